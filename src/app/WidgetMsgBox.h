@@ -1,0 +1,3 @@
+#pragma once
+// Shows ShowMsgBox requests in a QMessageBox.
+void InstallWidgetMsgBox();

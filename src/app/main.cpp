@@ -1,0 +1,6 @@
+#include "AppStart.h"
+
+int main(int argc, char** argv)
+{
+    return RunKoviPos(argc, argv);
+}

@@ -1,0 +1,197 @@
+#include "DbSession.h"
+
+#include "SqlError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+
+namespace {
+DbSession* g_current = nullptr;
+std::atomic<int> g_counter{0};
+} // namespace
+
+QString ConnectionProfile::sqliteFilePath() const
+{
+    QString file = database.trimmed();
+    if (file.isEmpty())
+        return QString();
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".db");
+    if (QDir::isAbsolutePath(file) || server.trimmed().isEmpty())
+        return QDir::cleanPath(file);
+    return QDir::cleanPath(QDir(server.trimmed()).filePath(file));
+}
+
+QString ConnectionProfile::describe() const
+{
+    if (type == DbType::SQLite)
+        return sqliteFilePath();
+    QString s = server.isEmpty() ? QStringLiteral("localhost") : server;
+    if (port > 0)
+        s += QStringLiteral(":%1").arg(port);
+    return s + QLatin1Char('/') + database;
+}
+
+std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QString* error, const QString& purpose)
+{
+    std::unique_ptr<DbSession> s(new DbSession);
+    s->m_profile = profile;
+    s->m_dialect = MakeDialect(profile.type);
+    s->m_name = QStringLiteral("kovi_%1_%2").arg(purpose).arg(++g_counter);
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(s->m_dialect->driverName(), s->m_name);
+    if (profile.type == DbType::SQLite) {
+        QString path = profile.sqliteFilePath();
+        if (path.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("数据库文件名为空");
+            QSqlDatabase::removeDatabase(s->m_name);
+            return nullptr;
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    } else {
+        if (!profile.server.isEmpty())
+            db.setHostName(profile.server);
+        if (profile.port > 0)
+            db.setPort(profile.port);
+        db.setDatabaseName(profile.database);
+        if (!profile.user.isEmpty())
+            db.setUserName(profile.user);
+        // Without a typed password libpq reads its password file.
+        if (!profile.password.isEmpty())
+            db.setPassword(profile.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    }
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(s->m_name);
+        return nullptr;
+    }
+    for (const QString& stmt : s->m_dialect->sessionSetup()) {
+        QSqlQuery q(db);
+        q.exec(stmt);
+    }
+    return s;
+}
+
+DbSession::~DbSession()
+{
+    if (g_current == this)
+        g_current = nullptr;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase DbSession::db() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void DbSession::loadCatalog()
+{
+    m_catalog.clear();
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    if (!q.exec(m_dialect->catalogueQuery()))
+        return;
+    if (m_dialect->catalogueNeedsPerTableColumns()) {
+        QStringList tables;
+        while (q.next())
+            tables << q.value(0).toString();
+        QSqlQuery c(db());
+        c.setForwardOnly(true);
+        c.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+        for (const QString& t : tables) {
+            QSet<QString>& cols = m_catalog[t.toLower()];
+            c.bindValue(0, t);
+            if (c.exec())
+                while (c.next())
+                    cols.insert(c.value(0).toString().toLower());
+        }
+    } else {
+        while (q.next())
+            m_catalog[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
+    }
+    m_catalogLoaded = true;
+}
+
+bool DbSession::hasTable(const QString& table)
+{
+    if (!m_catalogLoaded)
+        loadCatalog();
+    return m_catalog.contains(table.trimmed().toLower());
+}
+
+bool DbSession::hasColumn(const QString& table, const QString& column)
+{
+    if (!m_catalogLoaded)
+        loadCatalog();
+    auto it = m_catalog.constFind(table.trimmed().toLower());
+    return it != m_catalog.constEnd() && it->contains(column.trimmed().toLower());
+}
+
+DbSession* CurrentSession()
+{
+    return g_current;
+}
+
+DbSession& RequireSession()
+{
+    if (!g_current)
+        throw SqlError(QStringLiteral("没有数据库连接"), QString());
+    return *g_current;
+}
+
+DbScope::DbScope(DbSession* session) : m_previous(g_current)
+{
+    g_current = session;
+}
+
+DbScope::~DbScope()
+{
+    g_current = m_previous;
+}
+
+TdtmSys& TdtmSys::instance()
+{
+    static TdtmSys module;
+    return module;
+}
+
+bool TdtmSys::Connect(const ConnectionProfile& profile, QString* error)
+{
+    Disconnect();
+    m_database1 = DbSession::open(profile, error, QStringLiteral("Database1"));
+    if (!m_database1)
+        return false;
+    m_adoCnt = DbSession::open(profile, error, QStringLiteral("ADOCnt"));
+    if (!m_adoCnt) {
+        m_database1.reset();
+        return false;
+    }
+    m_profile = profile;
+    m_profile.password.clear();
+    g_current = m_database1.get();
+    return true;
+}
+
+void TdtmSys::Disconnect()
+{
+    if (g_current == m_database1.get() || g_current == m_adoCnt.get())
+        g_current = nullptr;
+    m_adoCnt.reset();
+    m_database1.reset();
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Database connections. The data module TdtmSys holds the program's main
+// connection Database1 and its twin ADOCnt (used by report windows); every
+// service routine runs on the current session, which a DbScope can switch
+// (a second workstation in tests, a maintenance connection in database set-up).
+
+#include "Dialect.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+
+struct ConnectionProfile {
+    DbType type = DbType::SQLite;
+    QString server;    // SQLite: data folder; PostgreSQL: host name or socket folder
+    QString database;  // SQLite: file name in the data folder (or a full path); PostgreSQL: database
+    QString user;      // PostgreSQL login
+    int port = 0;      // PostgreSQL port, 0 for the default
+    QString password;  // kept in memory only; never written to settings
+
+    // SQLite only: the file the profile names ("<database>.db" when no suffix).
+    QString sqliteFilePath() const;
+    QString describe() const; // for the status bar and messages; never shows the password
+};
+
+class DbSession {
+public:
+    // Opens a connection under a unique Qt connection name. Returns null and
+    // fills error when the server or file cannot be opened.
+    static std::unique_ptr<DbSession> open(const ConnectionProfile& profile, QString* error,
+                                           const QString& purpose = QStringLiteral("main"));
+    ~DbSession();
+    DbSession(const DbSession&) = delete;
+    DbSession& operator=(const DbSession&) = delete;
+
+    QSqlDatabase db() const;
+    const QString& connectionName() const { return m_name; }
+    const Dialect& dialect() const { return *m_dialect; }
+    const ConnectionProfile& profile() const { return m_profile; }
+    bool isPostgres() const { return m_dialect->type() == DbType::PostgreSQL; }
+
+    // Catalogue of tables and columns, cached until the next DDL statement.
+    bool hasTable(const QString& table);
+    bool hasColumn(const QString& table, const QString& column);
+    void invalidateCatalog() { m_catalogLoaded = false; }
+
+    // Transaction state (see DbTrans.h).
+    int txDepth = 0;
+    bool txPoisoned = false;
+
+private:
+    DbSession() = default;
+    void loadCatalog();
+
+    QString m_name;
+    ConnectionProfile m_profile;
+    std::unique_ptr<Dialect> m_dialect;
+    bool m_catalogLoaded = false;
+    QHash<QString, QSet<QString>> m_catalog; // lower-case table -> lower-case columns
+};
+
+// The session the service routines use; null before the connection.
+DbSession* CurrentSession();
+// Same, but throws SqlError("没有数据库连接") when there is none.
+DbSession& RequireSession();
+
+// Makes another session current for its lifetime.
+class DbScope {
+public:
+    explicit DbScope(DbSession* session);
+    ~DbScope();
+    DbScope(const DbScope&) = delete;
+    DbScope& operator=(const DbScope&) = delete;
+
+private:
+    DbSession* m_previous;
+};
+
+// The data module: the program's connection and its report twin.
+class TdtmSys {
+public:
+    static TdtmSys& instance();
+
+    // Opens Database1, then ADOCnt on the same database. On failure both are closed.
+    bool Connect(const ConnectionProfile& profile, QString* error);
+    void Disconnect();
+    bool Connected() const { return m_database1 != nullptr; }
+
+    DbSession* Database1() const { return m_database1.get(); }
+    DbSession* ADOCnt() const { return m_adoCnt.get(); }
+    const ConnectionProfile& Profile() const { return m_profile; }
+
+private:
+    std::unique_ptr<DbSession> m_database1;
+    std::unique_ptr<DbSession> m_adoCnt;
+    ConnectionProfile m_profile;
+};
+
+inline TdtmSys& dtmSys() { return TdtmSys::instance(); }

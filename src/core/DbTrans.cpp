@@ -1,0 +1,140 @@
+#include "DbTrans.h"
+
+#include "DbSession.h"
+#include "MsgBox.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+void reportTransFailure(const QString& op)
+{
+    ShowMsgBox(QStringLiteral("事务\"%1\" 执行异常，请联系软件供应商!").arg(op), MB_OK | MB_ICONERROR);
+}
+
+bool execTx(DbSession& s, const QString& sql)
+{
+    QSqlQuery q(s.db());
+    return q.exec(sql);
+}
+
+QString savepointName(int level)
+{
+    return QStringLiteral("kovi_sp_%1").arg(level);
+}
+
+} // namespace
+
+bool InDbTrans()
+{
+    DbSession* s = CurrentSession();
+    return s && s->txDepth > 0;
+}
+
+bool BeginDbTrans(bool enabled)
+{
+    if (!enabled)
+        return true;
+    DbSession* s = CurrentSession();
+    if (!s) {
+        reportTransFailure(QStringLiteral("StartTransactio"));
+        return false;
+    }
+    if (s->txDepth == 0) {
+        // SQLite: take the write lock now, so two workstations never deadlock
+        // upgrading a read lock halfway through a save.
+        QString begin = s->isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+        if (!execTx(*s, begin)) {
+            reportTransFailure(QStringLiteral("StartTransactio"));
+            return false;
+        }
+        s->txPoisoned = false;
+    } else if (!execTx(*s, QStringLiteral("SAVEPOINT ") + savepointName(s->txDepth))) {
+        s->txPoisoned = true;
+        reportTransFailure(QStringLiteral("StartTransactio"));
+        return false;
+    }
+    ++s->txDepth;
+    return true;
+}
+
+bool CommitDbTrans(bool enabled)
+{
+    if (!enabled)
+        return true;
+    DbSession* s = CurrentSession();
+    if (!s || s->txDepth == 0)
+        return true;
+    if (s->txDepth > 1) {
+        --s->txDepth;
+        execTx(*s, QStringLiteral("RELEASE SAVEPOINT ") + savepointName(s->txDepth));
+        return !s->txPoisoned;
+    }
+    s->txDepth = 0;
+    if (s->txPoisoned) {
+        // A failure inside the unit: nothing of it may stay.
+        execTx(*s, QStringLiteral("ROLLBACK"));
+        s->txPoisoned = false;
+        return false;
+    }
+    if (!execTx(*s, QStringLiteral("COMMIT"))) {
+        execTx(*s, QStringLiteral("ROLLBACK"));
+        reportTransFailure(QStringLiteral("Commit"));
+        return false;
+    }
+    return true;
+}
+
+bool RollbackDbTrans(bool enabled)
+{
+    if (!enabled)
+        return true;
+    DbSession* s = CurrentSession();
+    if (!s || s->txDepth == 0)
+        return true;
+    if (s->txDepth > 1) {
+        --s->txDepth;
+        QString sp = savepointName(s->txDepth);
+        bool ok = execTx(*s, QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
+        execTx(*s, QStringLiteral("RELEASE SAVEPOINT ") + sp);
+        s->txPoisoned = true;
+        if (!ok)
+            reportTransFailure(QStringLiteral("Rollback"));
+        return ok;
+    }
+    s->txDepth = 0;
+    s->txPoisoned = false;
+    if (!execTx(*s, QStringLiteral("ROLLBACK"))) {
+        reportTransFailure(QStringLiteral("Rollback"));
+        return false;
+    }
+    return true;
+}
+
+DbTransaction::DbTransaction()
+{
+    m_started = BeginDbTrans(true);
+}
+
+DbTransaction::~DbTransaction()
+{
+    if (m_started && !m_done)
+        RollbackDbTrans(true);
+}
+
+bool DbTransaction::commit()
+{
+    if (!m_started || m_done)
+        return false;
+    m_done = true;
+    return CommitDbTrans(true);
+}
+
+void DbTransaction::rollback()
+{
+    if (!m_started || m_done)
+        return;
+    m_done = true;
+    RollbackDbTrans(true);
+}

@@ -1,0 +1,152 @@
+#include "Money.h"
+
+#include <cmath>
+
+namespace {
+
+int64_t roundDiv(__int128 num, __int128 den)
+{
+    if (den == 0)
+        return 0;
+    bool neg = (num < 0) != (den < 0);
+    __int128 a = num < 0 ? -num : num;
+    __int128 b = den < 0 ? -den : den;
+    __int128 q = (a + b / 2) / b;
+    return static_cast<int64_t>(neg ? -q : q);
+}
+
+} // namespace
+
+std::optional<Money> Money::parse(const QString& text)
+{
+    QString s = text.trimmed();
+    s.remove(QLatin1Char(','));
+    if (s.isEmpty())
+        return std::nullopt;
+    bool neg = false;
+    int i = 0;
+    if (s[0] == QLatin1Char('-') || s[0] == QLatin1Char('+')) {
+        neg = s[0] == QLatin1Char('-');
+        i = 1;
+    }
+    __int128 whole = 0;
+    __int128 frac = 0;
+    int fracDigits = 0;
+    int roundDigit = -1;
+    bool anyDigit = false;
+    bool dot = false;
+    for (; i < s.size(); ++i) {
+        QChar c = s[i];
+        if (c == QLatin1Char('.')) {
+            if (dot)
+                return std::nullopt;
+            dot = true;
+            continue;
+        }
+        if (!c.isDigit() || c.unicode() > '9')
+            return std::nullopt;
+        anyDigit = true;
+        int d = c.unicode() - '0';
+        if (!dot) {
+            whole = whole * 10 + d;
+            if (whole > (__int128)INT64_MAX / Scale)
+                return std::nullopt;
+        } else if (fracDigits < 4) {
+            frac = frac * 10 + d;
+            ++fracDigits;
+        } else if (roundDigit < 0) {
+            roundDigit = d;
+        }
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    while (fracDigits < 4) {
+        frac *= 10;
+        ++fracDigits;
+    }
+    __int128 units = whole * Scale + frac;
+    if (roundDigit >= 5)
+        units += 1;
+    return fromUnits(static_cast<int64_t>(neg ? -units : units));
+}
+
+Money Money::fromString(const QString& text)
+{
+    return parse(text).value_or(Money());
+}
+
+Money Money::fromVariant(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return Money();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return fromInt(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        double d = v.toDouble();
+        if (!std::isfinite(d))
+            return Money();
+        return fromString(QString::number(d, 'f', 6));
+    }
+    default:
+        if (v.canConvert<Money>() && v.userType() == qMetaTypeId<Money>())
+            return v.value<Money>();
+        return fromString(v.toString());
+    }
+}
+
+QString Money::toString(int decimals) const
+{
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 4)
+        decimals = 4;
+    int64_t div = 1;
+    for (int i = decimals; i < 4; ++i)
+        div *= 10;
+    int64_t r = roundDiv(m_units, div);
+    bool neg = r < 0;
+    uint64_t a = neg ? static_cast<uint64_t>(-(r + 1)) + 1 : static_cast<uint64_t>(r);
+    uint64_t pow = 1;
+    for (int i = 0; i < decimals; ++i)
+        pow *= 10;
+    QString out = QString::number(a / pow);
+    if (decimals > 0)
+        out += QLatin1Char('.') + QString::number(a % pow).rightJustified(decimals, QLatin1Char('0'));
+    if (neg)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+QString Money::toPlainString() const
+{
+    QString s = toString(4);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}
+
+Money Money::rounded(int decimals) const
+{
+    return fromString(toString(decimals));
+}
+
+Money Money::operator*(Money o) const
+{
+    return fromUnits(roundDiv((__int128)m_units * o.m_units, Scale));
+}
+
+Money Money::operator/(Money o) const
+{
+    if (o.m_units == 0)
+        return Money();
+    return fromUnits(roundDiv((__int128)m_units * Scale, o.m_units));
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Tables are described once, in code. DDL for both engines and the generic
+// statements come from the description. Each subsystem registers a schema
+// module (its tables and its delivered rows); EnsureSchema creates what is
+// missing, in module order, and records each module's version.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+enum class ColType { Text, Int, BigInt, Money, DateTime, Blob, Identity };
+
+struct ColumnDef {
+    QString name;
+    ColType type = ColType::Text;
+    int length = 0;          // text: the most characters the column holds (0: unlimited)
+    bool notNull = false;
+    QString defaultSql;      // literal SQL default, e.g. "0" or "''"
+
+    ColumnDef& required() { notNull = true; return *this; }
+    ColumnDef& withDefault(const QString& sql) { defaultSql = sql; return *this; }
+};
+
+namespace Col {
+inline ColumnDef text(const QString& n, int len = 0) { return {n, ColType::Text, len}; }
+inline ColumnDef integer(const QString& n) { return {n, ColType::Int}; }
+inline ColumnDef bigint(const QString& n) { return {n, ColType::BigInt}; }
+inline ColumnDef money(const QString& n) { return {n, ColType::Money}; }
+inline ColumnDef dateTime(const QString& n) { return {n, ColType::DateTime}; }
+inline ColumnDef blob(const QString& n) { return {n, ColType::Blob}; }
+inline ColumnDef identity(const QString& n) { return {n, ColType::Identity}; }
+// Size1 .. Size20 (the tables always carry twenty; OptSizeWidth says how many are used).
+QList<ColumnDef> sizes(const QString& prefix = QStringLiteral("Size"), ColType type = ColType::Money, int count = 20);
+} // namespace Col
+
+struct IndexDef {
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+
+struct TableDef {
+    QString name;
+    QList<ColumnDef> columns;
+    QStringList primaryKey;
+    QList<IndexDef> indexes;
+
+    const ColumnDef* column(const QString& name) const;
+    TableDef& add(const ColumnDef& c) { columns << c; return *this; }
+    TableDef& add(const QList<ColumnDef>& cs) { columns << cs; return *this; }
+    TableDef& key(const QStringList& cols) { primaryKey = cols; return *this; }
+    TableDef& index(const QString& n, const QStringList& cols, bool unique = false)
+    {
+        indexes << IndexDef{n, cols, unique};
+        return *this;
+    }
+};
+
+struct SchemaModule {
+    QString name;      // e.g. "core", "masterdata"
+    int order = 0;     // created in ascending order (core 100, framework 200, masterdata 300, ...)
+    int seedVersion = 1;   // raise it when the delivered rows change
+    std::function<QList<TableDef>()> tables;
+    // Delivers the default rows; called inside the set-up transaction when the
+    // module is new or its seedVersion rose (previous version given, 0 when new).
+    std::function<void(int previousSeedVersion)> seed;
+};
+
+class SchemaRegistry {
+public:
+    static SchemaRegistry& instance();
+    void add(const SchemaModule& m);
+    QList<SchemaModule> modules() const; // in creation order
+    // The description of a table of any registered module; null when unknown.
+    const TableDef* table(const QString& name) const;
+
+private:
+    QList<SchemaModule> m_modules;
+    mutable QList<TableDef> m_tableCache;
+    mutable bool m_cacheValid = false;
+};
+
+// Registers a module from a static initialiser in the subsystem's library.
+struct SchemaModuleRegistrar {
+    explicit SchemaModuleRegistrar(const SchemaModule& m) { SchemaRegistry::instance().add(m); }
+};
+
+// DDL of one table for the current session's engine.
+QStringList CreateTableSql(const TableDef& t);
+
+// Creates missing tables, columns and indexes of every module, delivers default
+// rows, and records versions, all in one transaction on the current session.
+// Idempotent. False with error filled when anything failed (nothing is kept).
+bool EnsureSchema(QString* error = nullptr);
+
+// Inserts a row unless a row with the same key values exists. Used for
+// delivered rows; values are bound.
+void InsertIfMissing(const QString& table, const QStringList& keyColumns, const QVariantMap& values);
+// Plain insert of one row from a map of column values.
+void InsertRow(const QString& table, const QVariantMap& values);
+
+// Cuts text to a column's length in characters as described (no cut when unknown).
+QString CutToColumn(const QString& table, const QString& column, const QString& text);

@@ -1,0 +1,465 @@
+#include "SqlServices.h"
+
+#include "DbSession.h"
+#include "Globals.h"
+#include "IniLog.h"
+#include "Money.h"
+#include "MsgBox.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kFindError = QStringLiteral("查找出错!\rSQL语句:");
+
+bool isPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+void markPoisoned()
+{
+    if (DbSession* s = CurrentSession(); s && s->txDepth > 0)
+        s->txPoisoned = true;
+}
+
+bool isDdl(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(create|alter|drop)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+// Runs sql on q with the values bound in order.
+bool run(QSqlQuery& q, const QString& sql, const SqlParams& params)
+{
+    if (params.isEmpty())
+        return q.exec(sql);
+    if (!q.prepare(sql))
+        return false;
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, BindableValue(params[i]));
+    return q.exec();
+}
+
+// Show (optionally), log and throw.
+[[noreturn]] void passOn(const QString& message, const QString& sql, const SqlParams& params, const QString& dbError,
+                         bool report = true)
+{
+    markPoisoned();
+    if (report) {
+        ShowMsgBox(message + sql, MB_OK | MB_ICONINFORMATION);
+        LogSqlFailure(sql, params, dbError);
+    }
+    throw SqlError(dbError.isEmpty() ? message : dbError, sql, params);
+}
+
+// Refuses a name that is not a table of the database, before anything runs.
+void requireTable(const QString& table, const QString& message, const QString& sql)
+{
+    if (!IsKnownTable(table))
+        passOn(message, sql, {}, QStringLiteral("未知的表: %1").arg(table));
+}
+
+void requireColumns(const QString& table, const QStringList& columns, const QString& message, const QString& sql)
+{
+    requireTable(table, message, sql);
+    for (const QString& c : columns)
+        if (!IsKnownColumn(table, c))
+            passOn(message, sql, {}, QStringLiteral("未知的字段: %1.%2").arg(table, c));
+}
+
+// Savepoint around a statement whose failure is swallowed, so that on
+// PostgreSQL a failed probe does not abort the caller's transaction.
+class ProbeGuard {
+public:
+    ProbeGuard()
+    {
+        DbSession* s = CurrentSession();
+        m_active = s && s->isPostgres() && s->txDepth > 0;
+        if (m_active) {
+            m_db = s->db();
+            QSqlQuery(m_db).exec(QStringLiteral("SAVEPOINT kovi_probe"));
+        }
+    }
+    void finish(bool ok)
+    {
+        if (!m_active)
+            return;
+        QSqlQuery q(m_db);
+        if (!ok)
+            q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT kovi_probe"));
+        q.exec(QStringLiteral("RELEASE SAVEPOINT kovi_probe"));
+        m_active = false;
+    }
+    ~ProbeGuard() { finish(true); }
+
+private:
+    bool m_active = false;
+    QSqlDatabase m_db;
+};
+
+QString lookupSql(const QString& table, const QString& keyField, const QString& resultField, bool prefix)
+{
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 %4 ?%5")
+        .arg(resultField, table, keyField, prefix ? QStringLiteral("LIKE") : QStringLiteral("="),
+             RequireSession().dialect().limit(1));
+}
+
+void prepareFresh(QSqlQuery& q)
+{
+    // Forward-only pays on SQLite; on PostgreSQL it would hold the connection
+    // busy while rows stream, so the whole result is fetched instead.
+    if (DbSession* s = CurrentSession(); s && !s->isPostgres())
+        q.setForwardOnly(true);
+}
+
+bool openOn(QSqlQuery& query, const QString& sql, const SqlParams& params, DbSession* session)
+{
+    if (sql.trimmed().isEmpty())
+        return false;
+    DbSession& s = session ? *session : RequireSession();
+    if (!query.driver() || query.driver() != s.db().driver())
+        query = QSqlQuery(s.db());
+    query.finish();
+    ProbeGuard probe;
+    if (!run(query, sql, params)) {
+        probe.finish(false);
+        QString err = query.lastError().text();
+        ShowMsgBox(QStringLiteral("数据集打开失败或内容为空,请重试!\rSQL语句:") + sql, MB_OK | MB_ICONINFORMATION);
+        LogSqlFailure(sql, params, err);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QSqlQuery NewQuery()
+{
+    QSqlQuery q(RequireSession().db());
+    prepareFresh(q);
+    return q;
+}
+
+QVariant BindableValue(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return v;
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        if (v.userType() == qMetaTypeId<Money>())
+            return v.value<Money>().toVariant();
+        return v;
+    }
+}
+
+QString FieldText(const QSqlQuery& query, int column)
+{
+    QVariant v = query.value(column);
+    if (v.isNull() || !v.isValid())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Money::fromVariant(v).toPlainString();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QString: {
+        // PostgreSQL hands numerics over as exact text.
+        QSqlField f = query.record().field(column);
+        if (f.metaType().id() == QMetaType::Double)
+            return Money::fromVariant(v).toPlainString();
+        return v.toString();
+    }
+    default:
+        return v.toString();
+    }
+}
+
+QString FieldText(const QSqlQuery& query, const QString& column)
+{
+    int i = query.record().indexOf(column);
+    return i < 0 ? QString() : FieldText(query, i);
+}
+
+bool IsKnownTable(const QString& table)
+{
+    DbSession* s = CurrentSession();
+    return s && isPlainIdentifier(table) && s->hasTable(table);
+}
+
+bool IsKnownColumn(const QString& table, const QString& column)
+{
+    DbSession* s = CurrentSession();
+    return s && isPlainIdentifier(table) && isPlainIdentifier(column) && s->hasColumn(table, column);
+}
+
+bool ExecuteSQL(const QString& sql, const SqlParams& params, bool reportError)
+{
+    QSqlQuery q = NewQuery();
+    if (!run(q, sql, params))
+        passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), sql, params, q.lastError().text(), reportError);
+    if (isDdl(sql))
+        RequireSession().invalidateCatalog();
+    return true;
+}
+
+bool OpenQuerySQL(QSqlQuery& query, const QString& sql, const SqlParams& params)
+{
+    return openOn(query, sql, params, nullptr);
+}
+
+bool OpenADOQuerySQL(QSqlQuery& query, const QString& sql, const SqlParams& params)
+{
+    DbSession* s = CurrentSession();
+    // The report twin only when the main connection is the current one.
+    if (s && s == dtmSys().Database1() && dtmSys().ADOCnt())
+        s = dtmSys().ADOCnt();
+    return openOn(query, sql, params, s);
+}
+
+bool OpenQueryHasRows(QSqlQuery& query, const QString& sql, const SqlParams& params)
+{
+    if (sql.trimmed().isEmpty())
+        return false;
+    DbSession& s = RequireSession();
+    if (!query.driver() || query.driver() != s.db().driver())
+        query = QSqlQuery(s.db());
+    query.finish();
+    ProbeGuard probe;
+    if (!run(query, sql, params)) {
+        probe.finish(false);
+        ShowMsgBox(QStringLiteral("请检查数据库配置或求助Kovi软件工作室 http://www.kovisoft.cn"),
+                   MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    if (query.next())
+        return true;
+    query.finish();
+    return false;
+}
+
+bool SQLHasRows(const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q = NewQuery();
+    ProbeGuard probe;
+    if (!run(q, sql, params)) {
+        probe.finish(false);
+        QString err = q.lastError().text();
+        ShowMsgBox(kFindError + sql, MB_OK | MB_ICONINFORMATION);
+        LogSqlFailure(sql, params, err);
+        return false;
+    }
+    return q.next();
+}
+
+bool KeyValueExists(const QString& table, const QString& keyField, const QString& keyValue)
+{
+    QString sql = lookupSql(table, keyField, keyField, false);
+    requireColumns(table, {keyField}, kFindError, sql);
+    QSqlQuery q = NewQuery();
+    if (!run(q, sql, {keyValue}))
+        passOn(kFindError, sql, {keyValue}, q.lastError().text());
+    return q.next();
+}
+
+bool KeyPrefixExists(const QString& table, const QString& keyField, const QString& prefix)
+{
+    // The prefix is matched literally: its own wildcard characters are escaped.
+    QString sql = lookupSql(table, keyField, keyField, true);
+    sql.replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE ? ESCAPE '\\'"));
+    requireColumns(table, {keyField}, kFindError, sql);
+    QString pattern = prefix;
+    pattern.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+        .replace(QLatin1String("%"), QLatin1String("\\%"))
+        .replace(QLatin1String("_"), QLatin1String("\\_"));
+    SqlParams p{pattern + gSettings.LikeWildcard};
+    QSqlQuery q = NewQuery();
+    if (!run(q, sql, p))
+        passOn(kFindError, sql, p, q.lastError().text());
+    return q.next();
+}
+
+QString LookupFieldValue(const QString& table, const QString& keyField, const QString& keyValue,
+                         const QString& resultField)
+{
+    QString sql = lookupSql(table, keyField, resultField, false);
+    requireColumns(table, {keyField, resultField}, kFindError, sql);
+    QSqlQuery q = NewQuery();
+    if (!run(q, sql, {keyValue}))
+        passOn(kFindError, sql, {keyValue}, q.lastError().text());
+    return q.next() ? FieldText(q, 0) : QString();
+}
+
+QString SQLFirstValue(const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q = NewQuery();
+    if (!run(q, sql, params))
+        passOn(kFindError, sql, params, q.lastError().text());
+    return q.next() ? FieldText(q, 0) : QString();
+}
+
+bool SQLFirstValues(const QString& sql, const SqlParams& params, QStringList& values)
+{
+    for (QString& v : values)
+        v.clear();
+    QSqlQuery q = NewQuery();
+    if (!run(q, sql, params))
+        passOn(kFindError, sql, params, q.lastError().text());
+    if (q.next()) {
+        int n = q.record().count();
+        for (int i = 0; i < values.size(); ++i) {
+            if (i >= n)
+                throw SqlError(QStringLiteral("字段序号超出范围: %1").arg(i), sql, params);
+            values[i] = FieldText(q, i);
+        }
+    }
+    return true;
+}
+
+bool ColumnExists(const QString& table, const QString& column)
+{
+    DbSession& s = RequireSession();
+    s.invalidateCatalog();
+    return IsKnownColumn(table, column);
+}
+
+bool DeleteByKey(const QString& table, const QString& keyField, const QString& keyValue)
+{
+    const QString msg = QStringLiteral("删除表记录失败!\rSQL语句:");
+    QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, keyField);
+    requireColumns(table, {keyField}, msg, sql);
+    QSqlQuery q = NewQuery();
+    if (!run(q, sql, {keyValue}))
+        passOn(msg, sql, {keyValue}, q.lastError().text());
+    return true;
+}
+
+bool SaveRecordBySQL(const QString& table, const QString& keyField, const QString& keyValue, bool isInsert,
+                     const QStringList& fieldNames, const QStringList& values)
+{
+    if (fieldNames.size() != values.size())
+        throw SqlError(QStringLiteral("字段与值的个数不同"), QString());
+    QStringList cols = fieldNames;
+    if (!isInsert)
+        cols << keyField;
+    for (const QString& c : cols)
+        if (!IsKnownColumn(table, c))
+            throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(table, c), QString());
+    QString sql;
+    if (isInsert) {
+        QStringList marks;
+        for (int i = 0; i < fieldNames.size(); ++i)
+            marks << QStringLiteral("?");
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(table, fieldNames.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    } else {
+        QStringList sets;
+        for (const QString& f : fieldNames)
+            sets << f + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyField);
+    }
+    SqlParams params;
+    for (const QString& v : values) {
+        QString t = v.trimmed();
+        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            params << 1;
+        else if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            params << 0;
+        else
+            params << v;
+    }
+    if (!isInsert)
+        params << keyValue;
+    QSqlQuery q = NewQuery();
+    if (!run(q, sql, params)) {
+        markPoisoned();
+        throw SqlError(q.lastError().text(), sql, params);
+    }
+    return true;
+}
+
+bool ReadRecordFields(const QString& table, const QString& keyField, const QString& keyValue,
+                      const QStringList& fieldNames, QStringList& values)
+{
+    QStringList cols = fieldNames;
+    cols << keyField;
+    for (const QString& c : cols)
+        if (!IsKnownColumn(table, c))
+            throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(table, c), QString());
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                      .arg(fieldNames.join(QStringLiteral(", ")), table, keyField,
+                           RequireSession().dialect().limit(1));
+    QSqlQuery q = NewQuery();
+    if (!run(q, sql, {keyValue})) {
+        markPoisoned();
+        throw SqlError(q.lastError().text(), sql, {keyValue});
+    }
+    if (!q.next())
+        return false;
+    values.clear();
+    for (int i = 0; i < fieldNames.size(); ++i)
+        values << FieldText(q, i);
+    return true;
+}
+
+bool TableFindKeyValues(const QString& table, const QString& indexField, const QString& keyValue, QStringList& fields)
+{
+    QStringList values;
+    if (!ReadRecordFields(table, indexField, keyValue, fields, values))
+        return false;
+    fields = values;
+    return true;
+}
+
+bool FillComboFromTable(const QString& table, const QString& field, QStringList& items)
+{
+    const QString msg = QStringLiteral("SQL语句执行有错,请重试!\rSQL语句:");
+    QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(field, table);
+    requireColumns(table, {field}, msg, sql);
+    QSqlQuery q = NewQuery();
+    if (!run(q, sql, {}))
+        passOn(msg, sql, {}, q.lastError().text());
+    items.clear();
+    while (q.next())
+        items << FieldText(q, 0);
+    return true;
+}
+
+bool FillComboFromSQL(const QString& sql, const SqlParams& params, QStringList& items)
+{
+    QSqlQuery q = NewQuery();
+    if (!OpenQueryHasRows(q, sql, params))
+        return false;
+    items.clear();
+    do {
+        items << FieldText(q, 0).trimmed();
+    } while (q.next());
+    return true;
+}
+
+bool FillPickValues(const QString& sql, const SqlParams& params)
+{
+    QStringList values;
+    if (!FillComboFromSQL(sql, params, values))
+        return false;
+    gDialog.PickValues = values;
+    return true;
+}

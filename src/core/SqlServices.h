@@ -1,0 +1,80 @@
+#pragma once
+// The shared SQL services. Every window and posting routine reads and writes
+// through these. Values are always bound ('?' placeholders, in order); table
+// and column names handed to the generic routines are checked against the
+// database catalogue and refused when unknown, before anything runs.
+//
+// Each routine has one failure policy, which callers rely on:
+//  - passed on: the failure is shown (where noted) and logged in the SQL
+//    error log, then an SqlError is thrown for the caller's rollback path;
+//  - swallowed: shown and logged, and the routine returns false;
+//  - silent: no report of its own; the SqlError passes on unchanged.
+
+#include "SqlError.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+using SqlParams = QVariantList;
+
+// A fresh query on the current session (Database1 unless a DbScope says otherwise).
+QSqlQuery NewQuery();
+// The text of column i of the query's current row, as the original's field
+// text conversion gave it: NULL and empty alike, numbers without trailing zeros,
+// date-times as "yyyy-MM-dd HH:mm:ss".
+QString FieldText(const QSqlQuery& query, int column);
+QString FieldText(const QSqlQuery& query, const QString& column);
+// A value ready to bind: dates as text, Money as exact decimal text, bool as 0/1.
+QVariant BindableValue(const QVariant& v);
+
+// True when name is a plain identifier naming a table (or view) of the database.
+bool IsKnownTable(const QString& table);
+// True when both names are plain identifiers and the table has that column.
+bool IsKnownColumn(const QString& table, const QString& column);
+
+// Runs a statement without result set. Passed on ("SQL语句执行失败!"); with
+// reportError false the failure passes on without message or log.
+bool ExecuteSQL(const QString& sql, const SqlParams& params = {}, bool reportError = true);
+// Opens sql on query (re-bound to the current session if it has no connection).
+// False at once for an empty statement; a failure is swallowed.
+bool OpenQuerySQL(QSqlQuery& query, const QString& sql, const SqlParams& params = {});
+// As OpenQuerySQL on the report connection ADOCnt (the main one when there is none).
+bool OpenADOQuerySQL(QSqlQuery& query, const QString& sql, const SqlParams& params = {});
+// Opens and moves to the first row; true when there is one. Swallowed.
+bool OpenQueryHasRows(QSqlQuery& query, const QString& sql, const SqlParams& params = {});
+// True when sql returns a row. Swallowed ("查找出错!").
+bool SQLHasRows(const QString& sql, const SqlParams& params = {});
+
+// Look-ups by key; passed on ("查找出错!").
+bool KeyValueExists(const QString& table, const QString& keyField, const QString& keyValue);
+bool KeyPrefixExists(const QString& table, const QString& keyField, const QString& prefix);
+QString LookupFieldValue(const QString& table, const QString& keyField, const QString& keyValue,
+                         const QString& resultField);
+QString SQLFirstValue(const QString& sql, const SqlParams& params = {});
+// Every element of values is emptied, then filled from the first row's columns.
+// True whether or not a row came back.
+bool SQLFirstValues(const QString& sql, const SqlParams& params, QStringList& values);
+// Catalogue look-up; silent.
+bool ColumnExists(const QString& table, const QString& column);
+
+// Passed on ("删除表记录失败!"); true also when no row matched.
+bool DeleteByKey(const QString& table, const QString& keyField, const QString& keyValue);
+// Insert or update one row from names and text values; "True"/"False"
+// (trimmed, any case) are stored as 1/0. Silent.
+bool SaveRecordBySQL(const QString& table, const QString& keyField, const QString& keyValue, bool isInsert,
+                     const QStringList& fieldNames, const QStringList& values);
+// Reads the named fields of the row with the key; false when there is none. Silent.
+bool ReadRecordFields(const QString& table, const QString& keyField, const QString& keyValue,
+                      const QStringList& fieldNames, QStringList& values);
+// Each element of fields holds a field name on entry and its value on return.
+bool TableFindKeyValues(const QString& table, const QString& indexField, const QString& keyValue,
+                        QStringList& fields);
+
+// List fillers. FillComboFromTable passes on ("SQL语句执行有错,请重试!").
+bool FillComboFromTable(const QString& table, const QString& field, QStringList& items);
+// Trimmed first column of every row into gDialog.PickValues; false (untouched) when no row.
+bool FillPickValues(const QString& sql, const SqlParams& params = {});
+// Trimmed first column of every row; false and items untouched when no row.
+bool FillComboFromSQL(const QString& sql, const SqlParams& params, QStringList& items);

@@ -1,0 +1,206 @@
+#include "DbTrans.h"
+#include "Globals.h"
+#include "IniLog.h"
+#include "MsgRecorder.h"
+#include "Schema.h"
+#include "SqlServices.h"
+#include "TestDb.h"
+
+#include <QFile>
+
+namespace {
+
+SchemaModuleRegistrar testModule(SchemaModule{
+    QStringLiteral("test_sqlservices"), 9000, 1,
+    [] {
+        return QList<TableDef>{
+            TableDef{QStringLiteral("TestItem")}
+                .add(Col::text(QStringLiteral("ItemID"), 20).required())
+                .add(Col::text(QStringLiteral("Name"), 40))
+                .add(Col::money(QStringLiteral("Qty")))
+                .add(Col::dateTime(QStringLiteral("Made")))
+                .add(Col::integer(QStringLiteral("Flag")))
+                .key({QStringLiteral("ItemID")}),
+        };
+    },
+    [](int) {
+        InsertIfMissing(QStringLiteral("TestItem"), {QStringLiteral("ItemID")},
+                        {{QStringLiteral("ItemID"), QStringLiteral("000")}, {QStringLiteral("Name"), QStringLiteral("内置")}});
+    }});
+
+int logSections()
+{
+    QFile f(SqlErrorLogPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return QString::fromUtf8(f.readAll()).count(QStringLiteral("\n[")) + 0;
+}
+
+int logEntries()
+{
+    QFile f(SqlErrorLogPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    QString all = QString::fromUtf8(f.readAll());
+    return int(all.count(QString(46, QLatin1Char('='))));
+}
+
+void insertItem(const QString& id, const QString& name, const QString& qty = QStringLiteral("0"))
+{
+    ExecuteSQL(QStringLiteral("INSERT INTO TestItem (ItemID, Name, Qty) VALUES (?, ?, ?)"),
+               {id, name, Money::fromString(qty).toVariant()});
+}
+
+} // namespace
+
+class SqlServices : public DbTest {};
+
+TEST_F(SqlServices, DeliveredRowsArePresent)
+{
+    EXPECT_EQ(LookupFieldValue("TestItem", "ItemID", "000", "Name"), QStringLiteral("内置"));
+}
+
+TEST_F(SqlServices, KeysWithQuotesAreStoredFoundAndDeleted)
+{
+    MsgRecorder msgs;
+    insertItem(QStringLiteral("O'Neil"), QStringLiteral("x'; DROP TABLE TestItem; --"));
+    EXPECT_TRUE(KeyValueExists("TestItem", "ItemID", "O'Neil"));
+    EXPECT_EQ(LookupFieldValue("TestItem", "ItemID", "O'Neil", "Name"), QStringLiteral("x'; DROP TABLE TestItem; --"));
+    EXPECT_TRUE(DeleteByKey("TestItem", "ItemID", "O'Neil"));
+    EXPECT_FALSE(KeyValueExists("TestItem", "ItemID", "O'Neil"));
+    EXPECT_TRUE(IsKnownTable("TestItem"));
+    EXPECT_EQ(msgs.count(), 0);
+}
+
+TEST_F(SqlServices, CodesCompareWithoutCase)
+{
+    insertItem(QStringLiteral("abc01"), QStringLiteral("n"));
+    EXPECT_TRUE(KeyValueExists("TestItem", "ItemID", "ABC01"));
+    EXPECT_TRUE(KeyPrefixExists("TestItem", "ItemID", "AbC"));
+    // The prefix's own wildcard characters match literally.
+    EXPECT_FALSE(KeyPrefixExists("TestItem", "ItemID", "a_c"));
+    EXPECT_FALSE(KeyPrefixExists("TestItem", "ItemID", "%"));
+}
+
+TEST_F(SqlServices, UnknownNamesAreRefusedBeforeAnythingRuns)
+{
+    MsgRecorder msgs;
+    int before = logEntries();
+    struct Case { const char* table; const char* key; const char* result; };
+    const Case cases[] = {
+        {"NoSuchTable", "ItemID", "Name"},
+        {"TestItem", "NoSuchColumn", "Name"},
+        {"TestItem", "ItemID", "Name FROM TestItem; DELETE FROM TestItem; --"},
+        {"TestItem; DROP TABLE TestItem", "ItemID", "Name"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(LookupFieldValue(c.table, c.key, "000", c.result), SqlError) << c.table << " " << c.result;
+    }
+    EXPECT_THROW(DeleteByKey("NoSuchTable", "ItemID", "000"), SqlError);
+    EXPECT_THROW(KeyValueExists("TestItem", "Nope", "000"), SqlError);
+    EXPECT_TRUE(KeyValueExists("TestItem", "ItemID", "000")) << "table untouched";
+    EXPECT_EQ(logEntries(), before + 6);
+    ASSERT_EQ(msgs.count(), 6);
+    EXPECT_TRUE(msgs.messages[0].text.startsWith(QStringLiteral("查找出错!\rSQL语句:")));
+    EXPECT_TRUE(msgs.messages[4].text.startsWith(QStringLiteral("删除表记录失败!\rSQL语句:")));
+    EXPECT_EQ(msgs.messages[0].caption, gSettings.AppTitle);
+}
+
+TEST_F(SqlServices, LookupOfMissingKeyIsEmptyAndSilent)
+{
+    MsgRecorder msgs;
+    int before = logEntries();
+    EXPECT_EQ(LookupFieldValue("TestItem", "ItemID", "nope", "Name"), QString());
+    EXPECT_EQ(SQLFirstValue("SELECT Name FROM TestItem WHERE ItemID = ?", {"nope"}), QString());
+    EXPECT_EQ(msgs.count(), 0);
+    EXPECT_EQ(logEntries(), before);
+}
+
+TEST_F(SqlServices, LookupOnMissingTableShowsLogsAndPassesOn)
+{
+    MsgRecorder msgs;
+    int before = logEntries();
+    bool passedOn = false;
+    try {
+        LookupFieldValue("Missing", "ItemID", "1", "Name");
+    } catch (const SqlError& e) {
+        passedOn = true;
+        EXPECT_TRUE(e.statement().contains(QStringLiteral("Missing")));
+    }
+    EXPECT_TRUE(passedOn);
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("查找出错!\rSQL语句:")));
+    EXPECT_EQ(logEntries(), before + 1);
+}
+
+TEST_F(SqlServices, FailurePoliciesPerRoutine)
+{
+    MsgRecorder msgs;
+    const QString bad = QStringLiteral("SELECT nonsense FROM NoSuchTable");
+
+    // Passed on with a message.
+    EXPECT_THROW(ExecuteSQL(QStringLiteral("UPDATE NoSuchTable SET a = 1")), SqlError);
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("SQL语句执行失败!\rSQL语句:")));
+    // Passed on silently when the caller asks.
+    msgs.clear();
+    EXPECT_THROW(ExecuteSQL(QStringLiteral("DROP TABLE NoSuchTemp"), {}, false), SqlError);
+    EXPECT_EQ(msgs.count(), 0);
+    // Swallowed.
+    EXPECT_FALSE(SQLHasRows(bad));
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("查找出错!\rSQL语句:")));
+    QSqlQuery q;
+    EXPECT_FALSE(OpenQuerySQL(q, bad));
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("数据集打开失败或内容为空,请重试!\rSQL语句:")));
+    // Empty statement: false without touching the database or a message.
+    msgs.clear();
+    EXPECT_FALSE(OpenQuerySQL(q, QStringLiteral("   ")));
+    EXPECT_EQ(msgs.count(), 0);
+    // Silent, passed on.
+    EXPECT_THROW(SaveRecordBySQL("TestItem", "ItemID", "1", true, {"Nope"}, {"x"}), SqlError);
+    EXPECT_EQ(msgs.count(), 0);
+}
+
+TEST_F(SqlServices, FirstValuesAndFillers)
+{
+    insertItem("A1", "Alpha", "12.5");
+    insertItem("B2", "Beta", "3");
+    QStringList vals{"x", "y"};
+    EXPECT_TRUE(SQLFirstValues("SELECT Name, Qty FROM TestItem WHERE ItemID = ?", {"A1"}, vals));
+    EXPECT_EQ(vals, (QStringList{"Alpha", "12.5"}));
+    EXPECT_TRUE(SQLFirstValues("SELECT Name, Qty FROM TestItem WHERE ItemID = ?", {"none"}, vals));
+    EXPECT_EQ(vals, (QStringList{"", ""}));
+
+    QStringList items{"keep"};
+    EXPECT_FALSE(FillComboFromSQL("SELECT Name FROM TestItem WHERE ItemID = ?", {"none"}, items));
+    EXPECT_EQ(items, QStringList{"keep"});
+    EXPECT_TRUE(FillComboFromTable("TestItem", "ItemID", items));
+    EXPECT_EQ(items, (QStringList{"000", "A1", "B2"}));
+    EXPECT_TRUE(FillPickValues("SELECT Name FROM TestItem WHERE ItemID <> ? ORDER BY ItemID", {"000"}));
+    EXPECT_EQ(gDialog.PickValues, (QStringList{"Alpha", "Beta"}));
+}
+
+TEST_F(SqlServices, SaveAndReadRecord)
+{
+    EXPECT_TRUE(SaveRecordBySQL("TestItem", "ItemID", "", true, {"ItemID", "Name", "Flag"}, {"C3", " Gamma ", " true "}));
+    QStringList vals;
+    ASSERT_TRUE(ReadRecordFields("TestItem", "ItemID", "C3", {"Name", "Flag"}, vals));
+    EXPECT_EQ(vals, (QStringList{" Gamma ", "1"}));
+    EXPECT_TRUE(SaveRecordBySQL("TestItem", "ItemID", "C3", false, {"Flag", "Name"}, {"False ", "1"}));
+    ASSERT_TRUE(ReadRecordFields("TestItem", "ItemID", "C3", {"Name", "Flag"}, vals));
+    EXPECT_EQ(vals, (QStringList{"1", "0"}));
+    EXPECT_FALSE(ReadRecordFields("TestItem", "ItemID", "none", {"Name"}, vals));
+    QStringList fields{"Name"};
+    EXPECT_TRUE(TableFindKeyValues("TestItem", "ItemID", "C3", fields));
+    EXPECT_EQ(fields, QStringList{"1"});
+}
+
+TEST_F(SqlServices, DateTimesAndMoneyRoundTrip)
+{
+    ExecuteSQL("INSERT INTO TestItem (ItemID, Qty, Made) VALUES (?, ?, ?)",
+               {"D1", QVariant::fromValue(Money::fromString("1234567.8912")),
+                QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7))});
+    EXPECT_EQ(LookupFieldValue("TestItem", "ItemID", "D1", "Qty"), "1234567.8912");
+    EXPECT_EQ(LookupFieldValue("TestItem", "ItemID", "D1", "Made"), "2024-02-29 13:05:07");
+    EXPECT_TRUE(SQLHasRows("SELECT 1 FROM TestItem WHERE Made >= ? AND Made < ?",
+                           {QDateTime(QDate(2024, 2, 29), QTime(0, 0)), QDateTime(QDate(2024, 3, 1), QTime(0, 0))}));
+}

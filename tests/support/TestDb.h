@@ -1,0 +1,39 @@
+#pragma once
+// Test databases on the backend the test run names (KOVI_TEST_BACKEND=sqlite
+// or postgres). PostgreSQL comes from KOVI_TEST_PGHOST/KOVI_TEST_PGPORT/
+// KOVI_TEST_PGUSER, which the test command sets after starting a throwaway
+// cluster; without them PostgreSQL runs skip with the reason.
+
+#include "DbSession.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace TestDb {
+
+bool WantsPostgres();
+// Empty when the run's backend can be used; otherwise why not.
+QString BackendUnavailableReason();
+// Connects dtmSys to a fresh database holding every registered schema module
+// and its delivered rows. False with the reason when the backend is unavailable.
+bool OpenFresh(QString* why);
+// Disconnects and drops the database of OpenFresh.
+void CloseAndDrop();
+// The profile of the database OpenFresh made (for a second workstation).
+ConnectionProfile CurrentProfile();
+// Another connection to the same database, as a second workstation would open.
+std::unique_ptr<DbSession> OpenSecondSession();
+
+} // namespace TestDb
+
+// Fixture for data tests: a fresh database per test, on the run's backend.
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString why;
+        if (!TestDb::OpenFresh(&why))
+            GTEST_SKIP() << why.toStdString();
+    }
+    void TearDown() override { TestDb::CloseAndDrop(); }
+};

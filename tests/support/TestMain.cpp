@@ -1,0 +1,36 @@
+// Test entry: an offscreen application with private data and settings folders,
+// so parallel test runs never share files.
+
+#include "Globals.h"
+#include "TestDb.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("KVSoft"));
+    QApplication::setApplicationName(QStringLiteral("KoviPOS"));
+    SetDefaultGlobals();
+
+    ::testing::InitGoogleTest(&argc, argv);
+    // A backend that is not there skips the whole run, loudly, with its reason.
+    if (QString why = TestDb::BackendUnavailableReason(); !why.isEmpty()) {
+        std::fprintf(stderr, "SKIPPED (%s): %s\n", qPrintable(qEnvironmentVariable("KOVI_TEST_BACKEND")),
+                     qPrintable(why));
+        return 77;
+    }
+    return RUN_ALL_TESTS();
+}
