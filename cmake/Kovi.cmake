@@ -24,6 +24,12 @@ set(KOVI_PCH_WIDGET_HEADERS ${KOVI_PCH_HEADERS}
 function(kovi_library target)
   cmake_parse_arguments(A "WIDGETS" "DIR" "LINKS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${A_DIR}/*.cpp ${A_DIR}/*.h)
+  if(NOT _src)
+    # A subsystem folder whose first files have not landed yet.
+    set(_stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
+    file(WRITE ${_stub} "// no sources yet\n")
+    set(_src ${_stub})
+  endif()
   add_library(${target} ${_src})
   target_include_directories(${target} PUBLIC ${A_DIR})
   target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Sql ${A_LINKS})

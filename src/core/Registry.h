@@ -1,0 +1,25 @@
+#pragma once
+// The workstation settings the original kept in the Windows registry, over
+// QSettings. Key paths keep their names ("KVSoft\<title>\FormFormat\<caption>");
+// backslashes become settings groups. HKEY_CURRENT_USER and the data-source keys
+// of HKEY_LOCAL_MACHINE are two separate files in the user's settings folder.
+
+#include <QString>
+#include <QStringList>
+
+enum class RegRoot { LocalMachine, CurrentUser };
+
+QString RegReadString(RegRoot root, const QString& key, const QString& name, const QString& defaultValue = {});
+void RegWriteString(RegRoot root, const QString& key, const QString& name, const QString& value);
+bool RegValueExists(RegRoot root, const QString& key, const QString& name);
+void RegDeleteValue(RegRoot root, const QString& key, const QString& name);
+// Every value name directly under key.
+QStringList RegValueNames(RegRoot root, const QString& key);
+
+// Reads (write false) or writes (write true) the named string values under one
+// key. Reading fills values with one entry per name ("" when absent).
+bool ReadWriteRegStrings(RegRoot root, const QString& key, const QStringList& names, QStringList& values,
+                         bool write);
+
+// Forces pending writes to disk (tests and shutdown).
+void RegFlush();

@@ -1,0 +1,23 @@
+#include "Globals.h"
+#include "Registry.h"
+
+#include <gtest/gtest.h>
+
+TEST(Registry, KeepsValuesUnderTheirKeyPaths)
+{
+    const QString key = gSettings.FormFormatRegPath + QStringLiteral("货品资料");
+    RegWriteString(RegRoot::CurrentUser, key, QStringLiteral("Col1"), QStringLiteral("150"));
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, key, QStringLiteral("Col1")), QStringLiteral("150"));
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, key, QStringLiteral("Col2"), QStringLiteral("80")), QStringLiteral("80"));
+    // The two roots are apart.
+    EXPECT_FALSE(RegValueExists(RegRoot::LocalMachine, key, QStringLiteral("Col1")));
+
+    QStringList vals{QStringLiteral("srv"), QStringLiteral("db")};
+    ASSERT_TRUE(ReadWriteRegStrings(RegRoot::LocalMachine, QStringLiteral("\\Software\\ODBC\\ODBC.INI\\KVPOSTY3"),
+                                    {QStringLiteral("Server"), QStringLiteral("Database")}, vals, true));
+    QStringList back;
+    ReadWriteRegStrings(RegRoot::LocalMachine, QStringLiteral("\\Software\\ODBC\\ODBC.INI\\KVPOSTY3"),
+                        {QStringLiteral("Server"), QStringLiteral("Database"), QStringLiteral("LastUser")}, back, false);
+    EXPECT_EQ(back, (QStringList{QStringLiteral("srv"), QStringLiteral("db"), QString()}));
+    EXPECT_EQ(RegValueNames(RegRoot::LocalMachine, QStringLiteral("\\Software\\ODBC\\ODBC.INI\\KVPOSTY3")).size(), 2);
+}
