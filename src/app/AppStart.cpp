@@ -1,31 +1,45 @@
 #include "AppStart.h"
 
-#include "AppPaths.h"
+#include "AccountSets.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "Schema.h"
+#include "SingleInstance.h"
 #include "WidgetMsgBox.h"
+#include "fSetDatabase.h"
+#include "fSplash.h"
+#include "fWelCome.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <functional>
 
-ConnectionProfile DefaultAccountSetProfile()
+namespace {
+
+bool wantsPassword(const QString& error)
 {
-    ConnectionProfile p;
-    p.type = DbType::SQLite;
-    p.server = QDir(AppDataDir()).filePath(QStringLiteral("Data"));
-    p.database = gSettings.ProjectName.isEmpty() ? QStringLiteral("KVPOSTY") : gSettings.ProjectName;
-    return p;
+    return error.contains(QLatin1String("password"), Qt::CaseInsensitive);
 }
 
-bool ConnectAccountSet(const ConnectionProfile& profile)
+bool connectWithPasswordPrompt(ConnectionProfile profile, const std::function<bool(QString*)>& askPassword)
 {
     QString error;
-    if (!dtmSys().Connect(profile, &error)) {
-        ShowMsgBox(QStringLiteral("数据库连接出错,请在登陆时点\"配置\"进行数据库创建及配置!"), MB_OK | MB_ICONERROR);
+    bool ok = dtmSys().Connect(profile, &error);
+    if (!ok && profile.type == DbType::PostgreSQL && profile.password.isEmpty() && wantsPassword(error) &&
+        askPassword) {
+        QString password;
+        if (askPassword(&password) && !password.isEmpty()) {
+            profile.password = password;
+            ok = dtmSys().Connect(profile, &error);
+            if (ok)
+                SetSessionPassword(gSettings.ProjectName, password);
+        }
+    }
+    if (!ok) {
+        ShowMsgBox(QStringLiteral("数据库连接出错,请在登陆时点\"配置\"进行数据库创建及配置!"), MB_OK | MB_ICONINFORMATION);
         return false;
     }
     if (!EnsureSchema(&error)) {
@@ -35,6 +49,19 @@ bool ConnectAccountSet(const ConnectionProfile& profile)
     }
     gSettings.CurrentDatabase = profile.database;
     gSettings.ServerName = profile.server;
+    return true;
+}
+
+} // namespace
+
+bool ConnectAccountSet(const ConnectionProfile& profile)
+{
+    return connectWithPasswordPrompt(profile, nullptr);
+}
+
+bool RunLogin()
+{
+    // The login window sets the login state here.
     return true;
 }
 
@@ -49,6 +76,121 @@ QWidget* CreateFirstWindow()
     return w;
 }
 
+StartupSequence::StartupSequence() = default;
+
+StartupSequence::~StartupSequence()
+{
+    delete m_splash;
+}
+
+void StartupSequence::ShowSplash()
+{
+    m_splash = new TfrmSplash;
+    m_splash->showNow();
+}
+
+void StartupSequence::CloseSplash(QWidget* mainWindow)
+{
+    if (!m_splash)
+        return;
+    if (mainWindow)
+        m_splash->finish(mainWindow);
+    else
+        m_splash->close();
+}
+
+bool StartupSequence::ChooseAccountSet()
+{
+    TfrmWelCome form;
+    return form.exec() == QDialog::Accepted;
+}
+
+void StartupSequence::ShowSetDatabase()
+{
+    TfrmSetDatabase form;
+    form.exec();
+}
+
+bool StartupSequence::AskDbPassword(const ConnectionProfile& profile, QString* password)
+{
+    bool ok = false;
+    *password = QInputDialog::getText(nullptr, gSettings.AppTitle,
+                                      profile.describe() + QStringLiteral("\n登录密码:"), QLineEdit::Password,
+                                      QString(), &ok);
+    return ok;
+}
+
+bool StartupSequence::Login()
+{
+    return RunLogin();
+}
+
+QWidget* StartupSequence::CreateMainWindow()
+{
+    return CreateFirstWindow();
+}
+
+int StartupSequence::RunMessageLoop(QWidget*)
+{
+    return QApplication::exec();
+}
+
+bool StartupSequence::waitForDatabaseName()
+{
+    for (;;) {
+        gSettings.CurrentDatabase = StoredDatabaseName(gSettings.OdbcKeyPath);
+        if (!gSettings.CurrentDatabase.isEmpty())
+            return true;
+        bool hasServer = false;
+        ReadStoredProfile(gSettings.OdbcKeyPath, &hasServer);
+        if (gSettings.ProjectName == gSettings.DataSourceName && !hasServer) {
+            // First start: the default set works at once on the embedded database.
+            ConnectionProfile p = EmbeddedDefaultProfile(gSettings.ProjectName);
+            AddOdbcDataSource(gSettings.ProjectName, p.database, p.type);
+            WriteStoredProfile(gSettings.OdbcKeyPath, p);
+            continue;
+        }
+        ShowSetDatabase();
+    }
+}
+
+bool StartupSequence::connect()
+{
+    ConnectionProfile stored = ReadStoredProfile(gSettings.OdbcKeyPath);
+    ConnectionProfile profile = ConnectableProfile(stored, gSettings.ProjectName);
+    return connectWithPasswordPrompt(profile, [this, &profile](QString* password) {
+        return AskDbPassword(profile, password);
+    });
+}
+
+int StartupSequence::run()
+{
+    SetDefaultGlobals();
+    SingleInstanceGuard guard(gSettings.DataSourceName, lockFolder);
+    if (!guard.acquire() &&
+        ShowMsgBox(gSettings.AppTitle + QStringLiteral("已经运行，你确认再运行一次吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) !=
+            IDYES)
+        return 0;
+
+    ShowSplash();
+    if (!ChooseAccountSet())
+        return 0;
+    waitForDatabaseName();
+    if (!connect())
+        return 1;
+    if (!Login()) {
+        dtmSys().Disconnect();
+        return 0;
+    }
+    QWidget* mainWindow = CreateMainWindow();
+    mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    mainWindow->show();
+    CloseSplash(mainWindow);
+    int rc = RunMessageLoop(mainWindow);
+    dtmSys().Disconnect();
+    return rc;
+}
+
 int RunKoviPos(int argc, char** argv)
 {
     SetDefaultGlobals();
@@ -56,13 +198,6 @@ int RunKoviPos(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("KVSoft"));
     QApplication::setApplicationName(QStringLiteral("KoviPOS"));
     InstallWidgetMsgBox();
-
-    if (!ConnectAccountSet(DefaultAccountSetProfile()))
-        return 1;
-    QWidget* w = CreateFirstWindow();
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
-    int rc = app.exec();
-    dtmSys().Disconnect();
-    return rc;
+    StartupSequence startup;
+    return startup.run();
 }

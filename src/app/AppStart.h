@@ -3,16 +3,55 @@
 
 #include "DbSession.h"
 
+#include <QString>
+
 class QWidget;
+class TfrmSplash;
 
-// The embedded default account set: an SQLite file in the data folder.
-ConnectionProfile DefaultAccountSetProfile();
-
-// Connects to profile and brings its schema and delivered rows up to date.
-// Shows the connection message and returns false on failure.
+// Connects to the account set's database and brings its schema and delivered
+// rows up to date. Asks for a PostgreSQL password once when the server wants
+// one and none is known. Shows the connection message and returns false on failure.
 bool ConnectAccountSet(const ConnectionProfile& profile);
 
-// Creates the first window the user sees after connecting (not yet shown).
+// The login window; true when a user is logged in.
+bool RunLogin();
+
+// Creates the first window the user sees after the login (not yet shown).
 QWidget* CreateFirstWindow();
+
+// The start-up sequence; each window step is virtual so tests can stand in.
+class StartupSequence {
+public:
+    StartupSequence();
+    virtual ~StartupSequence();
+
+    // Runs every step up to the end of the message loop; the program's exit status.
+    int run();
+
+    // Folder of the single-instance marker (the runtime folder when empty).
+    QString lockFolder;
+
+protected:
+    virtual void ShowSplash();
+    // Once the main window is shown.
+    virtual void CloseSplash(QWidget* mainWindow);
+    // The account-set chooser; false when cancelled.
+    virtual bool ChooseAccountSet();
+    // The database settings window, shown modally.
+    virtual void ShowSetDatabase();
+    // Asks the database password for this session; false when cancelled.
+    virtual bool AskDbPassword(const ConnectionProfile& profile, QString* password);
+    virtual bool Login();
+    virtual QWidget* CreateMainWindow();
+    TfrmSplash* splash() const { return m_splash; }
+    // Runs with the main window shown (it deletes itself on close).
+    virtual int RunMessageLoop(QWidget* mainWindow);
+
+private:
+    bool waitForDatabaseName();
+    bool connect();
+
+    TfrmSplash* m_splash = nullptr;
+};
 
 int RunKoviPos(int argc, char** argv);

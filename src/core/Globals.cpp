@@ -12,6 +12,9 @@ void SetDefaultGlobals()
     s.RegBasePath = QStringLiteral("KVSoft\\") + s.ProductTitle;
     s.FormFormatRegPath = QStringLiteral("KVSoft\\") + s.ProductTitle + QStringLiteral("\\FormFormat\\");
     s.PrintFormatRegPath = QStringLiteral("KVSoft\\") + s.ProductTitle + QStringLiteral("\\PrintFormat\\");
+    s.DbDefaultUser = QStringLiteral("sa");
+    s.DbDefaultPassword = QStringLiteral("0582");
+    s.DbLoginUser = QStringLiteral("Sa");
 
     s.IsSqlServer = false; // the dialect object decides what SQL is produced
     s.SqlSubstringFunc = QStringLiteral("substr");

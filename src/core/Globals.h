@@ -21,6 +21,11 @@ struct GlobalSettings {
     QString PrintFormatRegPath;
     QString CurrentDatabase;
     QString ServerName;
+    // Database login: what the settings window offers on a new workstation, and
+    // the login used when a data source names none. The password is never stored.
+    QString DbDefaultUser;
+    QString DbDefaultPassword;
+    QString DbLoginUser;
 
     // SQL dialect pieces; the real dialect lives in the database layer.
     bool IsSqlServer = false;

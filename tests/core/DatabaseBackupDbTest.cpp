@@ -1,0 +1,181 @@
+#include "DatabaseAdmin.h"
+#include "DatabaseBackup.h"
+#include "MsgRecorder.h"
+#include "Schema.h"
+#include "SqlServices.h"
+#include "TestDb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+namespace {
+
+// A module with delivered rows, so that "every delivered row" is more than the version table.
+const SchemaModuleRegistrar reg(SchemaModule{
+    "setuptest", 900, 1,
+    [] { return QList<TableDef>{TableDef{"SetupProbe"}.add(Col::text("Code", 10).required()).add(Col::text("Name", 40))
+                                    .add(Col::money("Price")).key({"Code"})}; },
+    [](int) {
+        InsertIfMissing("SetupProbe", {"Code"}, {{"Code", "000"}, {"Name", "默认"}, {"Price", "1.5000"}});
+        InsertIfMissing("SetupProbe", {"Code"}, {{"Code", "1"}, {"Name", "根"}, {"Price", "0"}});
+    }});
+
+// Every row of every described table, as text.
+QString snapshot()
+{
+    QStringList out;
+    QStringList tables{"SchemaVersion"};
+    for (const SchemaModule& m : SchemaRegistry::instance().modules())
+        if (m.tables)
+            for (const TableDef& t : m.tables())
+                tables << t.name;
+    for (const QString& t : tables) {
+        QSqlQuery q = NewQuery();
+        EXPECT_TRUE(OpenQuerySQL(q, "SELECT * FROM " + t + " ORDER BY 1")) << qPrintable(t);
+        while (q.next()) {
+            QStringList row{t};
+            for (int i = 0; i < q.record().count(); ++i)
+                row << FieldText(q, i);
+            out << row.join('|');
+        }
+    }
+    return out.join('\n');
+}
+
+class DatabaseBackupTest : public DbTest {
+protected:
+    QTemporaryDir dir;
+    QList<ConnectionProfile> made;
+
+    ConnectionProfile newProfile()
+    {
+        static int n = 0;
+        ConnectionProfile p = TestDb::CurrentProfile();
+        if (p.type == DbType::SQLite) {
+            p.server = dir.filePath("Data");
+            p.database = QStringLiteral("Shop%1").arg(++n);
+        } else {
+            p.database = QStringLiteral("kovi_setup_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+        }
+        made << p;
+        return p;
+    }
+    void TearDown() override
+    {
+        QString ignored;
+        dtmSys().Disconnect();
+        for (const ConnectionProfile& p : made)
+            DatabaseAdmin::DropDatabase(p, &ignored);
+        DbTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(DatabaseBackupTest, CreatedDatabaseHoldsEveryDeliveredRow)
+{
+    const QString reference = snapshot();
+    ASSERT_TRUE(reference.contains("SetupProbe|000|默认|1.5"));
+    ConnectionProfile p = newProfile();
+    bool exists = true;
+    QString error;
+    ASSERT_TRUE(DatabaseAdmin::DatabaseExists(p, &exists, &error)) << qPrintable(error);
+    EXPECT_FALSE(exists);
+    ASSERT_TRUE(DatabaseAdmin::CreateDatabase(p, {}, false, &error)) << qPrintable(error);
+    ASSERT_TRUE(DatabaseAdmin::DatabaseExists(p, &exists, &error));
+    EXPECT_TRUE(exists);
+    auto session = DbSession::open(p, &error);
+    ASSERT_TRUE(session) << qPrintable(error);
+    DbScope scope(session.get());
+    EXPECT_EQ(snapshot(), reference);
+    // An existing database is replaced only when asked.
+    EXPECT_FALSE(DatabaseAdmin::CreateDatabase(p, {}, false, &error));
+}
+
+TEST_F(DatabaseBackupTest, RestoreBringsBackTheRowsOfTheBackup)
+{
+    DatabaseBackup bak(dir.filePath("Bak"));
+    ConnectionProfile live = TestDb::CurrentProfile();
+    const QString before = snapshot();
+    QString error;
+    QString file = bak.backup(live, &error);
+    ASSERT_FALSE(file.isEmpty()) << qPrintable(error);
+    EXPECT_EQ(file, bak.backupFilePath(live));
+    EXPECT_TRUE(file.endsWith("_" + QDate::currentDate().toString("yyyyMMdd") + ".bak"));
+    EXPECT_EQ(DatabaseBackup::fileKind(file),
+              live.type == DbType::SQLite ? DatabaseBackup::FileKind::SQLite : DatabaseBackup::FileKind::PgDump);
+
+    // Changed while the program keeps its connection open.
+    ExecuteSQL("DELETE FROM SetupProbe WHERE Code = ?", {"000"});
+    ExecuteSQL("INSERT INTO SetupProbe (Code, Name, Price) VALUES (?, ?, ?)", {"9", "新", "2"});
+    ASSERT_NE(snapshot(), before);
+
+    ASSERT_TRUE(bak.restore(live, file, &error)) << qPrintable(error);
+    EXPECT_EQ(snapshot(), before);
+
+    // A second backup the same day replaces the first.
+    EXPECT_EQ(bak.backup(live, &error), file);
+    EXPECT_EQ(QDir(bak.bakDir()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(DatabaseBackupTest, BadBackupLeavesTheDatabaseAsItWas)
+{
+    DatabaseBackup bak(dir.filePath("Bak"));
+    ConnectionProfile live = TestDb::CurrentProfile();
+    QString error;
+    QString file = bak.backup(live, &error);
+    ASSERT_FALSE(file.isEmpty()) << qPrintable(error);
+    ExecuteSQL("INSERT INTO SetupProbe (Code, Name, Price) VALUES (?, ?, ?)", {"9", "新", "2"});
+    const QString changed = snapshot();
+
+    // Cut in the middle: the header is right, the content is not.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.resize(f.size() / 2);
+    f.close();
+    EXPECT_FALSE(bak.restore(live, file, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(snapshot(), changed);
+
+    // Not a backup at all, or one of the other engine.
+    QString text = dir.filePath("notes.bak");
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(live.type == DbType::SQLite ? "PGDMP..." : "SQLite format 3\0more", 20);
+    t.close();
+    EXPECT_FALSE(bak.restore(live, text, &error));
+    EXPECT_EQ(error, "没有选中正确的数据库备份文件,请重新选择!");
+    EXPECT_EQ(snapshot(), changed);
+}
+
+TEST_F(DatabaseBackupTest, NewDatabaseFromABackupAndFailedFillLeavesNothing)
+{
+    DatabaseBackup bak(dir.filePath("Bak"));
+    QString error;
+    ExecuteSQL("INSERT INTO SetupProbe (Code, Name, Price) VALUES (?, ?, ?)", {"7", "备份中", "3"});
+    const QString reference = snapshot();
+    QString file = bak.backup(TestDb::CurrentProfile(), &error);
+    ASSERT_FALSE(file.isEmpty()) << qPrintable(error);
+
+    ConnectionProfile p = newProfile();
+    ASSERT_TRUE(DatabaseAdmin::CreateDatabase(p, file, false, &error)) << qPrintable(error);
+    {
+        auto session = DbSession::open(p, &error);
+        ASSERT_TRUE(session);
+        DbScope scope(session.get());
+        EXPECT_EQ(snapshot(), reference);
+    }
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.resize(f.size() / 2);
+    f.close();
+    ConnectionProfile q = newProfile();
+    EXPECT_FALSE(DatabaseAdmin::CreateDatabase(q, file, false, &error));
+    bool exists = true;
+    ASSERT_TRUE(DatabaseAdmin::DatabaseExists(q, &exists, &error));
+    EXPECT_FALSE(exists);
+}
