@@ -24,6 +24,9 @@ bool wantsPassword(const QString& error)
     return error.contains(QLatin1String("password"), Qt::CaseInsensitive);
 }
 
+// Connects to the account set's database and brings its schema and delivered
+// rows up to date. Asks for a PostgreSQL password once when the server wants
+// one and none is known. Shows the connection message and returns false on failure.
 bool connectWithPasswordPrompt(ConnectionProfile profile, const std::function<bool(QString*)>& askPassword)
 {
     QString error;
@@ -53,11 +56,6 @@ bool connectWithPasswordPrompt(ConnectionProfile profile, const std::function<bo
 }
 
 } // namespace
-
-bool ConnectAccountSet(const ConnectionProfile& profile)
-{
-    return connectWithPasswordPrompt(profile, nullptr);
-}
 
 bool RunLogin()
 {

@@ -8,11 +8,6 @@
 class QWidget;
 class TfrmSplash;
 
-// Connects to the account set's database and brings its schema and delivered
-// rows up to date. Asks for a PostgreSQL password once when the server wants
-// one and none is known. Shows the connection message and returns false on failure.
-bool ConnectAccountSet(const ConnectionProfile& profile);
-
 // The login window; true when a user is logged in.
 bool RunLogin();
 

@@ -17,6 +17,16 @@ void showError(const QString& text)
     ShowMsgBox(text, MB_OK | MB_ICONERROR);
 }
 
+// Whether the database exists; an unreachable server is shown.
+bool probe(const ConnectionProfile& p, bool* exists)
+{
+    QString error;
+    if (DatabaseAdmin::DatabaseExists(p, exists, &error))
+        return true;
+    showError(error);
+    return false;
+}
+
 QString wrongBackupText()
 {
     return QStringLiteral("没有选中正确的数据库备份文件,请重新选择!");
@@ -80,11 +90,8 @@ bool DatabaseSetup::confirm(const ConnectionProfile& typed)
 
     ConnectionProfile p = ConnectableProfile(typed, gSettings.ProjectName);
     bool exists = false;
-    QString error;
-    if (!DatabaseAdmin::DatabaseExists(p, &exists, &error)) {
-        showError(error);
+    if (!probe(p, &exists))
         return false;
-    }
     if (exists) {
         ShowMsgBox(QStringLiteral("数据库设置成功！"));
         return true;
@@ -139,10 +146,8 @@ bool DatabaseSetup::createDatabase(const ConnectionProfile& typed)
 
     bool exists = false;
     QString error;
-    if (!DatabaseAdmin::DatabaseExists(p, &exists, &error)) {
-        showError(error);
+    if (!probe(p, &exists))
         return false;
-    }
     if (exists && ShowMsgBox(QStringLiteral("数据库") + database + QStringLiteral("已经存在,是否覆盖?"), kAsk) != IDYES)
         return false;
 
@@ -186,10 +191,8 @@ bool DatabaseSetup::restoreDatabase(const ConnectionProfile& typed)
         return false;
     bool exists = false;
     QString error;
-    if (!DatabaseAdmin::DatabaseExists(p, &exists, &error)) {
-        showError(error);
+    if (!probe(p, &exists))
         return false;
-    }
     if (!exists) {
         ShowMsgBox(QStringLiteral("数据库[") + typed.database.trimmed() +
                    QStringLiteral("]不存在，请选择其它数据库或新建数据库!"));
