@@ -6,6 +6,11 @@
 #include "SingleInstance.h"
 #include "SqlServices.h"
 #include "fSplash.h"
+#include "fWelCome.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -179,4 +184,30 @@ TEST_F(AppStartTest, UnreachableServerShowsTheMessageOnceAndFails)
     EXPECT_FALSE(dtmSys().Connected());
     // The settings stay as they were for the next start.
     EXPECT_EQ(ReadStoredProfile("\\Software\\ODBC\\ODBC.INI\\KVPOSTY2").server, "127.0.0.1");
+}
+
+namespace {
+// The real chooser, answered by pressing its 确认 once it is up.
+class RealChooserStartup : public RecordingStartup {
+protected:
+    bool ChooseAccountSet() override
+    {
+        QTimer::singleShot(0, [] {
+            auto* form = qobject_cast<TfrmWelCome*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(form);
+            form->btnOK->click();
+        });
+        return StartupSequence::ChooseAccountSet();
+    }
+};
+} // namespace
+
+TEST_F(AppStartTest, TheChooserWindowLeadsToTheMainWindow)
+{
+    MsgRecorder rec;
+    RealChooserStartup s;
+    s.lockFolder = runtime.path();
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.steps, (QStringList{"splash", "login", "main", "loop"}));
+    EXPECT_EQ(gSettings.ProjectName, "KVPOSTY");
 }
