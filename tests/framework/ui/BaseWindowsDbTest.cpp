@@ -11,6 +11,7 @@
 #include "fBaseModal.h"
 #include "fTransList.h"
 
+#include <QAbstractItemModelTester>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
@@ -200,6 +201,7 @@ TEST_F(BaseWindows, TransListDeletesAndLocates)
     ExecuteSQL("INSERT INTO systrans (frmClassID, conname, OrgText, ChinaJTText) VALUES (?, ?, ?, ?), (?, ?, ?, ?)",
                {"X", "a", "A", "甲", "X", "b", "B", "乙"});
     TfrmTransList list;
+    QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(list.OpenClass("X"));
     EXPECT_EQ(list.model()->rowCount(), 2);
     list.edtText->setText("乙");
