@@ -233,16 +233,22 @@ QAbstractItemModel* DataGrid::model() const
     return m_view->model();
 }
 
+QString DataGrid::fieldName(int modelColumn) const
+{
+    QAbstractItemModel* m = model();
+    if (!m)
+        return QString();
+    QString f = m->headerData(modelColumn, Qt::Horizontal, Qt::UserRole).toString();
+    return f.isEmpty() ? m->headerData(modelColumn, Qt::Horizontal, Qt::EditRole).toString() : f;
+}
+
 int DataGrid::columnOfField(const QString& fieldName) const
 {
     QAbstractItemModel* m = model();
     if (!m)
         return -1;
     for (int c = 0; c < m->columnCount(); ++c)
-        if (m->headerData(c, Qt::Horizontal, Qt::UserRole).toString().compare(fieldName, Qt::CaseInsensitive) == 0)
-            return c;
-    for (int c = 0; c < m->columnCount(); ++c)
-        if (m->headerData(c, Qt::Horizontal, Qt::EditRole).toString().compare(fieldName, Qt::CaseInsensitive) == 0)
+        if (this->fieldName(c).compare(fieldName, Qt::CaseInsensitive) == 0)
             return c;
     return -1;
 }

@@ -62,6 +62,8 @@ public:
     const QList<DataGridColumn>& columns() const { return m_columns; }
     // Model column showing a field, -1 when none (case-insensitive).
     int columnOfField(const QString& fieldName) const;
+    // Field name of a model column: the header's Qt::UserRole, else its edit text.
+    QString fieldName(int modelColumn) const;
 
     int columnWidth(int modelColumn) const { return m_view->columnWidth(modelColumn); }
     void setColumnWidth(int modelColumn, int width);

@@ -42,7 +42,7 @@ bool InitFormStyleFromGrid(const QString& frmId, const DataGrid* grid)
     if (!m)
         return false;
     for (int c = 0; c < m->columnCount(); ++c)
-        fields << qMakePair(m->headerData(c, Qt::Horizontal, Qt::UserRole).toString(),
+        fields << qMakePair(grid->fieldName(c),
                             m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
     return FormStyle::Seed(frmId, fields);
 }
