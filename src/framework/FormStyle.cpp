@@ -1,0 +1,189 @@
+#include "FormStyle.h"
+
+#include "DbTrans.h"
+#include "Globals.h"
+#include "Schema.h"
+#include "SqlServices.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+SchemaModuleRegistrar frameworkSchema(SchemaModule{
+    QStringLiteral("framework_layouts"), 200, 1,
+    [] {
+        return QList<TableDef>{
+            TableDef{QStringLiteral("FormStyle")}
+                .add(Col::identity(QStringLiteral("ID")))
+                .add(Col::text(QStringLiteral("FrmID"), 50).required())
+                .add(Col::text(QStringLiteral("FieldNM"), 50).required())
+                .add(Col::text(QStringLiteral("FieldDes"), 500))
+                .add(Col::integer(QStringLiteral("Visible")).withDefault(QStringLiteral("1")))
+                .add(Col::integer(QStringLiteral("taRight")).withDefault(QStringLiteral("0")))
+                .add(Col::integer(QStringLiteral("RequereCount")).withDefault(QStringLiteral("0")))
+                .add(Col::integer(QStringLiteral("ShowOrder")).withDefault(QStringLiteral("0")))
+                .add(Col::text(QStringLiteral("KeyID"), 50))
+                .add(Col::integer(QStringLiteral("Size")).withDefault(QStringLiteral("0")))
+                .add(Col::text(QStringLiteral("FieldNMCondition"), 100))
+                .add(Col::text(QStringLiteral("FieldType"), 10))
+                .add(Col::integer(QStringLiteral("IsCondition")).withDefault(QStringLiteral("0")))
+                .index(QStringLiteral("IX_FormStyle_FrmID"), {QStringLiteral("FrmID"), QStringLiteral("ShowOrder")}),
+            TableDef{QStringLiteral("WBDM")}
+                .add(Col::text(QStringLiteral("Name"), 2).required())
+                .add(Col::text(QStringLiteral("WBDM"), 10))
+                .key({QStringLiteral("Name")}),
+        };
+    },
+    {}});
+
+bool ticked(const QString& s)
+{
+    return !s.trimmed().isEmpty();
+}
+
+LayoutField readField(const QSqlQuery& q)
+{
+    LayoutField f;
+    f.FieldNM = FieldText(q, QStringLiteral("FieldNM"));
+    f.FieldDes = FieldText(q, QStringLiteral("FieldDes"));
+    f.Visible = FieldText(q, QStringLiteral("Visible")).toInt() != 0;
+    f.taRight = FieldText(q, QStringLiteral("taRight")).toInt() != 0;
+    f.RequereCount = FieldText(q, QStringLiteral("RequereCount")).toInt() != 0;
+    f.ShowOrder = FieldText(q, QStringLiteral("ShowOrder")).toInt();
+    f.KeyID = FieldText(q, QStringLiteral("KeyID"));
+    f.Size = FieldText(q, QStringLiteral("Size")).toInt();
+    f.FieldNMCondition = FieldText(q, QStringLiteral("FieldNMCondition"));
+    f.FieldType = FieldText(q, QStringLiteral("FieldType"));
+    f.IsCondition = FieldText(q, QStringLiteral("IsCondition")).toInt() != 0;
+    return f;
+}
+
+QList<LayoutField> query(const QString& where, const QString& order, const SqlParams& params)
+{
+    QList<LayoutField> out;
+    QSqlQuery q = NewQuery();
+    if (!OpenQuerySQL(q, QStringLiteral("SELECT * FROM FormStyle WHERE %1 ORDER BY %2").arg(where, order), params))
+        return out;
+    while (q.next())
+        out << readField(q);
+    return out;
+}
+
+} // namespace
+
+namespace FormStyle {
+
+const QList<QPair<QString, QString>>& SizeFamilies()
+{
+    static const QList<QPair<QString, QString>> families = {
+        {QStringLiteral("实盘数|"), QStringLiteral("Chk")},       {QStringLiteral("库存数|"), QStringLiteral("Old")},
+        {QStringLiteral("配货|"), QStringLiteral("Distribute")},  {QStringLiteral("发货|"), QStringLiteral("Deliver")},
+        {QStringLiteral("未发|"), QStringLiteral("Bal")},         {QStringLiteral("库存|"), QStringLiteral("Stock")},
+        {QStringLiteral("订单数量|"), QStringLiteral("SOQty")},   {QStringLiteral("出货数量|"), QStringLiteral("OutQty")},
+        {QStringLiteral("订单余量|"), QStringLiteral("BalQty")},  {QStringLiteral("库存数量|"), QStringLiteral("LocateQty")},
+        {QStringLiteral("计划数量|"), QStringLiteral("POQty")},   {QStringLiteral("计划数量|"), QStringLiteral("PO")},
+        {QStringLiteral("已交数量|"), QStringLiteral("Dg")},      {QStringLiteral("计划余量|"), QStringLiteral("POBal")},
+        {QStringLiteral("生产数量|"), QStringLiteral("In")},      {QStringLiteral("欠产数量|"), QStringLiteral("InBal")},
+        {QStringLiteral("订单数量|"), QStringLiteral("SO")},      {QStringLiteral("订单余量|"), QStringLiteral("SOBal")},
+        {QStringLiteral("入库数量|"), QStringLiteral("InQty")},   {QStringLiteral("出库数量|"), QStringLiteral("OutQty")},
+        {QStringLiteral("库存数量|"), QStringLiteral("StockQty")}, {QStringLiteral("出库数量|"), QStringLiteral("OutQty")},
+        {QStringLiteral("可用库存|"), QStringLiteral("Used")},    {QStringLiteral("可用库存|"), QStringLiteral("Left")},
+        {QStringLiteral("排产数量|"), QStringLiteral("Cr")},
+    };
+    return families;
+}
+
+QList<LayoutField> Load(const QString& frmId)
+{
+    return query(QStringLiteral("FrmID = ?"), QStringLiteral("ShowOrder, ID"), {frmId});
+}
+
+bool Exists(const QString& frmId)
+{
+    return KeyValueExists(QStringLiteral("FormStyle"), QStringLiteral("FrmID"), frmId);
+}
+
+void Save(const QString& frmId, const QList<FormatLine>& lines)
+{
+    DbTransaction tx;
+    ExecuteSQL(QStringLiteral("DELETE FROM FormStyle WHERE FrmID = ?"), {frmId});
+    const bool sizeLayout = frmId == QLatin1String("frmMatSize");
+    for (int i = 0; i < lines.size(); ++i) {
+        const FormatLine& l = lines[i];
+        if (l.FieldNM.trimmed().isEmpty())
+            continue;
+        const int order = i + 1;
+        const QString size = l.Size.trimmed().isEmpty() ? QStringLiteral("0") : l.Size.trimmed();
+        ExecuteSQL(QStringLiteral("INSERT INTO FormStyle (FrmID, FieldNM, FieldDes, Visible, taRight, RequereCount, "
+                                  "ShowOrder, KeyID, Size) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {frmId, l.FieldNM, l.FieldDes, ticked(l.Visible) ? 1 : 0, ticked(l.taRight) ? 1 : 0,
+                    ticked(l.RequereCount) ? 1 : 0, order, l.KeyID, size.toInt()});
+        if (sizeLayout && l.FieldNM.trimmed().left(4).compare(QLatin1String("SIZE"), Qt::CaseInsensitive) == 0) {
+            const int v = ticked(l.Visible) ? 1 : 0;
+            const QString upd = QStringLiteral("UPDATE FormStyle SET FieldDes = ?, Visible = ?, Size = ? WHERE FieldNM = ?");
+            ExecuteSQL(upd, {l.FieldDes, v, v, l.FieldNM});
+            for (const auto& fam : SizeFamilies())
+                ExecuteSQL(upd, {fam.first + l.FieldDes, v, v, fam.second + l.FieldNM});
+        }
+    }
+    if (!tx.commit())
+        throw SqlError(QStringLiteral("格式保存失败"), QString());
+}
+
+bool Seed(const QString& frmId, const QList<QPair<QString, QString>>& fields)
+{
+    if (Exists(frmId))
+        return false;
+    DbTransaction tx;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].first.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+            continue;
+        ExecuteSQL(QStringLiteral("INSERT INTO FormStyle (FrmID, FieldNM, FieldDes, Visible, ShowOrder) VALUES (?, ?, ?, 1, ?)"),
+                   {frmId, fields[i].first, fields[i].second, i + 1});
+    }
+    return tx.commit();
+}
+
+QString GetFieldCaption(const QString& frmId, const QString& fieldNM)
+{
+    return SQLFirstValue(QStringLiteral("SELECT FieldDes FROM FormStyle WHERE FrmID = ? AND FieldNM = ?"), {frmId, fieldNM})
+        .trimmed();
+}
+
+int CountVisibleFields(const QString& frmId)
+{
+    return SQLFirstValue(QStringLiteral("SELECT COUNT(*) FROM FormStyle WHERE Visible = 1 AND FrmID = ?"), {frmId}).toInt();
+}
+
+QList<LayoutField> VisibleFields(const QString& frmId)
+{
+    return query(QStringLiteral("Visible = 1 AND FrmID = ?"), QStringLiteral("ShowOrder, FieldNM"), {frmId});
+}
+
+QStringList GetVisibleFieldNames(const QString& frmId)
+{
+    QStringList names;
+    for (const LayoutField& f : query(QStringLiteral("Visible = 1 AND FrmID = ?"), QStringLiteral("ShowOrder"), {frmId}))
+        names << f.FieldNM;
+    return names;
+}
+
+} // namespace FormStyle
+
+QString GetWubiCode(const QString& name)
+{
+    if (!gSettings.UseWubiCode)
+        return QString();
+    const QString t = name.trimmed();
+    QString code;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.unicode() < 0x80)
+            continue; // brackets, digits and letters carry no code
+        QString ch = c;
+        if (c.isHighSurrogate() && i + 1 < t.size())
+            ch += t[++i];
+        code += LookupFieldValue(QStringLiteral("WBDM"), QStringLiteral("Name"), ch, QStringLiteral("WBDM"));
+    }
+    return code;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Grid layouts kept in the table FormStyle: which fields a grid shows, under
+// which titles, in which order, aligned how and totalled or not. Every list,
+// report and bill reads its layout from here; the format window writes it.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct LayoutField {
+    QString FieldNM;
+    QString FieldDes;         // "|" splits the title into levels
+    bool Visible = true;
+    bool taRight = false;
+    bool RequereCount = false; // footer total
+    int ShowOrder = 0;
+    QString KeyID;
+    int Size = 0;
+    QString FieldNMCondition;
+    QString FieldType;
+    bool IsCondition = false;
+};
+
+// One line of the format window: the texts as the user typed them. A check
+// column is "ticked" when its trimmed text is not empty.
+struct FormatLine {
+    QString FieldNM;
+    QString FieldDes;
+    QString Visible;
+    QString taRight;
+    QString RequereCount;
+    QString KeyID;
+    QString Size;
+};
+
+namespace FormStyle {
+
+// Rows of one layout ordered by ShowOrder (FrmID compares without case).
+QList<LayoutField> Load(const QString& frmId);
+bool Exists(const QString& frmId);
+
+// Replaces a layout by the format window's lines, in one transaction: lines
+// without a field name are dropped, ShowOrder is the line number (from 1).
+// For "frmMatSize" a size line's title and visibility spread to every layout's
+// columns of that size and of the derived size families. Throws SqlError (the
+// whole save rolled back) on failure.
+void Save(const QString& frmId, const QList<FormatLine>& lines);
+
+// Seeds a layout that has no rows from (field name, title) pairs; fields named
+// "id" are skipped but still counted in ShowOrder. False when it already exists.
+bool Seed(const QString& frmId, const QList<QPair<QString, QString>>& fields);
+
+QString GetFieldCaption(const QString& frmId, const QString& fieldNM);
+int CountVisibleFields(const QString& frmId);
+// Visible rows ordered by ShowOrder then FieldNM.
+QList<LayoutField> VisibleFields(const QString& frmId);
+QStringList GetVisibleFieldNames(const QString& frmId);
+
+// The title prefix and field prefix of every column family derived from a
+// size column (stocktaking count, stock, distribution, ...), in the order the
+// spreading applies them.
+const QList<QPair<QString, QString>>& SizeFamilies();
+
+} // namespace FormStyle
+
+// Wubi input code of a name, from the table WBDM (empty when UseWubiCode is off).
+QString GetWubiCode(const QString& name);

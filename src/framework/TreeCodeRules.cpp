@@ -1,0 +1,102 @@
+#include "TreeCodeRules.h"
+
+#include "MsgBox.h"
+#include "SqlServices.h"
+
+namespace {
+
+QString likeAll(const QString& prefix)
+{
+    QString p = prefix;
+    p.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+        .replace(QLatin1String("%"), QLatin1String("\\%"))
+        .replace(QLatin1String("_"), QLatin1String("\\_"));
+    return p + QLatin1Char('%');
+}
+
+QString maxUnder(const QString& table, const QString& column, const QString& prefix)
+{
+    if (!IsKnownColumn(table, column))
+        throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(table, column), QString());
+    return SQLFirstValue(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 LIKE ? ESCAPE '\\'").arg(column, table),
+                         {likeAll(prefix)})
+        .trimmed();
+}
+
+QString nextSerial(const QString& base, const QString& maximum, int width)
+{
+    if (width <= 0)
+        return QString();
+    qlonglong next = 1;
+    if (!maximum.isEmpty() && maximum.compare(base, Qt::CaseInsensitive) != 0) {
+        QString s = maximum.mid(base.size(), width).trimmed();
+        if (s.isEmpty())
+            s = QStringLiteral("0");
+        bool ok = false;
+        qlonglong v = s.toLongLong(&ok);
+        bool digits = ok;
+        for (QChar c : s)
+            digits = digits && c.isDigit();
+        if (!digits)
+            return QString(); // not a serial: the user types the code
+        next = v + 1;
+    }
+    QString text = QString::number(next).rightJustified(width, QLatin1Char('0'));
+    if (text.size() > width) {
+        ShowMsgBox(QStringLiteral("本级编码已满(最多%1位),不能再增加!").arg(width), MB_OK | MB_ICONINFORMATION);
+        return QString();
+    }
+    return base + text;
+}
+
+} // namespace
+
+namespace TreeCode {
+
+int LevelOfCode(const QString& code, const QString& rule)
+{
+    int sum = 0;
+    for (int i = 0; i < rule.size(); ++i) {
+        sum += rule[i].digitValue();
+        if (sum == code.size())
+            return i + 1;
+    }
+    return int(rule.size());
+}
+
+int ChildWidth(const QString& code, const QString& rule)
+{
+    int level = LevelOfCode(code, rule);
+    return level < rule.size() ? rule[level].digitValue() : 0;
+}
+
+QString NextTreeID(const QString& parent, const QString& rule, const QString& table, const QString& column)
+{
+    const QString p = parent.trimmed();
+    if (p.isEmpty())
+        return QString();
+    int width = ChildWidth(p, rule);
+    if (width <= 0) {
+        ShowMsgBox(QStringLiteral("已经是最末一级,不能再增加下级!"), MB_OK | MB_ICONINFORMATION);
+        return QString();
+    }
+    return nextSerial(p, maxUnder(table, column, p), width);
+}
+
+QString NextCode(const QString& parentCode, const QString& rule, const QString& table, const QString& keyColumn)
+{
+    QString c = parentCode.trimmed();
+    if (c.isEmpty() || rule.isEmpty())
+        return QString();
+    int level = LevelOfCode(c, rule);
+    int width;
+    if (level < rule.size()) {
+        width = rule[level].digitValue();
+    } else {
+        width = rule.back().digitValue();
+        c.chop(width);
+    }
+    return nextSerial(c, maxUnder(table, keyColumn, c), width);
+}
+
+} // namespace TreeCode

@@ -1,0 +1,375 @@
+#include "DataGrid.h"
+
+#include "Money.h"
+
+#include <QAbstractItemModel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QVBoxLayout>
+
+// ---------------------------------------------------------------- header
+
+GroupHeaderView::GroupHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignCenter);
+}
+
+QStringList GroupHeaderView::parts(int logicalIndex) const
+{
+    if (!model())
+        return {};
+    return model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString().split(QLatin1Char('|'));
+}
+
+int GroupHeaderView::levels() const
+{
+    int n = 1;
+    if (!model())
+        return n;
+    for (int i = 0; i < count(); ++i)
+        if (!isSectionHidden(i))
+            n = std::max(n, int(parts(i).size()));
+    return n;
+}
+
+QString GroupHeaderView::levelText(int section, int level) const
+{
+    QStringList p = parts(section);
+    if (level < 0 || level >= levels() || p.isEmpty())
+        return QString();
+    // A title with fewer levels shows its last part from its own level down.
+    if (level >= int(p.size()) - 1)
+        return p.last();
+    return p[level];
+}
+
+QPair<int, int> GroupHeaderView::spanAt(int section, int level) const
+{
+    // Cells merge across neighbours whose levels 0..level are the same and
+    // which have a deeper level of their own below.
+    auto key = [&](int logical) {
+        QStringList p = parts(logical);
+        if (level >= int(p.size()) - 1)
+            return QString();
+        return QStringList(p.mid(0, level + 1)).join(QLatin1Char('|'));
+    };
+    const QString k = key(section);
+    int v = visualIndex(section);
+    int first = v, last = v;
+    if (k.isEmpty())
+        return {first, last};
+    while (first > 0) {
+        int l = logicalIndex(first - 1);
+        if (isSectionHidden(l)) { --first; continue; }
+        if (key(l) != k) break;
+        --first;
+    }
+    while (last < count() - 1) {
+        int l = logicalIndex(last + 1);
+        if (isSectionHidden(l)) { ++last; continue; }
+        if (key(l) != k) break;
+        ++last;
+    }
+    return {first, last};
+}
+
+QSize GroupHeaderView::sizeHint() const
+{
+    QSize s = QHeaderView::sizeHint();
+    int line = fontMetrics().height() + 6;
+    s.setHeight(std::max(s.height(), line * levels()));
+    return s;
+}
+
+void GroupHeaderView::paintSection(QPainter* painter, const QRect& rect, int logical) const
+{
+    const int n = levels();
+    const int lineH = rect.height() / n;
+    for (int level = 0; level < n; ++level) {
+        QRect cell(rect.left(), rect.top() + level * lineH, rect.width(),
+                   level == n - 1 ? rect.height() - level * lineH : lineH);
+        QString text = levelText(logical, level);
+        // A title that ends above the bottom level takes the remaining height.
+        QStringList p = parts(logical);
+        if (level == int(p.size()) - 1 && level < n - 1)
+            cell.setBottom(rect.bottom());
+        else if (level > int(p.size()) - 1)
+            continue;
+        QPair<int, int> span = spanAt(logical, level);
+        if (span.first != span.second) {
+            int left = sectionViewportPosition(logicalIndex(span.first));
+            int right = sectionViewportPosition(logicalIndex(span.second)) + sectionSize(logicalIndex(span.second));
+            cell.setLeft(left);
+            cell.setRight(right - 1);
+        }
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = cell;
+        opt.section = logical;
+        opt.text = text;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.position = QStyleOptionHeader::Middle;
+        painter->save();
+        painter->setClipRect(cell);
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        painter->restore();
+    }
+}
+
+void GroupHeaderView::paintEvent(QPaintEvent* e)
+{
+    // Merged cells reach over neighbours: repaint the whole header each time.
+    viewport()->update();
+    QHeaderView::paintEvent(e);
+}
+
+// ---------------------------------------------------------------- footer
+
+class DataGridFooter : public QWidget {
+public:
+    explicit DataGridFooter(DataGrid* grid) : QWidget(grid), m_grid(grid)
+    {
+        setFixedHeight(fontMetrics().height() + 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        QHeaderView* h = m_grid->m_header;
+        int x0 = m_grid->m_view->verticalHeader()->isVisible() ? m_grid->m_view->verticalHeader()->width() : 0;
+        x0 += m_grid->m_view->frameWidth();
+        for (int v = 0; v < h->count(); ++v) {
+            int logical = h->logicalIndex(v);
+            if (h->isSectionHidden(logical))
+                continue;
+            QRect r(x0 + h->sectionViewportPosition(logical), 0, h->sectionSize(logical), height() - 1);
+            p.setPen(palette().mid().color());
+            p.drawRect(r);
+            QString t = m_grid->footerText(logical);
+            if (t.isEmpty())
+                continue;
+            bool right = false;
+            for (const DataGridColumn& c : m_grid->m_columns)
+                if (m_grid->columnOfField(c.fieldName) == logical)
+                    right = c.rightAligned || c.footerSum;
+            p.setPen(palette().windowText().color());
+            p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft), t);
+        }
+    }
+
+private:
+    DataGrid* m_grid;
+};
+
+// ---------------------------------------------------------------- grid
+
+DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
+{
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("DBGrdData"));
+    m_header = new GroupHeaderView(m_view);
+    m_view->setHorizontalHeader(m_header);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setAlternatingRowColors(false);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    m_frozenView = new QTableView(m_view);
+    m_frozenView->setFocusPolicy(Qt::NoFocus);
+    m_frozenView->verticalHeader()->hide();
+    m_frozenView->setHorizontalHeader(new GroupHeaderView(m_frozenView));
+    m_frozenView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozenView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozenView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_frozenView->hide();
+
+    m_footer = new DataGridFooter(this);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(m_view);
+    lay->addWidget(m_footer);
+
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (m_frozenView->isVisible())
+            m_frozenView->setColumnWidth(logical, size);
+        syncFrozen();
+        m_footer->update();
+    });
+    connect(m_header, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_frozenView->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_frozenView->verticalScrollBar(), &QScrollBar::valueChanged, m_view->verticalScrollBar(),
+            &QScrollBar::setValue);
+}
+
+void DataGrid::setModel(QAbstractItemModel* model)
+{
+    m_view->setModel(model);
+    m_frozenView->setModel(model);
+    m_frozenView->setSelectionModel(m_view->selectionModel());
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& cur) { emit currentRowChanged(cur.row()); });
+    if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::recalcFooter);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::recalcFooter);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::recalcFooter);
+        connect(model, &QAbstractItemModel::dataChanged, this, &DataGrid::recalcFooter);
+    }
+    if (!m_columns.isEmpty())
+        setColumns(m_columns);
+    recalcFooter();
+}
+
+QAbstractItemModel* DataGrid::model() const
+{
+    return m_view->model();
+}
+
+QString DataGrid::fieldName(int modelColumn) const
+{
+    QAbstractItemModel* m = model();
+    if (!m)
+        return QString();
+    QString f = m->headerData(modelColumn, Qt::Horizontal, Qt::UserRole).toString();
+    return f.isEmpty() ? m->headerData(modelColumn, Qt::Horizontal, Qt::EditRole).toString() : f;
+}
+
+int DataGrid::columnOfField(const QString& fieldName) const
+{
+    QAbstractItemModel* m = model();
+    if (!m)
+        return -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (this->fieldName(c).compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+void DataGrid::setColumns(const QList<DataGridColumn>& columns)
+{
+    m_columns = columns;
+    QAbstractItemModel* m = model();
+    if (!m)
+        return;
+    QList<int> order;
+    QSet<int> shown;
+    for (const DataGridColumn& c : columns) {
+        int mc = columnOfField(c.fieldName);
+        if (mc < 0)
+            continue;
+        // The field name stays reachable after the title replaces the header text.
+        m->setHeaderData(mc, Qt::Horizontal, c.fieldName, Qt::UserRole);
+        m->setHeaderData(mc, Qt::Horizontal, c.title, Qt::DisplayRole);
+        m_view->setColumnHidden(mc, !c.visible);
+        if (c.width > 0)
+            m_view->setColumnWidth(mc, c.width);
+        else
+            m_view->setColumnHidden(mc, true);
+        order << mc;
+        shown.insert(mc);
+    }
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (!shown.contains(c))
+            m_view->setColumnHidden(c, true);
+    // Visual order follows the layout.
+    for (int i = 0; i < order.size(); ++i) {
+        int from = m_header->visualIndex(order[i]);
+        if (from != i)
+            m_header->moveSection(from, i);
+    }
+    m_header->updateGeometry();
+    syncFrozen();
+    recalcFooter();
+}
+
+void DataGrid::setColumnWidth(int modelColumn, int width)
+{
+    m_view->setColumnWidth(modelColumn, width);
+}
+
+void DataGrid::setFrozenColumns(int count)
+{
+    m_frozen = std::max(0, count);
+    syncFrozen();
+}
+
+void DataGrid::syncFrozen()
+{
+    QAbstractItemModel* m = model();
+    if (!m || m_frozen <= 0) {
+        m_frozenView->hide();
+        return;
+    }
+    int width = 0;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        int v = m_header->visualIndex(c);
+        bool frozen = v < m_frozen && !m_view->isColumnHidden(c);
+        m_frozenView->setColumnHidden(c, !frozen);
+        if (frozen) {
+            m_frozenView->setColumnWidth(c, m_view->columnWidth(c));
+            width += m_view->columnWidth(c);
+        }
+    }
+    auto* fh = m_frozenView->horizontalHeader();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        int from = fh->visualIndex(c), to = m_header->visualIndex(c);
+        if (from != to)
+            fh->moveSection(from, to);
+    }
+    int x = m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0;
+    m_frozenView->horizontalHeader()->setFixedHeight(m_header->height());
+    m_frozenView->setGeometry(m_view->frameWidth() + x, m_view->frameWidth(), width + 1,
+                              m_view->viewport()->height() + m_header->height());
+    m_frozenView->show();
+    m_frozenView->raise();
+}
+
+void DataGrid::recalcFooter()
+{
+    m_footerTexts.clear();
+    QAbstractItemModel* m = model();
+    if (!m) {
+        m_footer->update();
+        return;
+    }
+    const int rows = m->rowCount();
+    for (const DataGridColumn& c : m_columns) {
+        int mc = columnOfField(c.fieldName);
+        if (mc < 0)
+            continue;
+        if (!c.footerText.isEmpty())
+            m_footerTexts[mc] = c.footerText;
+        else if (c.footerCount)
+            m_footerTexts[mc] = QString::number(rows);
+        else if (c.footerSum) {
+            Money sum;
+            for (int r = 0; r < rows; ++r)
+                sum += Money::fromVariant(m->data(m->index(r, mc), Qt::EditRole));
+            m_footerTexts[mc] = sum.toString(c.decimals);
+        }
+    }
+    m_footer->update();
+}
+
+QString DataGrid::footerText(int modelColumn) const
+{
+    return m_footerTexts.value(modelColumn);
+}
+
+bool DataGrid::footerVisible() const
+{
+    return !m_footer->isHidden();
+}
+
+void DataGrid::setFooterVisible(bool on)
+{
+    m_footer->setVisible(on);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The data grid of lists, reports and bills: a QTableView over any model with
+// multi-level titles ("|" in a title), a footer row of totals, and frozen
+// columns on the left. Rows are never turned into widgets, so a list of
+// 100,000 rows costs what the model costs.
+
+#include <QHeaderView>
+#include <QList>
+#include <QString>
+#include <QTableView>
+
+class QAbstractItemModel;
+class DataGridFooter;
+
+struct DataGridColumn {
+    QString fieldName;
+    QString title;             // "|" separates title levels
+    bool visible = true;
+    int width = 64;
+    bool rightAligned = false;
+    bool footerSum = false;     // total of the column in the footer
+    QString footerText;         // fixed footer text (e.g. "合计(记录数)")
+    bool footerCount = false;   // footer shows the number of rows
+    int decimals = 2;           // decimals of the footer total
+};
+
+// Header painting titles split at "|" into levels; neighbouring columns that
+// share the upper levels share one cell there.
+class GroupHeaderView : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GroupHeaderView(QWidget* parent = nullptr);
+    int levels() const;
+    QSize sizeHint() const override;
+    // The text the header shows for a section at a level ("" above a shorter title).
+    QString levelText(int section, int level) const;
+    // First and last visual section of the merged cell holding section at level.
+    QPair<int, int> spanAt(int section, int level) const;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QStringList parts(int logicalIndex) const;
+};
+
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model);
+    QAbstractItemModel* model() const;
+    QTableView* view() const { return m_view; }
+    GroupHeaderView* header() const { return m_header; }
+
+    // Columns by field name: matched to the model's header (Qt::DisplayRole of
+    // the horizontal header holds the field name); model columns without an
+    // entry are hidden. Titles become the header texts.
+    void setColumns(const QList<DataGridColumn>& columns);
+    const QList<DataGridColumn>& columns() const { return m_columns; }
+    // Model column showing a field, -1 when none (case-insensitive).
+    int columnOfField(const QString& fieldName) const;
+    // Field name of a model column: the header's Qt::UserRole, else its edit text.
+    QString fieldName(int modelColumn) const;
+
+    int columnWidth(int modelColumn) const { return m_view->columnWidth(modelColumn); }
+    void setColumnWidth(int modelColumn, int width);
+
+    // Columns 0 .. count-1 (in visual order) stay put while scrolling sideways.
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return m_frozen; }
+
+    // Footer texts, recomputed from the model (after a reload call this).
+    void recalcFooter();
+    QString footerText(int modelColumn) const;
+    bool footerVisible() const;
+    void setFooterVisible(bool on);
+
+signals:
+    void currentRowChanged(int row);
+
+private:
+    void syncFrozen();
+    friend class DataGridFooter;
+
+    QTableView* m_view;
+    QTableView* m_frozenView;
+    GroupHeaderView* m_header;
+    DataGridFooter* m_footer;
+    QList<DataGridColumn> m_columns;
+    QHash<int, QString> m_footerTexts;
+    int m_frozen = 0;
+};

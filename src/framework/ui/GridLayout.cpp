@@ -1,0 +1,63 @@
+#include "GridLayout.h"
+
+#include "DataGrid.h"
+#include "FormStyle.h"
+#include "SqlError.h"
+#include "fBaseGridEx.h"
+
+#include <QAbstractItemModel>
+
+void SetupGridFromFormStyle(const QString& frmId, DataGrid* grid)
+{
+    QList<DataGridColumn> cols;
+    try {
+        const QList<LayoutField> fields = FormStyle::Load(frmId);
+        for (int i = 0; i < fields.size(); ++i) {
+            const LayoutField& f = fields[i];
+            DataGridColumn c;
+            c.fieldName = f.FieldNM;
+            c.title = f.FieldNM.contains(QLatin1String("SIZE"), Qt::CaseInsensitive) ? f.FieldDes.trimmed() : f.FieldDes;
+            c.visible = f.Visible;
+            c.rightAligned = f.taRight;
+            c.footerSum = f.RequereCount;
+            if (i == 0)
+                c.footerText = QStringLiteral("合计(记录数)");
+            else if (i == 1)
+                c.footerCount = true;
+            int mc = grid->columnOfField(f.FieldNM);
+            int w = mc >= 0 ? grid->columnWidth(mc) : 64;
+            c.width = std::min(w > 0 ? w : 64, 100);
+            cols << c;
+        }
+    } catch (const SqlError&) {
+        // The columns read so far stay.
+    }
+    grid->setColumns(cols);
+}
+
+bool InitFormStyleFromGrid(const QString& frmId, const DataGrid* grid)
+{
+    QList<QPair<QString, QString>> fields;
+    const QAbstractItemModel* m = grid->model();
+    if (!m)
+        return false;
+    for (int c = 0; c < m->columnCount(); ++c)
+        fields << qMakePair(grid->fieldName(c),
+                            m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    return FormStyle::Seed(frmId, fields);
+}
+
+void SaveDBGridWidths(const QString& keyPath, const DataGrid* grid)
+{
+    SaveGridWidths(keyPath + grid->objectName(), grid);
+}
+
+void LoadDBGridWidths(const QString& keyPath, DataGrid* grid)
+{
+    LoadGridWidths(keyPath + grid->objectName(), grid, 50);
+}
+
+int GridColumnIndex(const QString& fieldName, const DataGrid* grid)
+{
+    return grid->columnOfField(fieldName);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Building data-grid columns from a FormStyle layout, and the grid helpers
+// that go with it.
+
+#include <QString>
+
+class DataGrid;
+
+// Rebuilds the grid's columns from the layout: titles, order, visibility and
+// footer totals; the first column's footer reads "合计(记录数)" and the
+// second's counts the rows; widths above 100 are cut to 100. A failure leaves
+// the columns built so far.
+void SetupGridFromFormStyle(const QString& frmId, DataGrid* grid);
+
+// Seeds a missing layout from the grid's current columns (field name and title).
+bool InitFormStyleFromGrid(const QString& frmId, const DataGrid* grid);
+
+// Column widths under KeyPath + grid name: an empty value gives 50, a value
+// above 150 gives 150.
+void SaveDBGridWidths(const QString& keyPath, const DataGrid* grid);
+void LoadDBGridWidths(const QString& keyPath, DataGrid* grid);
+
+// The model column bound to a field (case-insensitive); -1 when none.
+int GridColumnIndex(const QString& fieldName, const DataGrid* grid);

@@ -1,0 +1,128 @@
+#include "fBaseGridEx.h"
+
+#include "DataGrid.h"
+#include "Globals.h"
+#include "Registry.h"
+
+#include <QAbstractItemModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList widthNames(int n)
+{
+    QStringList names;
+    for (int i = 0; i < n; ++i)
+        names << QStringLiteral("Col%1").arg(i);
+    return names;
+}
+
+int modelColumns(const DataGrid* grid)
+{
+    return grid->model() ? grid->model()->columnCount() : 0;
+}
+
+} // namespace
+
+void SaveGridWidths(const QString& key, const DataGrid* grid)
+{
+    const int n = modelColumns(grid);
+    QStringList values;
+    for (int i = 0; i < n; ++i)
+        values << QString::number(grid->columnWidth(i));
+    ReadWriteRegStrings(RegRoot::CurrentUser, key, widthNames(n), values, true);
+}
+
+void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth)
+{
+    const int n = modelColumns(grid);
+    QStringList values;
+    ReadWriteRegStrings(RegRoot::CurrentUser, key, widthNames(n), values, false);
+    for (int i = 0; i < n; ++i) {
+        const QString v = values.value(i).trimmed();
+        bool ok = false;
+        int w = v.toInt(&ok);
+        if (v.isEmpty() || !ok)
+            w = emptyWidth;
+        else if (w > 150)
+            w = 150;
+        grid->setColumnWidth(i, w);
+    }
+}
+
+TfrmBaseGridEx::TfrmBaseGridEx(QWidget* parent) : TFormBase(parent)
+{
+    setButtonCaption(btnRefresh, QStringLiteral(" 刷新"));
+    setButtonCaption(btnNew, QStringLiteral(" 新增"));
+    btnModify = addToolButton(QStringLiteral("btnModify"), QStringLiteral("修改"), QStringLiteral("修改当前行内容 Ctrl+E"));
+    btnDelete = addToolButton(QStringLiteral("btnDelete"), QStringLiteral("删除"), QStringLiteral("删除当前行内容 Ctrl+D"));
+    btnExport = addToolButton(QStringLiteral("btnExport"), QStringLiteral("导出"), QStringLiteral("导出 F8"));
+    btnFormSet = addToolButton(QStringLiteral("btnFormSet"), QStringLiteral(" 格式"), QStringLiteral("显示格式设置 F7"));
+    btnFormSet->setEnabled(false);
+    btnConfirm = addToolButton(QStringLiteral("btnConfirm"), QStringLiteral(" 入帐"),
+                               QStringLiteral("单核确认或撤消入帐，修改库存和其它相关数据 F4"));
+    auto* lay = new QVBoxLayout(PanelRight);
+    lay->setContentsMargins(0, 0, 0, 0);
+    DBGrdData = new DataGrid(PanelRight);
+    DBGrdData->setObjectName(QStringLiteral("DBGrdData"));
+    lay->addWidget(DBGrdData);
+}
+
+QString TfrmBaseGridEx::WidthKey() const
+{
+    return gSettings.FormFormatRegPath + windowTitle();
+}
+
+void TfrmBaseGridEx::SaveColumnWidths(const QString& key)
+{
+    SaveGridWidths(key, DBGrdData);
+}
+
+void TfrmBaseGridEx::LoadColumnWidths(const QString& key)
+{
+    LoadGridWidths(key, DBGrdData);
+}
+
+bool TfrmBaseGridEx::FormCloseQuery()
+{
+    SaveColumnWidths(WidthKey());
+    return true;
+}
+
+void TfrmBaseGridEx::FormClose()
+{
+    TFormBase::FormClose();
+    gDialog.FindConditionSql.clear();
+}
+
+TfrmBaseDbGrid::TfrmBaseDbGrid(QWidget* parent) : TFormBase(parent)
+{
+    auto* lay = new QVBoxLayout(PanelRight);
+    lay->setContentsMargins(2, 2, 2, 2);
+    dbgrdData = new DataGrid(PanelRight);
+    dbgrdData->setObjectName(QStringLiteral("dbgrdData"));
+    lay->addWidget(dbgrdData);
+}
+
+void TfrmBaseDbGrid::FormShow()
+{
+    LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle());
+}
+
+bool TfrmBaseDbGrid::FormCloseQuery()
+{
+    SaveColumnWidths(gSettings.FormFormatRegPath + windowTitle());
+    return true;
+}
+
+TfrmBaseDbList::TfrmBaseDbList(QWidget* parent) : TfrmBaseDbGrid(parent)
+{
+    btnExport = addToolButton(QStringLiteral("btnExport"), QStringLiteral("导出"), QStringLiteral("导出 F8"));
+    SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("刷新"), QStringLiteral("刷新 F5"));
+    Panel1 = new QWidget(PanelRight);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(73);
+    static_cast<QVBoxLayout*>(PanelRight->layout())->insertWidget(0, Panel1);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { RefreshList(); });
+}

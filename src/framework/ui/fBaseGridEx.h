@@ -1,0 +1,62 @@
+#pragma once
+// The data-grid window bases: TfrmBaseGridEx (lists and reports: five more
+// tool buttons and the grid DBGrdData), TfrmBaseDbGrid (a grid in a frame) and
+// TfrmBaseDbList (the grid over an editable list with a reload hook).
+
+#include "fBase.h"
+
+class DataGrid;
+class QToolButton;
+
+// Column widths of a data grid under key: "Col0".."Coln-1". On load an empty
+// value gives emptyWidth and a value above 150 gives 150.
+void SaveGridWidths(const QString& key, const DataGrid* grid);
+void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth = 64);
+
+class TfrmBaseGridEx : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfrmBaseGridEx(QWidget* parent = nullptr);
+
+    QToolButton* btnModify;
+    QToolButton* btnDelete;
+    QToolButton* btnExport;
+    QToolButton* btnFormSet;
+    QToolButton* btnConfirm;
+    DataGrid* DBGrdData;
+
+    void SaveColumnWidths(const QString& key);
+    void LoadColumnWidths(const QString& key);
+    void SaveGridColumnWidths(const QString& key, const DataGrid* grid) { SaveGridWidths(key, grid); }
+    void LoadGridColumnWidths(const QString& key, DataGrid* grid) { LoadGridWidths(key, grid); }
+    QString WidthKey() const;
+
+protected:
+    bool FormCloseQuery() override;
+    void FormClose() override;
+};
+
+class TfrmBaseDbGrid : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfrmBaseDbGrid(QWidget* parent = nullptr);
+    DataGrid* dbgrdData;
+    void SaveColumnWidths(const QString& key) { SaveGridWidths(key, dbgrdData); }
+    void LoadColumnWidths(const QString& key) { LoadGridWidths(key, dbgrdData); }
+
+protected:
+    void FormShow() override;
+    bool FormCloseQuery() override;
+};
+
+class TfrmBaseDbList : public TfrmBaseDbGrid {
+    Q_OBJECT
+public:
+    explicit TfrmBaseDbList(QWidget* parent = nullptr);
+    QToolButton* btnExport;
+    QToolButton* SpeedButton1;
+    QWidget* Panel1;
+
+    // The reload hook.
+    virtual void RefreshList() {}
+};

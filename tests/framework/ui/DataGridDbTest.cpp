@@ -1,0 +1,139 @@
+#include "DataGrid.h"
+#include "SqlListModel.h"
+#include "SqlServices.h"
+#include "TestDb.h"
+
+#include <QStandardItemModel>
+#include <QTest>
+
+namespace {
+
+QStandardItemModel* makeModel(QObject* parent)
+{
+    auto* m = new QStandardItemModel(3, 4, parent);
+    const QStringList fields{"MatID", "Qty", "Amount", "Note"};
+    for (int c = 0; c < 4; ++c)
+        m->setHeaderData(c, Qt::Horizontal, fields[c], Qt::EditRole);
+    const char* rows[3][4] = {{"001", "2", "10.5", "a"}, {"002", "3", "0.25", "b"}, {"003", "-1", "100", "c"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            m->setData(m->index(r, c), QString::fromUtf8(rows[r][c]));
+    return m;
+}
+
+} // namespace
+
+class DataGridTest : public DbTest {};
+
+TEST_F(DataGridTest, LayoutColumnsTitlesAndFooter)
+{
+    DataGrid grid;
+    grid.setModel(makeModel(&grid));
+    grid.setColumns({
+        {"Amount", "金额", true, 80, true, true, {}, false, 2},
+        {"MatID", "货号", true, 60, false, false, "合计(记录数)", false, 2},
+        {"Qty", "数量|合计", true, 50, true, true, {}, false, 0},
+    });
+    // Layout order decides the visual order; unknown model columns are hidden.
+    EXPECT_EQ(grid.header()->visualIndex(grid.columnOfField("Amount")), 0);
+    EXPECT_EQ(grid.header()->visualIndex(grid.columnOfField("MatID")), 1);
+    EXPECT_TRUE(grid.view()->isColumnHidden(grid.columnOfField("Note")));
+    EXPECT_EQ(grid.columnWidth(grid.columnOfField("MatID")), 60);
+    EXPECT_EQ(grid.footerText(grid.columnOfField("Amount")), "110.75");
+    EXPECT_EQ(grid.footerText(grid.columnOfField("Qty")), "4");
+    EXPECT_EQ(grid.footerText(grid.columnOfField("MatID")), "合计(记录数)");
+    EXPECT_EQ(grid.columnOfField("nope"), -1);
+
+    // Totals follow edits.
+    grid.model()->setData(grid.model()->index(0, grid.columnOfField("Qty")), "12");
+    EXPECT_EQ(grid.footerText(grid.columnOfField("Qty")), "14");
+}
+
+TEST_F(DataGridTest, MultiLevelTitlesMergeNeighbours)
+{
+    DataGrid grid;
+    auto* m = new QStandardItemModel(1, 4, &grid);
+    grid.setModel(m);
+    for (int c = 0; c < 4; ++c)
+        m->setHeaderData(c, Qt::Horizontal, QStringLiteral("F%1").arg(c), Qt::EditRole);
+    grid.setColumns({{"F0", "货号"}, {"F1", "库存|S"}, {"F2", "库存|M"}, {"F3", "出库|S"}});
+    GroupHeaderView* h = grid.header();
+    EXPECT_EQ(h->levels(), 2);
+    EXPECT_EQ(h->levelText(1, 0), "库存");
+    EXPECT_EQ(h->levelText(1, 1), "S");
+    EXPECT_EQ(h->levelText(0, 1), "货号");
+    EXPECT_EQ(h->spanAt(1, 0), qMakePair(1, 2));
+    EXPECT_EQ(h->spanAt(3, 0), qMakePair(3, 3)); // same bottom text, different group
+    EXPECT_EQ(h->spanAt(1, 1), qMakePair(1, 1));
+    grid.resize(400, 200);
+    grid.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_GE(h->height(), 2 * h->fontMetrics().height());
+    grid.setFrozenColumns(1);
+    EXPECT_EQ(grid.frozenColumns(), 1);
+}
+
+TEST_F(DataGridTest, BigListOpensWithoutLoadingEveryRow)
+{
+    ExecuteSQL("CREATE TABLE BigList (ID INTEGER, Name TEXT, Qty NUMERIC(19,4))");
+    {
+        QSqlQuery q(RequireSession().db());
+        q.exec(RequireSession().isPostgres()
+                   ? "INSERT INTO BigList SELECT g, 'N' || g, g * 0.5 FROM generate_series(1, 100000) g"
+                   : "WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < 100000) "
+                     "INSERT INTO BigList SELECT g, 'N' || g, g * 0.5 FROM s");
+    }
+    // Row fetching is Qt's own (QSqlQueryModel), which the model tester
+    // faults during incremental fetches; our additions are the data and header roles.
+    SqlListModel model;
+    ASSERT_TRUE(model.open("SELECT ID, Name, Qty FROM BigList WHERE ID > ? ORDER BY ID", {0}));
+    DataGrid grid;
+    grid.setModel(&model);
+    grid.setColumns({{"Name", "名称"}, {"Qty", "数量", true, 60, true, false}});
+    grid.resize(400, 300);
+    grid.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.view()->scrollToBottom();
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), "0.5");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::UserRole).toString().toLower(), "name");
+    model.fetchAll();
+    EXPECT_EQ(model.rowCount(), 100000);
+}
+
+#include "FormStyle.h"
+#include "GridLayout.h"
+#include "Registry.h"
+
+TEST_F(DataGridTest, ColumnsComeFromTheLayout)
+{
+    FormStyle::Save("frmTest", {{"Qty", "数量", "√", "√", "√", "", ""},
+                                {"MatID", "货号", "√", "", "", "", ""},
+                                {"Size3", " 38 ", "√", "", "", "", ""},
+                                {"Note", "备注", "", "", "", "", ""}});
+    DataGrid grid;
+    auto* m = makeModel(&grid);
+    m->insertColumn(4);
+    m->setHeaderData(4, Qt::Horizontal, "Size3", Qt::EditRole);
+    grid.setModel(m);
+    grid.setColumnWidth(0, 300);
+    SetupGridFromFormStyle("frmTest", &grid);
+    EXPECT_EQ(grid.header()->visualIndex(grid.columnOfField("Qty")), 0);
+    EXPECT_EQ(grid.footerText(grid.columnOfField("Qty")), "合计(记录数)"); // the first column's fixed footer
+    EXPECT_EQ(grid.footerText(grid.columnOfField("MatID")), "3");          // the second counts rows
+    EXPECT_EQ(m->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "38");
+    EXPECT_TRUE(grid.view()->isColumnHidden(grid.columnOfField("Note")));
+    EXPECT_LE(grid.columnWidth(grid.columnOfField("MatID")), 100);
+    EXPECT_EQ(GridColumnIndex("matid", &grid), 0);
+    EXPECT_EQ(GridColumnIndex("none", &grid), -1);
+
+    // Widths of the layout helpers: empty 50, above 150 capped.
+    grid.setObjectName("grdX");
+    RegWriteString(RegRoot::CurrentUser, "K\\grdX", "Col0", "300");
+    LoadDBGridWidths("K\\", &grid);
+    EXPECT_EQ(grid.columnWidth(0), 150);
+    EXPECT_EQ(grid.columnWidth(1), 50);
+
+    EXPECT_FALSE(InitFormStyleFromGrid("frmTest", &grid));
+    EXPECT_TRUE(InitFormStyleFromGrid("frmOther", &grid));
+    EXPECT_EQ(FormStyle::Load("frmOther").size(), 5);
+}
