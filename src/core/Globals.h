@@ -41,6 +41,7 @@ struct GlobalSettings {
     QString StockGoodsSubject;
     Money OptTaxRate;
     int OptBeginDay = 1;
+    QString OptBeginMonth;             // "本月" or "上月"
     int EditionNo = 1;
     QString OptCompanyType;
     QString OptSalePriceType;
@@ -115,3 +116,5 @@ inline DialogChannels gDialog;
 
 // Gives every setting its start-up default; login state and channels are reset.
 void SetDefaultGlobals();
+// Selects the data source of an account set; its registry key path follows.
+void SetProjectName(const QString& projectName);
