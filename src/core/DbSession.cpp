@@ -10,7 +10,8 @@
 #include <atomic>
 
 namespace {
-DbSession* g_current = nullptr;
+// Per thread: a worker thread works on a session of its own.
+thread_local DbSession* g_current = nullptr;
 std::atomic<int> g_counter{0};
 } // namespace
 

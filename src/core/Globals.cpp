@@ -69,3 +69,9 @@ void SetDefaultGlobals()
     gLogin = LoginState();
     gDialog = DialogChannels();
 }
+
+void SetProjectName(const QString& projectName)
+{
+    gSettings.ProjectName = projectName;
+    gSettings.OdbcKeyPath = QStringLiteral("\\Software\\ODBC\\ODBC.INI\\") + projectName;
+}

@@ -46,6 +46,7 @@ struct GlobalSettings {
     QString StockGoodsSubject;
     Money OptTaxRate;
     int OptBeginDay = 1;
+    QString OptBeginMonth;             // "本月" or "上月"
     int EditionNo = 1;
     QString OptCompanyType;
     QString OptSalePriceType;
@@ -90,6 +91,98 @@ struct GlobalSettings {
     QString CompanyTel;
     QString CompanyFax;
     QString CompanyTaxNumber;
+
+    // Workstation options (registry "参数设置")
+    bool MemoMultiLine = false;
+    QString DefaultLocateId;
+    bool PrintPieceCount = false;
+    bool AutoUpload = false;
+    QString UploadTime;
+    // Highest discount the logged-in user may give (Usr.Discount; 100 when unset)
+    Money UserMaxDiscount = Money::fromInt(100);
+
+    // Company-wide options (SoftUserMsg "000")
+    QString OptIniMonth;
+    bool OptQuotePrice = false;
+    bool OptAutoBak = false;
+    int OptAutoBakDate = 0;
+    bool OptAutoMaxSale = false;
+    bool OptPrintCom = false;
+    bool OptAllowNotMMF = false;
+    bool OptSOCheckStock = false;
+    bool OptAllowBillAuto = false;
+    bool OptMustCheckSupply = false;
+    bool OptRecContainAll = false;
+    Money OptSaleRate1;                // 1 + rate / 100
+    Money OptSaleRate2;
+    bool OptDeptNotEmpty = false;
+    bool OptSoReceive = false;
+    QString OptFinManager;
+    QString OptCashier;
+    bool OptUseCost = false;
+    bool OptAllowSalerEmpty = false;
+    bool OptRound = false;
+    bool OptUseRate = false;
+    bool OptAllowName = false;
+    bool OptUseDiscount = false;
+    bool OptAutoVoucher = false;
+    bool OptAutoVoucherOut = false;
+    QString OptAutoConfirmVoucher;     // state of generated vouchers: "已入帐" or "未审核"
+    bool OptAllowEditPrice = false;
+    bool OptAllowcostSale = false;
+    bool OptCostPriceDoc = false;
+    bool OptAllowNegativeStock = false;
+    bool OptOutMustFromSO = false;
+    bool OptDocViewGrant = false;
+    bool OptBillMatOrder = false;
+    bool OptUniteGoods = false;
+    bool OptCreditAlarm = false;
+    bool OptReturnRate = false;
+    bool OptReturnTotal = false;
+    bool OptReturnDate = false;
+    bool OptReturnBH = false;
+    bool OptReturnBatch = false;
+    bool OptReturnBH_P = false;
+    bool OptCustDiscount = false;
+    bool OptConsumePoint = false;
+    Money OptConsumeUnit;              // amount per point; never zero once loaded
+    QString OptPosOutTypeID;
+    bool OptOutWithoutStock = false;
+    bool OptSaleNotSave = false;
+    bool OptMMFLocate = false;
+    bool OptMutiLocate = false;
+    QString OptPOSSubjectID;
+    bool OptOutCheck = false;
+    bool OptOutConfirm = false;
+    bool OptShowStockList = false;
+    bool OptShowSOHint = false;
+    bool OptShowStockTitle = false;
+    bool OptConfirmCanPrint = false;
+    bool OptBarcodeID = false;
+    int OptBarcodeIDLength = 0;
+    QString OptSizeRule;
+    bool OptBarColorFix = false;
+    int OptBarColor = 0;               // style + colour length of a barcode
+    int OptBarKCode = 0;
+    int OptBarSize = 0;
+    bool OptStockSOID = false;
+    bool OptLevelCost = false;
+    bool OptModel3Single = false;
+    bool OptNotModifyCode = false;
+    QString OptDiscountType;
+    QString OptMatSourType;
+    QString OptConsumeType;
+    QString OptTransportType;
+    bool OptCustTypeChk = false;
+    bool OptOutPriceRond = false;
+    bool OptRturnSupAddStock = false;
+
+    // Goods options (MatSysOption "001") and numbering (MatIOSysOption "001")
+    QString OptBarCodeRule;
+    QString OptMatSaleRate1;
+    QString OptMatSaleRate2;
+    bool OptUseAutoPre = false;
+    bool OptBillPrefixWithLocate = false;
 };
 
 struct LoginState {
@@ -120,3 +213,5 @@ inline DialogChannels gDialog;
 
 // Gives every setting its start-up default; login state and channels are reset.
 void SetDefaultGlobals();
+// Selects the data source of an account set; its registry key path follows.
+void SetProjectName(const QString& projectName);

@@ -34,6 +34,9 @@ QString path(const QString& key, const QString& name)
     return g.isEmpty() ? name : g + QLatin1Char('/') + name;
 }
 
+// An empty key has no value to keep it in the file; this value marks it.
+const QString kKeyMarker = QStringLiteral("@key");
+
 } // namespace
 
 QString RegReadString(RegRoot root, const QString& key, const QString& name, const QString& defaultValue)
@@ -62,20 +65,33 @@ QStringList RegValueNames(RegRoot root, const QString& key)
     s.beginGroup(group(key));
     QStringList keys = s.childKeys();
     s.endGroup();
+    keys.removeAll(kKeyMarker);
     return keys;
+}
+
+bool RegistryKeyExists(RegRoot root, const QString& key)
+{
+    QSettings& s = store(root);
+    s.beginGroup(group(key));
+    bool exists = !s.childKeys().isEmpty() || !s.childGroups().isEmpty();
+    s.endGroup();
+    return exists;
 }
 
 bool ReadWriteRegStrings(RegRoot root, const QString& key, const QStringList& names, QStringList& values, bool write)
 {
+    const bool existed = RegistryKeyExists(root, key);
+    if (!existed)
+        RegWriteString(root, key, kKeyMarker, QString());
     if (write) {
         for (int i = 0; i < names.size(); ++i)
             RegWriteString(root, key, names[i], i < values.size() ? values[i] : QString());
-        return true;
+        return existed;
     }
     values.clear();
     for (const QString& n : names)
         values << RegReadString(root, key, n);
-    return true;
+    return existed;
 }
 
 void RegFlush()

@@ -17,9 +17,12 @@ void RegDeleteValue(RegRoot root, const QString& key, const QString& name);
 QStringList RegValueNames(RegRoot root, const QString& key);
 
 // Reads (write false) or writes (write true) the named string values under one
-// key. Reading fills values with one entry per name ("" when absent).
+// key. Reading fills values with one entry per name ("" when absent). The key is
+// created when missing; the result says whether it existed before the call.
 bool ReadWriteRegStrings(RegRoot root, const QString& key, const QStringList& names, QStringList& values,
                          bool write);
+// True when the key exists (has values or sub-keys, or was created empty).
+bool RegistryKeyExists(RegRoot root, const QString& key);
 
 // Forces pending writes to disk (tests and shutdown).
 void RegFlush();

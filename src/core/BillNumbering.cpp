@@ -1,0 +1,379 @@
+#include "BillNumbering.h"
+
+#include "AccountingPeriod.h"
+#include "DbSession.h"
+#include "DbTrans.h"
+#include "GeneralRoutines.h"
+#include "Globals.h"
+#include "IniLog.h"
+#include "MsgBox.h"
+#include "SqlServices.h"
+#include "SystemParams.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QString kRunError = QStringLiteral("SQL语句执行有错,请重试!\rSQL语句:");
+
+[[noreturn]] void failStatement(const QString& sql, const SqlParams& params, const QString& dbError)
+{
+    ShowMsgBox(kRunError + sql, MB_OK | MB_ICONINFORMATION);
+    LogSqlFailure(sql, params, dbError);
+    if (DbSession* s = CurrentSession(); s && s->txDepth > 0)
+        s->txPoisoned = true;
+    throw SqlError(dbError, sql, params);
+}
+
+void requireColumn(const QString& table, const QString& column, const QString& sql)
+{
+    if (!IsKnownColumn(table, column))
+        failStatement(sql, {}, QStringLiteral("未知的表或字段: %1.%2").arg(table, column));
+}
+
+QSqlQuery run(const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q = NewQuery();
+    q.prepare(sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, BindableValue(params[i]));
+    if (!q.exec())
+        failStatement(sql, params, q.lastError().text());
+    return q;
+}
+
+// A prefix matched literally in LIKE, followed by the configured wildcard.
+QString likePattern(const QString& prefix)
+{
+    QString p = prefix;
+    p.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+        .replace(QLatin1String("%"), QLatin1String("\\%"))
+        .replace(QLatin1String("_"), QLatin1String("\\_"));
+    return p + gSettings.LikeWildcard;
+}
+
+// Holds the table's numbering row until the caller's transaction ends.
+void lockTable(const QString& table)
+{
+    if (!InDbTrans() || !IsKnownTable(QStringLiteral("BillNoLock")))
+        return;
+    ExecuteSQL(QStringLiteral("INSERT INTO BillNoLock (TableName, Draws) VALUES (?, 1) ON CONFLICT (TableName) "
+                              "DO UPDATE SET Draws = BillNoLock.Draws + 1"),
+               {table.toUpper()});
+}
+
+// digits + 1 in the same width; empty when it no longer fits.
+QString increment(const QString& digits)
+{
+    QString s = digits;
+    for (int i = int(s.size()) - 1; i >= 0; --i) {
+        if (s[i] != QLatin1Char('9')) {
+            s[i] = QChar(s[i].unicode() + 1);
+            return s;
+        }
+        s[i] = QLatin1Char('0');
+    }
+    return QString();
+}
+
+[[noreturn]] void refuse(const QString& message)
+{
+    ShowMsgBox(message, MB_OK | MB_ICONINFORMATION);
+    throw NumberingRefused(message);
+}
+
+QString firstSerial(int width)
+{
+    return QString(width - 1, QLatin1Char('0')) + QLatin1Char('1');
+}
+
+// The next serial after the highest code of the form prefix + width digits.
+// exact: only codes of exactly that length count.
+QString nextSerial(const QString& table, const QString& keyField, const QString& rawPrefix, int width, bool exact,
+                   const QString& extraWhere = QString(), const SqlParams& extraParams = {})
+{
+    width = std::max(width, 1);
+    const QString p = rawPrefix.trimmed();
+    QString where = QStringLiteral(" WHERE length(%1) >= ?").arg(keyField);
+    SqlParams params{int(p.size()) + width};
+    if (!p.isEmpty()) {
+        where += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(keyField) + extraWhere;
+        params << likePattern(p) << extraParams;
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 DESC").arg(keyField, table, where)
+                        + QStringLiteral(" LIMIT ? OFFSET ?");
+    requireColumn(table, keyField, sql);
+    lockTable(table);
+
+    constexpr int batch = 200;
+    for (int offset = 0;; offset += batch) {
+        QSqlQuery q = run(sql, params + SqlParams{batch, offset});
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            const QString c = FieldText(q, 0).trimmed();
+            QString serial;
+            if (exact) {
+                if (c.size() == p.size() + width)
+                    serial = c.right(width);
+            } else if (c.size() >= p.size() + width) {
+                serial = c.mid(p.size(), width);
+            }
+            if (serial.isEmpty() || !IsDigitsOnly(serial))
+                continue;
+            const QString next = increment(serial);
+            if (next.isEmpty())
+                refuse(QStringLiteral("编号 %1 之后已没有%2位的流水号,不能再编号!\r\r请在系统参数设置中加大流水号长度。")
+                           .arg(c)
+                           .arg(width));
+            return p + next;
+        }
+        if (rows < batch)
+            return p + firstSerial(width);
+    }
+}
+
+// The numbering row MatIOSysOption "001" as lower-case column -> text; empty when missing.
+QHash<QString, QString> numberingRow()
+{
+    QHash<QString, QString> row;
+    if (!IsKnownTable(QStringLiteral("MatIOSysOption")))
+        return row;
+    QSqlQuery q = NewQuery();
+    if (!OpenQueryHasRows(q, QStringLiteral("SELECT * FROM MatIOSysOption WHERE ID = ?"), {QStringLiteral("001")}))
+        return row;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        row.insert(rec.fieldName(i).toLower(), FieldText(q, i));
+    return row;
+}
+
+// The kind prefix a table takes from the numbering row; fixed prefixes as text.
+QString prefixOf(const QString& table, const QHash<QString, QString>& row, const QString& fallback)
+{
+    static const QHash<QString, QString> columns{
+        {"MATIN", "model1name"},    {"MATOUT", "model2name"},    {"MATOUTCUST", "custsale"},
+        {"PO", "property1name"},    {"SO", "property2name"},     {"MATMOVE", "property3name"},
+        {"PAY", "salerate1"},       {"RECEIVE", "salerate2"},    {"VOUCHER", "keeptimeunit"},
+        {"BH", "posordername"},     {"SUPPLY", "model3name"},
+    };
+    const QString t = table.toUpper();
+    if (t == QStringLiteral("AP"))
+        return QStringLiteral("AP");
+    if (t == QStringLiteral("CHECKBILL"))
+        return QStringLiteral("CK");
+    auto it = columns.constFind(t);
+    if (it == columns.constEnd())
+        return fallback;
+    return row.value(*it);
+}
+
+QString warehouseCode()
+{
+    QString code;
+    if (IsKnownColumn(QStringLiteral("Locate"), QStringLiteral("CodePre")))
+        code = LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), gLogin.CurrentLocateId,
+                                QStringLiteral("CodePre"))
+                   .trimmed();
+    return code.isEmpty() ? gLogin.CurrentLocateId : code;
+}
+
+} // namespace
+
+BillNumbering::BillNumbering(QDate today) : m_today(today.isValid() ? today : QDate::currentDate()) {}
+
+QString BillNumbering::periodPart(const QDate& date)
+{
+    return PeriodRule::current().periodMonth(date).toString(QStringLiteral("yyMM"));
+}
+
+QString BillNumbering::draw(const QString& table, const QString& keyField, const QString& givenPrefix,
+                            bool fixedPrefix) const
+{
+    const QString searchTable =
+        table.compare(QStringLiteral("MATOUTCUST"), Qt::CaseInsensitive) == 0 ? QStringLiteral("MatOut") : table;
+    if (!gSettings.OptAllowBillAuto)
+        refuse(QStringLiteral("单据编号为空"));
+
+    QString rule = QStringLiteral("年月");
+    int width = 4;
+    QString prefix = givenPrefix;
+    const QHash<QString, QString> row = numberingRow();
+    if (!row.isEmpty() && row.value(QStringLiteral("coderule")).trimmed() != QStringLiteral("电脑流水号")) {
+        rule = row.value(QStringLiteral("coderule"));
+        const int len = row.value(QStringLiteral("codelength")).trimmed().toInt();
+        if (len > 0)
+            width = len;
+        gSettings.OptBillPrefixWithLocate = OptionFlag(row.value(QStringLiteral("isusedbarcode")));
+        if (!fixedPrefix) {
+            const bool ownPrefixes =
+                gSettings.OptUseAutoPre && !row.value(QStringLiteral("property1name")).trimmed().isEmpty();
+            if (!ownPrefixes)
+                prefix = prefixOf(table, row, givenPrefix);
+            if (gSettings.OptBillPrefixWithLocate)
+                prefix = warehouseCode() + prefix;
+        }
+    }
+
+    const QString month = periodPart(m_today);
+    const QString day = m_today.toString(QStringLiteral("dd"));
+    QString dateText;
+    if (prefix.isEmpty())
+        dateText = month + day;
+    else if (rule.trimmed() == QStringLiteral("年月"))
+        dateText = prefix + month + QLatin1Char('-');
+    else
+        dateText = prefix + month + day + QLatin1Char('-');
+    return nextSerial(searchTable, keyField, dateText, prefix.isEmpty() ? 3 : width, false);
+}
+
+QString BillNumbering::newBillNo(const QString& table, const QString& keyField, const QString& defaultPrefix) const
+{
+    return draw(table, keyField, defaultPrefix, false);
+}
+
+QString BillNumbering::newBillNoWithPrefix(const QString& table, const QString& keyField, const QString& prefix) const
+{
+    return draw(table, keyField, prefix, true);
+}
+
+QString BillNumbering::newMonthSerial(const QString& table, const QString& keyField, const QString& prefix) const
+{
+    const PeriodRule rule = PeriodRule::current();
+    QDate month(m_today.year(), m_today.month(), 1);
+    if (std::clamp(rule.beginDay, 1, 31) != 1 && m_today >= rule.closingDate(m_today.year(), m_today.month()))
+        month = month.addMonths(1);
+    return nextSerial(table, keyField, prefix + month.toString(QStringLiteral("yyMM")) + QLatin1Char('-'), 4, false);
+}
+
+QString BillNumbering::nextCode(const QString& table, const QString& keyField, const QString& prefix, int width)
+{
+    return nextSerial(table, keyField, prefix, width, false);
+}
+
+QString BillNumbering::nextCodeExact(const QString& table, const QString& keyField, const QString& prefix, int width)
+{
+    return nextSerial(table, keyField, prefix, width, true);
+}
+
+QString BillNumbering::nextKeyItemCode(const QString& table, const QString& keyField, const QString& prefix,
+                                       const QString& excludeMatId, int width)
+{
+    return nextSerial(table, keyField, prefix, width, true,
+                      QStringLiteral(" AND COALESCE(IsKey, '') = ? AND MatID <> ?"),
+                      {QStringLiteral("√"), excludeMatId});
+}
+
+QString GetNewBillNo(const QString& table, const QString& keyField, const QString& defaultPrefix, const QDate& today)
+{
+    return BillNumbering(today).newBillNo(table, keyField, defaultPrefix);
+}
+
+QString GetNewBillNoWithPrefix(const QString& table, const QString& keyField, const QString& prefix,
+                               const QDate& today)
+{
+    return BillNumbering(today).newBillNoWithPrefix(table, keyField, prefix);
+}
+
+QString GetNewMonthSerial(const QString& table, const QString& keyField, const QString& prefix, const QDate& today)
+{
+    return BillNumbering(today).newMonthSerial(table, keyField, prefix);
+}
+
+QString GetNextCode(const QString& table, const QString& keyField, const QString& prefix, int width)
+{
+    return BillNumbering::nextCode(table, keyField, prefix, width);
+}
+
+QString GetNextCodeExact(const QString& table, const QString& keyField, const QString& prefix, int width)
+{
+    return BillNumbering::nextCodeExact(table, keyField, prefix, width);
+}
+
+QString GetNextKeyItemCode(const QString& table, const QString& keyField, const QString& prefix,
+                           const QString& excludeMatId, int width)
+{
+    return BillNumbering::nextKeyItemCode(table, keyField, prefix, excludeMatId, width);
+}
+
+bool BillNoUsedElsewhere(const QString& billNo, const QString& ownTable)
+{
+    // The bill headers whose numbers share one space, with their key columns.
+    static const QList<std::pair<QString, QString>> bills{
+        {"MatIN", "MatIOID"},     {"MatOut", "MatIOID"},   {"MatMove", "MatIOID"}, {"CheckBill", "CheckID"},
+        {"PO", "POID"},           {"SO", "SOID"},          {"Supply", "SupplyID"}, {"BH", "BHID"},
+        {"Pay", "PayID"},         {"Receive", "ReceiveID"}, {"POS_MatMove", "MatIOID"},
+    };
+    const QString no = billNo.trimmed();
+    if (no.isEmpty())
+        return false;
+    for (const auto& [table, key] : bills) {
+        if (table.compare(ownTable, Qt::CaseInsensitive) == 0 || !IsKnownColumn(table, key))
+            continue;
+        if (KeyValueExists(table, key, no)) {
+            ShowMsgBox(QStringLiteral("单号") + no + QStringLiteral("已经在其它单据中使用，请重输！"),
+                       MB_OK | MB_ICONINFORMATION);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString GetFirstTreeLeaf(const QString& table, const QString& field)
+{
+    const QString sql = QStringLiteral("SELECT %1, TreeID FROM %2 ORDER BY TreeID").arg(field, table);
+    requireColumn(table, field, sql);
+    requireColumn(table, QStringLiteral("TreeID"), sql);
+    QSqlQuery q = run(sql, {});
+    QString result = QStringLiteral("1");
+    if (!q.next())
+        return result;
+    result = FieldText(q, 0);
+    if (!q.next())
+        return result;
+    result = FieldText(q, 0);
+    QString current = FieldText(q, 1);
+    while (q.next()) {
+        const QString treeId = FieldText(q, 1);
+        if (!treeId.startsWith(current))
+            break;
+        result = FieldText(q, 0);
+        current = treeId;
+    }
+    return result;
+}
+
+int CodeLevelInRule(const QString& code, const QString& rule)
+{
+    // An empty code matches no level sum: the whole rule.
+    return code.isEmpty() ? int(rule.size()) : LevelOfCode(code, rule);
+}
+
+QString NextChildTreeID(const QString& parentTreeId, const QString& rule, const QString& table)
+{
+    const QString parent = parentTreeId.trimmed();
+    if (parent.isEmpty())
+        return QString();
+    const int level = CodeLevelInRule(parent, rule);
+    if (level >= rule.size())
+        return QString();
+    const int width = std::max(rule[level].digitValue(), 1);
+    const QString sql = QStringLiteral("SELECT MAX(TreeID) FROM %1 WHERE TreeID LIKE ? ESCAPE '\\'").arg(table);
+    requireColumn(table, QStringLiteral("TreeID"), sql);
+    QSqlQuery q = run(sql, {likePattern(parent)});
+    const QString max = q.next() ? FieldText(q, 0).trimmed() : QString();
+    if (max.isEmpty() || max == parent)
+        return parent + firstSerial(width);
+    const QString segment = max.mid(parent.size(), width);
+    if (!IsDigitsOnly(segment) || segment.size() < width)
+        return parent + firstSerial(width);
+    const QString next = increment(segment);
+    if (next.isEmpty())
+        refuse(QStringLiteral("%1 下已没有可用的下级编号!").arg(parent));
+    return parent + next;
+}
