@@ -34,6 +34,11 @@ PasswordHashCost MinimalPasswordHashCost()
     return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
 }
 
+PasswordHashCost CurrentPasswordHashCost()
+{
+    return cost();
+}
+
 void SetPasswordHashCost(const PasswordHashCost& c)
 {
     cost() = c;

@@ -22,7 +22,20 @@ struct PasswordHashCost {
 };
 PasswordHashCost InteractivePasswordHashCost();
 PasswordHashCost MinimalPasswordHashCost();
+PasswordHashCost CurrentPasswordHashCost();
 void SetPasswordHashCost(const PasswordHashCost& cost);
+// Sets a cost for its lifetime and then restores the previous one.
+class PasswordHashCostScope {
+public:
+    explicit PasswordHashCostScope(const PasswordHashCost& cost)
+        : m_previous(CurrentPasswordHashCost()) { SetPasswordHashCost(cost); }
+    ~PasswordHashCostScope() { SetPasswordHashCost(m_previous); }
+    PasswordHashCostScope(const PasswordHashCostScope&) = delete;
+    PasswordHashCostScope& operator=(const PasswordHashCostScope&) = delete;
+
+private:
+    PasswordHashCost m_previous;
+};
 
 // Stores a user's new password (hashed). Passed on when the statement fails.
 void SetUserPassword(const QString& userId, const QString& plain);

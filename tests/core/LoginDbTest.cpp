@@ -51,20 +51,15 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        SetPasswordHashCost(MinimalPasswordHashCost());
         gLogin = LoginState();
         logic.Delay = [this](int ms) { delays << ms; };
         addUser(QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("Pass 1"), QStringLiteral("101"));
-    }
-    void TearDown() override
-    {
-        SetPasswordHashCost(InteractivePasswordHashCost());
-        DbTest::TearDown();
     }
 
     LoginLogic logic;
     QList<int> delays;
     MsgRecorder msgs;
+    PasswordHashCostScope quickHashes{MinimalPasswordHashCost()};
 };
 
 TEST_F(Login, PasswordIsComparedTrimmedWithCaseAndNeverStoredAsTyped)

@@ -28,17 +28,11 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        SetPasswordHashCost(MinimalPasswordHashCost());
         gLogin = LoginState();
         ExecuteSQL(QStringLiteral("INSERT INTO Dept (DeptID, TreeID, DeptNM) VALUES ('101', '101', '门店部')"));
         ExecuteSQL(QStringLiteral(
             "INSERT INTO Usr (UsrID, UsrNM, DeptID, LocateIDEdit) VALUES ('001', '收银员', '101', '101')"));
         SetUserPassword(QStringLiteral("001"), QStringLiteral("8888"));
-    }
-    void TearDown() override
-    {
-        SetPasswordHashCost(InteractivePasswordHashCost());
-        DbTest::TearDown();
     }
 
     template <class W>
@@ -50,6 +44,7 @@ protected:
     }
 
     MsgRecorder msgs;
+    PasswordHashCostScope quickHashes{MinimalPasswordHashCost()};
 };
 
 TEST_F(LoginWindow, TypingNameAndPasswordLogsIn)
