@@ -463,3 +463,12 @@ bool FillPickValues(const QString& sql, const SqlParams& params)
     gDialog.PickValues = values;
     return true;
 }
+
+QString LikePrefixPattern(const QString& prefix)
+{
+    QString p = prefix;
+    p.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+        .replace(QLatin1String("%"), QLatin1String("\\%"))
+        .replace(QLatin1String("_"), QLatin1String("\\_"));
+    return p + gSettings.LikeWildcard;
+}

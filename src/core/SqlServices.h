@@ -78,3 +78,7 @@ bool FillComboFromTable(const QString& table, const QString& field, QStringList&
 bool FillPickValues(const QString& sql, const SqlParams& params = {});
 // Trimmed first column of every row; false and items untouched when no row.
 bool FillComboFromSQL(const QString& sql, const SqlParams& params, QStringList& items);
+
+// A LIKE pattern for "starts with prefix", the prefix's own wildcard characters
+// escaped; use it with "LIKE ? ESCAPE '\'".
+QString LikePrefixPattern(const QString& prefix);

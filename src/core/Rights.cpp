@@ -1,0 +1,183 @@
+#include "Rights.h"
+
+#include "DbSession.h"
+#include "DbTrans.h"
+#include "Globals.h"
+#include "MsgBox.h"
+#include "Schema.h"
+#include "SqlServices.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Level rule of the function tree: root "1", then two characters per level.
+const QString kFunctionTreeRule = QStringLiteral("1222222222");
+
+// Width the rule gives the level below a code of parentLength characters;
+// 0 when the parent is not on a level boundary or the rule has no deeper level.
+int childLevelWidth(const QString& rule, int parentLength)
+{
+    int length = 0;
+    for (int i = 0; i < rule.size(); ++i) {
+        length += rule.at(i).digitValue();
+        if (length == parentLength)
+            return i + 1 < rule.size() ? rule.at(i + 1).digitValue() : 0;
+        if (length > parentLength)
+            return 0;
+    }
+    return 0;
+}
+
+// Next free child code under parent in FunctionEx: the highest code of the
+// subtree's next level plus one, zero-padded.
+QString nextFunctionChildTreeId(const QString& parent)
+{
+    const int width = childLevelWidth(kFunctionTreeRule, int(parent.size()));
+    if (width <= 0)
+        throw SqlError(QStringLiteral("功能树编码已到最末级: %1").arg(parent), QString());
+    const QString highest =
+        SQLFirstValue(QStringLiteral("SELECT MAX(TreeID) FROM FunctionEx WHERE TreeID LIKE ? ESCAPE '\\'"),
+                      {LikePrefixPattern(parent)})
+            .trimmed();
+    int next = 1;
+    if (highest.size() > parent.size())
+        next = highest.mid(parent.size(), width).toInt() + 1;
+    return parent + QStringLiteral("%1").arg(next, width, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QStringList UserGroupGrantIds(const QString& usrGroupIds)
+{
+    QStringList ids;
+    for (const QString& part : usrGroupIds.split(QLatin1Char(';'))) {
+        const QString code = part.trimmed();
+        if (!code.isEmpty())
+            ids << code + QLatin1Char('g');
+    }
+    return ids;
+}
+
+QString GetUserRights(const QString& userId, const QString& functionId)
+{
+    QStringList owners{userId};
+    owners << UserGroupGrantIds(LookupFieldValue(QStringLiteral("Usr"), QStringLiteral("UsrID"), userId,
+                                                 QStringLiteral("UsrGroupIDs")));
+    QStringList marks;
+    SqlParams params{functionId};
+    for (const QString& o : owners) {
+        marks << QStringLiteral("GrantFunc.UsrID = ?");
+        params << o;
+    }
+    const QString sql = QStringLiteral("SELECT GrantFunc.GrantCtrl FROM FunctionEx, GrantFunc"
+                                       " WHERE FunctionEx.TreeID = GrantFunc.FunctionID"
+                                       " AND FunctionEx.FunctionID = ? AND (%1)"
+                                       " ORDER BY GrantFunc.GrantFuncID")
+                            .arg(marks.join(QStringLiteral(" OR ")));
+    QSqlQuery q = NewQuery();
+    if (!OpenQuerySQL(q, sql, params))
+        throw SqlError(QStringLiteral("权限查询失败"), sql, params);
+    QString rights = QStringLiteral("-1");
+    while (q.next())
+        rights += QLatin1Char(';') + FieldText(q, 0).trimmed();
+    return rights;
+}
+
+namespace {
+
+bool checkFunction(const QString& functionId, QString& rights, const QString& refusal)
+{
+    rights.clear();
+    if (gLogin.IsSuperUser)
+        return true;
+    rights = GetUserRights(gLogin.CurrentUserId, functionId);
+    if (rights == QLatin1String("-1")) {
+        ShowMsgBox(refusal, MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CheckFunctionRight(const QString& functionId, QString& rights)
+{
+    return checkFunction(functionId, rights,
+                         QStringLiteral("对不起,你没有操作本功能的权限!\r\r请在系统设置->功能维护中加入[") + functionId +
+                             QStringLiteral("]权限库"));
+}
+
+bool CheckFunctionAccess(const QString& functionId)
+{
+    QString rights;
+    return checkFunction(functionId, rights, QStringLiteral("对不起,你没有操作本功能的权限!"));
+}
+
+QSet<QString> RightsTokens(const QString& rightsText)
+{
+    static const QRegularExpression separators(QStringLiteral("[,;]"));
+    QSet<QString> tokens;
+    for (const QString& part : rightsText.split(separators)) {
+        const QString t = part.trimmed();
+        if (!t.isEmpty() && t != QLatin1String("-1"))
+            tokens.insert(t);
+    }
+    return tokens;
+}
+
+bool HasButtonRight(const QString& rightsText, const QString& caption)
+{
+    if (gLogin.IsSuperUser)
+        return true;
+    const QString c = caption.trimmed();
+    return !c.isEmpty() && RightsTokens(rightsText).contains(c);
+}
+
+bool CheckButtonRight(const QString& rightsText, const QString& caption)
+{
+    if (HasButtonRight(rightsText, caption))
+        return true;
+    ShowMsgBox(QStringLiteral("你无此按钮的权限!"), MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+void RegisterFunctionButton(const QString& functionId, const QString& buttonName)
+{
+    const QString treeId =
+        LookupFieldValue(QStringLiteral("FunctionEx"), QStringLiteral("FunctionID"), functionId, QStringLiteral("TreeID"))
+            .trimmed();
+    if (treeId.isEmpty())
+        return;
+    const QString name = CutToColumn(QStringLiteral("FunctionEx"), QStringLiteral("Name"), buttonName.trimmed());
+    if (SQLHasRows(QStringLiteral("SELECT FunctionID FROM FunctionEx WHERE TreeID LIKE ? ESCAPE '\\' AND Name = ?"),
+                   {LikePrefixPattern(treeId), name}))
+        return;
+    const QString code = nextFunctionChildTreeId(treeId);
+    ExecuteSQL(QStringLiteral("INSERT INTO FunctionEx (FunctionID, TreeID, Name) VALUES (?, ?, ?)"),
+               {code, code, name});
+}
+
+void EnsureFunctionNode(const QString& functionId, const QString& treeId, const QString& name)
+{
+    InsertIfMissing(QStringLiteral("FunctionEx"), {QStringLiteral("FunctionID")},
+                    {{QStringLiteral("FunctionID"), functionId},
+                     {QStringLiteral("TreeID"), treeId},
+                     {QStringLiteral("Name"), name}});
+}
+
+bool CopyUserRights(const QString& fromUserId, const QString& toUserId)
+{
+    DbTransaction tx;
+    if (!tx.started())
+        return false;
+    try {
+        ExecuteSQL(QStringLiteral("DELETE FROM GrantFunc WHERE UsrID = ?"), {toUserId});
+        ExecuteSQL(QStringLiteral("INSERT INTO GrantFunc (UsrID, FunctionID, GrantFunc, GrantCtrl)"
+                                  " SELECT ?, FunctionID, GrantFunc, GrantCtrl FROM GrantFunc WHERE UsrID = ?"),
+                   {toUserId, fromUserId});
+    } catch (const SqlError&) {
+        return false;
+    }
+    return tx.commit();
+}
