@@ -84,6 +84,8 @@ void ZGridModel::SetCell(int col, int row, const QString& text)
     if (row < 0 || row >= RowCount() || col < 0 || col >= m_colCount)
         return;
     m_cells[row][col] = text;
+    if (row < m_fixedRows && col < m_fixedCols)
+        return;  // the corner cell has no header of its own
     if (row < m_fixedRows)
         emit headerDataChanged(Qt::Horizontal, col - m_fixedCols, col - m_fixedCols);
     else if (col < m_fixedCols)

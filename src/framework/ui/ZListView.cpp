@@ -1,6 +1,7 @@
 #include "ZListView.h"
 
 #include "MsgBox.h"
+#include "SqlServices.h"
 
 #include <QApplication>
 #include <QSqlRecord>
@@ -44,7 +45,9 @@ bool TZListView::LoadFromDataSet(QSqlQuery& query, const QStringList& fieldNames
         do {
             QStringList texts;
             for (int i : indexes)
-                texts << ZFieldCellText(query, i, QStringLiteral("yyyy-mm-dd hh:nn:ss"), boolTexts);
+                texts << (query.value(i).typeId() == QMetaType::Bool
+                              ? (query.value(i).toBool() ? boolTexts.trueText : boolTexts.falseText)
+                              : FieldText(query, i));
             items.append(new QTreeWidgetItem(texts));
         } while (query.next());
     }
