@@ -11,7 +11,6 @@
 class TZEditBase : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(Zarn::ZarnEditMaskSet ZARNEditMask READ ZARNEditMask WRITE setZARNEditMask)
-    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
     Q_PROPERTY(int Tag MEMBER Tag)
 public:
     ZarnEditMaskSet ZARNEditMask() const { return m_mask; }

@@ -6,7 +6,6 @@
 
 class TZMaskEdit : public QLineEdit {
     Q_OBJECT
-    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
     Q_PROPERTY(int Tag MEMBER Tag)
 public:
     explicit TZMaskEdit(QWidget* parent = nullptr);
