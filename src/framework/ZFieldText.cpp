@@ -1,5 +1,6 @@
 #include "ZFieldText.h"
 
+#include "Money.h"
 #include "SqlServices.h"
 
 #include <QDateTime>
@@ -36,32 +37,55 @@ QString QtDateFormat(const QString& f)
     return out;
 }
 
-QString ZFieldCellText(const QSqlQuery& query, int index, const QString& dateFormat, const BoolTexts& boolTexts)
+ZFieldReader::ZFieldReader(const QSqlQuery& query, const QString& dateFormat, const BoolTexts& boolTexts)
+    : m_query(query)
+    , m_qtDateFormat(QtDateFormat(dateFormat))
+    , m_bool(boolTexts)
 {
-    const QVariant v = query.value(index);
+    const QSqlRecord rec = query.record();
+    for (int i = 0; i < rec.count(); ++i)
+        m_fieldTypes.append(rec.field(i).metaType().id());
+}
+
+QString ZFieldReader::text(int index) const
+{
+    const QVariant v = m_query.value(index);
     if (v.isNull() || !v.isValid())
         return QString();
+    const int fieldType = m_fieldTypes.value(index, QMetaType::UnknownType);
     switch (v.typeId()) {
     case QMetaType::Bool:
-        return v.toBool() ? boolTexts.trueText : boolTexts.falseText;
+        return v.toBool() ? m_bool.trueText : m_bool.falseText;
     case QMetaType::QDate:
-        return QDateTime(v.toDate(), QTime(0, 0)).toString(QtDateFormat(dateFormat));
+        return QDateTime(v.toDate(), QTime(0, 0)).toString(m_qtDateFormat);
     case QMetaType::QDateTime:
-        return v.toDateTime().toString(QtDateFormat(dateFormat));
+        return v.toDateTime().toString(m_qtDateFormat);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Money::fromVariant(v).toPlainString();
     case QMetaType::QString: {
-        // SQLite keeps date-times as text in this one layout.
-        static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2})?$"));
         const QString s = v.toString();
-        if (query.record().field(index).metaType().id() == QMetaType::QString && re.match(s).hasMatch()) {
-            QDateTime dt = s.size() == 10 ? QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0))
-                                          : QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (dt.isValid())
-                return dt.toString(QtDateFormat(dateFormat));
+        // PostgreSQL hands numerics over as exact text.
+        if (fieldType == QMetaType::Double)
+            return Money::fromVariant(v).toPlainString();
+        // SQLite keeps date-times as text in this one layout.
+        if ((s.size() == 10 || s.size() == 19) && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+            static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2})?$"));
+            if (re.match(s).hasMatch()) {
+                const QDateTime dt = s.size() == 10 ? QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0))
+                                                    : QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                if (dt.isValid())
+                    return dt.toString(m_qtDateFormat);
+            }
         }
-        break;
+        return s;
     }
     default:
-        break;
+        return FieldText(m_query, index);
     }
-    return FieldText(query, index);
+}
+
+QString ZFieldCellText(const QSqlQuery& query, int index, const QString& dateFormat, const BoolTexts& boolTexts)
+{
+    return ZFieldReader(query, dateFormat, boolTexts).text(index);
 }

@@ -16,6 +16,20 @@ struct BoolTexts {
 // trailing zeros (FieldText); everything else is the field's text.
 QString ZFieldCellText(const QSqlQuery& query, int index, const QString& dateFormat, const BoolTexts& boolTexts);
 
+// The same for every field of a query, with the field types read once: the
+// fill of a big list asks for thousands of cells.
+class ZFieldReader {
+public:
+    ZFieldReader(const QSqlQuery& query, const QString& dateFormat, const BoolTexts& boolTexts);
+    QString text(int index) const;
+
+private:
+    const QSqlQuery& m_query;
+    QString m_qtDateFormat;
+    BoolTexts m_bool;
+    QList<int> m_fieldTypes;
+};
+
 // The settings' date format turned into Qt's spelling ("yyyy-mm-dd" → "yyyy-MM-dd";
 // "mm" right after an hour and "nn" are minutes).
 QString QtDateFormat(const QString& settingsFormat);

@@ -290,6 +290,7 @@ void ZGridModel::LoadFromDataSet(QSqlQuery& query, const QList<int>& fieldIndexe
     const int top = m_fixedRows + DataRowOffset;
     bool badIndexShown = false;
     QList<QStringList> records;
+    const ZFieldReader reader(query, dateFormat, boolTexts);
     if (query.isActive() && (query.at() == QSql::BeforeFirstRow ? query.next() : query.first())) {
         do {
             QStringList row(m_colCount);
@@ -301,7 +302,7 @@ void ZGridModel::LoadFromDataSet(QSqlQuery& query, const QList<int>& fieldIndexe
                     badIndexShown = true;
                     continue;
                 }
-                row[m_fixedCols + i] = ZFieldCellText(query, f, dateFormat, boolTexts);
+                row[m_fixedCols + i] = reader.text(f);
             }
             records.append(std::move(row));
         } while (query.next());
@@ -334,11 +335,12 @@ bool ZGridModel::LoadFromQuery(QSqlQuery& query, const QStringList& fieldNames, 
         indexes.append(i);
     }
     QList<QStringList> records;
+    const ZFieldReader reader(query, dateFormat, boolTexts);
     if (query.isActive() && (query.at() == QSql::BeforeFirstRow ? query.next() : query.first())) {
         do {
             QStringList row(m_colCount);
             for (int i = 0; i < indexes.size() && m_fixedCols + i < m_colCount; ++i)
-                row[m_fixedCols + i] = ZFieldCellText(query, indexes[i], dateFormat, boolTexts);
+                row[m_fixedCols + i] = reader.text(indexes[i]);
             records.append(std::move(row));
         } while (query.next());
     }
