@@ -221,6 +221,21 @@ void TBandReport::addLabel(const QString& bandName, const QString& caption, int 
     b.objects << o;
 }
 
+QList<int> TBandReport::printedColumns(const RptGridSource& grid) const
+{
+    QList<int> printed;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        if (grid.width(c) > WidthThreshold && !grid.isHidden(c))
+            printed << c;
+    return printed;
+}
+
+void TBandReport::addPrintedColumns(const RptGridSource& grid, const QList<int>& printed)
+{
+    for (int i = 0; i < printed.size(); ++i)
+        AddColumn(grid.caption(printed[i]).trimmed(), grid.width(printed[i]), i, printed[i]);
+}
+
 bool TBandReport::prepareListView(const RptGridSource& list, int headerExtra, int dataExtra)
 {
     if (!LoadPageSettings())
@@ -254,10 +269,7 @@ bool TfrmListRpt::PrepareFromGrid(const RptGridSource& grid, int rowMode)
 {
     if (!LoadPageSettings())
         return false;
-    QList<int> printed;
-    for (int c = 0; c < grid.columnCount(); ++c)
-        if (grid.width(c) > WidthThreshold && !grid.isHidden(c))
-            printed << c;
+    const QList<int> printed = printedColumns(grid);
     resetTable(int(printed.size()));
     const int rows = grid.model ? grid.model->rowCount() : 0;
     for (int r = 0; r < rows; ++r) {
@@ -272,8 +284,7 @@ bool TfrmListRpt::PrepareFromGrid(const RptGridSource& grid, int rowMode)
         }
         m_table->appendRow(row);
     }
-    for (int i = 0; i < printed.size(); ++i)
-        AddColumn(grid.caption(printed[i]).trimmed(), grid.width(printed[i]), i, printed[i]);
+    addPrintedColumns(grid, printed);
     LayoutBands(1, 2, true);
     return true;
 }
@@ -322,10 +333,7 @@ bool TfrmBillRpt::PrepareFromGrid(const RptGridSource& grid)
                                   m_setup.bodyFont, Qt::AlignLeft | Qt::AlignVCenter);
     summary.height = (3 * rh + 10) * Mm;
 
-    QList<int> printed;
-    for (int c = 0; c < grid.columnCount(); ++c)
-        if (grid.width(c) > WidthThreshold && !grid.isHidden(c))
-            printed << c;
+    const QList<int> printed = printedColumns(grid);
     resetTable(int(printed.size()));
     const int rows = grid.model ? grid.model->rowCount() : 0;
     // The lines in their own order: no key on the first column.
@@ -337,8 +345,7 @@ bool TfrmBillRpt::PrepareFromGrid(const RptGridSource& grid)
             row << grid.text(r, c).trimmed() + QLatin1Char(' ');
         m_table->appendRow(row);
     }
-    for (int i = 0; i < printed.size(); ++i)
-        AddColumn(grid.caption(printed[i]).trimmed(), grid.width(printed[i]), i, printed[i]);
+    addPrintedColumns(grid, printed);
     LayoutBands(2, 2, false);
     return true;
 }

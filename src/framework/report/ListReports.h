@@ -63,6 +63,9 @@ protected:
     void addLabel(const QString& bandName, const QString& caption, int top, int left, int height, int width,
                   bool wordWrap);
     void resetTable(int fields);
+    // The grid columns wider than the threshold, and their printed columns.
+    QList<int> printedColumns(const RptGridSource& grid) const;
+    void addPrintedColumns(const RptGridSource& grid, const QList<int>& printed);
     // The list-view print shared by the list and base-data list reports.
     bool prepareListView(const RptGridSource& list, int headerExtra, int dataExtra);
 

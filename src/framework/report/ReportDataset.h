@@ -35,6 +35,7 @@ public:
     int rowCount() const override { return int(m_rows.size()); }
     QStringList fieldNames() const override { return m_fields; }
     QVariant value(int row, int field) const override { return m_rows.value(row).value(field); }
+    using RptDataset::value;
 
 private:
     QStringList m_fields;
@@ -59,6 +60,7 @@ public:
     int rowCount() const override;
     QStringList fieldNames() const override;
     QVariant value(int row, int field) const override;
+    using RptDataset::value;
 
 private:
     const QAbstractItemModel* m_model;
