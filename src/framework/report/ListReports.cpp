@@ -389,3 +389,43 @@ void TfrmBaseDataRpt::AddFieldLabel(const QString& caption, int top, int left, i
 {
     addLabel(QStringLiteral("ChildBand1"), caption, top, left, height, width, false);
 }
+
+// ---- template from a grid
+
+bool BuildGridTemplate(const RptGridSource& grid, const QStringList& fieldNames, const QString& datasetName,
+                       RptTemplate& out)
+{
+    if (!grid.model)
+        return false;
+    RptPage page;
+    RptBand header;
+    header.type = RptBandType::MasterHeader;
+    header.name = QStringLiteral("Band1");
+    header.height = 27 * Mm;
+    RptBand data;
+    data.type = RptBandType::MasterData;
+    data.name = QStringLiteral("Band2");
+    data.height = 27 * Mm;
+    data.dataset = datasetName;
+    RptFont font;
+    double x = 0;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        const int w = grid.width(c);
+        const QVariant a = grid.model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole);
+        const int align = (a.isValid() ? (a.toInt() & Qt::AlignHorizontal_Mask) : int(Qt::AlignLeft)) | Qt::AlignVCenter;
+        const QString name = QString::number(c + 1);
+        RptObject title = textObject(QStringLiteral("Title") + name, grid.caption(c), pxRect(x, 0, w + 1, 27), font, align);
+        title.frames = FrameAll;
+        header.objects << title;
+        RptObject cell = textObject(QStringLiteral("Memo") + name,
+                                    QStringLiteral("[%1.\"%2\"]").arg(datasetName, fieldNames.value(c)),
+                                    pxRect(x, 0, w + 1, 27), font, align);
+        cell.frames = FrameAll;
+        data.objects << cell;
+        x += w + 1;
+    }
+    page.bands << header << data;
+    out = RptTemplate{};
+    out.pages << page;
+    return true;
+}

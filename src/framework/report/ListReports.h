@@ -109,3 +109,9 @@ public:
     void AddFieldLabel(const QString& caption, int top, int left, int height, int width);
     void AddColumn(const QString&, int, int, int) override {}
 };
+
+// A template for the designer built from a data grid: a header band of the
+// column titles over a master band of the column fields ([dataset."field"]),
+// each cell one pixel wider than its column. False when the grid has no data.
+bool BuildGridTemplate(const RptGridSource& grid, const QStringList& fieldNames, const QString& datasetName,
+                       RptTemplate& out);

@@ -267,3 +267,33 @@ TEST_F(ListReports, ChineseListPrintsToPdf)
     EXPECT_TRUE(out.contains(QStringLiteral("黑色皮鞋")));
     EXPECT_TRUE(out.contains(rpt.ReportName));
 }
+
+TEST_F(ListReports, GridTemplatePlacesCellsOnePixelApart)
+{
+    auto m = model({{"1", "2", "3", "4"}}, {"编码", "名称", "隐藏", "数量"});
+    m->setHeaderData(3, Qt::Horizontal, int(Qt::AlignRight), Qt::TextAlignmentRole);
+    RptGridSource src;
+    src.model = m.get();
+    src.columnWidths = {60, 80, 0, 40};
+    RptTemplate t;
+    ASSERT_TRUE(BuildGridTemplate(src, {"Code", "Name", "Hidden", "Qty"}, "Query1", t));
+    const QList<RptObject>& titles = t.pages[0].bands[0].objects;
+    const QList<RptObject>& cells = t.pages[0].bands[1].objects;
+    ASSERT_EQ(titles.size(), 4);
+    const double mm = 25.4 / 96;
+    const QList<double> xs = {0, 61, 142, 143};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(titles[i].rect.x(), xs[i] * mm, 1e-9) << i;
+        EXPECT_NEAR(cells[i].rect.x(), xs[i] * mm, 1e-9) << i;
+    }
+    EXPECT_EQ(titles[1].text, "名称");
+    EXPECT_EQ(cells[3].text, "[Query1.\"Qty\"]");
+    EXPECT_TRUE(cells[3].alignment & Qt::AlignRight);
+
+    // The template prints the grid's rows.
+    RptReport r(t);
+    auto ds = std::make_shared<RptTableDataset>(QStringList{"Code", "Name", "Hidden", "Qty"});
+    ds->appendRow({"A1", "上衣", "", "5"});
+    r.setDataset("Query1", ds);
+    EXPECT_EQ(r.prepare().texts(), (QStringList{"编码", "名称", "隐藏", "数量", "A1", "上衣", "5"}));
+}
