@@ -1,5 +1,7 @@
 #include "Login.h"
 
+#include "GeneralRoutines.h"
+
 #include "DbSession.h"
 #include "Globals.h"
 #include "MsgBox.h"
@@ -14,7 +16,6 @@
 
 namespace {
 
-const QString kUnknown = QStringLiteral("Unkown");
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QStringList kRecordNames{QStringLiteral("UserName"), QStringLiteral("LoginTime"), QStringLiteral("ComputerName"),
                                QStringLiteral("ComputerUser"), QStringLiteral("LogFileID")};
@@ -85,19 +86,6 @@ void WriteLastLoginRecord(const LastLoginRecord& r)
     ReadWriteRegStrings(RegRoot::CurrentUser, LastLoginRegKey(), kRecordNames, v, true);
 }
 
-QString GetComputerNameStr()
-{
-    const QString name = QSysInfo::machineHostName();
-    return name.isEmpty() ? kUnknown : name.left(255);
-}
-
-QString GetWinUserName()
-{
-    QString name = qEnvironmentVariable("USER");
-    if (name.isEmpty())
-        name = qEnvironmentVariable("USERNAME");
-    return name.isEmpty() ? kUnknown : name;
-}
 
 LoginLogic::LoginLogic()
     : Delay([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); })

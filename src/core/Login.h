@@ -19,9 +19,6 @@ QString LastLoginRegKey();
 LastLoginRecord ReadLastLoginRecord();
 void WriteLastLoginRecord(const LastLoginRecord& record);
 
-// This computer's name and the operating-system user, "Unkown" when not known.
-QString GetComputerNameStr();
-QString GetWinUserName();
 
 enum class LoginResult {
     Succeeded,

@@ -1,4 +1,5 @@
 #include "Globals.h"
+#include "GeneralRoutines.h"
 #include "Login.h"
 #include "MsgRecorder.h"
 #include "Passwords.h"

@@ -1,0 +1,431 @@
+#include "ListReports.h"
+
+#include "Globals.h"
+
+#include <QAbstractItemModel>
+#include <QDate>
+
+namespace {
+
+// Report pixels (screen pixels at 96 dpi) to millimetres.
+constexpr double Mm = 25.4 / 96.0;
+
+QRectF pxRect(double left, double top, double width, double height)
+{
+    return {left * Mm, top * Mm, width * Mm, height * Mm};
+}
+
+RptObject textObject(const QString& name, const QString& text, const QRectF& rect, const RptFont& font,
+                     int alignment)
+{
+    RptObject o;
+    o.kind = RptObjectKind::Text;
+    o.name = name;
+    o.text = text;
+    o.rect = rect;
+    o.font = font;
+    o.alignment = alignment;
+    return o;
+}
+
+RptObject shape(RptObjectKind kind, const QString& name, const QRectF& rect)
+{
+    RptObject o;
+    o.kind = kind;
+    o.name = name;
+    o.rect = rect;
+    o.lineWidth = Mm;
+    return o;
+}
+
+QString fieldName(int i) { return QStringLiteral("Field") + QString::number(i); }
+
+} // namespace
+
+// ---- source
+
+int RptGridSource::columnCount() const { return model ? model->columnCount() : 0; }
+
+int RptGridSource::width(int column) const { return column < columnWidths.size() ? columnWidths[column] : 64; }
+
+QString RptGridSource::caption(int column) const
+{
+    if (column < captions.size())
+        return captions[column];
+    return model ? model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+}
+
+bool RptGridSource::isHidden(int column) const { return hidden.value(column, false); }
+
+QString RptGridSource::text(int row, int column) const
+{
+    return model ? model->data(model->index(row, column), Qt::DisplayRole).toString() : QString();
+}
+
+bool RptGridSource::isSelected(int row) const
+{
+    return selectedRows.isEmpty() ? row == currentRow : selectedRows.contains(row);
+}
+
+// ---- shared bands
+
+RptBand& TBandReport::band(const QString& name) { return *m_report.templ().findBandByName(name); }
+
+RptObject& TBandReport::object(const QString& name) { return *m_report.templ().findObject(name); }
+
+void TBandReport::resetTable(int fields)
+{
+    QStringList names;
+    for (int i = 0; i < fields; ++i)
+        names << fieldName(i);
+    m_table = std::make_shared<RptTableDataset>(names);
+    m_report.setDataset(QLatin1String(DatasetName), m_table);
+}
+
+bool TBandReport::LoadPageSettings(bool rowBands)
+{
+    if (!CheckPrinterInstalled())
+        return false;
+    m_setup = LoadReportPageSetup(ReportName);
+    m_lastLeft = m_lastWidth = m_printed = 0;
+
+    RptTemplate t;
+    t.title = m_setup.title;
+    RptPage page;
+    page.width = m_setup.pageWidth;
+    page.height = m_setup.pageHeight;
+    page.landscape = m_setup.landscape;
+    page.leftMargin = m_setup.leftMargin;
+    page.topMargin = m_setup.topMargin;
+    page.rightMargin = 0;
+    page.bottomMargin = std::max(5.0, m_setup.topMargin);
+    const double contentWidth = std::max(10.0, page.width - 2 * page.leftMargin);
+    const double rh = m_setup.rowHeight;
+    const double titleHeight = m_setup.titleFont.pointSize * 25.4 / 72 * 1.6;
+    const double findHeight = m_setup.bodyFont.pointSize * 25.4 / 72 * 1.6;
+
+    RptBand title;
+    title.type = RptBandType::ReportTitle;
+    title.name = QStringLiteral("TitleBand1");
+    title.height = titleHeight + findHeight + 2;
+    title.objects << textObject(QStringLiteral("QRLabelTitle"), m_setup.title, QRectF(0, 0, contentWidth, titleHeight),
+                                m_setup.titleFont, Qt::AlignHCenter | Qt::AlignVCenter);
+    title.objects << textObject(QStringLiteral("QRLblFind"), QString(),
+                                QRectF(0, titleHeight, contentWidth, findHeight), m_setup.bodyFont,
+                                Qt::AlignLeft | Qt::AlignVCenter);
+    page.bands << title;
+
+    if (rowBands) {
+        RptBand header;
+        header.type = RptBandType::MasterHeader;
+        header.name = QStringLiteral("ColHeaderBand1");
+        header.height = rh * Mm;
+        header.objects << shape(RptObjectKind::Frame, QStringLiteral("QRShHeader"), pxRect(0, 0, 0, rh + 1));
+        page.bands << header;
+
+        RptBand data;
+        data.type = RptBandType::MasterData;
+        data.name = QStringLiteral("QRBand1");
+        data.dataset = QLatin1String(DatasetName);
+        data.height = rh * Mm;
+        data.objects << shape(RptObjectKind::Frame, QStringLiteral("qrshData"), pxRect(0, 0, 0, rh + 2));
+        data.objects << shape(RptObjectKind::Line, QStringLiteral("QRSh_bLeft1"), pxRect(0, 0, 0, rh));
+        page.bands << data;
+
+        RptBand summary;
+        summary.type = RptBandType::Summary;
+        summary.name = QStringLiteral("PageFooterBand1");
+        summary.height = (rh + 4) * Mm;
+        summary.objects << shape(RptObjectKind::Line, QStringLiteral("QRSh_fBottom1"), pxRect(0, 0, 0, 0));
+        summary.objects << textObject(QStringLiteral("QRLblSum"), QString(), pxRect(7, 2, 200, rh - 2),
+                                      m_setup.bodyFont, Qt::AlignLeft | Qt::AlignVCenter);
+        page.bands << summary;
+    } else {
+        RptBand child;
+        child.type = RptBandType::Summary;
+        child.name = QStringLiteral("ChildBand1");
+        child.height = 0;
+        page.bands << child;
+    }
+
+    RptBand footer;
+    footer.type = RptBandType::PageFooter;
+    footer.name = QStringLiteral("PageFooterBand2");
+    footer.height = findHeight + 2;
+    footer.objects << textObject(QStringLiteral("QRLbl_fRight2Smy"), QString(), QRectF(7 * Mm, 1, contentWidth, findHeight),
+                                 m_setup.bodyFont, Qt::AlignLeft | Qt::AlignVCenter);
+    footer.objects << textObject(QStringLiteral("QRSysData1"), QStringLiteral("第[PAGE#]页"),
+                                 QRectF(contentWidth - 30, 1, 30, findHeight), m_setup.bodyFont,
+                                 Qt::AlignRight | Qt::AlignVCenter);
+    page.bands << footer;
+
+    t.pages << page;
+    m_report.setTemplate(t);
+    m_report.setFileName({});
+    m_report.title = m_setup.title;
+    WidthThreshold = 8;
+    return true;
+}
+
+void TBandReport::AddColumn(const QString& caption, int width, int printedIndex, int sourceColumn)
+{
+    const double rh = m_setup.rowHeight;
+    const int left = m_printed == 0 ? 7 : m_lastLeft + m_lastWidth + 5;
+    const int align = (m_numeric.contains(sourceColumn) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    const double cellTop = std::trunc((rh - rh + 4) / 2);
+    band(QStringLiteral("QRBand1")).objects
+        << textObject(QStringLiteral("QRDBText") + QString::number(printedIndex), QLatin1Char('[') + fieldName(printedIndex) + QLatin1Char(']'),
+                      pxRect(left, cellTop, width, rh), m_setup.bodyFont, align);
+    band(QStringLiteral("ColHeaderBand1")).objects
+        << textObject(QStringLiteral("QRLabel") + QString::number(printedIndex), caption, pxRect(left, 4, width, 16),
+                      m_setup.bodyFont, Qt::AlignHCenter | Qt::AlignVCenter);
+    band(QStringLiteral("QRBand1")).objects
+        << shape(RptObjectKind::Line, QStringLiteral("QRShape") + QString::number(printedIndex),
+                 pxRect(left + width, -(rh + 1), 0, 2 * rh + 1));
+    m_lastLeft = left;
+    m_lastWidth = width;
+    ++m_printed;
+}
+
+void TBandReport::LayoutBands(int headerExtra, int dataExtra, bool operatorLine)
+{
+    const double rh = m_setup.rowHeight;
+    const int edge = rightEdge();
+    if (RptObject* o = m_report.templ().findObject(QStringLiteral("QRShHeader")))
+        o->rect = pxRect(0, 0, edge + 1, rh + headerExtra);
+    if (RptObject* o = m_report.templ().findObject(QStringLiteral("qrshData")))
+        o->rect = pxRect(0, 0, edge + 1, rh + dataExtra);
+    for (const char* name : {"QRShapeSum", "QRShapeDes"})
+        if (RptObject* o = m_report.templ().findObject(QLatin1String(name)))
+            o->rect.setWidth((edge + 1) * Mm);
+    if (RptObject* o = m_report.templ().findObject(QStringLiteral("QRSh_fBottom1")))
+        o->rect = pxRect(0, 0, edge, 0);
+    object(QStringLiteral("QRLabelTitle")).text = m_setup.title;
+    object(QStringLiteral("QRLabelTitle")).font = m_setup.titleFont;
+    if (operatorLine) {
+        object(QStringLiteral("QRLbl_fRight2Smy")).text =
+            QStringLiteral("操作员:") + gLogin.CurrentUserName + QStringLiteral("      打印日期:")
+            + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("   【")
+            + gSettings.ProductTitle + QStringLiteral("】");
+    }
+}
+
+void TBandReport::addLabel(const QString& bandName, const QString& caption, int top, int left, int height, int width,
+                           bool wordWrap)
+{
+    RptBand& b = band(bandName);
+    RptObject o = textObject(m_report.templ().uniqueObjectName(QStringLiteral("QRLabelAdd")), caption,
+                             pxRect(left, top, width, height), m_setup.bodyFont, Qt::AlignLeft | Qt::AlignVCenter);
+    o.wordWrap = wordWrap;
+    b.height = std::max(b.height, o.rect.bottom());
+    b.objects << o;
+}
+
+QList<int> TBandReport::printedColumns(const RptGridSource& grid) const
+{
+    QList<int> printed;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        if (grid.width(c) > WidthThreshold && !grid.isHidden(c))
+            printed << c;
+    return printed;
+}
+
+void TBandReport::addPrintedColumns(const RptGridSource& grid, const QList<int>& printed)
+{
+    for (int i = 0; i < printed.size(); ++i)
+        AddColumn(grid.caption(printed[i]).trimmed(), grid.width(printed[i]), i, printed[i]);
+}
+
+bool TBandReport::prepareListView(const RptGridSource& list, int headerExtra, int dataExtra)
+{
+    if (!LoadPageSettings())
+        return false;
+    const int cols = list.columnCount();
+    resetTable(cols);
+    // Lines keep their own order, equal captions included.
+    const int rows = list.model ? list.model->rowCount() : 0;
+    for (int r = 0; r < rows; ++r) {
+        QVariantList row;
+        const QString caption = list.text(r, 0);
+        if (caption.trimmed().isEmpty()) {
+            row << QStringLiteral("备注:");
+            m_table->appendRow(row);
+            break;
+        }
+        row << caption;
+        for (int c = 1; c < cols; ++c)
+            row << list.text(r, c) + QLatin1Char(' ');
+        m_table->appendRow(row);
+    }
+    for (int c = 0; c < cols; ++c)
+        AddColumn(list.caption(c), list.width(c), c, c);
+    LayoutBands(headerExtra, dataExtra, true);
+    return true;
+}
+
+// ---- list report
+
+bool TfrmListRpt::PrepareFromGrid(const RptGridSource& grid, int rowMode)
+{
+    if (!LoadPageSettings())
+        return false;
+    const QList<int> printed = printedColumns(grid);
+    resetTable(int(printed.size()));
+    const int rows = grid.model ? grid.model->rowCount() : 0;
+    for (int r = 0; r < rows; ++r) {
+        if (rowMode == rmSelectedRows && !grid.isSelected(r))
+            continue;
+        if (rowMode == rmUnselectedRows && grid.isSelected(r))
+            continue;
+        QVariantList row;
+        for (int c : printed) {
+            const QString text = grid.text(r, c);
+            row << ((c == 0 && text.trimmed().isEmpty()) ? QStringLiteral("备注:") : text + QLatin1Char(' '));
+        }
+        m_table->appendRow(row);
+    }
+    addPrintedColumns(grid, printed);
+    LayoutBands(1, 2, true);
+    return true;
+}
+
+bool TfrmListRpt::PrepareFromListView(const RptGridSource& list) { return prepareListView(list, 1, 2); }
+
+bool TfrmListRpt::PrepareFromTreeView(const QAbstractItemModel* tree)
+{
+    if (!LoadPageSettings())
+        return false;
+    resetTable(1);
+    bool first = true;
+    std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int level) {
+        for (int r = 0; r < tree->rowCount(parent); ++r) {
+            const QModelIndex i = tree->index(r, 0, parent);
+            if (!first)
+                m_table->appendRow({QString(level * 4, QLatin1Char(' ')) + i.data().toString()});
+            first = false;
+            walk(i, level + 1);
+        }
+    };
+    if (tree)
+        walk(QModelIndex(), 0);
+    AddColumn(m_setup.title, 300, 0, 0);
+    LayoutBands(1, 2, true);
+    return true;
+}
+
+// ---- bill report
+
+bool TfrmBillRpt::PrepareFromGrid(const RptGridSource& grid)
+{
+    if (!LoadPageSettings())
+        return false;
+    const double rh = m_setup.rowHeight;
+    RptBand& summary = band(QStringLiteral("PageFooterBand1"));
+    summary.objects.clear();
+    summary.objects << shape(RptObjectKind::Line, QStringLiteral("QRSh_fBottom1"), pxRect(0, 0, 0, 0));
+    summary.objects << shape(RptObjectKind::Frame, QStringLiteral("QRShapeSum"), pxRect(0, 0, 0, rh + 2));
+    summary.objects << textObject(QStringLiteral("QRLblSum"), QStringLiteral("合计:"), pxRect(7, 2, 40, rh - 2),
+                                  m_setup.bodyFont, Qt::AlignLeft | Qt::AlignVCenter);
+    summary.objects << shape(RptObjectKind::Frame, QStringLiteral("QRShapeDes"), pxRect(0, rh + 2, 0, rh + 2));
+    summary.objects << textObject(QStringLiteral("QRLblDes"), QStringLiteral("备注:"), pxRect(7, rh + 4, 40, rh - 2),
+                                  m_setup.bodyFont, Qt::AlignLeft | Qt::AlignVCenter);
+    summary.objects << textObject(QStringLiteral("QRLblDes1"), QString(), pxRect(7, 2 * rh + 8, 40, rh - 2),
+                                  m_setup.bodyFont, Qt::AlignLeft | Qt::AlignVCenter);
+    summary.height = (3 * rh + 10) * Mm;
+
+    const QList<int> printed = printedColumns(grid);
+    resetTable(int(printed.size()));
+    const int rows = grid.model ? grid.model->rowCount() : 0;
+    // The lines in their own order: no key on the first column.
+    for (int r = 0; r < rows; ++r) {
+        if (grid.text(r, 1).trimmed().isEmpty())
+            continue;
+        QVariantList row;
+        for (int c : printed)
+            row << grid.text(r, c).trimmed() + QLatin1Char(' ');
+        m_table->appendRow(row);
+    }
+    addPrintedColumns(grid, printed);
+    LayoutBands(2, 2, false);
+    return true;
+}
+
+void TfrmBillRpt::AddHeaderLabel(const QString& caption, int top, int left, int height, int width)
+{
+    addLabel(QStringLiteral("TitleBand1"), caption, top, left, height, width, false);
+}
+
+void TfrmBillRpt::AddSumLabel(const QString& caption, int left, int width)
+{
+    const QRectF r = object(QStringLiteral("QRLblSum")).rect;
+    addLabel(QStringLiteral("PageFooterBand1"), caption, int(r.top() / Mm), left, int(r.height() / Mm), width, true);
+}
+
+void TfrmBillRpt::AddRemarkLabel(const QString& caption, int left, int width)
+{
+    const QRectF r = object(QStringLiteral("QRLblDes")).rect;
+    addLabel(QStringLiteral("PageFooterBand1"), caption, int(r.top() / Mm), left, int(r.height() / Mm), width, true);
+}
+
+void TfrmBillRpt::AddFooterLabel(const QString& caption, int left, int width)
+{
+    const QRectF r = object(QStringLiteral("QRLblDes1")).rect;
+    addLabel(QStringLiteral("PageFooterBand1"), caption, int(r.top() / Mm), left, int(r.height() / Mm), width, true);
+}
+
+// ---- code-table list and record reports
+
+bool TfrmBaseDataListRpt::PrepareFromListView(const RptGridSource& list) { return prepareListView(list, 21, 22); }
+
+bool TfrmBaseDataRpt::Prepare()
+{
+    if (!LoadPageSettings(false))
+        return false;
+    LayoutBands(0, 0, true);
+    return true;
+}
+
+void TfrmBaseDataRpt::AddFieldLabel(const QString& caption, int top, int left, int height, int width)
+{
+    addLabel(QStringLiteral("ChildBand1"), caption, top, left, height, width, false);
+}
+
+// ---- template from a grid
+
+bool BuildGridTemplate(const RptGridSource& grid, const QStringList& fieldNames, const QString& datasetName,
+                       RptTemplate& out)
+{
+    if (!grid.model)
+        return false;
+    RptPage page;
+    RptBand header;
+    header.type = RptBandType::MasterHeader;
+    header.name = QStringLiteral("Band1");
+    header.height = 27 * Mm;
+    RptBand data;
+    data.type = RptBandType::MasterData;
+    data.name = QStringLiteral("Band2");
+    data.height = 27 * Mm;
+    data.dataset = datasetName;
+    RptFont font;
+    double x = 0;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        const int w = grid.width(c);
+        const QVariant a = grid.model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole);
+        const int align = (a.isValid() ? (a.toInt() & Qt::AlignHorizontal_Mask) : int(Qt::AlignLeft)) | Qt::AlignVCenter;
+        const QString name = QString::number(c + 1);
+        RptObject title = textObject(QStringLiteral("Title") + name, grid.caption(c), pxRect(x, 0, w + 1, 27), font, align);
+        title.frames = FrameAll;
+        header.objects << title;
+        RptObject cell = textObject(QStringLiteral("Memo") + name,
+                                    QStringLiteral("[%1.\"%2\"]").arg(datasetName, fieldNames.value(c)),
+                                    pxRect(x, 0, w + 1, 27), font, align);
+        cell.frames = FrameAll;
+        data.objects << cell;
+        x += w + 1;
+    }
+    page.bands << header << data;
+    out = RptTemplate{};
+    out.pages << page;
+    return true;
+}

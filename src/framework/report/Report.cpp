@@ -1,0 +1,82 @@
+#include "Report.h"
+
+#include "Globals.h"
+#include "Registry.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+bool RptReport::loadFromFile(const QString& path, QString* error)
+{
+    const QString file = ResolveTemplatePath(path);
+    RptTemplate t;
+    if (!LoadRptTemplate(file, t, error))
+        return false;
+    m_template = t;
+    m_fileName = file;
+    return true;
+}
+
+void RptReport::setDataset(const QString& name, RptDatasetPtr dataset)
+{
+    for (auto& [n, d] : m_datasets)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) {
+            d = std::move(dataset);
+            return;
+        }
+    m_datasets.append({name, std::move(dataset)});
+}
+
+RptDocument RptReport::prepare() const
+{
+    RptEngine engine(m_template);
+    for (const auto& [n, d] : m_datasets)
+        engine.addDataset(n, d);
+    RptDocument doc = engine.prepare();
+    if (!title.isEmpty())
+        doc.title = title;
+    return doc;
+}
+
+bool RptReport::exportPdf(const QString& fileName, QString* error) const
+{
+    return RptExportPdf(prepare(), fileName, error);
+}
+
+bool RptReport::print(QPrinter& printer) const { return RptPrintDocument(prepare(), printer); }
+
+QString TemplateSlotKey(const QString& caption, const QString& suffix)
+{
+    return gSettings.RegBasePath + QStringLiteral("\\PrintFile\\") + caption + suffix;
+}
+
+QString ReadTemplatePath(const QString& caption, const QString& suffix, const QString& valueName)
+{
+    return RegReadString(RegRoot::CurrentUser, TemplateSlotKey(caption, suffix),
+                         valueName.isEmpty() ? caption : valueName)
+        .trimmed();
+}
+
+void WriteTemplatePath(const QString& caption, const QString& path, const QString& suffix, const QString& valueName)
+{
+    RegWriteString(RegRoot::CurrentUser, TemplateSlotKey(caption, suffix), valueName.isEmpty() ? caption : valueName,
+                   path);
+}
+
+QString ResolveTemplatePath(const QString& path)
+{
+    QString file = path.trimmed();
+    if (file.isEmpty())
+        return file;
+    if (QFileInfo(file).isRelative() && !QFileInfo::exists(file))
+        file = QDir(RptTemplateFolder()).filePath(file);
+    if (QFileInfo(file).suffix().isEmpty() && !QFileInfo::exists(file))
+        file += QLatin1Char('.') + QLatin1String(RptFileSuffix);
+    return file;
+}
+
+bool LoadSlotTemplate(RptReport& report, const QString& caption, const QString& suffix, const QString& valueName)
+{
+    const QString path = ReadTemplatePath(caption, suffix, valueName);
+    return !path.isEmpty() && report.loadFromFile(path);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What a printing window holds: a template (its built-in one or a file the
+// user chose), the datasets it prints and the memos the program fills by name.
+
+#include "ReportEngine.h"
+
+class QPrinter;
+
+class RptReport {
+public:
+    RptReport() = default;
+    explicit RptReport(RptTemplate builtIn) : m_template(std::move(builtIn)) {}
+
+    RptTemplate& templ() { return m_template; }
+    const RptTemplate& templ() const { return m_template; }
+    void setTemplate(const RptTemplate& t) { m_template = t; }
+    // Loads a template file (see ResolveTemplatePath); on failure the current layout stays.
+    bool loadFromFile(const QString& path, QString* error = nullptr);
+    // The file the template came from or was saved to; empty for a built-in layout.
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString& f) { m_fileName = f; }
+
+    // Replaces a dataset of the same name.
+    void setDataset(const QString& name, RptDatasetPtr dataset);
+    const QList<QPair<QString, RptDatasetPtr>>& datasets() const { return m_datasets; }
+    // Sets the text of a memo of the first page; false when the template has none of that name.
+    bool setMemo(const QString& name, const QString& text) { return m_template.setMemo(name, text); }
+
+    QString title;  // preview window caption
+
+    RptDocument prepare() const;
+    bool exportPdf(const QString& fileName, QString* error = nullptr) const;
+    // Prints to a set-up printer; false when nothing was printed (no page).
+    bool print(QPrinter& printer) const;
+
+private:
+    RptTemplate m_template;
+    QString m_fileName;
+    QList<QPair<QString, RptDatasetPtr>> m_datasets;
+};
+
+// The settings key of a window's template slot: RegBasePath\PrintFile\<caption><suffix>.
+QString TemplateSlotKey(const QString& caption, const QString& suffix = {});
+// The stored template path of a slot (value named valueName, by default the caption).
+QString ReadTemplatePath(const QString& caption, const QString& suffix = {}, const QString& valueName = {});
+void WriteTemplatePath(const QString& caption, const QString& path, const QString& suffix = {},
+                       const QString& valueName = {});
+// A stored path as a file: names without folder are looked for in the template
+// folder; a name without extension that does not exist gets ".kvr".
+QString ResolveTemplatePath(const QString& path);
+// Loads the slot's template when one is stored and readable; else the report
+// keeps its built-in layout. True when a stored template was loaded.
+bool LoadSlotTemplate(RptReport& report, const QString& caption, const QString& suffix = {},
+                      const QString& valueName = {});

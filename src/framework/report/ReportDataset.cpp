@@ -1,0 +1,68 @@
+#include "ReportDataset.h"
+
+#include <QAbstractItemModel>
+#include <QSqlRecord>
+
+int RptDataset::fieldIndex(const QString& name) const
+{
+    const QStringList names = fieldNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant RptDataset::value(int row, const QString& field) const
+{
+    const int i = fieldIndex(field);
+    return i < 0 ? QVariant() : value(row, i);
+}
+
+bool RptQueryDataset::open(const QString& sql, const SqlParams& params, bool reportConnection)
+{
+    clear();
+    QSqlQuery q;
+    const bool ok = reportConnection ? OpenADOQuerySQL(q, sql, params) : OpenQuerySQL(q, sql, params);
+    if (!ok)
+        return false;
+    readFrom(q);
+    return true;
+}
+
+void RptQueryDataset::readFrom(QSqlQuery& query)
+{
+    clear();
+    const QSqlRecord rec = query.record();
+    QStringList fields;
+    for (int i = 0; i < rec.count(); ++i)
+        fields << rec.fieldName(i);
+    setFields(fields);
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            row << query.value(i);
+        appendRow(row);
+    }
+}
+
+RptModelDataset::RptModelDataset(const QAbstractItemModel* model, int role) : m_model(model), m_role(role) {}
+
+int RptModelDataset::rowCount() const { return m_model ? m_model->rowCount() : 0; }
+
+QStringList RptModelDataset::fieldNames() const
+{
+    QStringList names;
+    if (!m_model)
+        return names;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        names << m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    return names;
+}
+
+QVariant RptModelDataset::value(int row, int field) const
+{
+    if (!m_model)
+        return {};
+    return m_model->data(m_model->index(row, field), m_role);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Rows of named fields a report prints. Reports read from memory: a query is
+// read once when the report is prepared, so no shared work table is needed and
+// two workstations never print each other's rows.
+
+#include "SqlServices.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class QAbstractItemModel;
+
+class RptDataset {
+public:
+    virtual ~RptDataset() = default;
+    virtual int rowCount() const = 0;
+    virtual QStringList fieldNames() const = 0;
+    // Field index by name without regard to case; -1 when unknown.
+    int fieldIndex(const QString& name) const;
+    virtual QVariant value(int row, int field) const = 0;
+    QVariant value(int row, const QString& field) const;
+};
+
+// A table held in memory; also what the other adapters read into.
+class RptTableDataset : public RptDataset {
+public:
+    RptTableDataset() = default;
+    explicit RptTableDataset(QStringList fields) : m_fields(std::move(fields)) {}
+    void setFields(const QStringList& fields) { m_fields = fields; }
+    void appendRow(const QVariantList& row) { m_rows.append(row); }
+    void clear() { m_rows.clear(); }
+
+    int rowCount() const override { return int(m_rows.size()); }
+    QStringList fieldNames() const override { return m_fields; }
+    QVariant value(int row, int field) const override { return m_rows.value(row).value(field); }
+    using RptDataset::value;
+
+private:
+    QStringList m_fields;
+    QList<QVariantList> m_rows;
+};
+
+// The rows of a statement with bound values, read on the given connection
+// (the report connection by default).
+class RptQueryDataset : public RptTableDataset {
+public:
+    // Runs the statement; false when it fails (the SQL services show and log the error).
+    bool open(const QString& sql, const SqlParams& params = {}, bool reportConnection = true);
+    // Reads the rows of a query that is already executed.
+    void readFrom(QSqlQuery& query);
+};
+
+// The rows of an item model (top-level rows); field names are the horizontal
+// header captions, values the display texts.
+class RptModelDataset : public RptDataset {
+public:
+    explicit RptModelDataset(const QAbstractItemModel* model, int role = Qt::DisplayRole);
+    int rowCount() const override;
+    QStringList fieldNames() const override;
+    QVariant value(int row, int field) const override;
+    using RptDataset::value;
+
+private:
+    const QAbstractItemModel* m_model;
+    int m_role;
+};
+
+using RptDatasetPtr = std::shared_ptr<const RptDataset>;

@@ -1,0 +1,544 @@
+#include "ReportEngine.h"
+
+#include "Money.h"
+#include "ReportBarcode.h"
+
+#include <QDate>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+
+namespace {
+
+// Stands for the page count until the last page is known.
+const QString TotalPagesMark = QStringLiteral("\x01TOTALPAGES\x01");
+
+QString valueText(const QVariant& v, int decimals)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (decimals >= 0) {
+        if (auto m = Money::parse(v.toString()))
+            return m->toString(decimals);
+        return v.toString();
+    }
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Money::fromVariant(v).toPlainString();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+QStringList RptDocument::texts() const
+{
+    QStringList out;
+    for (const RptPreparedPage& p : pages)
+        for (const RptItem& i : p.items)
+            if (i.object.kind == RptObjectKind::Text && !i.object.text.isEmpty())
+                out << i.object.text;
+    return out;
+}
+
+void RptEngine::addDataset(const QString& name, RptDatasetPtr dataset) { m_datasets.append({name, std::move(dataset)}); }
+
+// The pagination of one prepare call.
+class RptLayout {
+public:
+    RptLayout(const RptEngine& engine) : m_engine(engine), m_page(engine.m_template.pages.value(0)) {}
+
+    RptDocument run();
+
+private:
+    // Where an expression takes its rows from.
+    struct Scope {
+        const RptDataset* data = nullptr;
+        int row = -1;               // current row for field references
+        int sumFrom = 0, sumTo = -1;  // row range for SUM and COUNT (inclusive)
+    };
+
+    const RptDataset* dataset(const QString& name) const;
+    const RptBand* bandOf(RptBandType type) const;
+    QString evaluate(const QString& text, const Scope& scope) const;
+    QString evaluateOne(const QString& expr, const Scope& scope, bool& known) const;
+    double usableBottom() const;
+    void startPage();
+    void endPage();
+    void place(const RptBand& band, const Scope& scope);
+    void runSection(int bandIndex);
+
+    const RptEngine& m_engine;
+    RptPage m_page;
+    RptDocument m_doc;
+    double m_y = 0;
+    bool m_pageOpen = false;
+    bool m_starting = false;  // the bands that open a page never break it
+    const RptBand* m_repeatHeader = nullptr;  // master header repeated on new pages
+    Scope m_headerScope;
+    const RptDataset* m_pageData = nullptr;   // rows counted for page footers
+    int m_pageRowFrom = 0, m_lastRow = -1;
+};
+
+const RptDataset* RptLayout::dataset(const QString& name) const
+{
+    const auto& ds = m_engine.m_datasets;
+    if (name.isEmpty())
+        return ds.isEmpty() ? nullptr : ds.first().second.get();
+    for (const auto& [n, d] : ds)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return d.get();
+    return nullptr;
+}
+
+const RptBand* RptLayout::bandOf(RptBandType type) const
+{
+    for (const RptBand& b : m_page.bands)
+        if (b.type == type)
+            return &b;
+    return nullptr;
+}
+
+QString RptLayout::evaluateOne(const QString& exprIn, const Scope& scope, bool& known) const
+{
+    known = true;
+    QString expr = exprIn.trimmed();
+    int decimals = -1;
+    if (int bar = int(expr.lastIndexOf(QLatin1Char('|'))); bar > 0) {
+        bool ok = false;
+        const int d = expr.mid(bar + 1).trimmed().toInt(&ok);
+        if (ok && d >= 0 && d <= 4) {
+            decimals = d;
+            expr = expr.left(bar).trimmed();
+        }
+    }
+    const QString upper = expr.toUpper();
+    if (upper == QLatin1String("PAGE#"))
+        return QString::number(m_doc.pages.size());
+    if (upper == QLatin1String("TOTALPAGES"))
+        return TotalPagesMark;
+    if (upper == QLatin1String("DATE"))
+        return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (upper == QLatin1String("TIME"))
+        return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    if (upper == QLatin1String("LINE#"))
+        return scope.row >= 0 ? QString::number(scope.row + 1) : QString();
+    if (upper == QLatin1String("COUNT"))
+        return QString::number(std::max(0, scope.sumTo - scope.sumFrom + 1));
+
+    // [ds."field"], [ds.field] or [field]
+    auto resolveField = [&](const QString& ref, const RptDataset*& data, int& field) {
+        static const QRegularExpression qualified(QStringLiteral(R"re(^\s*([^."]+)\.\s*"?([^"]+)"?\s*$)re"));
+        data = scope.data;
+        QString name = ref.trimmed();
+        if (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')) && name.size() > 1)
+            name = name.mid(1, name.size() - 2);
+        field = data ? data->fieldIndex(name) : -1;
+        if (field >= 0)
+            return;
+        if (auto m = qualified.match(ref); m.hasMatch()) {
+            data = dataset(m.captured(1).trimmed());
+            field = data ? data->fieldIndex(m.captured(2).trimmed()) : -1;
+        }
+    };
+
+    if (upper.startsWith(QLatin1String("SUM(")) && upper.endsWith(QLatin1Char(')'))) {
+        const RptDataset* data = nullptr;
+        int field = -1;
+        resolveField(expr.mid(4, expr.size() - 5), data, field);
+        if (field < 0) {
+            known = false;
+            return {};
+        }
+        // Another dataset than the scope's sums over all of its rows.
+        int from = scope.sumFrom, to = scope.sumTo;
+        if (data != scope.data) {
+            from = 0;
+            to = data->rowCount() - 1;
+        }
+        Money sum;
+        for (int r = from; r <= to; ++r)
+            sum += Money::fromVariant(data->value(r, field));
+        return decimals >= 0 ? sum.toString(decimals) : sum.toPlainString();
+    }
+
+    const RptDataset* data = nullptr;
+    int field = -1;
+    resolveField(expr, data, field);
+    if (field < 0) {
+        known = false;
+        return {};
+    }
+    int row = data == scope.data ? scope.row : 0;
+    if (row < 0 || row >= data->rowCount())
+        return {};
+    return valueText(data->value(row, field), decimals);
+}
+
+QString RptLayout::evaluate(const QString& text, const Scope& scope) const
+{
+    if (!text.contains(QLatin1Char('[')))
+        return text;
+    QString out;
+    int i = 0;
+    while (i < text.size()) {
+        const int open = int(text.indexOf(QLatin1Char('['), i));
+        if (open < 0) {
+            out += text.mid(i);
+            break;
+        }
+        // The closing bracket outside quotes.
+        int close = -1;
+        bool quoted = false;
+        for (int k = open + 1; k < text.size(); ++k) {
+            if (text[k] == QLatin1Char('"'))
+                quoted = !quoted;
+            else if (text[k] == QLatin1Char(']') && !quoted) {
+                close = k;
+                break;
+            }
+        }
+        if (close < 0) {
+            out += text.mid(i);
+            break;
+        }
+        out += text.mid(i, open - i);
+        bool known = false;
+        const QString v = evaluateOne(text.mid(open + 1, close - open - 1), scope, known);
+        out += known ? v : text.mid(open, close - open + 1);
+        i = close + 1;
+    }
+    return out;
+}
+
+double RptLayout::usableBottom() const
+{
+    const RptBand* footer = bandOf(RptBandType::PageFooter);
+    return m_page.height - m_page.bottomMargin - (footer ? footer->height : 0);
+}
+
+void RptLayout::startPage()
+{
+    RptPreparedPage p;
+    p.size = {m_page.width, m_page.height};
+    p.landscape = m_page.landscape;
+    m_doc.pages.append(p);
+    m_pageOpen = true;
+    m_y = m_page.topMargin;
+    m_pageRowFrom = m_lastRow + 1;
+    m_starting = true;
+    if (m_doc.pages.size() == 1)
+        if (const RptBand* title = bandOf(RptBandType::ReportTitle))
+            place(*title, {});
+    if (const RptBand* header = bandOf(RptBandType::PageHeader))
+        place(*header, {});
+    if (m_repeatHeader)
+        place(*m_repeatHeader, m_headerScope);
+    m_starting = false;
+}
+
+void RptLayout::endPage()
+{
+    if (!m_pageOpen)
+        return;
+    if (const RptBand* footer = bandOf(RptBandType::PageFooter)) {
+        Scope s;
+        s.data = m_pageData;
+        s.sumFrom = m_pageRowFrom;
+        s.sumTo = m_lastRow;
+        m_y = usableBottom();
+        const double keep = m_y;
+        // The footer always fits: it sits in the space kept free for it.
+        for (const RptObject& o : footer->objects) {
+            RptItem item{o, o.rect.translated(m_page.leftMargin, keep)};
+            item.object.text = evaluate(o.text, s);
+            m_doc.pages.last().items.append(item);
+        }
+    }
+    m_pageOpen = false;
+}
+
+void RptLayout::place(const RptBand& band, const Scope& scope)
+{
+    if (!m_pageOpen)
+        startPage();
+    // A band taller than a whole page is placed anyway rather than looping.
+    const bool emptyPage = m_doc.pages.last().items.isEmpty();
+    if (m_y + band.height > usableBottom() + 1e-6 && !emptyPage && !m_starting) {
+        endPage();
+        startPage();
+    }
+    for (const RptObject& o : band.objects) {
+        RptItem item{o, o.rect.translated(m_page.leftMargin, m_y)};
+        item.object.text = evaluate(o.text, scope);
+        m_doc.pages.last().items.append(item);
+    }
+    m_y += band.height;
+}
+
+void RptLayout::runSection(int bandIndex)
+{
+    const QList<RptBand>& bands = m_page.bands;
+    const RptBand& band = bands[bandIndex];
+    const RptDataset* data = dataset(band.dataset);
+
+    // Its header is the master header just before it; linked details and the
+    // group bands of the first section follow from the band list.
+    const RptBand* header = nullptr;
+    for (int k = bandIndex - 1; k >= 0; --k) {
+        const RptBand& b = bands[k];
+        if (b.type == RptBandType::MasterData || (b.type == RptBandType::DetailData && b.masterField.isEmpty()))
+            break;
+        if (b.type == RptBandType::MasterHeader) {
+            header = &b;
+            break;
+        }
+    }
+    QList<const RptBand*> details;
+    for (int k = bandIndex + 1; k < bands.size(); ++k) {
+        const RptBand& b = bands[k];
+        if (b.type == RptBandType::MasterData || (b.type == RptBandType::DetailData && b.masterField.isEmpty()))
+            break;
+        if (b.type == RptBandType::DetailData)
+            details << &b;
+    }
+    const RptBand* groupHeader = nullptr;
+    const RptBand* groupFooter = nullptr;
+    if (!m_pageData) {
+        groupHeader = bandOf(RptBandType::GroupHeader);
+        groupFooter = bandOf(RptBandType::GroupFooter);
+        m_pageData = data;
+    }
+
+    const int rows = data ? data->rowCount() : (band.dataset.isEmpty() ? 1 : 0);
+    Scope all;
+    all.data = data;
+    all.sumTo = rows - 1;
+    if (header) {
+        Scope hs = all;
+        hs.row = 0;
+        place(*header, hs);
+        m_repeatHeader = header;
+        m_headerScope = hs;
+    }
+
+    QString group;
+    int groupStart = 0;
+    for (int r = 0; r < rows; ++r) {
+        Scope s = all;
+        s.row = r;
+        s.sumFrom = 0;
+        s.sumTo = r;
+        if (groupHeader || groupFooter) {
+            const QString key = groupHeader ? evaluate(groupHeader->groupExpr, s) : QString();
+            if (r == 0 || key != group) {
+                if (r > 0 && groupFooter) {
+                    Scope gs = all;
+                    gs.row = r - 1;
+                    gs.sumFrom = groupStart;
+                    gs.sumTo = r - 1;
+                    place(*groupFooter, gs);
+                }
+                group = key;
+                groupStart = r;
+                if (groupHeader)
+                    place(*groupHeader, s);
+            }
+        }
+        place(band, s);
+        if (data == m_pageData)
+            m_lastRow = r;
+        for (const RptBand* d : details) {
+            const RptDataset* dd = dataset(d->dataset);
+            if (!dd || !data)
+                continue;
+            const QString key = valueText(data->value(r, d->masterField), -1);
+            const int link = dd->fieldIndex(d->linkField);
+            for (int k = 0; k < dd->rowCount(); ++k) {
+                if (link < 0 || valueText(dd->value(k, link), -1) != key)
+                    continue;
+                Scope ds;
+                ds.data = dd;
+                ds.row = k;
+                ds.sumTo = k;
+                place(*d, ds);
+            }
+        }
+    }
+    if (rows > 0 && groupFooter) {
+        Scope gs = all;
+        gs.row = rows - 1;
+        gs.sumFrom = groupStart;
+        place(*groupFooter, gs);
+    }
+    m_repeatHeader = nullptr;
+}
+
+RptDocument RptLayout::run()
+{
+    m_doc.title = m_engine.m_template.title;
+    startPage();
+    for (int k = 0; k < m_page.bands.size(); ++k) {
+        const RptBand& b = m_page.bands[k];
+        if (b.type == RptBandType::MasterData || (b.type == RptBandType::DetailData && b.masterField.isEmpty()))
+            runSection(k);
+    }
+    if (const RptBand* summary = bandOf(RptBandType::Summary)) {
+        Scope s;
+        s.data = m_pageData;
+        s.sumTo = m_pageData ? m_pageData->rowCount() - 1 : -1;
+        s.row = s.sumTo;
+        place(*summary, s);
+    }
+    endPage();
+    const QString total = QString::number(m_doc.pages.size());
+    for (RptPreparedPage& p : m_doc.pages)
+        for (RptItem& i : p.items)
+            i.object.text.replace(TotalPagesMark, total);
+    return m_doc;
+}
+
+RptDocument RptEngine::prepare() const
+{
+    if (m_template.pages.isEmpty())
+        return {};
+    return RptLayout(*this).run();
+}
+
+// ---- painting
+
+namespace {
+
+QFont painterFont(const RptFont& f, double pxPerMm)
+{
+    QFont font(f.family);
+    // Points to device pixels through millimetres, so every device gets the same size.
+    font.setPixelSize(std::max(1, int(f.pointSize * 25.4 / 72.0 * pxPerMm + 0.5)));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    return font;
+}
+
+} // namespace
+
+void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm)
+{
+    painter.save();
+    for (const RptItem& item : page.items) {
+        const RptObject& o = item.object;
+        const QRectF r(item.rect.x() * pxPerMm, item.rect.y() * pxPerMm, item.rect.width() * pxPerMm,
+                       item.rect.height() * pxPerMm);
+        QPen pen(Qt::black);
+        pen.setWidthF(std::max(1.0, o.lineWidth * pxPerMm));
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        switch (o.kind) {
+        case RptObjectKind::Text: {
+            painter.setFont(painterFont(o.font, pxPerMm));
+            int flags = o.alignment | (o.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+            painter.drawText(r, flags, o.text);
+            if (o.frames & FrameLeft)
+                painter.drawLine(r.topLeft(), r.bottomLeft());
+            if (o.frames & FrameTop)
+                painter.drawLine(r.topLeft(), r.topRight());
+            if (o.frames & FrameRight)
+                painter.drawLine(r.topRight(), r.bottomRight());
+            if (o.frames & FrameBottom)
+                painter.drawLine(r.bottomLeft(), r.bottomRight());
+            break;
+        }
+        case RptObjectKind::Line:
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        case RptObjectKind::Frame:
+            painter.drawRect(r);
+            break;
+        case RptObjectKind::Picture: {
+            QImage img = QImage::fromData(o.picture);
+            if (img.isNull())
+                break;
+            QSizeF s = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRectF(r.topLeft(), s), img);
+            break;
+        }
+        case RptObjectKind::Barcode:
+            RptDrawBarcode(painter, r, o.barcodeType, o.text, o.barcodeShowText, painterFont(o.font, pxPerMm));
+            break;
+        }
+    }
+    painter.restore();
+}
+
+namespace {
+
+QPageLayout pageLayoutOf(const RptPreparedPage& p)
+{
+    // The size is given as the paper lies; Qt wants portrait size plus orientation.
+    QSizeF portrait = p.size;
+    auto orientation = QPageLayout::Portrait;
+    if (portrait.width() > portrait.height()) {
+        portrait.transpose();
+        orientation = QPageLayout::Landscape;
+    }
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), orientation, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+} // namespace
+
+bool RptExportPdf(const RptDocument& doc, const QString& fileName, QString* error)
+{
+    QPdfWriter writer(fileName);
+    writer.setResolution(600);
+    writer.setTitle(doc.title);
+    writer.setCreator(QStringLiteral("KoviPOS"));
+    const QList<RptPreparedPage> pages = doc.pages.isEmpty() ? QList<RptPreparedPage>{RptPreparedPage{{210, 297}, false, {}}}
+                                                             : doc.pages;
+    writer.setPageLayout(pageLayoutOf(pages.first()));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("cannot write ") + fileName;
+        return false;
+    }
+    const double pxPerMm = writer.resolution() / 25.4;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            writer.setPageLayout(pageLayoutOf(pages[i]));
+            writer.newPage();
+        }
+        RptPaintPage(painter, pages[i], pxPerMm);
+    }
+    return painter.end();
+}
+
+bool RptPrintDocument(const RptDocument& doc, QPrinter& printer)
+{
+    if (doc.pages.isEmpty())
+        return false;
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutOf(doc.pages.first()));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
+    int to = printer.toPage() > 0 ? std::min(printer.toPage(), int(doc.pages.size())) : int(doc.pages.size());
+    const double pxPerMm = printer.resolution() / 25.4;
+    for (int i = from; i <= to; ++i) {
+        if (i > from)
+            printer.newPage();
+        RptPaintPage(painter, doc.pages[i - 1], pxPerMm);
+    }
+    return painter.end();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Lays a template out over its datasets into pages of placed items, and paints
+// such pages onto any QPainter (screen, printer, PDF). Layout needs no window.
+//
+// Expressions in text objects, between square brackets:
+//   [Field] [Dataset.Field] [Dataset."Field"]  a field of the band's dataset (or the named one)
+//   [SUM(Field)]                               sum over the scope: all rows in summaries, the
+//                                              group in group footers, the page in page footers
+//   [COUNT]                                    rows in that scope
+//   [PAGE#] [TOTALPAGES] [DATE] [TIME] [LINE#]
+// A "|n" before the closing bracket prints a number with n decimals ([SUM(Total)|2]).
+// Anything else in brackets prints as written.
+
+#include "ReportDataset.h"
+#include "ReportTemplate.h"
+
+#include <QMap>
+#include <QSizeF>
+
+class QPainter;
+class QPrinter;
+
+// One placed element of a prepared page; rect in mm from the paper's top left.
+struct RptItem {
+    RptObject object;  // kind, style and the evaluated text
+    QRectF rect;
+};
+
+struct RptPreparedPage {
+    QSizeF size;  // mm
+    bool landscape = false;
+    QList<RptItem> items;
+};
+
+struct RptDocument {
+    QString title;
+    QList<RptPreparedPage> pages;
+    // All texts of the document in order (tests and search).
+    QStringList texts() const;
+};
+
+class RptEngine {
+public:
+    explicit RptEngine(const RptTemplate& t) : m_template(t) {}
+    // The dataset a band names; the first one added serves bands that name none.
+    void addDataset(const QString& name, RptDatasetPtr dataset);
+    RptDocument prepare() const;
+
+private:
+    RptTemplate m_template;
+    QList<QPair<QString, RptDatasetPtr>> m_datasets;
+    friend class RptLayout;
+};
+
+// Paints one page; pxPerMm is the device's scale.
+void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm);
+// Writes every page to a PDF file without a screen.
+bool RptExportPdf(const RptDocument& doc, const QString& fileName, QString* error = nullptr);
+// Sends pages (all when from/to are 0) to a printer that is set up already.
+bool RptPrintDocument(const RptDocument& doc, QPrinter& printer);

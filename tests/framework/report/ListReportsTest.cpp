@@ -1,0 +1,299 @@
+// Run-time list, bill, tree and record reports and their page settings.
+
+#include "Globals.h"
+#include "ListReports.h"
+#include "MsgRecorder.h"
+#include "Registry.h"
+
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// One printer of 600 dpi with A4 paper, installed for each test.
+class ListReports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = SetPrinterCatalogue([this] { return printers; });
+        SetCurrentPrinter({});
+    }
+    void TearDown() override { SetPrinterCatalogue(m_previous); }
+    QList<PrinterDesc> printers = {PrinterDesc{QStringLiteral("Office"), 600, {210, 297}}};
+
+private:
+    PrinterCatalogue m_previous;
+};
+
+QString uniqueName()
+{
+    static int n = 0;
+    return QStringLiteral("测试报表%1").arg(++n);
+}
+
+std::unique_ptr<QStandardItemModel> model(const QList<QStringList>& rows, const QStringList& header)
+{
+    auto m = std::make_unique<QStandardItemModel>(int(rows.size()), int(header.size()));
+    m->setHorizontalHeaderLabels(header);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            m->setItem(r, c, new QStandardItem(rows[r][c]));
+    return m;
+}
+
+QList<QStringList> tableRows(const RptTableDataset& t)
+{
+    QList<QStringList> out;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < t.fieldNames().size(); ++c)
+            row << t.value(r, c).toString();
+        out << row;
+    }
+    return out;
+}
+
+QStringList headerCaptions(TBandReport& rpt)
+{
+    QStringList out;
+    for (const RptObject& o : rpt.report().templ().findBandByName("ColHeaderBand1")->objects)
+        if (o.kind == RptObjectKind::Text)
+            out << o.text;
+    return out;
+}
+
+} // namespace
+
+TEST_F(ListReports, NarrowColumnsAreNeitherPrintedNorCopied)
+{
+    auto m = model({{"A1", "B1", "C1"}}, {"甲", "乙", "丙"});
+    RptGridSource src;
+    src.model = m.get();
+    src.columnWidths = {8, 9, 60};
+    TfrmListRpt rpt;
+    rpt.ReportName = uniqueName();
+    ASSERT_TRUE(rpt.PrepareFromGrid(src, rmAllRows));
+    EXPECT_EQ(headerCaptions(rpt), (QStringList{"乙", "丙"}));
+    EXPECT_EQ(tableRows(rpt.table()), (QList<QStringList>{{"B1 ", "C1 "}}));
+    // Column 0 at 7, the next 5 further than the previous right edge.
+    const RptObject* cell1 = rpt.report().templ().findObject("QRDBText1");
+    ASSERT_TRUE(cell1);
+    EXPECT_NEAR(cell1->rect.x(), (7 + 9 + 5) * 25.4 / 96, 1e-6);
+    EXPECT_EQ(rpt.rightEdge(), 7 + 9 + 5 + 60);
+}
+
+TEST_F(ListReports, RowModesPickRows)
+{
+    auto m = model({{"r0"}, {"r1"}, {"r2"}, {"r3"}, {""}}, {"行"});
+    struct Case { int mode; QList<int> selected; int current; QStringList expected; };
+    const QList<Case> cases = {
+        {rmAllRows, {}, 1, {"r0 ", "r1 ", "r2 ", "r3 ", "备注:"}},
+        {rmUnselectedRows, {}, 1, {"r0 ", "r2 ", "r3 ", "备注:"}},   // single-row selection: all but the current
+        {rmSelectedRows, {}, 2, {"r2 "}},
+        {rmSelectedRows, {0, 1, 3}, 2, {"r0 ", "r1 ", "r3 "}},      // exactly the selected rows
+        {rmUnselectedRows, {0, 1, 3}, 2, {"r2 ", "备注:"}},
+    };
+    for (const Case& c : cases) {
+        RptGridSource src;
+        src.model = m.get();
+        src.selectedRows = c.selected;
+        src.currentRow = c.current;
+        TfrmListRpt rpt;
+        rpt.ReportName = uniqueName();
+        ASSERT_TRUE(rpt.PrepareFromGrid(src, c.mode));
+        QStringList got;
+        for (const QStringList& r : tableRows(rpt.table()))
+            got << r.first();
+        EXPECT_EQ(got, c.expected) << "mode " << c.mode;
+    }
+}
+
+TEST_F(ListReports, TreeLeavesOutTheRootAndIndentsByLevel)
+{
+    QStandardItemModel tree;
+    auto* root = new QStandardItem("全部");
+    auto* a = new QStandardItem("服装");
+    a->appendRow(new QStandardItem("上衣"));
+    root->appendRow(a);
+    root->appendRow(new QStandardItem("鞋"));
+    tree.appendRow(root);
+    TfrmListRpt rpt;
+    rpt.ReportName = uniqueName();
+    ASSERT_TRUE(rpt.PrepareFromTreeView(&tree));
+    EXPECT_EQ(tableRows(rpt.table()), (QList<QStringList>{{"    服装"}, {"        上衣"}, {"    鞋"}}));
+    EXPECT_EQ(headerCaptions(rpt), QStringList{rpt.ReportName});
+}
+
+TEST_F(ListReports, ListViewKeepsOrderAndDuplicatesAndStopsAtAnEmptyCaption)
+{
+    auto m = model({{"B", "1"}, {"A", "2"}, {"B", "3"}, {" ", "4"}, {"C", "5"}}, {"编码", "数量"});
+    RptGridSource src;
+    src.model = m.get();
+    src.columnWidths = {60, 5};  // list views print every column
+    TfrmListRpt rpt;
+    rpt.ReportName = uniqueName();
+    ASSERT_TRUE(rpt.PrepareFromListView(src));
+    EXPECT_EQ(tableRows(rpt.table()),
+              (QList<QStringList>{{"B", "1 "}, {"A", "2 "}, {"B", "3 "}, {"备注:", ""}}));
+    EXPECT_EQ(headerCaptions(rpt), (QStringList{"编码", "数量"}));
+
+    TfrmBaseDataListRpt base;
+    base.ReportName = uniqueName();
+    ASSERT_TRUE(base.PrepareFromListView(src));
+    EXPECT_EQ(base.table().rowCount(), 4);
+    EXPECT_NEAR(base.report().templ().findObject("QRShHeader")->rect.height(), (21 + 21) * 25.4 / 96, 1e-6);
+}
+
+TEST_F(ListReports, BillLinesKeepTheirOrderPastTen)
+{
+    QList<QStringList> rows;
+    for (int i = 1; i <= 12; ++i)
+        rows << QStringList{QString::number(i), QStringLiteral(" 货品%1 ").arg(i), "2.5"};
+    rows << QStringList{"13", " ", "0"};  // no goods: not a line
+    auto m = model(rows, {"序号", "货品", "金额"});
+    RptGridSource src;
+    src.model = m.get();
+    TfrmBillRpt bill;
+    bill.ReportName = uniqueName();
+    bill.SetNumericCols({2});
+    ASSERT_TRUE(bill.PrepareFromGrid(src));
+    const QList<QStringList> got = tableRows(bill.table());
+    ASSERT_EQ(got.size(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(got[i].mid(0, 2), (QStringList{QString::number(i + 1) + " ", QStringLiteral("货品%1 ").arg(i + 1)}));
+    EXPECT_TRUE(bill.report().templ().findObject("QRDBText2")->alignment & Qt::AlignRight);
+    EXPECT_FALSE(bill.report().templ().findObject("QRDBText1")->alignment & Qt::AlignRight);
+    bill.AddSumLabel("数量合计: 30", 50, 120);
+    bill.AddHeaderLabel("单号: XS-001", 40, 7, 16, 200);
+    const QStringList texts = bill.report().prepare().texts();
+    EXPECT_TRUE(texts.contains("数量合计: 30"));
+    EXPECT_TRUE(texts.contains("单号: XS-001"));
+    EXPECT_TRUE(texts.contains("合计:"));
+}
+
+TEST_F(ListReports, PageSettingsDefaultsAndStoredValues)
+{
+    const QString name = uniqueName();
+    TfrmListRpt rpt;
+    rpt.ReportName = name;
+    auto m = model({{"x"}}, {"列"});
+    RptGridSource src;
+    src.model = m.get();
+    ASSERT_TRUE(rpt.PrepareFromGrid(src, rmAllRows));
+    // Before any save: margins 10/5, the default printer's page through the 600 dpi factor.
+    const RptPage& p = rpt.report().templ().pages.first();
+    EXPECT_EQ(p.leftMargin, 10);
+    EXPECT_EQ(p.topMargin, 5);
+    EXPECT_EQ(p.width, std::trunc(4960 * 0.0449));
+    EXPECT_EQ(rpt.pageSetup().title, name);
+    EXPECT_EQ(rpt.pageSetup().rowHeight, 21);
+
+    QStringList v(psCount);
+    v[psPrintorientation] = "poLandscape";
+    v[psLeftMargin] = "25";
+    v[psTopMargin] = "abc";  // not a number: the report default
+    v[psRowHeight] = "30";
+    v[psTitleText] = "月报";
+    WritePageSettings(name, v);
+    const ReportPageSetup s = LoadReportPageSetup(name);
+    EXPECT_TRUE(s.landscape);
+    EXPECT_GT(s.pageWidth, s.pageHeight);
+    EXPECT_EQ(s.leftMargin, 25);
+    EXPECT_EQ(s.topMargin, 5);
+    EXPECT_EQ(s.rowHeight, 30);
+    EXPECT_EQ(s.title, "月报");
+    EXPECT_TRUE(s.titleFont.bold && s.titleFont.underline && !s.titleFont.italic);
+}
+
+TEST_F(ListReports, PageSizeForEveryResolution)
+{
+    struct Case { int dpi; double factor; };
+    for (const Case& c : QList<Case>{{120, 0.1701}, {600, 0.0449}, {1200, 0.0224}, {203, 25.4 / 203}})
+        EXPECT_DOUBLE_EQ(PagePixelFactor(c.dpi), c.factor) << c.dpi;
+    // A printer of an unknown resolution still gets a sane page.
+    printers = {PrinterDesc{QStringLiteral("Receipt"), 203, {80, 200}}};
+    const ReportPageSetup s = LoadReportPageSetup(uniqueName());
+    EXPECT_NEAR(s.pageWidth, 79, 1.0);
+    printers = {PrinterDesc{QStringLiteral("Broken"), 0, {210, 297}}};
+    const ReportPageSetup broken = LoadReportPageSetup(uniqueName());
+    EXPECT_EQ(broken.pageWidth, 210);
+    EXPECT_EQ(broken.pageHeight, 297);
+}
+
+TEST_F(ListReports, NoPrinterMeansNothingPrepared)
+{
+    printers.clear();
+    MsgRecorder msgs;
+    TfrmListRpt rpt;
+    rpt.ReportName = uniqueName();
+    EXPECT_FALSE(rpt.PrepareFromGrid(RptGridSource{}, rmAllRows));
+    TfrmBaseDataRpt rec;
+    EXPECT_FALSE(rec.Prepare());
+    ASSERT_EQ(msgs.count(), 2);
+    EXPECT_EQ(msgs.last(), "本系统未安装打印机，请先行安装!");
+}
+
+TEST_F(ListReports, RecordReportPrintsItsLabels)
+{
+    gLogin.CurrentUserName = "张三";
+    TfrmBaseDataRpt rec;
+    rec.ReportName = uniqueName();
+    ASSERT_TRUE(rec.Prepare());
+    rec.AddFieldLabel("编号: 001", 10, 20, 16, 100);
+    rec.AddFieldLabel("名称: 总仓", 40, 20, 16, 100);
+    const QStringList texts = rec.report().prepare().texts();
+    EXPECT_TRUE(texts.contains("编号: 001"));
+    EXPECT_TRUE(texts.contains("名称: 总仓"));
+    EXPECT_TRUE(texts.filter(QRegularExpression("^操作员:张三 +打印日期:\\d{4}-\\d\\d-\\d\\d +【")).size() == 1);
+}
+
+TEST_F(ListReports, ChineseListPrintsToPdf)
+{
+    auto m = model({{"001", "红色上衣"}, {"002", "黑色皮鞋"}}, {"编码", "名称"});
+    RptGridSource src;
+    src.model = m.get();
+    TfrmListRpt rpt;
+    rpt.ReportName = uniqueName();
+    ASSERT_TRUE(rpt.PrepareFromGrid(src, rmAllRows));
+    QTemporaryDir dir;
+    ASSERT_TRUE(rpt.report().exportPdf(dir.filePath("l.pdf")));
+    QProcess p;
+    p.start("pdftotext", {dir.filePath("l.pdf"), "-"});
+    p.waitForFinished(20000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("红色上衣"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("黑色皮鞋")));
+    EXPECT_TRUE(out.contains(rpt.ReportName));
+}
+
+TEST_F(ListReports, GridTemplatePlacesCellsOnePixelApart)
+{
+    auto m = model({{"1", "2", "3", "4"}}, {"编码", "名称", "隐藏", "数量"});
+    m->setHeaderData(3, Qt::Horizontal, int(Qt::AlignRight), Qt::TextAlignmentRole);
+    RptGridSource src;
+    src.model = m.get();
+    src.columnWidths = {60, 80, 0, 40};
+    RptTemplate t;
+    ASSERT_TRUE(BuildGridTemplate(src, {"Code", "Name", "Hidden", "Qty"}, "Query1", t));
+    const QList<RptObject>& titles = t.pages[0].bands[0].objects;
+    const QList<RptObject>& cells = t.pages[0].bands[1].objects;
+    ASSERT_EQ(titles.size(), 4);
+    const double mm = 25.4 / 96;
+    const QList<double> xs = {0, 61, 142, 143};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(titles[i].rect.x(), xs[i] * mm, 1e-9) << i;
+        EXPECT_NEAR(cells[i].rect.x(), xs[i] * mm, 1e-9) << i;
+    }
+    EXPECT_EQ(titles[1].text, "名称");
+    EXPECT_EQ(cells[3].text, "[Query1.\"Qty\"]");
+    EXPECT_TRUE(cells[3].alignment & Qt::AlignRight);
+
+    // The template prints the grid's rows.
+    RptReport r(t);
+    auto ds = std::make_shared<RptTableDataset>(QStringList{"Code", "Name", "Hidden", "Qty"});
+    ds->appendRow({"A1", "上衣", "", "5"});
+    r.setDataset("Query1", ds);
+    EXPECT_EQ(r.prepare().texts(), (QStringList{"编码", "名称", "隐藏", "数量", "A1", "上衣", "5"}));
+}

@@ -1,0 +1,190 @@
+// Layout, expressions and output of report templates, without a screen.
+
+#include "Report.h"
+#include "ReportBarcode.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+RptObject text(const QString& name, const QString& t, QRectF r = {0, 0, 60, 6})
+{
+    RptObject o;
+    o.name = name;
+    o.text = t;
+    o.rect = r;
+    o.font.family = QStringLiteral("WenQuanYi Micro Hei");
+    return o;
+}
+
+RptBand band(RptBandType type, const QString& name, double height, QList<RptObject> objects,
+             const QString& dataset = {})
+{
+    RptBand b;
+    b.type = type;
+    b.name = name;
+    b.height = height;
+    b.objects = objects;
+    b.dataset = dataset;
+    return b;
+}
+
+std::shared_ptr<RptTableDataset> goods(int rows)
+{
+    auto t = std::make_shared<RptTableDataset>(QStringList{"Code", "Name", "Qty", "Total"});
+    for (int i = 1; i <= rows; ++i)
+        t->appendRow({QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("货品%1").arg(i), i,
+                      QStringLiteral("%1.25").arg(i)});
+    return t;
+}
+
+RptTemplate listTemplate(double pageHeight = 297)
+{
+    RptTemplate t;
+    RptPage p;
+    p.height = pageHeight;
+    p.bands << band(RptBandType::ReportTitle, "Title", 10, {text("TitleText", "销售清单")});
+    p.bands << band(RptBandType::MasterHeader, "Head", 6, {text("HeadText", "编码 名称")});
+    p.bands << band(RptBandType::MasterData, "Rows", 6,
+                    {text("RowText", "[Code] [Query1.\"Name\"] [Qty]")}, "Query1");
+    p.bands << band(RptBandType::Summary, "Sum", 6, {text("SumText", "合计 [SUM(Total)|2] 共[COUNT]行")});
+    p.bands << band(RptBandType::PageFooter, "Foot", 6, {text("PageText", "第[PAGE#]页/共[TOTALPAGES]页")});
+    t.pages << p;
+    return t;
+}
+
+QString pdfText(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(ReportEngine, MasterRowsAndNamedMemoReachThePdf)
+{
+    RptTemplate t = listTemplate();
+    t.pages[0].bands[0].objects << text("MEMO26", "", {80, 0, 60, 6});
+    RptReport report(t);
+    report.setDataset("Query1", goods(3));
+    ASSERT_TRUE(report.setMemo("memo26", QStringLiteral("收银员：张三")));
+    EXPECT_FALSE(report.setMemo("MEMO99", "x"));  // a template without it prints unchanged
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("r.pdf");
+    QString error;
+    ASSERT_TRUE(report.exportPdf(pdf, &error)) << error.toStdString();
+    const QString out = pdfText(pdf);
+    const qsizetype a = out.indexOf("G001 货品1 1"), b = out.indexOf("G002 货品2 2"), c = out.indexOf("G003 货品3 3");
+    EXPECT_GE(a, 0) << out.toStdString();
+    EXPECT_GT(b, a);
+    EXPECT_GT(c, b);
+    EXPECT_TRUE(out.contains(QStringLiteral("收银员：张三"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("合计 6.75 共3行")));
+}
+
+TEST(ReportEngine, ExpressionsEvaluate)
+{
+    auto data = goods(4);
+    struct Case { QString expr; QString expected; };
+    const QList<Case> cases = {
+        {"[Name]", "货品1"},
+        {"[Query1.Code]", "G001"},
+        {"[Query1.\"Total\"|2]", "1.25"},
+        {"[SUM(Qty)]", "1"},               // running: the first row only
+        {"[SUM(Other.Amount)|2]", "30.50"},  // another dataset sums all of its rows
+        {"[Nope] [", "[Nope] ["},           // unknown expressions print as written
+        {"[PAGE#]", "1"},
+    };
+    auto other = std::make_shared<RptTableDataset>(QStringList{"Amount"});
+    other->appendRow({QStringLiteral("10.5")});
+    other->appendRow({20});
+    for (const Case& c : cases) {
+        RptTemplate t;
+        RptPage p;
+        p.bands << band(RptBandType::MasterData, "Rows", 6, {text("T", c.expr)}, "Query1");
+        t.pages << p;
+        RptEngine e(t);
+        e.addDataset("Query1", data);
+        e.addDataset("Other", other);
+        const RptDocument doc = e.prepare();
+        ASSERT_FALSE(doc.texts().isEmpty()) << c.expr.toStdString();
+        EXPECT_EQ(doc.texts().first(), c.expected) << c.expr.toStdString();
+    }
+}
+
+TEST(ReportEngine, PaginationRepeatsHeadersAndNumbersPages)
+{
+    // 60 mm page: 10 mm margins top and bottom, footer 6 -> 34 mm for bands.
+    RptTemplate t = listTemplate(60);
+    RptReport r(t);
+    r.setDataset("Query1", goods(10));
+    const RptDocument doc = r.prepare();
+    ASSERT_GT(doc.pages.size(), 2);
+    const QString total = QString::number(doc.pages.size());
+    int rows = 0;
+    for (int i = 0; i < doc.pages.size(); ++i) {
+        QStringList texts;
+        for (const RptItem& it : doc.pages[i].items) {
+            texts << it.object.text;
+            EXPECT_LE(it.rect.bottom(), 60 - 10 + 1e-6);  // nothing runs into the bottom margin
+        }
+        EXPECT_TRUE(texts.contains("编码 名称")) << i;
+        EXPECT_TRUE(texts.contains(QStringLiteral("第%1页/共%2页").arg(i + 1).arg(total)));
+        EXPECT_EQ(texts.count("销售清单"), i == 0 ? 1 : 0);
+        for (const QString& s : texts)
+            rows += s.startsWith("G0");
+    }
+    EXPECT_EQ(rows, 10);
+}
+
+TEST(ReportEngine, GroupsSumTheirOwnRowsAndDetailsFollowTheirMaster)
+{
+    auto lines = std::make_shared<RptTableDataset>(QStringList{"Bill", "Qty"});
+    lines->appendRow({"A", 1});
+    lines->appendRow({"A", 2});
+    lines->appendRow({"B", 5});
+    auto pays = std::make_shared<RptTableDataset>(QStringList{"Bill", "PayType"});
+    pays->appendRow({"B", QStringLiteral("现金")});
+    pays->appendRow({"A", QStringLiteral("刷卡")});
+    RptTemplate t;
+    RptPage p;
+    RptBand gh = band(RptBandType::GroupHeader, "GH", 5, {text("g", "组[Bill]")});
+    gh.groupExpr = "[Bill]";
+    p.bands << gh;
+    p.bands << band(RptBandType::MasterData, "M", 5, {text("m", "行[Qty]")}, "Lines");
+    RptBand d = band(RptBandType::DetailData, "D", 5, {text("d", "付[PayType]")}, "Pays");
+    d.masterField = "Bill";
+    d.linkField = "Bill";
+    p.bands << d;
+    p.bands << band(RptBandType::GroupFooter, "GF", 5, {text("f", "小计[SUM(Qty)]")});
+    t.pages << p;
+    RptEngine e(t);
+    e.addDataset("Lines", lines);
+    e.addDataset("Pays", pays);
+    EXPECT_EQ(e.prepare().texts(), (QStringList{"组A", "行1", "付刷卡", "行2", "付刷卡", "小计3", "组B", "行5",
+                                                "付现金", "小计5"}));
+}
+
+TEST(ReportEngine, BarcodesDrawOrRefuse)
+{
+    QImage img(400, 200, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    QString error;
+    EXPECT_TRUE(RptDrawBarcode(p, QRectF(10, 10, 380, 150), "CODE128", "690123456789", true, QFont(), &error));
+    EXPECT_TRUE(RptDrawBarcode(p, QRectF(10, 10, 100, 100), "QRCODE", QStringLiteral("货品"), false, QFont()));
+    EXPECT_FALSE(RptDrawBarcode(p, QRectF(10, 10, 100, 100), "EAN13", "ABC", true, QFont(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(RptDrawBarcode(p, QRectF(10, 10, 100, 100), "NOSUCH", "1", true, QFont()));
+    p.end();
+    EXPECT_EQ(img.pixelColor(200, 40).lightness() < 255 || img.pixelColor(201, 40).lightness() < 255
+                  || img.pixelColor(202, 40).lightness() < 255,
+              true);
+}
