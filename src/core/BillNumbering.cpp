@@ -47,15 +47,6 @@ QSqlQuery run(const QString& sql, const SqlParams& params)
     return q;
 }
 
-// A prefix matched literally in LIKE, followed by the configured wildcard.
-QString likePattern(const QString& prefix)
-{
-    QString p = prefix;
-    p.replace(QLatin1String("\\"), QLatin1String("\\\\"))
-        .replace(QLatin1String("%"), QLatin1String("\\%"))
-        .replace(QLatin1String("_"), QLatin1String("\\_"));
-    return p + gSettings.LikeWildcard;
-}
 
 // Holds the table's numbering row until the caller's transaction ends.
 void lockTable(const QString& table)
@@ -103,7 +94,7 @@ QString nextSerial(const QString& table, const QString& keyField, const QString&
     SqlParams params{int(p.size()) + width};
     if (!p.isEmpty()) {
         where += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(keyField) + extraWhere;
-        params << likePattern(p) << extraParams;
+        params << LikePrefixPattern(p) << extraParams;
     }
     const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 DESC").arg(keyField, table, where)
                         + QStringLiteral(" LIMIT ? OFFSET ?");
@@ -365,7 +356,7 @@ QString NextChildTreeID(const QString& parentTreeId, const QString& rule, const 
     const int width = std::max(rule[level].digitValue(), 1);
     const QString sql = QStringLiteral("SELECT MAX(TreeID) FROM %1 WHERE TreeID LIKE ? ESCAPE '\\'").arg(table);
     requireColumn(table, QStringLiteral("TreeID"), sql);
-    QSqlQuery q = run(sql, {likePattern(parent)});
+    QSqlQuery q = run(sql, {LikePrefixPattern(parent)});
     const QString max = q.next() ? FieldText(q, 0).trimmed() : QString();
     if (max.isEmpty() || max == parent)
         return parent + firstSerial(width);

@@ -105,10 +105,11 @@ QList<TableDef> coreTables()
              .add(Col::text("Des"));
 
     t << TableDef{QStringLiteral("systrans"), {}, {}, {}}
+             .add(Col::identity("ID"))
              .add(Col::text("frmClassID", 100).required())
              .add(Col::text("conname", 100).required())
              .add(texts({"OrgText", "ChinaJTText", "ChinaFTText", "EngText"}))
-             .key({"frmClassID", "conname"});
+             .index("IX_systrans_class", {"frmClassID", "conname"});
 
     t << softUserMsg() << matSysOption() << matIOSysOption();
 

@@ -1,5 +1,6 @@
 #include "Login.h"
 
+#include "BillNumbering.h"
 #include "GeneralRoutines.h"
 
 #include "DbSession.h"
@@ -52,8 +53,7 @@ QString appendLogFileRow(const QString& userName, const QDateTime& loginTime)
 {
     const int attempts = 5;
     for (int i = 1;; ++i) {
-        const QString highest = SQLFirstValue(QStringLiteral("SELECT MAX(LogFileID) FROM LogFile")).trimmed();
-        const QString id = QStringLiteral("%1").arg(highest.toLongLong() + 1, 9, 10, QLatin1Char('0'));
+        const QString id = GetNextCode(QStringLiteral("LogFile"), QStringLiteral("LogFileID"), QString(), 9);
         try {
             ExecuteSQL(QStringLiteral("INSERT INTO LogFile (LogFileID, ComputerName, LoginUser, UserName, LoginTime)"
                                       " VALUES (?, ?, ?, ?, ?)"),

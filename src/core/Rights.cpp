@@ -1,5 +1,7 @@
 #include "Rights.h"
 
+#include "BillNumbering.h"
+
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "Globals.h"
@@ -13,38 +15,6 @@ namespace {
 
 // Level rule of the function tree: root "1", then two characters per level.
 const QString kFunctionTreeRule = QStringLiteral("1222222222");
-
-// Width the rule gives the level below a code of parentLength characters;
-// 0 when the parent is not on a level boundary or the rule has no deeper level.
-int childLevelWidth(const QString& rule, int parentLength)
-{
-    int length = 0;
-    for (int i = 0; i < rule.size(); ++i) {
-        length += rule.at(i).digitValue();
-        if (length == parentLength)
-            return i + 1 < rule.size() ? rule.at(i + 1).digitValue() : 0;
-        if (length > parentLength)
-            return 0;
-    }
-    return 0;
-}
-
-// Next free child code under parent in FunctionEx: the highest code of the
-// subtree's next level plus one, zero-padded.
-QString nextFunctionChildTreeId(const QString& parent)
-{
-    const int width = childLevelWidth(kFunctionTreeRule, int(parent.size()));
-    if (width <= 0)
-        throw SqlError(QStringLiteral("功能树编码已到最末级: %1").arg(parent), QString());
-    const QString highest =
-        SQLFirstValue(QStringLiteral("SELECT MAX(TreeID) FROM FunctionEx WHERE TreeID LIKE ? ESCAPE '\\'"),
-                      {LikePrefixPattern(parent)})
-            .trimmed();
-    int next = 1;
-    if (highest.size() > parent.size())
-        next = highest.mid(parent.size(), width).toInt() + 1;
-    return parent + QStringLiteral("%1").arg(next, width, 10, QLatin1Char('0'));
-}
 
 } // namespace
 
@@ -153,7 +123,9 @@ void RegisterFunctionButton(const QString& functionId, const QString& buttonName
     if (SQLHasRows(QStringLiteral("SELECT FunctionID FROM FunctionEx WHERE TreeID LIKE ? ESCAPE '\\' AND Name = ?"),
                    {LikePrefixPattern(treeId), name}))
         return;
-    const QString code = nextFunctionChildTreeId(treeId);
+    const QString code = NextChildTreeID(treeId, kFunctionTreeRule, QStringLiteral("FunctionEx"));
+    if (code.isEmpty())
+        throw SqlError(QStringLiteral("功能树编码已到最末级: %1").arg(treeId), QString());
     ExecuteSQL(QStringLiteral("INSERT INTO FunctionEx (FunctionID, TreeID, Name) VALUES (?, ?, ?)"),
                {code, code, name});
 }

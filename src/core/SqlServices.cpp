@@ -286,11 +286,7 @@ bool KeyPrefixExists(const QString& table, const QString& keyField, const QStrin
     QString sql = lookupSql(table, keyField, keyField, true);
     sql.replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE ? ESCAPE '\\'"));
     requireColumns(table, {keyField}, kFindError, sql);
-    QString pattern = prefix;
-    pattern.replace(QLatin1String("\\"), QLatin1String("\\\\"))
-        .replace(QLatin1String("%"), QLatin1String("\\%"))
-        .replace(QLatin1String("_"), QLatin1String("\\_"));
-    SqlParams p{pattern + gSettings.LikeWildcard};
+    SqlParams p{LikePrefixPattern(prefix)};
     QSqlQuery q = NewQuery();
     if (!run(q, sql, p))
         passOn(kFindError, sql, p, q.lastError().text());

@@ -1,25 +1,19 @@
 #include "TreeCodeRules.h"
 
+#include "BillNumbering.h"
+#include "GeneralRoutines.h"
 #include "MsgBox.h"
 #include "SqlServices.h"
 
 namespace {
 
-QString likeAll(const QString& prefix)
-{
-    QString p = prefix;
-    p.replace(QLatin1String("\\"), QLatin1String("\\\\"))
-        .replace(QLatin1String("%"), QLatin1String("\\%"))
-        .replace(QLatin1String("_"), QLatin1String("\\_"));
-    return p + QLatin1Char('%');
-}
 
 QString maxUnder(const QString& table, const QString& column, const QString& prefix)
 {
     if (!IsKnownColumn(table, column))
         throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(table, column), QString());
     return SQLFirstValue(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 LIKE ? ESCAPE '\\'").arg(column, table),
-                         {likeAll(prefix)})
+                         {LikePrefixPattern(prefix)})
         .trimmed();
 }
 
@@ -55,18 +49,13 @@ namespace TreeCode {
 
 int LevelOfCode(const QString& code, const QString& rule)
 {
-    int sum = 0;
-    for (int i = 0; i < rule.size(); ++i) {
-        sum += rule[i].digitValue();
-        if (sum == code.size())
-            return i + 1;
-    }
-    return int(rule.size());
+    return ::LevelOfCode(code, rule);
 }
+
 
 int ChildWidth(const QString& code, const QString& rule)
 {
-    int level = LevelOfCode(code, rule);
+    int level = TreeCode::LevelOfCode(code, rule);
     return level < rule.size() ? rule[level].digitValue() : 0;
 }
 
@@ -75,12 +64,17 @@ QString NextTreeID(const QString& parent, const QString& rule, const QString& ta
     const QString p = parent.trimmed();
     if (p.isEmpty())
         return QString();
-    int width = ChildWidth(p, rule);
-    if (width <= 0) {
+    if (ChildWidth(p, rule) <= 0) {
         ShowMsgBox(QStringLiteral("已经是最末一级,不能再增加下级!"), MB_OK | MB_ICONINFORMATION);
         return QString();
     }
-    return nextSerial(p, maxUnder(table, column, p), width);
+    if (column.compare(QLatin1String("TreeID"), Qt::CaseInsensitive) != 0)
+        return nextSerial(p, maxUnder(table, column, p), ChildWidth(p, rule));
+    try {
+        return NextChildTreeID(p, rule, table);
+    } catch (const NumberingRefused&) {
+        return QString(); // already told
+    }
 }
 
 QString NextCode(const QString& parentCode, const QString& rule, const QString& table, const QString& keyColumn)
@@ -88,7 +82,7 @@ QString NextCode(const QString& parentCode, const QString& rule, const QString& 
     QString c = parentCode.trimmed();
     if (c.isEmpty() || rule.isEmpty())
         return QString();
-    int level = LevelOfCode(c, rule);
+    int level = TreeCode::LevelOfCode(c, rule);
     int width;
     if (level < rule.size()) {
         width = rule[level].digitValue();

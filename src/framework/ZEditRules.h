@@ -20,12 +20,8 @@ inline constexpr QChar kEnter = QChar(0x0D);
 // at the position of "-" or the count of "."; the check on exit does.
 bool KeyAccepted(ZarnEditMaskSet mask, QChar ch);
 
-// Digits, with "." when allowDot and a leading "-" when allowMinus; at most one
-// ".". A lone "-", "+" or "." passes; empty text does not.
-bool IsNumberText(const QString& s, bool allowDot, bool allowMinus);
-// Exactly "yyyy-mm-dd" (after trimming): year starting 1 to 9, real month and
-// day, February 29 only in leap years.
-bool IsValidDateText(const QString& s);
+// Number and date texts are checked by the general routines (IsNumberText,
+// IsValidDateText in GeneralRoutines.h).
 
 // The number check on exit. skipEmpty: empty (trimmed) text passes, as TZEdit
 // allows; TZEdit1 and TZEdit2 test it and so refuse an empty numeric box.

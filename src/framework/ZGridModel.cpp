@@ -1,3 +1,4 @@
+#include "GeneralRoutines.h"
 #include "ZGridModel.h"
 
 #include "MsgBox.h"
@@ -126,7 +127,7 @@ Money ZGridModel::SumColumn(int col) const
     Money sum;
     for (int r = m_fixedRows; r < RowCount(); ++r) {
         const QString t = Cell(col, r).trimmed();
-        if (t.isEmpty() || t == QLatin1String("-") || !Zarn::IsNumberText(t, true, true))
+        if (t.isEmpty() || t == QLatin1String("-") || !IsNumberText(t, true, true))
             continue;
         sum += Money::fromString(t);
     }

@@ -26,7 +26,7 @@ TEST(TreeCode, LevelOfCode)
     struct Case { const char* code; const char* rule; int level; };
     const Case cases[] = {
         {"1", "12233333333", 1},      {"101", "12233333333", 2},    {"10101", "12233333333", 3},
-        {"10101001", "12233333333", 4}, {"1010", "12233333333", 11}, {"", "12233333333", 11},
+        {"10101001", "12233333333", 4}, {"1010", "12233333333", 11}, {"", "12233333333", 1},
         {"10", "1222222222", 10},
     };
     for (const Case& c : cases)
@@ -42,7 +42,7 @@ TEST_F(TreeCodeDb, NextChildAndNextCode)
     node("101", "101");
     node("10101", "10101");
     node("10102", "10102");
-    node("1010201", "1010201"); // grandchildren do not disturb the count
+    node("10102001", "10102001"); // grandchildren do not disturb the count
     EXPECT_EQ(TreeCode::NextTreeID("101", "12233333333", "TestTree"), "10103");
     EXPECT_EQ(TreeCode::NextTreeID("1", "12233333333", "TestTree"), "102");
     EXPECT_EQ(TreeCode::NextTreeID("10102", "12233333333", "TestTree"), "10102002");

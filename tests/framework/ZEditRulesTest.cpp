@@ -1,3 +1,4 @@
+#include "GeneralRoutines.h"
 #include "ZEditRules.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST(ZEditRules, NumberText)
         {"1a", true, true, false},    {"--1", true, true, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Zarn::IsNumberText(QString::fromUtf8(c.text), c.dot, c.minus), c.expected) << c.text;
+        EXPECT_EQ(IsNumberText(QString::fromUtf8(c.text), c.dot, c.minus), c.expected) << c.text;
 }
 
 TEST(ZEditRules, DateText)
@@ -57,7 +58,7 @@ TEST(ZEditRules, DateText)
         {"2024-01-3a", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Zarn::IsValidDateText(QString::fromUtf8(c.text)), c.expected) << c.text;
+        EXPECT_EQ(IsValidDateText(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
 TEST(ZEditRules, NumberCheckOnExit)

@@ -1,3 +1,4 @@
+#include "GeneralRoutines.h"
 #include "ZMaskEdit.h"
 
 #include "MsgBox.h"
@@ -24,7 +25,7 @@ void TZMaskEdit::fillTodayWhenEmpty()
 
 bool TZMaskEdit::CheckOnExit()
 {
-    if (Zarn::IsValidDateText(text()))
+    if (IsValidDateText(text()))
         return true;
     ShowMsgBox(QStringLiteral("日期错误，请重输!"), MB_OK | MB_ICONWARNING);
     return false;

@@ -4,9 +4,9 @@
 #include "DbSession.h"
 #include "IniLog.h"
 #include "MsgBox.h"
+#include "Rights.h"
 #include "SqlServices.h"
 #include "Translate.h"
-#include "TreeCodeRules.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -19,17 +19,6 @@ namespace {
 const char* kCaptionProperty = "kvBuiltInCaption";
 }
 
-bool RightsTokenGranted(const QString& rightsText, const QString& word)
-{
-    const QString w = word.trimmed();
-    if (w.isEmpty())
-        return false;
-    const QStringList tokens = rightsText.split(QRegularExpression(QStringLiteral("[,;]")));
-    for (const QString& t : tokens)
-        if (t.trimmed() == w)
-            return true;
-    return false;
-}
 
 TFormBase::TFormBase(QWidget* parent) : QWidget(parent)
 {
@@ -120,10 +109,7 @@ void TFormBase::FormCreate()
 
 bool TFormBase::CheckButtonRight(const QString& word)
 {
-    if (gLogin.IsSuperUser || !CheckRights || RightsTokenGranted(RightsText, word))
-        return true;
-    ShowMsgBox(QStringLiteral("你无此按钮的权限!"), MB_OK | MB_ICONINFORMATION);
-    return false;
+    return !CheckRights || ::CheckButtonRight(RightsText, word);
 }
 
 bool TFormBase::CheckButtonRight(const QAbstractButton* button)
@@ -140,25 +126,13 @@ void TFormBase::RegisterButtonRights()
     if (FunctionId.trimmed().isEmpty() || !CurrentSession())
         return;
     try {
-        const QString treeId =
-            LookupFieldValue(QStringLiteral("FunctionEx"), QStringLiteral("FunctionID"), FunctionId, QStringLiteral("TreeID"))
-                .trimmed();
-        if (treeId.isEmpty())
-            return;
         for (QToolButton* b : toolButtons()) {
             if (b->isHidden())
                 continue;
             const QString c = BuiltInCaption(b);
-            if (c.isEmpty() || skipped.contains(c) || RightsTokenGranted(RightsText, c))
+            if (c.isEmpty() || skipped.contains(c) || RightsTokens(RightsText).contains(c))
                 continue;
-            if (SQLHasRows(QStringLiteral("SELECT FunctionID FROM FunctionEx WHERE TreeID LIKE ? AND Name = ?"),
-                           {treeId + QLatin1Char('%'), c}))
-                continue;
-            const QString n = TreeCode::NextTreeID(treeId, QStringLiteral("1222222222"), QStringLiteral("FunctionEx"));
-            if (n.isEmpty())
-                continue;
-            ExecuteSQL(QStringLiteral("INSERT INTO FunctionEx (FunctionID, TreeID, Name) VALUES (?, ?, ?)"), {n, n, c},
-                       false);
+            RegisterFunctionButton(FunctionId, c);
         }
     } catch (const SqlError& e) {
         // Registering rights must never keep a window from closing.

@@ -89,6 +89,3 @@ private:
     bool m_created = false;
     bool m_shown = false;
 };
-
-// The exact-token rights test: the rights text split at "," and ";", trimmed.
-bool RightsTokenGranted(const QString& rightsText, const QString& word);

@@ -18,28 +18,6 @@
 
 namespace {
 
-// The function tree and the translation table, as the windows use them.
-SchemaModuleRegistrar testTables(SchemaModule{
-    QStringLiteral("test_basewindows"), 9200, 1,
-    [] {
-        return QList<TableDef>{
-            TableDef{QStringLiteral("FunctionEx")}
-                .add(Col::text(QStringLiteral("FunctionID"), 50).required())
-                .add(Col::text(QStringLiteral("TreeID"), 50))
-                .add(Col::text(QStringLiteral("Name"), 50))
-                .key({QStringLiteral("FunctionID")}),
-            TableDef{QStringLiteral("systrans")}
-                .add(Col::identity(QStringLiteral("ID")))
-                .add(Col::text(QStringLiteral("frmClassID"), 100))
-                .add(Col::text(QStringLiteral("conname"), 100))
-                .add(Col::text(QStringLiteral("OrgText"), 200))
-                .add(Col::text(QStringLiteral("ChinaJTText"), 200))
-                .add(Col::text(QStringLiteral("ChinaFTText"), 200))
-                .add(Col::text(QStringLiteral("EngText"), 200)),
-        };
-    },
-    {}});
-
 class TfrmTestList : public TfrmBaseGridEx {
 public:
     explicit TfrmTestList(QWidget* parent = nullptr) : TfrmBaseGridEx(parent)
