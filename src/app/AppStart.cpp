@@ -1,5 +1,7 @@
 #include "AppStart.h"
 
+#include "fLogin.h"
+
 #include "AccountSets.h"
 #include "Globals.h"
 #include "MsgBox.h"
@@ -59,8 +61,10 @@ bool connectWithPasswordPrompt(ConnectionProfile profile, const std::function<bo
 
 bool RunLogin()
 {
-    // The login window sets the login state here.
-    return true;
+    TfrmLogin login;
+    login.logic().BillPrefixWithLocate = gSettings.OptBillPrefixWithLocate;
+    login.exec();
+    return login.LoginSucceeded;
 }
 
 QWidget* CreateFirstWindow()
