@@ -1,6 +1,7 @@
 #include "FormStyle.h"
 
 #include "DbTrans.h"
+#include "EventLog.h"
 #include "Globals.h"
 #include "Schema.h"
 #include "SqlServices.h"
@@ -128,6 +129,8 @@ void Save(const QString& frmId, const QList<FormatLine>& lines)
     }
     if (!tx.commit())
         throw SqlError(QStringLiteral("格式保存失败"), QString());
+    if (sizeLayout)
+        WriteSysEventLog(QStringLiteral("尺码设置"), QStringLiteral("尺码设置"), QString(), QString());
 }
 
 bool Seed(const QString& frmId, const QList<QPair<QString, QString>>& fields)
