@@ -166,9 +166,8 @@ QVariant BindableValue(const QVariant& v)
     }
 }
 
-QString FieldText(const QSqlQuery& query, int column)
+QString VariantText(const QVariant& v)
 {
-    QVariant v = query.value(column);
     if (v.isNull() || !v.isValid())
         return QString();
     switch (v.typeId()) {
@@ -181,16 +180,18 @@ QString FieldText(const QSqlQuery& query, int column)
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QString: {
-        // PostgreSQL hands numerics over as exact text.
-        QSqlField f = query.record().field(column);
-        if (f.metaType().id() == QMetaType::Double)
-            return Money::fromVariant(v).toPlainString();
-        return v.toString();
-    }
     default:
         return v.toString();
     }
+}
+
+QString FieldText(const QSqlQuery& query, int column)
+{
+    QVariant v = query.value(column);
+    // PostgreSQL hands numerics over as exact text.
+    if (!v.isNull() && v.typeId() == QMetaType::QString && query.record().field(column).metaType().id() == QMetaType::Double)
+        return Money::fromVariant(v).toPlainString();
+    return VariantText(v);
 }
 
 QString FieldText(const QSqlQuery& query, const QString& column)

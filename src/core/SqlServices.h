@@ -25,6 +25,8 @@ QSqlQuery NewQuery();
 // text conversion gave it: NULL and empty alike, numbers without trailing zeros,
 // date-times as "yyyy-MM-dd HH:mm:ss".
 QString FieldText(const QSqlQuery& query, int column);
+// The same text for a value already read.
+QString VariantText(const QVariant& v);
 QString FieldText(const QSqlQuery& query, const QString& column);
 // A value ready to bind: dates as text, Money as exact decimal text, bool as 0/1.
 QVariant BindableValue(const QVariant& v);

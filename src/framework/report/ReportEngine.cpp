@@ -1,5 +1,7 @@
 #include "ReportEngine.h"
 
+#include "SqlServices.h"
+
 #include "Money.h"
 #include "ReportBarcode.h"
 
@@ -26,17 +28,7 @@ QString valueText(const QVariant& v, int decimals)
             return m->toString(decimals);
         return v.toString();
     }
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Money::fromVariant(v).toPlainString();
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    default:
-        return v.toString();
-    }
+    return VariantText(v);
 }
 
 } // namespace
