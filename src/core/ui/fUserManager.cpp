@@ -235,11 +235,7 @@ void TfrmUserManager::putUserRow(const UserListRow& r, bool append)
 
 void TfrmUserManager::PutGroupItem(const QStringList& values, bool append)
 {
-    if (append) {
-        lvGroup->PutItem(values, true);
-        return;
-    }
-    lvGroup->PutItem(values, false);
+    lvGroup->PutItem(values, append);
 }
 
 void TfrmUserManager::openUserEditor(bool isNew)
@@ -336,8 +332,7 @@ void TfrmUserManager::openGroupEditor(bool isNew)
     if (!isNew)
         dlg.ShowRecord(SelectedGroup());
     connect(&dlg, &TfrmGroupEdit::groupSaved, this, [this](const GroupRow& g, bool append) {
-        PutGroupItem(append ? QStringList{g.UsrGroupID, g.Name, g.Des} : QStringList{g.UsrGroupID, g.Name, g.Des},
-                     append);
+        PutGroupItem({g.UsrGroupID, g.Name, g.Des}, append);
     });
     dlg.exec();
 }
