@@ -1,0 +1,116 @@
+#include "MasterDataRows.h"
+
+#include "Schema.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+QString describedName(const QString& table, const QString& name)
+{
+    if (const TableDef* t = SchemaRegistry::instance().table(table))
+        for (const ColumnDef& c : t->columns)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return c.name;
+    return name;
+}
+
+void requireColumn(const QString& table, const QString& column)
+{
+    if (!IsKnownColumn(table, column))
+        throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(table, column), QString());
+}
+
+} // namespace
+
+int RowValues::indexOf(const QString& name) const
+{
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant RowValues::value(const QString& name) const
+{
+    int i = indexOf(name);
+    return i < 0 ? QVariant() : values[i];
+}
+
+QString RowValues::text(const QString& name) const
+{
+    return text(indexOf(name));
+}
+
+RowValues RowFromQuery(const QSqlQuery& q, const QString& table)
+{
+    RowValues r;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        r.names << describedName(table, rec.fieldName(i));
+        r.values << q.value(i);
+        r.texts << FieldText(q, i);
+    }
+    return r;
+}
+
+RowValues ReadRowByKey(const QString& table, const QString& keyField, const QString& keyValue)
+{
+    requireColumn(table, keyField);
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, keyField);
+    QSqlQuery q = NewQuery();
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw SqlError(QStringLiteral("查找出错!"), sql, {keyValue});
+    q.addBindValue(keyValue);
+    if (!q.exec())
+        throw SqlError(QStringLiteral("查找出错!"), sql, {keyValue});
+    return q.next() ? RowFromQuery(q, table) : RowValues{};
+}
+
+void UpdateRowByKey(const QString& table, const QString& keyField, const QString& keyValue, const QVariantMap& values)
+{
+    if (values.isEmpty())
+        return;
+    requireColumn(table, keyField);
+    QStringList sets;
+    SqlParams params;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        requireColumn(table, it.key());
+        sets << it.key() + QStringLiteral(" = ?");
+        params << BindableValue(it.value());
+    }
+    params << keyValue;
+    ExecuteSQL(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyField),
+               params);
+}
+
+QStringList TableColumns(const QString& table)
+{
+    if (!IsKnownTable(table))
+        throw SqlError(QStringLiteral("未知的表: %1").arg(table), QString());
+    QSqlQuery q = NewQuery();
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table);
+    if (!q.exec(sql))
+        throw SqlError(QStringLiteral("查找出错!"), sql);
+    QStringList out;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        out << describedName(table, rec.fieldName(i));
+    return out;
+}
+
+QByteArray ReadBlobByKey(const QString& table, const QString& keyField, const QString& keyValue, const QString& column)
+{
+    requireColumn(table, keyField);
+    requireColumn(table, column);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, keyField);
+    QSqlQuery q = NewQuery();
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw SqlError(QStringLiteral("查找出错!"), sql, {keyValue});
+    q.addBindValue(keyValue);
+    if (!q.exec())
+        throw SqlError(QStringLiteral("查找出错!"), sql, {keyValue});
+    return q.next() ? q.value(0).toByteArray() : QByteArray();
+}
