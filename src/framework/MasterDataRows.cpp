@@ -54,17 +54,19 @@ RowValues RowFromQuery(const QSqlQuery& q, const QString& table)
     return r;
 }
 
+QSqlQuery OpenBoundQuery(const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q = NewQuery();
+    q.setForwardOnly(true);
+    if (!OpenQuerySQL(q, sql, params))
+        throw SqlError(QStringLiteral("查找出错!"), sql, params);
+    return q;
+}
+
 RowValues ReadRowByKey(const QString& table, const QString& keyField, const QString& keyValue)
 {
     requireColumn(table, keyField);
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, keyField);
-    QSqlQuery q = NewQuery();
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw SqlError(QStringLiteral("查找出错!"), sql, {keyValue});
-    q.addBindValue(keyValue);
-    if (!q.exec())
-        throw SqlError(QStringLiteral("查找出错!"), sql, {keyValue});
+    QSqlQuery q = OpenBoundQuery(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, keyField), {keyValue});
     return q.next() ? RowFromQuery(q, table) : RowValues{};
 }
 
@@ -89,10 +91,7 @@ QStringList TableColumns(const QString& table)
 {
     if (!IsKnownTable(table))
         throw SqlError(QStringLiteral("未知的表: %1").arg(table), QString());
-    QSqlQuery q = NewQuery();
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table);
-    if (!q.exec(sql))
-        throw SqlError(QStringLiteral("查找出错!"), sql);
+    QSqlQuery q = OpenBoundQuery(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
     QStringList out;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
@@ -104,13 +103,7 @@ QByteArray ReadBlobByKey(const QString& table, const QString& keyField, const QS
 {
     requireColumn(table, keyField);
     requireColumn(table, column);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, keyField);
-    QSqlQuery q = NewQuery();
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw SqlError(QStringLiteral("查找出错!"), sql, {keyValue});
-    q.addBindValue(keyValue);
-    if (!q.exec())
-        throw SqlError(QStringLiteral("查找出错!"), sql, {keyValue});
+    QSqlQuery q =
+        OpenBoundQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, keyField), {keyValue});
     return q.next() ? q.value(0).toByteArray() : QByteArray();
 }

@@ -22,6 +22,9 @@ struct RowValues {
     QString text(int column) const { return column >= 0 && column < texts.size() ? texts[column] : QString(); }
 };
 
+// A forward-only query opened on the statement with bound values; a failure
+// is shown and logged by the SQL services, then passes on as SqlError.
+QSqlQuery OpenBoundQuery(const QString& sql, const SqlParams& params = {});
 // The current row of an active query.
 RowValues RowFromQuery(const QSqlQuery& q, const QString& table);
 // "SELECT *" of the row whose keyField is keyValue; empty when there is none.

@@ -43,14 +43,7 @@ QStringList cellsOf(const RowValues& row, const QList<int>& fieldIndexes)
 PickRows runRows(const QString& table, const SqlCondition& stmt, const QList<int>& fieldIndexes,
                  const QString& filter)
 {
-    QSqlQuery q = NewQuery();
-    q.setForwardOnly(true);
-    if (!q.prepare(stmt.sql))
-        throw SqlError(q.lastError().text(), stmt.sql, stmt.params);
-    for (const QVariant& v : stmt.params)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw SqlError(q.lastError().text(), stmt.sql, stmt.params);
+    QSqlQuery q = OpenBoundQuery(stmt.sql, stmt.params);
     PickRows rows;
     while (q.next()) {
         const RowValues row = RowFromQuery(q, table);

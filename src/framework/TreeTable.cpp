@@ -32,15 +32,9 @@ QString rtrimmed(QString s)
 QList<RowValues> subtreeRows(const QString& table, const QString& treeId)
 {
     QList<RowValues> rows;
-    QSqlQuery q = NewQuery();
-    q.setForwardOnly(true);
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE TreeID LIKE ? ESCAPE '\\' ORDER BY TreeID").arg(table);
-    const SqlParams params{LikePrefixPattern(treeId)};
-    if (!q.prepare(sql))
-        throw SqlError(q.lastError().text(), sql, params);
-    q.addBindValue(params[0]);
-    if (!q.exec())
-        throw SqlError(q.lastError().text(), sql, params);
+    QSqlQuery q = OpenBoundQuery(
+        QStringLiteral("SELECT * FROM %1 WHERE TreeID LIKE ? ESCAPE '\\' ORDER BY TreeID").arg(table),
+        {LikePrefixPattern(treeId)});
     while (q.next())
         rows << RowFromQuery(q, table);
     return rows;

@@ -345,15 +345,22 @@ void TfrmBaseTree::tvwDataChange()
     }
 }
 
-void TfrmBaseTree::btnNewClick()
+bool TfrmBaseTree::openRecordPage(const QToolButton* button)
 {
-    if (!buttonRight(builtIn(btnNew)))
-        return;
+    if (!buttonRight(builtIn(button)))
+        return false;
     if (pgeData->currentIndex() != 0) {
         ShowMsgBox(QStringLiteral("请将活动页面变为第1页,才能新增和修改!"), MB_OK | MB_ICONINFORMATION);
-        return;
+        return false;
     }
     pgeData->show();
+    return true;
+}
+
+void TfrmBaseTree::btnNewClick()
+{
+    if (!openRecordPage(btnNew))
+        return;
     try {
         edtID->setText(f_tblData.NextCode(f_sCurID));
     } catch (const SqlError&) {
@@ -366,13 +373,8 @@ void TfrmBaseTree::btnNewClick()
 
 void TfrmBaseTree::btnEditClick()
 {
-    if (!buttonRight(builtIn(btnEdit)))
+    if (!openRecordPage(btnEdit))
         return;
-    if (pgeData->currentIndex() != 0) {
-        ShowMsgBox(QStringLiteral("请将活动页面变为第1页,才能新增和修改!"), MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    pgeData->show();
     if (isNewStatus())
         tvwDataChange();
 }

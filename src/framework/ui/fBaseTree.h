@@ -104,6 +104,8 @@ protected:
 
 private:
     bool buttonRight(const QString& caption);
+    // Rights of the button and the first page active: shows the record page.
+    bool openRecordPage(const QToolButton* button);
     void tvwDataChange();
     void setEditing(bool enabled);
     void markNode(bool copy);
