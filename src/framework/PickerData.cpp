@@ -1,0 +1,342 @@
+#include "PickerData.h"
+
+#include "BillNumbering.h"
+#include "DbTrans.h"
+#include "EventLog.h"
+#include "Globals.h"
+#include "MasterDataRows.h"
+#include "Money.h"
+#include "MsgBox.h"
+#include "Schema.h"
+#include "SqlServices.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+void tell(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+bool isTable(const QString& table, const char* name)
+{
+    return table.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// Cells of the current row by field index; a number outside the row is told.
+QStringList cellsOf(const RowValues& row, const QList<int>& fieldIndexes)
+{
+    QStringList cells;
+    for (int i : fieldIndexes) {
+        if (i < 0 || i >= row.columnCount()) {
+            tell(QStringLiteral("字段序号异常"));
+            cells << QString();
+        } else {
+            cells << row.text(i).trimmed();
+        }
+    }
+    return cells;
+}
+
+PickRows runRows(const QString& table, const SqlCondition& stmt, const QList<int>& fieldIndexes,
+                 const QString& filter)
+{
+    QSqlQuery q = OpenBoundQuery(stmt.sql, stmt.params);
+    PickRows rows;
+    while (q.next()) {
+        const RowValues row = RowFromQuery(q, table);
+        QStringList shown;
+        for (int i : fieldIndexes)
+            shown << row.text(i);
+        if (!PickRowMatches(shown, filter))
+            continue;
+        rows << cellsOf(row, fieldIndexes);
+    }
+    return rows;
+}
+
+// Rows elsewhere holding a code of these tables: a changed code follows.
+QList<QPair<QString, QString>> codeReferences(const QString& table)
+{
+    if (isTable(table, "CustType"))
+        return {{"Customer", "CustTypeID"}, {"MMFReturnRate", "CustTypeID"}};
+    if (isTable(table, "ProvType"))
+        return {{"Provider", "ProvTypeID"}, {"MMFReturnRate_P", "ProvTypeID"}};
+    if (isTable(table, "PayType"))
+        return {{"Customer", "PayTypeID"}, {"Provider", "PayTypeID"}};
+    if (isTable(table, "Model1"))
+        return {{"MMFColor", "ColorID"}};
+    return {};
+}
+
+const ColumnDef* describedColumn(const QString& table, const QString& column)
+{
+    const TableDef* t = SchemaRegistry::instance().table(table);
+    if (!t)
+        return nullptr;
+    for (const ColumnDef& c : t->columns)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+// The value an input writes into a column: text as typed; a number only when
+// given (nullopt: leave the column). False in *ok when the number is bad.
+std::optional<QVariant> inputValue(const QString& table, const QString& column, const QString& input, bool* ok)
+{
+    const ColumnDef* c = describedColumn(table, column);
+    const ColType type = c ? c->type : ColType::Text;
+    if (type == ColType::Text)
+        return QVariant(input);
+    if (type != ColType::Money && type != ColType::Int && type != ColType::BigInt)
+        return std::nullopt;
+    if (input.trimmed().isEmpty())
+        return std::nullopt;
+    const auto m = Money::parse(input.trimmed());
+    if (!m) {
+        *ok = false;
+        return std::nullopt;
+    }
+    if (type == ColType::Money)
+        return m->toVariant();
+    return QVariant(m->toString(0));
+}
+
+} // namespace
+
+bool PickRowMatches(const QStringList& cells, const QString& filter)
+{
+    const QString f = filter.trimmed();
+    if (f.isEmpty())
+        return true;
+    QString text;
+    for (const QString& c : cells)
+        text += c + QLatin1Char(' ');
+    return text.trimmed().contains(f, Qt::CaseInsensitive);
+}
+
+PickRows LoadCodeTableRows(const QString& table, const QString& orderField, const QList<int>& fieldIndexes,
+                           const QString& filter)
+{
+    if (!IsKnownColumn(table, orderField))
+        throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(table, orderField), QString());
+    return runRows(table, SqlCondition(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, orderField)),
+                   fieldIndexes, filter);
+}
+
+QString CodeTableFunctionId(const QString& table)
+{
+    return isTable(table, "Model1") ? QStringLiteral("Color") : table.trimmed();
+}
+
+bool DeleteCodeTableRow(const QString& table, const QString& keyField, const QString& code, const QString& name,
+                        const QString& caption, bool writeLog)
+{
+    const QString c = code.trimmed();
+    if (c.isEmpty())
+        return false;
+    if (c == QLatin1String("000")) {
+        tell(QStringLiteral("此记录是系统默认记录,不能删除,只能修改!"));
+        return false;
+    }
+    if (ShowMsgBox(QStringLiteral("确定要删除“%1”?").arg(c), MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
+        return false;
+    DbTransaction trans;
+    DeleteByKey(table, keyField, c);
+    if (writeLog)
+        WriteSysEventLog(caption, QStringLiteral("删除"), c, name);
+    return trans.commit();
+}
+
+QString ProposeCodeTableCode(const QString& table, const QString& keyField)
+{
+    int width = 3;
+    if (isTable(table, "Model1")) {
+        const QString w = SQLFirstValue(QStringLiteral("SELECT BarColor FROM SoftUserMsg WHERE SoftUserID = ?"),
+                                        {QStringLiteral("000")});
+        bool ok = false;
+        width = w.trimmed().toInt(&ok);
+        if (!ok || width <= 0)
+            width = 2;
+    }
+    return GetNextCode(table, keyField, QString(), width);
+}
+
+QString ColourCodeOfName(const QString& name)
+{
+    return LookupFieldValue(QStringLiteral("Model1"), QStringLiteral("Name"), name.trimmed(),
+                            QStringLiteral("ModelID"))
+        .trimmed();
+}
+
+QStringList CodeRowExtraColumns(const QString& table)
+{
+    if (table.trimmed() == QLatin1String("CustType"))
+        return {QStringLiteral("DisCountst"), QStringLiteral("DisCountnd"), QStringLiteral("DisCountrd")};
+    if (isTable(table, "CustKind"))
+        return {QStringLiteral("BegInintegral"), QStringLiteral("Endintegral"), QStringLiteral("DisCount"),
+                QStringLiteral("Baseintegral")};
+    return {};
+}
+
+bool SaveCodeTableRow(const CodeRowEdit& e)
+{
+    const QString code = e.values.value(0).trimmed();
+    const QString oldId = e.oldId.trimmed();
+    const bool renamed = !e.isNew && code.compare(oldId, Qt::CaseInsensitive) != 0;
+    if ((e.isNew || renamed) && !code.isEmpty() && KeyValueExists(e.table, e.keyField, code)) {
+        tell(QStringLiteral("编号已经存在,请重输!"));
+        return false;
+    }
+    if (!e.isNew && !KeyValueExists(e.table, e.keyField, oldId))
+        return false; // the row went meanwhile
+    const QStringList columns = TableColumns(e.table);
+    QVariantMap row;
+    bool ok = true;
+    for (int k = 0; k < e.fieldIndexes.size() && k < 4; ++k) {
+        const int c = e.fieldIndexes[k];
+        if (c < 0 || c >= columns.size())
+            continue;
+        if (auto v = inputValue(e.table, columns[c], e.values.value(k), &ok))
+            row.insert(columns[c], *v);
+    }
+    const QStringList extras = CodeRowExtraColumns(e.table);
+    const bool custType = e.table.trimmed() == QLatin1String("CustType");
+    for (int i = 0; i < extras.size(); ++i) {
+        QString input = e.extras.value(i);
+        if (custType && input.trimmed().isEmpty())
+            input = QStringLiteral("100");
+        if (auto v = inputValue(e.table, extras[i], input, &ok))
+            row.insert(extras[i], *v);
+    }
+    if (!ok) {
+        tell(QStringLiteral("输入的不是有效的数值!"));
+        return false;
+    }
+    DbTransaction trans;
+    if (e.isNew) {
+        InsertRow(e.table, row);
+    } else {
+        UpdateRowByKey(e.table, e.keyField, oldId, row);
+        if (renamed || code != oldId)
+            for (const auto& ref : codeReferences(e.table))
+                if (IsKnownColumn(ref.first, ref.second))
+                    ExecuteSQL(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(ref.first, ref.second),
+                               {code, oldId});
+    }
+    return trans.commit();
+}
+
+SqlCondition PartnerPickSql(const PartnerPickQuery& query)
+{
+    const QString kind = query.tableName.trimmed().toUpper();
+    const QString f = query.filter.trimmed();
+    const QString w = query.warehouse.trimmed();
+    const QString starts = LikePrefixPattern(f);
+    const QString holds = QStringLiteral("%") + starts;
+    const QString esc = QStringLiteral(" ESCAPE '\\'");
+    const bool byWarehouse = !w.isEmpty() && w != QLatin1String("1");
+    const bool scoped = !gLogin.IsSuperUser && gSettings.OptDocViewGrant;
+    SqlCondition s;
+
+    if (kind == QLatin1String("MMF")) {
+        QString qty = QStringLiteral("NULL");
+        QVariantList qtyParams;
+        if (IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("Qty")) &&
+            IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("Model")) &&
+            IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("LocateID"))) {
+            qty = QStringLiteral("(SELECT SUM(Qty) FROM Stock WHERE Stock.MatID = MMF.MatID AND Stock.Model = MMF.Model"
+                                 " AND Stock.LocateID LIKE ?") + esc + QLatin1Char(')');
+            qtyParams << LikePrefixPattern(w);
+        }
+        s.sql = QStringLiteral("SELECT Code, Name, EnglishName, Model, PYDM, BarCode,"
+                               " (SELECT Name FROM Series WHERE MMF.SeriesID = Series.SeriesID) AS seriesNM, %1 AS LocateQty"
+                               " FROM MMF WHERE COALESCE(MMF.State, '') <> ?"
+                               " AND (Code LIKE ?%2 OR Name LIKE ?%2 OR PYDM LIKE ?%2 OR BarCode LIKE ?%2)")
+                    .arg(qty, esc);
+        s.params = qtyParams;
+        s.params << QStringLiteral("停用") << starts << holds << holds << starts;
+        if (byWarehouse) {
+            s.sql += QStringLiteral(" AND COALESCE(NULLIF(MMF.LocateID, ''), '1') LIKE ?") + esc;
+            s.params << LikePrefixPattern(w);
+        }
+        if (query.goodsKind.trimmed().toUpper() == QLatin1String("MAT")) {
+            s.sql += QStringLiteral(" AND COALESCE(MMF.IsMatAdd, '') = ?");
+            s.params << QStringLiteral("√");
+        }
+        s.sql += QStringLiteral(" ORDER BY Code");
+        return s;
+    }
+
+    const bool customer = kind == QLatin1String("CUSTOMER") || kind == QLatin1String("CUSTOMERAGENT");
+    if (!customer && kind != QLatin1String("PROVIDER")) {
+        if (!IsKnownTable(query.tableName.trimmed()))
+            throw SqlError(QStringLiteral("未知的表: %1").arg(query.tableName), QString());
+        return SqlCondition(QStringLiteral("SELECT * FROM %1").arg(query.tableName.trimmed()));
+    }
+    const QString table = customer ? QStringLiteral("Customer") : QStringLiteral("Provider");
+    const QString key = customer ? QStringLiteral("CustomerID") : QStringLiteral("ProviderID");
+    const QString home = QStringLiteral("COALESCE(NULLIF(%1.INLocateID, ''), '1')").arg(table);
+    s.sql = QStringLiteral("SELECT * FROM %1 WHERE (%2 LIKE ?%3 OR Name LIKE ?%3 OR PYDM LIKE ?%3)").arg(table, key, esc);
+    s.params << starts << holds << holds;
+    if (byWarehouse) {
+        s.sql += QStringLiteral(" AND %1 LIKE ?").arg(home) + esc;
+        s.params << LikePrefixPattern(w);
+    }
+    const bool agent = kind == QLatin1String("CUSTOMERAGENT");
+    if ((scoped || agent) && !gLogin.VisibleLocatesSql.isEmpty()) {
+        s.sql += QStringLiteral(" AND %1 IN %2").arg(home, gLogin.VisibleLocatesSql.sql);
+        s.params << gLogin.VisibleLocatesSql.params;
+    }
+    if (agent) {
+        s.sql += QStringLiteral(" AND %1 IN (SELECT LocateID FROM Locate WHERE LocateType = ?)").arg(home);
+        s.params << QStringLiteral("加盟店");
+    } else if (customer && query.vipOnly) {
+        s.sql += QStringLiteral(" AND (COALESCE(ISVIP, '') = ? OR Customer.CustomerID = ?)");
+        s.params << QStringLiteral("√") << QStringLiteral("000");
+    } else if (customer) {
+        s.sql += QStringLiteral(" AND COALESCE(ISVIP, '') <> ?");
+        s.params << QStringLiteral("√");
+    }
+    s.sql += QStringLiteral(" ORDER BY %1").arg(key);
+    return s;
+}
+
+PickRows LoadPartnerRows(const PartnerPickQuery& query, const QList<int>& fieldIndexes)
+{
+    const QString kind = query.tableName.trimmed().toUpper();
+    const QString table = kind == QLatin1String("MMF")        ? QStringLiteral("MMF")
+                          : kind.startsWith(QLatin1String("CUSTOMER")) ? QStringLiteral("Customer")
+                          : kind == QLatin1String("PROVIDER") ? QStringLiteral("Provider")
+                                                              : query.tableName.trimmed();
+    return runRows(table, PartnerPickSql(query), fieldIndexes, QString());
+}
+
+SqlCondition CodeTableTemplateSql(const QString& table, const QString& keyField, const QString& selectedCode)
+{
+    if (!IsKnownColumn(table, keyField))
+        throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(table, keyField), QString());
+    SqlCondition s(QStringLiteral("SELECT * FROM %1").arg(table));
+    if (!selectedCode.trimmed().isEmpty()) {
+        s.sql += QStringLiteral(" WHERE %1 = ?").arg(keyField);
+        s.params << selectedCode.trimmed();
+    }
+    return s;
+}
+
+bool ReadCodeTableRow(const QString& table, const QString& keyField, const QString& code,
+                      const QList<int>& fieldIndexes, QStringList* values, QStringList* extras)
+{
+    const RowValues row = ReadRowByKey(table, keyField, code.trimmed());
+    if (row.isEmpty())
+        return false;
+    values->clear();
+    for (int i = 0; i < fieldIndexes.size() && i < 4; ++i)
+        *values << row.text(fieldIndexes[i]);
+    extras->clear();
+    for (const QString& c : CodeRowExtraColumns(table))
+        *extras << row.text(c);
+    return true;
+}
