@@ -8,6 +8,7 @@
 #include "MsgBox.h"
 #include "RecordNav.h"
 #include "Rights.h"
+#include "fBaseList.h"
 #include "fPageSetup.h"
 #include "fRptPreview.h"
 
@@ -77,14 +78,8 @@ TfrmBaseDataNav::TfrmBaseDataNav(QWidget* parent) : TFormBase(parent)
     edtShortNm = placeEdit(PanelRight, QStringLiteral("edtShortNm"), 100, 96, 200);
 
     PopupMenu1 = new QMenu(this);
-    auto add = [this](const QString& text, const QKeySequence& key, auto slot) {
-        QAction* a = PopupMenu1->addAction(text, this, slot);
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
-        return a;
+    auto add = [this](const QString& text, const QKeySequence& key, const std::function<void()>& slot) {
+        return AddPopupItem(PopupMenu1, this, text, key, slot);
     };
     popSave = add(QStringLiteral("保存"), QKeySequence(QStringLiteral("Ctrl+W")), [this] { btnSaveClick(); });
     popEdit = add(QStringLiteral("清空"), QKeySequence(QStringLiteral("Ctrl+L")), [this] { btnRefreshClick(); });
@@ -100,9 +95,7 @@ TfrmBaseDataNav::TfrmBaseDataNav(QWidget* parent) : TFormBase(parent)
     popSetup = add(QStringLiteral("页面设置"), QKeySequence(QStringLiteral("Ctrl+O")), [this] { btnPageSetupClick(); });
     popExit = add(QStringLiteral("返回"), QKeySequence(QStringLiteral("Ctrl+Q")), [this] { close(); });
     popLocate = add(QStringLiteral("查找"), QKeySequence(QStringLiteral("Ctrl+F")), [] {});
-    PanelRight->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(PanelRight, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(PanelRight->mapToGlobal(p)); });
+    AttachPopup(PopupMenu1, PanelRight);
 
     connect(btnSave, &QToolButton::clicked, this, [this] { btnSaveClick(); });
     connect(btnRefresh, &QToolButton::clicked, this, [this] { btnRefreshClick(); });

@@ -11,6 +11,7 @@
 #include "fPageSetup.h"
 #include "fRptPreview.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -22,7 +23,40 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-// ---- shared by the string-grid lists
+// ---- shared by the list windows
+
+QAction* AddPopupItem(QMenu* menu, QWidget* window, const QString& text, const QKeySequence& key,
+                      const std::function<void()>& slot)
+{
+    QAction* a = menu->addAction(text, window, slot);
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        window->addAction(a);
+    }
+    return a;
+}
+
+void AttachPopup(QMenu* menu, QWidget* area)
+{
+    area->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(area, &QWidget::customContextMenuRequested, menu, [menu, area](const QPoint& p) {
+        auto* view = qobject_cast<QAbstractScrollArea*>(area);
+        menu->popup((view ? view->viewport() : area)->mapToGlobal(p));
+    });
+}
+
+void ReloadAfterEditorSaved(ZGrid* grid, ListReloadGate& reload, const std::function<void()>& refresh)
+{
+    if (gDialog.DataSavedFlag != 1)
+        return;
+    const int row = grid->Row() > 0 ? grid->Row() : 1;
+    reload.ForceReload = true;
+    refresh();
+    if (row < grid->RowCount())
+        grid->SetCurrentCell(qMax(0, grid->Col()), row);
+    gDialog.DataSavedFlag = 0;
+}
 
 void WriteZGridRecordCount(ZGrid* grid, const QString& prefix)
 {
@@ -145,12 +179,8 @@ TfrmBaseList::TfrmBaseList(QWidget* parent) : TfrmBaseGrid(parent)
     grdData->setSelectionBehavior(QAbstractItemView::SelectRows);
 
     PopupMenu1 = new QMenu(this);
-    auto add = [this](const QString& text, const QKeySequence& key, auto slot) {
-        QAction* a = PopupMenu1->addAction(text, this, slot);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        return a;
+    auto add = [this](const QString& text, const QKeySequence& key, const std::function<void()>& slot) {
+        return AddPopupItem(PopupMenu1, this, text, key, slot);
     };
     mniNew = add(QStringLiteral("新增"), QKeySequence(QStringLiteral("Ctrl+N")), [this] { btnNewClick(); });
     mniEdit = add(QStringLiteral("修改"), QKeySequence(QStringLiteral("Ctrl+E")), [this] { btnSaveClick(); });
@@ -163,9 +193,7 @@ TfrmBaseList::TfrmBaseList(QWidget* parent) : TfrmBaseGrid(parent)
     add(QStringLiteral("导出到Excel "), QKeySequence(Qt::Key_F8), [this] { ExportToExcel(grdData); });
     PopupMenu1->addSeparator();
     add(QStringLiteral("返回"), QKeySequence(QStringLiteral("Ctrl+Q")), [this] { close(); });
-    grdData->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdData, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(grdData->viewport()->mapToGlobal(p)); });
+    AttachPopup(PopupMenu1, grdData);
 
     connect(btnNew, &QToolButton::clicked, this, [this] { btnNewClick(); });
     connect(btnSave, &QToolButton::clicked, this, [this] { btnSaveClick(); });
@@ -217,14 +245,7 @@ void TfrmBaseList::keyPressEvent(QKeyEvent* e)
 
 void TfrmBaseList::FormActivate()
 {
-    if (gDialog.DataSavedFlag != 1)
-        return;
-    const int row = grdData->Row() > 0 ? grdData->Row() : 1;
-    Reload.ForceReload = true;
-    RefreshList();
-    if (row < grdData->RowCount())
-        grdData->SetCurrentCell(qMax(0, grdData->Col()), row);
-    gDialog.DataSavedFlag = 0;
+    ReloadAfterEditorSaved(grdData, Reload, [this] { RefreshList(); });
 }
 
 void TfrmBaseList::writeEvent(const QToolButton* button, const QString& key, const QString& text)

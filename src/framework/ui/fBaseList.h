@@ -10,7 +10,9 @@
 #include "Spreadsheet.h"
 #include "fBaseGrid.h"
 
+#include <QKeySequence>
 #include <QSqlQuery>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -19,7 +21,16 @@ class QLabel;
 class QMenu;
 class ZGrid;
 
-// Shared by the string-grid lists -------------------------------------------
+// Shared by the list windows -------------------------------------------------
+
+// A pop-up menu item whose shortcut works anywhere in the window.
+QAction* AddPopupItem(QMenu* menu, QWidget* window, const QString& text, const QKeySequence& key,
+                      const std::function<void()>& slot);
+// The menu pops up on a right click in area.
+void AttachPopup(QMenu* menu, QWidget* area);
+// When an editor opened from the list has saved (gDialog.DataSavedFlag):
+// reloads and puts the cursor back on its row.
+void ReloadAfterEditorSaved(ZGrid* grid, ListReloadGate& reload, const std::function<void()>& refresh);
 
 // Column 0 of the last row: prefix + the number of data rows + "条记录".
 void WriteZGridRecordCount(ZGrid* grid, const QString& prefix);

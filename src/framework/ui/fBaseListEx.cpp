@@ -11,6 +11,7 @@
 #include "Rights.h"
 #include "SqlListModel.h"
 #include "SpreadsheetUi.h"
+#include "fBaseList.h"
 #include "fPageSetup.h"
 #include "fRptDesigner.h"
 #include "fRptPreview.h"
@@ -202,14 +203,8 @@ TfrmBaseListEx::TfrmBaseListEx(QWidget* parent) : TfrmBaseGridEx(parent)
 
     // Grid menu
     PopupMenu1 = new QMenu(this);
-    auto add = [this](const QString& text, const QKeySequence& key, auto slot) {
-        QAction* a = PopupMenu1->addAction(text, this, slot);
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
-        return a;
+    auto add = [this](const QString& text, const QKeySequence& key, const std::function<void()>& slot) {
+        return AddPopupItem(PopupMenu1, this, text, key, slot);
     };
     add(QStringLiteral("自动例宽"), {}, [this] { AutoFitColumns(); });
     add(QStringLiteral("设置冻结列"), QKeySequence(Qt::Key_F2), [this] { SetFrozen(1); });
@@ -231,9 +226,7 @@ TfrmBaseListEx::TfrmBaseListEx(QWidget* parent) : TfrmBaseGridEx(parent)
     add(QStringLiteral("导出SQL语句到Ini文件"), {}, [this] { ExportSqlToIni(); });
     popVoucherBuild = add(QStringLiteral("会计凭证生成"), {}, [this] { popVoucherBuildClick(); });
     popVoucherBuild->setVisible(false);
-    DBGrdData->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrdData->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(DBGrdData->view()->viewport()->mapToGlobal(p)); });
+    AttachPopup(PopupMenu1, DBGrdData->view());
 
     connect(btnCode, &QToolButton::clicked, this, [this] { btnCodeClick(); });
     connect(btnLocate, &QToolButton::clicked, this, [this] { btnLocateClick(); });

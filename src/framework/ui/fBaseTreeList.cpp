@@ -73,12 +73,8 @@ TfrmBaseTreeList::TfrmBaseTreeList(QWidget* parent) : TFormBase(parent)
     Splitter2->setSizes({120, 600});
 
     PopupMenu1 = new QMenu(this);
-    auto add = [this](const QString& text, const QKeySequence& key, auto slot) {
-        QAction* a = PopupMenu1->addAction(text, this, slot);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        return a;
+    auto add = [this](const QString& text, const QKeySequence& key, const std::function<void()>& slot) {
+        return AddPopupItem(PopupMenu1, this, text, key, slot);
     };
     popNew = add(QStringLiteral("新增"), QKeySequence(QStringLiteral("Ctrl+N")), [this] { btnNewClick(); });
     popEdit = add(QStringLiteral("修改"), QKeySequence(QStringLiteral("Ctrl+E")), [this] { btnEdit->click(); });
@@ -94,9 +90,7 @@ TfrmBaseTreeList::TfrmBaseTreeList(QWidget* parent) : TFormBase(parent)
     add(QStringLiteral("全部展开树节点"), QKeySequence(Qt::Key_F9), [this] { tvwData->expandAll(); });
     add(QStringLiteral("隐藏树形栏"), QKeySequence(Qt::Key_F11), [this] { SetTreeWidth(0); });
     add(QStringLiteral("显示树形栏"), QKeySequence(Qt::Key_F12), [this] { SetTreeWidth(120); });
-    tvwData->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tvwData, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(tvwData->viewport()->mapToGlobal(p)); });
+    AttachPopup(PopupMenu1, tvwData);
     connect(tvwData, &QTreeWidget::currentItemChanged, this, [this] { treeChanged(); });
 
     connect(btnNew, &QToolButton::clicked, this, [this] { btnNewClick(); });
@@ -285,12 +279,5 @@ bool TfrmBaseTreeList::DeleteRow(const QString& table, const QString& keyField)
 
 void TfrmBaseTreeList::FormActivate()
 {
-    if (gDialog.DataSavedFlag != 1)
-        return;
-    const int row = grdData->Row() > 0 ? grdData->Row() : 1;
-    Reload.ForceReload = true;
-    RefreshList();
-    if (row < grdData->RowCount())
-        grdData->SetCurrentCell(qMax(0, grdData->Col()), row);
-    gDialog.DataSavedFlag = 0;
+    ReloadAfterEditorSaved(grdData, Reload, [this] { RefreshList(); });
 }

@@ -198,9 +198,9 @@ TEST_F(ListWindows, PriceRightsHoldInGridTemplateAndExport)
     ASSERT_TRUE(w.BuildGridReport(t));
     QStringList texts;
     for (const RptObject& o : t.pages[0].bands[1].objects)
-        texts << o.text;
-    EXPECT_TRUE(texts.join(' ').contains("\"Price\""));
-    EXPECT_FALSE(texts.join(' ').contains("CostPrice"));
+        texts << o.text.toLower();  // PostgreSQL names fields in lower case
+    EXPECT_TRUE(texts.join(' ').contains("\"price\""));
+    EXPECT_FALSE(texts.join(' ').contains("costprice"));
 
     QTemporaryDir dir;
     const QString path = dir.filePath("in.xlsx");
@@ -210,12 +210,15 @@ TEST_F(ListWindows, PriceRightsHoldInGridTemplateAndExport)
     SheetUi::PathAsker = nullptr;
     SheetTable sheet;
     ASSERT_TRUE(ReadSheetFile(path, sheet));
-    const QVariantList header = sheet.rows.value(SheetHeaderRow);
-    EXPECT_TRUE(header.contains(QVariant(QStringLiteral("Price"))));
-    EXPECT_FALSE(header.contains(QVariant(QStringLiteral("CostPrice"))));
-    const int codeCol = int(header.indexOf(QVariant(QStringLiteral("Code"))));
+    QStringList header;
+    for (const QVariant& v : sheet.rows.value(SheetHeaderRow))
+        header << v.toString().toLower();
+    EXPECT_FALSE(header.contains("costprice"));
+    const int codeCol = int(header.indexOf("code"));
+    const int priceCol = int(header.indexOf("price"));
+    ASSERT_GE(priceCol, 0);
     EXPECT_EQ(sheet.cell(SheetFirstDataRow, codeCol).toString(), QStringLiteral("000123"));
-    EXPECT_DOUBLE_EQ(sheet.cell(SheetFirstDataRow, int(header.indexOf(QVariant(QStringLiteral("Price"))))).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(sheet.cell(SheetFirstDataRow, priceCol).toDouble(), 12.5);
 
     // Nothing to export: refused before asking.
     w.provider = "P09";
