@@ -410,6 +410,8 @@ bool BuildGridTemplate(const RptGridSource& grid, const QStringList& fieldNames,
     RptFont font;
     double x = 0;
     for (int c = 0; c < grid.columnCount(); ++c) {
+        if (grid.isHidden(c))
+            continue;
         const int w = grid.width(c);
         const QVariant a = grid.model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole);
         const int align = (a.isValid() ? (a.toInt() & Qt::AlignHorizontal_Mask) : int(Qt::AlignLeft)) | Qt::AlignVCenter;

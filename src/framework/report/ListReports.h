@@ -112,6 +112,7 @@ public:
 
 // A template for the designer built from a data grid: a header band of the
 // column titles over a master band of the column fields ([dataset."field"]),
-// each cell one pixel wider than its column. False when the grid has no data.
+// each cell one pixel wider than its column; hidden columns are left out.
+// False when the grid has no data.
 bool BuildGridTemplate(const RptGridSource& grid, const QStringList& fieldNames, const QString& datasetName,
                        RptTemplate& out);

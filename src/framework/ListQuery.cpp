@@ -1,0 +1,196 @@
+#include "ListQuery.h"
+
+#include "GeneralRoutines.h"
+#include "Globals.h"
+#include "Rights.h"
+
+#include <QSqlRecord>
+
+#include <QRegularExpression>
+
+namespace {
+
+QString likeContains(const QString& text)
+{
+    QString p = LikePrefixPattern(text);
+    return gSettings.LikeWildcard + p;
+}
+
+bool isPlainName(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(s).hasMatch();
+}
+
+} // namespace
+
+SqlCondition MergeWhere(const SqlCondition& baseWhere, const SqlCondition& condition)
+{
+    if (condition.isEmpty())
+        return baseWhere;
+    SqlCondition r;
+    const QString base = baseWhere.sql.trimmed();
+    if (base.isEmpty())
+        r.sql = QStringLiteral(" WHERE ") + condition.sql;
+    else if (base.compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0)
+        r.sql = baseWhere.sql + QLatin1Char(' ') + condition.sql;
+    else
+        r.sql = baseWhere.sql + QStringLiteral(" AND ") + condition.sql;
+    r.params = baseWhere.params + condition.params;
+    return r;
+}
+
+SqlCondition ListSqlParts::Assemble(const SqlCondition& extra) const
+{
+    SqlCondition r;
+    QString x;
+    if (!extra.isEmpty())
+        x = QStringLiteral(" and ") + extra.sql;
+    if (!FixedWhere.isEmpty()) {
+        if (!WhereSql.isEmpty()) {
+            r.sql = SelectSql + QLatin1Char(' ') + WhereSql.sql + QStringLiteral(" AND ") + FixedWhere.sql + x +
+                    QLatin1Char(' ') + TailSql;
+            r.params = WhereSql.params + FixedWhere.params;
+        } else {
+            r.sql = SelectSql + QStringLiteral(" WHERE ") + FixedWhere.sql + x + QLatin1Char(' ') + TailSql;
+            r.params = FixedWhere.params;
+        }
+    } else {
+        if (!extra.isEmpty() && WhereSql.isEmpty())
+            x = QStringLiteral(" WHERE ") + extra.sql;  // "and" needs a WHERE before it
+        r.sql = SelectSql + QLatin1Char(' ') + WhereSql.sql + x + QLatin1Char(' ') + TailSql;
+        r.params = WhereSql.params;
+    }
+    r.params += extra.params;
+    return r;
+}
+
+bool ListReloadGate::NeedsOpen(const SqlCondition& full) const
+{
+    return ForceReload || full.sql.trimmed() != m_last.sql.trimmed() || full.params != m_last.params;
+}
+
+int FindProvider(QString& text, bool containing)
+{
+    const QString code = LikePrefixPattern(text);
+    const QString other = containing ? likeContains(text) : code;
+    QSqlQuery q = NewQuery();
+    const QString sql = QStringLiteral(
+        "SELECT ProviderID FROM Provider WHERE ProviderID LIKE ? ESCAPE '\\' OR Name LIKE ? ESCAPE '\\' "
+        "OR PYDM LIKE ? ESCAPE '\\' ORDER BY ProviderID");
+    if (!OpenQuerySQL(q, sql, {code, other, other}))
+        return 0;
+    int n = 0;
+    while (q.next()) {
+        if (n == 0)
+            text = FieldText(q, 0).trimmed();
+        ++n;
+    }
+    return n;
+}
+
+bool SortedStatement(const SqlCondition& statement, const QString& field, bool ascending, SqlCondition& out)
+{
+    if (!isPlainName(field))
+        return false;
+    out.sql = QStringLiteral("SELECT * FROM (%1) sorted_list ORDER BY %2 %3")
+                  .arg(statement.sql, field, ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    out.params = statement.params;
+    return true;
+}
+
+QList<CodeTreeRow> LoadCodeTreeRows(const QString& table, const QList<int>& shownColumns, const QString& treeRule)
+{
+    QList<CodeTreeRow> rows;
+    if (!IsKnownColumn(table, QStringLiteral("TreeID")))
+        return rows;
+    QSqlQuery q = NewQuery();
+    if (!OpenQuerySQL(q, QStringLiteral("SELECT * FROM %1 ORDER BY TreeID").arg(table)))
+        return rows;
+    const int n = q.record().count();
+    while (q.next()) {
+        CodeTreeRow r;
+        for (int c : shownColumns)
+            if (c > 0 && c < n)
+                r.text += QLatin1Char(' ') + FieldText(q, c);
+        r.code = FieldText(q, 0).trimmed();
+        r.text = (r.text + QStringLiteral(" (") + FieldText(q, 0) + QLatin1Char(')')).trimmed();
+        r.treeId = FieldText(q, QStringLiteral("TreeID")).trimmed();
+        r.level = r.treeId == QLatin1String("1") ? 1 : LevelOfCode(r.treeId, treeRule);
+        rows << r;
+    }
+    return rows;
+}
+
+QString CodeOfTreeText(const QString& text)
+{
+    const QString t = text.trimmed();
+    const int open = int(t.indexOf(QLatin1Char('(')));
+    if (open < 0 || t.size() < 2)
+        return {};
+    return t.mid(open + 1, t.size() - open - 2);
+}
+
+const QList<PriceRight>& PriceRights()
+{
+    static const QList<PriceRight> rights{
+        {QStringLiteral("显示单价"),
+         {QStringLiteral("Price"), QStringLiteral("RetailPrice"), QStringLiteral("Total"), QStringLiteral("RetailTotal"),
+          QStringLiteral("DiscountTotal"), QStringLiteral("PayTotal"), QStringLiteral("ReceiveTotal")}},
+        {QStringLiteral("显示成本价"), {QStringLiteral("CostPrice"), QStringLiteral("CostTotal")}},
+        {QStringLiteral("显示吊牌价"), {QStringLiteral("QuotePrice"), QStringLiteral("QuoteTotal")}},
+        {QStringLiteral("毛利率"), {QStringLiteral("ProfitRate")}},
+        {QStringLiteral("毛利"), {QStringLiteral("Profit")}},
+    };
+    return rights;
+}
+
+bool PriceFieldVisible(const QString& field, const QString& rightsText, bool superUser)
+{
+    if (superUser)
+        return true;
+    for (const PriceRight& r : PriceRights())
+        for (const QString& f : r.fields)
+            if (f.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
+                return RightsTokens(rightsText).contains(r.right);
+    return true;
+}
+
+void PrepareConditionFields(const QString& frmId, const QString& selectSql,
+                            const std::function<QString(const QString& field)>& typeOf)
+{
+    QSqlQuery q = NewQuery();
+    if (!OpenQuerySQL(q, QStringLiteral("SELECT FieldNM FROM FormStyle WHERE FrmID = ? AND Visible = 1 ORDER BY ShowOrder"),
+                      {frmId}))
+        return;
+    QStringList names;
+    while (q.next())
+        names << FieldText(q, 0).trimmed();
+    const QString upperSql = selectSql.toUpper();
+    for (const QString& n : names) {
+        const QString u = n.toUpper();
+        QString key = n, condition, type;
+        if (u == QLatin1String("LOCATENM") || u == QLatin1String("LOCATENAME"))
+            key = QStringLiteral("LocateID");
+        else if (u == QLatin1String("CUSTOMERNM") || u == QLatin1String("CUSTOMERNAME"))
+            key = QStringLiteral("CustomerID");
+        else if (u == QLatin1String("PROVIDERNM") || u == QLatin1String("PROVIDERNAME"))
+            key = QStringLiteral("PROVIDERID");
+        if (u == QLatin1String("SERIESNM") || u == QLatin1String("SERIESNAME")) {
+            condition = QStringLiteral("MMF.SeriesID");
+            type = QStringLiteral("S");
+        } else {
+            const int at = int(upperSql.indexOf(QLatin1Char('.') + key.toUpper()));
+            if (at < 0)
+                continue;
+            int start = at;
+            while (start > 0 && !QStringLiteral(" (,").contains(selectSql[start - 1]))
+                --start;
+            condition = selectSql.mid(start, at + 1 + key.size() - start);
+            type = typeOf ? typeOf(key) : QStringLiteral("S");
+        }
+        ExecuteSQL(QStringLiteral("UPDATE FormStyle SET FieldNMCondition = ?, FieldType = ?, IsCondition = 1 "
+                                  "WHERE FrmID = ? AND FieldNM = ?"),
+                   {condition, type, frmId, n});
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Spreadsheets for the whole program: list exports to .xlsx, and the sheets
+// the imports read (.xlsx, .xls and .csv). No windows here; a long export
+// reports its progress through a callback that can cancel it.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class QAbstractItemModel;
+
+// Called now and then with the rows done and the rows in all; false cancels.
+using SheetProgress = std::function<bool(int done, int total)>;
+
+struct SheetColumn {
+    QString caption;
+    // Numbers are written as numbers; every other column is text, so codes
+    // such as "000123" keep their leading zeros.
+    bool numeric = false;
+};
+
+struct SheetExport {
+    QString sheetName = QStringLiteral("KVSoft_软件");
+    QString title;                 // row 3
+    QList<SheetColumn> columns;    // header on row 5, rows from row 6
+    int rowCount = 0;
+    std::function<QString(int row, int column)> text;
+    QStringList footer;            // one line after the rows, when given
+    int fontSize = 10;
+};
+
+// Row and column (0-based) of the export's fixed lines.
+constexpr int SheetTitleRow = 2;
+constexpr int SheetHeaderRow = 4;
+constexpr int SheetFirstDataRow = 5;
+
+enum class SheetResult { Ok, Cancelled, Failed };
+
+// Writes sheet into a new .xlsx at path. A cancelled or failed export leaves
+// no file behind.
+SheetResult ExportSheetXlsx(const QString& path, const SheetExport& sheet, const SheetProgress& progress = {},
+                            QString* error = nullptr);
+
+// The columns of a model to export, by model column: captions from the
+// horizontal header, texts from the display role. A column is numeric when its
+// values are numbers (an SQL list model's field types; otherwise the values
+// of its rows).
+SheetExport SheetFromModel(const QAbstractItemModel* model, const QList<int>& columns);
+
+// A read sheet: rows of cells, each a QString, a double or null (empty).
+struct SheetTable {
+    QList<QVariantList> rows;
+    QVariant cell(int row, int column) const { return rows.value(row).value(column); }
+    QString text(int row, int column) const;
+};
+
+// Reads the first sheet of an .xlsx, .xls or .csv file (by extension). CSV
+// text is UTF-8, or GBK when it is not valid UTF-8; its cells are texts.
+bool ReadSheetFile(const QString& path, SheetTable& out, QString* error = nullptr);

@@ -1,0 +1,698 @@
+#include "fBaseListEx.h"
+
+#include "AppPaths.h"
+#include "DataGrid.h"
+#include "DbSession.h"
+#include "FormStyle.h"
+#include "GeneralRoutines.h"
+#include "Globals.h"
+#include "IniLog.h"
+#include "MsgBox.h"
+#include "Rights.h"
+#include "SqlListModel.h"
+#include "SpreadsheetUi.h"
+#include "fBaseList.h"
+#include "fPageSetup.h"
+#include "fRptDesigner.h"
+#include "fRptPreview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Red bills in red; read-only columns without an editor; shaded columns grey.
+class ListExDelegate : public QStyledItemDelegate {
+public:
+    ListExDelegate(TfrmBaseListEx* owner) : QStyledItemDelegate(owner), m_owner(owner) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        if (m_owner->IsColumnReadOnly(m_owner->DBGrdData->fieldName(i.column())))
+            return nullptr;
+        return QStyledItemDelegate::createEditor(parent, o, i);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        const int red = m_owner->DBGrdData->columnOfField(QStringLiteral("redbill"));
+        if (red >= 0 && i.model()->index(i.row(), red).data().toString().trimmed() == QStringLiteral("√"))
+            o->palette.setColor(QPalette::Text, Qt::red);
+        if (m_owner->IsColumnShaded(m_owner->DBGrdData->fieldName(i.column())))
+            o->backgroundBrush = o->palette.button();
+    }
+
+private:
+    TfrmBaseListEx* m_owner;
+};
+
+// The voucher panel moves like a window when dragged.
+class DragPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { m_grab = e->position().toPoint(); }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (e->buttons() & Qt::LeftButton)
+            move(mapToParent(e->position().toPoint() - m_grab));
+    }
+
+private:
+    QPoint m_grab;
+};
+
+class SubjectEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    std::function<void()> onDoubleClick;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        if (onDoubleClick)
+            onDoubleClick();
+        QLineEdit::mouseDoubleClickEvent(e);
+    }
+};
+
+QString fieldTypeLetter(const QSqlField& f)
+{
+    switch (f.metaType().id()) {
+    case QMetaType::Bool: return QStringLiteral("B");
+    case QMetaType::QDate: case QMetaType::QDateTime: case QMetaType::QTime: return QStringLiteral("D");
+    case QMetaType::QString: case QMetaType::QByteArray: return QStringLiteral("S");
+    default: return QStringLiteral("N");
+    }
+}
+
+} // namespace
+
+TfrmBaseListEx::TfrmBaseListEx(QWidget* parent) : TfrmBaseGridEx(parent)
+{
+    setObjectName(QStringLiteral("frmBaseListEx"));
+    resize(828, 541);
+    for (QToolButton* b : {btnNew, btnModify, btnSave, btnDelete, btnConfirm})
+        b->setEnabled(false);
+    btnFormSet->setEnabled(true);
+    for (QToolButton* b : {btnFirst, btnPreview, btnNext, btnLast})
+        b->hide();
+    setButtonCaption(btnPageSetup, QStringLiteral(" 设置"));
+    setButtonCaption(btnExport, QStringLiteral(" 导出"));
+
+    auto* lay = static_cast<QVBoxLayout*>(PanelRight->layout());
+    Panel1 = new QWidget(PanelRight);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(37);
+    auto* top = new QHBoxLayout(Panel1);
+    Label3 = new QLabel(QStringLiteral("款 号"), Panel1);
+    cbxID = new QComboBox(Panel1);
+    cbxID->setObjectName(QStringLiteral("cbxID"));
+    cbxID->setEditable(true);
+    btnCode = new QToolButton(Panel1);
+    btnCode->setObjectName(QStringLiteral("btnCode"));
+    btnCode->setToolTip(QStringLiteral("执行查询"));
+    top->addWidget(Label3);
+    top->addWidget(cbxID);
+    top->addWidget(btnCode);
+    top->addStretch(1);
+    lay->insertWidget(0, Panel1);
+
+    qrydata = new SqlListModel(this);
+    DBGrdData->setModel(qrydata);
+    DBGrdData->view()->setItemDelegate(new ListExDelegate(this));
+    connect(DBGrdData->header(), &QHeaderView::sectionClicked, this, &TfrmBaseListEx::DBGrdDataTitleClick);
+
+    // Voucher panel
+    PanelVoucher = new DragPanel(PanelRight);
+    PanelVoucher->setObjectName(QStringLiteral("PanelVoucher"));
+    PanelVoucher->setAutoFillBackground(true);
+    PanelVoucher->resize(330, 223);
+    auto* pv = new QVBoxLayout(PanelVoucher);
+    pv->addWidget(new QLabel(QStringLiteral("凭证生成"), PanelVoucher));
+    auto* box = new QGroupBox(QStringLiteral("凭证信息"), PanelVoucher);
+    auto* form = new QFormLayout(box);
+    edtVoucherGroup = new QComboBox(box);
+    edtVoucherGroup->addItems({QStringLiteral("生成一张凭证"), QStringLiteral("按往来单位"), QStringLiteral("按仓库")});
+    edtVoucherGroup->setCurrentText(QStringLiteral("按往来单位"));
+    form->addRow(QStringLiteral("汇总方式"), edtVoucherGroup);
+    auto* debit = new SubjectEdit(box);
+    auto* lender = new SubjectEdit(box);
+    auto* des = new SubjectEdit(box);
+    edtVoucherDebit = debit;
+    edtVoucherLender = lender;
+    edtVoucherDes = des;
+    edtVoucherDebitNM = new QLabel(box);
+    edtVoucherLenderNM = new QLabel(box);
+    form->addRow(QStringLiteral("借方科目"), edtVoucherDebit);
+    form->addRow(QString(), edtVoucherDebitNM);
+    form->addRow(QStringLiteral("贷方科目"), edtVoucherLender);
+    form->addRow(QString(), edtVoucherLenderNM);
+    dtVoucherDate = new QDateEdit(QDate::currentDate(), box);
+    form->addRow(QStringLiteral("日期"), dtVoucherDate);
+    form->addRow(QStringLiteral("备注"), edtVoucherDes);
+    edtVoucherKind = new QComboBox(box);
+    edtVoucherKind->addItems({QStringLiteral("商品采购"), QStringLiteral("商品销售")});
+    edtVoucherKind->hide();
+    pv->addWidget(box);
+    auto* buttons = new QHBoxLayout;
+    btnVoucherOK = new QToolButton(PanelVoucher);
+    btnVoucherOK->setText(QStringLiteral("确认"));
+    btnVoucherCancel = new QToolButton(PanelVoucher);
+    btnVoucherCancel->setText(QStringLiteral("取消"));
+    buttons->addWidget(btnVoucherOK);
+    buttons->addWidget(btnVoucherCancel);
+    pv->addLayout(buttons);
+    PanelVoucher->hide();
+    for (SubjectEdit* e : {debit, lender, des})
+        e->onDoubleClick = [this, e] {
+            const QString code = PickSubject();
+            if (!code.isEmpty())
+                e->setText(code);
+        };
+    connect(edtVoucherDebit, &QLineEdit::textChanged, this, [this] { showSubjectName(edtVoucherDebit, edtVoucherDebitNM); });
+    connect(edtVoucherLender, &QLineEdit::textChanged, this, [this] { showSubjectName(edtVoucherLender, edtVoucherLenderNM); });
+    connect(edtVoucherDes, &QLineEdit::textChanged, this, [this] { showSubjectName(edtVoucherLender, edtVoucherLenderNM); });
+    connect(edtVoucherKind, &QComboBox::currentTextChanged, this, [this](const QString& kind) {
+        if (kind == QStringLiteral("商品销售")) {
+            edtVoucherDebit->setText(QStringLiteral("1131"));
+            edtVoucherLender->setText(QStringLiteral("5101"));
+        }
+    });
+    connect(btnVoucherOK, &QToolButton::clicked, this, [this] { btnVoucherOKClick(); });
+    connect(btnVoucherCancel, &QToolButton::clicked, PanelVoucher, &QWidget::hide);
+
+    // Grid menu
+    PopupMenu1 = new QMenu(this);
+    auto add = [this](const QString& text, const QKeySequence& key, const std::function<void()>& slot) {
+        return AddPopupItem(PopupMenu1, this, text, key, slot);
+    };
+    add(QStringLiteral("自动例宽"), {}, [this] { AutoFitColumns(); });
+    add(QStringLiteral("设置冻结列"), QKeySequence(Qt::Key_F2), [this] { SetFrozen(1); });
+    add(QStringLiteral("增加冻结列"), QKeySequence(Qt::Key_F3), [this] { SetFrozen(DBGrdData->frozenColumns() + 1); });
+    add(QStringLiteral("减少冻结列"), QKeySequence(Qt::Key_F4), [this] {
+        if (DBGrdData->frozenColumns() > 0)
+            SetFrozen(DBGrdData->frozenColumns() - 1);
+    });
+    mniLocate = add(QStringLiteral("查找"), QKeySequence(QStringLiteral("Ctrl+F")), [this] { btnLocate->click(); });
+    mniLocateEx = add(QStringLiteral("万能查询"), QKeySequence(QStringLiteral("Ctrl+G")), [this] { mniLocateExClick(); });
+    NReport = add(QStringLiteral("自动生成报表模板"), QKeySequence(QStringLiteral("Shift+F9")), [this] {
+        RptTemplate t;
+        if (!BuildGridReport(t))
+            return;
+        TfrmRptDesigner designer(t, QString(), this);
+        designer.exec();
+    });
+    popStockList = add(QStringLiteral("查询库存"), QKeySequence(QStringLiteral("Ctrl+H")), [this] { OpenStockList(); });
+    add(QStringLiteral("导出SQL语句到Ini文件"), {}, [this] { ExportSqlToIni(); });
+    popVoucherBuild = add(QStringLiteral("会计凭证生成"), {}, [this] { popVoucherBuildClick(); });
+    popVoucherBuild->setVisible(false);
+    AttachPopup(PopupMenu1, DBGrdData->view());
+
+    connect(btnCode, &QToolButton::clicked, this, [this] { btnCodeClick(); });
+    connect(btnLocate, &QToolButton::clicked, this, [this] { btnLocateClick(); });
+    connect(btnRefresh, &QToolButton::clicked, this, [this] { btnRefreshClick(); });
+    connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
+    connect(btnPageSetup, &QToolButton::clicked, this, [this] { btnPageSetupClick(); });
+    connect(btnExport, &QToolButton::clicked, this, [this] { btnExportClick(); });
+}
+
+void TfrmBaseListEx::FormCreate()
+{
+    TfrmBaseGridEx::FormCreate();
+    Reload.ForceReload = false;
+    FindSql.clear();
+    Sql.BaseWhere.clear();
+    Sql.WhereSql.clear();
+    if (!CurrentSession())
+        return;
+    try {
+        QStringList codes;
+        if (IsKnownColumn(QStringLiteral("MMF"), QStringLiteral("KCode")) &&
+            FillComboFromSQL(QStringLiteral("SELECT DISTINCT KCode FROM MMF WHERE COALESCE(IsMatAdd, '') = '' ORDER BY KCode"),
+                             {}, codes))
+            cbxID->addItems(codes);
+        // The warehouse scope chosen earlier for this window on this workstation.
+        if (IsKnownColumn(QStringLiteral("LocateFind"), QStringLiteral("POID")))
+            ExecuteSQL(QStringLiteral("DELETE FROM LocateFind WHERE POID = ?"), {objectName()});
+    } catch (const SqlError&) {
+        // shown and logged by the SQL services
+    }
+}
+
+void TfrmBaseListEx::FormShow()
+{
+    Reload.ForceReload = true;
+    LoadColumnWidths(WidthKey());
+}
+
+bool TfrmBaseListEx::FormCloseQuery()
+{
+    TfrmBaseGridEx::FormCloseQuery();
+    return true;
+}
+
+void TfrmBaseListEx::FormClose()
+{
+    SaveColumnWidths(WidthKey());
+    SaveColumnWidths(windowTitle());
+    gDialog.FindConditionSql.clear();
+    RegisterButtonRights();
+    // Only this window's remembered find inputs; other windows keep theirs.
+    IniEraseSection(QStringLiteral("查找条件中间文件"), windowTitle() + QStringLiteral("条件"));
+    qrydata->clear();
+}
+
+void TfrmBaseListEx::RegisterButtonRights()
+{
+    TFormBase::RegisterButtonRights();
+    if (FunctionId.trimmed().isEmpty() || !CurrentSession())
+        return;
+    try {
+        const QSet<QString> held = RightsTokens(RightsText);
+        for (const PriceRight& r : PriceRights())
+            if (!held.contains(r.right))
+                RegisterFunctionButton(FunctionId, r.right);
+    } catch (const SqlError& e) {
+        LogSqlFailure(e.statement(), e.params(), e.message());
+    }
+}
+
+void TfrmBaseListEx::btnCodeClick()
+{
+    RefreshList(QString(), QStringLiteral("MatIOID"));
+}
+
+void TfrmBaseListEx::btnLocateClick()
+{
+    RefreshList(QString(), QStringLiteral("MatIOID"));
+}
+
+void TfrmBaseListEx::btnRefreshClick()
+{
+    Reload.ForceReload = true;
+    RefreshList(QString(), QStringLiteral("MatIOID"));
+}
+
+void TfrmBaseListEx::btnPrintClick()
+{
+    PrintGrid(false);
+}
+
+void TfrmBaseListEx::btnPageSetupClick()
+{
+    if (!CheckButtonRight(QStringLiteral("打印")))
+        return;
+    TfrmPageSetup dlg(this);
+    dlg.ReportName = windowTitle();
+    dlg.exec();
+}
+
+void TfrmBaseListEx::btnExportClick()
+{
+    if (!CheckButtonRight(QStringLiteral("导出")))
+        return;
+    if (qrydata->rowCount() == 0) {
+        ShowMsgBox(QStringLiteral("数据集为空,不能导出!"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("是否需导出EXCEL?!"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    ExportGrid();
+}
+
+void TfrmBaseListEx::btnVoucherOKClick()
+{
+    PanelVoucher->hide();
+}
+
+void TfrmBaseListEx::showSubjectName(QLineEdit* edit, QLabel* name)
+{
+    if (!CurrentSession() || !IsKnownColumn(QStringLiteral("Subject"), QStringLiteral("SubjectID")))
+        return;
+    try {
+        name->setText(LookupFieldValue(QStringLiteral("Subject"), QStringLiteral("SubjectID"), edit->text(),
+                                       QStringLiteral("Name")));
+    } catch (const SqlError&) {
+    }
+}
+
+// ---- opening
+
+bool TfrmBaseListEx::openModel(const SqlCondition& statement)
+{
+    if (!Reload.NeedsOpen(statement))
+        return true;
+    if (!qrydata->open(statement.sql, statement.params))
+        return false;
+    Reload.Opened(statement);
+    SortField.clear();
+    DBGrdData->header()->setSortIndicatorShown(false);
+    afterOpen();
+    return true;
+}
+
+bool TfrmBaseListEx::OpenListQuery()
+{
+    Sql.WhereSql = MergeWhere(Sql.BaseWhere, FindSql);
+    FullSql = Sql.Assemble(gDialog.FindConditionSql);
+    return openModel(FullSql);
+}
+
+bool TfrmBaseListEx::OpenListAdoQuery()
+{
+    if (!gDialog.FindConditionSql.isEmpty())
+        Sql.WhereSql = MergeWhere(Sql.BaseWhere, gDialog.FindConditionSql);
+    FullSql = Sql.Assemble();
+    return openModel(FullSql);
+}
+
+bool TfrmBaseListEx::ReopenListAdoQuery()
+{
+    if (!qrydata->open(FullSql.sql, FullSql.params))
+        return false;
+    Reload.Opened(FullSql);
+    afterOpen();
+    return true;
+}
+
+void TfrmBaseListEx::afterOpen()
+{
+    if (!DBGrdData->columns().isEmpty())
+        DBGrdData->setColumns(DBGrdData->columns());
+    if (m_priceRightsApplied)
+        ApplyPriceRights();
+}
+
+bool TfrmBaseListEx::RunFindDialog(QDialog* dialog)
+{
+    dialog->exec();
+    delete dialog;
+    if (gDialog.DialogConfirmed != 1)
+        return false;
+    FindSql = gDialog.FindConditionSql;
+    Sql.WhereSql = MergeWhere(Sql.BaseWhere, FindSql);
+    return true;
+}
+
+bool TfrmBaseListEx::OpenUniversalQuery(const QString& frmId, const QString& selectSql, SqlCondition& condition)
+{
+    Q_UNUSED(frmId);
+    Q_UNUSED(selectSql);
+    Q_UNUSED(condition);
+    return false;
+}
+
+void TfrmBaseListEx::mniLocateExClick()
+{
+    if (LayoutFrmID.trimmed().isEmpty())
+        return;
+    const QSqlRecord rec = qrydata->record();
+    try {
+        PrepareConditionFields(LayoutFrmID, Sql.SelectSql, [&rec](const QString& field) {
+            const int i = rec.indexOf(field);
+            return i < 0 ? QStringLiteral("S") : fieldTypeLetter(rec.field(i));
+        });
+    } catch (const SqlError&) {
+        return;
+    }
+    SqlCondition condition;
+    if (!OpenUniversalQuery(LayoutFrmID, Sql.SelectSql, condition))
+        return;
+    gDialog.FindConditionSql = condition;
+    RefreshList(QString(), QStringLiteral("MatIOID"));
+}
+
+// ---- columns
+
+void TfrmBaseListEx::loadLayout(const QString& frmId, DataGrid* grid, int widthLimit)
+{
+    if (!grid)
+        grid = DBGrdData;
+    LayoutFrmID = frmId;
+    const int frozen = grid->frozenColumns();
+    grid->setFrozenColumns(0);
+    QList<DataGridColumn> cols;
+    bool first = true;
+    for (const LayoutField& f : FormStyle::VisibleFields(frmId)) {
+        DataGridColumn c;
+        c.fieldName = f.FieldNM.trimmed();
+        c.title = f.FieldDes;
+        c.visible = f.Visible;
+        c.rightAligned = f.taRight;
+        c.footerSum = f.RequereCount && f.Visible;
+        c.width = qMin(f.Size > 0 ? f.Size : 64, widthLimit);
+        if (first && c.visible) {
+            c.footerSum = false;
+            first = false;
+        }
+        cols << c;
+    }
+    grid->setColumns(cols);
+    grid->setFrozenColumns(frozen);
+    ShowRowCountFooter(grid);
+    if (m_priceRightsApplied && grid == DBGrdData)
+        ApplyPriceRights();
+}
+
+void TfrmBaseListEx::ShowRowCountFooter(DataGrid* grid)
+{
+    if (!grid)
+        grid = DBGrdData;
+    QList<DataGridColumn> cols = grid->columns();
+    if (cols.isEmpty())
+        return;
+    auto* model = qobject_cast<SqlListModel*>(grid->model());
+    for (DataGridColumn& c : cols)
+        if (c.visible) {
+            if (model)
+                model->fetchAll();
+            c.footerSum = false;
+            c.footerText = QStringLiteral("合计: %1行").arg(grid->model() ? grid->model()->rowCount() : 0);
+            break;
+        }
+    grid->setColumns(cols);
+}
+
+void TfrmBaseListEx::ApplyPriceRights()
+{
+    // From now on every reload, sort and layout keeps them hidden.
+    m_priceRightsApplied = true;
+    if (gLogin.IsSuperUser)
+        return;
+    QList<DataGridColumn> cols = DBGrdData->columns();
+    bool changed = false;
+    for (DataGridColumn& c : cols)
+        if (c.visible && !PriceFieldVisible(c.fieldName, RightsText, false)) {
+            c.visible = false;
+            changed = true;
+        }
+    if (changed)
+        DBGrdData->setColumns(cols);
+    for (int c = 0; c < qrydata->columnCount(); ++c)
+        if (!PriceFieldVisible(DBGrdData->fieldName(c), RightsText, false))
+            DBGrdData->view()->setColumnHidden(c, true);
+}
+
+QString TfrmBaseListEx::GetFooterValue(const QString& field) const
+{
+    const int c = DBGrdData->columnOfField(field);
+    return c < 0 ? QString() : DBGrdData->footerText(c).trimmed();
+}
+
+bool TfrmBaseListEx::DataSetHasField(const QString& field) const
+{
+    return qrydata->record().indexOf(field) >= 0;
+}
+
+void TfrmBaseListEx::SetColumnsReadOnly(const QStringList& fields, bool readOnly, bool others)
+{
+    QSet<QString> listed;
+    for (const QString& f : fields)
+        listed.insert(f.toLower());
+    for (int c = 0; c < DBGrdData->model()->columnCount(); ++c) {
+        const QString f = DBGrdData->fieldName(c).toLower();
+        const bool inList = listed.contains(f);
+        if (!inList && !others)
+            continue;
+        const bool ro = inList ? readOnly : !readOnly;
+        if (ro)
+            m_readOnly.insert(f);
+        else
+            m_readOnly.remove(f);
+    }
+}
+
+bool TfrmBaseListEx::IsColumnReadOnly(const QString& field) const
+{
+    return m_readOnly.contains(field.toLower());
+}
+
+void TfrmBaseListEx::LockAndHideColumns(const QStringList& fields)
+{
+    SetColumnsReadOnly({}, false, true);
+    for (const QString& f : fields) {
+        const int c = DBGrdData->columnOfField(f);
+        if (c >= 0)
+            DBGrdData->view()->setColumnHidden(c, true);
+    }
+}
+
+void TfrmBaseListEx::ShowColumns(const QStringList& fields)
+{
+    for (const QString& f : fields) {
+        if (m_priceRightsApplied && !PriceFieldVisible(f, RightsText, gLogin.IsSuperUser))
+            continue;
+        const int c = DBGrdData->columnOfField(f);
+        if (c >= 0)
+            DBGrdData->view()->setColumnHidden(c, false);
+    }
+}
+
+void TfrmBaseListEx::ShadeColumns(const QStringList& fields)
+{
+    m_shaded.clear();
+    for (const QString& f : fields)
+        m_shaded.insert(f.toLower());
+    DBGrdData->view()->viewport()->update();
+}
+
+void TfrmBaseListEx::DBGrdDataTitleClick(int modelColumn)
+{
+    if (qrydata->statement().isEmpty() || modelColumn < 0 || modelColumn >= qrydata->columnCount())
+        return;
+    const QString field = qrydata->record().fieldName(modelColumn);
+    if (field.isEmpty())
+        return;
+    const bool ascending = field.compare(SortField, Qt::CaseInsensitive) != 0;
+    SqlCondition sorted;
+    if (!SortedStatement(FullSql, field, ascending, sorted) || !qrydata->open(sorted.sql, sorted.params))
+        return;
+    afterOpen();
+    SortField = ascending ? field : QString();
+    DBGrdData->header()->setSortIndicatorShown(true);
+    DBGrdData->header()->setSortIndicator(modelColumn, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TfrmBaseListEx::SetFrozen(int count)
+{
+    DBGrdData->setFrozenColumns(count);
+}
+
+void TfrmBaseListEx::AutoFitColumns()
+{
+    if (qrydata->statement().isEmpty())
+        return;
+    // Titles and the first rows decide, as a user sees them.
+    QTableView* v = DBGrdData->view();
+    const QFontMetrics fm(v->font());
+    for (int c = 0; c < qrydata->columnCount(); ++c) {
+        if (v->isColumnHidden(c))
+            continue;
+        int w = fm.horizontalAdvance(qrydata->headerData(c, Qt::Horizontal).toString()) + 4;
+        for (int r = 0; r < qMin(11, qrydata->rowCount()); ++r)
+            w = qMax(w, fm.horizontalAdvance(qrydata->index(r, c).data().toString()) + 4);
+        DBGrdData->setColumnWidth(c, w);
+    }
+}
+
+void TfrmBaseListEx::ExportSqlToIni()
+{
+    const QString path = AppDataFile(QStringLiteral("SQLERR.ini"));
+    WriteIniLog(QString(), path, FullSql.sql, FullSql.params);
+    ShowMsgBox(QStringLiteral("SQL语句成功导出到") + QDir::toNativeSeparators(path));
+}
+
+// ---- output
+
+RptGridSource TfrmBaseListEx::GridSource() const
+{
+    RptGridSource src;
+    src.model = qrydata;
+    const QTableView* v = DBGrdData->view();
+    for (int c = 0; c < qrydata->columnCount(); ++c) {
+        src.columnWidths << v->columnWidth(c);
+        src.captions << qrydata->headerData(c, Qt::Horizontal).toString();
+        // Price rights hold for every output, whatever a layout shows.
+        src.hidden << (v->isColumnHidden(c) ||
+                       (m_priceRightsApplied && !PriceFieldVisible(DBGrdData->fieldName(c), RightsText, gLogin.IsSuperUser)));
+    }
+    src.currentRow = v->currentIndex().row();
+    return src;
+}
+
+bool TfrmBaseListEx::BuildGridReport(RptTemplate& out) const
+{
+    if (qrydata->statement().isEmpty())
+        return false;
+    const RptGridSource src = GridSource();
+    QStringList fields;
+    for (int c = 0; c < qrydata->columnCount(); ++c)
+        fields << DBGrdData->fieldName(c);
+    return BuildGridTemplate(src, fields, QStringLiteral("qrydata"), out);
+}
+
+SheetExport TfrmBaseListEx::GridSheet() const
+{
+    const RptGridSource src = GridSource();
+    QList<int> cols;
+    const QHeaderView* h = DBGrdData->header();
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (!src.isHidden(c))
+            cols << c;
+    }
+    qrydata->fetchAll();
+    SheetExport s = SheetFromModel(qrydata, cols);
+    s.title = windowTitle();
+    s.fontSize = DBGrdData->font().pointSize() > 0 ? DBGrdData->font().pointSize() + 1 : 10;
+    bool anyFooter = false;
+    for (int c : cols) {
+        const QString f = DBGrdData->footerText(c);
+        anyFooter = anyFooter || !f.isEmpty();
+        s.footer << f;
+    }
+    if (!anyFooter)
+        s.footer.clear();
+    return s;
+}
+
+SheetResult TfrmBaseListEx::ExportGrid()
+{
+    return ExportSheetWithProgress(this, GridSheet());
+}
+
+void TfrmBaseListEx::PrintGrid(bool print)
+{
+    TfrmListRpt rpt;
+    rpt.ReportName = windowTitle();
+    qrydata->fetchAll();
+    if (!rpt.PrepareFromGrid(GridSource(), rmAllRows))
+        return;
+    if (print) {
+        QPrinter printer;
+        rpt.report().print(printer);
+    } else {
+        TfrmRptPreview preview(rpt.report().prepare(), this);
+        preview.exec();
+    }
+}

@@ -1,0 +1,134 @@
+#pragma once
+// TfrmBaseListEx: the base of the list and report windows over the data grid.
+// The descendant sets the statement parts in RefreshList; the base joins them
+// with the find dialog's or universal query's condition and reopens only a
+// changed statement; builds the columns from a layout with footer sums; hides
+// price columns the user may not see (grid, template and export alike); sorts
+// by a title click; freezes columns; exports, prints and builds a report
+// template from the grid; and registers its buttons and price rights on close.
+
+#include "ListQuery.h"
+#include "ListReports.h"
+#include "Spreadsheet.h"
+#include "fBaseGridEx.h"
+
+#include <QSet>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class SqlListModel;
+
+class TfrmBaseListEx : public TfrmBaseGridEx {
+    Q_OBJECT
+public:
+    explicit TfrmBaseListEx(QWidget* parent = nullptr);
+
+    QWidget* Panel1;
+    QLabel* Label3;
+    QComboBox* cbxID;
+    QToolButton* btnCode;
+    SqlListModel* qrydata;
+    QMenu* PopupMenu1;
+    QAction* mniLocate;
+    QAction* mniLocateEx;
+    QAction* NReport;
+    QAction* popStockList;
+    QAction* popVoucherBuild;
+
+    // The voucher panel.
+    QWidget* PanelVoucher;
+    QComboBox* edtVoucherGroup;
+    QLineEdit* edtVoucherDebit;
+    QLabel* edtVoucherDebitNM;
+    QLineEdit* edtVoucherLender;
+    QLabel* edtVoucherLenderNM;
+    QDateEdit* dtVoucherDate;
+    QLineEdit* edtVoucherDes;
+    QComboBox* edtVoucherKind;
+    QToolButton* btnVoucherOK;
+    QToolButton* btnVoucherCancel;
+
+    // Statement parts: Sql.WhereSql holds the base joined with FindSql.
+    ListSqlParts Sql;
+    SqlCondition FindSql;
+    SqlCondition FullSql;
+    ListReloadGate Reload;
+    QString LayoutFrmID;
+    QString SortField;
+
+    // The reload hook.
+    virtual void RefreshList(const QString& keyValue = {}, const QString& keyField = QStringLiteral("MatIOID"))
+    {
+        Q_UNUSED(keyValue);
+        Q_UNUSED(keyField);
+    }
+    // The find button: reloads in the base; descendants run their find dialog
+    // (RunFindDialog) and reload.
+    virtual void btnLocateClick();
+    // The universal query over the layout's condition fields. The base has no
+    // dialog: a window that offers it returns the chosen condition.
+    virtual bool OpenUniversalQuery(const QString& frmId, const QString& selectSql, SqlCondition& condition);
+    // Opens the stock query window (the main window's business).
+    virtual void OpenStockList() {}
+    // Picks an accounting subject for the voucher panel; empty when none.
+    virtual QString PickSubject() { return {}; }
+    virtual void popVoucherBuildClick() {}
+    virtual void btnVoucherOKClick();
+
+    void btnCodeClick();
+    void btnRefreshClick();
+    virtual void btnPrintClick();
+    virtual void btnPageSetupClick();
+    virtual void btnExportClick();
+    void DBGrdDataTitleClick(int modelColumn);
+    void mniLocateExClick();
+    void SetFrozen(int count);
+    void AutoFitColumns();
+    void ExportSqlToIni();
+
+    bool OpenListQuery();
+    bool OpenListAdoQuery();
+    bool ReopenListAdoQuery();
+    bool RunFindDialog(QDialog* dialog);
+    void LoadGridLayout(const QString& frmId, DataGrid* grid = nullptr) { loadLayout(frmId, grid, 80); }
+    void LoadGridLayoutWide(const QString& frmId, DataGrid* grid = nullptr) { loadLayout(frmId, grid, 100); }
+    void ShowRowCountFooter(DataGrid* grid = nullptr);
+    void ApplyPriceRights();
+    void RegisterButtonRights();
+    QString GetFooterValue(const QString& field) const;
+    bool DataSetHasField(const QString& field) const;
+    void SetColumnsReadOnly(const QStringList& fields, bool readOnly, bool others);
+    bool IsColumnReadOnly(const QString& field) const;
+    void LockAndHideColumns(const QStringList& fields);
+    void ShowColumns(const QStringList& fields);
+    void ShadeColumns(const QStringList& fields);
+    bool IsColumnShaded(const QString& field) const { return m_shaded.contains(field.toLower()); }
+
+    // The columns the user may see, as the print, template and export read them.
+    RptGridSource GridSource() const;
+    // A template for the designer from the visible columns; false when the list is closed.
+    bool BuildGridReport(RptTemplate& out) const;
+    SheetExport GridSheet() const;
+    SheetResult ExportGrid();
+    void PrintGrid(bool print);
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    bool FormCloseQuery() override;
+    void FormClose() override;
+
+private:
+    void loadLayout(const QString& frmId, DataGrid* grid, int widthLimit);
+    bool openModel(const SqlCondition& statement);
+    void showSubjectName(QLineEdit* edit, QLabel* name);
+    void afterOpen();
+    bool m_priceRightsApplied = false;
+    QSet<QString> m_readOnly;
+    QSet<QString> m_shaded;
+};
