@@ -1,0 +1,28 @@
+#pragma once
+// A user in the fresh test database, logged in, and grants on delivered functions.
+
+#include "Globals.h"
+#include "SqlServices.h"
+
+#include <gtest/gtest.h>
+
+// Adds the user (no groups) and makes them the logged-in, non-super user.
+inline void LogInTestUser(const QString& id, const QString& name, const QString& locateId)
+{
+    ExecuteSQL(QStringLiteral("INSERT INTO Usr (UsrID, UsrNM, DeptID, UsrGroupIDs) VALUES (?, ?, '1', '')"),
+               {id, name});
+    gLogin = LoginState();
+    gLogin.CurrentUserId = id;
+    gLogin.CurrentUserName = name;
+    gLogin.CurrentLocateId = locateId;
+}
+
+// Grants the function (by FunctionID) to the user with the given button names.
+inline void GrantTestFunction(const QString& userId, const QString& functionId, const QString& ctrl)
+{
+    const QString tree = LookupFieldValue(QStringLiteral("FunctionEx"), QStringLiteral("FunctionID"), functionId,
+                                          QStringLiteral("TreeID"));
+    ASSERT_FALSE(tree.isEmpty()) << qPrintable(functionId);
+    ExecuteSQL(QStringLiteral("INSERT INTO GrantFunc (UsrID, FunctionID, GrantFunc, GrantCtrl) VALUES (?, ?, 1, ?)"),
+               {userId, tree, ctrl});
+}
