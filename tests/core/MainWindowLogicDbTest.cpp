@@ -12,22 +12,7 @@
 
 namespace {
 
-class MainWindowLogic : public DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        LogInTestUser("007", "李四", "101");
-    }
-    void TearDown() override
-    {
-        gLogin = LoginState();
-        DbTest::TearDown();
-    }
-    static void grant(const QString& functionId, const QString& ctrl) { GrantTestFunction("007", functionId, ctrl); }
-};
+class MainWindowLogic : public LoggedInDbTest {};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "Globals.h"
 #include "SqlServices.h"
+#include "TestDb.h"
 
 #include <gtest/gtest.h>
 
@@ -26,3 +27,23 @@ inline void GrantTestFunction(const QString& userId, const QString& functionId, 
     ExecuteSQL(QStringLiteral("INSERT INTO GrantFunc (UsrID, FunctionID, GrantFunc, GrantCtrl) VALUES (?, ?, 1, ?)"),
                {userId, tree, ctrl});
 }
+
+// A fresh database with user "007" 李四 logged in at warehouse "101".
+class LoggedInDbTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (!IsSkipped())
+            LogInTestUser(QStringLiteral("007"), QStringLiteral("李四"), QStringLiteral("101"));
+    }
+    void TearDown() override
+    {
+        gLogin = LoginState();
+        DbTest::TearDown();
+    }
+    static void grant(const QString& functionId, const QString& ctrl)
+    {
+        GrantTestFunction(QStringLiteral("007"), functionId, ctrl);
+    }
+};

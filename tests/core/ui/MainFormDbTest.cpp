@@ -53,15 +53,8 @@ public:
 
 namespace {
 
-class MainForm : public DbTest {
+class MainForm : public LoggedInDbTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        LogInTestUser("007", "李四", "101");
-    }
     void TearDown() override
     {
         if (form) {
@@ -69,15 +62,13 @@ protected:
             form->close();
             delete form;
         }
-        gLogin = LoginState();
-        DbTest::TearDown();
+        LoggedInDbTest::TearDown();
     }
     TMainForm* makeForm()
     {
         form = new TMainForm;
         return form;
     }
-    static void grant(const QString& functionId, const QString& ctrl) { GrantTestFunction("007", functionId, ctrl); }
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     TMainForm* form = nullptr;
