@@ -1,6 +1,7 @@
 #include "AppStart.h"
 
 #include "fLogin.h"
+#include "fMain.h"
 
 #include "AccountSets.h"
 #include "Globals.h"
@@ -14,9 +15,6 @@
 
 #include <QApplication>
 #include <QInputDialog>
-#include <QLabel>
-#include <QMainWindow>
-#include <QStatusBar>
 #include <functional>
 
 namespace {
@@ -69,13 +67,7 @@ bool RunLogin()
 
 QWidget* CreateFirstWindow()
 {
-    auto* w = new QMainWindow;
-    w->setObjectName(QStringLiteral("MainForm"));
-    w->setWindowTitle(gSettings.ProductTitle);
-    w->setCentralWidget(new QLabel(gSettings.AppTitle));
-    w->statusBar()->showMessage(gSettings.AppTitle + QStringLiteral("  ") + dtmSys().Profile().describe());
-    w->resize(1024, 700);
-    return w;
+    return new TMainForm;
 }
 
 StartupSequence::StartupSequence() = default;

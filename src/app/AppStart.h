@@ -11,7 +11,7 @@ class TfrmSplash;
 // The login window; true when a user is logged in.
 bool RunLogin();
 
-// Creates the first window the user sees after the login (not yet shown).
+// The main window the user sees after the login (not yet shown).
 QWidget* CreateFirstWindow();
 
 // The start-up sequence; each window step is virtual so tests can stand in.

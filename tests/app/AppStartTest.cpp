@@ -5,6 +5,7 @@
 #include "Registry.h"
 #include "SingleInstance.h"
 #include "SqlServices.h"
+#include "fMain.h"
 #include "fSplash.h"
 #include "fWelCome.h"
 
@@ -36,6 +37,7 @@ public:
     std::function<void(int)> onSetDatabase; // called with the number of the showing
     bool splashVisibleAtChooser = false;
     bool splashVisibleAtLoop = true;
+    bool mainWasMainForm = false;
 
 protected:
     void ShowSplash() override
@@ -76,6 +78,7 @@ protected:
         steps << "loop";
         splashVisibleAtLoop = splash() && splash()->isVisible();
         EXPECT_TRUE(mainWindow->isVisible());
+        mainWasMainForm = qobject_cast<TMainForm*>(mainWindow) != nullptr;
         mainWindow->close();
         return 0;
     }
@@ -102,7 +105,10 @@ TEST_F(AppStartTest, FirstRunReachesTheMainWindowOnTheEmbeddedDefault)
     s.lockFolder = runtime.path();
     EXPECT_EQ(s.run(), 0);
     EXPECT_EQ(s.steps, (QStringList{"splash", "chooser", "login", "main", "loop"}));
-    EXPECT_EQ(rec.count(), 0) << qPrintable(rec.last());
+    // Closing the main window asks once; nothing else is said.
+    ASSERT_EQ(rec.count(), 1) << qPrintable(rec.last());
+    EXPECT_EQ(rec.last(), "确认退出本系统吗?");
+    EXPECT_TRUE(s.mainWasMainForm);
     EXPECT_TRUE(s.splashVisibleAtChooser);
     EXPECT_FALSE(s.splashVisibleAtLoop);
     ConnectionProfile stored = ReadStoredProfile(gSettings.OdbcKeyPath);

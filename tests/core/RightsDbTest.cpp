@@ -33,6 +33,8 @@ protected:
         if (IsSkipped())
             return;
         gLogin = LoginState();
+        // These cases build their own function tree under the root.
+        ExecuteSQL(QStringLiteral("DELETE FROM FunctionEx WHERE TreeID <> '1'"));
         EnsureFunctionNode(QStringLiteral("Bills"), QStringLiteral("101"), QStringLiteral("单据"));
         EnsureFunctionNode(QStringLiteral("InBill"), QStringLiteral("10101"), QStringLiteral("进货单"));
     }

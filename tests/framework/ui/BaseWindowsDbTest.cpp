@@ -39,7 +39,16 @@ int functionRows(const QString& name)
 
 } // namespace
 
-class BaseWindows : public DbTest {};
+class BaseWindows : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        // These cases build their own function tree under the root.
+        if (!IsSkipped())
+            ExecuteSQL("DELETE FROM FunctionEx WHERE TreeID <> '1'");
+    }
+};
 
 TEST_F(BaseWindows, ButtonRightsAreExactTokens)
 {

@@ -1,0 +1,419 @@
+#include "fMain.h"
+
+#include "fBase.h"
+#include "fLogin.h"
+
+#include "AppPaths.h"
+#include "DbSession.h"
+#include "Globals.h"
+#include "MainWindowLogic.h"
+#include "MsgBox.h"
+#include "Rights.h"
+#include "SqlError.h"
+#include "SystemParams.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProcess>
+#include <QStatusBar>
+#include <QToolBox>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QDockWidget>
+
+namespace {
+
+TMainForm* g_mainForm = nullptr;
+
+void handOver(QWidget* window, const QString& rights, const QString& functionId)
+{
+    if (auto* form = qobject_cast<TFormBase*>(window)) {
+        form->RightsText = rights;
+        form->FunctionId = functionId;
+    } else {
+        // Windows on other bases take them as properties of these names.
+        window->setProperty("RightsText", rights);
+        window->setProperty("FunctionId", functionId);
+    }
+}
+
+} // namespace
+
+TMainForm* MainForm()
+{
+    return g_mainForm;
+}
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+{
+    g_mainForm = this;
+    setObjectName(QStringLiteral("MainForm"));
+    setMinimumSize(400, 300);
+    setWindowState(Qt::WindowMaximized);
+    resize(1024, 700);
+
+    if (CurrentSession()) {
+        LoadSoftMsg();
+        LoadSystemParams();
+    }
+
+    MdiArea = new QMdiArea(this);
+    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    MdiArea->setBackground(Qt::white);
+    MdiArea->setToolTip(QStringLiteral("双击可以更新背景图片"));
+    MdiArea->viewport()->installEventFilter(this);
+    setCentralWidget(MdiArea);
+
+    buildMenus();
+    buildGroupBar();
+    buildStatusBar();
+    ShowStatusTexts();
+    action(QStringLiteral("actFunction"))->setVisible(MayMaintainFunctions());
+
+    setWindowTitle(gSettings.ProductTitle);
+    const QString picture = ResolveBackgroundImage(windowTitle(), [this] { return ChoosePictureFile(); });
+    if (!picture.isEmpty())
+        LoadBackground(picture);
+}
+
+TMainForm::~TMainForm()
+{
+    if (g_mainForm == this)
+        g_mainForm = nullptr;
+}
+
+void TMainForm::buildMenus()
+{
+    for (const MainMenuEntry& e : MainMenuEntries()) {
+        auto* a = new QAction(e.caption, this);
+        a->setObjectName(e.name);
+        a->setStatusTip(e.caption);
+        bool enabled = e.builtIn() || e.window.exists();
+        if (e.kind == EntryKind::Calculator)
+            enabled = !FindCalculator().isEmpty();
+        a->setEnabled(enabled);
+        const QString name = e.name;
+        connect(a, &QAction::triggered, this, [this, name] {
+            if (const MainMenuEntry* entry = FindMainMenuEntry(name))
+                RunEntry(*entry);
+        });
+        m_actions.insert(e.name, a);
+    }
+    for (const MenuGroup& g : MainMenus()) {
+        QMenu* menu = menuBar()->addMenu(g.caption);
+        for (const QString& name : g.entryNames)
+            menu->addAction(action(name));
+    }
+}
+
+void TMainForm::buildGroupBar()
+{
+    auto* dock = new QDockWidget(this);
+    dock->setObjectName(QStringLiteral("PanelGroupBar"));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setTitleBarWidget(new QWidget(dock));
+    GroupBar = new QToolBox(dock);
+    GroupBar->setObjectName(QStringLiteral("GroupBar"));
+    GroupBar->setMinimumWidth(120);
+    for (const MenuGroup& g : SideBarGroups()) {
+        auto* page = new QWidget(GroupBar);
+        auto* column = new QVBoxLayout(page);
+        for (const QString& name : g.entryNames) {
+            auto* b = new QToolButton(page);
+            b->setObjectName(QStringLiteral("grp_") + name);
+            b->setDefaultAction(action(name));
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            b->setMinimumHeight(32);
+            column->addWidget(b);
+        }
+        column->addStretch(1);
+        GroupBar->addItem(page, g.caption);
+    }
+    dock->setWidget(GroupBar);
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
+}
+
+void TMainForm::buildStatusBar()
+{
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    for (int i = 1; i <= 5; ++i) {
+        auto* panel = new QLabel(statusBar());
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setContentsMargins(6, 0, 6, 0);
+        statusBar()->addPermanentWidget(panel);
+        m_statusPanels << panel;
+    }
+}
+
+QLabel* TMainForm::StatusPanel(int index) const
+{
+    return index >= 1 && index <= m_statusPanels.size() ? m_statusPanels[index - 1] : nullptr;
+}
+
+void TMainForm::ShowStatusTexts()
+{
+    const MainStatusTexts t = ReadMainStatusTexts();
+    const QStringList texts{t.title, t.company, t.operatorText, t.workArea, t.database};
+    for (int i = 0; i < texts.size(); ++i)
+        m_statusPanels[i]->setText(texts[i]);
+}
+
+QAction* TMainForm::action(const QString& name) const
+{
+    return m_actions.value(name);
+}
+
+QList<TFormBase*> TMainForm::ChildForms() const
+{
+    QList<TFormBase*> forms;
+    for (QMdiSubWindow* sub : MdiArea->subWindowList())
+        if (!sub->isHidden())
+            if (auto* f = qobject_cast<TFormBase*>(sub->widget()))
+                forms << f;
+    return forms;
+}
+
+bool TMainForm::CloseChildForms(const QMetaObject& formClass)
+{
+    bool allClosed = true;
+    for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
+        QWidget* w = sub->widget();
+        if (sub->isHidden() || !w || !w->metaObject()->inherits(&formClass))
+            continue;
+        if (!sub->close())
+            allClosed = false;
+    }
+    return allClosed;
+}
+
+TFormBase* TMainForm::OpenChildForm(const ChildWindowClass& formClass, const QString& functionId,
+                                    const QString& refusal)
+{
+    if (!formClass.exists())
+        return nullptr;
+    QString rights;
+    if (!CheckOpenChildRight(functionId, rights, refusal))
+        return nullptr;
+    if (!CloseChildForms(*formClass.metaObject))
+        return nullptr;
+    QWidget* created = formClass.create(nullptr);
+    auto* form = qobject_cast<TFormBase*>(created);
+    if (!form) {
+        delete created;
+        return nullptr;
+    }
+    form->RightsText = rights;
+    form->FunctionId = functionId;
+    form->Create();
+    for (const auto& prepare : ChildWindowPreparers())
+        prepare(form);
+    QMdiSubWindow* sub = MdiArea->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
+    MdiArea->setActiveSubWindow(sub);
+    return form;
+}
+
+QWidget* TMainForm::createWindow(const MainMenuEntry& entry, QWidget* owner, const QString& rights)
+{
+    QWidget* w = entry.window.create(owner);
+    handOver(w, rights, entry.functionId);
+    if (entry.afterOpen)
+        entry.afterOpen(w);
+    return w;
+}
+
+int TMainForm::ShowModal(QWidget* window)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        QPointer<QDialog> guard(dialog);
+        const int rc = dialog->exec();
+        if (guard && !guard->testAttribute(Qt::WA_DeleteOnClose))
+            delete guard.data();
+        return rc;
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowFlag(Qt::Window);
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    loop.exec();
+    return 0;
+}
+
+void TMainForm::RunEntry(const MainMenuEntry& entry)
+{
+    QString rights;
+    switch (entry.kind) {
+    case EntryKind::Child:
+    case EntryKind::GiftChild: {
+        const QString refusal = entry.kind == EntryKind::GiftChild
+                                    ? QStringLiteral("对不起,你没有操作本功能的权限!权限:") + entry.functionId
+                                    : QString();
+        if (TFormBase* form = OpenChildForm(entry.window, entry.functionId, refusal); form && entry.afterOpen)
+            entry.afterOpen(form);
+        return;
+    }
+    case EntryKind::Modal:
+    case EntryKind::AdminModal:
+        if (entry.window.exists())
+            ShowModal(createWindow(entry, this, QString()));
+        return;
+    case EntryKind::ModalAfterRight:
+        try {
+            if (entry.window.exists() && CheckFunctionRight(entry.functionId, rights))
+                ShowModal(createWindow(entry, this, rights));
+        } catch (const SqlError&) {
+            // Shown and logged by the rights query.
+        }
+        return;
+    case EntryKind::SuperUserModal:
+        if (entry.window.exists() && CheckSuperUserOnly())
+            ShowModal(createWindow(entry, this, QString()));
+        return;
+    case EntryKind::Modeless:
+        if (entry.window.exists()) {
+            QWidget* w = createWindow(entry, this, QString());
+            w->setWindowFlag(Qt::Window);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+        }
+        return;
+    case EntryKind::Pos:
+        // The cashier window is a window of its own, not a child of this one.
+        if (entry.window.exists() && CheckPosEntry(rights)) {
+            QWidget* w = createWindow(entry, nullptr, rights);
+            w->setProperty("PosWindowIndex", 0);
+            ShowModal(w);
+        }
+        return;
+    case EntryKind::ReLogin:
+        ReLogin();
+        return;
+    case EntryKind::Exit:
+        close();
+        return;
+    case EntryKind::Help:
+        ShowHelp();
+        return;
+    case EntryKind::Calculator:
+        StartCalculator();
+        return;
+    case EntryKind::About:
+        ShowModal(entry.window.create(this));
+        return;
+    }
+}
+
+void TMainForm::ShowReLoginWindow()
+{
+    TfrmLogin login(this);
+    login.IsReLogin = true;
+    login.logic().BillPrefixWithLocate = gSettings.OptBillPrefixWithLocate;
+    login.exec();
+}
+
+void TMainForm::ReLogin()
+{
+    ShowReLoginWindow();
+    // The working warehouse and the function-tree entry stay as they were.
+    m_statusPanels[2]->setText(OperatorStatusText());
+}
+
+void TMainForm::ShowHelp()
+{
+    const QString help = HelpFilePath();
+    if (!QFileInfo::exists(help)) {
+        ShowMsgBox(QStringLiteral("帮助文件") + QFileInfo(help).fileName() + QStringLiteral("不在程序目录中!"),
+                   MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void TMainForm::StartCalculator()
+{
+    const QString calculator = FindCalculator();
+    if (!calculator.isEmpty())
+        QProcess::startDetached(calculator, {});
+}
+
+QString TMainForm::ChoosePictureFile()
+{
+    return QFileDialog::getOpenFileName(this, QString(), ProgramDir(),
+                                        QStringLiteral("图片 (*.bmp *.jpg *.jpeg *.png *.gif)"));
+}
+
+void TMainForm::LoadBackground(const QString& file)
+{
+    QPixmap picture(file);
+    if (picture.isNull())
+        return;
+    m_background = picture;
+    m_backgroundFile = file;
+    paintBackground();
+}
+
+void TMainForm::paintBackground()
+{
+    if (m_background.isNull())
+        return;
+    const QSize size = MdiArea->viewport()->size();
+    if (!size.isEmpty())
+        MdiArea->setBackground(QBrush(m_background.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TMainForm::changeBackground()
+{
+    const QString file = ChoosePictureFile();
+    if (file.isEmpty())
+        return;
+    LoadBackground(file);
+    StoreBackgroundImage(windowTitle(), file);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MdiArea->viewport()) {
+        if (event->type() == QEvent::Resize)
+            paintBackground();
+        else if (event->type() == QEvent::MouseButtonDblClick &&
+                 !MdiArea->viewport()->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            changeBackground();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    switch (m_exit.Run()) {
+    case ExitSequence::Outcome::Stay:
+        event->ignore();
+        return;
+    case ExitSequence::Outcome::ForceQuit:
+        event->accept();
+        return;
+    case ExitSequence::Outcome::Quit:
+        break;
+    }
+    MdiArea->closeAllSubWindows();
+    if (!ChildForms().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

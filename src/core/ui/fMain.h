@@ -1,0 +1,90 @@
+#pragma once
+// TMainForm: the program's frame. Business windows open inside it as
+// maximised children through OpenChildForm, which enforces the function
+// right; the menus and the side group bar come from MainMenuTable. Closing it
+// runs the exit sequence.
+
+#include "ExitSequence.h"
+#include "MainMenuTable.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QToolBox;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Opens a business window as a maximised child with the rights string of
+    // functionId handed over; an open copy of the class is closed first.
+    // Null when refused (refusal, or the standard text when empty) or when
+    // the class is not a TFormBase.
+    TFormBase* OpenChildForm(const ChildWindowClass& formClass, const QString& functionId,
+                             const QString& refusal = QString());
+    template <class T>
+    T* OpenChildForm(const QString& functionId)
+    {
+        return static_cast<T*>(OpenChildForm(Window<T>(), functionId));
+    }
+    // Closes every open child of the class or of a class derived from it;
+    // false when one of them refused to close.
+    bool CloseChildForms(const QMetaObject& formClass);
+    // The open child windows.
+    QList<TFormBase*> ChildForms() const;
+
+    // The action of a menu entry (by its name in MainMenuTable).
+    QAction* action(const QString& name) const;
+    // What choosing the entry does.
+    void RunEntry(const MainMenuEntry& entry);
+
+    // The steps run when the window closes (its clock can be set).
+    ExitSequence& exitSequence() { return m_exit; }
+
+    // Status panels 1 to 5 (panel 0 is the hint area of the status bar).
+    QLabel* StatusPanel(int index) const;
+    void ShowStatusTexts();
+    void ReLogin();
+    void ShowHelp();
+    void StartCalculator();
+
+    // The background picture, stretched over the client area.
+    void LoadBackground(const QString& file);
+    const QString& BackgroundFile() const { return m_backgroundFile; }
+
+    QMdiArea* MdiArea;
+    QToolBox* GroupBar;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Dialog steps that tests replace.
+    virtual QString ChoosePictureFile();
+    virtual int ShowModal(QWidget* window);
+    virtual void ShowReLoginWindow();
+
+private:
+    void buildMenus();
+    void buildGroupBar();
+    void buildStatusBar();
+    void changeBackground();
+    void paintBackground();
+    QWidget* createWindow(const MainMenuEntry& entry, QWidget* owner, const QString& rights);
+
+    QHash<QString, QAction*> m_actions;
+    QList<QLabel*> m_statusPanels;
+    QPixmap m_background;
+    QString m_backgroundFile;
+    ExitSequence m_exit;
+};
+
+// The program's main window; null while there is none.
+TMainForm* MainForm();

@@ -1,0 +1,221 @@
+#include "fMain.h"
+
+#include "fAbout.h"
+#include "fBase.h"
+
+#include "Globals.h"
+#include "Login.h"
+#include "MainWindowLogic.h"
+#include "MsgRecorder.h"
+#include "Registry.h"
+#include "SqlServices.h"
+#include "TestDb.h"
+#include "TestUser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolBox>
+
+// Business windows as they will be opened from the menus.
+class TfrmTestInList : public TFormBase {
+    Q_OBJECT
+public:
+    using TFormBase::TFormBase;
+    int createdRights = 0;
+
+protected:
+    void FormCreate() override
+    {
+        TFormBase::FormCreate();
+        // The rights are there before the window sets itself up.
+        createdRights = RightsText.isEmpty() ? 0 : 1;
+    }
+};
+
+class TfrmTestInListRed : public TfrmTestInList {
+    Q_OBJECT
+public:
+    using TfrmTestInList::TfrmTestInList;
+};
+
+class TfrmTestStock : public TFormBase {
+    Q_OBJECT
+public:
+    using TFormBase::TFormBase;
+};
+
+namespace {
+
+class MainForm : public LoggedInDbTest {
+protected:
+    void TearDown() override
+    {
+        if (form) {
+            MsgRecorder quiet;
+            form->close();
+            delete form;
+        }
+        LoggedInDbTest::TearDown();
+    }
+    TMainForm* makeForm()
+    {
+        form = new TMainForm;
+        return form;
+    }
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    TMainForm* form = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainForm, SecondOpeningReplacesTheFirstWindow)
+{
+    grant("InBill", "新增");
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    auto* first = f->OpenChildForm<TfrmTestInList>("InBill");
+    ASSERT_TRUE(first);
+    QPointer<TfrmTestInList> firstGuard(first);
+    auto* second = f->OpenChildForm<TfrmTestInList>("InBill");
+    ASSERT_TRUE(second);
+    flushDeletes();
+    EXPECT_FALSE(firstGuard);
+    ASSERT_EQ(f->ChildForms().size(), 1);
+    EXPECT_EQ(f->ChildForms().first(), second);
+    EXPECT_EQ(second->RightsText, "-1;新增");
+    EXPECT_EQ(second->FunctionId, "InBill");
+    EXPECT_EQ(second->createdRights, 1);
+    EXPECT_TRUE(f->MdiArea->activeSubWindow()->isMaximized());
+    EXPECT_EQ(msgs.count(), 0);
+
+    // Another class stays; a class derived from the opened one is closed with it.
+    gLogin.IsSuperUser = true;
+    auto* stock = f->OpenChildForm<TfrmTestStock>("StockList");
+    ASSERT_TRUE(stock);
+    EXPECT_TRUE(stock->RightsText.isEmpty());
+    auto* red = f->OpenChildForm<TfrmTestInListRed>("InBillReturn");
+    ASSERT_TRUE(red);
+    EXPECT_EQ(f->ChildForms().size(), 3);
+    f->OpenChildForm<TfrmTestInList>("InBill");
+    flushDeletes();
+    EXPECT_EQ(f->ChildForms().size(), 2);
+    EXPECT_TRUE(f->CloseChildForms(TFormBase::staticMetaObject));
+    flushDeletes();
+    EXPECT_TRUE(f->ChildForms().isEmpty());
+}
+
+TEST_F(MainForm, UserWithoutTheRightIsRefusedAndNothingOpens)
+{
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    EXPECT_EQ(f->OpenChildForm<TfrmTestInList>("InBill"), nullptr);
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.last(), "对不起,你没有操作本功能的权限!\r\r(权限:InBill)");
+    EXPECT_TRUE(f->ChildForms().isEmpty());
+}
+
+TEST_F(MainForm, MenusAndGroupBarHoldEveryEntry)
+{
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    QStringList menuTitles;
+    for (QAction* m : f->menuBar()->actions())
+        menuTitles << m->text();
+    EXPECT_EQ(menuTitles, QStringList({"基础资料", "销售管理", "库存管理", "应付管理", "统计报表", "系统设置", "帮助"}));
+    for (const MainMenuEntry& e : MainMenuEntries()) {
+        QAction* a = f->action(e.name);
+        ASSERT_TRUE(a) << qPrintable(e.name);
+        EXPECT_EQ(a->text(), e.caption);
+        if (!e.functionId.isEmpty())
+            EXPECT_TRUE(KeyValueExists("FunctionEx", "FunctionID", e.functionId)) << qPrintable(e.functionId);
+        // Entries whose window has not been built are shown, disabled.
+        if (!e.builtIn())
+            EXPECT_EQ(a->isEnabled(), e.window.exists()) << qPrintable(e.name);
+    }
+    for (const char* name : {"actReLogin", "actExit", "actHelp", "actAbout"})
+        EXPECT_TRUE(f->action(name)->isEnabled()) << name;
+    EXPECT_EQ(f->action("actCalc")->isEnabled(), !FindCalculator().isEmpty());
+    EXPECT_FALSE(f->action("actFunction")->isVisible());
+
+    ASSERT_EQ(f->GroupBar->count(), 3);
+    EXPECT_EQ(f->GroupBar->itemText(0), "销售管理");
+    EXPECT_EQ(f->GroupBar->itemText(2), "应付管理");
+    EXPECT_EQ(MainMenus()[4].entryNames.count("actStockList"), 1);
+    EXPECT_EQ(SideBarGroups()[2].entryNames.last(), "actExit");
+    EXPECT_EQ(msgs.count(), 0);
+
+    TFaboutForm about;
+    EXPECT_EQ(about.windowTitle(), "关于");
+    EXPECT_EQ(about.lblTitle->text(), gSettings.AppTitle);
+    EXPECT_EQ(about.lblVersion->text(), "版本号：" + gSettings.AppVersion);
+    EXPECT_EQ(about.lblCompany->text(), gSettings.CompanyShortName);
+    EXPECT_EQ(about.btnClose->text(), "关 闭");
+
+    gLogin.CurrentUserId = "SysAdmin";
+    TMainForm admin;
+    EXPECT_TRUE(admin.action("actFunction")->isVisible());
+}
+
+TEST_F(MainForm, StatusBarAndReLoginPanel)
+{
+    gSettings.CurrentDatabase = "KVPOSTY";
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    EXPECT_EQ(f->windowTitle(), gSettings.ProductTitle);
+    EXPECT_EQ(f->StatusPanel(1)->text(), gSettings.AppTitle);
+    EXPECT_EQ(f->StatusPanel(2)->text(), gSettings.CompanyShortName);
+    EXPECT_EQ(f->StatusPanel(3)->text(), "操作员: 李四");
+    EXPECT_EQ(f->StatusPanel(4)->text(), "工作区：101 总仓");
+    EXPECT_EQ(f->StatusPanel(5)->text(), "当前数据库:KVPOSTY");
+    EXPECT_GE(f->minimumWidth(), 400);
+
+    // The missing help file is reported.
+    f->ShowHelp();
+    EXPECT_EQ(msgs.last(), "帮助文件KVPOSTYHelp.chm不在程序目录中!");
+
+    // An optional screenshot of the frame with an open window.
+    if (const QString dir = qEnvironmentVariable("KOVI_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        gLogin.IsSuperUser = true;
+        f->resize(1100, 700);
+        f->show();
+        f->OpenChildForm<TfrmTestStock>("StockList")->setWindowTitle("库存查询");
+        QApplication::processEvents();
+        EXPECT_TRUE(f->grab().save(QDir(dir).filePath("mainform.png")));
+    }
+}
+
+TEST_F(MainForm, ClosingAsksAndCancelKeepsTheWindow)
+{
+    ExecuteSQL("INSERT INTO LogFile (LogFileID, UserName) VALUES ('000000001', '李四')");
+    WriteLastLoginRecord({"李四", "2024-03-08 09:00:10", "pc", "user", "000000001"});
+    TMainForm* f = makeForm();
+    f->exitSequence().Now = [] { return QDateTime(QDate(2024, 3, 8), QTime(17, 30, 40)); };
+    gLogin.IsSuperUser = true;
+    f->show();
+    f->OpenChildForm<TfrmTestStock>("StockList");
+    {
+        MsgRecorder msgs;
+        msgs.answers = {IDCANCEL};
+        f->RunEntry(*FindMainMenuEntry("actExit"));
+        EXPECT_EQ(msgs.last(), "确认退出本系统吗?");
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->ChildForms().size(), 1);
+        EXPECT_EQ(SQLFirstValue("SELECT LogOutTime FROM LogFile WHERE LogFileID = '000000001'"), "");
+    }
+    MsgRecorder msgs;
+    EXPECT_TRUE(f->close());
+    flushDeletes();
+    EXPECT_TRUE(f->ChildForms().isEmpty());
+    EXPECT_EQ(SQLFirstValue("SELECT TimeCount FROM LogFile WHERE LogFileID = '000000001'"), "511");
+    RegDeleteValue(RegRoot::CurrentUser, LastLoginRegKey(), "LogFileID");
+}
+
+#include "MainFormDbTest.moc"
