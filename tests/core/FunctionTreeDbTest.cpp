@@ -28,6 +28,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
+        TestDb::ClearDeliveredRows({"FunctionEx"});
         gLogin = LoginState();
         gLogin.CurrentUserId = "SysAdmin";
         EnsureFunctionNode("G2", "102", "采购");

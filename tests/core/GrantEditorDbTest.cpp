@@ -27,6 +27,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
+        TestDb::ClearDeliveredRows({"FunctionEx"});
         gLogin = LoginState();
         gLogin.IsSuperUser = true;
         EnsureFunctionNode("Bills", "101", "业务");

@@ -150,7 +150,15 @@ TEST(UniversalQueryLines, JoinersTypesAndRefusals)
     EXPECT_TRUE(q.result().isEmpty());
 }
 
-class UniversalQueryDb : public DbTest {};
+class UniversalQueryDb : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (!IsSkipped())
+            TestDb::ClearDeliveredRows({"Provider", "Customer"});
+    }
+};
 
 TEST_F(UniversalQueryDb, QuotesAndCommentsInValuesFindExactlyTheirRows)
 {
@@ -224,7 +232,7 @@ TEST_F(UniversalQueryDb, SuggestionsByFieldKind)
     EXPECT_EQ(UniversalQueryData::Suggestions(field("Locate.IsOutByStock", "B")), (QStringList{"是", "否"}));
     EXPECT_EQ(UniversalQueryData::Suggestions(field("Usr.LocateID", "S")),
               (QStringList{"1->所有仓库/门店", "101->总仓", "10101->一店", "自营店", "加盟店"}));
-    // Tables that are not there give nothing rather than a failing statement.
+    // Empty tables give no suggestions.
     EXPECT_TRUE(UniversalQueryData::Suggestions(field("Customer.Name", "S")).isEmpty());
     EXPECT_TRUE(UniversalQueryData::Suggestions(field("Provider.Name", "S")).isEmpty());
     EXPECT_EQ(UniversalQuery::ValueOf("101->总仓"), "101");

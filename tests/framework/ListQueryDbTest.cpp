@@ -13,11 +13,6 @@ SchemaModuleRegistrar testModule(SchemaModule{
     QStringLiteral("test_listquery"), 9110, 1,
     [] {
         return QList<TableDef>{
-            TableDef{QStringLiteral("Provider")}
-                .add(Col::text(QStringLiteral("ProviderID"), 20).required())
-                .add(Col::text(QStringLiteral("Name"), 60))
-                .add(Col::text(QStringLiteral("PYDM"), 20))
-                .key({QStringLiteral("ProviderID")}),
             TableDef{QStringLiteral("MatIN")}
                 .add(Col::text(QStringLiteral("MatIOID"), 20).required())
                 .add(Col::text(QStringLiteral("ProviderID"), 20))
@@ -100,7 +95,15 @@ TEST(ListStatement, PriceRightsAreExactTokens)
     EXPECT_TRUE(PriceFieldVisible("CostPrice", "-1", true));
 }
 
-class ListQueryDb : public DbTest {};
+class ListQueryDb : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (!IsSkipped())
+            TestDb::ClearDeliveredRows({"Provider", "Customer", "Series"});
+    }
+};
 
 TEST_F(ListQueryDb, ProviderInUseIsRefusedAndLookupsAreBound)
 {

@@ -3,6 +3,7 @@
 #include "DbSession.h"
 #include "Globals.h"
 #include "Schema.h"
+#include "SqlServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -175,6 +176,18 @@ void CloseAndDrop()
 ConnectionProfile CurrentProfile()
 {
     return WantsPostgres() ? pgProfile(state().currentName) : sqliteProfile(state().currentName);
+}
+
+void ClearDeliveredRows(const QStringList& tables)
+{
+    for (const QString& t : tables) {
+        if (!IsKnownTable(t))
+            continue;
+        if (t.compare(QLatin1String("FunctionEx"), Qt::CaseInsensitive) == 0)
+            ExecuteSQL(QStringLiteral("DELETE FROM FunctionEx WHERE TreeID <> '1'"));
+        else
+            ExecuteSQL(QStringLiteral("DELETE FROM %1").arg(t));
+    }
 }
 
 std::unique_ptr<DbSession> OpenSecondSession()

@@ -21,6 +21,10 @@ bool OpenFresh(QString* why);
 void CloseAndDrop();
 // The profile of the database OpenFresh made (for a second workstation).
 ConnectionProfile CurrentProfile();
+// Empties tables of their delivered rows, for tests that build their own
+// (the function tree below its root, code tables with their "000" rows).
+void ClearDeliveredRows(const QStringList& tables);
+
 // Another connection to the same database, as a second workstation would open.
 std::unique_ptr<DbSession> OpenSecondSession();
 

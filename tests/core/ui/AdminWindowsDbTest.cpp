@@ -38,6 +38,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
+        TestDb::ClearDeliveredRows({"FunctionEx"});
         gLogin = LoginState();
         gLogin.CurrentUserId = "000";
         gLogin.IsSuperUser = true;

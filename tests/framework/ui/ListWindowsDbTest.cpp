@@ -28,11 +28,6 @@ SchemaModuleRegistrar testModule(SchemaModule{
     QStringLiteral("test_listwindows"), 9120, 1,
     [] {
         return QList<TableDef>{
-            TableDef{QStringLiteral("Provider")}
-                .add(Col::text(QStringLiteral("ProviderID"), 20).required())
-                .add(Col::text(QStringLiteral("Name"), 60))
-                .add(Col::text(QStringLiteral("PYDM"), 20))
-                .key({QStringLiteral("ProviderID")}),
             TableDef{QStringLiteral("MatIN")}
                 .add(Col::text(QStringLiteral("MatIOID"), 20).required())
                 .add(Col::text(QStringLiteral("ProviderID"), 20))
@@ -40,11 +35,6 @@ SchemaModuleRegistrar testModule(SchemaModule{
                 .add(Col::money(QStringLiteral("Price")))
                 .add(Col::money(QStringLiteral("CostPrice")))
                 .key({QStringLiteral("MatIOID")}),
-            TableDef{QStringLiteral("Series")}
-                .add(Col::text(QStringLiteral("SeriesID"), 20).required())
-                .add(Col::text(QStringLiteral("Name"), 40))
-                .add(Col::text(QStringLiteral("TreeID"), 20))
-                .key({QStringLiteral("SeriesID")}),
         };
     },
     [](int) {}});
@@ -137,6 +127,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
+        TestDb::ClearDeliveredRows({"Provider", "Customer", "Series"});
         SetDefaultGlobals();
         SheetUi::OpenAfterExport = false;
     }
@@ -315,7 +306,7 @@ TEST_F(ListWindows, TreeListLoadsTheCodeTree)
             TfrmBaseTreeList::FormCreate();
             f_tblTree = "Series";
             f_sTreeKeyField = "SeriesID";
-            f_aTreeFields = {0, 1};
+            f_aTreeFields = {0, 2}; // key, TreeID, Name
             f_sTreeRule = "1222222222";
         }
     } w;
