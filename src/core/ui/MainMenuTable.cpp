@@ -1,23 +1,46 @@
 #include "MainMenuTable.h"
 
+#include "Globals.h"
 #include "fAbout.h"
 #include "fBase.h"
+#include "fBaseData.h"
+#include "fBaseSys2.h"
+#include "fBaseTree.h"
+#include "fFunction.h"
+#include "fUserManager.h"
 
 namespace {
 
 using K = EntryKind;
 
+// A code tree edited in the tree editor under its own caption and rules.
+ChildWindowClass TreeEditor(const QString& caption, const QString& table, const QString& keyField,
+                            const QString* treeRule, const QString* codeRule)
+{
+    return Window<TfrmBaseTree>([=](TfrmBaseTree* w) {
+        w->setWindowTitle(caption);
+        w->f_tblData = TreeTable(table, keyField, *treeRule, *codeRule, {0, 2});
+    });
+}
+
 QList<MainMenuEntry> buildEntries()
 {
     return {
         // 基础资料
-        {"actSeries", "货品分类", "Series", K::Modal, {}, {}},
+        {"actSeries", "货品分类", "Series", K::Modal,
+         TreeEditor("货品分类", "Series", "SeriesID", &gSettings.SeriesTreeRule, &gSettings.SeriesCodeRule), {}},
         {"actMatList", "货品资料", "MMF", K::Child, {}, {}},
-        {"actLocate", "仓库档案", "Locate", K::Modal, {}, {}},
+        {"actLocate", "仓库档案", "Locate", K::Modal,
+         TreeEditor("仓库门店档案", "Locate", "LocateID", &gSettings.LocateTreeRule, &gSettings.LocateCodeRule), {}},
         {"actProvider", "供应商档案", "Provider", K::Child, {}, {}},
         // Code table PayType / PayTypeID ordered by PayType, caption "收付款方式",
         // columns "编号" and "付款方式"; no right test.
-        {"actPayType", "结算方式", "", K::Modal, {}, {}},
+        {"actPayType", "结算方式", "", K::Modal, Window<TfrmBaseData>([](TfrmBaseData* w) {
+             w->SetTable("收付款方式", "PayTypeID", "PayType", 0, "PayType");
+             w->FillList({"编号", "付款方式"}, {0, 1});
+             w->f_bCanPick = false;
+         }),
+         {}},
         // 销售管理
         {"actPos", "商品销售", "Pos", K::Pos, {}, {}},
         {"actPosOutList", "POS销售查询", "PosOutBillReport", K::Child, {}, {}},
@@ -46,10 +69,10 @@ QList<MainMenuEntry> buildEntries()
         {"actProviderList", "应付款明细帐", "ProviderList", K::Child, {}, {}},
         {"actInPayEx", "供应商对帐单汇总", "RepInPayEx", K::Child, {}, {}},
         // 系统设置
-        {"actBaseSys", "基本参数", "", K::Modeless, {}, {}},
-        {"actUser", "用户资料", "User", K::ModalAfterRight, {}, {}},
+        {"actBaseSys", "基本参数", "", K::Modeless, Window<TfrmBaseSys2>(), {}},
+        {"actUser", "用户资料", "User", K::ModalAfterRight, Window<TfrmUserManager>(), {}},
         {"actEmptyData", "系统初始化", "", K::SuperUserModal, {}, {}},
-        {"actFunction", "功能维护", "", K::AdminModal, {}, {}},
+        {"actFunction", "功能维护", "", K::AdminModal, Window<TfrmFunction>(), {}},
         {"actReLogin", "重新登陆", "", K::ReLogin, {}, {}},
         {"actExit", "退出系统", "", K::Exit, {}, {}},
         // 帮助

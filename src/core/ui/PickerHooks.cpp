@@ -1,40 +1,32 @@
 #include "PickerHooks.h"
 
-#include "UserAdmin.h"
+#include "Globals.h"
+#include "fBaseTree.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QListWidget>
-#include <QVBoxLayout>
+namespace {
 
-QString PickCodeFromList(QWidget* parent, const QString& caption, const QString& table, const QString& keyField,
-                         const QString& nameField)
+// Picks a node of a code tree in the tree editor switched to picker mode; the
+// editor still guards its data-changing buttons with the tree's own right.
+QString PickFromTree(QWidget* parent, const QString& caption, const QString& table, const QString& keyField,
+                     const QString& treeRule, const QString& codeRule, const QString& functionId)
 {
-    QDialog dlg(parent);
-    dlg.setWindowTitle(caption);
-    auto* list = new QListWidget(&dlg);
-    list->setObjectName(QStringLiteral("lstCodes"));
-    for (const auto& [code, name] : UserAdmin::CodeNames(table, keyField, nameField)) {
-        auto* item = new QListWidgetItem(code + QStringLiteral("  ") + name, list);
-        item->setData(Qt::UserRole, code);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
-    if (dlg.exec() != QDialog::Accepted || !list->currentItem())
-        return QString();
-    return list->currentItem()->data(Qt::UserRole).toString();
+    TfrmBaseTree w(parent);
+    w.setWindowTitle(caption);
+    w.f_tblData = TreeTable(table, keyField, treeRule, codeRule, {0, 2});
+    w.FunctionId = functionId;
+    w.f_bPickMode = true;
+    gDialog.PickedValue.clear();
+    w.exec();
+    return gDialog.PickedValue;
 }
+
+} // namespace
 
 CodePicker& LocatePicker()
 {
     static CodePicker picker = [](QWidget* parent) {
-        return PickCodeFromList(parent, QStringLiteral("仓库"), QStringLiteral("Locate"), QStringLiteral("LocateID"),
-                                QStringLiteral("Name"));
+        return PickFromTree(parent, QStringLiteral("仓库门店档案"), QStringLiteral("Locate"), QStringLiteral("LocateID"),
+                            gSettings.LocateTreeRule, gSettings.LocateCodeRule, QStringLiteral("Locate"));
     };
     return picker;
 }
@@ -42,8 +34,8 @@ CodePicker& LocatePicker()
 CodePicker& DeptPicker()
 {
     static CodePicker picker = [](QWidget* parent) {
-        return PickCodeFromList(parent, QStringLiteral("部门"), QStringLiteral("Dept"), QStringLiteral("DeptID"),
-                                QStringLiteral("DeptNM"));
+        return PickFromTree(parent, QStringLiteral("部门档案"), QStringLiteral("Dept"), QStringLiteral("DeptID"),
+                            gSettings.DeptTreeRule, gSettings.DeptCodeRule, QStringLiteral("Dept"));
     };
     return picker;
 }
@@ -51,8 +43,8 @@ CodePicker& DeptPicker()
 CodePicker& SubjectPicker()
 {
     static CodePicker picker = [](QWidget* parent) {
-        return PickCodeFromList(parent, QStringLiteral("会计科目"), QStringLiteral("Subject"),
-                                QStringLiteral("SubjectID"), QStringLiteral("Name"));
+        return PickFromTree(parent, QStringLiteral("会计科目"), QStringLiteral("Subject"), QStringLiteral("SubjectID"),
+                            gSettings.SubjectTreeRule, gSettings.SubjectCodeRule, QStringLiteral("Subject"));
     };
     return picker;
 }

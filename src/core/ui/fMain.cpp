@@ -1,5 +1,7 @@
 #include "fMain.h"
 
+#include "fBaseTree.h"
+
 #include "fBase.h"
 #include "fLogin.h"
 
@@ -270,8 +272,16 @@ void TMainForm::RunEntry(const MainMenuEntry& entry)
     }
     case EntryKind::Modal:
     case EntryKind::AdminModal:
-        if (entry.window.exists())
-            ShowModal(createWindow(entry, this, QString()));
+        if (entry.window.exists()) {
+            QWidget* w = createWindow(entry, this, QString());
+            // A tree editor opened from the menu tests the right of its own function.
+            if (auto* tree = qobject_cast<TfrmBaseTree*>(w);
+                tree && !entry.functionId.isEmpty() && !tree->CheckRight(entry.functionId)) {
+                delete w;
+                return;
+            }
+            ShowModal(w);
+        }
         return;
     case EntryKind::ModalAfterRight:
         try {

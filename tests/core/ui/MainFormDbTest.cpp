@@ -136,8 +136,9 @@ TEST_F(MainForm, MenusAndGroupBarHoldEveryEntry)
         EXPECT_EQ(a->text(), e.caption);
         if (!e.functionId.isEmpty())
             EXPECT_TRUE(KeyValueExists("FunctionEx", "FunctionID", e.functionId)) << qPrintable(e.functionId);
-        // Entries whose window has not been built are shown, disabled.
-        if (!e.builtIn())
+        // Entries whose window has not been built are shown, disabled (a hidden
+        // action, such as the administrator's own entry, reads as disabled).
+        if (!e.builtIn() && a->isVisible())
             EXPECT_EQ(a->isEnabled(), e.window.exists()) << qPrintable(e.name);
     }
     for (const char* name : {"actReLogin", "actExit", "actHelp", "actAbout"})
