@@ -1,5 +1,7 @@
 #include "fBaseListEx.h"
 
+#include "fCondition.h"
+
 #include "AppPaths.h"
 #include "DataGrid.h"
 #include "DbSession.h"
@@ -416,10 +418,11 @@ bool TfrmBaseListEx::RunFindDialog(QDialog* dialog)
 
 bool TfrmBaseListEx::OpenUniversalQuery(const QString& frmId, const QString& selectSql, SqlCondition& condition)
 {
-    Q_UNUSED(frmId);
-    Q_UNUSED(selectSql);
-    Q_UNUSED(condition);
-    return false;
+    TfrmCondition::ShowCondition(frmId, selectSql);
+    if (gDialog.DialogConfirmed != 1)
+        return false;
+    condition = gDialog.FindConditionSql;
+    return true;
 }
 
 void TfrmBaseListEx::mniLocateExClick()

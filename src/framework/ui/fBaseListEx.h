@@ -70,8 +70,8 @@ public:
     // The find button: reloads in the base; descendants run their find dialog
     // (RunFindDialog) and reload.
     virtual void btnLocateClick();
-    // The universal query over the layout's condition fields. The base has no
-    // dialog: a window that offers it returns the chosen condition.
+    // The universal query ("万能查询") over the layout's condition fields; true
+    // with the chosen condition when confirmed. Tests replace the dialog.
     virtual bool OpenUniversalQuery(const QString& frmId, const QString& selectSql, SqlCondition& condition);
     // Opens the stock query window (the main window's business).
     virtual void OpenStockList() {}
