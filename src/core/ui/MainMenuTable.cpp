@@ -4,6 +4,7 @@
 #include "fAbout.h"
 #include "fBase.h"
 #include "fBaseData.h"
+#include "fBaseListEx.h"
 #include "fBaseSys2.h"
 #include "fBaseTree.h"
 #include "fFunction.h"
@@ -140,8 +141,13 @@ const QList<MenuGroup>& SideBarGroups()
 const QList<std::function<void(TFormBase*)>>& ChildWindowPreparers()
 {
     static const QList<std::function<void(TFormBase*)>> preparers{
-        // Bill windows:  if (auto* b = dynamic_cast<TfrmNewBaseBill*>(f)) b->ApplyPriceRights(...);
-        // List windows:  if (auto* l = dynamic_cast<TfrmBaseListEx*>(f)) { l->RefreshList({}, "MatIOID"); l->ApplyPriceRights(); }
+        // A list window loads its rows, then hides what the price rights hide.
+        [](TFormBase* f) {
+            if (auto* l = dynamic_cast<TfrmBaseListEx*>(f)) {
+                l->RefreshList(QString(), QStringLiteral("MatIOID"));
+                l->ApplyPriceRights();
+            }
+        },
     };
     return preparers;
 }

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
+#include "fBaseListEx.h"
+
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
@@ -49,6 +51,18 @@ class TfrmTestStock : public TFormBase {
     Q_OBJECT
 public:
     using TFormBase::TFormBase;
+};
+
+// A list window: the main window loads it and applies the price rights.
+class TfrmTestPriceList : public TfrmBaseListEx {
+    Q_OBJECT
+public:
+    using TfrmBaseListEx::TfrmBaseListEx;
+    QStringList reloads;
+    void RefreshList(const QString& keyValue, const QString& keyField) override
+    {
+        reloads << keyValue + QLatin1Char('|') + keyField;
+    }
 };
 
 namespace {
@@ -220,3 +234,12 @@ TEST_F(MainForm, ClosingAsksAndCancelKeepsTheWindow)
 }
 
 #include "MainFormDbTest.moc"
+
+TEST_F(MainForm, ListWindowsAreLoadedWhenOpened)
+{
+    grant("InBill", "新增");
+    TMainForm* f = makeForm();
+    auto* list = f->OpenChildForm<TfrmTestPriceList>("InBill");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->reloads, QStringList{"|MatIOID"});
+}
