@@ -18,11 +18,6 @@ namespace {
 
 const QString kKind = QStringLiteral("用户管理");
 
-QString blanks(int n)
-{
-    return n > 0 ? QString(n, QLatin1Char(' ')) : QString();
-}
-
 QStringList firstColumn(const QString& sql, const SqlParams& params)
 {
     QStringList values;
@@ -74,15 +69,7 @@ bool replaceLocateRows(const QString& table, const QString& userField, const QSt
 
 } // namespace
 
-QString LocateChoice::IndentedCode() const
-{
-    return blanks(2 * Level - 4) + LocateID.trimmed();
-}
 
-QString LocateChoice::IndentedName() const
-{
-    return blanks((Level - 2) * 4) + Name.trimmed();
-}
 
 namespace UserAdmin {
 
@@ -396,19 +383,7 @@ QString GroupName(const QString& code)
 
 QList<LocateChoice> Locates()
 {
-    QList<LocateChoice> rows;
-    QSqlQuery q = NewQuery();
-    if (!OpenQuerySQL(q, QStringLiteral("SELECT LocateID, Name, TreeID FROM Locate ORDER BY TreeID, LocateID")))
-        return rows;
-    while (q.next()) {
-        LocateChoice c;
-        c.LocateID = FieldText(q, 0).trimmed();
-        c.Name = FieldText(q, 1).trimmed();
-        c.TreeID = FieldText(q, 2).trimmed();
-        c.Level = LevelOfCode(c.TreeID, gSettings.LocateTreeRule);
-        rows << c;
-    }
-    return rows;
+    return LoadLocates();
 }
 
 QStringList OperateLocates(const QString& userCode)

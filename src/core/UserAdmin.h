@@ -5,6 +5,7 @@
 // be deleted, and the administrator is never granted rights (he has them all).
 // Passwords are stored hashed; a user changes only his own password unless he
 // is a super user.
+#include "Locates.h"
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -41,15 +42,6 @@ struct UserRecord {
 };
 
 // A warehouse of the choosers, indented by its tree level for display.
-struct LocateChoice {
-    QString LocateID;
-    QString Name;
-    QString TreeID;
-    int Level = 0;
-    // Blanks in front of the code and of the name: 2a-4 and (a-2)*4 for level a.
-    QString IndentedCode() const;
-    QString IndentedName() const;
-};
 
 enum class AdminSave {
     Saved,

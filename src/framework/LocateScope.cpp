@@ -46,38 +46,10 @@ SqlCondition visibleLocates(const QString& userCode)
                         {userCode});
 }
 
-QList<LocateChoice> loadLocates(const SqlCondition& where)
-{
-    QList<LocateChoice> rows;
-    QString sql = QStringLiteral("SELECT LocateID, Name, TreeID FROM Locate");
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.sql;
-    sql += QStringLiteral(" ORDER BY TreeID, LocateID");
-    QSqlQuery q = NewQuery();
-    if (!OpenQuerySQL(q, sql, where.params))
-        return rows;
-    while (q.next()) {
-        LocateChoice c;
-        c.LocateID = FieldText(q, 0).trimmed();
-        c.Name = FieldText(q, 1).trimmed();
-        c.TreeID = FieldText(q, 2).trimmed();
-        c.Level = LevelOfCode(c.TreeID, gSettings.LocateTreeRule);
-        rows << c;
-    }
-    return rows;
-}
 
 } // namespace
 
-QString LocateChoice::ShownCode() const
-{
-    return QString(qMax(0, 2 * Level - 4), QLatin1Char(' ')) + LocateID.trimmed();
-}
 
-QString LocateChoice::ShownName() const
-{
-    return QString(qMax(0, 4 * (Level - 2)), QLatin1Char(' ')) + Name.trimmed();
-}
 
 ScopeOwner ScopeOwner::Current()
 {
@@ -88,7 +60,7 @@ namespace LocateScope {
 
 QList<LocateChoice> UserLocates(const QString& userCode)
 {
-    QList<LocateChoice> rows = loadLocates(visibleLocates(userCode));
+    QList<LocateChoice> rows = LoadLocates(visibleLocates(userCode));
     for (LocateChoice& c : rows)
         c.Checked = true;
     return rows;
@@ -96,7 +68,7 @@ QList<LocateChoice> UserLocates(const QString& userCode)
 
 QList<LocateChoice> ChosenLocates(const QString& key, const ScopeOwner& owner)
 {
-    QList<LocateChoice> rows = loadLocates(visibleLocates(gLogin.CurrentUserId));
+    QList<LocateChoice> rows = LoadLocates(visibleLocates(gLogin.CurrentUserId));
     const QStringList chosen = Chosen(key, owner);
     for (LocateChoice& c : rows)
         c.Checked = chosen.contains(c.LocateID, Qt::CaseInsensitive);
@@ -203,9 +175,9 @@ QVariant LocateChoiceModel::data(const QModelIndex& index, int role) const
             return c.Checked ? QStringLiteral("1") : QStringLiteral("0");
         return {};
     case 1:
-        return role == Qt::DisplayRole ? QVariant(c.ShownCode()) : QVariant();
+        return role == Qt::DisplayRole ? QVariant(c.IndentedCode()) : QVariant();
     case 2:
-        return role == Qt::DisplayRole ? QVariant(c.ShownName()) : QVariant();
+        return role == Qt::DisplayRole ? QVariant(c.IndentedName()) : QVariant();
     }
     return {};
 }

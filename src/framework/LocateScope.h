@@ -4,6 +4,7 @@
 // window's name). Rows belong to the user and workstation that saved them, so
 // two workstations choosing under the same key never replace each other's.
 
+#include "Locates.h"
 #include "SqlCondition.h"
 
 #include <QAbstractTableModel>
@@ -11,18 +12,6 @@
 #include <QString>
 #include <QStringList>
 
-struct LocateChoice {
-    QString LocateID;
-    QString Name;
-    QString TreeID;
-    int Level = 0;
-    bool Checked = false;
-
-    // Indented by level under the warehouse tree rule: level 2 flush left,
-    // each further level 2 more blanks in the code and 4 more in the name.
-    QString ShownCode() const;
-    QString ShownName() const;
-};
 
 // Whose choice a row is.
 struct ScopeOwner {
