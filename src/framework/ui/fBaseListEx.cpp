@@ -16,6 +16,7 @@
 #include "fBaseList.h"
 #include "fPageSetup.h"
 #include "fRptDesigner.h"
+#include "ReportPrinting.h"
 #include "fRptPreview.h"
 
 #include <QAction>
@@ -693,7 +694,7 @@ void TfrmBaseListEx::PrintGrid(bool print)
         return;
     if (print) {
         QPrinter printer;
-        rpt.report().print(printer);
+        RptPrintReport(rpt.report(), printer);
     } else {
         TfrmRptPreview preview(rpt.report().prepare(), this);
         preview.exec();
