@@ -4,6 +4,7 @@
 #include "Passwords.h"
 #include "Rights.h"
 #include "SqlServices.h"
+#include "SampleFunctionTree.h"
 #include "TestDb.h"
 #include "ZCheckBox.h"
 #include "ZEdit.h"
@@ -38,15 +39,10 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        TestDb::ClearDeliveredRows({"FunctionEx"});
         gLogin = LoginState();
         gLogin.CurrentUserId = "000";
         gLogin.IsSuperUser = true;
-        EnsureFunctionNode("Bills", "101", "业务");
-        EnsureFunctionNode("InMenu", "10101", "进货");
-        EnsureFunctionNode("InBill", "1010101", "进货单");
-        EnsureFunctionNode("101010101", "101010101", "新增");
-        EnsureFunctionNode("101010102", "101010102", "修改");
+        UseSampleFunctionTree();
         ExecuteSQL("INSERT INTO Usr (UsrID, UsrNM, DeptID) VALUES ('001', '张三', '1'), ('002', '李四', '1')");
     }
     MsgRecorder msgs;
