@@ -24,7 +24,7 @@ TEST(ProgramRegistrationList, SchemaModulesAndWindowBindings)
         EXPECT_GT(m.order, previousOrder) << qPrintable(m.name);
         previousOrder = m.order;
     }
-    EXPECT_EQ(modules, QStringList({"core", "locate", "dept", "rights", "subject", "mainmenu", "framework_find",
+    EXPECT_EQ(modules, QStringList({"core", "locate", "dept", "rights", "subject", "mainmenu", "framework_layouts", "framework_find",
                                     "masterdata"}));
 
     EXPECT_EQ(ProgramWindows().Names(), QStringList({"actAbout", "actBaseSys", "actFunction", "actLocate",
