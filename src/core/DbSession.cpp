@@ -55,7 +55,6 @@ std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QSt
         }
         QDir().mkpath(QFileInfo(path).absolutePath());
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     } else {
         if (!profile.server.isEmpty())
             db.setHostName(profile.server);
@@ -67,8 +66,8 @@ std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QSt
         // Without a typed password libpq reads its password file.
         if (!profile.password.isEmpty())
             db.setPassword(profile.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
     }
+    db.setConnectOptions(s->m_dialect->connectOptions());
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
         if (error)

@@ -1,6 +1,6 @@
 #include "FunctionTree.h"
 
-#include "BillNumbering.h"
+#include "TreeCodes.h"
 #include "DbTrans.h"
 #include "EventLog.h"
 #include "GeneralRoutines.h"

@@ -16,12 +16,7 @@ void SetDefaultGlobals()
     s.DbDefaultPassword = QStringLiteral("0582");
     s.DbLoginUser = QStringLiteral("Sa");
 
-    s.IsSqlServer = false; // the dialect object decides what SQL is produced
-    s.SqlSubstringFunc = QStringLiteral("substr");
     s.LikeWildcard = QStringLiteral("%");
-    s.QuoteChar = QStringLiteral("'");
-    s.OwnerPrefix = QString();
-    s.TableHint = QString();
 
     s.DateFormatStr = QStringLiteral("yyyy-mm-dd");
     s.DateTimeFormatStr = QStringLiteral("yyyy-mm-dd HH:MM");

@@ -27,13 +27,9 @@ struct GlobalSettings {
     QString DbDefaultPassword;
     QString DbLoginUser;
 
-    // SQL dialect pieces; the real dialect lives in the database layer.
-    bool IsSqlServer = false;
-    QString SqlSubstringFunc;
+    // The wildcard of "contains" conditions; every other engine difference
+    // lives in the database layer's dialect.
     QString LikeWildcard = QStringLiteral("%");
-    QString QuoteChar;
-    QString OwnerPrefix;
-    QString TableHint;
 
     // Display formats (Delphi spelling; see Formats in GeneralRoutines for Qt's)
     QString DateFormatStr;

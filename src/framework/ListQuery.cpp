@@ -6,7 +6,6 @@
 
 #include <QSqlRecord>
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -14,12 +13,6 @@ QString likeContains(const QString& text)
 {
     QString p = LikePrefixPattern(text);
     return gSettings.LikeWildcard + p;
-}
-
-bool isPlainName(const QString& s)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(s).hasMatch();
 }
 
 } // namespace
@@ -91,7 +84,7 @@ int FindProvider(QString& text, bool containing)
 
 bool SortedStatement(const SqlCondition& statement, const QString& field, bool ascending, SqlCondition& out)
 {
-    if (!isPlainName(field))
+    if (!IsPlainIdentifier(field))
         return false;
     out.sql = QStringLiteral("SELECT * FROM (%1) sorted_list ORDER BY %2 %3")
                   .arg(statement.sql, field, ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
