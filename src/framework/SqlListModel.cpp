@@ -222,15 +222,13 @@ void SqlListModel::fetchMore(const QModelIndex& parent)
     if (parent.isValid() || m_atEnd || m_changing)
         return;
     const int page = std::clamp(m_rows / 2, FirstPage, MaxPage);
-    // Rows are read before the view hears of them: it must be told how many.
-    QList<QVariant> added;
-    added.reserve(qsizetype(page) * m_columns.size());
-    const int got = readRows(page, added);
+    // Rows are read behind the last row shown (data() does not reach them)
+    // before the view hears how many came.
+    const int got = readRows(page, m_cells);
     if (got == 0)
         return;
     m_changing = true;
     beginInsertRows(QModelIndex(), m_rows, m_rows + got - 1);
-    m_cells.append(std::move(added));
     m_rows += got;
     endInsertRows();
     m_changing = false;
@@ -255,13 +253,17 @@ const ListTotals& SqlListModel::totals(const QList<int>& sumColumns)
     m_totals = ListTotals();
     if (m_sql.trimmed().isEmpty() || !CurrentSession())
         return m_totals;
-    // Each value is summed as a whole number of 1/10,000 units: SQLite adds a
-    // column of decimals in floating point, whole numbers it adds exactly.
+    // Each value counts rounded to four decimals, as Money reads it. SQLite
+    // adds a column of decimals in floating point, so there each value is
+    // summed as a whole number of 1/10,000 units, which it adds exactly;
+    // PostgreSQL adds numerics exactly.
     DbSession& session = RequireSession();
     QStringList select{QStringLiteral("COUNT(*)")};
     for (int c : wanted) {
         const QString field = session.db().driver()->escapeIdentifier(m_record.fieldName(c), QSqlDriver::FieldName);
-        select << QStringLiteral("SUM(CAST(ROUND(CAST(q.%1 AS NUMERIC) * %2) AS BIGINT))").arg(field).arg(Money::Scale);
+        select << (session.isPostgres()
+                       ? QStringLiteral("SUM(ROUND(CAST(q.%1 AS NUMERIC), 4))").arg(field)
+                       : QStringLiteral("SUM(CAST(ROUND(CAST(q.%1 AS NUMERIC) * %2) AS BIGINT))").arg(field).arg(Money::Scale));
     }
     const QString sql = QStringLiteral("SELECT %1 FROM (%2) q").arg(select.join(QStringLiteral(", ")), m_sql);
     QSqlQuery q(session.db());
@@ -271,7 +273,8 @@ const ListTotals& SqlListModel::totals(const QList<int>& sumColumns)
     m_totals.ok = true;
     m_totals.rows = q.value(0).toLongLong();
     for (int i = 0; i < wanted.size(); ++i)
-        m_totals.sums[wanted[i]] = Money::fromUnits(q.value(i + 1).toLongLong());
+        m_totals.sums[wanted[i]] = session.isPostgres() ? Money::fromVariant(q.value(i + 1))
+                                                        : Money::fromUnits(q.value(i + 1).toLongLong());
     return m_totals;
 }
 

@@ -70,7 +70,7 @@ public:
     // Rows of the first page; later pages grow with the rows fetched (up to
     // MaxPage) so a scroll to the end takes few round trips.
     static constexpr int FirstPage = 256;
-    static constexpr int MaxPage = 8192;
+    static constexpr int MaxPage = 32768;
 
 private:
     struct Column {

@@ -4,8 +4,8 @@
 #include "SqlServices.h"
 
 #include <QDateTime>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -78,9 +78,10 @@ QString plainDecimalText(const QString& s)
 QString plainDoubleText(double d)
 {
     char buf[400];
-    const int n = std::snprintf(buf, sizeof buf, "%.6f", d);
-    if (n <= 0 || n >= int(sizeof buf))
+    const auto written = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 6);
+    if (written.ec != std::errc())
         return {};
+    const int n = int(written.ptr - buf);
     const bool neg = buf[0] == '-';
     int k = neg ? 1 : 0;
     int64_t whole = 0;
@@ -95,13 +96,18 @@ QString plainDoubleText(double d)
     if (buf[k + 5] >= '5')
         ++units;
     char out[32];
-    int len = std::snprintf(out, sizeof out, "%s%lld", neg && units != 0 ? "-" : "", (long long)(units / Money::Scale));
-    if (const int64_t frac = units % Money::Scale) {
-        len += std::snprintf(out + len, sizeof out - len, ".%04lld", (long long)frac);
-        while (out[len - 1] == '0')
-            --len;
+    char* p = out;
+    if (neg && units != 0)
+        *p++ = '-';
+    p = std::to_chars(p, out + sizeof out, units / Money::Scale).ptr;
+    if (int64_t frac = units % Money::Scale) {
+        *p++ = '.';
+        for (int64_t unit = Money::Scale / 10; unit > 0 && frac > 0; unit /= 10) {
+            *p++ = char('0' + frac / unit);
+            frac %= unit;
+        }
     }
-    return QString::fromLatin1(out, len);
+    return QString::fromLatin1(out, p - out);
 }
 
 } // namespace
