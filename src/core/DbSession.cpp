@@ -8,12 +8,24 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <atomic>
+#include <vector>
 
 namespace {
 // Per thread: a worker thread works on a session of its own.
 thread_local DbSession* g_current = nullptr;
 std::atomic<int> g_counter{0};
+
+std::vector<std::function<void(const DbSession&)>>& closeListeners()
+{
+    static std::vector<std::function<void(const DbSession&)>> listeners;
+    return listeners;
+}
 } // namespace
+
+void DbSession::AddCloseListener(std::function<void(const DbSession&)> listener)
+{
+    closeListeners().push_back(std::move(listener));
+}
 
 QString ConnectionProfile::sqliteFilePath() const
 {
@@ -85,6 +97,8 @@ std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QSt
 
 DbSession::~DbSession()
 {
+    for (const auto& listener : closeListeners())
+        listener(*this);
     if (g_current == this)
         g_current = nullptr;
     {

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct ConnectionProfile {
@@ -45,6 +46,10 @@ public:
     bool hasTable(const QString& table);
     bool hasColumn(const QString& table, const QString& column);
     void invalidateCatalog() { m_catalogLoaded = false; }
+
+    // Called with each session just before it closes: what was opened for a
+    // session (a list's own connection) closes with it.
+    static void AddCloseListener(std::function<void(const DbSession&)> listener);
 
     // Transaction state (see DbTrans.h).
     int txDepth = 0;

@@ -485,13 +485,12 @@ void TfrmBaseListEx::ShowRowCountFooter(DataGrid* grid)
     QList<DataGridColumn> cols = grid->columns();
     if (cols.isEmpty())
         return;
-    auto* model = qobject_cast<SqlListModel*>(grid->model());
+    // The grid counts the rows of the whole statement at each reload.
     for (DataGridColumn& c : cols)
         if (c.visible) {
-            if (model)
-                model->fetchAll();
             c.footerSum = false;
-            c.footerText = QStringLiteral("合计: %1行").arg(grid->model() ? grid->model()->rowCount() : 0);
+            c.footerCount = true;
+            c.footerText = QStringLiteral("合计: %1行");
             break;
         }
     grid->setColumns(cols);

@@ -153,6 +153,12 @@ TEST_F(ListWindows, UnchangedReloadsOpenOnceUntilShownAndTitleClicksSort)
     w.RefreshList({}, {});
     EXPECT_EQ(opens.count(), 4);  // once shown, every reload reopens
     ASSERT_EQ(w.qrydata->rowCount(), 3);
+    // Footer: the row count and the totals of the statement, at every reload.
+    w.DBGrdData->setColumns({{"MatIOID", "单号"}, {"Code", "货号"}, {"Price", "单价", true, 64, true, true}});
+    w.ShowRowCountFooter();
+    auto footer = [&](const char* field) { return w.GetFooterValue(field); };
+    EXPECT_EQ(footer("MatIOID"), "合计: 3行");
+    EXPECT_EQ(footer("Price"), "6.00");
 
     const int code = w.DBGrdData->columnOfField("Code");
     auto firstCode = [&] { return w.qrydata->index(0, code).data().toString(); };
@@ -165,6 +171,8 @@ TEST_F(ListWindows, UnchangedReloadsOpenOnceUntilShownAndTitleClicksSort)
     gDialog.FindConditionSql = SqlCondition("Code = ?", {"C"});
     w.RefreshList({}, {});
     EXPECT_EQ(w.qrydata->rowCount(), 1);
+    EXPECT_EQ(footer("MatIOID"), "合计: 1行");
+    EXPECT_EQ(footer("Price"), "1.00");
     EXPECT_EQ(w.FullSql.params, (QVariantList{"P01", "C"}));
     w.close();
     EXPECT_TRUE(gDialog.FindConditionSql.isEmpty());
