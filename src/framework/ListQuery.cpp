@@ -10,12 +10,6 @@
 
 namespace {
 
-QString likeContains(const QString& text)
-{
-    QString p = LikePrefixPattern(text);
-    return gSettings.LikeWildcard + p;
-}
-
 bool isPlainName(const QString& s)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -73,7 +67,7 @@ bool ListReloadGate::NeedsOpen(const SqlCondition& full) const
 int FindProvider(QString& text, bool containing)
 {
     const QString code = LikePrefixPattern(text);
-    const QString other = containing ? likeContains(text) : code;
+    const QString other = containing ? LikeContainsPattern(text) : code;
     QSqlQuery q = NewQuery();
     const QString sql = QStringLiteral(
         "SELECT ProviderID FROM Provider WHERE ProviderID LIKE ? ESCAPE '\\' OR Name LIKE ? ESCAPE '\\' "
