@@ -432,7 +432,7 @@ TEST_F(LocateScopeDb, RowsIndentByTreeLevel)
 {
     gLogin.IsSuperUser = true;
     LocateChoiceModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setChoices(LocateScope::UserLocates("U1"));
     ASSERT_EQ(model.rowCount(), 5);
     struct Case { int row; const char* code; const char* name; };
