@@ -170,7 +170,7 @@ namespace {
 // bytes held, so a crafted file is refused instead of exhausting memory.
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-constexpr qint64 kMaxCells = 4000000;
+constexpr qint64 kMaxCells = 2000000;
 constexpr qint64 kMaxEntryBytes = 64 * 1024 * 1024;
 constexpr qint64 kMaxTextBytes = 128 * 1024 * 1024;
 constexpr int kMaxXmlDepth = 64;

@@ -200,7 +200,7 @@ TEST(Spreadsheet, CraftedXlsxIsRefusedWithAReason)
         {"nested sheet", {{"xl/worksheets/sheet1.xml", sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + deep +
                                                                 "</is></c></row>")}},
          "文件中的xl/worksheets/sheet1.xml嵌套过深,不能读入"},
-        {"too many cells", {{"xl/worksheets/sheet1.xml", sheetXml(wideRows)}}, "表格过大(超过4000000个单元格),不能读入"},
+        {"too many cells", {{"xl/worksheets/sheet1.xml", sheetXml(wideRows)}}, "表格过大(超过2000000个单元格),不能读入"},
     };
     const QString path = dir.filePath("bad.xlsx");
     for (const Case& c : cases) {
