@@ -51,6 +51,19 @@ QString ConnectionProfile::describe() const
 
 std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QString* error, const QString& purpose)
 {
+    if (!profile.refusal.isEmpty()) {
+        if (error)
+            *error = profile.refusal;
+        return nullptr;
+    }
+    // Opening never makes a folder: settings naming a missing one would
+    // otherwise start a new, empty account set there.
+    if (profile.type == DbType::SQLite && !profile.sqliteFilePath().isEmpty() &&
+        !QFileInfo(profile.sqliteFilePath()).absoluteDir().exists()) {
+        if (error)
+            *error = QStringLiteral("数据目录%1不存在,请检查!").arg(QFileInfo(profile.sqliteFilePath()).absolutePath());
+        return nullptr;
+    }
     std::unique_ptr<DbSession> s(new DbSession);
     s->m_profile = profile;
     s->m_dialect = MakeDialect(profile.type);
@@ -65,7 +78,6 @@ std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QSt
             QSqlDatabase::removeDatabase(s->m_name);
             return nullptr;
         }
-        QDir().mkpath(QFileInfo(path).absolutePath());
         db.setDatabaseName(path);
     } else {
         if (!profile.server.isEmpty())

@@ -20,6 +20,7 @@ struct ConnectionProfile {
     QString user;      // PostgreSQL login
     int port = 0;      // PostgreSQL port, 0 for the default
     QString password;  // kept in memory only; never written to settings
+    QString refusal;   // why the stored settings may not be opened (an unknown driver); open refuses
 
     // SQLite only: the file the profile names ("<database>.db" when no suffix).
     QString sqliteFilePath() const;

@@ -13,7 +13,6 @@ void SetDefaultGlobals()
     s.FormFormatRegPath = QStringLiteral("KVSoft\\") + s.ProductTitle + QStringLiteral("\\FormFormat\\");
     s.PrintFormatRegPath = QStringLiteral("KVSoft\\") + s.ProductTitle + QStringLiteral("\\PrintFormat\\");
     s.DbDefaultUser = QStringLiteral("sa");
-    s.DbDefaultPassword = QStringLiteral("0582");
     s.DbLoginUser = QStringLiteral("Sa");
 
     s.LikeWildcard = QStringLiteral("%");

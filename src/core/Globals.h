@@ -24,7 +24,6 @@ struct GlobalSettings {
     // Database login: what the settings window offers on a new workstation, and
     // the login used when a data source names none. The password is never stored.
     QString DbDefaultUser;
-    QString DbDefaultPassword;
     QString DbLoginUser;
 
     // The wildcard of "contains" conditions; every other engine difference

@@ -164,6 +164,14 @@ QVariant BindableValue(const QVariant& v)
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::Bool:
         return v.toBool() ? 1 : 0;
+    case QMetaType::QString: {
+        // PostgreSQL's driver cuts a statement at a NUL; SQLite keeps it. As
+        // U+FFFD the text still matches nothing stored, on both engines.
+        const QString s = v.toString();
+        if (!s.contains(QChar(0)))
+            return v;
+        return QString(s).replace(QChar(0), QChar::ReplacementCharacter);
+    }
     default:
         if (v.userType() == qMetaTypeId<Money>())
             return v.value<Money>().toVariant();
@@ -331,7 +339,7 @@ bool KeyPrefixExists(const QString& table, const QString& keyField, const QStrin
 {
     // The prefix is matched literally: its own wildcard characters are escaped.
     QString sql = lookupSql(table, keyField, keyField, true);
-    sql.replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE ? ESCAPE '\\'"));
+    sql.replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE ?") + LikeEscapeClause());
     requireColumns(table, {keyField}, kFindError, sql);
     SqlParams p{LikePrefixPattern(prefix)};
     QSqlQuery q = NewQuery();
@@ -486,11 +494,32 @@ bool FillPickValues(const QString& sql, const SqlParams& params)
     return true;
 }
 
-QString LikePrefixPattern(const QString& prefix)
+QString LikeEscapeClause()
 {
-    QString p = prefix;
+    return QStringLiteral(" ESCAPE '\\'");
+}
+
+QString LikeLiteral(const QString& text)
+{
+    QString p = text;
     p.replace(QLatin1String("\\"), QLatin1String("\\\\"))
         .replace(QLatin1String("%"), QLatin1String("\\%"))
         .replace(QLatin1String("_"), QLatin1String("\\_"));
-    return p + gSettings.LikeWildcard;
+    return p;
+}
+
+QString LikeTypedPattern(const QString& pattern)
+{
+    QString p = pattern;
+    return p.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+}
+
+QString LikePrefixPattern(const QString& prefix)
+{
+    return LikeLiteral(prefix) + gSettings.LikeWildcard;
+}
+
+QString LikeContainsPattern(const QString& text)
+{
+    return gSettings.LikeWildcard + LikeLiteral(text) + gSettings.LikeWildcard;
 }

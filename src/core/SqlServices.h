@@ -28,7 +28,8 @@ QString FieldText(const QSqlQuery& query, int column);
 // The same text for a value already read.
 QString VariantText(const QVariant& v);
 QString FieldText(const QSqlQuery& query, const QString& column);
-// A value ready to bind: dates as text, Money as exact decimal text, bool as 0/1.
+// A value ready to bind: dates as text, Money as exact decimal text, bool as 0/1,
+// a NUL in text as U+FFFD (every bound value passes here).
 QVariant BindableValue(const QVariant& v);
 
 // True when name is a plain SQL identifier (letters, digits, '_'; no digit first).
@@ -109,6 +110,15 @@ bool FillPickValues(const QString& sql, const SqlParams& params = {});
 // Trimmed first column of every row; false and items untouched when no row.
 bool FillComboFromSQL(const QString& sql, const SqlParams& params, QStringList& items);
 
-// A LIKE pattern for "starts with prefix", the prefix's own wildcard characters
-// escaped; use it with "LIKE ? ESCAPE '\'".
+// Typed text in a LIKE pattern. Every pattern goes with LikeEscapeClause(), so
+// "\" escapes the same way on both engines (PostgreSQL's default escape is
+// "\" too, SQLite has none).
+// " ESCAPE '\'", to follow "LIKE ?".
+QString LikeEscapeClause();
+// The text matched literally: its "\", "%" and "_" escaped.
+QString LikeLiteral(const QString& text);
+// The text as typed wildcards: "%" and "_" count, a "\" is a plain character.
+QString LikeTypedPattern(const QString& pattern);
+// "Starts with prefix" and "contains text", matched literally.
 QString LikePrefixPattern(const QString& prefix);
+QString LikeContainsPattern(const QString& text);

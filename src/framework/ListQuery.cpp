@@ -3,19 +3,10 @@
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "Rights.h"
+#include "SqlServices.h"
 
 #include <QSqlRecord>
 
-
-namespace {
-
-QString likeContains(const QString& text)
-{
-    QString p = LikePrefixPattern(text);
-    return gSettings.LikeWildcard + p;
-}
-
-} // namespace
 
 SqlCondition MergeWhere(const SqlCondition& baseWhere, const SqlCondition& condition)
 {
@@ -66,7 +57,7 @@ bool ListReloadGate::NeedsOpen(const SqlCondition& full) const
 int FindProvider(QString& text, bool containing)
 {
     const QString code = LikePrefixPattern(text);
-    const QString other = containing ? likeContains(text) : code;
+    const QString other = containing ? LikeContainsPattern(text) : code;
     QSqlQuery q = NewQuery();
     const QString sql = QStringLiteral(
         "SELECT ProviderID FROM Provider WHERE ProviderID LIKE ? ESCAPE '\\' OR Name LIKE ? ESCAPE '\\' "

@@ -9,6 +9,7 @@
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "IniLog.h"
+#include "LocateScope.h"
 #include "MsgBox.h"
 #include "Rights.h"
 #include "SqlListModel.h"
@@ -254,9 +255,9 @@ void TfrmBaseListEx::FormCreate()
             FillComboFromSQL(QStringLiteral("SELECT DISTINCT KCode FROM MMF WHERE COALESCE(IsMatAdd, '') = '' ORDER BY KCode"),
                              {}, codes))
             cbxID->addItems(codes);
-        // The warehouse scope chosen earlier for this window on this workstation.
-        if (IsKnownColumn(QStringLiteral("LocateFind"), QStringLiteral("POID")))
-            ExecuteSQL(QStringLiteral("DELETE FROM LocateFind WHERE POID = ?"), {objectName()});
+        // The warehouse scope this user chose earlier for this window on this
+        // workstation; other workstations' and users' choices stay.
+        LocateScope::Clear(objectName());
     } catch (const SqlError&) {
         // shown and logged by the SQL services
     }

@@ -231,6 +231,23 @@ TEST_F(AdminWindows, FunctionEditorRefusesOrdinaryUsers)
     EXPECT_EQ(LookupFieldValue("FunctionEx", "TreeID", "101", "Name"), "业务");
 }
 
+TEST_F(AdminWindows, FunctionEditorRefusesRightSeparatorsInNames)
+{
+    gLogin.CurrentUserId = "SysAdmin";
+    gLogin.IsSuperUser = true;
+    TfrmFunction w;
+    w.show();
+    ASSERT_TRUE(w.SelectNode("101"));
+    for (const char* name : {"业务,删除", "业务;删除"}) {
+        msgs.clear();
+        w.btnEdit->click();
+        w.edtName->setText(QString::fromUtf8(name));
+        w.btnOK->click();
+        EXPECT_EQ(msgs.last(), "名称中不能含有逗号(,)或分号(;)") << name;
+    }
+    EXPECT_EQ(LookupFieldValue("FunctionEx", "TreeID", "101", "Name"), "业务");
+}
+
 TEST_F(AdminWindows, OptionsWindowConvertsAndChecks)
 {
     TfrmBaseSys2 w;

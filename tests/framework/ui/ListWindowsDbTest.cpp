@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
+#include "LocateScope.h"
 #include "MsgRecorder.h"
 #include "RecordNav.h"
 #include "Schema.h"
@@ -176,6 +177,28 @@ TEST_F(ListWindows, UnchangedReloadsOpenOnceUntilShownAndTitleClicksSort)
     EXPECT_EQ(w.FullSql.params, (QVariantList{"P01", "C"}));
     w.close();
     EXPECT_TRUE(gDialog.FindConditionSql.isEmpty());
+}
+
+TEST_F(ListWindows, OpeningAListForgetsOnlyThisWorkstationsWarehouseScope)
+{
+    gLogin.CurrentUserId = "000";
+    TfrmInList w;
+    w.setObjectName("frmInList");
+    const QString key = w.objectName();
+    const ScopeOwner here = ScopeOwner::Current();
+    const ScopeOwner otherPc{here.UsrID, here.ComputerName + "-B"}, otherUser{"U2", here.ComputerName};
+    using R = LocateScope::SaveResult;
+    ASSERT_EQ(LocateScope::Save(key, {"101"}, here), R::Saved);
+    ASSERT_EQ(LocateScope::Save(key, {"101"}, otherUser), R::Saved);
+    auto second = TestDb::OpenSecondSession();
+    {
+        DbScope s(second.get());
+        ASSERT_EQ(LocateScope::Save(key, {"101"}, otherPc), R::Saved);
+    }
+    w.Create();
+    EXPECT_TRUE(LocateScope::Chosen(key, here).isEmpty());
+    EXPECT_EQ(LocateScope::Chosen(key, otherPc), QStringList{"101"});
+    EXPECT_EQ(LocateScope::Chosen(key, otherUser), QStringList{"101"});
 }
 
 TEST_F(ListWindows, PriceRightsHoldInGridTemplateAndExport)
