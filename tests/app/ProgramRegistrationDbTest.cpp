@@ -52,7 +52,8 @@ TEST_F(ProgramRegistration, MenuEntriesAndDeliveredFunctionNodesMatch)
     for (const MainMenuEntry& e : MainMenuEntries())
         entryIds.insert(e.functionId);
     QSet<QString> seen;
-    for (const MenuFunctionNodes& menu : MainMenuFunctionNodes()) {
+    const QList<MenuFunctionNodes> delivered = MainMenuFunctionNodes();
+    for (const MenuFunctionNodes& menu : delivered) {
         const QString menuTree = LookupFieldValue("FunctionEx", "FunctionID", menu.menu.functionId, "TreeID");
         ASSERT_FALSE(menuTree.isEmpty()) << qPrintable(menu.menu.functionId);
         EXPECT_EQ(LookupFieldValue("FunctionEx", "FunctionID", menu.menu.functionId, "Name"), menu.menu.name);
@@ -71,10 +72,11 @@ TEST_F(ProgramRegistration, MenuEntriesAndDeliveredFunctionNodesMatch)
         if (!e.functionId.isEmpty())
             EXPECT_TRUE(seen.contains(e.functionId)) << qPrintable(e.name);
     // The delivered menu, as it always was.
-    ASSERT_EQ(MainMenuFunctionNodes().size(), 6);
-    EXPECT_EQ(MainMenuFunctionNodes()[0].menu.functionId, "mnuBase");
+    const QList<MenuFunctionNodes> menus = MainMenuFunctionNodes();
+    ASSERT_EQ(menus.size(), 6);
+    EXPECT_EQ(menus[0].menu.functionId, "mnuBase");
     QStringList reportIds;
-    for (const MenuFunctionNode& f : MainMenuFunctionNodes()[4].functions)
+    for (const MenuFunctionNode& f : menus[4].functions)
         reportIds << f.functionId;
     EXPECT_EQ(reportIds, QStringList({"PosOutProfit", "SaleReportDate", "SaleReportVip", "InReportList",
                                       "InReportSum", "RepPayMonthReport", "ProviderList", "RepInPayEx"}));
