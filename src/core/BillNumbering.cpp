@@ -137,7 +137,7 @@ QString HighestSerialCode(const QString& table, const QString& keyField, const Q
                           prefix + QString(width, QLatin1Char('9')) + QString(QChar(0xDBFF)) + QChar(0xDFFF)};
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 <= ?%3 ORDER BY %1 DESC LIMIT ? OFFSET ?")
                             .arg(keyField, table, extraWhere);
-    constexpr int batch = 200;
+    constexpr int batch = 16; // codes of another form are rare; the first row is the usual answer
     for (int offset = 0;; offset += batch) {
         QSqlQuery q = OpenPassedOn(sql, range + extraParams + SqlParams{batch, offset}, kRunError);
         int rows = 0;
