@@ -46,7 +46,7 @@ protected:
     {
         ExitSequence::StoreLastBackupDate(kExit.date().addDays(-days));
     }
-    int backupFiles() const { return int(QDir(bak.path()).entryList(QDir::Files).size()); }
+    int backupFiles() const { return int(QDir(bak.path()).entryList({"*.bak"}, QDir::Files).size()); }
 };
 
 } // namespace

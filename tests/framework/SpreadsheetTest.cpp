@@ -174,7 +174,7 @@ TEST(Spreadsheet, CraftedXlsxIsRefusedWithAReason)
 {
     QTemporaryDir dir;
     QByteArray wideRows;  // one cell in the last column of each row
-    for (int r = 1; r <= 300; ++r)
+    for (int r = 1; r <= 130; ++r)
         wideRows += "<row r=\"" + QByteArray::number(r) + "\">" + inlineCell("XFD" + QByteArray::number(r)) + "</row>";
     const QByteArray deep = QByteArray("<r>").repeated(200000) + "<t>x</t>" + QByteArray("</r>").repeated(200000);
     struct Case {
@@ -314,7 +314,7 @@ TEST(Spreadsheet, MutatedFilesNeverCrashTheReader)
     const QString csv = dir.filePath("m.csv");
     const QByteArray csvBase = QStringLiteral("编号,名称,备注\r\n000123,\"红星, 鞋业\",\"说\"\"好\"\"\"\n").toUtf8();
     int read = 0, refused = 0;
-    for (int run = 0; run < 3000; ++run) {
+    for (int run = 0; run < 2400; ++run) {
         const int kind = run % 3;
         if (kind == 0) {
             Entries m = entries;

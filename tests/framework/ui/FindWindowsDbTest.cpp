@@ -106,7 +106,7 @@ TEST_F(FindWindows, ConfirmCancelAndRememberedInputs)
     }
     EXPECT_EQ(gDialog.DialogConfirmed, 1);
     EXPECT_EQ(gDialog.FindConditionSql.sql,
-              "Provider.ProviderID LIKE ? and Provider.Name LIKE ? and Provider.State = ?");
+              "Provider.ProviderID LIKE ? ESCAPE '\\' and Provider.Name LIKE ? ESCAPE '\\' and Provider.State = ?");
     EXPECT_EQ(gDialog.FindConditionSql.params, (QVariantList{"P0'1", "%--布%", "停用"}));
     const SqlCondition confirmed = gDialog.FindConditionSql;
 
@@ -202,7 +202,7 @@ TEST_F(FindWindows, UniversalQueryBuildsItsCondition)
     w.lstOperation->setCurrentRow(0);
     w.edtValue->setEditText("101->总仓");
     w.menuOr->trigger();
-    EXPECT_EQ(w.memCondition->toPlainText(), "Locate.Name LIKE '%a''b%'\n or \nLocate.LocateID = '101'");
+    EXPECT_EQ(w.memCondition->toPlainText(), "Locate.Name LIKE '%a''b%' ESCAPE '\\'\n or \nLocate.LocateID = '101'");
     EXPECT_EQ(w.memChinese->toPlainText(), "名称包含a'b\n 或者 \n仓库等于101");
 
     w.lstField->setCurrentRow(1);
@@ -212,7 +212,7 @@ TEST_F(FindWindows, UniversalQueryBuildsItsCondition)
 
     w.ToolButton5->click();
     EXPECT_EQ(gDialog.DialogConfirmed, 1);
-    EXPECT_EQ(gDialog.FindConditionSql.sql, "(Locate.Name LIKE ? or Locate.LocateID = ?)");
+    EXPECT_EQ(gDialog.FindConditionSql.sql, "(Locate.Name LIKE ? ESCAPE '\\' or Locate.LocateID = ?)");
     EXPECT_EQ(gDialog.FindConditionSql.params, (QVariantList{"%a'b%", "101"}));
     EXPECT_EQ(gDialog.PickedValue.split('\n'), (QStringList{"名称包含a'b", " 或者 ", "仓库等于101"}));
     EXPECT_EQ(msgs.count(), 0);
