@@ -17,8 +17,9 @@ bool sameProfile(const ConnectionProfile& a, const ConnectionProfile& b)
 
 QSet<SqlListModel*>& liveModels()
 {
-    static QSet<SqlListModel*> models;
-    return models;
+    // Never destroyed: sessions still close (and ask) while the program exits.
+    static auto* models = new QSet<SqlListModel*>;
+    return *models;
 }
 
 } // namespace
