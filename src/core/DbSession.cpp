@@ -17,8 +17,9 @@ std::atomic<int> g_counter{0};
 
 std::vector<std::function<void(const DbSession&)>>& closeListeners()
 {
-    static std::vector<std::function<void(const DbSession&)>> listeners;
-    return listeners;
+    // Never destroyed: sessions still close while the program exits.
+    static auto* listeners = new std::vector<std::function<void(const DbSession&)>>;
+    return *listeners;
 }
 } // namespace
 

@@ -17,8 +17,9 @@ bool sameProfile(const ConnectionProfile& a, const ConnectionProfile& b)
 
 QSet<SqlListModel*>& liveModels()
 {
-    static QSet<SqlListModel*> models;
-    return models;
+    // Never destroyed: sessions still close (and ask) while the program exits.
+    static auto* models = new QSet<SqlListModel*>;
+    return *models;
 }
 
 } // namespace
@@ -251,7 +252,8 @@ const ListTotals& SqlListModel::totals(const QList<int>& sumColumns)
     m_totalsRun = true;
     m_totalsColumns = wanted;
     m_totals = ListTotals();
-    if (m_sql.trimmed().isEmpty() || !CurrentSession())
+    // A statement that failed to open was reported once; it is not run again.
+    if (m_columns.isEmpty() || !CurrentSession())
         return m_totals;
     // Each value counts rounded to four decimals, as Money reads it. SQLite
     // adds a column of decimals in floating point, so there each value is

@@ -10,7 +10,7 @@
 // values beyond four decimals included.
 TEST_F(DbTest, ZFieldReaderWritesAmountsAsMoneyDoes)
 {
-    ExecuteSQL("CREATE TABLE Amounts (N INTEGER, A NUMERIC(19,4), R NUMERIC(19,8))");
+    ExecuteSQL("CREATE TABLE Amounts (N INTEGER, A NUMERIC(19,4), R NUMERIC(24,8))");
     const char* values[] = {"0",       "1",          "-1",        "100",         "0.1",   "-0.5",
                             "12.5000", "0.0001",     "-0.0001",   "2.675",       "0.00005", "-0.00005",
                             "1.00005", "99999999.9999", "-99999999.9999", "123456789012.3456", "0.12345678"};

@@ -404,11 +404,12 @@ void DataGrid::computeFooter() const
         else if (c.footerText.isEmpty() && c.footerSum)
             sumColumns << mc;
     }
-    if (sumColumns.isEmpty() && !wantsCount)
+    // A closed list has no rows to add up.
+    if ((sumColumns.isEmpty() && !wantsCount) || (list && list->statement().isEmpty()))
         list = nullptr;
-    const ListTotals* totals = list && !list->statement().isEmpty() ? &list->totals(sumColumns) : nullptr;
-    if (list && (!totals || !totals->ok))
-        return; // no statement, or a failed aggregate: nothing to show
+    const ListTotals* totals = list ? &list->totals(sumColumns) : nullptr;
+    if (totals && !totals->ok)
+        return; // the aggregate failed (and was reported): nothing to show
     const qint64 rows = totals ? totals->rows : m->rowCount();
     for (const DataGridColumn& c : m_columns) {
         const int mc = columnOfField(c.fieldName);
