@@ -387,7 +387,6 @@ QList<TableDef> billTables()
     return t;
 }
 
-// After master data (300): bills read goods, partners and warehouses.
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("bills"), 400, 1, billTables, {}});
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("bills"), SchemaOrder::Bills, 1, billTables, {}});
 
 } // namespace

@@ -54,9 +54,7 @@ RowStatement InsertStatement(const TableDef& table, int sizeWidth, const QString
     RowStatement s;
     s.table = table.name;
     s.columns = chooseColumns(table, sizeWidth, columns);
-    QStringList marks(s.columns.size(), QStringLiteral("?"));
-    s.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(table.name, s.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    s.sql = InsertSql(table.name, s.columns);
     return s;
 }
 
@@ -68,10 +66,7 @@ RowStatement UpdateStatement(const TableDef& table, const QString& keyColumn, in
     s.keyColumn = describedKey(table, keyColumn);
     s.columns = chooseColumns(table, sizeWidth, columns);
     s.columns.removeAll(s.keyColumn);
-    QStringList sets;
-    for (const QString& c : s.columns)
-        sets << c + QStringLiteral(" = ?");
-    s.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table.name, sets.join(QStringLiteral(", ")), s.keyColumn);
+    s.sql = UpdateSql(table.name, s.columns, {s.keyColumn});
     return s;
 }
 
@@ -101,6 +96,7 @@ void ExecRowStatement(const RowStatement& statement, const QList<DataRow>& rows)
     QStringList bound = statement.columns;
     if (statement.isUpdate())
         bound << statement.keyColumn;
+    SqlStatement run(statement.sql);
     for (const DataRow& row : rows) {
         SqlParams params;
         params.reserve(bound.size());
@@ -109,7 +105,7 @@ void ExecRowStatement(const RowStatement& statement, const QList<DataRow>& rows)
                 throw SqlError(QStringLiteral("行缺少字段: %1.%2").arg(statement.table, c), statement.sql);
             params << RowValue(row, c);
         }
-        ExecuteSQL(statement.sql, params);
+        run.exec(params);
     }
 }
 

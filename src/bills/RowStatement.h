@@ -1,7 +1,7 @@
 #pragma once
-// Insert and update statements generated from a table's description, with
-// every value bound. Size columns (any family: Size, DgSize, InSize, ...)
-// are written up to the number in use; the rest keep what they hold.
+// The row writer's insert and update statements over the columns of a table
+// in use: size columns (any family: Size, DgSize, InSize, ...) up to the
+// number in use, so the rest keep what they hold.
 
 #include <QList>
 #include <QString>
@@ -36,7 +36,7 @@ RowStatement UpdateStatement(const TableDef& table, const QString& keyColumn, in
 QVariant RowValue(const DataRow& row, const QString& column);
 bool RowHas(const DataRow& row, const QString& column);
 
-// Runs the statement once per row. An insert writes NULL where a row lacks a
+// Runs the statement, prepared once, for each row. An insert writes NULL where a row lacks a
 // column; an update refuses a row that lacks one (SqlError, nothing written
 // for that row), so a partial row never blanks a stored value. Failures pass on.
 void ExecRowStatement(const RowStatement& statement, const QList<DataRow>& rows);

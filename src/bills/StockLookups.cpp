@@ -190,7 +190,7 @@ Money GetMemberPoints(const QString& CustomerID)
 {
     const GlobalSettings& s = gSettings;
     QString sql = QStringLiteral(
-        "SELECT MatOutList.Total FROM MatOut, MatOutList, MMF "
+        "SELECT MatOutList.Total, COUNT(*) FROM MatOut, MatOutList, MMF "
         "WHERE MatOut.MatIOID = MatOutList.MatIOID AND MatOutList.MatID = MMF.MatID "
         "AND MatOut.CustomerID = ? AND COALESCE(MatOut.State, '') = '已入帐' "
         "AND COALESCE(MatOut.IsSupply, '') <> '√' AND MatOut.OutTypeID LIKE ? ESCAPE '\\' "
@@ -203,12 +203,15 @@ Money GetMemberPoints(const QString& CustomerID)
 
     const Money unit = s.OptConsumeUnit.isZero() ? Money::fromInt(1) : s.OptConsumeUnit;
     const Money fraction = Money::fromString(QStringLiteral("0.4"));
+    // Sale amounts repeat; each distinct one is read once with its count.
+    sql += QStringLiteral(" GROUP BY MatOutList.Total");
     Money sales;
     QSqlQuery q = openRows(sql, {CustomerID, LikePrefixPattern(s.OptPosOutTypeID)});
     while (q.next()) {
         const Money total = Money::fromVariant(q.value(0));
+        const Money times = Money::fromInt(q.value(1).toLongLong());
         // Each sale's points round down unless their fraction reaches 0.9.
-        sales += s.OptConsumePoint ? (total / unit - fraction).rounded(0) : total;
+        sales += (s.OptConsumePoint ? (total / unit - fraction).rounded(0) : total) * times;
     }
     if (!s.OptConsumePoint)
         sales = sales / unit;
@@ -233,7 +236,6 @@ bool RebuildStockAssign(const QString& MatID)
 {
     const QString pc = GetComputerNameStr();
     const QString goods = MatID.trimmed();
-    const Dialect& d = RequireSession().dialect();
 
     // One goods or all; the goods column of the line table.
     auto goodsFilter = [&](const QString& column, SqlParams& params) {
@@ -302,9 +304,9 @@ bool RebuildStockAssign(const QString& MatID)
     ExecuteSQL(QStringLiteral("DELETE FROM StockAssign WHERE ComputerName = ? AND bz = '1'"), {pc});
 
     // Every reserved or incoming key gets a stock row; keys compare column by column.
-    auto same = [&](const QString& column) {
-        return d.ciEquals(QStringLiteral("TRIM(COALESCE(s.%1, ''))").arg(column),
-                          QStringLiteral("TRIM(COALESCE(a.%1, ''))").arg(column));
+    // Codes compare trimmed and without case, NULL as empty.
+    auto same = [](const QString& column) {
+        return QStringLiteral("lower(TRIM(COALESCE(s.%1, ''))) = lower(TRIM(COALESCE(a.%1, '')))").arg(column);
     };
     QString keyMatch = same(QStringLiteral("MatID")) + QStringLiteral(" AND ") + same(QStringLiteral("LocateID"));
     if (gSettings.OptUseModel3)

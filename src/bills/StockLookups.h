@@ -39,11 +39,13 @@ std::optional<Money> GetBillCostTotal(const QString& MatIOID);
 // Points of a member: posted POS sales (by OptConsumeUnit, OptConsumePoint,
 // OptConsumeType) plus the carried ConsumeTotal less the points spent on gifts.
 Money GetMemberPoints(const QString& CustomerID);
-// True when a line of the sales order has a delivered quantity other than 0 (or none recorded).
+// True when a line of the sales order has a delivered quantity other than 0,
+// or none recorded.
 bool SOHasOrderedQty(const QString& SOID);
 // Rebuilds this workstation's StockAssign rows (all goods, or one when MatID
 // is not empty) from the open bills, and gives every reserved or incoming key
-// a stock row. One transaction; false when it was rolled back.
+// a stock row. One transaction (joining the caller's): a failing statement
+// rolls it back and passes on; false when the commit did not go through.
 bool RebuildStockAssign(const QString& MatID);
 // The first payables month still open ("yyyymm"); empty when none was closed.
 QString GetLastClosedPayMonth();

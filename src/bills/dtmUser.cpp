@@ -63,35 +63,17 @@ void TdtmUser::SetSizeColumnSQL()
     m_sizeWidth = n;
 }
 
-void TdtmUser::ensureBuilt()
+const TdtmUser::UpdateSQL& TdtmUser::built(const UpdateSQL& statements)
 {
     if (m_sizeWidth != std::clamp(gSettings.OptSizeWidth, 1, 20))
         SetSizeColumnSQL();
+    return statements;
 }
 
-const TdtmUser::UpdateSQL& TdtmUser::UStock()
-{
-    ensureBuilt();
-    return m_stock;
-}
-
-const TdtmUser::UpdateSQL& TdtmUser::USOList()
-{
-    ensureBuilt();
-    return m_soList;
-}
-
-const TdtmUser::UpdateSQL& TdtmUser::UPOList()
-{
-    ensureBuilt();
-    return m_poList;
-}
-
-const TdtmUser::UpdateSQL& TdtmUser::UMatCard()
-{
-    ensureBuilt();
-    return m_matCard;
-}
+const TdtmUser::UpdateSQL& TdtmUser::UStock() { return built(m_stock); }
+const TdtmUser::UpdateSQL& TdtmUser::USOList() { return built(m_soList); }
+const TdtmUser::UpdateSQL& TdtmUser::UPOList() { return built(m_poList); }
+const TdtmUser::UpdateSQL& TdtmUser::UMatCard() { return built(m_matCard); }
 
 bool TdtmUser::FindStockRow(const QString& MatID, const QString& Model, const QString& Model3, const QString& SOID,
                             const QString& LocateID, bool ForceSOID)

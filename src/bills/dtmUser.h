@@ -52,7 +52,8 @@ public:
 
 private:
     TdtmUser() = default;
-    void ensureBuilt();
+    // The statements, rebuilt first when the width in use changed.
+    const UpdateSQL& built(const UpdateSQL& statements);
 
     int m_sizeWidth = 0;
     UpdateSQL m_stock, m_soList, m_poList, m_matCard;

@@ -181,6 +181,6 @@ void seedMaster(int)
     root("OutType", "OutTypeID", QStringLiteral("所有出库类型"));
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), 300, 1, masterTables, seedMaster});
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), SchemaOrder::MasterData, 1, masterTables, seedMaster});
 
 } // namespace

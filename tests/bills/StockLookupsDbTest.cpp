@@ -197,7 +197,7 @@ TEST_F(Lookups, MemberPoints)
     sale("S3", "C1", "未审核", "01", "", {{"A1", "100"}});   // not posted
     sale("S4", "C1", "已入帐", "02", "", {{"A1", "100"}});   // not a POS out type
     sale("S5", "C1", "已入帐", "0101", "", {{"B1", "50"}}); // a POS sub-type
-    sale("S6", "C'2", "已入帐", "01", "", {{"A1", "20"}});
+    sale("S6", "C'2", "已入帐", "01", "", {{"A1", "20"}, {"A1", "20"}, {"B1", "19"}}); // 2 + 2 + 2
     add("POS_GiftTake", {{"GiftID", "001"}, {"CustomerID", "C1"}, {"MinusTotal", mv("3")}});
     add("POS_GiftTake", {{"GiftID", "002"}, {"CustomerID", "C1"}, {"MinusTotal", mv("2")}});
 
@@ -212,7 +212,8 @@ TEST_F(Lookups, MemberPoints)
         {"C1", true, "状态为[统计积分]的所有商品", "21"},
         {"C1", true, "除[不计积分]外的所有商品", "21"},
         {"C1", false, "所有商品", "26.45"},
-        {"C'2", true, "所有商品", "2"},
+        {"C'2", true, "所有商品", "6"},
+        {"C'2", false, "所有商品", "5.9"},
         {"C3", true, "所有商品", "0"},
     };
     for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include "PickerBindings.h"
+
 #include "PickerHooks.h"
 
 #include "Globals.h"
@@ -22,29 +24,18 @@ QString PickFromTree(QWidget* parent, const QString& caption, const QString& tab
 
 } // namespace
 
-CodePicker& LocatePicker()
+void BindProgramPickers()
 {
-    static CodePicker picker = [](QWidget* parent) {
+    LocatePicker() = [](QWidget* parent) {
         return PickFromTree(parent, QStringLiteral("仓库门店档案"), QStringLiteral("Locate"), QStringLiteral("LocateID"),
                             gSettings.LocateTreeRule, gSettings.LocateCodeRule, QStringLiteral("Locate"));
     };
-    return picker;
-}
-
-CodePicker& DeptPicker()
-{
-    static CodePicker picker = [](QWidget* parent) {
+    DeptPicker() = [](QWidget* parent) {
         return PickFromTree(parent, QStringLiteral("部门档案"), QStringLiteral("Dept"), QStringLiteral("DeptID"),
                             gSettings.DeptTreeRule, gSettings.DeptCodeRule, QStringLiteral("Dept"));
     };
-    return picker;
-}
-
-CodePicker& SubjectPicker()
-{
-    static CodePicker picker = [](QWidget* parent) {
+    SubjectPicker() = [](QWidget* parent) {
         return PickFromTree(parent, QStringLiteral("会计科目"), QStringLiteral("Subject"), QStringLiteral("SubjectID"),
                             gSettings.SubjectTreeRule, gSettings.SubjectCodeRule, QStringLiteral("Subject"));
     };
-    return picker;
 }
