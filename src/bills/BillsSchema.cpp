@@ -1,0 +1,392 @@
+// The stock book and the bill tables. The bill windows and posting classes
+// come later and add their columns to these descriptions; a table is described
+// here once. Sizes always come as Size1 .. Size20 (OptSizeWidth says how many
+// are in use); quantities and amounts are fixed-point.
+
+#include "Schema.h"
+
+namespace {
+
+void texts(TableDef& t, std::initializer_list<const char*> names, int len = 100)
+{
+    for (const char* n : names)
+        t.add(Col::text(QString::fromLatin1(n), len));
+}
+
+void amounts(TableDef& t, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        t.add(Col::money(QString::fromLatin1(n)));
+}
+
+void dates(TableDef& t, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        t.add(Col::dateTime(QString::fromLatin1(n)));
+}
+
+void flags(TableDef& t, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        t.add(Col::integer(QString::fromLatin1(n)).withDefault(QStringLiteral("0")));
+}
+
+// A bill header keyed by its number.
+TableDef header(const char* table, const char* key)
+{
+    TableDef t{QString::fromLatin1(table)};
+    t.add(Col::text(QString::fromLatin1(key), 30).required());
+    t.key({QString::fromLatin1(key)});
+    return t;
+}
+
+// A bill line table: identity ID, the bill number, and an index on it.
+TableDef lines(const char* table, const char* billKey)
+{
+    TableDef t{QString::fromLatin1(table)};
+    t.add(Col::identity(QStringLiteral("ID")));
+    t.add(Col::text(QString::fromLatin1(billKey), 30));
+    t.index(QStringLiteral("IX_%1_%2").arg(QString::fromLatin1(table), QString::fromLatin1(billKey)),
+            {QString::fromLatin1(billKey)});
+    return t;
+}
+
+// Goods columns every bill line carries.
+void goodsColumns(TableDef& t)
+{
+    t.add(Col::text(QStringLiteral("MatID"), 30));
+    texts(t, {"Model", "Model1", "Model2", "Model3"}, 60);
+}
+
+TableDef stock()
+{
+    TableDef t{QStringLiteral("Stock")};
+    t.add(Col::identity(QStringLiteral("ID")));
+    t.add(Col::text(QStringLiteral("MatID"), 30));
+    t.add(Col::text(QStringLiteral("LocateID"), 20));
+    texts(t, {"Model", "Model1", "Model2", "Model3"}, 60);
+    t.add(Col::text(QStringLiteral("SOID"), 30));
+    texts(t, {"BatchNo", "Unit", "Brand", "ProvNM", "CheckID", "State", "Operator"}, 50);
+    amounts(t, {"Qty", "CostPrice", "Price", "Price1", "Price2", "Beginqty", "PackModel", "PackQty", "Cost"});
+    dates(t, {"LastINDate", "LastOutDate", "Begindate", "InDate"});
+    t.add(Col::text(QStringLiteral("Editdate"), 30)); // "yyyy-mm-dd hh:mm", written by posting
+    t.add(Col::sizes());
+    t.add(Col::text(QStringLiteral("Locate1"), 50));
+    t.index(QStringLiteral("IX_Stock_MatID_LocateID"), {QStringLiteral("MatID"), QStringLiteral("LocateID")});
+    return t;
+}
+
+TableDef matCard()
+{
+    TableDef t{QStringLiteral("MatCard")};
+    t.add(Col::identity(QStringLiteral("MatCardID")));
+    t.add(Col::text(QStringLiteral("LocateID"), 20));
+    t.add(Col::text(QStringLiteral("MatID"), 30));
+    texts(t, {"Unit", "Model", "Model3", "BatchNO", "Prodplace", "Level", "Operator"}, 60);
+    t.add(Col::text(QStringLiteral("IOTag"), 2));
+    texts(t, {"BillTypeID", "ProviderID"}, 100);
+    t.add(Col::text(QStringLiteral("MatIOID"), 30));
+    amounts(t, {"BeginQty", "InQty", "OutQty", "EndQty", "InTotal", "OutTotal", "InCost", "OutCost", "Price"});
+    dates(t, {"FillDate", "ConfirmDate", "EditDate"});
+    t.index(QStringLiteral("IX_MatCard_MatID_LocateID"), {QStringLiteral("MatID"), QStringLiteral("LocateID")});
+    return t;
+}
+
+TableDef taxBill()
+{
+    TableDef t{QStringLiteral("TaxBill")};
+    t.add(Col::text(QStringLiteral("BillNo"), 50).required());
+    dates(t, {"FillDate", "EditDate"});
+    t.add(Col::text(QStringLiteral("CustomerID"), 30));
+    amounts(t, {"BillTotal", "TaxRate", "TaxTotal"});
+    texts(t, {"State", "TabNM", "Opeartor"}, 50);
+    t.key({QStringLiteral("BillNo")});
+    return t;
+}
+
+// Reserved and incoming quantities per stock key, rebuilt on demand; each
+// workstation rebuilds its own rows.
+TableDef stockAssign()
+{
+    TableDef t{QStringLiteral("StockAssign")};
+    t.add(Col::text(QStringLiteral("ComputerName"), 50));
+    t.add(Col::text(QStringLiteral("MatID"), 30));
+    texts(t, {"Model", "Model3"}, 60);
+    t.add(Col::text(QStringLiteral("LocateID"), 20));
+    t.add(Col::text(QStringLiteral("SOID"), 30));
+    amounts(t, {"Qty", "PackQty"});
+    t.add(Col::sizes());
+    amounts(t, {"InQty", "InPackQty"});
+    t.add(Col::sizes(QStringLiteral("InSize")));
+    t.add(Col::text(QStringLiteral("bz"), 2));
+    t.index(QStringLiteral("IX_StockAssign_Computer"), {QStringLiteral("ComputerName"), QStringLiteral("MatID")});
+    return t;
+}
+
+// Stock-in bills.
+QList<TableDef> stockIn()
+{
+    TableDef h = header("MatIN", "MatIOID");
+    texts(h, {"RedBill", "BillID", "IsSupply", "IsNotSale", "ISMat"}, 10);
+    texts(h, {"InTypeID", "ProviderID", "LocateID", "PayTypeID", "SubjectIDOther", "Coin", "INKind"}, 30);
+    texts(h, {"TabNM", "Purchaser", "Manager", "AcceptNM", "SignNM", "Operator", "State", "GMCheck", "ConfirmNM",
+              "VoucherState", "LinkNM", "Tel"}, 50);
+    texts(h, {"SourID", "ShipAddress", "Des", "SignDes", "EditDate"}, 0);
+    amounts(h, {"TaxRate", "PayTotal", "ExchRate", "TranFee", "InTotal"});
+    dates(h, {"FillDate", "PayDate", "ConfirmDate", "SignDate"});
+    flags(h, {"InputTax", "ValueAdd"});
+    h.index(QStringLiteral("IX_MatIN_ProviderID"), {QStringLiteral("ProviderID")});
+
+    TableDef l = lines("MatINList", "MatIOID");
+    goodsColumns(l);
+    amounts(l, {"Qty", "Price", "Discount", "Total", "CostPrice", "CostTotal", "InPrice", "InTotal", "PackModel",
+                "PackQty", "TransFee", "QuotePrice", "QuoteTotal"});
+    l.add(Col::text(QStringLiteral("LocateID"), 20));
+    texts(l, {"Operator", "Brand", "FaceMat", "InsideMat", "FooterMat", "Locate1", "ProvColor", "CustomerID"}, 50);
+    texts(l, {"SOID", "POID", "ListID"}, 30);
+    texts(l, {"Des", "EditDate"}, 0);
+    l.add(Col::sizes());
+    return {h, l};
+}
+
+// Purchase orders.
+QList<TableDef> purchaseOrders()
+{
+    TableDef h = header("PO", "POID");
+    texts(h, {"ProviderID", "PayTypeID", "LocateID", "InTypeID", "State"}, 30);
+    texts(h, {"LinkNM", "Purchaser", "Manager"}, 50);
+    texts(h, {"Des", "ShipAddress"}, 0);
+    amounts(h, {"PayTotal"});
+    dates(h, {"FillDate", "PayDate"});
+
+    TableDef l = lines("POList", "POID");
+    goodsColumns(l);
+    texts(l, {"SOID", "CustomerID", "LocateID"}, 30);
+    texts(l, {"ProvColor", "Brand", "Operator"}, 50);
+    amounts(l, {"Qty", "DgQty", "PackModel", "PackQty", "DgPackQty", "Price", "DisCount", "Total"});
+    l.add(Col::sizes());
+    l.add(Col::sizes(QStringLiteral("DgSize")));
+    texts(l, {"Des", "EditDate"}, 0);
+    dates(l, {"INDate"});
+    return {h, l};
+}
+
+// Stock-out bills.
+QList<TableDef> stockOut()
+{
+    TableDef h = header("MatOut", "MatIOID");
+    texts(h, {"RedBill", "BillID", "IsSupply", "IsSupplySO", "IsPos"}, 10);
+    texts(h, {"OutTypeID", "CustomerID", "LocateID", "NextLocateID", "PayTypeID", "SubjectIDOther", "Coin",
+              "SOMeetID", "OutKind", "YuYueCode", "CustID", "OutID", "PreReceiveID", "TaxBillNo", "trantypeID"},
+          30);
+    texts(h, {"TabNM", "Saler", "Manager", "AcceptNM", "Operator", "State", "OutManager", "GMCheck", "SupplyMan",
+              "InManager", "ConfirmNM", "SignNM", "WayCompanyName"}, 50);
+    texts(h, {"SourID", "ShipAddress", "Des", "SignDes", "EditDate"}, 0);
+    amounts(h, {"TaxRate", "ReceiveTotal", "OutTotal", "ExchRate", "AllNotPayTotal", "PriorNotPayTotal",
+                "ThisNotPayTotal", "ReturnRate", "ExchMatRate"});
+    dates(h, {"FillDate", "PayDate", "WayStartDate", "WayEndDate", "ReturnDate", "ConfirmDate", "SignDate"});
+    flags(h, {"ValueAdd"});
+    h.index(QStringLiteral("IX_MatOut_CustomerID"), {QStringLiteral("CustomerID")});
+
+    TableDef l = lines("MatOutList", "MatIOID");
+    goodsColumns(l);
+    amounts(l, {"Qty", "Price", "Discount", "Total", "CostPrice", "CostTotal", "PackModel", "PackQty", "TransFee",
+                "TotalNotTax", "PriceNotTax", "Tax", "QuotePrice", "QuoteTotal", "PriceOld", "RetailPrice",
+                "ReturnRate", "ExchRate"});
+    l.add(Col::text(QStringLiteral("LocateID"), 20));
+    texts(l, {"Operator", "Brand", "Size", "FaceMat", "InsideMat", "FooterMat", "locate1"}, 50);
+    l.add(Col::text(QStringLiteral("SOID"), 30));
+    texts(l, {"Des", "EditDate"}, 0);
+    l.add(Col::sizes());
+    return {h, l};
+}
+
+// Sales orders.
+QList<TableDef> salesOrders()
+{
+    TableDef h = header("SO", "SOID");
+    texts(h, {"BillID"}, 10);
+    texts(h, {"CustomerID", "OutTypeID", "TranTypeID", "TranFeeID", "PrintNO", "PayTypeID", "LocateID",
+              "NextLocateID", "SubjectIDOther", "Coin", "SOMeetID", "SOType", "CustNO"}, 30);
+    texts(h, {"AcceptNM", "TabNM", "Saler", "Manager", "Operator", "State", "ConfirmNM", "SignNM"}, 50);
+    texts(h, {"SourID", "ShipAddress", "Des", "SignDes", "EditDate"}, 0);
+    amounts(h, {"TaxRate", "Discount", "Point", "ReceiveTotal", "ExchRate"});
+    dates(h, {"FillDate", "DeliverDate", "PayDate", "ConfirmDate", "SignDate"});
+
+    TableDef l = lines("SOList", "SOID");
+    goodsColumns(l);
+    texts(l, {"Brand", "Unit", "FaceMat", "InsideMat", "FooterMat", "Provider", "Operator", "Size", "SizeField",
+              "TransPortTag", "POState"}, 50);
+    texts(l, {"LocateID", "NextLocateID", "POID"}, 30);
+    amounts(l, {"Qty", "PackQty", "PackModel", "Price", "Discount", "Total", "QuotePrice", "QuoteTotal",
+                "RetailPrice", "CostPrice", "PriceOld", "PriceNotTax", "TotalNotTax", "Tax", "TransFee", "DgQty",
+                "DgPackQty", "dgTotal", "POQty", "POPackQty", "INQty", "INPackQty", "CostTotal"});
+    l.add(Col::sizes());
+    l.add(Col::sizes(QStringLiteral("DgSize")));
+    l.add(Col::sizes(QStringLiteral("POSize")));
+    l.add(Col::sizes(QStringLiteral("INSize")));
+    dates(l, {"PlanDate", "PODeliverDate"});
+    texts(l, {"Des", "EditDate"}, 0);
+    return {h, l};
+}
+
+// Transfers between warehouses.
+QList<TableDef> transfers()
+{
+    TableDef h = header("MatMove", "MatIOID");
+    texts(h, {"LocateIDOut", "LocateIDIN"}, 20);
+    texts(h, {"TabNM", "DeliverNM", "AcceptNM", "Manager", "Operator", "GMCheck", "State"}, 50);
+    texts(h, {"Des", "EditDate", "ConfirmDate"}, 0);
+    dates(h, {"FillDate"});
+
+    TableDef l = lines("MatMoveList", "MatIOID");
+    goodsColumns(l);
+    l.add(Col::sizes());
+    amounts(l, {"Qty", "PackModel", "PackQty", "Price", "Total", "CostPrice", "CostTotal", "QuotePrice",
+                "QuoteTotal", "Discount"});
+    texts(l, {"LocateIDOut", "LocateIDIN"}, 20);
+    texts(l, {"Locate1Out", "Locate1IN", "Brand", "Operator"}, 50);
+    texts(l, {"SOIDOut", "SOIDIn"}, 30);
+    texts(l, {"Des", "EditDate"}, 0);
+    return {h, l};
+}
+
+// Stocktaking bills.
+QList<TableDef> stocktaking()
+{
+    TableDef h = header("CheckBill", "CheckID");
+    h.add(Col::text(QStringLiteral("MonthID"), 6));
+    texts(h, {"State", "CheckType", "TabNM", "Operator", "TransPortTag"}, 50);
+    texts(h, {"LocateID", "SeriesID"}, 20);
+    texts(h, {"Des", "ConfirmDate"}, 0);
+    dates(h, {"FillDate"});
+
+    TableDef l = lines("CheckBillList", "CheckID");
+    goodsColumns(l);
+    l.add(Col::text(QStringLiteral("SOID"), 30));
+    l.add(Col::text(QStringLiteral("LocateID"), 20));
+    texts(l, {"Locate1", "TransPortTag"}, 50);
+    amounts(l, {"CostPrice", "OldQty", "OldPackModel", "OldPackQty", "OldCostTotal", "ChkQty", "ChkPackModel",
+                "ChkPackQty", "ChkCostTotal", "QuoteTotal"});
+    l.add(Col::sizes(QStringLiteral("OldSize")));
+    l.add(Col::sizes(QStringLiteral("ChkSize")));
+    return {h, l};
+}
+
+TableDef stockMonth()
+{
+    TableDef t{QStringLiteral("StockMonth")};
+    t.add(Col::text(QStringLiteral("YearMonth"), 20));
+    t.add(Col::text(QStringLiteral("MatID"), 30));
+    t.add(Col::text(QStringLiteral("Model"), 60));
+    t.add(Col::text(QStringLiteral("LocateID"), 20));
+    amounts(t, {"BeginQty", "BeginTotal", "InQty", "InTotal", "OutQty", "OutTotal", "EndQty", "EndTotal"});
+    for (const char* family : {"BeginSize", "InSize", "OutSize", "EndSize"})
+        t.add(Col::sizes(QString::fromLatin1(family)));
+    t.index(QStringLiteral("IX_StockMonth_YearMonth"),
+            {QStringLiteral("YearMonth"), QStringLiteral("MatID"), QStringLiteral("LocateID")});
+    return t;
+}
+
+// Supply (distribution) bills.
+QList<TableDef> supply()
+{
+    TableDef h = header("Supply", "POID");
+    texts(h, {"PayTypeID", "InTypeID", "OutTypeID", "ProviderID", "Coin", "MatOutID", "Matinid"}, 30);
+    texts(h, {"LocateIDOut", "LocateIDIN"}, 20);
+    texts(h, {"TabNM", "State", "Manager", "GMCheck", "CheckNM", "ConfirmNM", "SignNM", "SignNMReceive",
+              "LinkNM", "Purchaser"}, 50);
+    texts(h, {"TranSportTag", "RedBill"}, 10);
+    texts(h, {"Des", "EditDate", "SignDes", "ShipAddress"}, 0);
+    flags(h, {"DeliverState", "SignState"});
+    amounts(h, {"ExchRate", "PayTotal"});
+    dates(h, {"FillDate", "SignDate", "DeliverDate", "PayDate"});
+
+    TableDef l = lines("SupplyList", "POID");
+    goodsColumns(l);
+    texts(l, {"SOID", "SourceID"}, 30);
+    texts(l, {"LocateID", "LocateIDOut", "LocateIDIn"}, 20);
+    texts(l, {"Locate1", "Unit", "Operator", "Brand"}, 50);
+    texts(l, {"TranSportTag"}, 10);
+    amounts(l, {"Price", "Discount", "Qty", "Total", "DgQty", "TransFee", "PackModel", "PackQty", "QuotePrice",
+                "QuoteTotal", "RetailPrice", "RetailTotal", "CostPrice", "CostTotal", "DgPackQty"});
+    dates(l, {"PlanDate"});
+    texts(l, {"Des", "EditDate"}, 0);
+    l.add(Col::sizes());
+    l.add(Col::sizes(QStringLiteral("DgSize")));
+    return {h, l};
+}
+
+// Payables and receivables.
+QList<TableDef> accounts()
+{
+    TableDef pay = header("Pay", "PayID");
+    flags(pay, {"ISPrePay"});
+    texts(pay, {"ProviderID", "PayTypeID", "SubjectIDOther", "CheckID"}, 30);
+    texts(pay, {"TabNM", "PayNM", "GM", "ReceiveNM", "Operator", "State"}, 50);
+    texts(pay, {"Des", "AddDes"}, 0);
+    amounts(pay, {"Total", "PrePay"});
+    dates(pay, {"PayDate", "BillDate", "EditDate"});
+    pay.index(QStringLiteral("IX_Pay_ProviderID"), {QStringLiteral("ProviderID")});
+
+    TableDef payList = lines("PayList", "PayID");
+    payList.add(Col::text(QStringLiteral("MatIOID"), 30));
+    amounts(payList, {"InTotal", "Total"});
+    dates(payList, {"FillDate", "PayDate", "EditDate"});
+    texts(payList, {"Operator"}, 50);
+    texts(payList, {"Des"}, 0);
+
+    TableDef receive = header("Receive", "ReceiveID");
+    flags(receive, {"IsPreReceive"});
+    texts(receive, {"CustomerID", "PayTypeID", "CheckID", "SubjectIDOther"}, 30);
+    texts(receive, {"PayNM", "ReceiveNM", "GM", "TabNM", "Operator", "State"}, 50);
+    texts(receive, {"TransPortTag"}, 10);
+    texts(receive, {"Des", "AddDes"}, 0);
+    amounts(receive, {"Total", "PreReceive"});
+    dates(receive, {"PayDate", "BillDate", "EditDate"});
+
+    TableDef receiveList = lines("ReceiveList", "ReceiveID");
+    receiveList.add(Col::text(QStringLiteral("MatIOID"), 30));
+    amounts(receiveList, {"OutTotal", "Total"});
+    dates(receiveList, {"FillDate", "PayDate", "EditDate"});
+    texts(receiveList, {"Operator"}, 50);
+    texts(receiveList, {"TransPortTag"}, 10);
+    texts(receiveList, {"Des"}, 0);
+
+    TableDef payMonth{QStringLiteral("PayMonth")};
+    payMonth.add(Col::text(QStringLiteral("YearMonth"), 6).required());
+    payMonth.add(Col::text(QStringLiteral("ProviderID"), 30).required());
+    amounts(payMonth, {"TotalBegin", "TotalIn", "TotalPay", "TotalPayPre", "TotalEnd"});
+    texts(payMonth, {"State", "Operator"}, 50);
+    dates(payMonth, {"EditDate"});
+    payMonth.key({QStringLiteral("YearMonth"), QStringLiteral("ProviderID")});
+
+    return {pay, payList, receive, receiveList, payMonth};
+}
+
+TableDef giftTakes()
+{
+    TableDef t{QStringLiteral("POS_GiftTake")};
+    t.add(Col::text(QStringLiteral("GiftID"), 10).required());
+    dates(t, {"FillDate"});
+    t.add(Col::text(QStringLiteral("CustomerID"), 30));
+    amounts(t, {"ConsumeTotal", "ValueTotal", "MinusTotal"});
+    texts(t, {"Gift"}, 100);
+    texts(t, {"ReceiveNM", "PayNM"}, 50);
+    texts(t, {"Des"}, 0);
+    t.key({QStringLiteral("GiftID")})
+        .index(QStringLiteral("IX_POS_GiftTake_CustomerID"), {QStringLiteral("CustomerID")});
+    return t;
+}
+
+QList<TableDef> billTables()
+{
+    QList<TableDef> t{stock(), matCard(), taxBill(), stockAssign()};
+    t << stockIn() << purchaseOrders() << giftTakes() << stockOut() << salesOrders() << transfers()
+      << stocktaking() << stockMonth() << supply() << accounts();
+    return t;
+}
+
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("bills"), SchemaOrder::Bills, 1, billTables, {}});
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "RowStatement.h"
+
+#include "Money.h"
+#include "Schema.h"
+#include "SqlError.h"
+#include "SqlServices.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// The described columns to write: the given ones (checked against the
+// description and spelled as described) or all but an identity.
+QStringList chooseColumns(const TableDef& t, int sizeWidth, const QStringList& wanted)
+{
+    QStringList out;
+    if (wanted.isEmpty()) {
+        for (const ColumnDef& c : t.columns)
+            if (c.type != ColType::Identity && SizeColumnNumber(c.name) <= sizeWidth)
+                out << c.name;
+        return out;
+    }
+    for (const QString& w : wanted) {
+        const ColumnDef* c = t.column(w);
+        if (!c)
+            throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(t.name, w), QString());
+        if (SizeColumnNumber(c->name) <= sizeWidth)
+            out << c->name;
+    }
+    return out;
+}
+
+QString describedKey(const TableDef& t, const QString& key)
+{
+    const ColumnDef* c = t.column(key);
+    if (!c)
+        throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(t.name, key), QString());
+    return c->name;
+}
+
+} // namespace
+
+int SizeColumnNumber(const QString& column)
+{
+    static const QRegularExpression re(QStringLiteral("Size(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(column);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+RowStatement InsertStatement(const TableDef& table, int sizeWidth, const QStringList& columns)
+{
+    RowStatement s;
+    s.table = table.name;
+    s.columns = chooseColumns(table, sizeWidth, columns);
+    s.sql = InsertSql(table.name, s.columns);
+    return s;
+}
+
+RowStatement UpdateStatement(const TableDef& table, const QString& keyColumn, int sizeWidth,
+                             const QStringList& columns)
+{
+    RowStatement s;
+    s.table = table.name;
+    s.keyColumn = describedKey(table, keyColumn);
+    s.columns = chooseColumns(table, sizeWidth, columns);
+    s.columns.removeAll(s.keyColumn);
+    s.sql = UpdateSql(table.name, s.columns, {s.keyColumn});
+    return s;
+}
+
+QVariant RowValue(const DataRow& row, const QString& column)
+{
+    auto it = row.constFind(column);
+    if (it != row.constEnd())
+        return it.value();
+    for (it = row.constBegin(); it != row.constEnd(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QVariant();
+}
+
+bool RowHas(const DataRow& row, const QString& column)
+{
+    if (row.contains(column))
+        return true;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void ExecRowStatement(const RowStatement& statement, const QList<DataRow>& rows)
+{
+    QStringList bound = statement.columns;
+    if (statement.isUpdate())
+        bound << statement.keyColumn;
+    SqlStatement run(statement.sql);
+    for (const DataRow& row : rows) {
+        SqlParams params;
+        params.reserve(bound.size());
+        for (const QString& c : bound) {
+            if (statement.isUpdate() && !RowHas(row, c))
+                throw SqlError(QStringLiteral("行缺少字段: %1.%2").arg(statement.table, c), statement.sql);
+            params << RowValue(row, c);
+        }
+        run.exec(params);
+    }
+}
+
+DataRow ReadDescribedRow(const QSqlQuery& query, const TableDef& table)
+{
+    DataRow row;
+    const QSqlRecord rec = query.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        const ColumnDef* c = table.column(rec.fieldName(i));
+        const QVariant v = query.value(i);
+        if (!c) {
+            row.insert(rec.fieldName(i), v);
+            continue;
+        }
+        if (c->type == ColType::Money)
+            row.insert(c->name, v.isNull() ? QVariant() : QVariant::fromValue(Money::fromVariant(v)));
+        else if (c->type == ColType::Identity || c->type == ColType::BigInt)
+            row.insert(c->name, v.isNull() ? QVariant() : QVariant(v.toLongLong()));
+        else
+            row.insert(c->name, v);
+    }
+    return row;
+}

@@ -1,0 +1,370 @@
+#include "StockLookups.h"
+
+#include "AccountingPeriod.h"
+#include "DbSession.h"
+#include "DbTrans.h"
+#include "GeneralRoutines.h"
+#include "Globals.h"
+#include "Schema.h"
+#include "SqlCondition.h"
+#include "SqlError.h"
+#include "SqlServices.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+Money moneyOf(const QString& sql, const SqlParams& params)
+{
+    return Money::fromString(SQLFirstValue(sql, params));
+}
+
+// Opens a statement whose rows the caller walks; a failure passes on.
+QSqlQuery openRows(const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q = NewQuery();
+    if (!OpenQuerySQL(q, sql, params))
+        throw SqlError(QStringLiteral("查找出错!"), sql, params);
+    return q;
+}
+
+// A quantity or amount column of Stock, spelled as described; anything else is refused.
+QString stockMoneyColumn(const QString& column)
+{
+    const TableDef* stock = SchemaRegistry::instance().table(QStringLiteral("Stock"));
+    const ColumnDef* c = stock ? stock->column(column.trimmed()) : nullptr;
+    if (!c || c->type != ColType::Money)
+        throw SqlError(QStringLiteral("未知的字段: Stock.%1").arg(column), QString());
+    return c->name;
+}
+
+// The warehouse and its subtree by the tree code: a renumbered child's code
+// need not begin with its parent's. Empty and "1" mean every warehouse; a code
+// the tree does not know matches only itself.
+SqlCondition locateSubtree(const QString& columnExpr, const QString& locateId)
+{
+    const QString code = locateId.trimmed();
+    if (code.isEmpty() || code == QLatin1String("1"))
+        return {};
+    const QString treeId =
+        LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), code, QStringLiteral("TreeID")).trimmed();
+    if (treeId.isEmpty())
+        return {columnExpr + QStringLiteral(" = ?"), {code}};
+    return {columnExpr + QStringLiteral(" IN (SELECT LocateID FROM Locate WHERE TreeID LIKE ? ESCAPE '\\')"),
+            {LikePrefixPattern(treeId)}};
+}
+
+void addModel3(QString& sql, SqlParams& params, const QString& model3)
+{
+    if (!gSettings.OptUseModel3)
+        return;
+    sql += QStringLiteral(" AND COALESCE(Model3, '') = ?");
+    params << model3;
+}
+
+int sizeWidth()
+{
+    return std::clamp(gSettings.OptSizeWidth, 1, 20);
+}
+
+// "prefix1, prefix2, ..." or "SUM(x.prefix1), ..." up to the sizes in use.
+QString sizeList(const QString& pattern, const QString& prefix)
+{
+    QStringList out;
+    for (int i = 1; i <= sizeWidth(); ++i)
+        out << pattern.arg(prefix + QString::number(i));
+    return out.join(QStringLiteral(", "));
+}
+
+// "yyyymm" as the first day of that month; invalid for anything else.
+QDate monthStart(const QString& yearMonth)
+{
+    const QString ym = yearMonth.trimmed();
+    if (ym.size() != 6 || !IsDigitsOnly(ym))
+        return {};
+    return QDate(ym.left(4).toInt(), ym.mid(4, 2).toInt(), 1);
+}
+
+} // namespace
+
+Money GetStockQty(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocateID,
+                  const QString& SOID)
+{
+    QString sql = QStringLiteral(
+        "SELECT COALESCE(SUM(Qty), 0) FROM Stock WHERE MatID = ? AND COALESCE(LocateID, '') = ? AND Qty <> 0");
+    SqlParams params{MatID, LocateID};
+    addModel3(sql, params, Model3);
+    if (gSettings.OptStockSOID) {
+        sql += QStringLiteral(" AND COALESCE(SOID, '') = ?");
+        params << SOID;
+    }
+    return moneyOf(sql, params);
+}
+
+Money GetStockQtyByModel(const QString& MatID, const QString& Model, const QString& LocateID)
+{
+    return GetStockQtyAt(MatID, LocateID);
+}
+
+Money GetStockQtyByCost(const QString& MatID, const QString& Model1, const QString& LocateID, const QString& Cost)
+{
+    const QString text = Cost.trimmed().isEmpty() ? QStringLiteral("0") : Cost.trimmed();
+    const std::optional<Money> cost = Money::parse(text);
+    if (!cost)
+        return Money(); // no batch has a cost that is not a number
+    return moneyOf(QStringLiteral("SELECT COALESCE(SUM(Qty), 0) FROM Stock "
+                                  "WHERE MatID = ? AND LocateID = ? AND Cost = ? AND Qty <> 0"),
+                   {MatID, LocateID, QVariant::fromValue(*cost)});
+}
+
+Money GetStockQtyAt(const QString& MatID, const QString& LocateID)
+{
+    return moneyOf(
+        QStringLiteral("SELECT COALESCE(SUM(Qty), 0) FROM Stock WHERE MatID = ? AND LocateID = ? AND Qty <> 0"),
+        {MatID, LocateID});
+}
+
+Money SumStockColumn(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocatePrefix,
+                     const QString& Column)
+{
+    const QString col = stockMoneyColumn(Column);
+    const SqlCondition where = SqlCondition(QStringLiteral("MatID = ? AND %1 <> 0").arg(col), {MatID}) &&
+                               locateSubtree(QStringLiteral("LocateID"), LocatePrefix);
+    QString sql = QStringLiteral("SELECT SUM(%1) FROM Stock WHERE %2").arg(col, where.sql);
+    SqlParams params = where.params;
+    addModel3(sql, params, Model3);
+    return moneyOf(sql, params);
+}
+
+Money SumStockColumnLike(const QString& MatID, const QString& LocatePrefix, const QString& Column)
+{
+    const QString col = stockMoneyColumn(Column);
+    const SqlCondition where = SqlCondition(QStringLiteral("TRIM(MatID) = ? AND Qty <> 0"), {MatID}) &&
+                               locateSubtree(QStringLiteral("TRIM(LocateID)"), LocatePrefix);
+    return moneyOf(QStringLiteral("SELECT SUM(%1) FROM Stock WHERE %2").arg(col, where.sql), where.params);
+}
+
+QString GetBinLocation(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocateID)
+{
+    QString sql = QStringLiteral("SELECT Locate1 FROM Stock WHERE MatID = ? AND LocateID = ?");
+    SqlParams params{MatID, LocateID};
+    addModel3(sql, params, Model3);
+    sql += QStringLiteral(" ORDER BY ID") + RequireSession().dialect().limit(1);
+    return SQLFirstValue(sql, params);
+}
+
+Money GetOldestStockPrice(const QString& MatID, const QString& LocateID, const QString& PriceColumn)
+{
+    const QString col = stockMoneyColumn(PriceColumn);
+    // Batches without a date count as the oldest, on both engines.
+    QSqlQuery q = openRows(QStringLiteral("SELECT %1 FROM Stock WHERE MatID = ? AND LocateID = ? AND Qty <> 0 "
+                                          "ORDER BY CASE WHEN InDate IS NULL THEN 0 ELSE 1 END, InDate, ID%2")
+                               .arg(col, RequireSession().dialect().limit(1)),
+                           {MatID, LocateID});
+    if (q.next())
+        return Money::fromVariant(q.value(0));
+
+    QString goodsColumn = col;
+    const QString upper = col.toUpper();
+    if (upper == QLatin1String("PRICE"))
+        goodsColumn = QStringLiteral("QuotePrice");
+    else if (upper == QLatin1String("PRICE1"))
+        goodsColumn = QStringLiteral("BatchPrice");
+    else if (upper == QLatin1String("PRICE2"))
+        goodsColumn = QStringLiteral("RetailPrice");
+    return Money::fromString(LookupFieldValue(QStringLiteral("MMF"), QStringLiteral("MatID"), MatID, goodsColumn));
+}
+
+std::optional<Money> GetBillCostTotal(const QString& MatIOID)
+{
+    const QString total = SQLFirstValue(QStringLiteral("SELECT SUM(CostTotal) FROM MatOutList WHERE MatIOID = ?"),
+                                        {MatIOID});
+    if (total.isEmpty())
+        return std::nullopt;
+    return Money::fromString(total);
+}
+
+Money GetMemberPoints(const QString& CustomerID)
+{
+    const GlobalSettings& s = gSettings;
+    QString sql = QStringLiteral(
+        "SELECT MatOutList.Total, COUNT(*) FROM MatOut, MatOutList, MMF "
+        "WHERE MatOut.MatIOID = MatOutList.MatIOID AND MatOutList.MatID = MMF.MatID "
+        "AND MatOut.CustomerID = ? AND COALESCE(MatOut.State, '') = '已入帐' "
+        "AND COALESCE(MatOut.IsSupply, '') <> '√' AND MatOut.OutTypeID LIKE ? ESCAPE '\\' "
+        "AND MatOutList.Total IS NOT NULL");
+    const QString consumeType = s.OptConsumeType.trimmed();
+    if (consumeType == QStringLiteral("状态为[统计积分]的所有商品"))
+        sql += QStringLiteral(" AND MMF.State = '统计积分'");
+    else if (consumeType == QStringLiteral("除[不计积分]外的所有商品"))
+        sql += QStringLiteral(" AND COALESCE(MMF.State, '') <> '不计积分'");
+
+    const Money unit = s.OptConsumeUnit.isZero() ? Money::fromInt(1) : s.OptConsumeUnit;
+    const Money fraction = Money::fromString(QStringLiteral("0.4"));
+    // Sale amounts repeat; each distinct one is read once with its count.
+    sql += QStringLiteral(" GROUP BY MatOutList.Total");
+    Money sales;
+    QSqlQuery q = openRows(sql, {CustomerID, LikePrefixPattern(s.OptPosOutTypeID)});
+    while (q.next()) {
+        const Money total = Money::fromVariant(q.value(0));
+        const Money times = Money::fromInt(q.value(1).toLongLong());
+        // Each sale's points round down unless their fraction reaches 0.9.
+        sales += (s.OptConsumePoint ? (total / unit - fraction).rounded(0) : total) * times;
+    }
+    if (!s.OptConsumePoint)
+        sales = sales / unit;
+
+    const Money carried = Money::fromString(
+        LookupFieldValue(QStringLiteral("Customer"), QStringLiteral("CustomerID"), CustomerID,
+                         QStringLiteral("ConsumeTotal")));
+    const Money spent =
+        moneyOf(QStringLiteral("SELECT SUM(MinusTotal) FROM POS_GiftTake WHERE CustomerID = ?"), {CustomerID});
+    return sales + carried - spent;
+}
+
+bool SOHasOrderedQty(const QString& SOID)
+{
+    QSqlQuery q = openRows(QStringLiteral("SELECT DgQty FROM SOList WHERE SOID = ? AND (DgQty <> 0 OR DgQty IS NULL)%1")
+                               .arg(RequireSession().dialect().limit(1)),
+                           {SOID});
+    return q.next();
+}
+
+bool RebuildStockAssign(const QString& MatID)
+{
+    const QString pc = GetComputerNameStr();
+    const QString goods = MatID.trimmed();
+
+    // One goods or all; the goods column of the line table.
+    auto goodsFilter = [&](const QString& column, SqlParams& params) {
+        if (goods.isEmpty())
+            return QString();
+        params << goods;
+        return QStringLiteral(" AND %1 = ?").arg(column);
+    };
+    // Detail rows (bz "1") from a header and its lines: into the incoming or
+    // the reserved columns, at the warehouse column given.
+    auto detail = [&](bool incoming, const QString& header, const QString& lineTable, const QString& join,
+                      const QString& locate, const QString& where) {
+        SqlParams params{pc};
+        const QString l = lineTable;
+        QString sql = QStringLiteral("INSERT INTO StockAssign (ComputerName, MatID, Model, Model3, LocateID, SOID, %1, %2, "
+                                     "%3, bz) SELECT CAST(? AS TEXT), %4.MatID, %4.Model, %4.Model3, %5, %4.SOID, SUM(%4.Qty), "
+                                     "SUM(%4.PackQty), %6, '1' FROM %7, %4 WHERE %8 %9")
+                          .arg(incoming ? QStringLiteral("InQty") : QStringLiteral("Qty"),
+                               incoming ? QStringLiteral("InPackQty") : QStringLiteral("PackQty"),
+                               sizeList(QStringLiteral("%1"), incoming ? QStringLiteral("InSize") : QStringLiteral("Size")),
+                               l, locate, sizeList(QStringLiteral("SUM(%1)"), l + QStringLiteral(".Size")), header,
+                               join, where);
+        sql += goodsFilter(l + QStringLiteral(".MatID"), params);
+        sql += QStringLiteral(" GROUP BY %1.MatID, %1.Model, %1.Model3, %2, %1.SOID").arg(l, locate);
+        ExecuteSQL(sql, params);
+    };
+
+    DbTransaction tx;
+    ExecuteSQL(QStringLiteral("DELETE FROM StockAssign WHERE ComputerName = ?"), {pc});
+
+    // On the way in: pre-received stock-in bills, and supply bills issued but not signed.
+    detail(true, QStringLiteral("MatIN"), QStringLiteral("MatINList"), QStringLiteral("MatIN.MatIOID = MatINList.MatIOID"),
+           QStringLiteral("MatINList.LocateID"),
+           QStringLiteral("AND COALESCE(MatIN.INKind, '') = '预入库' "
+                          "AND COALESCE(MatIN.State, '') NOT IN ('已入帐', '已作废')"));
+    detail(true, QStringLiteral("Supply"), QStringLiteral("SupplyList"), QStringLiteral("Supply.POID = SupplyList.POID"),
+           QStringLiteral("Supply.LocateIDIN"),
+           QStringLiteral("AND COALESCE(Supply.DeliverState, 0) = 1 AND COALESCE(Supply.SignState, 0) <> 1") +
+               (gSettings.OptRturnSupAddStock ? QStringLiteral(" AND COALESCE(Supply.RedBill, '') <> '√'") : QString()));
+    // Reserved: unposted stock-out bills (void ones reserve nothing), and supply bills not yet issued.
+    detail(false, QStringLiteral("MatOut"), QStringLiteral("MatOutList"),
+           QStringLiteral("MatOut.MatIOID = MatOutList.MatIOID"), QStringLiteral("MatOutList.LocateID"),
+           QStringLiteral("AND COALESCE(MatOut.RedBill, '') = '' AND MatOut.State <> '已入帐' "
+                          "AND MatOut.State <> '已作废'"));
+    detail(false, QStringLiteral("Supply"), QStringLiteral("SupplyList"), QStringLiteral("Supply.POID = SupplyList.POID"),
+           QStringLiteral("Supply.LocateIDOut"), QStringLiteral("AND COALESCE(Supply.DeliverState, 0) <> 1"));
+
+    // One summed row (bz "2") per stock key; NULL and empty key parts are one key.
+    const QString model3 = gSettings.OptUseModel3 ? QStringLiteral("COALESCE(Model3, '')") : QStringLiteral("MAX(Model3)");
+    const QString soid = gSettings.OptStockSOID ? QStringLiteral("COALESCE(SOID, '')") : QStringLiteral("MAX(SOID)");
+    QString groupBy = QStringLiteral("MatID, LocateID");
+    if (gSettings.OptUseModel3)
+        groupBy += QStringLiteral(", COALESCE(Model3, '')");
+    if (gSettings.OptStockSOID)
+        groupBy += QStringLiteral(", COALESCE(SOID, '')");
+    ExecuteSQL(QStringLiteral("INSERT INTO StockAssign (ComputerName, MatID, LocateID, Model, Model3, SOID, Qty, "
+                              "PackQty, InQty, InPackQty, %1, %2, bz) SELECT CAST(? AS TEXT), MatID, LocateID, MAX(Model), %3, %4, "
+                              "COALESCE(SUM(Qty), 0), COALESCE(SUM(PackQty), 0), COALESCE(SUM(InQty), 0), "
+                              "COALESCE(SUM(InPackQty), 0), %5, %6, '2' FROM StockAssign "
+                              "WHERE ComputerName = ? AND bz = '1' GROUP BY %7")
+                   .arg(sizeList(QStringLiteral("%1"), QStringLiteral("Size")),
+                        sizeList(QStringLiteral("%1"), QStringLiteral("InSize")), model3, soid,
+                        sizeList(QStringLiteral("COALESCE(SUM(%1), 0)"), QStringLiteral("Size")),
+                        sizeList(QStringLiteral("COALESCE(SUM(%1), 0)"), QStringLiteral("InSize")), groupBy),
+               {pc, pc});
+    ExecuteSQL(QStringLiteral("DELETE FROM StockAssign WHERE ComputerName = ? AND bz = '1'"), {pc});
+
+    // Every reserved or incoming key gets a stock row; keys compare column by column.
+    // Codes compare trimmed and without case, NULL as empty.
+    auto same = [](const QString& column) {
+        return QStringLiteral("lower(TRIM(COALESCE(s.%1, ''))) = lower(TRIM(COALESCE(a.%1, '')))").arg(column);
+    };
+    QString keyMatch = same(QStringLiteral("MatID")) + QStringLiteral(" AND ") + same(QStringLiteral("LocateID"));
+    if (gSettings.OptUseModel3)
+        keyMatch += QStringLiteral(" AND ") + same(QStringLiteral("Model3"));
+    if (gSettings.OptStockSOID)
+        keyMatch += QStringLiteral(" AND ") + same(QStringLiteral("SOID"));
+    ExecuteSQL(QStringLiteral("INSERT INTO Stock (MatID, Model, Model3, LocateID, Qty, PackQty, SOID, %1) "
+                              "SELECT a.MatID, a.Model, a.Model3, a.LocateID, 0, 0, a.SOID, %2 FROM StockAssign a "
+                              "WHERE a.ComputerName = ? AND a.bz = '2' AND NOT EXISTS (SELECT 1 FROM Stock s WHERE %3)")
+                   .arg(sizeList(QStringLiteral("%1"), QStringLiteral("Size")),
+                        QStringList(sizeWidth(), QStringLiteral("0")).join(QStringLiteral(", ")),
+                        keyMatch),
+               {pc});
+    return tx.commit();
+}
+
+QString GetLastClosedPayMonth()
+{
+    const QString last =
+        SQLFirstValue(QStringLiteral("SELECT MAX(YearMonth) FROM PayMonth WHERE State <> '月结失败'")).trimmed();
+    const QDate month = monthStart(last);
+    if (!month.isValid())
+        return QString();
+    return month.addMonths(1).toString(QStringLiteral("yyyyMM"));
+}
+
+Money GetPayMonthBalance(const QString& YearMonth, const QString& ProviderID)
+{
+    const QDate month = monthStart(YearMonth);
+    if (!month.isValid())
+        return Money();
+    return moneyOf(QStringLiteral("SELECT TotalEnd FROM PayMonth WHERE YearMonth = ? AND ProviderID = ?"),
+                   {month.addMonths(-1).toString(QStringLiteral("yyyyMM")), ProviderID});
+}
+
+bool GetProviderMovement(const QString& YearMonth, const QString& ProviderID, Money& Paid, Money& InTotal)
+{
+    Paid = Money();
+    InTotal = Money();
+    const QDate month = monthStart(YearMonth);
+    if (!month.isValid())
+        return false;
+    const QDate begin =
+        ParseDateText(GetPeriodBeginStr(QDate(month.year(), 1, 1).toString(QStringLiteral("yyyy-MM-dd")), 0));
+    const QDate end = ParseDateText(GetPeriodEndStr(month.toString(QStringLiteral("yyyy-MM-dd")), 0));
+    if (!begin.isValid() || !end.isValid())
+        return false;
+    // The whole last day counts, whatever time of day a date column holds.
+    const QDate after = end.addDays(1);
+    QStringList values{QString(), QString()};
+    SQLFirstValues(QStringLiteral("SELECT SUM(Pay.Total), (SELECT SUM(MatINList.Total) FROM MatIN, MatINList "
+                                  "WHERE MatIN.MatIOID = MatINList.MatIOID AND MatIN.FillDate >= ? "
+                                  "AND MatIN.FillDate < ? AND MatIN.State = '已入帐' AND MatIN.ProviderID = ?) "
+                                  "FROM Pay WHERE Pay.PayDate >= ? AND Pay.PayDate < ? AND Pay.ProviderID = ? "
+                                  "AND Pay.State = '已入帐' AND COALESCE(Pay.Des, '') NOT LIKE ? ESCAPE '\\'"),
+                   {begin, after, ProviderID, begin, after, ProviderID, LikePrefixPattern(QStringLiteral("预付款冲"))},
+                   values);
+    Paid = Money::fromString(values[0]);
+    InTotal = Money::fromString(values[1]);
+    return true;
+}

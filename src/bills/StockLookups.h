@@ -1,0 +1,57 @@
+#pragma once
+// The questions bill windows, posting and the cashier ask of the stock book
+// and the accounts: stock at a warehouse, at what cost, in which bin; what is
+// reserved or on its way; a member's points; a bill's cost; a provider's
+// payables. Each runs one or a few bound statements under the stock key
+// options and shows nothing of its own; a failing statement passes on
+// (SqlError). Quantities and amounts are Money; an empty sum is 0.
+
+#include "Money.h"
+
+#include <QString>
+#include <optional>
+
+// Stock of the goods at exactly that warehouse, Model3 counted when
+// OptUseModel3, SOID when OptStockSOID (empty matches empty or NULL). Model is
+// not part of the stock key.
+Money GetStockQty(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocateID,
+                  const QString& SOID);
+// Stock of the goods at the warehouse, whatever the key's other columns.
+Money GetStockQtyByModel(const QString& MatID, const QString& Model, const QString& LocateID);
+// Stock of one cost batch; an empty cost means the batch of cost 0.
+Money GetStockQtyByCost(const QString& MatID, const QString& Model1, const QString& LocateID, const QString& Cost);
+Money GetStockQtyAt(const QString& MatID, const QString& LocateID);
+// Sum of a stock quantity column (callers pass "Qty" or "SizeN") over the
+// warehouse and its subtree ("1" or empty: every warehouse), Model3 counted
+// when OptUseModel3. The column must be a quantity column of Stock.
+Money SumStockColumn(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocatePrefix,
+                     const QString& Column);
+// The same without the size pack, codes compared trimmed, rows with stock only.
+Money SumStockColumnLike(const QString& MatID, const QString& LocatePrefix, const QString& Column);
+// The bin of the goods' first stock row at the warehouse; empty when none.
+QString GetBinLocation(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocateID);
+// A price column of the oldest batch in stock at the warehouse; without stock
+// the goods' own price ("Price" -> QuotePrice, "Price1" -> BatchPrice,
+// "Price2" -> RetailPrice, any other the MMF column of that name).
+Money GetOldestStockPrice(const QString& MatID, const QString& LocateID, const QString& PriceColumn);
+// Cost total of a stock-out bill; nullopt when it has no costed line.
+std::optional<Money> GetBillCostTotal(const QString& MatIOID);
+// Points of a member: posted POS sales (by OptConsumeUnit, OptConsumePoint,
+// OptConsumeType) plus the carried ConsumeTotal less the points spent on gifts.
+Money GetMemberPoints(const QString& CustomerID);
+// True when a line of the sales order has a delivered quantity other than 0,
+// or none recorded.
+bool SOHasOrderedQty(const QString& SOID);
+// Rebuilds this workstation's StockAssign rows (all goods, or one when MatID
+// is not empty) from the open bills, and gives every reserved or incoming key
+// a stock row. One transaction (joining the caller's): a failing statement
+// rolls it back and passes on; false when the commit did not go through.
+bool RebuildStockAssign(const QString& MatID);
+// The first payables month still open ("yyyymm"); empty when none was closed.
+QString GetLastClosedPayMonth();
+// The provider's closing balance of the month before YearMonth; 0 when none.
+Money GetPayMonthBalance(const QString& YearMonth, const QString& ProviderID);
+// Posted payments (prepayment write-offs left out) and posted stock-in of the
+// provider from the period holding 1 January of the year to the end of the
+// period holding the month's first day. False for a month that is not "yyyymm".
+bool GetProviderMovement(const QString& YearMonth, const QString& ProviderID, Money& Paid, Money& InTotal);
