@@ -1,6 +1,7 @@
 #include "PickerData.h"
 
 #include "BillNumbering.h"
+#include "CodeColumns.h"
 #include "DbTrans.h"
 #include "EventLog.h"
 #include "Globals.h"
@@ -58,7 +59,7 @@ PickRows runRows(const QString& table, const SqlCondition& stmt, const QList<int
 }
 
 // Rows elsewhere holding a code of these tables: a changed code follows.
-QList<QPair<QString, QString>> codeReferences(const QString& table)
+CodeColumns codeReferences(const QString& table)
 {
     if (isTable(table, "CustType"))
         return {{"Customer", "CustTypeID"}, {"MMFReturnRate", "CustTypeID"}};
@@ -221,10 +222,7 @@ bool SaveCodeTableRow(const CodeRowEdit& e)
     } else {
         UpdateRowByKey(e.table, e.keyField, oldId, row);
         if (renamed || code != oldId)
-            for (const auto& ref : codeReferences(e.table))
-                if (IsKnownColumn(ref.first, ref.second))
-                    ExecuteSQL(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(ref.first, ref.second),
-                               {code, oldId});
+            MoveCodeInColumns(codeReferences(e.table), oldId, code);
     }
     return trans.commit();
 }

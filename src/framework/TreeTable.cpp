@@ -168,13 +168,8 @@ bool TreeTable::SaveEdit(const QString& oldCode, const QString& newCode, const Q
     row.insert(keyField, newC);
     row.insert(kEditDate, EditDateNow());
     UpdateRowByKey(table, keyField, oldC, row);
-    if (newC != oldC) {
-        for (const auto& ref : keyReferences) {
-            if (!IsKnownColumn(ref.first, ref.second))
-                continue; // the referring table belongs to a module not in this database
-            ExecuteSQL(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(ref.first, ref.second), {newC, oldC});
-        }
-    }
+    if (newC != oldC)
+        MoveCodeInColumns(keyReferences, oldC, newC);
     return trans.commit();
 }
 

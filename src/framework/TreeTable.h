@@ -7,6 +7,7 @@
 // Refusals are told to the user (ShowMsgBox) and return false; a failing
 // statement rolls the whole unit back and passes on as SqlError.
 
+#include "CodeColumns.h"
 #include "MasterDataRows.h"
 
 #include <QList>
@@ -32,7 +33,7 @@ public:
     // Columns of the node text from element 1 on (element 0 unused).
     QList<int> showFields{0, 2};
     // Rows elsewhere that store this tree's code: a changed code follows into them.
-    QList<QPair<QString, QString>> keyReferences;
+    CodeColumns keyReferences;
 
     // Every row in TreeID order with its node text.
     QList<TreeNodeRow> LoadRows() const;

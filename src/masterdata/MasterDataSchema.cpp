@@ -119,6 +119,10 @@ QList<TableDef> masterTables()
     addMoney(custKind, {"BegInintegral", "Endintegral", "DisCount", "Baseintegral"});
     TableDef customerEx{QStringLiteral("CustomerEx")};
     customerEx.add(Col::text(QStringLiteral("CustomerID"), 30).required()).key({QStringLiteral("CustomerID")});
+    // Bills of processing and supply that only a renumbered partner code reaches.
+    auto partnerBills = [](const char* table, const char* column) {
+        return TableDef{QString::fromLatin1(table)}.add(Col::text(QString::fromLatin1(column), 30));
+    };
 
     return {
         goods(),
@@ -146,6 +150,11 @@ QList<TableDef> masterTables()
         customers(),
         customerEx,
         providers(),
+        partnerBills("POSupply", "ProviderID"),
+        partnerBills("MatINOEM", "ProviderID"),
+        partnerBills("MatINProd", "ProviderID"),
+        partnerBills("MatOutOEM", "CustomerID"),
+        partnerBills("MatOutProd", "CustomerID"),
     };
 }
 
@@ -179,6 +188,7 @@ void seedMaster(int)
     root("City", "CityID", QStringLiteral("所有地区"));
     root("InType", "InTypeID", QStringLiteral("所有入库类型"));
     root("OutType", "OutTypeID", QStringLiteral("所有出库类型"));
+
 }
 
 SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), 300, 1, masterTables, seedMaster});
