@@ -27,7 +27,11 @@ const QList<MenuNodes>& menuNodes()
 {
     static const QList<MenuNodes> nodes{
         {"mnuBase", "基础资料",
-         {{"Series", "货品分类"}, {"MMF", "货品资料"}, {"Locate", "仓库档案"}, {"Provider", "供应商档案"}}},
+         {{"Series", "货品分类"},
+          {"MMF", "货品资料"},
+          {"Locate", "仓库档案"},
+          {"Provider", "供应商档案"},
+          {"LocateShop", "仓库/门店档案"}}},
         {"mnuSale", "销售管理",
          {{"Pos", "商品销售"},
           {"PosOutBillReport", "POS销售查询"},
@@ -79,7 +83,7 @@ void seedMainMenu(int)
     }
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("mainmenu"), 130, 1, [] { return QList<TableDef>{}; },
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("mainmenu"), 130, 2, [] { return QList<TableDef>{}; },
                                        seedMainMenu});
 
 } // namespace

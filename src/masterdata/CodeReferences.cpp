@@ -29,3 +29,45 @@ const CodeColumns& CustomerCodeColumns()
                                                   "RecMonth", "POS_GiftTake", "Customer"});
     return columns;
 }
+
+const CodeColumns& LocateCodeColumns()
+{
+    static const CodeColumns columns{
+        {"SoMeetList", "LocateID"},
+        {"SoMeet", "LocateID"},
+        {"SO", "LocateID"},
+        {"SOList", "LocateID"},
+        {"MatOut", "LocateID"},
+        {"MatOutList", "LocateID"},
+        {"PO", "LocateID"},
+        {"POList", "LocateID"},
+        {"MatIN", "LocateID"},
+        {"MatINList", "LocateID"},
+        {"Supply", "LocateIDOut"},
+        {"Supply", "LocateIDIN"},
+        {"SupplyList", "LocateID"},
+        {"MatMove", "LocateIDOut"},
+        {"MatMove", "LocateIDIN"},
+        {"MatMoveList", "LocateIDOut"},
+        {"MatMoveList", "LocateIDIN"},
+        {"CheckBillList", "LocateID"},
+        {"CheckBill", "LocateID"},
+        {"ChkStock", "LocateID"},
+        {"Stock", "LocateID"},
+        {"MatCard", "LocateID"},
+        {"StockMonth", "LocateID"},
+        {"Locate", "LocateID"},
+        {"LocateGrant", "LocateIDView"},
+        // Copies of the code outside the bills: a vanished code would let a
+        // user log in with every warehouse and drop scoped partners from lists.
+        {"MMF", "DeptID"},
+        {"MMF", "LocateID"},
+        {"Provider", "INLocateID"},
+        {"Customer", "INLocateID"},
+        {"Subject", "LocateID"},
+        {"Dept", "LocateID"},
+        {"Usr", "LocateIDEdit"},
+        {"LocateSet", "Locateid"},
+    };
+    return columns;
+}

@@ -11,3 +11,6 @@ const CodeColumns& ProviderCodeColumns();
 // Customer codes (CustomerID): sales bills, receivables, gift redemptions,
 // Customer last.
 const CodeColumns& CustomerCodeColumns();
+// Warehouse codes: bills, stock, Locate itself, view and operate grants, and the
+// warehouse copies in goods, partners, subjects, departments and users.
+const CodeColumns& LocateCodeColumns();

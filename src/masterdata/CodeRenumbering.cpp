@@ -46,6 +46,18 @@ CodeRenumbering RenumberingOfKind(const QString& codeKind)
     return editNumberKind(QString(), QString(), {}, false);
 }
 
+CodeRenumbering LocateRenumbering()
+{
+    CodeRenumbering r;
+    r.table = QStringLiteral("Locate");
+    r.keyField = QStringLiteral("LocateID");
+    r.columns = LocateCodeColumns();
+    r.emptyOld = QStringLiteral("原编号不能为空");
+    r.emptyNew = QStringLiteral("新编号不能为空");
+    r.newExists = QStringLiteral("新编号和现有仓库编号重复,请重新输入");
+    return r;
+}
+
 RenumberResult RenumberCode(const CodeRenumbering& kind, const QString& oldCode, const QString& newCode)
 {
     const QString oldC = oldCode.trimmed();

@@ -20,6 +20,8 @@ struct CodeRenumbering {
 // The kinds of TfrmEditNumber: "供应商", "客户", "InType", "OutType"; any
 // other kind has no table.
 CodeRenumbering RenumberingOfKind(const QString& codeKind);
+// The warehouse tree's renumbering.
+CodeRenumbering LocateRenumbering();
 
 enum class RenumberResult {
     Done,

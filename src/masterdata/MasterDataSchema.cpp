@@ -2,6 +2,7 @@
 // the pickers and tree editors serve. Their windows come with the master data;
 // the tables come first because the pickers read them.
 
+#include "Rights.h"
 #include "Schema.h"
 
 namespace {
@@ -189,8 +190,13 @@ void seedMaster(int)
     root("InType", "InTypeID", QStringLiteral("所有入库类型"));
     root("OutType", "OutTypeID", QStringLiteral("所有出库类型"));
 
+    // Tree windows register no buttons on close, so the warehouse trees'
+    // buttons are delivered: their rights can be granted from the start.
+    for (const char* function : {"Locate", "LocateShop"})
+        for (const char* button : {"新增", "修改", "删除", "打印", "查找", "修改编号"})
+            RegisterFunctionButton(QString::fromLatin1(function), QString::fromUtf8(button));
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), 300, 1, masterTables, seedMaster});
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), 300, 2, masterTables, seedMaster});
 
 } // namespace
