@@ -1,61 +1,107 @@
-// Filling the string grid with a big list: 10,000 rows of 20 columns.
+// Filling the string grid from a query of 10,000 rows by 20 columns on both
+// engines, beside its floor in the same run: a raw iteration reading every
+// value of the same query ("floor_ms", "ratio" = fill / floor).
 
+#include "BenchDb.h"
 #include "ZGridModel.h"
 
 #include <QCoreApplication>
-#include <QSqlDatabase>
 #include <QSqlQuery>
-#include <benchmark/benchmark.h>
+
+using namespace BenchDb;
 
 namespace {
 
-void prepare(QSqlDatabase& db)
+constexpr int kRows = 10000;
+constexpr int kCols = 20;
+
+void prepare(DbSession& s)
 {
-    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-    db.setDatabaseName(QStringLiteral(":memory:"));
-    db.open();
     QStringList cols;
-    for (int c = 0; c < 20; ++c)
-        cols << QStringLiteral("F%1 %2").arg(c).arg(c % 3 == 0 ? "NUMERIC(19,4)" : "TEXT");
-    QSqlQuery q(db);
+    for (int c = 0; c < kCols; ++c)
+        cols << QStringLiteral("F%1 %2").arg(c).arg(c % 3 == 0 ? QStringLiteral("NUMERIC(19,4)") : s.dialect().textType());
+    QSqlQuery q(s.db());
     q.exec(QStringLiteral("CREATE TABLE Big (%1)").arg(cols.join(',')));
-    db.transaction();
-    QStringList marks(20, QStringLiteral("?"));
+    s.db().transaction();
+    QStringList marks(kCols, QStringLiteral("?"));
     q.prepare(QStringLiteral("INSERT INTO Big VALUES (%1)").arg(marks.join(',')));
-    for (int r = 0; r < 10000; ++r) {
-        for (int c = 0; c < 20; ++c)
-            q.bindValue(c, c % 3 == 0 ? QVariant(r * 1.25 + c) : QVariant(QStringLiteral("货品%1-%2").arg(r).arg(c)));
-        q.exec();
-    }
-    db.commit();
+    QList<QVariantList> columns(kCols);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            columns[c] << (c % 3 == 0 ? QVariant(QStringLiteral("%1.25").arg(r + c)) : QVariant(QStringLiteral("货品%1-%2").arg(r).arg(c)));
+    for (const QVariantList& col : columns)
+        q.addBindValue(col);
+    q.execBatch();
+    s.db().commit();
 }
 
-void BM_ZGridLoadFromQuery(benchmark::State& state)
+void fill(benchmark::State& state, DbSession* s)
 {
-    QSqlDatabase db;
-    prepare(db);
     QStringList names;
-    for (int c = 0; c < 20; ++c)
+    for (int c = 0; c < kCols; ++c)
         names << QStringLiteral("F%1").arg(c);
     ZGridModel grid;
-    QStringList titles(21, QStringLiteral("t"));
-    grid.SetTitles(titles);
+    grid.SetTitles(QStringList(kCols + 1, QStringLiteral("t")));
+    double sumCase = 0, sumFloor = 0;
     for (auto _ : state) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT * FROM Big"));
-        grid.LoadFromQuery(q, names, QStringLiteral("yyyy-mm-dd"));
-        benchmark::DoNotOptimize(grid.RowCount());
+        const double t = timed([&] {
+            QSqlQuery q(s->db());
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("SELECT * FROM Big"));
+            grid.LoadFromQuery(q, names, QStringLiteral("yyyy-mm-dd"));
+        });
+        const double floor = timed([&] {
+            QSqlQuery q(s->db());
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("SELECT * FROM Big"));
+            while (q.next())
+                for (int c = 0; c < kCols; ++c)
+                    benchmark::DoNotOptimize(q.value(c));
+        });
+        report(state, t, floor, sumCase, sumFloor);
     }
+    state.counters["rows"] = grid.RowCount();
 }
-BENCHMARK(BM_ZGridLoadFromQuery)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    std::vector<Engine> engines;
+    {
+        Engine e{QStringLiteral("SQLite"), nullptr, {}};
+        e.session = openSqlite(dir, &e.skipReason);
+        engines.push_back(std::move(e));
+    }
+    {
+        Engine e{QStringLiteral("PostgreSQL"), nullptr, {}};
+        e.session = openPostgres(&e.skipReason);
+        engines.push_back(std::move(e));
+    }
+    for (Engine& e : engines) {
+        const std::string name = e.name.toStdString() + "/ZGridLoadFromQuery/10000x20";
+        DbSession* s = e.session.get();
+        if (!s) {
+            const std::string why = e.skipReason.toStdString();
+            benchmark::RegisterBenchmark(name.c_str(), [why](benchmark::State& st) {
+                st.SkipWithError(why.c_str());
+                for (auto _ : st) {
+                }
+            });
+            continue;
+        }
+        prepare(*s);
+        benchmark::RegisterBenchmark(name.c_str(), [s](benchmark::State& st) { fill(st, s); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    for (Engine& e : engines)
+        e.session.reset();
+    if (!pgVar("KOVI_TEST_PGHOST").isEmpty())
+        dropPostgres();
     return 0;
 }

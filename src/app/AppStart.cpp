@@ -1,6 +1,7 @@
 #include "AppStart.h"
 
 #include "fLogin.h"
+#include "PickerBindings.h"
 #include "fMain.h"
 
 #include "AccountSets.h"
@@ -67,6 +68,7 @@ bool RunLogin()
 
 QWidget* CreateFirstWindow()
 {
+    BindProgramPickers();
     return new TMainForm;
 }
 

@@ -159,8 +159,13 @@ ConnectionProfile ReadStoredProfile(const QString& odbcKeyPath, bool* hasServer)
                          QStringLiteral("Port"), QStringLiteral("Driver")},
                         values, false);
     ConnectionProfile p;
-    if (!ParseDbType(values[4], &p.type))
+    // No driver is the embedded default; a driver we do not know is refused
+    // rather than opened as a new, empty SQLite set.
+    if (!ParseDbType(values[4], &p.type)) {
         p.type = DbType::SQLite;
+        if (!values[4].trimmed().isEmpty())
+            p.refusal = QStringLiteral("数据库类型[%1]不正确,请在登陆时点\"配置\"重新设置!").arg(values[4].trimmed());
+    }
     p.server = values[0];
     p.database = values[1];
     p.user = values[2];
@@ -196,7 +201,10 @@ void AddOdbcDataSource(const QString& dsn, const QString& database, DbType type)
 
 QString DefaultSqliteFolder()
 {
-    return QDir(AppDataDir()).filePath(QStringLiteral("Data"));
+    // The program's own folder is made on demand; a folder the settings name is not.
+    const QString folder = QDir(AppDataDir()).filePath(QStringLiteral("Data"));
+    QDir().mkpath(folder);
+    return folder;
 }
 
 ConnectionProfile EmbeddedDefaultProfile(const QString& dataSource)
@@ -220,7 +228,6 @@ ConnectionProfile NewWorkstationProfile(DbType type)
     p.server = type == DbType::SQLite ? DefaultSqliteFolder() : LocalServerName();
     p.database = gSettings.ProjectName;
     p.user = gSettings.DbDefaultUser;
-    p.password = gSettings.DbDefaultPassword;
     return p;
 }
 

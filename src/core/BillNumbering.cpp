@@ -21,55 +21,15 @@ namespace {
 
 const QString kRunError = QStringLiteral("SQL语句执行有错,请重试!\rSQL语句:");
 
-[[noreturn]] void failStatement(const QString& sql, const SqlParams& params, const QString& dbError)
-{
-    ShowMsgBox(kRunError + sql, MB_OK | MB_ICONINFORMATION);
-    LogSqlFailure(sql, params, dbError);
-    if (DbSession* s = CurrentSession(); s && s->txDepth > 0)
-        s->txPoisoned = true;
-    throw SqlError(dbError, sql, params);
-}
-
-void requireColumn(const QString& table, const QString& column, const QString& sql)
-{
-    if (!IsKnownColumn(table, column))
-        failStatement(sql, {}, QStringLiteral("未知的表或字段: %1.%2").arg(table, column));
-}
-
-QSqlQuery run(const QString& sql, const SqlParams& params)
-{
-    QSqlQuery q = NewQuery();
-    q.prepare(sql);
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, BindableValue(params[i]));
-    if (!q.exec())
-        failStatement(sql, params, q.lastError().text());
-    return q;
-}
-
-
 // Holds the table's numbering row until the caller's transaction ends.
 void lockTable(const QString& table)
 {
     if (!InDbTrans() || !IsKnownTable(QStringLiteral("BillNoLock")))
         return;
-    ExecuteSQL(QStringLiteral("INSERT INTO BillNoLock (TableName, Draws) VALUES (?, 1) ON CONFLICT (TableName) "
-                              "DO UPDATE SET Draws = BillNoLock.Draws + 1"),
-               {table.toUpper()});
-}
-
-// digits + 1 in the same width; empty when it no longer fits.
-QString increment(const QString& digits)
-{
-    QString s = digits;
-    for (int i = int(s.size()) - 1; i >= 0; --i) {
-        if (s[i] != QLatin1Char('9')) {
-            s[i] = QChar(s[i].unicode() + 1);
-            return s;
-        }
-        s[i] = QLatin1Char('0');
-    }
-    return QString();
+    ExecuteSQL(RequireSession().dialect().upsert(QStringLiteral("BillNoLock"), {QStringLiteral("TableName")},
+                                                 {QStringLiteral("TableName"), QStringLiteral("Draws")},
+                                                 QStringLiteral("Draws = BillNoLock.Draws + 1")),
+               {table.toUpper(), 1});
 }
 
 [[noreturn]] void refuse(const QString& message)
@@ -88,45 +48,18 @@ QString firstSerial(int width)
 QString nextSerial(const QString& table, const QString& keyField, const QString& rawPrefix, int width, bool exact,
                    const QString& extraWhere = QString(), const SqlParams& extraParams = {})
 {
-    width = std::max(width, 1);
-    const QString p = rawPrefix.trimmed();
-    QString where = QStringLiteral(" WHERE length(%1) >= ?").arg(keyField);
-    SqlParams params{int(p.size()) + width};
-    if (!p.isEmpty()) {
-        where += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(keyField) + extraWhere;
-        params << LikePrefixPattern(p) << extraParams;
-    }
-    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 DESC").arg(keyField, table, where)
-                        + QStringLiteral(" LIMIT ? OFFSET ?");
-    requireColumn(table, keyField, sql);
+    RequireColumn(table, keyField, kRunError);
     lockTable(table);
-
-    constexpr int batch = 200;
-    for (int offset = 0;; offset += batch) {
-        QSqlQuery q = run(sql, params + SqlParams{batch, offset});
-        int rows = 0;
-        while (q.next()) {
-            ++rows;
-            const QString c = FieldText(q, 0).trimmed();
-            QString serial;
-            if (exact) {
-                if (c.size() == p.size() + width)
-                    serial = c.right(width);
-            } else if (c.size() >= p.size() + width) {
-                serial = c.mid(p.size(), width);
-            }
-            if (serial.isEmpty() || !IsDigitsOnly(serial))
-                continue;
-            const QString next = increment(serial);
-            if (next.isEmpty())
-                refuse(QStringLiteral("编号 %1 之后已没有%2位的流水号,不能再编号!\r\r请在系统参数设置中加大流水号长度。")
-                           .arg(c)
-                           .arg(width));
-            return p + next;
-        }
-        if (rows < batch)
-            return p + firstSerial(width);
-    }
+    const QString p = rawPrefix.trimmed();
+    const QString highest = HighestSerialCode(table, keyField, p, width, exact, extraWhere, extraParams);
+    if (highest.isEmpty())
+        return p + firstSerial(std::max(width, 1));
+    const QString next = NextSerialDigits(highest.mid(p.size(), std::max(width, 1)));
+    if (next.isEmpty())
+        refuse(QStringLiteral("编号 %1 之后已没有%2位的流水号,不能再编号!\r\r请在系统参数设置中加大流水号长度。")
+                   .arg(highest)
+                   .arg(width));
+    return p + next;
 }
 
 // The numbering row MatIOSysOption "001" as lower-case column -> text; empty when missing.
@@ -175,6 +108,52 @@ QString warehouseCode()
 }
 
 } // namespace
+
+QString NextSerialDigits(const QString& serial)
+{
+    if (serial.isEmpty() || !IsDigitsOnly(serial))
+        return QString();
+    QString s = serial;
+    for (int i = int(s.size()) - 1; i >= 0; --i) {
+        if (s[i] != QLatin1Char('9')) {
+            s[i] = QChar(s[i].unicode() + 1);
+            return s;
+        }
+        s[i] = QLatin1Char('0');
+    }
+    return QString();
+}
+
+QString HighestSerialCode(const QString& table, const QString& keyField, const QString& prefix, int width, bool exact,
+                          const QString& extraWhere, const SqlParams& extraParams)
+{
+    width = std::max(width, 1);
+    RequireColumn(table, keyField, kRunError);
+    // A range over the key, not LIKE: the key's index serves it on both
+    // engines (a LIKE against a case-insensitive column cannot use it on
+    // PostgreSQL). Every code that starts with the prefix and a full serial
+    // lies in the range; what else it holds is skipped below.
+    const SqlParams range{prefix + QString(width, QLatin1Char('0')),
+                          prefix + QString(width, QLatin1Char('9')) + QString(QChar(0xDBFF)) + QChar(0xDFFF)};
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 <= ?%3 ORDER BY %1 DESC LIMIT ? OFFSET ?")
+                            .arg(keyField, table, extraWhere);
+    constexpr int batch = 200;
+    for (int offset = 0;; offset += batch) {
+        QSqlQuery q = OpenPassedOn(sql, range + extraParams + SqlParams{batch, offset}, kRunError);
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            const QString c = FieldText(q, 0).trimmed();
+            if (!c.startsWith(prefix, Qt::CaseInsensitive))
+                continue;
+            const bool fits = exact ? c.size() == prefix.size() + width : c.size() >= prefix.size() + width;
+            if (fits && IsDigitsOnly(c.mid(prefix.size(), width)))
+                return c;
+        }
+        if (rows < batch)
+            return QString();
+    }
+}
 
 BillNumbering::BillNumbering(QDate today) : m_today(today.isValid() ? today : QDate::currentDate()) {}
 
@@ -313,58 +292,4 @@ bool BillNoUsedElsewhere(const QString& billNo, const QString& ownTable)
         }
     }
     return false;
-}
-
-QString GetFirstTreeLeaf(const QString& table, const QString& field)
-{
-    const QString sql = QStringLiteral("SELECT %1, TreeID FROM %2 ORDER BY TreeID").arg(field, table);
-    requireColumn(table, field, sql);
-    requireColumn(table, QStringLiteral("TreeID"), sql);
-    QSqlQuery q = run(sql, {});
-    QString result = QStringLiteral("1");
-    if (!q.next())
-        return result;
-    result = FieldText(q, 0);
-    if (!q.next())
-        return result;
-    result = FieldText(q, 0);
-    QString current = FieldText(q, 1);
-    while (q.next()) {
-        const QString treeId = FieldText(q, 1);
-        if (!treeId.startsWith(current))
-            break;
-        result = FieldText(q, 0);
-        current = treeId;
-    }
-    return result;
-}
-
-int CodeLevelInRule(const QString& code, const QString& rule)
-{
-    // An empty code matches no level sum: the whole rule.
-    return code.isEmpty() ? int(rule.size()) : LevelOfCode(code, rule);
-}
-
-QString NextChildTreeID(const QString& parentTreeId, const QString& rule, const QString& table)
-{
-    const QString parent = parentTreeId.trimmed();
-    if (parent.isEmpty())
-        return QString();
-    const int level = CodeLevelInRule(parent, rule);
-    if (level >= rule.size())
-        return QString();
-    const int width = std::max(rule[level].digitValue(), 1);
-    const QString sql = QStringLiteral("SELECT MAX(TreeID) FROM %1 WHERE TreeID LIKE ? ESCAPE '\\'").arg(table);
-    requireColumn(table, QStringLiteral("TreeID"), sql);
-    QSqlQuery q = run(sql, {LikePrefixPattern(parent)});
-    const QString max = q.next() ? FieldText(q, 0).trimmed() : QString();
-    if (max.isEmpty() || max == parent)
-        return parent + firstSerial(width);
-    const QString segment = max.mid(parent.size(), width);
-    if (!IsDigitsOnly(segment) || segment.size() < width)
-        return parent + firstSerial(width);
-    const QString next = increment(segment);
-    if (next.isEmpty())
-        refuse(QStringLiteral("%1 下已没有可用的下级编号!").arg(parent));
-    return parent + next;
 }

@@ -1,17 +1,21 @@
 #pragma once
 // Bill numbers and next codes. There is no counter table: the highest number in
-// use is found in the target table itself. Inside a transaction a draw first
-// takes the table's row in BillNoLock, so a second workstation drawing for the
-// same table waits until the first has saved and then sees its number; the
-// table's unique key is the last guard.
+// use is found in the target table itself, through a range read on its key
+// that the key's index serves, so a draw costs the same at any table size and
+// a number typed by hand or imported is seen by the next draw. Inside a
+// transaction a draw first takes the table's row in BillNoLock, so a second
+// workstation drawing for the same table waits until the first has saved and
+// then sees its number; the table's unique key is the last guard.
 //
 // Every routine that depends on the date takes "today" (the current date when
 // left invalid).
 
 #include "SqlError.h"
+#include "TreeCodes.h"
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 
 // A number that cannot be made (automatic numbering off, serial exhausted).
 // The user has been told already; the caller's operation stops.
@@ -62,10 +66,13 @@ QString GetNextKeyItemCode(const QString& table, const QString& keyField, const 
 // other bill tables; ownTable, when given, is left to the caller's own check.
 bool BillNoUsedElsewhere(const QString& billNo, const QString& ownTable = QString());
 
-// Field of the first leaf on the path of first children of a tree table; "1" when empty.
-QString GetFirstTreeLeaf(const QString& table, const QString& field);
-// Number of rule digits a code of that length consumes (the rule's length when none).
-int CodeLevelInRule(const QString& code, const QString& rule);
-// The next free child code under parentTreeId; empty for an empty parent or
-// when the rule has no deeper level.
-QString NextChildTreeID(const QString& parentTreeId, const QString& rule, const QString& table);
+// "0009" -> "0010": the serial after serial in the same width; empty when it is
+// not all digits or the next one does not fit. The one increment of every
+// code and number drawn.
+QString NextSerialDigits(const QString& serial);
+// The highest code of table.keyField made of prefix (any case) and a serial of
+// width digits (exact: and nothing after it), read highest first over the key's
+// index; empty when there is none. extraWhere (" AND ...", with its values)
+// narrows the rows. Names are checked; a failure is passed on.
+QString HighestSerialCode(const QString& table, const QString& keyField, const QString& prefix, int width,
+                          bool exact = false, const QString& extraWhere = QString(), const QVariantList& extraParams = {});

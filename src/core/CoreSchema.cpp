@@ -156,6 +156,6 @@ void seedCore(int /*previousSeedVersion*/)
     InsertIfMissing(QStringLiteral("SoftMsg"), {QStringLiteral("SoftID")}, {{"SoftID", "000"}, {"SQLMatch", "%"}});
 }
 
-const SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("core"), 100, 1, coreTables, seedCore});
+const SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("core"), SchemaOrder::Core, 1, coreTables, seedCore});
 
 } // namespace

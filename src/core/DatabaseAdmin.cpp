@@ -136,8 +136,15 @@ bool CreateDatabase(const ConnectionProfile& profile, const QString& backupFile,
     if (exists) {
         if (!replaceExisting)
             return fail(error, QStringLiteral("数据库") + profile.database + QStringLiteral("已经存在"));
-        if (!DropDatabase(profile, error))
+        // A backup replaces the content all or nothing, so the old set stays
+        // until it has succeeded.
+        if (!backupFile.isEmpty())
+            return DatabaseBackup().restore(profile, backupFile, error);
+        // The delivered rows go into a new database: today's backup keeps the old one.
+        if (DatabaseBackup().backup(profile, error).isEmpty() || !DropDatabase(profile, error))
             return false;
+    } else if (!backupFile.isEmpty() && !DatabaseBackup::check(profile, backupFile, error)) {
+        return false;
     }
     if (!CreateEmptyDatabase(profile, error))
         return false;

@@ -3,9 +3,11 @@
 #include "AppPaths.h"
 #include "PgTools.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <sqlite3.h>
 
@@ -70,6 +72,81 @@ bool sqliteIntact(const QString& file, QString* error)
     sqlite3_finalize(st);
     sqlite3_close(db);
     return ok;
+}
+
+const QString kCoreModule = QStringLiteral("core");
+
+QByteArray sha256Of(const QString& file)
+{
+    QFile f(file);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f))
+        return {};
+    return h.result().toHex();
+}
+
+// "<hex>  <name>", as sha256sum writes and checks it.
+bool writeChecksum(const QString& file, const QString& shownName, const QString& to, QString* error)
+{
+    const QByteArray sum = sha256Of(file);
+    QFile out(to);
+    if (sum.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(sum + "  " + shownName.toUtf8() + '\n') < 0 || !out.flush())
+        return fail(error, QStringLiteral("不能写入备份校验文件 ") + to);
+    return true;
+}
+
+bool checksumMatches(const QString& file, QString* error)
+{
+    QFile sumFile(DatabaseBackup::checksumPath(file));
+    if (!sumFile.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("备份文件缺少校验文件(.sha256),不能恢复!"));
+    const QByteArray stored = sumFile.read(4096).trimmed().split(' ').value(0).toLower();
+    if (stored.size() != 64 || stored != sha256Of(file))
+        return fail(error, QStringLiteral("备份文件已被修改或不完整,不能恢复!"));
+    return true;
+}
+
+// The modules recorded in an SQLite file's version table; empty when it has none.
+QStringList sqliteModules(const QString& file)
+{
+    QStringList modules;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT Module FROM SchemaVersion", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            modules << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return modules;
+}
+
+// The modules in a dump's version table (its COPY rows); empty when it has none.
+QStringList dumpModules(const QString& file, QString* error)
+{
+    QByteArray list;
+    if (!ReadPgDump(file, {QStringLiteral("--list")}, &list, error))
+        return {};
+    static const QRegularExpression entry(QStringLiteral("\\bTABLE DATA public schemaversion\\b"));
+    if (!entry.match(QString::fromUtf8(list)).hasMatch())
+        return {};
+    QByteArray data;
+    if (!ReadPgDump(file, {QStringLiteral("--data-only"), QStringLiteral("--table=schemaversion"), QStringLiteral("--file=-")},
+                    &data, error))
+        return {};
+    QStringList modules;
+    bool inCopy = false;
+    for (const QByteArray& line : data.split('\n')) {
+        if (line.startsWith("COPY ")) {
+            inCopy = true;
+        } else if (inCopy) {
+            if (line == "\\.")
+                break;
+            modules << QString::fromUtf8(line.split('\t').value(0));
+        }
+    }
+    return modules;
 }
 
 // Puts a finished copy in place of target; the old file stays until then.
@@ -138,17 +215,34 @@ QString DatabaseBackup::backup(const ConnectionProfile& profile, QString* error)
         QFile::remove(partial);
         return QString();
     }
-    if (!replaceFile(partial, target, error))
+    const QString sumPartial = checksumPath(partial);
+    if (!writeChecksum(partial, QFileInfo(target).fileName(), sumPartial, error)) {
+        QFile::remove(partial);
+        return QString();
+    }
+    if (!replaceFile(partial, target, error) || !replaceFile(sumPartial, checksumPath(target), error))
         return QString();
     return target;
 }
 
+bool DatabaseBackup::check(const ConnectionProfile& profile, const QString& file, QString* error)
+{
+    FileKind wanted = profile.type == DbType::SQLite ? FileKind::SQLite : FileKind::PgDump;
+    if (fileKind(file) != wanted)
+        return fail(error, QStringLiteral("没有选中正确的数据库备份文件,请重新选择!"));
+    if (!checksumMatches(file, error))
+        return false;
+    QString toolError;
+    const QStringList modules = wanted == FileKind::SQLite ? sqliteModules(file) : dumpModules(file, &toolError);
+    if (!modules.contains(kCoreModule))
+        return fail(error, toolError.isEmpty() ? QStringLiteral("所选文件不是本系统的帐套备份,不能恢复!") : toolError);
+    return true;
+}
+
 bool DatabaseBackup::restore(const ConnectionProfile& profile, const QString& file, QString* error) const
 {
-    FileKind kind = fileKind(file);
-    FileKind wanted = profile.type == DbType::SQLite ? FileKind::SQLite : FileKind::PgDump;
-    if (kind != wanted)
-        return fail(error, QStringLiteral("没有选中正确的数据库备份文件,请重新选择!"));
+    if (!check(profile, file, error))
+        return false;
     bool ok = false;
     if (profile.type == DbType::SQLite) {
         QString target = profile.sqliteFilePath();

@@ -47,7 +47,6 @@ ConnectionProfile DatabaseSetup::InitialValues()
     ConnectionProfile p = ReadStoredProfile(gSettings.OdbcKeyPath, &hasServer);
     if (!hasServer)
         return NewWorkstationProfile(DbType::SQLite);
-    p.password = SessionPassword(gSettings.ProjectName);
     return p;
 }
 
@@ -85,7 +84,8 @@ bool DatabaseSetup::confirm(const ConnectionProfile& typed)
     ConnectionProfile stored = typed;
     stored.password.clear();
     WriteStoredProfile(gSettings.OdbcKeyPath, stored);
-    if (typed.type == DbType::PostgreSQL)
+    // The window shows no password: an empty one keeps the session's.
+    if (typed.type == DbType::PostgreSQL && !typed.password.isEmpty())
         SetSessionPassword(gSettings.ProjectName, typed.password);
 
     ConnectionProfile p = ConnectableProfile(typed, gSettings.ProjectName);

@@ -20,7 +20,7 @@ public:
     explicit DatabaseSetup(FileChooser chooser);
 
     // The values the window shows on opening: the stored ones, or the defaults
-    // of a new workstation; the password is the session's, never a stored one.
+    // of a new workstation; never a password (the session keeps a typed one).
     static ConnectionProfile InitialValues();
 
     // The required values and their form; shows the reason and returns the

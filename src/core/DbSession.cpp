@@ -8,12 +8,24 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <atomic>
+#include <vector>
 
 namespace {
 // Per thread: a worker thread works on a session of its own.
 thread_local DbSession* g_current = nullptr;
 std::atomic<int> g_counter{0};
+
+std::vector<std::function<void(const DbSession&)>>& closeListeners()
+{
+    static std::vector<std::function<void(const DbSession&)>> listeners;
+    return listeners;
+}
 } // namespace
+
+void DbSession::AddCloseListener(std::function<void(const DbSession&)> listener)
+{
+    closeListeners().push_back(std::move(listener));
+}
 
 QString ConnectionProfile::sqliteFilePath() const
 {
@@ -39,6 +51,19 @@ QString ConnectionProfile::describe() const
 
 std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QString* error, const QString& purpose)
 {
+    if (!profile.refusal.isEmpty()) {
+        if (error)
+            *error = profile.refusal;
+        return nullptr;
+    }
+    // Opening never makes a folder: settings naming a missing one would
+    // otherwise start a new, empty account set there.
+    if (profile.type == DbType::SQLite && !profile.sqliteFilePath().isEmpty() &&
+        !QFileInfo(profile.sqliteFilePath()).absoluteDir().exists()) {
+        if (error)
+            *error = QStringLiteral("数据目录%1不存在,请检查!").arg(QFileInfo(profile.sqliteFilePath()).absolutePath());
+        return nullptr;
+    }
     std::unique_ptr<DbSession> s(new DbSession);
     s->m_profile = profile;
     s->m_dialect = MakeDialect(profile.type);
@@ -53,9 +78,7 @@ std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QSt
             QSqlDatabase::removeDatabase(s->m_name);
             return nullptr;
         }
-        QDir().mkpath(QFileInfo(path).absolutePath());
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     } else {
         if (!profile.server.isEmpty())
             db.setHostName(profile.server);
@@ -67,8 +90,8 @@ std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QSt
         // Without a typed password libpq reads its password file.
         if (!profile.password.isEmpty())
             db.setPassword(profile.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
     }
+    db.setConnectOptions(s->m_dialect->connectOptions());
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
         if (error)
@@ -86,6 +109,8 @@ std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QSt
 
 DbSession::~DbSession()
 {
+    for (const auto& listener : closeListeners())
+        listener(*this);
     if (g_current == this)
         g_current = nullptr;
     {

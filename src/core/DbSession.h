@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct ConnectionProfile {
@@ -19,6 +20,7 @@ struct ConnectionProfile {
     QString user;      // PostgreSQL login
     int port = 0;      // PostgreSQL port, 0 for the default
     QString password;  // kept in memory only; never written to settings
+    QString refusal;   // why the stored settings may not be opened (an unknown driver); open refuses
 
     // SQLite only: the file the profile names ("<database>.db" when no suffix).
     QString sqliteFilePath() const;
@@ -45,6 +47,10 @@ public:
     bool hasTable(const QString& table);
     bool hasColumn(const QString& table, const QString& column);
     void invalidateCatalog() { m_catalogLoaded = false; }
+
+    // Called with each session just before it closes: what was opened for a
+    // session (a list's own connection) closes with it.
+    static void AddCloseListener(std::function<void(const DbSession&)> listener);
 
     // Transaction state (see DbTrans.h).
     int txDepth = 0;

@@ -32,20 +32,16 @@ bool InDbTrans()
     return s && s->txDepth > 0;
 }
 
-bool BeginDbTrans(bool enabled)
+namespace {
+
+bool beginOn(DbSession* s)
 {
-    if (!enabled)
-        return true;
-    DbSession* s = CurrentSession();
     if (!s) {
         reportTransFailure(QStringLiteral("StartTransactio"));
         return false;
     }
     if (s->txDepth == 0) {
-        // SQLite: take the write lock now, so two workstations never deadlock
-        // upgrading a read lock halfway through a save.
-        QString begin = s->isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
-        if (!execTx(*s, begin)) {
+        if (!execTx(*s, s->dialect().beginStatement())) {
             reportTransFailure(QStringLiteral("StartTransactio"));
             return false;
         }
@@ -59,11 +55,8 @@ bool BeginDbTrans(bool enabled)
     return true;
 }
 
-bool CommitDbTrans(bool enabled)
+bool commitOn(DbSession* s)
 {
-    if (!enabled)
-        return true;
-    DbSession* s = CurrentSession();
     if (!s || s->txDepth == 0)
         return true;
     if (s->txDepth > 1) {
@@ -86,11 +79,8 @@ bool CommitDbTrans(bool enabled)
     return true;
 }
 
-bool RollbackDbTrans(bool enabled)
+bool rollbackOn(DbSession* s)
 {
-    if (!enabled)
-        return true;
-    DbSession* s = CurrentSession();
     if (!s || s->txDepth == 0)
         return true;
     if (s->txDepth > 1) {
@@ -112,15 +102,32 @@ bool RollbackDbTrans(bool enabled)
     return true;
 }
 
-DbTransaction::DbTransaction()
+} // namespace
+
+bool BeginDbTrans(bool enabled)
 {
-    m_started = BeginDbTrans(true);
+    return !enabled || beginOn(CurrentSession());
+}
+
+bool CommitDbTrans(bool enabled)
+{
+    return !enabled || commitOn(CurrentSession());
+}
+
+bool RollbackDbTrans(bool enabled)
+{
+    return !enabled || rollbackOn(CurrentSession());
+}
+
+DbTransaction::DbTransaction() : m_session(CurrentSession())
+{
+    m_started = beginOn(m_session);
 }
 
 DbTransaction::~DbTransaction()
 {
     if (m_started && !m_done)
-        RollbackDbTrans(true);
+        rollbackOn(m_session);
 }
 
 bool DbTransaction::commit()
@@ -128,7 +135,7 @@ bool DbTransaction::commit()
     if (!m_started || m_done)
         return false;
     m_done = true;
-    return CommitDbTrans(true);
+    return commitOn(m_session);
 }
 
 void DbTransaction::rollback()
@@ -136,5 +143,5 @@ void DbTransaction::rollback()
     if (!m_started || m_done)
         return;
     m_done = true;
-    RollbackDbTrans(true);
+    rollbackOn(m_session);
 }

@@ -11,7 +11,10 @@ bool CommitDbTrans(bool enabled = true);
 bool RollbackDbTrans(bool enabled = true);
 bool InDbTrans();
 
+class DbSession;
+
 // One unit of work: commits on commit(), rolls back in its destructor otherwise.
+// It ends on the session it began on, whichever session is current by then.
 class DbTransaction {
 public:
     DbTransaction();
@@ -26,6 +29,7 @@ public:
     void rollback();
 
 private:
+    DbSession* m_session = nullptr;
     bool m_started = false;
     bool m_done = false;
 };

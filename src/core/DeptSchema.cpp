@@ -30,6 +30,6 @@ void seedDept(int)
                      {QStringLiteral("DeptNM"), QStringLiteral("所有部门")}});
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("dept"), 106, 1, deptTables, seedDept});
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("dept"), SchemaOrder::Core + 6, 1, deptTables, seedDept});
 
 } // namespace

@@ -19,7 +19,8 @@ bool ParseDbType(const QString& text, DbType* out)
     return false;
 }
 
-QString Dialect::upsert(const QString& table, const QStringList& keyColumns, const QStringList& columns) const
+QString Dialect::upsert(const QString& table, const QStringList& keyColumns, const QStringList& columns,
+                        const QString& updateSet) const
 {
     QStringList marks, sets;
     for (const QString& c : columns) {
@@ -30,6 +31,8 @@ QString Dialect::upsert(const QString& table, const QStringList& keyColumns, con
     QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
                       .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
                            keyColumns.join(QStringLiteral(", ")));
+    if (!updateSet.isEmpty())
+        sets = QStringList{updateSet};
     sql += sets.isEmpty() ? QStringLiteral("DO NOTHING") : QStringLiteral("DO UPDATE SET ") + sets.join(QStringLiteral(", "));
     return sql;
 }
@@ -47,16 +50,18 @@ public:
     QString dateTimeType() const override { return QStringLiteral("TEXT"); }
     QString blobType() const override { return QStringLiteral("BLOB"); }
     QString now() const override { return QStringLiteral("datetime('now','localtime')"); }
-    QString today() const override { return QStringLiteral("date('now','localtime')"); }
-    QString addDays(const QString& expr, const QString& days) const override
-    {
-        return QStringLiteral("datetime(%1, (%2) || ' days')").arg(expr, days);
-    }
     QString castText(const QString& expr) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(expr); }
-    QString ciEquals(const QString& a, const QString& b) const override
-    {
-        return QStringLiteral("(%1 = %2 COLLATE NOCASE)").arg(a, b);
-    }
+    // A second workstation's writer waits this long for the first one's lock.
+    QString connectOptions() const override { return QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"); }
+    // Take the write lock at once, so two workstations never deadlock
+    // upgrading a read lock halfway through a save.
+    QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    bool failedStatementAbortsTransaction() const override { return false; }
+    // The whole database is locked by BEGIN IMMEDIATE: no row locks.
+    QString rowLockClause() const override { return QString(); }
+    bool forwardOnlyReads() const override { return true; }
+    // AUTOINCREMENT follows the highest key inserted.
+    QStringList identityResync(const QString&, const QString&) const override { return {}; }
     QStringList sessionSetup() const override
     {
         return {QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("PRAGMA journal_mode = WAL"),
@@ -88,15 +93,20 @@ public:
     QString dateTimeType() const override { return QStringLiteral("TIMESTAMP(0)"); }
     QString blobType() const override { return QStringLiteral("BYTEA"); }
     QString now() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
-    QString today() const override { return QStringLiteral("CURRENT_DATE::timestamp"); }
-    QString addDays(const QString& expr, const QString& days) const override
-    {
-        return QStringLiteral("(%1 + (%2) * INTERVAL '1 day')").arg(expr, days);
-    }
     QString castText(const QString& expr) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(expr); }
-    QString ciEquals(const QString& a, const QString& b) const override
+    QString connectOptions() const override { return QStringLiteral("connect_timeout=5"); }
+    QStringList schemaPrelude() const override { return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")}; }
+    QString beginStatement() const override { return QStringLiteral("BEGIN"); }
+    bool failedStatementAbortsTransaction() const override { return true; }
+    QString rowLockClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    // Forward-only would hold the connection busy while rows stream; the
+    // whole result is fetched instead.
+    bool forwardOnlyReads() const override { return false; }
+    QStringList identityResync(const QString& table, const QString& column) const override
     {
-        return QStringLiteral("(lower(CAST(%1 AS TEXT)) = lower(CAST(%2 AS TEXT)))").arg(a, b);
+        return {QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+                               "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false)")
+                    .arg(table.toLower(), column.toLower())};
     }
     QStringList sessionSetup() const override
     {

@@ -31,21 +31,38 @@ public:
 
     // The server's current date and time, as an expression.
     virtual QString now() const = 0;
-    // Today's date at midnight, as an expression.
-    virtual QString today() const = 0;
-    // Expression adding a whole number of days to a date-time expression.
-    virtual QString addDays(const QString& expr, const QString& daysExpr) const = 0;
     // Expression giving the text of a value (for concatenation and LIKE on numbers).
     virtual QString castText(const QString& expr) const = 0;
-    // Case-insensitive equality of two text expressions regardless of column types.
-    virtual QString ciEquals(const QString& a, const QString& b) const = 0;
     // Row limit clause appended to a SELECT (the original's TOP).
     QString limit(int n) const { return QStringLiteral(" LIMIT %1").arg(n); }
     // INSERT ... ON CONFLICT(keys) DO UPDATE: both engines accept the same form.
-    QString upsert(const QString& table, const QStringList& keyColumns, const QStringList& columns) const;
+    // The update sets the other columns to the new values, or does updateSet
+    // ("Col = expression") when given.
+    QString upsert(const QString& table, const QStringList& keyColumns, const QStringList& columns,
+                   const QString& updateSet = QString()) const;
 
+    // Driver options of a connection.
+    virtual QString connectOptions() const = 0;
     // Statements run once after a connection opens.
     virtual QStringList sessionSetup() const = 0;
+    // Statements run before the schema is set up, outside its transaction.
+    virtual QStringList schemaPrelude() const { return {}; }
+
+    // The statement that opens a transaction.
+    virtual QString beginStatement() const = 0;
+    // Whether a failed statement aborts the open transaction (every later
+    // statement fails until it ends), so a failure that is answered and passed
+    // over needs a savepoint around it.
+    virtual bool failedStatementAbortsTransaction() const = 0;
+    // Appended to a SELECT that reads rows it will then write: holds them
+    // against other workstations' locking reads until the transaction ends.
+    virtual QString rowLockClause() const = 0;
+    // Whether a forward-only query is faster for reading a result once.
+    virtual bool forwardOnlyReads() const = 0;
+    // Statements that let an identity column go on after rows were copied in
+    // with their own values.
+    virtual QStringList identityResync(const QString& table, const QString& column) const = 0;
+
     // Catalogue: every table (views and temporary tables included) with its columns,
     // names as stored by the engine.
     virtual QString catalogueQuery() const = 0;

@@ -1,6 +1,6 @@
 #include "FunctionTree.h"
 
-#include "BillNumbering.h"
+#include "TreeCodes.h"
 #include "DbTrans.h"
 #include "EventLog.h"
 #include "GeneralRoutines.h"
@@ -116,6 +116,9 @@ bool SaveNode(FunctionNode& node, bool isNew, const QString& parentTreeId, const
         refusal = QStringLiteral("名称不能为空!");
     else if (name.contains(QLatin1Char('(')) || name.contains(QLatin1Char(')')))
         refusal = QStringLiteral("名称中不能含有小括号(),可使用中括号[]");
+    // Rights are read as names split at "," and ";": such a name would grant several.
+    else if (name.contains(QLatin1Char(',')) || name.contains(QLatin1Char(';')))
+        refusal = QStringLiteral("名称中不能含有逗号(,)或分号(;)");
     if (!refusal.isEmpty()) {
         ShowMsgBox(refusal, MB_OK | MB_ICONWARNING);
         return false;

@@ -13,15 +13,9 @@ void SetDefaultGlobals()
     s.FormFormatRegPath = QStringLiteral("KVSoft\\") + s.ProductTitle + QStringLiteral("\\FormFormat\\");
     s.PrintFormatRegPath = QStringLiteral("KVSoft\\") + s.ProductTitle + QStringLiteral("\\PrintFormat\\");
     s.DbDefaultUser = QStringLiteral("sa");
-    s.DbDefaultPassword = QStringLiteral("0582");
     s.DbLoginUser = QStringLiteral("Sa");
 
-    s.IsSqlServer = false; // the dialect object decides what SQL is produced
-    s.SqlSubstringFunc = QStringLiteral("substr");
     s.LikeWildcard = QStringLiteral("%");
-    s.QuoteChar = QStringLiteral("'");
-    s.OwnerPrefix = QString();
-    s.TableHint = QString();
 
     s.DateFormatStr = QStringLiteral("yyyy-mm-dd");
     s.DateTimeFormatStr = QStringLiteral("yyyy-mm-dd HH:MM");

@@ -24,16 +24,11 @@ struct GlobalSettings {
     // Database login: what the settings window offers on a new workstation, and
     // the login used when a data source names none. The password is never stored.
     QString DbDefaultUser;
-    QString DbDefaultPassword;
     QString DbLoginUser;
 
-    // SQL dialect pieces; the real dialect lives in the database layer.
-    bool IsSqlServer = false;
-    QString SqlSubstringFunc;
+    // The wildcard of "contains" conditions; every other engine difference
+    // lives in the database layer's dialect.
     QString LikeWildcard = QStringLiteral("%");
-    QString QuoteChar;
-    QString OwnerPrefix;
-    QString TableHint;
 
     // Display formats (Delphi spelling; see Formats in GeneralRoutines for Qt's)
     QString DateFormatStr;

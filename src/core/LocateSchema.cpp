@@ -50,6 +50,6 @@ void seedLocate(int)
                      {QStringLiteral("state"), QStringLiteral("正常")}});
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("locate"), 105, 1, locateTables, seedLocate});
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("locate"), SchemaOrder::Core + 5, 1, locateTables, seedLocate});
 
 } // namespace

@@ -1,8 +1,17 @@
 #include "Money.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace {
+
+int64_t checked(__int128 units)
+{
+    if (units > INT64_MAX || units < INT64_MIN)
+        Money::overflow();
+    return static_cast<int64_t>(units);
+}
 
 int64_t roundDiv(__int128 num, __int128 den)
 {
@@ -12,17 +21,17 @@ int64_t roundDiv(__int128 num, __int128 den)
     __int128 a = num < 0 ? -num : num;
     __int128 b = den < 0 ? -den : den;
     __int128 q = (a + b / 2) / b;
-    return static_cast<int64_t>(neg ? -q : q);
+    return checked(neg ? -q : q);
 }
 
-} // namespace
+enum class Parsed { Ok, Bad, OutOfRange };
 
-std::optional<Money> Money::parse(const QString& text)
+Parsed parseUnits(const QString& text, int64_t* out)
 {
     QString s = text.trimmed();
     s.remove(QLatin1Char(','));
     if (s.isEmpty())
-        return std::nullopt;
+        return Parsed::Bad;
     bool neg = false;
     int i = 0;
     if (s[0] == QLatin1Char('-') || s[0] == QLatin1Char('+')) {
@@ -39,18 +48,18 @@ std::optional<Money> Money::parse(const QString& text)
         QChar c = s[i];
         if (c == QLatin1Char('.')) {
             if (dot)
-                return std::nullopt;
+                return Parsed::Bad;
             dot = true;
             continue;
         }
         if (!c.isDigit() || c.unicode() > '9')
-            return std::nullopt;
+            return Parsed::Bad;
         anyDigit = true;
         int d = c.unicode() - '0';
         if (!dot) {
-            whole = whole * 10 + d;
-            if (whole > (__int128)INT64_MAX / Scale)
-                return std::nullopt;
+            // Past the range, the remaining digits still decide Bad or OutOfRange.
+            if (whole <= (__int128)INT64_MAX)
+                whole = whole * 10 + d;
         } else if (fracDigits < 4) {
             frac = frac * 10 + d;
             ++fracDigits;
@@ -59,20 +68,41 @@ std::optional<Money> Money::parse(const QString& text)
         }
     }
     if (!anyDigit)
-        return std::nullopt;
+        return Parsed::Bad;
     while (fracDigits < 4) {
         frac *= 10;
         ++fracDigits;
     }
-    __int128 units = whole * Scale + frac;
+    __int128 units = whole * Money::Scale + frac;
     if (roundDigit >= 5)
         units += 1;
-    return fromUnits(static_cast<int64_t>(neg ? -units : units));
+    if (neg)
+        units = -units;
+    if (units > INT64_MAX || units < INT64_MIN)
+        return Parsed::OutOfRange;
+    *out = static_cast<int64_t>(units);
+    return Parsed::Ok;
+}
+
+} // namespace
+
+std::optional<Money> Money::parse(const QString& text)
+{
+    int64_t units = 0;
+    if (parseUnits(text, &units) != Parsed::Ok)
+        return std::nullopt;
+    return fromUnits(units);
 }
 
 Money Money::fromString(const QString& text)
 {
-    return parse(text).value_or(Money());
+    int64_t units = 0;
+    switch (parseUnits(text, &units)) {
+    case Parsed::Ok: return fromUnits(units);
+    case Parsed::Bad: return Money();
+    case Parsed::OutOfRange: break;
+    }
+    overflow();
 }
 
 Money Money::fromVariant(const QVariant& v)
@@ -87,10 +117,12 @@ Money Money::fromVariant(const QVariant& v)
         return fromInt(v.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float: {
+        // SQLite hands NUMERIC columns over as doubles: their shortest text
+        // is the stored decimal, rounded here to four decimals once.
         double d = v.toDouble();
         if (!std::isfinite(d))
-            return Money();
-        return fromString(QString::number(d, 'f', 6));
+            overflow();
+        return fromString(QString::number(d, 'f', QLocale::FloatingPointShortest));
     }
     default:
         if (v.canConvert<Money>() && v.userType() == qMetaTypeId<Money>())

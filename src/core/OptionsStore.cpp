@@ -1,5 +1,7 @@
 #include "OptionsStore.h"
 
+#include "Schema.h"
+
 #include "DbTrans.h"
 #include "EventLog.h"
 #include "GeneralRoutines.h"
@@ -8,6 +10,7 @@
 #include "MsgBox.h"
 #include "Registry.h"
 #include "Rights.h"
+#include "Schema.h"
 #include "SqlServices.h"
 #include "SystemParams.h"
 
@@ -279,7 +282,7 @@ struct Assignments {
     SqlParams values;
     void set(const QString& column, const QVariant& value)
     {
-        columns << column + QStringLiteral(" = ?");
+        columns << column;
         values << value;
     }
 };
@@ -301,8 +304,7 @@ void updateRow(const QString& table, const QString& keyField, const QString& key
 {
     if (a.columns.isEmpty())
         return;
-    ExecuteSQL(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, a.columns.join(QStringLiteral(", ")), keyField),
-               a.values + SqlParams{key});
+    ExecuteSQL(UpdateSql(table, a.columns, {keyField}), a.values + SqlParams{key});
 }
 
 // The key of the first row of an option table; empty when it has none.

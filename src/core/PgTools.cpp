@@ -57,6 +57,30 @@ bool RunPgTool(const QString& tool, const ConnectionProfile& profile, const QStr
     return false;
 }
 
+bool ReadPgDump(const QString& dumpFile, const QStringList& args, QByteArray* out, QString* error)
+{
+    QString program = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+    if (program.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("找不到程序 pg_restore");
+        return false;
+    }
+    QProcess proc;
+    // An absolute path never reads as an option.
+    proc.start(program, args + QStringList{QFileInfo(dumpFile).absoluteFilePath()});
+    bool finished = proc.waitForStarted() && proc.waitForFinished(kToolTimeoutMs);
+    if (finished && proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0) {
+        if (out)
+            *out = proc.readAllStandardOutput();
+        return true;
+    }
+    if (!finished)
+        proc.kill();
+    if (error)
+        *error = QStringLiteral("pg_restore: ") + QString::fromLocal8Bit(proc.readAllStandardError()).trimmed();
+    return false;
+}
+
 bool RestorePgDump(const ConnectionProfile& profile, const QString& dumpFile, QString* error)
 {
     QTemporaryDir work;
@@ -66,27 +90,12 @@ bool RestorePgDump(const ConnectionProfile& profile, const QString& dumpFile, QS
         return false;
     }
     QString script = QDir(work.path()).filePath(QStringLiteral("restore.sql"));
-    QString program = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
-    if (program.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("找不到程序 pg_restore");
-        return false;
-    }
     // pg_restore writes the statements without a connection; psql then runs
     // them after emptying the schema, all in one transaction, so a failure
     // leaves the database as it was. (pg_restore --clean cannot drop what the
     // backup does not know, e.g. a column using citext added since.)
-    QProcess dump;
-    dump.setProcessChannelMode(QProcess::MergedChannels);
-    // An absolute path never reads as an option.
-    dump.start(program, {QStringLiteral("--no-owner"), QStringLiteral("--file=") + script,
-                         QFileInfo(dumpFile).absoluteFilePath()});
-    if (!dump.waitForStarted() || !dump.waitForFinished(kToolTimeoutMs) || dump.exitStatus() != QProcess::NormalExit ||
-        dump.exitCode() != 0) {
-        if (error)
-            *error = QStringLiteral("pg_restore: ") + QString::fromLocal8Bit(dump.readAll()).trimmed();
+    if (!ReadPgDump(dumpFile, {QStringLiteral("--no-owner"), QStringLiteral("--file=") + script}, nullptr, error))
         return false;
-    }
     return RunPgTool(QStringLiteral("psql"), profile,
                      {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--single-transaction"),
                       QStringLiteral("--set=ON_ERROR_STOP=1"), QStringLiteral("--command=DROP SCHEMA IF EXISTS public CASCADE"),

@@ -13,5 +13,8 @@
 // database goes last). False with the tool's message in error.
 bool RunPgTool(const QString& tool, const ConnectionProfile& profile, const QStringList& extraArgs,
                QString* error);
+// Runs pg_restore on a dump without a connection (e.g. --list); its standard
+// output in out. False with the tool's message in error.
+bool ReadPgDump(const QString& dumpFile, const QStringList& args, QByteArray* out, QString* error);
 // Replaces every table of the database by the dump's content in one transaction.
 bool RestorePgDump(const ConnectionProfile& profile, const QString& dumpFile, QString* error);

@@ -1,6 +1,6 @@
 #include "Rights.h"
 
-#include "BillNumbering.h"
+#include "TreeCodes.h"
 
 #include "DbSession.h"
 #include "DbTrans.h"

@@ -99,6 +99,6 @@ void seedRights(int)
                                      "zR3rZGUnIa0It9RUxAKNKBdEznOe++70fJJntG2qjj0")}});
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("rights"), 110, 1, rightsTables, seedRights});
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("rights"), SchemaOrder::Core + 10, 1, rightsTables, seedRights});
 
 } // namespace

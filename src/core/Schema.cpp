@@ -18,6 +18,14 @@ QList<ColumnDef> Col::sizes(const QString& prefix, ColType type, int count)
     return cols;
 }
 
+int SchemaModule::lastStepVersion() const
+{
+    int v = 0;
+    for (const SchemaStep& st : steps)
+        v = std::max(v, st.version);
+    return v;
+}
+
 const ColumnDef* TableDef::column(const QString& n) const
 {
     for (const ColumnDef& c : columns)
@@ -127,7 +135,116 @@ void ensureTable(DbSession& s, const TableDef& t)
         ExecuteSQL(indexSql(t, i));
 }
 
+TableDef schemaVersionTable()
+{
+    return TableDef{QStringLiteral("SchemaVersion")}
+        .add(Col::text(QStringLiteral("Module")).required())
+        .add(Col::integer(QStringLiteral("SeedVersion")).required())
+        .add(Col::text(QStringLiteral("Fingerprint")))
+        .add(Col::integer(QStringLiteral("StepVersion")).withDefault(QStringLiteral("0")).required())
+        .key({QStringLiteral("Module")});
+}
+
+// The table's name and the given columns as the description spells them,
+// every name checked first.
+QString describedTable(const QString& table)
+{
+    RequireTable(table);
+    const TableDef* t = SchemaRegistry::instance().table(table);
+    return t ? t->name : table;
+}
+
+QStringList describedColumns(const QString& table, const QStringList& columns)
+{
+    const TableDef* t = SchemaRegistry::instance().table(table);
+    QStringList out;
+    for (const QString& c : columns) {
+        RequireColumn(table, c);
+        const ColumnDef* d = t ? t->column(c) : nullptr;
+        out << (d ? d->name : c);
+    }
+    return out;
+}
+
+QString assignments(const QStringList& columns, const QString& separator)
+{
+    QStringList parts;
+    for (const QString& c : columns)
+        parts << c + QStringLiteral(" = ?");
+    return parts.join(separator);
+}
+
+// Runs the module's steps above the recorded version, in order.
+void runSteps(const SchemaModule& m, int recorded)
+{
+    QList<SchemaStep> steps = m.steps;
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const SchemaStep& a, const SchemaStep& b) { return a.version < b.version; });
+    for (const SchemaStep& st : steps)
+        if (st.version > recorded && st.run) {
+            st.run();
+            RequireSession().invalidateCatalog();
+        }
+}
+
 } // namespace
+
+QString InsertSql(const QString& table, const QStringList& columns)
+{
+    const QString t = describedTable(table);
+    const QStringList cols = describedColumns(table, columns);
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(t, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+QString UpdateSql(const QString& table, const QStringList& columns, const QStringList& keyColumns)
+{
+    const QString t = describedTable(table);
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+        .arg(t, assignments(describedColumns(table, columns), QStringLiteral(", ")),
+             assignments(describedColumns(table, keyColumns), QStringLiteral(" AND ")));
+}
+
+QString DeleteSql(const QString& table, const QStringList& keyColumns)
+{
+    const QString t = describedTable(table);
+    return QStringLiteral("DELETE FROM %1 WHERE %2")
+        .arg(t, assignments(describedColumns(table, keyColumns), QStringLiteral(" AND ")));
+}
+
+void RebuildTable(const TableDef& target, const QHash<QString, QString>& fromExpressions)
+{
+    DbSession& s = RequireSession();
+    const QString old = target.name + QStringLiteral("_old");
+    RequireTable(target.name);
+    // Index names are global: the old table's would keep the new ones from being made.
+    for (const IndexDef& i : target.indexes)
+        ExecuteSQL(QStringLiteral("DROP INDEX IF EXISTS %1").arg(i.name));
+    ExecuteSQL(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(target.name, old));
+    for (const QString& stmt : CreateTableSql(target))
+        ExecuteSQL(stmt);
+    QStringList cols, exprs;
+    for (const ColumnDef& c : target.columns) {
+        const QString expr = fromExpressions.value(c.name);
+        if (!expr.isEmpty()) {
+            cols << c.name;
+            exprs << expr;
+        } else if (s.hasColumn(old, c.name)) {
+            cols << c.name;
+            exprs << c.name;
+        }
+    }
+    ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                   .arg(target.name, cols.join(QStringLiteral(", ")), exprs.join(QStringLiteral(", ")), old));
+    ExecuteSQL(QStringLiteral("DROP TABLE %1").arg(old));
+    for (const ColumnDef& c : target.columns)
+        if (c.type == ColType::Identity)
+            for (const QString& stmt : s.dialect().identityResync(target.name, c.name))
+                ExecuteSQL(stmt);
+}
 
 QStringList CreateTableSql(const TableDef& t)
 {
@@ -152,32 +269,38 @@ bool EnsureSchema(QString* error)
 {
     DbSession& s = RequireSession();
     try {
-        if (s.isPostgres())
-            ExecuteSQL(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+        for (const QString& stmt : s.dialect().schemaPrelude())
+            ExecuteSQL(stmt);
         DbTransaction tx;
-        ExecuteSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS SchemaVersion (Module %1 NOT NULL PRIMARY KEY, "
-                                  "SeedVersion INTEGER NOT NULL, Fingerprint %1)")
-                       .arg(s.dialect().textType()));
         s.invalidateCatalog();
+        ensureTable(s, schemaVersionTable());
         for (const SchemaModule& m : SchemaRegistry::instance().modules()) {
             QList<TableDef> tables = m.tables ? m.tables() : QList<TableDef>();
             QString fp = fingerprint(tables);
-            QStringList stored{QString(), QString()};
-            SQLFirstValues(QStringLiteral("SELECT SeedVersion, Fingerprint FROM SchemaVersion WHERE Module = ?"),
+            QStringList stored{QString(), QString(), QString()};
+            SQLFirstValues(QStringLiteral("SELECT SeedVersion, Fingerprint, StepVersion FROM SchemaVersion WHERE Module = ?"),
                            {m.name}, stored);
             bool isNew = stored[0].isEmpty();
             int previousSeed = isNew ? 0 : stored[0].toInt();
-            if (isNew || stored[1] != fp)
+            int previousStep = isNew ? m.lastStepVersion() : stored[2].toInt();
+            if (!isNew)
+                runSteps(m, previousStep);
+            const int step = std::max(previousStep, m.lastStepVersion());
+            if (isNew || stored[1] != fp || step != previousStep)
                 for (const TableDef& t : tables)
                     ensureTable(s, t);
             if (m.seed && previousSeed < m.seedVersion)
                 m.seed(previousSeed);
             if (isNew)
-                ExecuteSQL(QStringLiteral("INSERT INTO SchemaVersion (Module, SeedVersion, Fingerprint) VALUES (?, ?, ?)"),
-                           {m.name, m.seedVersion, fp});
-            else if (previousSeed != m.seedVersion || stored[1] != fp)
-                ExecuteSQL(QStringLiteral("UPDATE SchemaVersion SET SeedVersion = ?, Fingerprint = ? WHERE Module = ?"),
-                           {std::max(previousSeed, m.seedVersion), fp, m.name});
+                ExecuteSQL(InsertSql(QStringLiteral("SchemaVersion"),
+                                     {QStringLiteral("Module"), QStringLiteral("SeedVersion"), QStringLiteral("Fingerprint"),
+                                      QStringLiteral("StepVersion")}),
+                           {m.name, m.seedVersion, fp, step});
+            else if (previousSeed != m.seedVersion || stored[1] != fp || step != previousStep)
+                ExecuteSQL(UpdateSql(QStringLiteral("SchemaVersion"),
+                                     {QStringLiteral("SeedVersion"), QStringLiteral("Fingerprint"), QStringLiteral("StepVersion")},
+                                     {QStringLiteral("Module")}),
+                           {std::max(previousSeed, m.seedVersion), fp, step, m.name});
         }
         if (!tx.commit()) {
             if (error)
@@ -197,18 +320,15 @@ bool EnsureSchema(QString* error)
 
 void InsertRow(const QString& table, const QVariantMap& values)
 {
-    QStringList cols, marks;
-    SqlParams params;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        if (!IsKnownColumn(table, it.key()))
-            throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(table, it.key()), QString());
-        cols << it.key();
-        marks << QStringLiteral("?");
-        params << it.value();
-    }
-    ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-               params);
+    ExecuteSQL(InsertSql(table, values.keys()), values.values());
+}
+
+void UpdateRow(const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
+               const QVariantMap& values)
+{
+    if (values.isEmpty())
+        return;
+    ExecuteSQL(UpdateSql(table, values.keys(), keyColumns), values.values() + keyValues);
 }
 
 void InsertIfMissing(const QString& table, const QStringList& keyColumns, const QVariantMap& values)
@@ -216,8 +336,7 @@ void InsertIfMissing(const QString& table, const QStringList& keyColumns, const 
     QStringList conds;
     SqlParams params;
     for (const QString& k : keyColumns) {
-        if (!IsKnownColumn(table, k))
-            throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(table, k), QString());
+        RequireColumn(table, k);
         conds << k + QStringLiteral(" = ?");
         params << values.value(k);
     }
@@ -225,7 +344,6 @@ void InsertIfMissing(const QString& table, const QStringList& keyColumns, const 
         return;
     InsertRow(table, values);
 }
-
 QString CutToColumn(const QString& table, const QString& column, const QString& text)
 {
     const TableDef* t = SchemaRegistry::instance().table(table);

@@ -1,12 +1,15 @@
 #pragma once
 // Tables are described once, in code. DDL for both engines and the generic
 // statements come from the description. Each subsystem registers a schema
-// module (its tables and its delivered rows); EnsureSchema creates what is
-// missing, in module order, and records each module's version.
+// module (its tables, its delivered rows and its numbered upgrade steps);
+// EnsureSchema creates what is missing, in module order, runs the steps not yet
+// run, and records each module's versions.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 #include <functional>
 
@@ -58,14 +61,44 @@ struct TableDef {
     }
 };
 
+// Creation order of the modules: one constant per subsystem. A subsystem with
+// several modules numbers them upwards from its constant (core: 100 to 199).
+namespace SchemaOrder {
+constexpr int Core = 100;
+constexpr int Framework = 200;
+constexpr int MasterData = 300;
+constexpr int Bills = 400;
+constexpr int Purchase = 500;
+constexpr int Retail = 600;
+constexpr int Stock = 700;
+constexpr int Sales = 800;
+constexpr int Distribution = 900;
+constexpr int Finance = 1000;
+} // namespace SchemaOrder
+
+// One numbered change of a module's existing tables (a changed column type, a
+// key, a data move). Steps run once each, in ascending version, inside the
+// set-up transaction, before the module's tables are completed from their
+// description; a step sees the database as the previous step left it. A step
+// that throws leaves the whole set-up undone, recorded version included.
+// A new database is created from the description and records the highest
+// version without running any step.
+struct SchemaStep {
+    int version = 0;   // 1, 2, ...; never reused
+    std::function<void()> run;
+};
+
 struct SchemaModule {
     QString name;      // e.g. "core", "masterdata"
-    int order = 0;     // created in ascending order (core 100, framework 200, masterdata 300, ...)
+    int order = 0;     // created in ascending order (SchemaOrder)
     int seedVersion = 1;   // raise it when the delivered rows change
     std::function<QList<TableDef>()> tables;
     // Delivers the default rows; called inside the set-up transaction when the
     // module is new or its seedVersion rose (previous version given, 0 when new).
     std::function<void(int previousSeedVersion)> seed;
+    QList<SchemaStep> steps;
+
+    int lastStepVersion() const;
 };
 
 class SchemaRegistry {
@@ -90,6 +123,23 @@ struct SchemaModuleRegistrar {
 // DDL of one table for the current session's engine.
 QStringList CreateTableSql(const TableDef& t);
 
+// The row writer. Statements come from the table's description (its column
+// names as described) with '?' for every value: insert binds the columns in
+// the order given; update binds the columns, then the key columns; delete binds
+// the key columns. Every name is checked (RequireColumn) before a statement is
+// made, so a name from outside never reaches the SQL text. Tables without a
+// description (temporary tables, a test's own) are checked against the
+// database's catalogue alone.
+QString InsertSql(const QString& table, const QStringList& columns);
+QString UpdateSql(const QString& table, const QStringList& columns, const QStringList& keyColumns);
+QString DeleteSql(const QString& table, const QStringList& keyColumns);
+
+// For a step that changes a column's type or a key: renames the table away,
+// creates it again from target, copies every row (target column -> SQL
+// expression over the old columns; a column not named is copied by name when
+// the old table has it) and drops the old table.
+void RebuildTable(const TableDef& target, const QHash<QString, QString>& fromExpressions = {});
+
 // Creates missing tables, columns and indexes of every module, delivers default
 // rows, and records versions, all in one transaction on the current session.
 // Idempotent. False with error filled when anything failed (nothing is kept).
@@ -100,6 +150,10 @@ bool EnsureSchema(QString* error = nullptr);
 void InsertIfMissing(const QString& table, const QStringList& keyColumns, const QVariantMap& values);
 // Plain insert of one row from a map of column values.
 void InsertRow(const QString& table, const QVariantMap& values);
+// Update of the row with the key values from a map of column values (nothing
+// when the map is empty).
+void UpdateRow(const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
+               const QVariantMap& values);
 
 // Cuts text to a column's length in characters as described (no cut when unknown).
 QString CutToColumn(const QString& table, const QString& column, const QString& text);

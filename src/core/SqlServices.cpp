@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "IniLog.h"
 #include "Money.h"
+#include "Schema.h"
 #include "MsgBox.h"
 
 #include <QDate>
@@ -17,12 +18,6 @@
 namespace {
 
 const QString kFindError = QStringLiteral("查找出错!\rSQL语句:");
-
-bool isPlainIdentifier(const QString& name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
-}
 
 void markPoisoned()
 {
@@ -61,19 +56,31 @@ bool run(QSqlQuery& q, const QString& sql, const SqlParams& params)
     throw SqlError(dbError.isEmpty() ? message : dbError, sql, params);
 }
 
-// Refuses a name that is not a table of the database, before anything runs.
-void requireTable(const QString& table, const QString& message, const QString& sql)
+// Refusal of a name before anything runs; shown and logged when there is a message.
+[[noreturn]] void refuseName(const QString& why, const QString& message, const QString& sql)
 {
-    if (!IsKnownTable(table))
-        passOn(message, sql, {}, QStringLiteral("未知的表: %1").arg(table));
+    if (message.isEmpty())
+        throw SqlError(why, sql);
+    passOn(message, sql, {}, why);
+}
+
+QString unknownTable(const QString& table)
+{
+    return QStringLiteral("未知的表: %1").arg(table);
+}
+
+QString unknownColumn(const QString& table, const QString& column)
+{
+    return QStringLiteral("未知的字段: %1.%2").arg(table, column);
 }
 
 void requireColumns(const QString& table, const QStringList& columns, const QString& message, const QString& sql)
 {
-    requireTable(table, message, sql);
+    if (!IsKnownTable(table))
+        refuseName(unknownTable(table), message, sql);
     for (const QString& c : columns)
         if (!IsKnownColumn(table, c))
-            passOn(message, sql, {}, QStringLiteral("未知的字段: %1.%2").arg(table, c));
+            refuseName(unknownColumn(table, c), message, sql);
 }
 
 // Savepoint around a statement whose failure is swallowed, so that on
@@ -83,7 +90,7 @@ public:
     ProbeGuard()
     {
         DbSession* s = CurrentSession();
-        m_active = s && s->isPostgres() && s->txDepth > 0;
+        m_active = s && s->dialect().failedStatementAbortsTransaction() && s->txDepth > 0;
         if (m_active) {
             m_db = s->db();
             QSqlQuery(m_db).exec(QStringLiteral("SAVEPOINT kovi_probe"));
@@ -115,9 +122,7 @@ QString lookupSql(const QString& table, const QString& keyField, const QString& 
 
 void prepareFresh(QSqlQuery& q)
 {
-    // Forward-only pays on SQLite; on PostgreSQL it would hold the connection
-    // busy while rows stream, so the whole result is fetched instead.
-    if (DbSession* s = CurrentSession(); s && !s->isPostgres())
+    if (DbSession* s = CurrentSession(); s && s->dialect().forwardOnlyReads())
         q.setForwardOnly(true);
 }
 
@@ -160,6 +165,14 @@ QVariant BindableValue(const QVariant& v)
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::Bool:
         return v.toBool() ? 1 : 0;
+    case QMetaType::QString: {
+        // PostgreSQL's driver cuts a statement at a NUL; SQLite keeps it. As
+        // U+FFFD the text still matches nothing stored, on both engines.
+        const QString s = v.toString();
+        if (!s.contains(QChar(0)))
+            return v;
+        return QString(s).replace(QChar(0), QChar::ReplacementCharacter);
+    }
     default:
         if (v.userType() == qMetaTypeId<Money>())
             return v.value<Money>().toVariant();
@@ -201,16 +214,57 @@ QString FieldText(const QSqlQuery& query, const QString& column)
     return i < 0 ? QString() : FieldText(query, i);
 }
 
+bool IsPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
 bool IsKnownTable(const QString& table)
 {
     DbSession* s = CurrentSession();
-    return s && isPlainIdentifier(table) && s->hasTable(table);
+    return s && IsPlainIdentifier(table) && s->hasTable(table);
 }
 
 bool IsKnownColumn(const QString& table, const QString& column)
 {
     DbSession* s = CurrentSession();
-    return s && isPlainIdentifier(table) && isPlainIdentifier(column) && s->hasColumn(table, column);
+    return s && IsPlainIdentifier(table) && IsPlainIdentifier(column) && s->hasColumn(table, column);
+}
+
+void RequireTable(const QString& table, const QString& message)
+{
+    if (!IsKnownTable(table))
+        refuseName(unknownTable(table), message, QString());
+}
+
+void RequireColumn(const QString& table, const QString& column, const QString& message)
+{
+    if (!IsKnownColumn(table, column))
+        refuseName(unknownColumn(table, column), message, QString());
+}
+
+SqlStatement::SqlStatement(const QString& sql) : m_sql(sql), m_query(NewQuery()) {}
+
+void SqlStatement::exec(const SqlParams& params)
+{
+    if (!m_prepared) {
+        if (!m_query.prepare(m_sql))
+            passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), m_sql, params, m_query.lastError().text());
+        m_prepared = true;
+    }
+    for (int i = 0; i < params.size(); ++i)
+        m_query.bindValue(i, BindableValue(params[i]));
+    if (!m_query.exec())
+        passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), m_sql, params, m_query.lastError().text());
+}
+
+QSqlQuery OpenPassedOn(const QString& sql, const SqlParams& params, const QString& message)
+{
+    QSqlQuery q = NewQuery();
+    if (!run(q, sql, params))
+        passOn(message.isEmpty() ? kFindError : message, sql, params, q.lastError().text());
+    return q;
 }
 
 bool ExecuteSQL(const QString& sql, const SqlParams& params, bool reportError)
@@ -286,7 +340,7 @@ bool KeyPrefixExists(const QString& table, const QString& keyField, const QStrin
 {
     // The prefix is matched literally: its own wildcard characters are escaped.
     QString sql = lookupSql(table, keyField, keyField, true);
-    sql.replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE ? ESCAPE '\\'"));
+    sql.replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE ?") + LikeEscapeClause());
     requireColumns(table, {keyField}, kFindError, sql);
     SqlParams p{LikePrefixPattern(prefix)};
     QSqlQuery q = NewQuery();
@@ -355,25 +409,7 @@ bool SaveRecordBySQL(const QString& table, const QString& keyField, const QStrin
 {
     if (fieldNames.size() != values.size())
         throw SqlError(QStringLiteral("字段与值的个数不同"), QString());
-    QStringList cols = fieldNames;
-    if (!isInsert)
-        cols << keyField;
-    for (const QString& c : cols)
-        if (!IsKnownColumn(table, c))
-            throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(table, c), QString());
-    QString sql;
-    if (isInsert) {
-        QStringList marks;
-        for (int i = 0; i < fieldNames.size(); ++i)
-            marks << QStringLiteral("?");
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(table, fieldNames.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    } else {
-        QStringList sets;
-        for (const QString& f : fieldNames)
-            sets << f + QStringLiteral(" = ?");
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyField);
-    }
+    const QString sql = isInsert ? InsertSql(table, fieldNames) : UpdateSql(table, fieldNames, {keyField});
     SqlParams params;
     for (const QString& v : values) {
         QString t = v.trimmed();
@@ -397,11 +433,8 @@ bool SaveRecordBySQL(const QString& table, const QString& keyField, const QStrin
 bool ReadRecordFields(const QString& table, const QString& keyField, const QString& keyValue,
                       const QStringList& fieldNames, QStringList& values)
 {
-    QStringList cols = fieldNames;
-    cols << keyField;
-    for (const QString& c : cols)
-        if (!IsKnownColumn(table, c))
-            throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(table, c), QString());
+    for (const QString& c : fieldNames + QStringList{keyField})
+        RequireColumn(table, c);
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
                       .arg(fieldNames.join(QStringLiteral(", ")), table, keyField,
                            RequireSession().dialect().limit(1));
@@ -465,7 +498,7 @@ bool FillPickValues(const QString& sql, const SqlParams& params)
 bool RenameCodeEverywhere(const QString& skipTable, const QString& column, const QString& oldValue,
                           const QString& newValue)
 {
-    if (!isPlainIdentifier(column))
+    if (!IsPlainIdentifier(column))
         return false;
     DbTransaction trans;
     const QString catalogue = RequireSession().dialect().baseTableColumnsQuery();
@@ -497,11 +530,32 @@ bool RenameCodeEverywhere(const QString& skipTable, const QString& column, const
     return trans.commit();
 }
 
-QString LikePrefixPattern(const QString& prefix)
+QString LikeEscapeClause()
 {
-    QString p = prefix;
+    return QStringLiteral(" ESCAPE '\\'");
+}
+
+QString LikeLiteral(const QString& text)
+{
+    QString p = text;
     p.replace(QLatin1String("\\"), QLatin1String("\\\\"))
         .replace(QLatin1String("%"), QLatin1String("\\%"))
         .replace(QLatin1String("_"), QLatin1String("\\_"));
-    return p + gSettings.LikeWildcard;
+    return p;
+}
+
+QString LikeTypedPattern(const QString& pattern)
+{
+    QString p = pattern;
+    return p.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+}
+
+QString LikePrefixPattern(const QString& prefix)
+{
+    return LikeLiteral(prefix) + gSettings.LikeWildcard;
+}
+
+QString LikeContainsPattern(const QString& text)
+{
+    return gSettings.LikeWildcard + LikeLiteral(text) + gSettings.LikeWildcard;
 }

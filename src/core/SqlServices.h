@@ -28,13 +28,39 @@ QString FieldText(const QSqlQuery& query, int column);
 // The same text for a value already read.
 QString VariantText(const QVariant& v);
 QString FieldText(const QSqlQuery& query, const QString& column);
-// A value ready to bind: dates as text, Money as exact decimal text, bool as 0/1.
+// A value ready to bind: dates as text, Money as exact decimal text, bool as 0/1,
+// a NUL in text as U+FFFD (every bound value passes here).
 QVariant BindableValue(const QVariant& v);
 
+// True when name is a plain SQL identifier (letters, digits, '_'; no digit first).
+// The one check of every name that is put into SQL text.
+bool IsPlainIdentifier(const QString& name);
 // True when name is a plain identifier naming a table (or view) of the database.
 bool IsKnownTable(const QString& table);
 // True when both names are plain identifiers and the table has that column.
 bool IsKnownColumn(const QString& table, const QString& column);
+
+// Refuse a name that is not a table (a column of the table) of the database,
+// before anything runs: passed on as SqlError ("未知的表: T", "未知的字段: T.C").
+// With a message the refusal is also shown and logged, as a failed statement.
+void RequireTable(const QString& table, const QString& message = QString());
+void RequireColumn(const QString& table, const QString& column, const QString& message = QString());
+
+// One statement prepared once on the current session and executed again for
+// each row: many rows go through one of these, not a statement each.
+class SqlStatement {
+public:
+    explicit SqlStatement(const QString& sql);
+    // Binds the values in order and runs. Passed on ("SQL语句执行失败!").
+    void exec(const SqlParams& params);
+    QSqlQuery& query() { return m_query; }
+    const QString& sql() const { return m_sql; }
+
+private:
+    QString m_sql;
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
 
 // Runs a statement without result set. Passed on ("SQL语句执行失败!"); with
 // reportError false the failure passes on without message or log.
@@ -55,6 +81,9 @@ bool KeyPrefixExists(const QString& table, const QString& keyField, const QStrin
 QString LookupFieldValue(const QString& table, const QString& keyField, const QString& keyValue,
                          const QString& resultField);
 QString SQLFirstValue(const QString& sql, const SqlParams& params = {});
+// Opens sql and returns the query before its first row. Passed on, with the
+// message given ("查找出错!" when none).
+QSqlQuery OpenPassedOn(const QString& sql, const SqlParams& params = {}, const QString& message = QString());
 // Every element of values is emptied, then filled from the first row's columns.
 // True whether or not a row came back.
 bool SQLFirstValues(const QString& sql, const SqlParams& params, QStringList& values);
@@ -90,6 +119,15 @@ bool FillComboFromSQL(const QString& sql, const SqlParams& params, QStringList& 
 bool RenameCodeEverywhere(const QString& skipTable, const QString& column, const QString& oldValue,
                           const QString& newValue);
 
-// A LIKE pattern for "starts with prefix", the prefix's own wildcard characters
-// escaped; use it with "LIKE ? ESCAPE '\'".
+// Typed text in a LIKE pattern. Every pattern goes with LikeEscapeClause(), so
+// "\" escapes the same way on both engines (PostgreSQL's default escape is
+// "\" too, SQLite has none).
+// " ESCAPE '\'", to follow "LIKE ?".
+QString LikeEscapeClause();
+// The text matched literally: its "\", "%" and "_" escaped.
+QString LikeLiteral(const QString& text);
+// The text as typed wildcards: "%" and "_" count, a "\" is a plain character.
+QString LikeTypedPattern(const QString& pattern);
+// "Starts with prefix" and "contains text", matched literally.
 QString LikePrefixPattern(const QString& prefix);
+QString LikeContainsPattern(const QString& text);

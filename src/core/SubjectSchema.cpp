@@ -34,6 +34,6 @@ void seedSubject(int)
                      {QStringLiteral("Type"), QStringLiteral("借")}});
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("subject"), 125, 1, subjectTables, seedSubject});
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("subject"), SchemaOrder::Core + 25, 1, subjectTables, seedSubject});
 
 } // namespace

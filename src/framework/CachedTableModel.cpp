@@ -1,9 +1,11 @@
 #include "CachedTableModel.h"
 
 #include "DbTrans.h"
+#include "Schema.h"
 #include "SqlServices.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 CachedTableModel::CachedTableModel(QString table, QString keyColumn, QStringList columns, QObject* parent)
     : QAbstractTableModel(parent), m_table(std::move(table)), m_key(std::move(keyColumn)), m_columns(std::move(columns))
@@ -57,23 +59,23 @@ bool CachedTableModel::applyChanges()
 {
     try {
         DbTransaction tx;
-        for (const QVariant& k : m_deleted)
-            ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_key), {k});
-        QStringList sets, marks;
-        for (const QString& c : m_columns) {
-            sets << c + QStringLiteral(" = ?");
-            marks << QStringLiteral("?");
+        if (!m_deleted.isEmpty()) {
+            SqlStatement remove(DeleteSql(m_table, {m_key}));
+            for (const QVariant& k : m_deleted)
+                remove.exec({k});
         }
+        std::optional<SqlStatement> insert, update;
         for (const Row& r : m_rows) {
             SqlParams p(r.values.begin(), r.values.end());
             if (!r.key.isValid()) {
-                ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(m_table, m_columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                           p);
+                if (!insert)
+                    insert.emplace(InsertSql(m_table, m_columns));
+                insert->exec(p);
             } else if (r.dirty) {
+                if (!update)
+                    update.emplace(UpdateSql(m_table, m_columns, {m_key}));
                 p << r.key;
-                ExecuteSQL(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(m_table, sets.join(QStringLiteral(", ")), m_key),
-                           p);
+                update->exec(p);
             }
         }
         if (!tx.commit())

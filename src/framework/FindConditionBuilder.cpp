@@ -39,6 +39,11 @@ QVariant NumberBindValue(const QString& text)
     return whole ? QVariant(n) : QVariant(t);
 }
 
+QString NumberPlaceholder(const QVariant& value)
+{
+    return value.typeId() == QMetaType::LongLong ? QStringLiteral("?") : QStringLiteral("CAST(? AS NUMERIC)");
+}
+
 namespace {
 
 const QString& checkedField(const QString& field)
@@ -58,21 +63,26 @@ void FindConditionBuilder::append(const QString& sql, const QVariantList& params
 
 FindConditionBuilder& FindConditionBuilder::addLike(const QString& field, const QString& pattern)
 {
-    return addCompare(field, CompareOp::Like, pattern.trimmed());
+    return addPattern(field, pattern.trimmed(), LikeTypedPattern);
 }
 
 FindConditionBuilder& FindConditionBuilder::addContains(const QString& field, const QString& text)
 {
-    if (text.trimmed().isEmpty())
-        return addCompare(field, CompareOp::Like, QString());
-    return addCompare(field, CompareOp::Like, gSettings.LikeWildcard + text.trimmed() + gSettings.LikeWildcard);
+    return addPattern(field, text.trimmed(), LikeContainsPattern);
 }
 
 FindConditionBuilder& FindConditionBuilder::addStartsWith(const QString& field, const QString& text)
 {
-    if (text.trimmed().isEmpty())
-        return addCompare(field, CompareOp::Like, QString());
-    return addCompare(field, CompareOp::Like, text.trimmed() + gSettings.LikeWildcard);
+    return addPattern(field, text.trimmed(), LikePrefixPattern);
+}
+
+FindConditionBuilder& FindConditionBuilder::addPattern(const QString& field, const QString& text,
+                                                       QString (*pattern)(const QString&))
+{
+    checkedField(field);
+    if (!text.isEmpty())
+        append(field + QStringLiteral(" LIKE ?") + LikeEscapeClause(), {pattern(text)});
+    return *this;
 }
 
 FindConditionBuilder& FindConditionBuilder::addEquals(const QString& field, const QString& text)
@@ -97,7 +107,7 @@ bool FindConditionBuilder::addNumber(const QString& field, CompareOp op, const Q
     const QVariant v = NumberBindValue(text);
     if (!v.isValid())
         return false;
-    addCompare(field, op, v);
+    append(field + QLatin1Char(' ') + CompareOpSql(op) + QLatin1Char(' ') + NumberPlaceholder(v), {v});
     return true;
 }
 

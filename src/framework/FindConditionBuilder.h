@@ -19,14 +19,20 @@ QString CompareOpSql(CompareOp op);
 // The value of a number input ready to bind: whole numbers as integers, others
 // as their exact decimal text. Null when the text is not a number.
 QVariant NumberBindValue(const QString& text);
+// Where such a value goes in a statement: "?" for an integer, else
+// "CAST(? AS NUMERIC)", so "1.5" or a twenty-digit number meets an integer
+// column by value on PostgreSQL as on SQLite.
+QString NumberPlaceholder(const QVariant& value);
 
 // Predicates joined with " and ", without the WHERE keyword. Inputs whose
 // trimmed text is empty add nothing, so a dialog can hand every input in turn.
 // A field name that is not an identifier is a program fault: std::invalid_argument.
 class FindConditionBuilder {
 public:
-    // field LIKE the typed pattern (the user's own wildcards count).
+    // field LIKE the typed pattern (the user's own wildcards count). Every
+    // pattern is bound with an explicit escape, the same on both engines.
     FindConditionBuilder& addLike(const QString& field, const QString& pattern);
+    // The typed text matched literally ("%" and "_" are plain characters).
     FindConditionBuilder& addContains(const QString& field, const QString& text);
     FindConditionBuilder& addStartsWith(const QString& field, const QString& text);
     FindConditionBuilder& addEquals(const QString& field, const QString& text);
@@ -41,6 +47,7 @@ public:
     bool isEmpty() const { return m_result.isEmpty(); }
 
 private:
+    FindConditionBuilder& addPattern(const QString& field, const QString& text, QString (*pattern)(const QString&));
     void append(const QString& sql, const QVariantList& params);
     SqlCondition m_result;
 };

@@ -11,7 +11,7 @@
 namespace {
 
 SchemaModuleRegistrar frameworkSchema(SchemaModule{
-    QStringLiteral("framework_layouts"), 200, 1,
+    QStringLiteral("framework_layouts"), SchemaOrder::Framework, 1,
     [] {
         return QList<TableDef>{
             TableDef{QStringLiteral("FormStyle")}

@@ -3,26 +3,10 @@
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "Rights.h"
+#include "SqlServices.h"
 
 #include <QSqlRecord>
 
-#include <QRegularExpression>
-
-namespace {
-
-QString likeContains(const QString& text)
-{
-    QString p = LikePrefixPattern(text);
-    return gSettings.LikeWildcard + p;
-}
-
-bool isPlainName(const QString& s)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(s).hasMatch();
-}
-
-} // namespace
 
 SqlCondition MergeWhere(const SqlCondition& baseWhere, const SqlCondition& condition)
 {
@@ -73,7 +57,7 @@ bool ListReloadGate::NeedsOpen(const SqlCondition& full) const
 int FindProvider(QString& text, bool containing)
 {
     const QString code = LikePrefixPattern(text);
-    const QString other = containing ? likeContains(text) : code;
+    const QString other = containing ? LikeContainsPattern(text) : code;
     QSqlQuery q = NewQuery();
     const QString sql = QStringLiteral(
         "SELECT ProviderID FROM Provider WHERE ProviderID LIKE ? ESCAPE '\\' OR Name LIKE ? ESCAPE '\\' "
@@ -91,7 +75,7 @@ int FindProvider(QString& text, bool containing)
 
 bool SortedStatement(const SqlCondition& statement, const QString& field, bool ascending, SqlCondition& out)
 {
-    if (!isPlainName(field))
+    if (!IsPlainIdentifier(field))
         return false;
     out.sql = QStringLiteral("SELECT * FROM (%1) sorted_list ORDER BY %2 %3")
                   .arg(statement.sql, field, ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));

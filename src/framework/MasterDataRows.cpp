@@ -15,12 +15,6 @@ QString describedName(const QString& table, const QString& name)
     return name;
 }
 
-void requireColumn(const QString& table, const QString& column)
-{
-    if (!IsKnownColumn(table, column))
-        throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(table, column), QString());
-}
-
 } // namespace
 
 int RowValues::indexOf(const QString& name) const
@@ -65,32 +59,19 @@ QSqlQuery OpenBoundQuery(const QString& sql, const SqlParams& params)
 
 RowValues ReadRowByKey(const QString& table, const QString& keyField, const QString& keyValue)
 {
-    requireColumn(table, keyField);
+    RequireColumn(table, keyField);
     QSqlQuery q = OpenBoundQuery(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, keyField), {keyValue});
     return q.next() ? RowFromQuery(q, table) : RowValues{};
 }
 
 void UpdateRowByKey(const QString& table, const QString& keyField, const QString& keyValue, const QVariantMap& values)
 {
-    if (values.isEmpty())
-        return;
-    requireColumn(table, keyField);
-    QStringList sets;
-    SqlParams params;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        requireColumn(table, it.key());
-        sets << it.key() + QStringLiteral(" = ?");
-        params << BindableValue(it.value());
-    }
-    params << keyValue;
-    ExecuteSQL(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyField),
-               params);
+    UpdateRow(table, {keyField}, {keyValue}, values);
 }
 
 QStringList TableColumns(const QString& table)
 {
-    if (!IsKnownTable(table))
-        throw SqlError(QStringLiteral("未知的表: %1").arg(table), QString());
+    RequireTable(table);
     QSqlQuery q = OpenBoundQuery(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
     QStringList out;
     const QSqlRecord rec = q.record();
@@ -101,8 +82,8 @@ QStringList TableColumns(const QString& table)
 
 QByteArray ReadBlobByKey(const QString& table, const QString& keyField, const QString& keyValue, const QString& column)
 {
-    requireColumn(table, keyField);
-    requireColumn(table, column);
+    RequireColumn(table, keyField);
+    RequireColumn(table, column);
     QSqlQuery q =
         OpenBoundQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, keyField), {keyValue});
     return q.next() ? q.value(0).toByteArray() : QByteArray();

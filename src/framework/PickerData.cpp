@@ -122,8 +122,7 @@ bool PickRowMatches(const QStringList& cells, const QString& filter)
 PickRows LoadCodeTableRows(const QString& table, const QString& orderField, const QList<int>& fieldIndexes,
                            const QString& filter)
 {
-    if (!IsKnownColumn(table, orderField))
-        throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(table, orderField), QString());
+    RequireColumn(table, orderField);
     return runRows(table, SqlCondition(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, orderField)),
                    fieldIndexes, filter);
 }
@@ -277,8 +276,7 @@ SqlCondition PartnerPickSql(const PartnerPickQuery& query)
 
     const bool customer = kind == QLatin1String("CUSTOMER") || kind == QLatin1String("CUSTOMERAGENT");
     if (!customer && kind != QLatin1String("PROVIDER")) {
-        if (!IsKnownTable(query.tableName.trimmed()))
-            throw SqlError(QStringLiteral("未知的表: %1").arg(query.tableName), QString());
+        RequireTable(query.tableName.trimmed());
         return SqlCondition(QStringLiteral("SELECT * FROM %1").arg(query.tableName.trimmed()));
     }
     const QString table = customer ? QStringLiteral("Customer") : QStringLiteral("Provider");
@@ -322,8 +320,7 @@ PickRows LoadPartnerRows(const PartnerPickQuery& query, const QList<int>& fieldI
 
 SqlCondition CodeTableTemplateSql(const QString& table, const QString& keyField, const QString& selectedCode)
 {
-    if (!IsKnownColumn(table, keyField))
-        throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(table, keyField), QString());
+    RequireColumn(table, keyField);
     SqlCondition s(QStringLiteral("SELECT * FROM %1").arg(table));
     if (!selectedCode.trimmed().isEmpty()) {
         s.sql += QStringLiteral(" WHERE %1 = ?").arg(keyField);

@@ -24,8 +24,7 @@ bool ParseNavMove(const QString& where, NavMove& move)
 QString NavTargetKey(const QString& table, const QString& keyField, NavMove move, const QString& currentKey,
                      bool isNewRecord)
 {
-    if (!IsKnownColumn(table, keyField))
-        throw SqlError(QStringLiteral("unknown table or column: %1.%2").arg(table, keyField), {}, {});
+    RequireColumn(table, keyField);
     const QString minSql = QStringLiteral("SELECT MIN(%1) FROM %2").arg(keyField, table);
     const QString maxSql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyField, table);
     switch (move) {

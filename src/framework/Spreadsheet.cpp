@@ -166,29 +166,112 @@ QString SheetTable::text(int row, int column) const
 
 namespace {
 
+// What a read may take: Excel's own sheet size, and a bound on the cells and
+// bytes held, so a crafted file is refused instead of exhausting memory.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr qint64 kMaxCells = 2000000;
+constexpr qint64 kMaxEntryBytes = 64 * 1024 * 1024;
+constexpr qint64 kMaxTextBytes = 128 * 1024 * 1024;
+constexpr int kMaxXmlDepth = 64;
+
+// A file the reader refuses; the text is shown to the user.
+struct SheetRefused {
+    QString reason;
+};
+
+[[noreturn]] void refuse(const QString& reason)
+{
+    throw SheetRefused{reason};
+}
+
+// Counts the cells a read holds against kMaxCells.
+struct CellBudget {
+    qint64 used = 0;
+    void take(qint64 n)
+    {
+        used += n;
+        if (used > kMaxCells)
+            refuse(QStringLiteral("表格过大(超过%1个单元格),不能读入").arg(kMaxCells));
+    }
+};
+
 QByteArray zipEntry(zip_t* z, const char* name)
 {
     QByteArray out;
     zip_stat_t st;
+    zip_stat_init(&st);
     if (zip_stat(z, name, 0, &st) != 0)
         return out;
+    // The declared size is only a claim: it bounds the read, and a claim
+    // beyond the limit is refused before anything is allocated.
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > zip_uint64_t(kMaxEntryBytes))
+        refuse(QStringLiteral("文件中的%1过大,不能读入").arg(QString::fromUtf8(name)));
     zip_file_t* f = zip_fopen(z, name, 0);
     if (!f)
-        return out;
+        refuse(QStringLiteral("文件中的%1已损坏").arg(QString::fromUtf8(name)));
     out.resize(qsizetype(st.size));
     const zip_int64_t n = zip_fread(f, out.data(), st.size);
     zip_fclose(f);
-    out.resize(n < 0 ? 0 : qsizetype(n));
+    if (n < 0 || zip_uint64_t(n) != st.size)
+        refuse(QStringLiteral("文件中的%1已损坏").arg(QString::fromUtf8(name)));
     return out;
 }
 
-// Column index of a cell reference such as "AB12".
+// Deeper than any sheet nests; the text walk below recurses.
+void checkDepth(const pugi::xml_document& doc, const char* part)
+{
+    struct Walker : pugi::xml_tree_walker {
+        bool tooDeep = false;
+        bool for_each(pugi::xml_node&) override
+        {
+            tooDeep = depth() > kMaxXmlDepth;
+            return !tooDeep;
+        }
+    } w;
+    const_cast<pugi::xml_document&>(doc).traverse(w);
+    if (w.tooDeep)
+        refuse(QStringLiteral("文件中的%1嵌套过深,不能读入").arg(QString::fromUtf8(part)));
+}
+
+bool loadXml(pugi::xml_document& doc, const QByteArray& xml, const char* part)
+{
+    if (xml.isEmpty() || !doc.load_buffer(xml.constData(), size_t(xml.size())))
+        return false;
+    checkDepth(doc, part);
+    return true;
+}
+
+// Column index of a cell reference such as "AB12": one to three capital
+// letters up to "XFD", then the row number. -1 when ref is not one.
 int columnOfRef(const char* ref)
 {
-    int col = 0;
-    for (; *ref >= 'A' && *ref <= 'Z'; ++ref)
+    int col = 0, letters = 0;
+    for (; *ref >= 'A' && *ref <= 'Z'; ++ref, ++letters) {
+        if (letters == 3)
+            return -1;
         col = col * 26 + (*ref - 'A' + 1);
+    }
+    if (letters == 0 || col > kMaxColumns || *ref < '1' || *ref > '9')
+        return -1;
+    for (; *ref; ++ref)
+        if (*ref < '0' || *ref > '9')
+            return -1;
     return col - 1;
+}
+
+// The 0-based row of a row element's "r" (1 .. kMaxRows); the next row without one.
+int rowOfNode(const pugi::xml_node& row, int next)
+{
+    const pugi::xml_attribute a = row.attribute("r");
+    if (!a)
+        return next;
+    const QByteArray text = QByteArray(a.value()).trimmed();
+    bool ok = false;
+    const qlonglong r = text.toLongLong(&ok);
+    if (!ok || r < 1 || r > kMaxRows)
+        refuse(QStringLiteral("行号不正确: %1").arg(QString::fromUtf8(text.left(20))));
+    return int(r - 1);
 }
 
 QByteArray localName(const pugi::xml_node& n)
@@ -210,21 +293,21 @@ QString allText(const pugi::xml_node& node)
     return s;
 }
 
-bool readXlsx(const QString& path, SheetTable& out, QString* error)
+void readXlsx(const QString& path, SheetTable& out)
 {
     int zerr = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zerr);
-    if (!z) {
-        setError(error, QStringLiteral("cannot open %1").arg(path));
-        return false;
-    }
+    if (!z)
+        refuse(QStringLiteral("文件%1不是有效的xlsx文件").arg(path));
+    struct Closer {
+        zip_t* z;
+        ~Closer() { zip_close(z); }
+    } closer{z};
     // The first sheet of the workbook and the file that holds it.
     QString target = QStringLiteral("xl/worksheets/sheet1.xml");
     pugi::xml_document wbDoc, relDoc;
-    const QByteArray wbXml = zipEntry(z, "xl/workbook.xml");
-    const QByteArray relXml = zipEntry(z, "xl/_rels/workbook.xml.rels");
-    if (wbDoc.load_buffer(wbXml.constData(), size_t(wbXml.size())) &&
-        relDoc.load_buffer(relXml.constData(), size_t(relXml.size()))) {
+    if (loadXml(wbDoc, zipEntry(z, "xl/workbook.xml"), "xl/workbook.xml") &&
+        loadXml(relDoc, zipEntry(z, "xl/_rels/workbook.xml.rels"), "xl/_rels/workbook.xml.rels")) {
         pugi::xpath_node sheet = wbDoc.select_node("//*[local-name()='sheet']");
         const char* rid = nullptr;
         for (pugi::xml_attribute a : sheet.node().attributes())
@@ -238,26 +321,25 @@ bool readXlsx(const QString& path, SheetTable& out, QString* error)
                 }
         }
     }
+    CellBudget budget;
     QStringList shared;
-    const QByteArray ssXml = zipEntry(z, "xl/sharedStrings.xml");
     pugi::xml_document ssDoc;
-    if (!ssXml.isEmpty() && ssDoc.load_buffer(ssXml.constData(), size_t(ssXml.size())))
-        for (pugi::xpath_node si : ssDoc.select_nodes("//*[local-name()='si']"))
+    if (loadXml(ssDoc, zipEntry(z, "xl/sharedStrings.xml"), "xl/sharedStrings.xml"))
+        for (pugi::xpath_node si : ssDoc.select_nodes("//*[local-name()='si']")) {
+            budget.take(1);
             shared << allText(si.node());
-    const QByteArray sheetXml = zipEntry(z, target.toUtf8().constData());
-    zip_close(z);
+        }
+    const QByteArray targetName = target.toUtf8();
     pugi::xml_document doc;
-    if (sheetXml.isEmpty() || !doc.load_buffer(sheetXml.constData(), size_t(sheetXml.size()))) {
-        setError(error, QStringLiteral("no sheet in %1").arg(path));
-        return false;
-    }
-    out.rows.clear();
+    if (!loadXml(doc, zipEntry(z, targetName.constData()), targetName.constData()))
+        refuse(QStringLiteral("文件%1中没有工作表").arg(path));
+    budget = CellBudget();
     for (pugi::xpath_node rowNode : doc.select_nodes("//*[local-name()='sheetData']/*[local-name()='row']")) {
-        const int r = rowNode.node().attribute("r").as_int(int(out.rows.size()) + 1) - 1;
-        if (r < 0)
-            continue;
-        while (out.rows.size() <= r)
-            out.rows << QVariantList();
+        const int r = rowOfNode(rowNode.node(), int(out.rows.size()));
+        if (r >= out.rows.size()) {
+            budget.take(r + 1 - out.rows.size());
+            out.rows.resize(r + 1);
+        }
         QVariantList& row = out.rows[r];
         int next = 0;
         for (pugi::xml_node c : rowNode.node().children()) {
@@ -265,6 +347,8 @@ bool readXlsx(const QString& path, SheetTable& out, QString* error)
                 continue;
             const char* ref = c.attribute("r").value();
             const int col = *ref ? columnOfRef(ref) : next;
+            if (col < 0 || col >= kMaxColumns)
+                refuse(QStringLiteral("单元格引用不正确: %1").arg(QString::fromUtf8(QByteArray(ref).left(20))));
             next = col + 1;
             const QByteArray type = c.attribute("t").value();
             pugi::xml_node v = c.find_child([](pugi::xml_node n) { return localName(n) == "v"; });
@@ -279,31 +363,32 @@ bool readXlsx(const QString& path, SheetTable& out, QString* error)
                 value = v.text().as_int() ? 1.0 : 0.0;
             else if (v)
                 value = QLocale::c().toDouble(QString::fromUtf8(v.text().get()));
-            while (row.size() <= col)
-                row << QVariant();
+            if (col >= row.size()) {
+                budget.take(col + 1 - row.size());
+                row.resize(col + 1);
+            }
             row[col] = value;
         }
     }
-    return true;
 }
 
-bool readXls(const QString& path, SheetTable& out, QString* error)
+void readXls(const QString& path, SheetTable& out)
 {
     const void* h = nullptr;
     if (freexl_open(QFile::encodeName(path).constData(), &h) != FREEXL_OK) {
         if (h)
             freexl_close(h);
-        setError(error, QStringLiteral("cannot open %1").arg(path));
-        return false;
+        refuse(QStringLiteral("文件%1不是有效的xls文件").arg(path));
     }
+    struct Closer {
+        const void* h;
+        ~Closer() { freexl_close(h); }
+    } closer{h};
     unsigned int rows = 0;
     unsigned short cols = 0;
-    if (freexl_select_active_worksheet(h, 0) != FREEXL_OK || freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK) {
-        freexl_close(h);
-        setError(error, QStringLiteral("no sheet in %1").arg(path));
-        return false;
-    }
-    out.rows.clear();
+    if (freexl_select_active_worksheet(h, 0) != FREEXL_OK || freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK)
+        refuse(QStringLiteral("文件%1中没有工作表").arg(path));
+    CellBudget().take(qint64(rows) * cols);
     for (unsigned int r = 0; r < rows; ++r) {
         QVariantList row;
         for (unsigned short c = 0; c < cols; ++c) {
@@ -324,33 +409,49 @@ bool readXls(const QString& path, SheetTable& out, QString* error)
         }
         out.rows << row;
     }
-    freexl_close(h);
-    return true;
 }
 
-QString decodeText(const QByteArray& bytes)
+// UTF-8 (with or without its mark), else GBK; anything else, UTF-16 among
+// them, is not a text these imports read.
+QString decodeText(const QByteArray& bytes, const QString& path)
 {
+    auto isText = [](const QString& s) {
+        for (const QChar ch : s)
+            if ((ch.unicode() < 0x20 && ch != QLatin1Char('\t') && ch != QLatin1Char('\n') && ch != QLatin1Char('\r')) ||
+                ch.unicode() == 0x7F)
+                return false;
+        return true;
+    };
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString s = utf8.decode(bytes);
-    if (!utf8.hasError())
+    if (!utf8.hasError() && isText(s))
         return s.startsWith(QChar(0xFEFF)) ? s.mid(1) : s;
-    QStringDecoder gbk("GB18030");
-    return gbk.isValid() ? QString(gbk.decode(bytes)) : QString::fromLocal8Bit(bytes);
+    QStringDecoder gbk("GB18030", QStringDecoder::Flag::Stateless);
+    if (utf8.hasError() && gbk.isValid()) {
+        s = gbk.decode(bytes);
+        if (!gbk.hasError() && isText(s))
+            return s;
+    }
+    refuse(QStringLiteral("文件%1不是UTF-8或GBK编码的文本,不能读入").arg(path));
 }
 
-bool readCsv(const QString& path, SheetTable& out, QString* error)
+void readCsv(const QString& path, SheetTable& out)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        setError(error, f.errorString());
-        return false;
-    }
-    const QString text = decodeText(f.readAll());
-    out.rows.clear();
+    if (!f.open(QIODevice::ReadOnly))
+        refuse(f.errorString());
+    if (f.size() > kMaxTextBytes)
+        refuse(QStringLiteral("文件%1过大,不能读入").arg(path));
+    const QString text = decodeText(f.readAll(), path);
+    CellBudget budget;
     QVariantList row;
     QString cell;
     bool quoted = false, any = false;
-    auto endCell = [&] { row << (cell.isEmpty() ? QVariant() : QVariant(cell)); cell.clear(); };
+    auto endCell = [&] {
+        budget.take(1);
+        row << (cell.isEmpty() ? QVariant() : QVariant(cell));
+        cell.clear();
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
         any = true;
@@ -380,11 +481,12 @@ bool readCsv(const QString& path, SheetTable& out, QString* error)
             cell += ch;
         }
     }
+    if (quoted)
+        refuse(QStringLiteral("文件%1中的引号没有配对,不能读入").arg(path));
     if (any) {
         endCell();
         out.rows << row;
     }
-    return true;
 }
 
 } // namespace
@@ -392,12 +494,23 @@ bool readCsv(const QString& path, SheetTable& out, QString* error)
 bool ReadSheetFile(const QString& path, SheetTable& out, QString* error)
 {
     const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("xlsx"))
-        return readXlsx(path, out, error);
-    if (ext == QLatin1String("xls"))
-        return readXls(path, out, error);
-    if (ext == QLatin1String("csv") || ext == QLatin1String("txt"))
-        return readCsv(path, out, error);
-    setError(error, QStringLiteral("unknown sheet type: %1").arg(path));
-    return false;
+    SheetTable read;
+    try {
+        if (ext == QLatin1String("xlsx"))
+            readXlsx(path, read);
+        else if (ext == QLatin1String("xls"))
+            readXls(path, read);
+        else if (ext == QLatin1String("csv") || ext == QLatin1String("txt"))
+            readCsv(path, read);
+        else
+            refuse(QStringLiteral("不能读入此类文件: %1").arg(path));
+    } catch (const SheetRefused& r) {
+        setError(error, r.reason);
+        return false;
+    } catch (const std::bad_alloc&) {
+        setError(error, QStringLiteral("文件%1过大,不能读入").arg(path));
+        return false;
+    }
+    out = std::move(read);
+    return true;
 }

@@ -58,4 +58,7 @@ struct SheetTable {
 
 // Reads the first sheet of an .xlsx, .xls or .csv file (by extension). CSV
 // text is UTF-8, or GBK when it is not valid UTF-8; its cells are texts.
+// A file this reader does not take (a damaged or crafted .xlsx, a text that is
+// neither UTF-8 nor GBK, an unpaired quote, more cells than a sheet holds) is
+// refused with the reason in error, and out is left as it was.
 bool ReadSheetFile(const QString& path, SheetTable& out, QString* error = nullptr);

@@ -1,32 +1,237 @@
 #include "SqlListModel.h"
 
 #include "DbSession.h"
-#include "Money.h"
 
 #include <QDateTime>
-#include <QSqlError>
+#include <QSet>
+#include <QSqlDriver>
 #include <QSqlField>
-#include <QSqlRecord>
 
-SqlListModel::SqlListModel(QObject* parent) : QSqlQueryModel(parent) {}
+namespace {
+
+bool sameProfile(const ConnectionProfile& a, const ConnectionProfile& b)
+{
+    return a.type == b.type && a.server == b.server && a.database == b.database && a.user == b.user &&
+           a.port == b.port && a.password == b.password;
+}
+
+QSet<SqlListModel*>& liveModels()
+{
+    static QSet<SqlListModel*> models;
+    return models;
+}
+
+} // namespace
+
+SqlListModel::SqlListModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    // A list's own connection lives no longer than the session it serves, so
+    // closing the account set (or dropping its database) finds nobody left on it.
+    static const bool listening = [] {
+        DbSession::AddCloseListener([](const DbSession& closing) {
+            for (SqlListModel* m : liveModels())
+                if (m->m_own && m->m_servedSession == closing.connectionName())
+                    m->dropOwnConnection();
+        });
+        return true;
+    }();
+    Q_UNUSED(listening);
+    liveModels().insert(this);
+}
+
+SqlListModel::~SqlListModel()
+{
+    liveModels().remove(this);
+    stopStatement();
+}
+
+void SqlListModel::dropOwnConnection()
+{
+    // Closed first: the rows still on their way are dropped with the connection.
+    m_own->db().close();
+    m_query = QSqlQuery();
+    m_streaming = false;
+    m_atEnd = true;
+    m_own.reset();
+    m_ownPid = 0;
+}
+
+DbSession* SqlListModel::listSession(DbSession& session)
+{
+    if (m_own && m_servedSession == session.connectionName() && sameProfile(m_own->profile(), session.profile()) &&
+        m_own->db().isOpen())
+        return m_own.get();
+    m_own.reset();
+    m_ownPid = 0;
+    m_servedSession = session.connectionName();
+    QString error;
+    m_own = DbSession::open(session.profile(), &error, QStringLiteral("list"));
+    if (!m_own)
+        return nullptr;
+    QSqlQuery pid(m_own->db());
+    if (pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next())
+        m_ownPid = pid.value(0).toInt();
+    return m_own.get();
+}
+
+bool SqlListModel::startStatement()
+{
+    DbSession& session = RequireSession();
+    // Inside a transaction only the session's connection sees the unit's rows.
+    if (session.isPostgres() && session.txDepth == 0) {
+        if (DbSession* own = listSession(session)) {
+            QSqlQuery q(own->db());
+            // Forward-only makes the driver hand rows over one by one as they come.
+            q.setForwardOnly(true);
+            DbScope scope(own);
+            if (!OpenQuerySQL(q, m_sql, m_params))
+                return false;
+            m_query = std::move(q);
+            m_streaming = true;
+            return true;
+        }
+    }
+    QSqlQuery q(session.db());
+    // SQLite steps the statement as rows are read; PostgreSQL on the session's
+    // connection must read the whole result, or the next statement on the
+    // connection would drop the rest.
+    q.setForwardOnly(!session.isPostgres());
+    if (!OpenQuerySQL(q, m_sql, m_params))
+        return false;
+    m_query = std::move(q);
+    m_streaming = false;
+    return true;
+}
+
+bool SqlListModel::cancelStream()
+{
+    // The server stops sending, so dropping the rest costs one buffer, not the result.
+    DbSession* session = CurrentSession();
+    if (!session || m_ownPid == 0 || session->txPoisoned || !sameProfile(session->profile(), m_own->profile()))
+        return false;
+    QSqlQuery q(session->db());
+    q.prepare(QStringLiteral("SELECT pg_cancel_backend(?)"));
+    q.addBindValue(m_ownPid);
+    return q.exec();
+}
+
+void SqlListModel::stopStatement()
+{
+    // Without a cancel, closing the connection is what stops the server.
+    if (m_streaming && !m_atEnd && m_own && !cancelStream())
+        dropOwnConnection();
+    m_query = QSqlQuery();
+    m_streaming = false;
+    m_atEnd = true;
+}
+
+void SqlListModel::prepareColumns()
+{
+    m_columns.clear();
+    for (int c = 0; c < m_record.count(); ++c) {
+        const QSqlField f = m_record.field(c);
+        Column col;
+        const int type = f.metaType().id();
+        col.numeric = type == QMetaType::Double || type == QMetaType::Float;
+        col.decimals = m_decimals.value(f.name().toLower(), -1);
+        m_columns << col;
+    }
+}
+
+int SqlListModel::readRows(int n, QList<QVariant>& into)
+{
+    const int cols = int(m_columns.size());
+    int got = 0;
+    while (got < n && m_query.next()) {
+        for (int c = 0; c < cols; ++c)
+            into.append(m_query.value(c));
+        ++got;
+    }
+    if (got < n) {
+        m_query.finish();
+        m_atEnd = true;
+    }
+    return got;
+}
 
 bool SqlListModel::open(const QString& sql, const SqlParams& params)
 {
+    m_changing = true;
+    beginResetModel();
+    stopStatement();
+    const QSqlRecord previous = m_record;
     m_sql = sql;
     m_params = params;
-    // Not forward-only: the view seeks back and forth through the rows.
-    QSqlQuery q(RequireSession().db());
-    if (!OpenQuerySQL(q, sql, params)) {
-        clear();
-        return false;
+    m_cells.clear();
+    m_rows = 0;
+    m_totals = ListTotals();
+    m_totalsRun = false;
+    m_totalsColumns.clear();
+    const bool ok = startStatement();
+    m_record = ok ? m_query.record() : QSqlRecord();
+    // Titles set on the header stay while the columns stay the same.
+    bool sameColumns = previous.count() == m_record.count();
+    for (int c = 0; sameColumns && c < m_record.count(); ++c)
+        sameColumns = previous.fieldName(c).compare(m_record.fieldName(c), Qt::CaseInsensitive) == 0;
+    if (!sameColumns)
+        m_header.clear();
+    prepareColumns();
+    if (ok) {
+        m_atEnd = false;
+        m_rows = readRows(FirstPage, m_cells);
+    } else {
+        stopStatement();
     }
-    setQuery(std::move(q));
-    return true;
+    endResetModel();
+    m_changing = false;
+    return ok;
 }
 
 bool SqlListModel::reopen()
 {
     return open(m_sql, m_params);
+}
+
+void SqlListModel::clear()
+{
+    m_changing = true;
+    beginResetModel();
+    stopStatement();
+    m_sql.clear();
+    m_params.clear();
+    m_record = QSqlRecord();
+    m_columns.clear();
+    m_cells.clear();
+    m_rows = 0;
+    m_header.clear();
+    m_totals = ListTotals();
+    m_totalsRun = false;
+    m_totalsColumns.clear();
+    endResetModel();
+    m_changing = false;
+}
+
+bool SqlListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_atEnd;
+}
+
+void SqlListModel::fetchMore(const QModelIndex& parent)
+{
+    // Asked from a handler of our own change under way: the next ask will do.
+    if (parent.isValid() || m_atEnd || m_changing)
+        return;
+    const int page = std::clamp(m_rows / 2, FirstPage, MaxPage);
+    // Rows are read behind the last row shown (data() does not reach them)
+    // before the view hears how many came.
+    const int got = readRows(page, m_cells);
+    if (got == 0)
+        return;
+    m_changing = true;
+    beginInsertRows(QModelIndex(), m_rows, m_rows + got - 1);
+    m_rows += got;
+    endInsertRows();
+    m_changing = false;
 }
 
 void SqlListModel::fetchAll()
@@ -35,31 +240,85 @@ void SqlListModel::fetchAll()
         fetchMore();
 }
 
+const ListTotals& SqlListModel::totals(const QList<int>& sumColumns)
+{
+    QList<int> wanted = m_totalsColumns;
+    for (int c : sumColumns)
+        if (c >= 0 && c < m_record.count() && !wanted.contains(c))
+            wanted << c;
+    if (m_totalsRun && wanted.size() == m_totalsColumns.size())
+        return m_totals;
+    m_totalsRun = true;
+    m_totalsColumns = wanted;
+    m_totals = ListTotals();
+    if (m_sql.trimmed().isEmpty() || !CurrentSession())
+        return m_totals;
+    // Each value counts rounded to four decimals, as Money reads it. SQLite
+    // adds a column of decimals in floating point, so there each value is
+    // summed as a whole number of 1/10,000 units, which it adds exactly;
+    // PostgreSQL adds numerics exactly.
+    DbSession& session = RequireSession();
+    QStringList select{QStringLiteral("COUNT(*)")};
+    for (int c : wanted) {
+        const QString field = session.db().driver()->escapeIdentifier(m_record.fieldName(c), QSqlDriver::FieldName);
+        select << (session.isPostgres()
+                       ? QStringLiteral("SUM(ROUND(CAST(q.%1 AS NUMERIC), 4))").arg(field)
+                       : QStringLiteral("SUM(CAST(ROUND(CAST(q.%1 AS NUMERIC) * %2) AS BIGINT))").arg(field).arg(Money::Scale));
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM (%2) q").arg(select.join(QStringLiteral(", ")), m_sql);
+    QSqlQuery q(session.db());
+    q.setForwardOnly(true);
+    if (!OpenQuerySQL(q, sql, m_params) || !q.next())
+        return m_totals;
+    m_totals.ok = true;
+    m_totals.rows = q.value(0).toLongLong();
+    for (int i = 0; i < wanted.size(); ++i)
+        m_totals.sums[wanted[i]] = session.isPostgres() ? Money::fromVariant(q.value(i + 1))
+                                                        : Money::fromUnits(q.value(i + 1).toLongLong());
+    return m_totals;
+}
+
 void SqlListModel::setFieldDecimals(const QString& field, int decimals)
 {
     m_decimals[field.toLower()] = decimals;
+    const int c = m_record.indexOf(field);
+    if (c >= 0 && c < m_columns.size())
+        m_columns[c].decimals = decimals;
 }
 
 int SqlListModel::fieldColumn(const QString& field) const
 {
-    return record().indexOf(field);
+    return m_record.indexOf(field);
+}
+
+int SqlListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int SqlListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
 }
 
 QVariant SqlListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)
-        return QSqlQueryModel::data(index, role);
-    QVariant v = QSqlQueryModel::data(index, Qt::EditRole);
-    const QSqlField f = record().field(index.column());
-    const bool numeric = f.metaType().id() == QMetaType::Double || v.typeId() == QMetaType::Double;
+    if (!index.isValid() || index.row() >= m_rows || index.column() >= m_columns.size())
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole)
+        return {};
+    const QVariant& v = m_cells.at(qsizetype(index.row()) * m_columns.size() + index.column());
+    if (role == Qt::EditRole)
+        return v;
+    const Column& col = m_columns.at(index.column());
+    const bool numeric = col.numeric || v.typeId() == QMetaType::Double;
     if (role == Qt::TextAlignmentRole)
-        return numeric ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+        return int(numeric ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     if (v.isNull())
         return QString();
     if (numeric) {
-        int d = m_decimals.value(f.name().toLower(), -1);
-        Money m = Money::fromVariant(v);
-        return d < 0 ? m.toPlainString() : m.toString(d);
+        const Money m = Money::fromVariant(v);
+        return col.decimals < 0 ? m.toPlainString() : m.toString(col.decimals);
     }
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -68,11 +327,29 @@ QVariant SqlListModel::data(const QModelIndex& index, int role) const
 
 QVariant SqlListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::UserRole) {
-        QVariant set = QSqlQueryModel::headerData(section, orientation, role);
-        if (set.isValid() && !set.toString().isEmpty())
-            return set;
-        return record().fieldName(section);
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole && section >= 0 && section < m_rows)
+            return section + 1;
+        return {};
     }
-    return QSqlQueryModel::headerData(section, orientation, role);
+    if (section < 0 || section >= m_columns.size())
+        return {};
+    const auto set = m_header.constFind(section);
+    if (set != m_header.constEnd()) {
+        const QVariant v = set->value(role == Qt::EditRole ? int(Qt::DisplayRole) : role);
+        if (v.isValid() && !(role == Qt::UserRole && v.toString().isEmpty()))
+            return v;
+    }
+    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::UserRole)
+        return m_record.fieldName(section);
+    return {};
+}
+
+bool SqlListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return false;
+    m_header[section][role == Qt::EditRole ? int(Qt::DisplayRole) : role] = value;
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }

@@ -1,6 +1,7 @@
 #include "TreeCodeRules.h"
 
 #include "BillNumbering.h"
+#include "TreeCodes.h"
 #include "GeneralRoutines.h"
 #include "MsgBox.h"
 #include "SqlServices.h"
@@ -10,8 +11,7 @@ namespace {
 
 QString maxUnder(const QString& table, const QString& column, const QString& prefix)
 {
-    if (!IsKnownColumn(table, column))
-        throw SqlError(QStringLiteral("未知的字段: %1.%2").arg(table, column), QString());
+    RequireColumn(table, column);
     return SQLFirstValue(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 LIKE ? ESCAPE '\\'").arg(column, table),
                          {LikePrefixPattern(prefix)})
         .trimmed();
@@ -21,26 +21,17 @@ QString nextSerial(const QString& base, const QString& maximum, int width)
 {
     if (width <= 0)
         return QString();
-    qlonglong next = 1;
-    if (!maximum.isEmpty() && maximum.compare(base, Qt::CaseInsensitive) != 0) {
-        QString s = maximum.mid(base.size(), width).trimmed();
-        if (s.isEmpty())
-            s = QStringLiteral("0");
-        bool ok = false;
-        qlonglong v = s.toLongLong(&ok);
-        bool digits = ok;
-        for (QChar c : s)
-            digits = digits && c.isDigit();
-        if (!digits)
-            return QString(); // not a serial: the user types the code
-        next = v + 1;
-    }
-    QString text = QString::number(next).rightJustified(width, QLatin1Char('0'));
-    if (text.size() > width) {
+    if (maximum.isEmpty() || maximum.compare(base, Qt::CaseInsensitive) == 0)
+        return base + QString(width - 1, QLatin1Char('0')) + QLatin1Char('1');
+    const QString serial = maximum.mid(base.size(), width).trimmed().rightJustified(width, QLatin1Char('0'));
+    if (!IsDigitsOnly(serial))
+        return QString(); // not a serial: the user types the code
+    const QString next = NextSerialDigits(serial);
+    if (next.isEmpty()) {
         ShowMsgBox(QStringLiteral("本级编码已满(最多%1位),不能再增加!").arg(width), MB_OK | MB_ICONINFORMATION);
         return QString();
     }
-    return base + text;
+    return base + next;
 }
 
 } // namespace

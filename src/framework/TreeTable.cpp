@@ -131,8 +131,8 @@ SqlCondition TreeTable::SubtreeCondition(const QString& table, const QString& ke
     const QString treeId = LookupFieldValue(table, keyField, c, kTreeID).trimmed();
     if (treeId.isEmpty())
         return SqlCondition(QStringLiteral("1 = 0"));
-    return SqlCondition(QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE TreeID LIKE ? ESCAPE '\\')")
-                            .arg(column, keyField, table),
+    return SqlCondition(QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE TreeID LIKE ?%4)")
+                            .arg(column, keyField, table, LikeEscapeClause()),
                         {LikePrefixPattern(treeId)});
 }
 

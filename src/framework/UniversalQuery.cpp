@@ -167,14 +167,14 @@ UniversalQuery::AddResult UniversalQuery::addLine(int fieldIndex, int operatorIn
                               ? gSettings.LikeWildcard : QString();
     const QString& c = f.FieldNMCondition;
     const bool like = isLikeOperator(op);
-    // Compared as text on every engine when a pattern is asked of a non-text column.
-    auto patternLine = [&](const QString& text) {
-        return SqlCondition(castText(c) + QStringLiteral(" LIKE ?"), {lead + text + trail});
+    // The typed text is matched literally; only the operator's own wildcards count.
+    auto likeLine = [&](const QString& column, const QString& text) {
+        return SqlCondition(column + QStringLiteral(" LIKE ?") + LikeEscapeClause(), {lead + LikeLiteral(text) + trail});
     };
-    auto compareLine = [&](const QVariant& value) {
-        return SqlCondition(c + QLatin1Char(' ') + (like ? QStringLiteral("LIKE") : op.sql.trimmed()) +
-                                QStringLiteral(" ?"),
-                            {value});
+    // Compared as text on every engine when a pattern is asked of a non-text column.
+    auto patternLine = [&](const QString& text) { return likeLine(castText(c), text); };
+    auto compareLine = [&](const QVariant& value, const QString& placeholder = QStringLiteral("?")) {
+        return SqlCondition(c + QLatin1Char(' ') + op.sql.trimmed() + QLatin1Char(' ') + placeholder, {value});
     };
 
     SqlCondition line;
@@ -183,7 +183,7 @@ UniversalQuery::AddResult UniversalQuery::addLine(int fieldIndex, int operatorIn
         if (v == kSelfRun || v == kFranchise)
             line = SqlCondition(c + QStringLiteral(" IN (SELECT LocateID FROM Locate WHERE LocateType = ?)"), {v});
         else
-            line = compareLine(lead + v + trail);
+            line = like ? likeLine(c, v) : compareLine(v);
         if (v.isEmpty())
             shown = QStringLiteral("空");
     } else if (type == QLatin1String("D")) {
@@ -199,7 +199,7 @@ UniversalQuery::AddResult UniversalQuery::addLine(int fieldIndex, int operatorIn
             badValue();
             return AddResult::BadValue;
         }
-        line = like ? patternLine(v) : compareLine(n);
+        line = like ? patternLine(v) : compareLine(n, NumberPlaceholder(n));
     }
     if (line.params.size() == 1)
         line.params[0] = BindableValue(line.params[0]);

@@ -4,6 +4,8 @@
 #include "SqlServices.h"
 
 #include <QDateTime>
+#include <charconv>
+#include <cmath>
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -37,6 +39,79 @@ QString QtDateFormat(const QString& f)
     return out;
 }
 
+namespace {
+
+// A number as PostgreSQL hands numerics over ("-12.5000": at most four
+// decimals, no exponent) without its trailing zeros, as Money would write it,
+// but without the trip through Money a big fill pays for every cell. Null for
+// any other text, which then goes through Money.
+QString plainDecimalText(const QString& s)
+{
+    const qsizetype n = s.size();
+    const qsizetype first = n > 0 && s[0] == QLatin1Char('-') ? 1 : 0;
+    qsizetype dot = -1;
+    for (qsizetype k = first; k < n; ++k) {
+        const char16_t c = s[k].unicode();
+        if (c == u'.' && dot < 0)
+            dot = k;
+        else if (c < u'0' || c > u'9')
+            return {};
+    }
+    const qsizetype whole = (dot < 0 ? n : dot) - first;
+    if (whole < 1 || whole > 14 || (whole > 1 && s[first] == QLatin1Char('0')) || (dot >= 0 && n - dot - 1 > 4))
+        return {};
+    qsizetype end = n;
+    if (dot >= 0) {
+        while (end > dot + 1 && s[end - 1] == QLatin1Char('0'))
+            --end;
+        if (end == dot + 1)
+            end = dot;
+    }
+    if (first == 1 && end == 2 && s[1] == QLatin1Char('0'))
+        return QStringLiteral("0");
+    return end == n ? s : s.left(end);
+}
+
+// A double as Money::fromVariant reads it (written with six decimals, rounded
+// half up to four) and writes it back without trailing zeros, in a stack
+// buffer. Null when the whole part is too big for Money.
+QString plainDoubleText(double d)
+{
+    char buf[400];
+    const auto written = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 6);
+    if (written.ec != std::errc())
+        return {};
+    const int n = int(written.ptr - buf);
+    const bool neg = buf[0] == '-';
+    int k = neg ? 1 : 0;
+    int64_t whole = 0;
+    int digits = 0;
+    for (; k < n && buf[k] != '.'; ++k, ++digits)
+        whole = whole * 10 + (buf[k] - '0');
+    if (digits == 0 || digits > 14 || k + 6 >= n)
+        return {};
+    int64_t units = whole;
+    for (int i = 1; i <= 4; ++i)
+        units = units * 10 + (buf[k + i] - '0');
+    if (buf[k + 5] >= '5')
+        ++units;
+    char out[32];
+    char* p = out;
+    if (neg && units != 0)
+        *p++ = '-';
+    p = std::to_chars(p, out + sizeof out, units / Money::Scale).ptr;
+    if (int64_t frac = units % Money::Scale) {
+        *p++ = '.';
+        for (int64_t unit = Money::Scale / 10; unit > 0 && frac > 0; unit /= 10) {
+            *p++ = char('0' + frac / unit);
+            frac %= unit;
+        }
+    }
+    return QString::fromLatin1(out, p - out);
+}
+
+} // namespace
+
 ZFieldReader::ZFieldReader(const QSqlQuery& query, const QString& dateFormat, const BoolTexts& boolTexts)
     : m_query(query)
     , m_qtDateFormat(QtDateFormat(dateFormat))
@@ -61,13 +136,17 @@ QString ZFieldReader::text(int index) const
     case QMetaType::QDateTime:
         return v.toDateTime().toString(m_qtDateFormat);
     case QMetaType::Double:
-    case QMetaType::Float:
-        return Money::fromVariant(v).toPlainString();
+    case QMetaType::Float: {
+        const QString plain = std::isfinite(v.toDouble()) ? plainDoubleText(v.toDouble()) : QString();
+        return plain.isNull() ? Money::fromVariant(v).toPlainString() : plain;
+    }
     case QMetaType::QString: {
         const QString s = v.toString();
         // PostgreSQL hands numerics over as exact text.
-        if (fieldType == QMetaType::Double)
-            return Money::fromVariant(v).toPlainString();
+        if (fieldType == QMetaType::Double) {
+            const QString plain = plainDecimalText(s);
+            return plain.isNull() ? Money::fromVariant(v).toPlainString() : plain;
+        }
         // SQLite keeps date-times as text in this one layout.
         if ((s.size() == 10 || s.size() == 19) && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
             static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2})?$"));

@@ -197,6 +197,6 @@ void seedMaster(int)
             RegisterFunctionButton(QString::fromLatin1(function), QString::fromUtf8(button));
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), 300, 2, masterTables, seedMaster});
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), SchemaOrder::MasterData, 2, masterTables, seedMaster});
 
 } // namespace

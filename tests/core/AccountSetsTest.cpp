@@ -4,7 +4,9 @@
 #include "MsgRecorder.h"
 #include "Registry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -109,6 +111,35 @@ TEST(AccountSets, StoredProfileNeverHoldsThePassword)
     c = ConnectableProfile(back, "KVPOSTY7");
     EXPECT_TRUE(c.server.isEmpty());
     EXPECT_EQ(c.user, "sa"); // the login setting, "Sa" by default
+}
+
+TEST(AccountSets, SettingsNamingAnUnknownDriverOrAMissingFolderAreRefused)
+{
+    SetDefaultGlobals();
+    QTemporaryDir dir;
+    const QString key = QStringLiteral("\\Software\\ODBC\\ODBC.INI\\KVPOSTY8");
+    ConnectionProfile p;
+    p.type = DbType::SQLite;
+    p.server = dir.filePath("gone/Data");
+    p.database = "shop";
+    WriteStoredProfile(key, p);
+    QString error;
+    EXPECT_FALSE(dtmSys().Connect(ConnectableProfile(ReadStoredProfile(key), "KVPOSTY8"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("不存在"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("gone")));
+
+    p.server = dir.path();
+    WriteStoredProfile(key, p);
+    RegWriteString(RegRoot::LocalMachine, key, "Driver", "Oracle");
+    ConnectionProfile stored = ReadStoredProfile(key);
+    EXPECT_FALSE(dtmSys().Connect(ConnectableProfile(stored, "KVPOSTY8"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("数据库类型[Oracle]"))) << error.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    // The same settings with a known driver open (and make) the set.
+    RegWriteString(RegRoot::LocalMachine, key, "Driver", "SQLite");
+    EXPECT_TRUE(dtmSys().Connect(ConnectableProfile(ReadStoredProfile(key), "KVPOSTY8"), &error)) << error.toStdString();
+    dtmSys().Disconnect();
 }
 
 TEST(AccountSets, TypedValuesAreCheckedBeforeUse)

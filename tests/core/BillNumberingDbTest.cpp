@@ -160,12 +160,13 @@ TEST_F(Numbering, TreeCodesAndOtherBills)
     EXPECT_FALSE(BillNoUsedElsewhere("IN2612-0002"));
 }
 
-TEST_F(Numbering, TwoWorkstationsDrawingAtOnceGetDifferentNumbers)
+namespace {
+
+// Two workstations save a bill of the same kind at once; returns both numbers.
+std::pair<QString, QString> drawOnTwoWorkstations(const QDate& day)
 {
-    const QDate day(2026, 12, 13);
     QString first, second;
     bool secondSaved = false;
-    std::atomic<bool> secondStarted{false};
     {
         DbTransaction tx;
         first = GetNewBillNo("MatIN", "MatIOID", "IN", day);
@@ -180,7 +181,6 @@ TEST_F(Numbering, TwoWorkstationsDrawingAtOnceGetDifferentNumbers)
             DbScope scope(session.get());
             try {
                 DbTransaction tx2;
-                secondStarted = true;
                 second = GetNewBillNo("MatIN", "MatIOID", "IN", day);
                 ExecuteSQL("INSERT INTO MatIN (MatIOID) VALUES (?)", {second}, false);
                 secondSaved = tx2.commit();
@@ -193,7 +193,54 @@ TEST_F(Numbering, TwoWorkstationsDrawingAtOnceGetDifferentNumbers)
         other.join();
     }
     EXPECT_TRUE(secondSaved);
+    return {first, second};
+}
+
+// count bills of earlier months (5,000 a month), added in one statement.
+void addOldBills(int count)
+{
+    const QString serial = QStringLiteral("substr(CAST(10001 + n % 5000 AS TEXT), 2)");
+    ExecuteSQL(QStringLiteral("INSERT INTO MatIN (MatIOID) WITH RECURSIVE g(n) AS (SELECT 0 UNION ALL SELECT n + 1 "
+                              "FROM g WHERE n < ?) SELECT 'IN' || CAST(2611 - n / 5000 AS TEXT) || '-' || %1 FROM g")
+                   .arg(serial),
+               {count - 1});
+}
+
+} // namespace
+
+TEST_F(Numbering, TwoWorkstationsDrawingAtOnceGetDifferentNumbers)
+{
+    const auto [first, second] = drawOnTwoWorkstations(QDate(2026, 12, 13));
     EXPECT_EQ(first, "IN2612-0001");
     EXPECT_EQ(second, "IN2612-0002");
     EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MatIN").toInt(), 2);
+}
+
+TEST_F(Numbering, DrawsStayDistinctAndGapFreeBesideAHundredThousandBills)
+{
+    addOldBills(100000);
+    ASSERT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MatIN").toInt(), 100000);
+    EXPECT_EQ(GetNewMonthSerial("MatIN", "MatIOID", "IN", QDate(2026, 11, 3)), "IN2611-5001");
+    const auto [first, second] = drawOnTwoWorkstations(QDate(2026, 12, 13));
+    EXPECT_EQ(first, "IN2612-0001");
+    EXPECT_EQ(second, "IN2612-0002");
+
+    // A number typed by hand (or imported) above the last drawn one is followed,
+    // whatever case it was typed in; a number of another form is not.
+    struct Case { const char* typed; const char* next; };
+    const Case cases[] = {
+        {"IN2612-0050", "IN2612-0051"},
+        {"in2612-0070", "IN2612-0071"},
+        {"IN2612-0099X", "IN2612-0100"},
+        {"IN2612-9", "IN2612-0101"},
+        {"IN2612-A999", "IN2612-0102"},
+    };
+    for (const Case& c : cases) {
+        DbTransaction tx;
+        ExecuteSQL("INSERT INTO MatIN (MatIOID) VALUES (?)", {c.typed});
+        const QString drawn = GetNewBillNo("MatIN", "MatIOID", "IN", QDate(2026, 12, 13));
+        EXPECT_EQ(drawn, c.next) << c.typed;
+        ExecuteSQL("INSERT INTO MatIN (MatIOID) VALUES (?)", {drawn});
+        EXPECT_TRUE(tx.commit());
+    }
 }

@@ -6,12 +6,28 @@
 #include "TestDb.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
 namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    f.write(content);
+}
 
 // A module with delivered rows, so that "every delivered row" is more than the version table.
 const SchemaModuleRegistrar reg(SchemaModule{
@@ -118,7 +134,8 @@ TEST_F(DatabaseBackupTest, RestoreBringsBackTheRowsOfTheBackup)
 
     // A second backup the same day replaces the first.
     EXPECT_EQ(bak.backup(live, &error), file);
-    EXPECT_EQ(QDir(bak.bakDir()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(bak.bakDir()).entryList(QDir::Files),
+              (QStringList{QFileInfo(file).fileName(), QFileInfo(file).fileName() + ".sha256"}));
 }
 
 TEST_F(DatabaseBackupTest, BadBackupLeavesTheDatabaseAsItWas)
@@ -131,14 +148,60 @@ TEST_F(DatabaseBackupTest, BadBackupLeavesTheDatabaseAsItWas)
     ExecuteSQL("INSERT INTO SetupProbe (Code, Name, Price) VALUES (?, ?, ?)", {"9", "新", "2"});
     const QString changed = snapshot();
 
-    // Cut in the middle: the header is right, the content is not.
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.resize(f.size() / 2);
-    f.close();
-    EXPECT_FALSE(bak.restore(live, file, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const QByteArray good = readAll(file);
+    const QString sum = DatabaseBackup::checksumPath(file);
+    ASSERT_EQ(readAll(sum).left(64), QCryptographicHash::hash(good, QCryptographicHash::Sha256).toHex());
+    // Altered (one byte, structure intact), cut in the middle, or without its checksum.
+    QByteArray altered = good;
+    altered[altered.size() / 2] = char(altered[altered.size() / 2] ^ 0x01);
+    const struct {
+        const char* what;
+        QByteArray content;
+        bool keepChecksum;
+        const char* message;
+    } cases[] = {
+        {"altered", altered, true, "备份文件已被修改或不完整,不能恢复!"},
+        {"truncated", good.left(good.size() / 2), true, "备份文件已被修改或不完整,不能恢复!"},
+        {"no checksum", good, false, "备份文件缺少校验文件(.sha256),不能恢复!"},
+    };
+    const QByteArray goodSum = readAll(sum);
+    for (const auto& c : cases) {
+        writeAll(file, c.content);
+        if (c.keepChecksum)
+            writeAll(sum, goodSum);
+        else
+            QFile::remove(sum);
+        EXPECT_FALSE(bak.restore(live, file, &error)) << c.what;
+        EXPECT_EQ(error, QString::fromUtf8(c.message)) << c.what;
+        EXPECT_EQ(snapshot(), changed) << c.what;
+        // Creating over the existing set keeps it as well.
+        EXPECT_FALSE(DatabaseAdmin::CreateDatabase(live, file, true, &error)) << c.what;
+        EXPECT_EQ(snapshot(), changed) << c.what;
+    }
+
+    // A sound backup of a database that is not one of our account sets.
+    ConnectionProfile foreign = newProfile();
+    ASSERT_TRUE(DatabaseAdmin::CreateEmptyDatabase(foreign, &error)) << qPrintable(error);
+    {
+        auto session = DbSession::open(foreign, &error);
+        ASSERT_TRUE(session) << qPrintable(error);
+        DbScope scope(session.get());
+        ExecuteSQL("CREATE TABLE Notes (Line VARCHAR(20))");
+        ExecuteSQL("INSERT INTO Notes (Line) VALUES (?)", {"hello"});
+    }
+    DatabaseBackup otherBak(dir.filePath("OtherBak"));
+    const QString foreignFile = otherBak.backup(foreign, &error);
+    ASSERT_FALSE(foreignFile.isEmpty()) << qPrintable(error);
+    EXPECT_FALSE(bak.restore(live, foreignFile, &error));
+    EXPECT_EQ(error, "所选文件不是本系统的帐套备份,不能恢复!");
     EXPECT_EQ(snapshot(), changed);
+    // Nor does it become a new account set.
+    ConnectionProfile fresh = newProfile();
+    EXPECT_FALSE(DatabaseAdmin::CreateDatabase(fresh, foreignFile, false, &error));
+    EXPECT_EQ(error, "所选文件不是本系统的帐套备份,不能恢复!");
+    bool exists = true;
+    ASSERT_TRUE(DatabaseAdmin::DatabaseExists(fresh, &exists, &error));
+    EXPECT_FALSE(exists);
 
     // Not a backup at all, or one of the other engine.
     QString text = dir.filePath("notes.bak");

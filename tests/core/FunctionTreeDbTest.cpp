@@ -85,6 +85,19 @@ TEST_F(FunctionTreeTest, ConfirmLogsOnceThenSaves)
     EXPECT_FALSE(FunctionTree::SaveNode(bracket, true, "103", QString()));
     EXPECT_EQ(rec.last(), "名称中不能含有小括号(),可使用中括号[]");
 
+    // A separator of the rights text in a name would grant several rights.
+    for (const char* name : {"新增,删除", "新增;删除", "审核,", ";"}) {
+        FunctionNode node{"Y", QString(), QString::fromUtf8(name), QString()};
+        EXPECT_FALSE(FunctionTree::SaveNode(node, true, "103", QString())) << name;
+        EXPECT_EQ(rec.last(), "名称中不能含有逗号(,)或分号(;)") << name;
+        FunctionNode renamed{"OutBill", QString(), QString::fromUtf8(name), QString()};
+        EXPECT_FALSE(FunctionTree::SaveNode(renamed, false, QString(), "OutBill")) << name;
+        EXPECT_EQ(rec.last(), "名称中不能含有逗号(,)或分号(;)") << name;
+    }
+    EXPECT_FALSE(KeyValueExists("FunctionEx", "FunctionID", "Y"));
+    EXPECT_EQ(LookupFieldValue("FunctionEx", "FunctionID", "OutBill", "Name"), "出货单");
+    EXPECT_EQ(events(), 1);
+
     FunctionNode edit{"OutBill2", QString(), "出货单据", QString()};
     ASSERT_TRUE(FunctionTree::SaveNode(edit, false, QString(), "OutBill"));
     EXPECT_EQ(LookupFieldValue("FunctionEx", "TreeID", "10301", "FunctionID"), "OutBill2");

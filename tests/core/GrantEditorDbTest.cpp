@@ -3,6 +3,7 @@
 #include "MsgRecorder.h"
 #include "Rights.h"
 #include "SqlServices.h"
+#include "SampleFunctionTree.h"
 #include "TestDb.h"
 
 namespace {
@@ -27,14 +28,9 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        TestDb::ClearDeliveredRows({"FunctionEx"});
         gLogin = LoginState();
         gLogin.IsSuperUser = true;
-        EnsureFunctionNode("Bills", "101", "业务");
-        EnsureFunctionNode("InMenu", "10101", "进货");
-        EnsureFunctionNode("InBill", "1010101", "进货单");
-        EnsureFunctionNode("101010101", "101010101", "新增");
-        EnsureFunctionNode("101010102", "101010102", "修改");
+        UseSampleFunctionTree();
         EnsureFunctionNode("101010103", "101010103", "删除");
         EnsureFunctionNode("InReport", "1010102", "进货报表");
         ExecuteSQL("INSERT INTO Usr (UsrID, UsrNM, DeptID) VALUES ('001', '张三', '1')");

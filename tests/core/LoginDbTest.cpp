@@ -145,6 +145,15 @@ TEST_F(Login, RefusalsLeaveThePreviousLoginInPlace)
         EXPECT_EQ(gLogin.CurrentUserId, QStringLiteral("SysAdmin"));
         EXPECT_TRUE(gLogin.IsSuperUser);
     }
+    // A NUL in the name is no SQL error on PostgreSQL: no such user, as on SQLite.
+    const QChar nul(0);
+    for (const QString& name : {QStringLiteral("张三") + nul, QStringLiteral("张") + nul + QStringLiteral("三"),
+                                QString(nul)}) {
+        msgs.clear();
+        EXPECT_EQ(logic.Confirm(name, QStringLiteral("x")), LoginResult::UnknownName);
+        EXPECT_EQ(msgs.last(), QStringLiteral("无此用户姓名"));
+        EXPECT_EQ(msgs.count(), 1);
+    }
     EXPECT_EQ(logRows(), 0);
 }
 

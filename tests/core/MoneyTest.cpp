@@ -1,6 +1,7 @@
 #include "Money.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(Money, ParsesAndFormats)
 {
@@ -44,4 +45,46 @@ TEST(Money, ReadsDatabaseValues)
     EXPECT_EQ(Money::fromVariant(QVariant(qlonglong(7))).toString(4), "7.0000");
     EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("12.5000"))).toPlainString(), "12.5");
     EXPECT_TRUE(Money::fromVariant(QVariant()).isZero());
+}
+
+TEST(Money, DoubleIsRoundedToFourDecimalsOnce)
+{
+    struct Case { double in; const char* out; };
+    const Case cases[] = {
+        {1.00004999999, "1.0000"},  // not rounded to six decimals first (1.000050)
+        {2.00005, "2.0001"},        // the stored decimal, half away from zero
+        {-0.00004999, "0.0000"},
+        {123456.78901, "123456.7890"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Money::fromVariant(QVariant(c.in)).toString(4), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(Money, OverflowIsRaisedNeverWrapped)
+{
+    const Money max = Money::fromUnits(INT64_MAX);
+    const Money min = Money::fromUnits(INT64_MIN);
+    const Money unit = Money::fromUnits(1);
+    EXPECT_THROW(max + unit, std::overflow_error);
+    EXPECT_THROW(min - unit, std::overflow_error);
+    EXPECT_THROW(-min, std::overflow_error);
+    EXPECT_THROW(max * Money::fromInt(2), std::overflow_error);
+    EXPECT_THROW(max / Money::fromString("0.5"), std::overflow_error);
+    EXPECT_THROW(Money::fromInt(INT64_MAX / 1000), std::overflow_error);
+    Money sum = max;
+    EXPECT_THROW(sum += unit, std::overflow_error);
+    EXPECT_EQ(sum, max);
+
+    // Text past the range is refused by parse and raised by the readers, never zero.
+    for (const char* big : {"922337203685477.5808", "922337203685478", "-922337203685477.5809",
+                            "99999999999999999999999999"}) {
+        EXPECT_FALSE(Money::parse(QString::fromUtf8(big)).has_value()) << big;
+        EXPECT_THROW(Money::fromString(QString::fromUtf8(big)), std::overflow_error) << big;
+        EXPECT_THROW(Money::fromVariant(QVariant(QString::fromUtf8(big))), std::overflow_error) << big;
+    }
+    EXPECT_EQ(Money::parse("922337203685477.5807"), max);
+    EXPECT_EQ(Money::parse("-922337203685477.5808"), min);
+    EXPECT_THROW(Money::fromVariant(QVariant(1e300)), std::overflow_error);
+    EXPECT_THROW(Money::fromVariant(QVariant(std::numeric_limits<double>::infinity())), std::overflow_error);
+    EXPECT_TRUE(Money::fromString("12a").isZero());  // bad text still reads as zero
 }

@@ -73,8 +73,9 @@ TEST(FindCondition, BuilderBindsEveryValueAndSkipsEmptyInputs)
     EXPECT_TRUE(b.addNumber("Provider.Rate", CompareOp::Less, " "));
     EXPECT_FALSE(b.addNumber("Provider.Rate", CompareOp::Less, "1;--"));
     const SqlCondition c = b.result();
-    EXPECT_EQ(c.sql, "Provider.ProviderID LIKE ? and Provider.Name LIKE ? and Provider.EditDate >= ? and "
-                     "(Provider.State = ?) and Provider.Qty > ? and Provider.Rate < ?");
+    EXPECT_EQ(c.sql, "Provider.ProviderID LIKE ? ESCAPE '\\' and Provider.Name LIKE ? ESCAPE '\\' and "
+                     "Provider.EditDate >= ? and (Provider.State = ?) and Provider.Qty > ? and "
+                     "Provider.Rate < CAST(? AS NUMERIC)");
     EXPECT_EQ(c.params, (QVariantList{"A'1%", "%x--%", "2024-03-01 00:00:00", "正常", qlonglong(5), "1.25"}));
     EXPECT_THROW(FindConditionBuilder().addEquals("Name or 1=1", "x"), std::invalid_argument);
     EXPECT_TRUE(FindConditionBuilder().addEquals("Name", " ").result().isEmpty());
@@ -98,9 +99,9 @@ TEST(UniversalQueryLines, TextOperatorsBindTheirPatterns)
     MsgRecorder msgs;
     struct Case { int op; const char* value; const char* sql; const char* bound; const char* readable; };
     const Case cases[] = {
-        {Contains, "v", "Locate.Name LIKE ?", "%v%", "名称包含v"},
-        {Prefix, "v", "Locate.Name LIKE ?", "v%", "名称前部分等于v"},
-        {Suffix, "v", "Locate.Name LIKE ?", "%v", "名称后部分等于v"},
+        {Contains, "v", "Locate.Name LIKE ? ESCAPE '\\'", "%v%", "名称包含v"},
+        {Prefix, "v", "Locate.Name LIKE ? ESCAPE '\\'", "v%", "名称前部分等于v"},
+        {Suffix, "v", "Locate.Name LIKE ? ESCAPE '\\'", "%v", "名称后部分等于v"},
         {Eq, "", "Locate.Name = ?", "", "名称等于空"},
         {Ne, " 101->总仓", "Locate.Name <> ?", " 101", "名称不等于 101"},
     };
@@ -140,12 +141,14 @@ TEST(UniversalQueryLines, JoinersTypesAndRefusals)
     EXPECT_EQ(q.addLine(3, Lt, "ignored", QDate(2024, 5, 6), J::And), R::Added);
     EXPECT_EQ(q.addLine(4, Eq, "自营店", {}, J::Or), R::Added);
     const SqlCondition r = q.result();
-    EXPECT_EQ(r.sql, "(Locate.Name LIKE ? or Locate.MaxQty >= ? and Locate.IsOutByStock = ? and "
+    EXPECT_EQ(r.sql, "(Locate.Name LIKE ? ESCAPE '\\' or Locate.MaxQty >= CAST(? AS NUMERIC) and "
+                     "Locate.IsOutByStock = ? and "
                      "Locate.EditDate < ? or Locate.LocateID IN (SELECT LocateID FROM Locate WHERE LocateType = ?))");
     EXPECT_EQ(r.params, (QVariantList{"%a%", "12.5", 1, "2024-05-06 00:00:00", "自营店"}));
     EXPECT_EQ(q.chineseLines(), (QStringList{"名称包含a", " 或者 ", "数量大于等于12.5", " 并且 ", "按库存等于是",
                                              " 并且 ", "日期小于2024-05-06", " 或者 ", "仓库等于自营店"}));
-    EXPECT_EQ(q.conditionLines().mid(0, 3), (QStringList{"Locate.Name LIKE '%a%'", " or ", "Locate.MaxQty >= '12.5'"}));
+    EXPECT_EQ(q.conditionLines().mid(0, 3), (QStringList{"Locate.Name LIKE '%a%' ESCAPE '\\'", " or ",
+                                                   "Locate.MaxQty >= CAST('12.5' AS NUMERIC)"}));
     q.clear();
     EXPECT_TRUE(q.result().isEmpty());
 }
@@ -198,6 +201,102 @@ TEST_F(UniversalQueryDb, QuotesAndCommentsInValuesFindExactlyTheirRows)
     shops.setFields({field("LocateID", "S")});
     shops.addLine(0, Eq, "自营店", {}, UniversalQuery::Joiner::And);
     EXPECT_EQ(codesWhere(shops.result()), QStringList{"101"});
+}
+
+// Typed "%", "_" and "\" match themselves on both engines, through every
+// builder of LIKE conditions.
+TEST_F(UniversalQueryDb, TypedWildcardsAndBackslashesMatchLiterally)
+{
+    const QStringList names{"%", "_", "a%b", "a_b", "\\", "back\\slash", "[a]", "ab", "axb"};
+    for (int i = 0; i < names.size(); ++i)
+        addLocate(QString::number(301 + i), QString::number(10301 + i), names[i]);
+    auto namesWhere = [](const SqlCondition& c) {
+        QStringList found;
+        QSqlQuery q = NewQuery();
+        EXPECT_TRUE(OpenQuerySQL(q, "SELECT Name FROM Locate WHERE " + c.sql, c.params)) << c.sql.toStdString();
+        while (q.next())
+            found << FieldText(q, 0);
+        found.sort();
+        return found;
+    };
+    auto sorted = [](QStringList l) { l.sort(); return l; };
+    auto universal = [](int op, const QString& text) {
+        UniversalQuery q;
+        q.setFields({field("Name", "S")});
+        EXPECT_EQ(q.addLine(0, op, text, {}, UniversalQuery::Joiner::And), UniversalQuery::AddResult::Added);
+        return q.result();
+    };
+    struct Case { QString typed; QStringList contains; QStringList startsWith; };
+    const Case cases[] = {
+        {"%", {"%", "a%b"}, {"%"}},
+        {"_", {"_", "a_b"}, {"_"}},
+        {"a%b", {"a%b"}, {"a%b"}},
+        {"a_b", {"a_b"}, {"a_b"}},
+        {"\\", {"\\", "back\\slash"}, {"\\"}},
+        {"back\\slash", {"back\\slash"}, {"back\\slash"}},
+        {"[a]", {"[a]"}, {"[a]"}},
+    };
+    for (const Case& c : cases) {
+        const std::string typed = c.typed.toStdString();
+        EXPECT_EQ(namesWhere(FindConditionBuilder().addContains("Name", c.typed).result()), sorted(c.contains)) << typed;
+        EXPECT_EQ(namesWhere(FindConditionBuilder().addStartsWith("Name", c.typed).result()), sorted(c.startsWith))
+            << typed;
+        EXPECT_EQ(namesWhere(universal(Contains, c.typed)), sorted(c.contains)) << typed;
+        EXPECT_EQ(namesWhere(universal(Prefix, c.typed)), sorted(c.startsWith)) << typed;
+        EXPECT_EQ(KeyPrefixExists("Locate", "Name", c.typed), true) << typed;
+    }
+    EXPECT_EQ(namesWhere(universal(Suffix, "\\")), QStringList{"\\"});
+    EXPECT_FALSE(KeyPrefixExists("Locate", "Name", "a%c"));
+    // A typed pattern keeps its wildcards; its "\" is a plain character.
+    EXPECT_EQ(namesWhere(FindConditionBuilder().addLike("Name", "a_b").result()), (QStringList{"a%b", "a_b", "axb"}));
+    EXPECT_EQ(namesWhere(FindConditionBuilder().addLike("Name", "back\\%").result()), QStringList{"back\\slash"});
+    EXPECT_EQ(namesWhere(FindConditionBuilder().addLike("Name", "\\").result()), QStringList{"\\"});
+}
+
+// A NUL in typed or imported text is no SQL error: it is stored and found as
+// U+FFFD, the same on both engines.
+TEST_F(UniversalQueryDb, NulInTextIsBoundAsReplacementCharacter)
+{
+    const QChar nul(0);
+    const QString typed = QStringLiteral("a") + nul + QStringLiteral("b");
+    addLocate("301", "10301", typed);
+    const QString stored = QStringLiteral("a") + QChar(QChar::ReplacementCharacter) + QStringLiteral("b");
+    EXPECT_EQ(LookupFieldValue("Locate", "LocateID", "301", "Name"), stored);
+    EXPECT_EQ(codesWhere(SqlCondition("Name = ?", {typed})), QStringList{"301"});
+    EXPECT_TRUE(codesWhere(SqlCondition("Name = ?", {QStringLiteral("ab")})).isEmpty());
+    EXPECT_EQ(codesWhere(FindConditionBuilder().addContains("Name", QString(nul)).result()), QStringList{"301"});
+}
+
+// "1.5" or a number beyond 64 bits against an integer column compares by value.
+TEST_F(UniversalQueryDb, DecimalAndHugeNumbersCompareWithIntegerColumns)
+{
+    addLocate("201", "10201", "甲");
+    addLocate("202", "10202", "乙");
+    ExecuteSQL("UPDATE Locate SET IsOutByStock = 2 WHERE LocateID = '201'");
+    ExecuteSQL("UPDATE Locate SET IsOutByStock = 1 WHERE LocateID = '202'");
+    struct Case { int op; const char* value; QStringList codes; };
+    const Case cases[] = {
+        {Ge, "1.5", {"201"}},
+        {Eq, "1.5", {}},
+        {Lt, "1.5", {"1", "101", "202"}},
+        {Eq, "2.0", {"201"}},
+        {Eq, "12345678901234567890", {}},
+        {Lt, "12345678901234567890", {"1", "101", "201", "202"}},
+        {Gt, "-99999999999999999999", {"1", "101", "201", "202"}},
+    };
+    ExecuteSQL("UPDATE Locate SET IsOutByStock = 0 WHERE LocateID NOT IN ('201', '202')");
+    for (const Case& c : cases) {
+        UniversalQuery q;
+        q.setFields({field("IsOutByStock", "N")});
+        ASSERT_EQ(q.addLine(0, c.op, QString::fromUtf8(c.value), {}, UniversalQuery::Joiner::And),
+                  UniversalQuery::AddResult::Added);
+        EXPECT_EQ(codesWhere(q.result()), c.codes) << c.value;
+        FindConditionBuilder b;
+        const CompareOp ops[] = {CompareOp::Equal, CompareOp::NotEqual, CompareOp::Greater, CompareOp::GreaterEqual,
+                                 CompareOp::Less, CompareOp::LessEqual};
+        ASSERT_TRUE(b.addNumber("IsOutByStock", ops[c.op], QString::fromUtf8(c.value)));
+        EXPECT_EQ(codesWhere(b.result()), c.codes) << c.value;
+    }
 }
 
 TEST_F(UniversalQueryDb, FieldsComeFromConditionRowsOfTheLayout)
@@ -333,7 +432,7 @@ TEST_F(LocateScopeDb, RowsIndentByTreeLevel)
 {
     gLogin.IsSuperUser = true;
     LocateChoiceModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setChoices(LocateScope::UserLocates("U1"));
     ASSERT_EQ(model.rowCount(), 5);
     struct Case { int row; const char* code; const char* name; };

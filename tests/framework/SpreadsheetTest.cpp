@@ -5,6 +5,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <zip.h>
 
 namespace {
 
@@ -100,4 +102,240 @@ TEST(Spreadsheet, CsvInUtf8OrGbk)
     SheetTable t;
     EXPECT_FALSE(ReadSheetFile(dir.filePath("none.xls"), t));
     EXPECT_FALSE(ReadSheetFile(dir.filePath("x.doc"), t));
+}
+
+namespace {
+
+using Entries = QList<QPair<QByteArray, QByteArray>>;
+
+// Writes the entries into a zip archive (stored or deflated).
+bool writeZip(const QString& path, const Entries& entries, bool compress = true)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return false;
+    for (const auto& e : entries) {
+        // libzip copies the data when the archive is closed; keep it alive until then.
+        zip_source_t* src = zip_source_buffer(z, e.second.constData(), zip_uint64_t(e.second.size()), 0);
+        const zip_int64_t i = zip_file_add(z, e.first.constData(), src, ZIP_FL_OVERWRITE);
+        if (i < 0) {
+            zip_source_free(src);
+            zip_discard(z);
+            return false;
+        }
+        if (!compress)
+            zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
+    }
+    return zip_close(z) == 0;
+}
+
+Entries readZip(const QString& path)
+{
+    Entries out;
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        QByteArray data(qsizetype(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        out << qMakePair(QByteArray(st.name), data);
+    }
+    zip_close(z);
+    return out;
+}
+
+QByteArray sheetXml(const QByteArray& rows)
+{
+    return "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+QByteArray inlineCell(const QByteArray& ref)
+{
+    return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>x</t></is></c>";
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(Spreadsheet, CraftedXlsxIsRefusedWithAReason)
+{
+    QTemporaryDir dir;
+    QByteArray wideRows;  // one cell in the last column of each row
+    for (int r = 1; r <= 300; ++r)
+        wideRows += "<row r=\"" + QByteArray::number(r) + "\">" + inlineCell("XFD" + QByteArray::number(r)) + "</row>";
+    const QByteArray deep = QByteArray("<r>").repeated(200000) + "<t>x</t>" + QByteArray("</r>").repeated(200000);
+    struct Case {
+        const char* what;
+        Entries entries;
+        const char* reason;
+    } cases[] = {
+        {"lower-case reference", {{"xl/worksheets/sheet1.xml", sheetXml("<row r=\"1\">" + inlineCell("a1") + "</row>")}},
+         "单元格引用不正确: a1"},
+        {"digits-only reference", {{"xl/worksheets/sheet1.xml", sheetXml("<row r=\"1\">" + inlineCell("12") + "</row>")}},
+         "单元格引用不正确: 12"},
+        {"overflowing column", {{"xl/worksheets/sheet1.xml",
+                                 sheetXml("<row r=\"1\">" + inlineCell("ZZZZZZZZZZZZZZ1") + "</row>")}},
+         "单元格引用不正确: ZZZZZZZZZZZZZZ1"},
+        {"column past XFD", {{"xl/worksheets/sheet1.xml", sheetXml("<row r=\"1\">" + inlineCell("XFE1") + "</row>")}},
+         "单元格引用不正确: XFE1"},
+        {"row 10^9", {{"xl/worksheets/sheet1.xml", sheetXml("<row r=\"1000000000\">" + inlineCell("A1") + "</row>")}},
+         "行号不正确: 1000000000"},
+        {"row 0", {{"xl/worksheets/sheet1.xml", sheetXml("<row r=\"0\"/>")}}, "行号不正确: 0"},
+        {"nested shared strings", {{"xl/worksheets/sheet1.xml", sheetXml("")},
+                                   {"xl/sharedStrings.xml", "<sst><si>" + deep + "</si></sst>"}},
+         "文件中的xl/sharedStrings.xml嵌套过深,不能读入"},
+        {"nested sheet", {{"xl/worksheets/sheet1.xml", sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + deep +
+                                                                "</is></c></row>")}},
+         "文件中的xl/worksheets/sheet1.xml嵌套过深,不能读入"},
+        {"too many cells", {{"xl/worksheets/sheet1.xml", sheetXml(wideRows)}}, "表格过大(超过2000000个单元格),不能读入"},
+    };
+    const QString path = dir.filePath("bad.xlsx");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeZip(path, c.entries)) << c.what;
+        SheetTable t;
+        t.rows = {{QStringLiteral("kept")}};
+        QString error;
+        EXPECT_FALSE(ReadSheetFile(path, t, &error)) << c.what;
+        EXPECT_EQ(error, QString::fromUtf8(c.reason)) << c.what;
+        EXPECT_EQ(t.text(0, 0), QStringLiteral("kept")) << c.what;  // left as it was
+    }
+
+    // A declared size that cannot be allocated: the archive claims 4 GB for a stored entry.
+    const QByteArray xml = sheetXml("<row r=\"1\">" + inlineCell("A1") + "</row>");
+    ASSERT_TRUE(writeZip(path, {{"xl/worksheets/sheet1.xml", xml}}, false));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray zip = f.readAll();
+    f.close();
+    const char huge[4] = {char(0xF0), char(0xFF), char(0xFF), char(0xFF)};
+    const qsizetype local = zip.indexOf("PK\x03\x04"), central = zip.indexOf("PK\x01\x02");
+    ASSERT_GE(local, 0);
+    ASSERT_GE(central, 0);
+    zip.replace(local + 22, 4, huge, 4);
+    zip.replace(central + 24, 4, huge, 4);
+    writeFile(path, zip);
+    SheetTable t;
+    QString error;
+    EXPECT_FALSE(ReadSheetFile(path, t, &error));
+    EXPECT_EQ(error, "文件中的xl/worksheets/sheet1.xml过大,不能读入");
+
+    // Sound cells still read: a reference up to XFD, rows without "r" follow on.
+    ASSERT_TRUE(writeZip(path, {{"xl/worksheets/sheet1.xml",
+                                 sheetXml("<row r=\"2\">" + inlineCell("C2") + "</row><row>" + inlineCell("XFD3") +
+                                          "</row>")}}));
+    ASSERT_TRUE(ReadSheetFile(path, t, &error)) << error.toStdString();
+    ASSERT_EQ(t.rows.size(), 3);
+    EXPECT_EQ(t.text(1, 2), "x");
+    EXPECT_EQ(t.text(2, 16383), "x");
+}
+
+TEST(Spreadsheet, CsvThatIsNoTextOrHasAnOpenQuoteIsRefused)
+{
+    QTemporaryDir dir;
+    QByteArray random;
+    quint32 seed = 17;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        random += char(seed >> 24);
+    }
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const QChar ch : QStringLiteral("编号,名称\r\n1,鞋\r\n"))
+        utf16 += QByteArray(reinterpret_cast<const char*>(&ch), 2);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"random bytes", random, "不是UTF-8或GBK编码的文本"},
+        {"UTF-16", utf16, "不是UTF-8或GBK编码的文本"},
+        {"open quote", "编号,名称\n1,\"鞋\n2,帽\n", "中的引号没有配对"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath("bad.csv");
+        writeFile(path, c.bytes);
+        SheetTable t;
+        QString error;
+        EXPECT_FALSE(ReadSheetFile(path, t, &error)) << c.what;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(t.rows.isEmpty()) << c.what;
+    }
+}
+
+// Seeded mutations of a sound file (its XML and its raw bytes): each read
+// either succeeds or is refused with a reason, and none crashes.
+TEST(Spreadsheet, MutatedFilesNeverCrashTheReader)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath("base.xlsx");
+    ASSERT_EQ(ExportSheetXlsx(base, sampleSheet(20)), SheetResult::Ok);
+    const Entries entries = readZip(base);
+    ASSERT_FALSE(entries.isEmpty());
+    QFile bf(base);
+    ASSERT_TRUE(bf.open(QIODevice::ReadOnly));
+    const QByteArray baseBytes = bf.readAll();
+    bf.close();
+
+    quint64 state = 20240917;
+    auto next = [&state](quint32 bound) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return bound ? quint32(state >> 33) % bound : 0u;
+    };
+    const QByteArray pieces[] = {"<", ">", "\"", "/", "r=\"", "a1", "A", "0", "9999999999", "<row>", "<c r=\"B", "t=\"s\"",
+                                 "<v>", "</v>", "<si><t>", "&#0;", "\xff", "XFD", "-1"};
+    auto mutate = [&](QByteArray data) {
+        const int edits = 1 + int(next(8));
+        for (int e = 0; e < edits && !data.isEmpty(); ++e) {
+            const qsizetype at = next(quint32(data.size()));
+            switch (next(5)) {
+            case 0: data[at] = char(next(256)); break;
+            case 1: data.remove(at, 1 + next(16)); break;
+            case 2: data.insert(at, pieces[next(std::size(pieces))]); break;
+            case 3: data.insert(at, data.mid(next(quint32(data.size())), 1 + next(64))); break;
+            default: data.truncate(at); break;
+            }
+        }
+        return data;
+    };
+
+    const QString path = dir.filePath("m.xlsx");
+    const QString csv = dir.filePath("m.csv");
+    const QByteArray csvBase = QStringLiteral("编号,名称,备注\r\n000123,\"红星, 鞋业\",\"说\"\"好\"\"\"\n").toUtf8();
+    int read = 0, refused = 0;
+    for (int run = 0; run < 3000; ++run) {
+        const int kind = run % 3;
+        if (kind == 0) {
+            Entries m = entries;
+            for (auto& e : m)
+                if (e.first.endsWith(".xml") && next(2))
+                    e.second = mutate(e.second);
+            ASSERT_TRUE(writeZip(path, m, false));
+        } else if (kind == 1) {
+            writeFile(path, mutate(baseBytes));
+        } else {
+            writeFile(csv, mutate(csvBase));
+        }
+        SheetTable t;
+        QString error;
+        if (ReadSheetFile(kind == 2 ? csv : path, t, &error)) {
+            ++read;
+        } else {
+            ++refused;
+            EXPECT_FALSE(error.isEmpty()) << "run " << run;
+        }
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_GT(refused, 0);
 }

@@ -23,13 +23,6 @@ void addRow(const QString& table, const QString& column, const QString& code, co
 
 class CodeRenumberingDb : public DbTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        SetDefaultGlobals();
-    }
     MsgRecorder msgs;
 };
 

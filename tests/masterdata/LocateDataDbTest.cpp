@@ -11,7 +11,6 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        SetDefaultGlobals();
         EnsureLocateListTables();
         // 102 sits below the head warehouse; its code does not start with 101.
         AddLocate("102", "10101", "分店");

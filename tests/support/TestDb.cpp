@@ -107,6 +107,12 @@ bool WantsPostgres()
     return qEnvironmentVariable("KOVI_TEST_BACKEND").compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0;
 }
 
+bool ServerPromised()
+{
+    return WantsPostgres() &&
+           (!qEnvironmentVariableIsEmpty("KOVI_TEST_PGHOST") || !qEnvironmentVariableIsEmpty("KOVI_TEST_REQUIRE_PG"));
+}
+
 QString BackendUnavailableReason()
 {
     if (!WantsPostgres())

@@ -2,7 +2,9 @@
 // Test databases on the backend the test run names (KOVI_TEST_BACKEND=sqlite
 // or postgres). PostgreSQL comes from KOVI_TEST_PGHOST/KOVI_TEST_PGPORT/
 // KOVI_TEST_PGUSER, which the test command sets after starting a throwaway
-// cluster; without them PostgreSQL runs skip with the reason.
+// cluster; without them PostgreSQL runs skip with the reason. Once a server is
+// promised (KOVI_TEST_PGHOST or KOVI_TEST_REQUIRE_PG set), a server that
+// cannot be used fails the run instead.
 
 #include "DbSession.h"
 
@@ -12,6 +14,8 @@
 namespace TestDb {
 
 bool WantsPostgres();
+// A PostgreSQL run whose server was promised: not reaching it is a failure.
+bool ServerPromised();
 // Empty when the run's backend can be used; otherwise why not.
 QString BackendUnavailableReason();
 // Connects dtmSys to a fresh database holding every registered schema module
@@ -36,8 +40,11 @@ protected:
     void SetUp() override
     {
         QString why;
-        if (!TestDb::OpenFresh(&why))
-            GTEST_SKIP() << why.toStdString();
+        if (TestDb::OpenFresh(&why))
+            return;
+        if (TestDb::ServerPromised())
+            FAIL() << why.toStdString();
+        GTEST_SKIP() << why.toStdString();
     }
     void TearDown() override { TestDb::CloseAndDrop(); }
 };

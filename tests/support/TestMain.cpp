@@ -26,8 +26,14 @@ int main(int argc, char** argv)
     SetDefaultGlobals();
 
     ::testing::InitGoogleTest(&argc, argv);
-    // A backend that is not there skips the whole run, loudly, with its reason.
+    // A backend that is not there skips the whole run, loudly, with its reason;
+    // one that was promised fails it.
     if (QString why = TestDb::BackendUnavailableReason(); !why.isEmpty()) {
+        if (TestDb::ServerPromised()) {
+            std::fprintf(stderr, "FAILED (%s): %s\n", qPrintable(qEnvironmentVariable("KOVI_TEST_BACKEND")),
+                         qPrintable(why));
+            return 1;
+        }
         std::fprintf(stderr, "SKIPPED (%s): %s\n", qPrintable(qEnvironmentVariable("KOVI_TEST_BACKEND")),
                      qPrintable(why));
         return 77;

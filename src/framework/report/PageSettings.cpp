@@ -6,34 +6,20 @@
 
 #include <QPageSize>
 #include <cmath>
-#include <QPrinterInfo>
 
 namespace {
 
-QList<PrinterDesc> systemPrinters()
+// The system's printers, as the print support tells them; none until it does.
+PrinterCatalogue& systemCatalogue()
 {
-    QList<PrinterDesc> out;
-    const QString def = QPrinterInfo::defaultPrinterName();
-    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
-        PrinterDesc d;
-        d.name = info.printerName();
-        const QPageSize ps = info.defaultPageSize();
-        if (ps.isValid())
-            d.paperMm = ps.size(QPageSize::Millimeter);
-        const QList<int> res = info.supportedResolutions();
-        if (!res.isEmpty())
-            d.dpi = res.first();
-        if (d.name == def)
-            out.prepend(d);
-        else
-            out.append(d);
-    }
-    return out;
+    static PrinterCatalogue c = [] { return QList<PrinterDesc>{}; };
+    return c;
 }
 
+// A catalogue set in place of the system's (tests, benchmarks); empty when none.
 PrinterCatalogue& catalogue()
 {
-    static PrinterCatalogue c = systemPrinters;
+    static PrinterCatalogue c;
     return c;
 }
 
@@ -53,11 +39,17 @@ QSize PrinterDesc::pagePixels() const
 PrinterCatalogue SetPrinterCatalogue(PrinterCatalogue c)
 {
     PrinterCatalogue previous = catalogue();
-    catalogue() = c ? std::move(c) : PrinterCatalogue(systemPrinters);
+    catalogue() = std::move(c);
     return previous;
 }
 
-QList<PrinterDesc> InstalledPrinters() { return catalogue()(); }
+void SetSystemPrinterCatalogue(PrinterCatalogue c)
+{
+    if (c)
+        systemCatalogue() = std::move(c);
+}
+
+QList<PrinterDesc> InstalledPrinters() { return catalogue() ? catalogue()() : systemCatalogue()(); }
 
 PrinterDesc DefaultPrinter() { return InstalledPrinters().value(0); }
 

@@ -18,9 +18,11 @@ struct PrinterDesc {
 };
 
 // The installed printers (first = the default one). Tests install a catalogue
-// of their own; the real one asks the print system.
+// of their own (an empty one goes back to the system's); the system's is set
+// by the print support of the report windows, and lists none without it.
 using PrinterCatalogue = std::function<QList<PrinterDesc>()>;
 PrinterCatalogue SetPrinterCatalogue(PrinterCatalogue catalogue);
+void SetSystemPrinterCatalogue(PrinterCatalogue catalogue);
 QList<PrinterDesc> InstalledPrinters();
 // The program's current printer: chosen in the print dialog, else the default.
 PrinterDesc CurrentPrinter();

@@ -43,8 +43,6 @@ bool RptReport::exportPdf(const QString& fileName, QString* error) const
     return RptExportPdf(prepare(), fileName, error);
 }
 
-bool RptReport::print(QPrinter& printer) const { return RptPrintDocument(prepare(), printer); }
-
 QString TemplateSlotKey(const QString& caption, const QString& suffix)
 {
     return gSettings.RegBasePath + QStringLiteral("\\PrintFile\\") + caption + suffix;

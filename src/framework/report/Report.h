@@ -4,7 +4,6 @@
 
 #include "ReportEngine.h"
 
-class QPrinter;
 
 class RptReport {
 public:
@@ -30,8 +29,6 @@ public:
 
     RptDocument prepare() const;
     bool exportPdf(const QString& fileName, QString* error = nullptr) const;
-    // Prints to a set-up printer; false when nothing was printed (no page).
-    bool print(QPrinter& printer) const;
 
 private:
     RptTemplate m_template;

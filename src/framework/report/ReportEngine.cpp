@@ -11,7 +11,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QRegularExpression>
 
 namespace {
@@ -472,9 +471,7 @@ void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm
     painter.restore();
 }
 
-namespace {
-
-QPageLayout pageLayoutOf(const RptPreparedPage& p)
+QPageLayout RptPageLayout(const RptPreparedPage& p)
 {
     // The size is given as the paper lies; Qt wants portrait size plus orientation.
     QSizeF portrait = p.size;
@@ -487,7 +484,6 @@ QPageLayout pageLayoutOf(const RptPreparedPage& p)
                        QPageLayout::Millimeter);
 }
 
-} // namespace
 
 bool RptExportPdf(const RptDocument& doc, const QString& fileName, QString* error)
 {
@@ -497,7 +493,7 @@ bool RptExportPdf(const RptDocument& doc, const QString& fileName, QString* erro
     writer.setCreator(QStringLiteral("KoviPOS"));
     const QList<RptPreparedPage> pages = doc.pages.isEmpty() ? QList<RptPreparedPage>{RptPreparedPage{{210, 297}, false, {}}}
                                                              : doc.pages;
-    writer.setPageLayout(pageLayoutOf(pages.first()));
+    writer.setPageLayout(RptPageLayout(pages.first()));
     QPainter painter;
     if (!painter.begin(&writer)) {
         if (error)
@@ -507,30 +503,10 @@ bool RptExportPdf(const RptDocument& doc, const QString& fileName, QString* erro
     const double pxPerMm = writer.resolution() / 25.4;
     for (int i = 0; i < pages.size(); ++i) {
         if (i > 0) {
-            writer.setPageLayout(pageLayoutOf(pages[i]));
+            writer.setPageLayout(RptPageLayout(pages[i]));
             writer.newPage();
         }
         RptPaintPage(painter, pages[i], pxPerMm);
-    }
-    return painter.end();
-}
-
-bool RptPrintDocument(const RptDocument& doc, QPrinter& printer)
-{
-    if (doc.pages.isEmpty())
-        return false;
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutOf(doc.pages.first()));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
-    int to = printer.toPage() > 0 ? std::min(printer.toPage(), int(doc.pages.size())) : int(doc.pages.size());
-    const double pxPerMm = printer.resolution() / 25.4;
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
-            printer.newPage();
-        RptPaintPage(painter, doc.pages[i - 1], pxPerMm);
     }
     return painter.end();
 }

@@ -17,8 +17,8 @@
 #include <QMap>
 #include <QSizeF>
 
+class QPageLayout;
 class QPainter;
-class QPrinter;
 
 // One placed element of a prepared page; rect in mm from the paper's top left.
 struct RptItem {
@@ -56,5 +56,5 @@ private:
 void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm);
 // Writes every page to a PDF file without a screen.
 bool RptExportPdf(const RptDocument& doc, const QString& fileName, QString* error = nullptr);
-// Sends pages (all when from/to are 0) to a printer that is set up already.
-bool RptPrintDocument(const RptDocument& doc, QPrinter& printer);
+// The paper of a page for a paint device: portrait size plus orientation, no margins.
+QPageLayout RptPageLayout(const RptPreparedPage& page);

@@ -1,11 +1,13 @@
 #include "DataGrid.h"
 
 #include "Money.h"
+#include "SqlListModel.h"
 
 #include <QAbstractItemModel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------- header
@@ -150,7 +152,8 @@ protected:
             QRect r(x0 + h->sectionViewportPosition(logical), 0, h->sectionSize(logical), height() - 1);
             p.setPen(palette().mid().color());
             p.drawRect(r);
-            QString t = m_grid->footerText(logical);
+            // Texts as last worked out: totals come a moment after the rows.
+            QString t = m_grid->m_footerTexts.value(logical);
             if (t.isEmpty())
                 continue;
             bool right = false;
@@ -189,6 +192,15 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_frozenView->hide();
 
     m_footer = new DataGridFooter(this);
+    // Totals are worked out after the rows are painted, so a first screen
+    // never waits for an aggregate over the whole list.
+    m_footerTimer = new QTimer(this);
+    m_footerTimer->setSingleShot(true);
+    m_footerTimer->setInterval(0);
+    connect(m_footerTimer, &QTimer::timeout, this, [this] {
+        computeFooter();
+        m_footer->update();
+    });
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -217,7 +229,17 @@ void DataGrid::setModel(QAbstractItemModel* model)
     m_frozenView->setSelectionModel(m_view->selectionModel());
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) { emit currentRowChanged(cur.row()); });
+    fieldsChanged();
     if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::fieldsChanged);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &DataGrid::fieldsChanged);
+        connect(model, &QAbstractItemModel::columnsInserted, this, &DataGrid::fieldsChanged);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, &DataGrid::fieldsChanged);
+        connect(model, &QAbstractItemModel::columnsMoved, this, &DataGrid::fieldsChanged);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o) {
+            if (o == Qt::Horizontal)
+                fieldsChanged();
+        });
         connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::recalcFooter);
         connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::recalcFooter);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::recalcFooter);
@@ -233,24 +255,39 @@ QAbstractItemModel* DataGrid::model() const
     return m_view->model();
 }
 
+void DataGrid::loadFields() const
+{
+    m_fields.clear();
+    m_fieldColumn.clear();
+    m_fieldColumnLower.clear();
+    if (QAbstractItemModel* m = model())
+        for (int c = 0; c < m->columnCount(); ++c) {
+            QString f = m->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
+            m_fields << (f.isEmpty() ? m->headerData(c, Qt::Horizontal, Qt::EditRole).toString() : f);
+        }
+    // The first column of a name wins.
+    for (int c = int(m_fields.size()) - 1; c >= 0; --c) {
+        m_fieldColumn[m_fields[c]] = c;
+        m_fieldColumnLower[m_fields[c].toLower()] = c;
+    }
+    m_fieldsValid = true;
+}
+
 QString DataGrid::fieldName(int modelColumn) const
 {
-    QAbstractItemModel* m = model();
-    if (!m)
-        return QString();
-    QString f = m->headerData(modelColumn, Qt::Horizontal, Qt::UserRole).toString();
-    return f.isEmpty() ? m->headerData(modelColumn, Qt::Horizontal, Qt::EditRole).toString() : f;
+    if (!m_fieldsValid)
+        loadFields();
+    return m_fields.value(modelColumn);
 }
 
 int DataGrid::columnOfField(const QString& fieldName) const
 {
-    QAbstractItemModel* m = model();
-    if (!m)
-        return -1;
-    for (int c = 0; c < m->columnCount(); ++c)
-        if (this->fieldName(c).compare(fieldName, Qt::CaseInsensitive) == 0)
-            return c;
-    return -1;
+    if (!m_fieldsValid)
+        loadFields();
+    const auto exact = m_fieldColumn.constFind(fieldName);
+    if (exact != m_fieldColumn.constEnd())
+        return *exact;
+    return m_fieldColumnLower.value(fieldName.toLower(), -1);
 }
 
 void DataGrid::setColumns(const QList<DataGridColumn>& columns)
@@ -334,33 +371,69 @@ void DataGrid::syncFrozen()
 
 void DataGrid::recalcFooter()
 {
+    m_footerDirty = true;
+    m_footerTimer->start();
+}
+
+namespace {
+// A fixed text wins over the count unless it holds the count's place ("%1").
+bool countsRows(const DataGridColumn& c)
+{
+    return c.footerCount && (c.footerText.isEmpty() || c.footerText.contains(QLatin1String("%1")));
+}
+} // namespace
+
+void DataGrid::computeFooter() const
+{
+    if (!m_footerDirty)
+        return;
+    m_footerDirty = false;
     m_footerTexts.clear();
     QAbstractItemModel* m = model();
-    if (!m) {
-        m_footer->update();
+    if (!m)
         return;
-    }
-    const int rows = m->rowCount();
+    auto* list = qobject_cast<SqlListModel*>(m);
+    QList<int> sumColumns;
+    bool wantsCount = false;
     for (const DataGridColumn& c : m_columns) {
-        int mc = columnOfField(c.fieldName);
+        const int mc = columnOfField(c.fieldName);
         if (mc < 0)
             continue;
-        if (!c.footerText.isEmpty())
+        if (countsRows(c))
+            wantsCount = true;
+        else if (c.footerText.isEmpty() && c.footerSum)
+            sumColumns << mc;
+    }
+    if (sumColumns.isEmpty() && !wantsCount)
+        list = nullptr;
+    const ListTotals* totals = list && !list->statement().isEmpty() ? &list->totals(sumColumns) : nullptr;
+    if (list && (!totals || !totals->ok))
+        return; // no statement, or a failed aggregate: nothing to show
+    const qint64 rows = totals ? totals->rows : m->rowCount();
+    for (const DataGridColumn& c : m_columns) {
+        const int mc = columnOfField(c.fieldName);
+        if (mc < 0)
+            continue;
+        if (countsRows(c))
+            m_footerTexts[mc] = c.footerText.isEmpty() ? QString::number(rows) : c.footerText.arg(rows);
+        else if (!c.footerText.isEmpty())
             m_footerTexts[mc] = c.footerText;
-        else if (c.footerCount)
-            m_footerTexts[mc] = QString::number(rows);
         else if (c.footerSum) {
             Money sum;
-            for (int r = 0; r < rows; ++r)
-                sum += Money::fromVariant(m->data(m->index(r, mc), Qt::EditRole));
+            if (totals) {
+                sum = totals->sums.value(mc);
+            } else {
+                for (int r = 0; r < rows; ++r)
+                    sum += Money::fromVariant(m->data(m->index(r, mc), Qt::EditRole));
+            }
             m_footerTexts[mc] = sum.toString(c.decimals);
         }
     }
-    m_footer->update();
 }
 
 QString DataGrid::footerText(int modelColumn) const
 {
+    computeFooter();
     return m_footerTexts.value(modelColumn);
 }
 

@@ -11,6 +11,7 @@
 
 class QAbstractItemModel;
 class DataGridFooter;
+class QTimer;
 
 struct DataGridColumn {
     QString fieldName;
@@ -19,7 +20,7 @@ struct DataGridColumn {
     int width = 64;
     bool rightAligned = false;
     bool footerSum = false;     // total of the column in the footer
-    QString footerText;         // fixed footer text (e.g. "合计(记录数)")
+    QString footerText;         // fixed footer text (e.g. "合计(记录数)"); with footerCount, "%1" is the count
     bool footerCount = false;   // footer shows the number of rows
     int decimals = 2;           // decimals of the footer total
 };
@@ -72,7 +73,10 @@ public:
     void setFrozenColumns(int count);
     int frozenColumns() const { return m_frozen; }
 
-    // Footer texts, recomputed from the model (after a reload call this).
+    // Footer texts are recomputed from the model when next shown or read (after
+    // a reload call this). Over a SqlListModel the totals and the row count are
+    // the model's aggregate over its whole statement; other models are summed
+    // row by row (they hold every row).
     void recalcFooter();
     QString footerText(int modelColumn) const;
     bool footerVisible() const;
@@ -83,6 +87,9 @@ signals:
 
 private:
     void syncFrozen();
+    void computeFooter() const;
+    void fieldsChanged() { m_fieldsValid = false; }
+    void loadFields() const;
     friend class DataGridFooter;
 
     QTableView* m_view;
@@ -90,6 +97,14 @@ private:
     GroupHeaderView* m_header;
     DataGridFooter* m_footer;
     QList<DataGridColumn> m_columns;
-    QHash<int, QString> m_footerTexts;
+    mutable QHash<int, QString> m_footerTexts;
+    mutable bool m_footerDirty = false;
+    QTimer* m_footerTimer;
     int m_frozen = 0;
+    // Field names of the model columns, read once per header change: the
+    // delegates look columns up for every cell they paint.
+    mutable bool m_fieldsValid = false;
+    mutable QStringList m_fields;
+    mutable QHash<QString, int> m_fieldColumn;      // as spelt -> column
+    mutable QHash<QString, int> m_fieldColumnLower; // lower case -> column
 };

@@ -26,6 +26,9 @@ public:
     // Runs FormCreate once (the first show does it otherwise). The opener
     // calls it after setting the fields above when it needs them set up.
     void Create();
+    // Runs once the opener has created the window and before it is shown
+    // (list windows load their list and apply their price rights).
+    virtual void PrepareAfterOpen() {}
 
     // The button-rights test every tool-button handler applies first: passes
     // for a super user, with CheckRights off, or when word (a button's built-in

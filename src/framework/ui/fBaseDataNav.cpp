@@ -10,6 +10,7 @@
 #include "Rights.h"
 #include "fBaseList.h"
 #include "fPageSetup.h"
+#include "ReportPrinting.h"
 #include "fRptPreview.h"
 
 #include <QAbstractSpinBox>
@@ -408,7 +409,7 @@ void TfrmBaseDataNav::PrintRecord(bool print)
         QApplication::restoreOverrideCursor();
         if (print) {
             QPrinter printer;
-            rpt.report().print(printer);
+            RptPrintReport(rpt.report(), printer);
         } else {
             TfrmRptPreview preview(rpt.report().prepare(), this);
             preview.exec();

@@ -9,6 +9,7 @@
 #include "UsageCheck.h"
 #include "ZStringGrid.h"
 #include "fPageSetup.h"
+#include "ReportPrinting.h"
 #include "fRptPreview.h"
 
 #include <QAbstractScrollArea>
@@ -421,7 +422,7 @@ void TfrmBaseList::PrintList(bool print)
         return;
     if (print) {
         QPrinter printer;
-        rpt.report().print(printer);
+        RptPrintReport(rpt.report(), printer);
     } else {
         TfrmRptPreview preview(rpt.report().prepare(), this);
         preview.exec();

@@ -9,6 +9,7 @@
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "IniLog.h"
+#include "LocateScope.h"
 #include "MsgBox.h"
 #include "Rights.h"
 #include "SqlListModel.h"
@@ -16,6 +17,7 @@
 #include "fBaseList.h"
 #include "fPageSetup.h"
 #include "fRptDesigner.h"
+#include "ReportPrinting.h"
 #include "fRptPreview.h"
 
 #include <QAction>
@@ -253,9 +255,9 @@ void TfrmBaseListEx::FormCreate()
             FillComboFromSQL(QStringLiteral("SELECT DISTINCT KCode FROM MMF WHERE COALESCE(IsMatAdd, '') = '' ORDER BY KCode"),
                              {}, codes))
             cbxID->addItems(codes);
-        // The warehouse scope chosen earlier for this window on this workstation.
-        if (IsKnownColumn(QStringLiteral("LocateFind"), QStringLiteral("POID")))
-            ExecuteSQL(QStringLiteral("DELETE FROM LocateFind WHERE POID = ?"), {objectName()});
+        // The warehouse scope this user chose earlier for this window on this
+        // workstation; other workstations' and users' choices stay.
+        LocateScope::Clear(objectName());
     } catch (const SqlError&) {
         // shown and logged by the SQL services
     }
@@ -484,13 +486,12 @@ void TfrmBaseListEx::ShowRowCountFooter(DataGrid* grid)
     QList<DataGridColumn> cols = grid->columns();
     if (cols.isEmpty())
         return;
-    auto* model = qobject_cast<SqlListModel*>(grid->model());
+    // The grid counts the rows of the whole statement at each reload.
     for (DataGridColumn& c : cols)
         if (c.visible) {
-            if (model)
-                model->fetchAll();
             c.footerSum = false;
-            c.footerText = QStringLiteral("合计: %1行").arg(grid->model() ? grid->model()->rowCount() : 0);
+            c.footerCount = true;
+            c.footerText = QStringLiteral("合计: %1行");
             break;
         }
     grid->setColumns(cols);
@@ -693,7 +694,7 @@ void TfrmBaseListEx::PrintGrid(bool print)
         return;
     if (print) {
         QPrinter printer;
-        rpt.report().print(printer);
+        RptPrintReport(rpt.report(), printer);
     } else {
         TfrmRptPreview preview(rpt.report().prepare(), this);
         preview.exec();

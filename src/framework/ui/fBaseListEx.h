@@ -61,6 +61,14 @@ public:
     QString LayoutFrmID;
     QString SortField;
 
+    // Opened from the main window: loads the list, then hides what the price
+    // rights hide.
+    void PrepareAfterOpen() override
+    {
+        RefreshList(QString(), QStringLiteral("MatIOID"));
+        ApplyPriceRights();
+    }
+
     // The reload hook.
     virtual void RefreshList(const QString& keyValue = {}, const QString& keyField = QStringLiteral("MatIOID"))
     {

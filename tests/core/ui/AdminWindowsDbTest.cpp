@@ -4,6 +4,7 @@
 #include "Passwords.h"
 #include "Rights.h"
 #include "SqlServices.h"
+#include "SampleFunctionTree.h"
 #include "TestDb.h"
 #include "ZCheckBox.h"
 #include "ZEdit.h"
@@ -38,15 +39,10 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        TestDb::ClearDeliveredRows({"FunctionEx"});
         gLogin = LoginState();
         gLogin.CurrentUserId = "000";
         gLogin.IsSuperUser = true;
-        EnsureFunctionNode("Bills", "101", "业务");
-        EnsureFunctionNode("InMenu", "10101", "进货");
-        EnsureFunctionNode("InBill", "1010101", "进货单");
-        EnsureFunctionNode("101010101", "101010101", "新增");
-        EnsureFunctionNode("101010102", "101010102", "修改");
+        UseSampleFunctionTree();
         ExecuteSQL("INSERT INTO Usr (UsrID, UsrNM, DeptID) VALUES ('001', '张三', '1'), ('002', '李四', '1')");
     }
     MsgRecorder msgs;
@@ -232,6 +228,23 @@ TEST_F(AdminWindows, FunctionEditorRefusesOrdinaryUsers)
         EXPECT_EQ(msgs.last(), QString::fromUtf8(c.message));
     }
     EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM FunctionEx").toInt(), 6);
+    EXPECT_EQ(LookupFieldValue("FunctionEx", "TreeID", "101", "Name"), "业务");
+}
+
+TEST_F(AdminWindows, FunctionEditorRefusesRightSeparatorsInNames)
+{
+    gLogin.CurrentUserId = "SysAdmin";
+    gLogin.IsSuperUser = true;
+    TfrmFunction w;
+    w.show();
+    ASSERT_TRUE(w.SelectNode("101"));
+    for (const char* name : {"业务,删除", "业务;删除"}) {
+        msgs.clear();
+        w.btnEdit->click();
+        w.edtName->setText(QString::fromUtf8(name));
+        w.btnOK->click();
+        EXPECT_EQ(msgs.last(), "名称中不能含有逗号(,)或分号(;)") << name;
+    }
     EXPECT_EQ(LookupFieldValue("FunctionEx", "TreeID", "101", "Name"), "业务");
 }
 

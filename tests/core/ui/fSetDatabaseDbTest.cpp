@@ -72,7 +72,7 @@ TEST_F(SetDatabaseTest, FirstStartShowsTheDefaults)
     EXPECT_EQ(form.edtServerName->text(), DefaultSqliteFolder());
     EXPECT_EQ(form.edtDatabaseName->text(), "KVPOSTY3");
     EXPECT_EQ(form.edtUserID->text(), "sa");
-    EXPECT_EQ(form.edtPassword->text(), "0582");
+    EXPECT_TRUE(form.edtPassword->text().isEmpty());
     EXPECT_EQ(form.edtPassword->echoMode(), QLineEdit::Password);
 
     MsgRecorder rec;
@@ -128,6 +128,12 @@ TEST_F(SetDatabaseTest, ConfirmOnAMissingDatabaseAnsweredNoKeepsTheWindowAndTheV
     form.btnOK->click();
     EXPECT_EQ(rec.last(), "数据库设置成功！");
     EXPECT_EQ(form.result(), QDialog::Accepted);
+
+    // Opened again, the window pre-fills no password, not even the session's.
+    SetSessionPassword(gSettings.ProjectName, "session-only");
+    TfrmSetDatabase again;
+    EXPECT_TRUE(again.edtPassword->text().isEmpty());
+    EXPECT_EQ(SessionPassword(gSettings.ProjectName), "session-only");
 }
 
 TEST_F(SetDatabaseTest, CreateGivesADatabaseWithTheDeliveredRows)

@@ -1,8 +1,12 @@
 #include "DataGrid.h"
+#include "Money.h"
 #include "SqlListModel.h"
 #include "SqlServices.h"
 #include "TestDb.h"
 
+#include <QAbstractItemModelTester>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -75,29 +79,52 @@ TEST_F(DataGridTest, MultiLevelTitlesMergeNeighbours)
 
 TEST_F(DataGridTest, BigListOpensWithoutLoadingEveryRow)
 {
-    ExecuteSQL("CREATE TABLE BigList (ID INTEGER, Name TEXT, Qty NUMERIC(19,4))");
+    ExecuteSQL("CREATE TABLE BigList (ID INTEGER, Name TEXT, Qty NUMERIC(19,4), Amount NUMERIC(19,4))");
+    // Amounts near 10^8 with four decimals: 100,000 of them add up beyond what
+    // a floating-point sum keeps to the last decimal.
     {
         QSqlQuery q(RequireSession().db());
-        q.exec(RequireSession().isPostgres()
-                   ? "INSERT INTO BigList SELECT g, 'N' || g, g * 0.5 FROM generate_series(1, 100000) g"
-                   : "WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < 100000) "
-                     "INSERT INTO BigList SELECT g, 'N' || g, g * 0.5 FROM s");
+        const char* values = "SELECT g, 'N' || g, g * 0.5, 99999999.9999 - (g % 10000) * 0.0001";
+        ASSERT_TRUE(q.exec(RequireSession().isPostgres()
+                               ? QString("INSERT INTO BigList %1 FROM generate_series(1, 100000) g").arg(values)
+                               : QString("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < 100000) "
+                                         "INSERT INTO BigList %1 FROM s").arg(values)))
+            << q.lastError().text().toStdString();
     }
-    // Row fetching is Qt's own (QSqlQueryModel), which the model tester
-    // faults during incremental fetches; our additions are the data and header roles.
+    Money qty, amount;
+    for (int g = 1; g <= 100000; ++g) {
+        qty += Money::fromUnits(g * 5000LL);
+        amount += Money::fromString("99999999.9999") - Money::fromUnits(g % 10000);
+    }
+
     SqlListModel model;
-    ASSERT_TRUE(model.open("SELECT ID, Name, Qty FROM BigList WHERE ID > ? ORDER BY ID", {0}));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(model.open("SELECT ID, Name, Qty, Amount FROM BigList WHERE ID > ? ORDER BY ID", {0}));
     DataGrid grid;
     grid.setModel(&model);
-    grid.setColumns({{"Name", "名称"}, {"Qty", "数量", true, 60, true, false}});
+    grid.setColumns({{"ID", "序号", true, 60, false, false, "合计: %1行", true},
+                     {"Name", "名称"},
+                     {"Qty", "数量", true, 60, true, true, {}, false, 4},
+                     {"Amount", "金额", true, 90, true, true, {}, false, 4}});
     grid.resize(400, 300);
     grid.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    // Totals and the count cover the whole statement, and fetch no rows.
+    const int fetched = model.rowCount();
+    EXPECT_LT(fetched, 100000);
+    EXPECT_EQ(grid.footerText(grid.columnOfField("ID")), "合计: 100000行");
+    EXPECT_EQ(grid.footerText(grid.columnOfField("Qty")), qty.toString(4));
+    EXPECT_EQ(grid.footerText(grid.columnOfField("Amount")), amount.toString(4));
+    EXPECT_EQ(model.rowCount(), fetched);
+
     grid.view()->scrollToBottom();
     EXPECT_EQ(model.data(model.index(0, 2)).toString(), "0.5");
     EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::UserRole).toString().toLower(), "name");
     model.fetchAll();
-    EXPECT_EQ(model.rowCount(), 100000);
+    ASSERT_EQ(model.rowCount(), 100000);
+    for (int r = 0; r < model.rowCount(); r += 997)
+        ASSERT_EQ(model.data(model.index(r, 0), Qt::EditRole).toInt(), r + 1);
+    EXPECT_EQ(grid.footerText(grid.columnOfField("Amount")), amount.toString(4)) << "unchanged once every row is fetched";
 }
 
 #include "FormStyle.h"

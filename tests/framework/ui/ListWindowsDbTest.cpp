@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
+#include "LocateScope.h"
 #include "MsgRecorder.h"
 #include "RecordNav.h"
 #include "Schema.h"
@@ -153,6 +154,12 @@ TEST_F(ListWindows, UnchangedReloadsOpenOnceUntilShownAndTitleClicksSort)
     w.RefreshList({}, {});
     EXPECT_EQ(opens.count(), 4);  // once shown, every reload reopens
     ASSERT_EQ(w.qrydata->rowCount(), 3);
+    // Footer: the row count and the totals of the statement, at every reload.
+    w.DBGrdData->setColumns({{"MatIOID", "单号"}, {"Code", "货号"}, {"Price", "单价", true, 64, true, true}});
+    w.ShowRowCountFooter();
+    auto footer = [&](const char* field) { return w.GetFooterValue(field); };
+    EXPECT_EQ(footer("MatIOID"), "合计: 3行");
+    EXPECT_EQ(footer("Price"), "6.00");
 
     const int code = w.DBGrdData->columnOfField("Code");
     auto firstCode = [&] { return w.qrydata->index(0, code).data().toString(); };
@@ -165,9 +172,33 @@ TEST_F(ListWindows, UnchangedReloadsOpenOnceUntilShownAndTitleClicksSort)
     gDialog.FindConditionSql = SqlCondition("Code = ?", {"C"});
     w.RefreshList({}, {});
     EXPECT_EQ(w.qrydata->rowCount(), 1);
+    EXPECT_EQ(footer("MatIOID"), "合计: 1行");
+    EXPECT_EQ(footer("Price"), "1.00");
     EXPECT_EQ(w.FullSql.params, (QVariantList{"P01", "C"}));
     w.close();
     EXPECT_TRUE(gDialog.FindConditionSql.isEmpty());
+}
+
+TEST_F(ListWindows, OpeningAListForgetsOnlyThisWorkstationsWarehouseScope)
+{
+    gLogin.CurrentUserId = "000";
+    TfrmInList w;
+    w.setObjectName("frmInList");
+    const QString key = w.objectName();
+    const ScopeOwner here = ScopeOwner::Current();
+    const ScopeOwner otherPc{here.UsrID, here.ComputerName + "-B"}, otherUser{"U2", here.ComputerName};
+    using R = LocateScope::SaveResult;
+    ASSERT_EQ(LocateScope::Save(key, {"101"}, here), R::Saved);
+    ASSERT_EQ(LocateScope::Save(key, {"101"}, otherUser), R::Saved);
+    auto second = TestDb::OpenSecondSession();
+    {
+        DbScope s(second.get());
+        ASSERT_EQ(LocateScope::Save(key, {"101"}, otherPc), R::Saved);
+    }
+    w.Create();
+    EXPECT_TRUE(LocateScope::Chosen(key, here).isEmpty());
+    EXPECT_EQ(LocateScope::Chosen(key, otherPc), QStringList{"101"});
+    EXPECT_EQ(LocateScope::Chosen(key, otherUser), QStringList{"101"});
 }
 
 TEST_F(ListWindows, PriceRightsHoldInGridTemplateAndExport)

@@ -35,7 +35,6 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        SetDefaultGlobals();
         QList<TableDef> fixtures;
         for (const QString& t : kBills)
             fixtures << FixtureTable(t, {"ProviderID"});

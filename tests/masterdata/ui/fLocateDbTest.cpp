@@ -40,7 +40,6 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        SetDefaultGlobals();
         gLogin = LoginState();
         gLogin.IsSuperUser = true;
         EnsureLocateListTables();

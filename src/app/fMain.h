@@ -1,11 +1,13 @@
 #pragma once
 // TMainForm: the program's frame. Business windows open inside it as
 // maximised children through OpenChildForm, which enforces the function
-// right; the menus and the side group bar come from MainMenuTable. Closing it
-// runs the exit sequence.
+// right; it is the windows' opener while it exists. The menus and the side
+// group bar come from the menu table, the entries' windows from the program's
+// window registry. Closing it runs the exit sequence.
 
 #include "ExitSequence.h"
-#include "MainMenuTable.h"
+#include "MainMenu.h"
+#include "WindowOpener.h"
 
 #include <QHash>
 #include <QList>
@@ -17,7 +19,7 @@ class QLabel;
 class QMdiArea;
 class QToolBox;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public WindowOpener {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -28,7 +30,7 @@ public:
     // Null when refused (refusal, or the standard text when empty) or when
     // the class is not a TFormBase.
     TFormBase* OpenChildForm(const ChildWindowClass& formClass, const QString& functionId,
-                             const QString& refusal = QString());
+                             const QString& refusal = QString()) override;
     template <class T>
     T* OpenChildForm(const QString& functionId)
     {
@@ -40,7 +42,7 @@ public:
     // The open child windows.
     QList<TFormBase*> ChildForms() const;
 
-    // The action of a menu entry (by its name in MainMenuTable).
+    // The action of a menu entry (by its name in the menu table).
     QAction* action(const QString& name) const;
     // What choosing the entry does.
     void RunEntry(const MainMenuEntry& entry);
@@ -77,13 +79,15 @@ private:
     void buildStatusBar();
     void changeBackground();
     void paintBackground();
-    QWidget* createWindow(const MainMenuEntry& entry, QWidget* owner, const QString& rights);
+    QWidget* createWindow(const MainMenuEntry& entry, const WindowBinding& binding, QWidget* owner,
+                          const QString& rights);
 
     QHash<QString, QAction*> m_actions;
     QList<QLabel*> m_statusPanels;
     QPixmap m_background;
     QString m_backgroundFile;
     ExitSequence m_exit;
+    WindowOpener* m_previousOpener = nullptr;
 };
 
 // The program's main window; null while there is none.

@@ -1,5 +1,7 @@
 #include "fMain.h"
 
+#include "ProgramWindows.h"
+
 #include "fBaseTree.h"
 
 #include "fBase.h"
@@ -61,6 +63,7 @@ TMainForm* MainForm()
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     g_mainForm = this;
+    m_previousOpener = SetWindowOpener(this);
     setObjectName(QStringLiteral("MainForm"));
     setMinimumSize(400, 300);
     setWindowState(Qt::WindowMaximized);
@@ -94,6 +97,8 @@ TMainForm::~TMainForm()
 {
     if (g_mainForm == this)
         g_mainForm = nullptr;
+    if (CurrentWindowOpener() == this)
+        SetWindowOpener(m_previousOpener);
 }
 
 void TMainForm::buildMenus()
@@ -102,7 +107,7 @@ void TMainForm::buildMenus()
         auto* a = new QAction(e.caption, this);
         a->setObjectName(e.name);
         a->setStatusTip(e.caption);
-        bool enabled = e.builtIn() || e.window.exists();
+        bool enabled = e.builtIn() || ProgramWindows().Find(e.name);
         if (e.kind == EntryKind::Calculator)
             enabled = !FindCalculator().isEmpty();
         a->setEnabled(enabled);
@@ -220,8 +225,7 @@ TFormBase* TMainForm::OpenChildForm(const ChildWindowClass& formClass, const QSt
     form->RightsText = rights;
     form->FunctionId = functionId;
     form->Create();
-    for (const auto& prepare : ChildWindowPreparers())
-        prepare(form);
+    form->PrepareAfterOpen();
     QMdiSubWindow* sub = MdiArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
@@ -229,12 +233,13 @@ TFormBase* TMainForm::OpenChildForm(const ChildWindowClass& formClass, const QSt
     return form;
 }
 
-QWidget* TMainForm::createWindow(const MainMenuEntry& entry, QWidget* owner, const QString& rights)
+QWidget* TMainForm::createWindow(const MainMenuEntry& entry, const WindowBinding& binding, QWidget* owner,
+                                  const QString& rights)
 {
-    QWidget* w = entry.window.create(owner);
+    QWidget* w = binding.window.create(owner);
     handOver(w, rights, entry.functionId);
-    if (entry.afterOpen)
-        entry.afterOpen(w);
+    if (binding.afterOpen)
+        binding.afterOpen(w);
     return w;
 }
 
@@ -260,20 +265,23 @@ int TMainForm::ShowModal(QWidget* window)
 void TMainForm::RunEntry(const MainMenuEntry& entry)
 {
     QString rights;
+    const WindowBinding* bound = ProgramWindows().Find(entry.name);
     switch (entry.kind) {
     case EntryKind::Child:
     case EntryKind::GiftChild: {
         const QString refusal = entry.kind == EntryKind::GiftChild
                                     ? QStringLiteral("对不起,你没有操作本功能的权限!权限:") + entry.functionId
                                     : QString();
-        if (TFormBase* form = OpenChildForm(entry.window, entry.functionId, refusal); form && entry.afterOpen)
-            entry.afterOpen(form);
+        if (!bound)
+            return;
+        if (TFormBase* form = OpenChildForm(bound->window, entry.functionId, refusal); form && bound->afterOpen)
+            bound->afterOpen(form);
         return;
     }
     case EntryKind::Modal:
     case EntryKind::AdminModal:
-        if (entry.window.exists()) {
-            QWidget* w = createWindow(entry, this, QString());
+        if (bound) {
+            QWidget* w = createWindow(entry, *bound, this, QString());
             // A tree editor opened from the menu tests the right of its own function.
             if (auto* tree = qobject_cast<TfrmBaseTree*>(w);
                 tree && !entry.functionId.isEmpty() && !tree->CheckRight(entry.functionId)) {
@@ -285,19 +293,19 @@ void TMainForm::RunEntry(const MainMenuEntry& entry)
         return;
     case EntryKind::ModalAfterRight:
         try {
-            if (entry.window.exists() && CheckFunctionRight(entry.functionId, rights))
-                ShowModal(createWindow(entry, this, rights));
+            if (bound && CheckFunctionRight(entry.functionId, rights))
+                ShowModal(createWindow(entry, *bound, this, rights));
         } catch (const SqlError&) {
             // Shown and logged by the rights query.
         }
         return;
     case EntryKind::SuperUserModal:
-        if (entry.window.exists() && CheckSuperUserOnly())
-            ShowModal(createWindow(entry, this, QString()));
+        if (bound && CheckSuperUserOnly())
+            ShowModal(createWindow(entry, *bound, this, QString()));
         return;
     case EntryKind::Modeless:
-        if (entry.window.exists()) {
-            QWidget* w = createWindow(entry, this, QString());
+        if (bound) {
+            QWidget* w = createWindow(entry, *bound, this, QString());
             w->setWindowFlag(Qt::Window);
             w->setAttribute(Qt::WA_DeleteOnClose);
             w->show();
@@ -305,8 +313,8 @@ void TMainForm::RunEntry(const MainMenuEntry& entry)
         return;
     case EntryKind::Pos:
         // The cashier window is a window of its own, not a child of this one.
-        if (entry.window.exists() && CheckPosEntry(rights)) {
-            QWidget* w = createWindow(entry, nullptr, rights);
+        if (bound && CheckPosEntry(rights)) {
+            QWidget* w = createWindow(entry, *bound, nullptr, rights);
             w->setProperty("PosWindowIndex", 0);
             ShowModal(w);
         }
@@ -324,7 +332,8 @@ void TMainForm::RunEntry(const MainMenuEntry& entry)
         StartCalculator();
         return;
     case EntryKind::About:
-        ShowModal(entry.window.create(this));
+        if (bound)
+            ShowModal(bound->window.create(this));
         return;
     }
 }

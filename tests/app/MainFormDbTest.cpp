@@ -7,9 +7,11 @@
 #include "Login.h"
 #include "MainWindowLogic.h"
 #include "MsgRecorder.h"
+#include "ProgramWindows.h"
 #include "Registry.h"
 #include "SqlServices.h"
 #include "TestDb.h"
+#include "MainWindowTest.h"
 #include "TestUser.h"
 
 #include <QAction>
@@ -67,26 +69,7 @@ public:
 
 namespace {
 
-class MainForm : public LoggedInDbTest {
-protected:
-    void TearDown() override
-    {
-        if (form) {
-            MsgRecorder quiet;
-            form->close();
-            delete form;
-        }
-        LoggedInDbTest::TearDown();
-    }
-    TMainForm* makeForm()
-    {
-        form = new TMainForm;
-        return form;
-    }
-    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-    TMainForm* form = nullptr;
-};
+class MainForm : public MainWindowTest {};
 
 } // namespace
 
@@ -153,7 +136,7 @@ TEST_F(MainForm, MenusAndGroupBarHoldEveryEntry)
         // Entries whose window has not been built are shown, disabled (a hidden
         // action, such as the administrator's own entry, reads as disabled).
         if (!e.builtIn() && a->isVisible())
-            EXPECT_EQ(a->isEnabled(), e.window.exists()) << qPrintable(e.name);
+            EXPECT_EQ(a->isEnabled(), ProgramWindows().Find(e.name) != nullptr) << qPrintable(e.name);
     }
     for (const char* name : {"actReLogin", "actExit", "actHelp", "actAbout"})
         EXPECT_TRUE(f->action(name)->isEnabled()) << name;
@@ -242,4 +225,23 @@ TEST_F(MainForm, ListWindowsAreLoadedWhenOpened)
     auto* list = f->OpenChildForm<TfrmTestPriceList>("InBill");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->reloads, QStringList{"|MatIOID"});
+}
+
+TEST_F(MainForm, AnyWindowOpensChildrenThroughTheMainWindow)
+{
+    gLogin.IsSuperUser = true;
+    EXPECT_EQ(OpenChildWindow<TfrmTestStock>("StockList"), nullptr) << "no main window, no opener";
+    TMainForm* f = makeForm();
+    EXPECT_EQ(CurrentWindowOpener(), f);
+    auto* stock = OpenChildWindow<TfrmTestStock>("StockList");
+    ASSERT_TRUE(stock);
+    EXPECT_EQ(f->ChildForms(), QList<TFormBase*>{stock});
+    EXPECT_EQ(stock->FunctionId, "StockList");
+    {
+        MsgRecorder quiet;
+        form->close();
+    }
+    delete form;
+    form = nullptr;
+    EXPECT_EQ(CurrentWindowOpener(), nullptr);
 }

@@ -1,7 +1,10 @@
+#include "PickerBindings.h"
+
 #include "PickerHooks.h"
 
 #include "Globals.h"
 #include "fBaseTree.h"
+#include "fLocate.h"
 
 namespace {
 
@@ -22,29 +25,21 @@ QString PickFromTree(QWidget* parent, const QString& caption, const QString& tab
 
 } // namespace
 
-CodePicker& LocatePicker()
+void BindProgramPickers()
 {
-    static CodePicker picker = [](QWidget* parent) {
-        return PickFromTree(parent, QStringLiteral("仓库门店档案"), QStringLiteral("Locate"), QStringLiteral("LocateID"),
-                            gSettings.LocateTreeRule, gSettings.LocateCodeRule, QStringLiteral("Locate"));
+    LocatePicker() = [](QWidget* parent) {
+        TfrmLocate w(parent);
+        w.f_bPickMode = true;
+        gDialog.PickedValue.clear();
+        w.exec();
+        return gDialog.PickedValue;
     };
-    return picker;
-}
-
-CodePicker& DeptPicker()
-{
-    static CodePicker picker = [](QWidget* parent) {
+    DeptPicker() = [](QWidget* parent) {
         return PickFromTree(parent, QStringLiteral("部门档案"), QStringLiteral("Dept"), QStringLiteral("DeptID"),
                             gSettings.DeptTreeRule, gSettings.DeptCodeRule, QStringLiteral("Dept"));
     };
-    return picker;
-}
-
-CodePicker& SubjectPicker()
-{
-    static CodePicker picker = [](QWidget* parent) {
+    SubjectPicker() = [](QWidget* parent) {
         return PickFromTree(parent, QStringLiteral("会计科目"), QStringLiteral("Subject"), QStringLiteral("SubjectID"),
                             gSettings.SubjectTreeRule, gSettings.SubjectCodeRule, QStringLiteral("Subject"));
     };
-    return picker;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // How the administration and options windows pick a warehouse, department or
-// subject: the code trees in picker mode. Each hook returns the picked code,
-// empty when nothing was picked; tests replace the hooks.
+// subject. The program binds the hooks to the code trees in picker mode; each
+// returns the picked code, empty when nothing was picked (so, until bound).
+// Tests set their own.
 #include <QString>
 #include <functional>
 

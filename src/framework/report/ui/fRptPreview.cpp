@@ -1,6 +1,7 @@
 #include "fRptPreview.h"
 
 #include "PageSettings.h"
+#include "ReportPrinting.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,0 +1,115 @@
+#pragma once
+// The two engines the benchmarks run on: SQLite in a temporary folder, and
+// PostgreSQL from the variables the test command exports (KOVI_TEST_PGHOST,
+// KOVI_TEST_PGPORT, KOVI_TEST_PGUSER) in a database of its own, dropped at the
+// end. Without the variables the PostgreSQL cases report why they are skipped.
+
+#include "DbSession.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace BenchDb {
+
+struct Engine {
+    QString name;                      // "SQLite" / "PostgreSQL"
+    std::unique_ptr<DbSession> session; // null when unavailable
+    QString skipReason;
+};
+
+inline QString pgVar(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+inline std::unique_ptr<DbSession> openSqlite(QTemporaryDir& dir, QString* why)
+{
+    ConnectionProfile p;
+    p.type = DbType::SQLite;
+    p.server = dir.path();
+    p.database = QStringLiteral("bench.db");
+    return DbSession::open(p, why, QStringLiteral("bench"));
+}
+
+inline ConnectionProfile pgProfile(const QString& database)
+{
+    ConnectionProfile p;
+    p.type = DbType::PostgreSQL;
+    p.server = pgVar("KOVI_TEST_PGHOST");
+    p.port = pgVar("KOVI_TEST_PGPORT").toInt();
+    p.user = pgVar("KOVI_TEST_PGUSER");
+    p.database = database;
+    return p;
+}
+
+inline QString pgDatabaseName()
+{
+    return QStringLiteral("kovi_bench_%1").arg(QCoreApplication::applicationPid());
+}
+
+inline std::unique_ptr<DbSession> openPostgres(QString* why)
+{
+    if (pgVar("KOVI_TEST_PGHOST").isEmpty()) {
+        *why = QStringLiteral("PostgreSQL skipped: KOVI_TEST_PGHOST is not set (scripts/test exports it)");
+        return nullptr;
+    }
+    {
+        auto admin = DbSession::open(pgProfile(QStringLiteral("postgres")), why, QStringLiteral("benchadmin"));
+        if (!admin)
+            return nullptr;
+        QSqlQuery q(admin->db());
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabaseName()));
+        if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(pgDatabaseName()))) {
+            *why = QStringLiteral("PostgreSQL skipped: the bench database cannot be created");
+            return nullptr;
+        }
+    }
+    auto s = DbSession::open(pgProfile(pgDatabaseName()), why, QStringLiteral("bench"));
+    if (s)
+        QSqlQuery(s->db()).exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    return s;
+}
+
+inline void dropPostgres()
+{
+    QString why;
+    auto admin = DbSession::open(pgProfile(QStringLiteral("postgres")), &why, QStringLiteral("benchadmin"));
+    if (admin)
+        QSqlQuery(admin->db()).exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabaseName()));
+}
+
+// Resident memory of the process in KiB.
+inline long residentKiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4;
+}
+
+// Seconds taken by f.
+template <typename F>
+double timed(F&& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Reports the case's time as the iteration time and its floor beside it.
+inline void report(benchmark::State& state, double seconds, double floorSeconds, double& sumCase, double& sumFloor)
+{
+    state.SetIterationTime(seconds);
+    sumCase += seconds;
+    sumFloor += floorSeconds;
+    state.counters["floor_ms"] = benchmark::Counter(sumFloor * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = sumFloor > 0 ? sumCase / sumFloor : 0;
+}
+
+} // namespace BenchDb

@@ -1,0 +1,129 @@
+#include "MainMenu.h"
+
+#include <QSet>
+
+namespace {
+
+using K = EntryKind;
+
+} // namespace
+
+bool MainMenuEntry::builtIn() const
+{
+    switch (kind) {
+    case K::ReLogin:
+    case K::Exit:
+    case K::Help:
+    case K::Calculator:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const QList<MainMenuEntry>& MainMenuEntries()
+{
+    static const QList<MainMenuEntry> entries{
+        // 基础资料
+        {"actSeries", "货品分类", "Series", K::Modal},
+        {"actMatList", "货品资料", "MMF", K::Child},
+        {"actLocate", "仓库档案", "Locate", K::Modal},
+        {"actProvider", "供应商档案", "Provider", K::Child},
+        {"actPayType", "结算方式", "", K::Modal},
+        {"actLocateShop", "仓库/门店档案", "LocateShop", K::Modal},
+        // 销售管理
+        {"actPos", "商品销售", "Pos", K::Pos},
+        {"actPosOutList", "POS销售查询", "PosOutBillReport", K::Child},
+        {"actVip", "会员资料", "VIP", K::Child},
+        {"actGift", "积分礼品", "POS_Gift", K::GiftChild},
+        {"actGiftTake", "积分总换", "POS_GiftTake", K::Child},
+        // 库存管理
+        {"actCheckIni", "库存初始化", "CheckBillIni", K::Child},
+        {"actInBill", "采购入库", "InBill", K::Child},
+        // Opened as the list of returns: return flag set, caption "次品退厂单查询".
+        {"actInBillReturn", "商品退厂", "InBillReturn", K::Child},
+        {"actCheckBill", "盘点管理", "CheckBill", K::Child},
+        {"actStockList", "库存一览表", "StockList", K::Child},
+        // 应付管理
+        {"actPayBegin", "应付初始化", "PayBegin", K::Child},
+        {"actPayBill", "付款单", "PayBill", K::Child},
+        {"actPayConfirm", "应付款月结", "PayConfirm", K::ModalAfterRight},
+        // 统计报表
+        {"actMatListAll", "货品资料报表", "MMF", K::Child},
+        {"actPosProfit", "货品销售毛利表", "PosOutProfit", K::Child},
+        {"actSaleReportDate", "门店收款汇总报表", "SaleReportDate", K::Child},
+        {"actSaleReportVip", "会员卡销售汇总报表", "SaleReportVip", K::Child},
+        {"actInReportList", "采购入库明细报表", "InReportList", K::Child},
+        {"actInReportSum", "采购入库综合统计报表", "InReportSum", K::Child},
+        {"actPayMonthReport", "应付款余额表", "RepPayMonthReport", K::Child},
+        {"actProviderList", "应付款明细帐", "ProviderList", K::Child},
+        {"actInPayEx", "供应商对帐单汇总", "RepInPayEx", K::Child},
+        // 系统设置
+        {"actBaseSys", "基本参数", "", K::Modeless},
+        {"actUser", "用户资料", "User", K::ModalAfterRight},
+        {"actEmptyData", "系统初始化", "", K::SuperUserModal},
+        {"actFunction", "功能维护", "", K::AdminModal},
+        {"actReLogin", "重新登陆", "", K::ReLogin},
+        {"actExit", "退出系统", "", K::Exit},
+        // 帮助
+        {"actHelp", "帮助", "", K::Help},
+        {"actCalc", "计算器", "", K::Calculator},
+        {"actAbout", "关于", "", K::About},
+    };
+    return entries;
+}
+
+const MainMenuEntry* FindMainMenuEntry(const QString& name)
+{
+    for (const MainMenuEntry& e : MainMenuEntries())
+        if (e.name == name)
+            return &e;
+    return nullptr;
+}
+
+const QList<MenuGroup>& MainMenus()
+{
+    static const QList<MenuGroup> menus{
+        {"基础资料", {"actSeries", "actMatList", "actLocate", "actProvider", "actPayType", "actLocateShop"}, "mnuBase"},
+        {"销售管理", {"actPos", "actPosOutList", "actVip", "actGift", "actGiftTake"}, "mnuSale"},
+        {"库存管理", {"actCheckIni", "actInBill", "actInBillReturn", "actCheckBill", "actStockList"}, "mnuStock"},
+        {"应付管理", {"actPayBegin", "actPayBill", "actPayConfirm"}, "mnuPay"},
+        {"统计报表",
+         {"actMatListAll", "actStockList", "actPosOutList", "actPosProfit", "actSaleReportDate", "actSaleReportVip",
+          "actInReportList", "actInReportSum", "actPayMonthReport", "actProviderList", "actInPayEx"},
+         "mnuReport"},
+        {"系统设置", {"actBaseSys", "actUser", "actEmptyData", "actFunction", "actReLogin", "actExit"}, "mnuSystem"},
+        {"帮助", {"actHelp", "actCalc", "actAbout"}},
+    };
+    return menus;
+}
+
+const QList<MenuGroup>& SideBarGroups()
+{
+    static const QList<MenuGroup> groups{
+        {"销售管理", {"actPos", "actVip", "actGift", "actGiftTake"}},
+        {"库存管理", {"actCheckIni", "actInBill", "actInBillReturn", "actCheckBill", "actStockList"}},
+        {"应付管理", {"actPayBegin", "actPayBill", "actPayConfirm", "actExit"}},
+    };
+    return groups;
+}
+
+QList<MenuFunctionNodes> MainMenuFunctionNodes()
+{
+    QList<MenuFunctionNodes> nodes;
+    QSet<QString> delivered;
+    for (const MenuGroup& menu : MainMenus()) {
+        if (menu.functionId.isEmpty())
+            continue;
+        MenuFunctionNodes group{{menu.functionId, menu.caption}, {}};
+        for (const QString& name : menu.entryNames) {
+            const MainMenuEntry* e = FindMainMenuEntry(name);
+            if (!e || e->functionId.isEmpty() || delivered.contains(e->functionId))
+                continue;
+            delivered.insert(e->functionId);
+            group.functions.append({e->functionId, e->caption});
+        }
+        nodes.append(group);
+    }
+    return nodes;
+}

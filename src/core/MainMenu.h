@@ -1,0 +1,64 @@
+#pragma once
+// The main window's menus, side-bar groups and the entries they run, as data:
+// the one place an entry is listed. The main window builds its menus from it
+// and the function tree's delivered nodes are made from it. Which window an
+// entry opens is bound separately, by name, in the windows' own library
+// (WindowRegistry); an entry with no bound window is shown disabled.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class EntryKind {
+    Child,            // OpenChildForm with the function identifier
+    Modal,            // shown modally; a tree editor tests its own right
+    ModalAfterRight,  // CheckFunctionRight, then modal with the rights string
+    Modeless,         // created and shown without waiting
+    SuperUserModal,   // modal, for super users only
+    AdminModal,       // modal; the entry is shown to the built-in administrator only
+    Pos,              // the cashier window
+    GiftChild,        // a child window with its own refusal text
+    ReLogin,
+    Exit,
+    Help,
+    Calculator,
+    About,
+};
+
+struct MainMenuEntry {
+    QString name;        // object name of the action
+    QString caption;
+    QString functionId;  // right key; empty when the entry tests none
+    EntryKind kind = EntryKind::Child;
+
+    // Whether the entry is built into the main window rather than a window.
+    bool builtIn() const;
+};
+
+struct MenuGroup {
+    QString caption;
+    QStringList entryNames;
+    // Function identifier of the menu's node in the function tree; empty for
+    // a menu without one.
+    QString functionId = QString();
+};
+
+const QList<MainMenuEntry>& MainMenuEntries();
+const MainMenuEntry* FindMainMenuEntry(const QString& name);
+// The menu bar, in order.
+const QList<MenuGroup>& MainMenus();
+// The side group bar, in order.
+const QList<MenuGroup>& SideBarGroups();
+
+// The function-tree nodes the menus deliver: one per menu with an identifier,
+// holding one node per function identifier of its entries, each identifier
+// under the first menu that lists it.
+struct MenuFunctionNode {
+    QString functionId;
+    QString name;
+};
+struct MenuFunctionNodes {
+    MenuFunctionNode menu;
+    QList<MenuFunctionNode> functions;
+};
+QList<MenuFunctionNodes> MainMenuFunctionNodes();

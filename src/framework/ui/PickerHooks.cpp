@@ -1,0 +1,28 @@
+#include "PickerHooks.h"
+
+namespace {
+
+CodePicker nothingPicked()
+{
+    return [](QWidget*) { return QString(); };
+}
+
+} // namespace
+
+CodePicker& LocatePicker()
+{
+    static CodePicker picker = nothingPicked();
+    return picker;
+}
+
+CodePicker& DeptPicker()
+{
+    static CodePicker picker = nothingPicked();
+    return picker;
+}
+
+CodePicker& SubjectPicker()
+{
+    static CodePicker picker = nothingPicked();
+    return picker;
+}
