@@ -80,6 +80,9 @@ function(kovi_subsystem name)
   endforeach()
   set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${name})
   kovi_library(kovi_${name} DIR ${_dir} LINKS kovi_core kovi_framework kovi_report ${A_LINKS})
+  # Its schema module registers from a static initialiser: whatever links the
+  # library loads it, also where no symbol of it is used.
+  target_link_options(kovi_${name} INTERFACE "LINKER:--no-as-needed")
   kovi_library(kovi_${name}_ui DIR ${_dir}/ui WIDGETS LINKS kovi_${name} kovi_framework_ui ${A_LINKS} ${A_UI_LINKS})
   set_property(GLOBAL APPEND PROPERTY KOVI_SUBSYSTEMS ${name})
 endfunction()

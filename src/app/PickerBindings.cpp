@@ -4,6 +4,7 @@
 
 #include "Globals.h"
 #include "fBaseTree.h"
+#include "fLocate.h"
 
 namespace {
 
@@ -27,8 +28,11 @@ QString PickFromTree(QWidget* parent, const QString& caption, const QString& tab
 void BindProgramPickers()
 {
     LocatePicker() = [](QWidget* parent) {
-        return PickFromTree(parent, QStringLiteral("仓库门店档案"), QStringLiteral("Locate"), QStringLiteral("LocateID"),
-                            gSettings.LocateTreeRule, gSettings.LocateCodeRule, QStringLiteral("Locate"));
+        TfrmLocate w(parent);
+        w.f_bPickMode = true;
+        gDialog.PickedValue.clear();
+        w.exec();
+        return gDialog.PickedValue;
     };
     DeptPicker() = [](QWidget* parent) {
         return PickFromTree(parent, QStringLiteral("部门档案"), QStringLiteral("Dept"), QStringLiteral("DeptID"),

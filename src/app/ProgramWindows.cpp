@@ -2,6 +2,7 @@
 
 #include "CoreWindows.h"
 #include "FrameworkWindows.h"
+#include "MasterDataWindows.h"
 
 const WindowRegistry& ProgramWindows()
 {
@@ -9,6 +10,7 @@ const WindowRegistry& ProgramWindows()
         WindowRegistry w;
         RegisterFrameworkWindows(w);
         RegisterCoreWindows(w);
+        RegisterMasterDataWindows(w);
         return w;
     }();
     return windows;

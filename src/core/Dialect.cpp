@@ -73,6 +73,11 @@ public:
                               "UNION SELECT name FROM sqlite_temp_master WHERE type IN ('table','view')");
     }
     bool catalogueNeedsPerTableColumns() const override { return true; }
+    QString baseTableColumnsQuery() const override
+    {
+        return QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                              "WHERE m.type = 'table' AND substr(m.name, 1, 7) <> 'sqlite_' ORDER BY m.name");
+    }
 };
 
 class PostgresDialect final : public Dialect {
@@ -114,6 +119,15 @@ public:
                               "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
                               "WHERE c.relkind IN ('r','v','p','m') AND (n.nspname = ANY (current_schemas(false)) "
                               "OR n.oid = pg_my_temp_schema())");
+    }
+    QString baseTableColumnsQuery() const override
+    {
+        return QStringLiteral("SELECT c.relname, a.attname FROM pg_catalog.pg_class c "
+                              "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                              "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                              "WHERE c.relkind IN ('r','p') AND NOT c.relispartition "
+                              "AND n.nspname = ANY (current_schemas(false)) "
+                              "AND n.nspname NOT IN ('pg_catalog', 'information_schema') ORDER BY c.relname");
     }
 };
 

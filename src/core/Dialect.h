@@ -67,6 +67,9 @@ public:
     // names as stored by the engine.
     virtual QString catalogueQuery() const = 0;
     virtual bool catalogueNeedsPerTableColumns() const { return false; }
+    // Every column of every base table of the database, as (table, column)
+    // rows: no views, no temporary tables, no tables of the engine itself.
+    virtual QString baseTableColumnsQuery() const = 0;
 };
 
 std::unique_ptr<Dialect> MakeDialect(DbType type);

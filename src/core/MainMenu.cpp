@@ -30,6 +30,7 @@ const QList<MainMenuEntry>& MainMenuEntries()
         {"actLocate", "仓库档案", "Locate", K::Modal},
         {"actProvider", "供应商档案", "Provider", K::Child},
         {"actPayType", "结算方式", "", K::Modal},
+        {"actLocateShop", "仓库/门店档案", "LocateShop", K::Modal},
         // 销售管理
         {"actPos", "商品销售", "Pos", K::Pos},
         {"actPosOutList", "POS销售查询", "PosOutBillReport", K::Child},
@@ -83,7 +84,7 @@ const MainMenuEntry* FindMainMenuEntry(const QString& name)
 const QList<MenuGroup>& MainMenus()
 {
     static const QList<MenuGroup> menus{
-        {"基础资料", {"actSeries", "actMatList", "actLocate", "actProvider", "actPayType"}, "mnuBase"},
+        {"基础资料", {"actSeries", "actMatList", "actLocate", "actProvider", "actPayType", "actLocateShop"}, "mnuBase"},
         {"销售管理", {"actPos", "actPosOutList", "actVip", "actGift", "actGiftTake"}, "mnuSale"},
         {"库存管理", {"actCheckIni", "actInBill", "actInBillReturn", "actCheckBill", "actStockList"}, "mnuStock"},
         {"应付管理", {"actPayBegin", "actPayBill", "actPayConfirm"}, "mnuPay"},

@@ -37,7 +37,7 @@ void seedMainMenu(int)
     }
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("mainmenu"), 130, 1, [] { return QList<TableDef>{}; },
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("mainmenu"), 130, 2, [] { return QList<TableDef>{}; },
                                        seedMainMenu});
 
 } // namespace

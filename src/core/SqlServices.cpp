@@ -1,6 +1,7 @@
 #include "SqlServices.h"
 
 #include "DbSession.h"
+#include "DbTrans.h"
 #include "Globals.h"
 #include "IniLog.h"
 #include "Money.h"
@@ -492,6 +493,41 @@ bool FillPickValues(const QString& sql, const SqlParams& params)
         return false;
     gDialog.PickValues = values;
     return true;
+}
+
+bool RenameCodeEverywhere(const QString& skipTable, const QString& column, const QString& oldValue,
+                          const QString& newValue)
+{
+    if (!IsPlainIdentifier(column))
+        return false;
+    DbTransaction trans;
+    const QString catalogue = RequireSession().dialect().baseTableColumnsQuery();
+    QSqlQuery q = NewQuery();
+    if (!run(q, catalogue, {}))
+        passOn(QString(), catalogue, {}, q.lastError().text(), false);
+    bool columnFound = false;
+    QList<QPair<QString, QString>> targets;
+    while (q.next()) {
+        const QString table = q.value(0).toString();
+        const QString col = q.value(1).toString();
+        if (col.compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        columnFound = true;
+        if (table.trimmed().compare(skipTable.trimmed(), Qt::CaseInsensitive) != 0)
+            targets << qMakePair(table, col);
+    }
+    q.finish();
+    if (!columnFound) {
+        trans.commit(); // nothing done; an outer unit stays sound
+        return false;
+    }
+    auto quoted = [](QString name) {
+        return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    };
+    for (const auto& [table, col] : targets)
+        ExecuteSQL(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(quoted(table), quoted(col)),
+                   {newValue, oldValue});
+    return trans.commit();
 }
 
 QString LikeEscapeClause()

@@ -110,6 +110,15 @@ bool FillPickValues(const QString& sql, const SqlParams& params = {});
 // Trimmed first column of every row; false and items untouched when no row.
 bool FillComboFromSQL(const QString& sql, const SqlParams& params, QStringList& items);
 
+// Sets column to newValue where it holds oldValue in every base table of the
+// database that has a column of that name (any meaning), except skipTable
+// (compared without case). Names come only from the catalogue and are quoted.
+// Runs as one unit: it joins the caller's transaction or is its own. False
+// (nothing changed) when no table has the column; a failing catalogue read
+// passes on silently, a failing update as ExecuteSQL's.
+bool RenameCodeEverywhere(const QString& skipTable, const QString& column, const QString& oldValue,
+                          const QString& newValue);
+
 // Typed text in a LIKE pattern. Every pattern goes with LikeEscapeClause(), so
 // "\" escapes the same way on both engines (PostgreSQL's default escape is
 // "\" too, SQLite has none).

@@ -1,6 +1,7 @@
 #include "PickerData.h"
 
 #include "BillNumbering.h"
+#include "CodeColumns.h"
 #include "DbTrans.h"
 #include "EventLog.h"
 #include "Globals.h"
@@ -9,6 +10,7 @@
 #include "MsgBox.h"
 #include "Schema.h"
 #include "SqlServices.h"
+#include "TreeTable.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -58,7 +60,7 @@ PickRows runRows(const QString& table, const SqlCondition& stmt, const QList<int
 }
 
 // Rows elsewhere holding a code of these tables: a changed code follows.
-QList<QPair<QString, QString>> codeReferences(const QString& table)
+CodeColumns codeReferences(const QString& table)
 {
     if (isTable(table, "CustType"))
         return {{"Customer", "CustTypeID"}, {"MMFReturnRate", "CustTypeID"}};
@@ -220,10 +222,7 @@ bool SaveCodeTableRow(const CodeRowEdit& e)
     } else {
         UpdateRowByKey(e.table, e.keyField, oldId, row);
         if (renamed || code != oldId)
-            for (const auto& ref : codeReferences(e.table))
-                if (IsKnownColumn(ref.first, ref.second))
-                    ExecuteSQL(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(ref.first, ref.second),
-                               {code, oldId});
+            MoveCodeInColumns(codeReferences(e.table), oldId, code);
     }
     return trans.commit();
 }
@@ -237,6 +236,10 @@ SqlCondition PartnerPickSql(const PartnerPickQuery& query)
     const QString holds = QStringLiteral("%") + starts;
     const QString esc = QStringLiteral(" ESCAPE '\\'");
     const bool byWarehouse = !w.isEmpty() && w != QLatin1String("1");
+    // The warehouse and every warehouse below it in the tree.
+    const auto subtree = [&w](const QString& column) {
+        return TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), w, column);
+    };
     const bool scoped = !gLogin.IsSuperUser && gSettings.OptDocViewGrant;
     SqlCondition s;
 
@@ -246,9 +249,10 @@ SqlCondition PartnerPickSql(const PartnerPickQuery& query)
         if (IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("Qty")) &&
             IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("Model")) &&
             IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("LocateID"))) {
-            qty = QStringLiteral("(SELECT SUM(Qty) FROM Stock WHERE Stock.MatID = MMF.MatID AND Stock.Model = MMF.Model"
-                                 " AND Stock.LocateID LIKE ?") + esc + QLatin1Char(')');
-            qtyParams << LikePrefixPattern(w);
+            const SqlCondition scope = subtree(QStringLiteral("Stock.LocateID"));
+            qty = QStringLiteral("(SELECT SUM(Qty) FROM Stock WHERE Stock.MatID = MMF.MatID AND Stock.Model = MMF.Model%1)")
+                      .arg(scope.isEmpty() ? QString() : QStringLiteral(" AND ") + scope.sql);
+            qtyParams << scope.params;
         }
         s.sql = QStringLiteral("SELECT Code, Name, EnglishName, Model, PYDM, BarCode,"
                                " (SELECT Name FROM Series WHERE MMF.SeriesID = Series.SeriesID) AS seriesNM, %1 AS LocateQty"
@@ -258,8 +262,9 @@ SqlCondition PartnerPickSql(const PartnerPickQuery& query)
         s.params = qtyParams;
         s.params << QStringLiteral("停用") << starts << holds << holds << starts;
         if (byWarehouse) {
-            s.sql += QStringLiteral(" AND COALESCE(NULLIF(MMF.LocateID, ''), '1') LIKE ?") + esc;
-            s.params << LikePrefixPattern(w);
+            const SqlCondition scope = subtree(QStringLiteral("MMF.LocateID"));
+            s.sql += QStringLiteral(" AND ") + scope.sql;
+            s.params << scope.params;
         }
         if (query.goodsKind.trimmed().toUpper() == QLatin1String("MAT")) {
             s.sql += QStringLiteral(" AND COALESCE(MMF.IsMatAdd, '') = ?");
@@ -280,8 +285,9 @@ SqlCondition PartnerPickSql(const PartnerPickQuery& query)
     s.sql = QStringLiteral("SELECT * FROM %1 WHERE (%2 LIKE ?%3 OR Name LIKE ?%3 OR PYDM LIKE ?%3)").arg(table, key, esc);
     s.params << starts << holds << holds;
     if (byWarehouse) {
-        s.sql += QStringLiteral(" AND %1 LIKE ?").arg(home) + esc;
-        s.params << LikePrefixPattern(w);
+        const SqlCondition scope = subtree(home);
+        s.sql += QStringLiteral(" AND ") + scope.sql;
+        s.params << scope.params;
     }
     const bool agent = kind == QLatin1String("CUSTOMERAGENT");
     if ((scoped || agent) && !gLogin.VisibleLocatesSql.isEmpty()) {

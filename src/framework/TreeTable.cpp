@@ -93,6 +93,11 @@ QString TreeTable::NameOfText(const QString& text)
     return (open < 0 ? t : t.left(open)).trimmed();
 }
 
+QString TreeTable::SavedNodeText(const QString& name, const QString& code)
+{
+    return rtrimmed(name) + QStringLiteral(" (") + code.trimmed() + QLatin1Char(')');
+}
+
 QList<TreeNodeRow> TreeTable::LoadRows() const
 {
     QList<TreeNodeRow> out;
@@ -104,6 +109,31 @@ QList<TreeNodeRow> TreeTable::LoadRows() const
 RowValues TreeTable::FindRow(const QString& code) const
 {
     return ReadRowByKey(table, keyField, code.trimmed());
+}
+
+QStringList TreeTable::SubtreeCodes(const QString& treeId) const
+{
+    QStringList codes;
+    const QString t = treeId.trimmed();
+    if (t.isEmpty())
+        return codes;
+    for (const RowValues& r : subtreeRows(table, t))
+        codes << r.text(0).trimmed();
+    return codes;
+}
+
+SqlCondition TreeTable::SubtreeCondition(const QString& table, const QString& keyField, const QString& code,
+                                         const QString& column)
+{
+    const QString c = code.trimmed();
+    if (c.isEmpty() || c == QLatin1String("1"))
+        return {};
+    const QString treeId = LookupFieldValue(table, keyField, c, kTreeID).trimmed();
+    if (treeId.isEmpty())
+        return SqlCondition(QStringLiteral("1 = 0"));
+    return SqlCondition(QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE TreeID LIKE ?%4)")
+                            .arg(column, keyField, table, LikeEscapeClause()),
+                        {LikePrefixPattern(treeId)});
 }
 
 bool TreeTable::CodeExists(const QString& code) const
@@ -168,13 +198,8 @@ bool TreeTable::SaveEdit(const QString& oldCode, const QString& newCode, const Q
     row.insert(keyField, newC);
     row.insert(kEditDate, EditDateNow());
     UpdateRowByKey(table, keyField, oldC, row);
-    if (newC != oldC) {
-        for (const auto& ref : keyReferences) {
-            if (!IsKnownColumn(ref.first, ref.second))
-                continue; // the referring table belongs to a module not in this database
-            ExecuteSQL(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(ref.first, ref.second), {newC, oldC});
-        }
-    }
+    if (newC != oldC)
+        MoveCodeInColumns(keyReferences, oldC, newC);
     return trans.commit();
 }
 
@@ -240,6 +265,9 @@ bool TreeTable::PasteSubtree(const QString& sourceTreeId, const QString& targetT
             for (int i = 1; i < showFields.size(); ++i)
                 if (showFields[i] > 1 && showFields[i] < r.columnCount())
                     dest.insert(r.names[showFields[i]], r.values[showFields[i]]);
+            // The hook sees the new row's key and TreeID, and cannot change them.
+            dest.insert(keyField, code);
+            dest.insert(kTreeID, newTreeId);
             if (copyFields)
                 copyFields(dest, r);
             dest.insert(keyField, code);

@@ -7,7 +7,9 @@
 // Refusals are told to the user (ShowMsgBox) and return false; a failing
 // statement rolls the whole unit back and passes on as SqlError.
 
+#include "CodeColumns.h"
 #include "MasterDataRows.h"
+#include "SqlCondition.h"
 
 #include <QList>
 #include <QPair>
@@ -32,7 +34,7 @@ public:
     // Columns of the node text from element 1 on (element 0 unused).
     QList<int> showFields{0, 2};
     // Rows elsewhere that store this tree's code: a changed code follows into them.
-    QList<QPair<QString, QString>> keyReferences;
+    CodeColumns keyReferences;
 
     // Every row in TreeID order with its node text.
     QList<TreeNodeRow> LoadRows() const;
@@ -42,8 +44,12 @@ public:
     static QString CodeOfText(const QString& text);
     // The name part of a node text: before the first "(", trimmed.
     static QString NameOfText(const QString& text);
+    // The text a saved node shows: the name without trailing blanks, " (code)".
+    static QString SavedNodeText(const QString& name, const QString& code);
 
     RowValues FindRow(const QString& code) const;
+    // The codes of the node with this TreeID and of every node below it.
+    QStringList SubtreeCodes(const QString& treeId) const;
     bool CodeExists(const QString& code) const;
     QString NextTreeID(const QString& parentTreeId) const;
     QString NextCode(const QString& parentCode) const;
@@ -74,6 +80,12 @@ public:
     // The root cannot be deleted, cut or copied: true (told) for the root's TreeID.
     static bool RootDeleteRefused(const QString& treeId);
     static bool RootMarkRefused(const QString& treeId);
+
+    // "column IN (the codes of code's subtree)": the rows of table whose TreeID
+    // begins with the TreeID of code. "1" and empty stand for every row (an
+    // empty condition); a code the table lacks takes in nothing.
+    static SqlCondition SubtreeCondition(const QString& table, const QString& keyField, const QString& code,
+                                         const QString& column);
 
     // "yyyy-MM-dd hh:mm" of now, as the EditDate column holds it.
     static QString EditDateNow();

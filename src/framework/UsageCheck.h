@@ -4,7 +4,10 @@
 // in the tables that refer to it. A referring table that this account set
 // does not have yet cannot hold a reference and is passed over.
 
+#include "CodeColumns.h"
+
 #include <QList>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +22,14 @@ struct UsageRule {
 // stock-out bills, goods in stock-in and stock-out lines.
 const QList<UsageRule>& DefaultUsageRules();
 
+// The first of columns (in order) that holds one of codes, or nullopt when
+// none does. One bound EXISTS per present pair; absent pairs hold nothing. A
+// look-up that fails (shown and logged) counts as "in use": its pair is returned.
+std::optional<CodeColumn> FirstColumnUsing(const CodeColumns& columns, const QStringList& codes);
+
 // The refusal of the first rule for table under which the row keyed
 // keyField = keyValue is referred to; empty when the row is free. Table and
-// column names are checked; a failing statement passes on (SqlError).
+// column names are checked; a failing look-up of the key passes on
+// (SqlError), a failing reference look-up counts as a reference.
 QString RowUsageRefusal(const QString& table, const QString& keyField, const QString& keyValue,
                         const QList<UsageRule>& rules = DefaultUsageRules());

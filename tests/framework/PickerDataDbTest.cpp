@@ -1,3 +1,4 @@
+#include "FixtureTables.h"
 #include "Globals.h"
 #include "MsgRecorder.h"
 #include "PickerData.h"
@@ -111,6 +112,7 @@ TEST_F(PickerDataDb, GoodsPicker)
     goods("000003", "B300", "Button", "6903", QString(), "√");
     ExecuteSQL("UPDATE MMF SET LocateID = '102' WHERE MatID = '000003'");
     ExecuteSQL("UPDATE MMF SET LocateID = '101' WHERE MatID = '000001'");
+    ExecuteSQL("INSERT INTO Locate (LocateID, TreeID, Name) VALUES ('102', '102', 'Shop')");
     struct Case { const char* filter; const char* warehouse; const char* kind; QStringList codes; };
     const Case cases[] = {
         {"", "1", "", {"A100", "B300"}},      // never the stopped goods
@@ -129,11 +131,33 @@ TEST_F(PickerDataDb, GoodsPicker)
     }
 }
 
+TEST_F(PickerDataDb, GoodsPickerCountsTheStockOfTheWarehouseSubtree)
+{
+    goods("000001", "A100", "Shirt", "6901");
+    ExecuteSQL("UPDATE MMF SET Model = 'Red', LocateID = 'B07'");
+    ExecuteSQL("INSERT INTO Locate (LocateID, TreeID, Name) VALUES ('102', '102', 'Shop'), ('B07', '10201', 'Corner')");
+    TableDef stock{"Stock"};
+    stock.add(Col::text("MatID", 30)).add(Col::text("Model", 30)).add(Col::text("LocateID", 20)).add(Col::money("Qty"));
+    EnsureFixtureTables({stock});
+    ExecuteSQL("INSERT INTO Stock (MatID, Model, LocateID, Qty) VALUES ('000001', 'Red', '101', 5), "
+               "('000001', 'Red', '102', 2), ('000001', 'Red', 'B07', 3), ('000001', 'Blue', '102', 7)");
+    struct Case { const char* warehouse; const char* qty; };
+    for (const Case& c : {Case{"1", "10"}, Case{"", "10"}, Case{"102", "5"}, Case{"B07", "3"}}) {
+        const PickRows rows = LoadPartnerRows({"MMF", "", c.warehouse, false, {}}, {0, 7});
+        ASSERT_EQ(rows.size(), 1) << c.warehouse;
+        EXPECT_EQ(rows[0][1], c.qty) << c.warehouse;
+    }
+}
+
 TEST_F(PickerDataDb, CustomerAndProviderPickers)
 {
     ExecuteSQL("INSERT INTO Customer (CustomerID, Name, PYDM, ISVIP, INLocateID) VALUES "
                "('ZH01', 'Zhang', 'ZS', '', '101'), ('C02', 'Li', 'ZHL', '', ''), ('V01', 'Vip', 'V', '√', '101')");
-    ExecuteSQL("INSERT INTO Provider (ProviderID, Name, PYDM, INLocateID) VALUES ('P01', 'Maker', 'MK', '101001')");
+    ExecuteSQL("INSERT INTO Provider (ProviderID, Name, PYDM, INLocateID) VALUES ('P01', 'Maker', 'MK', '101001'), "
+               "('P02', 'Mill', 'ML', 'A09')");
+    // A warehouse's scope is its subtree by TreeID, whatever its code looks like.
+    ExecuteSQL("INSERT INTO Locate (LocateID, TreeID, Name) VALUES ('101001', '10101', 'Store'), ('A09', '10102', 'Annex'), "
+               "('102', '102', 'Shop')");
     struct Case { const char* table; const char* filter; const char* warehouse; bool vip; QStringList codes; };
     const Case cases[] = {
         {"Customer", "zh", "", false, {"C02", "ZH01"}},   // found by the mnemonic code too
@@ -141,7 +165,10 @@ TEST_F(PickerDataDb, CustomerAndProviderPickers)
         {"Customer", "", "101", false, {"ZH01"}},          // an empty home warehouse is "1"
         {"Customer", "", "", true, {"000", "V01"}},
         {"Provider", "mk", "101", false, {"P01"}},
+        {"Provider", "", "101", false, {"P01", "P02"}},
+        {"Provider", "", "A09", false, {"P02"}},
         {"Provider", "", "102", false, {}},
+        {"Provider", "", "109", false, {}},   // no such warehouse: nothing
     };
     for (const Case& c : cases) {
         PartnerPickQuery q{c.table, c.filter, c.warehouse, c.vip, {}};

@@ -23,8 +23,6 @@ void RegisterFrameworkWindows(WindowRegistry& windows)
 {
     windows.Bind("actSeries", TreeEditor("货品分类", "Series", "SeriesID", &gSettings.SeriesTreeRule,
                                          &gSettings.SeriesCodeRule));
-    windows.Bind("actLocate", TreeEditor("仓库门店档案", "Locate", "LocateID", &gSettings.LocateTreeRule,
-                                         &gSettings.LocateCodeRule));
     // Code table PayType / PayTypeID ordered by PayType, caption "收付款方式",
     // columns "编号" and "付款方式"; no right test.
     windows.Bind("actPayType", Window<TfrmBaseData>([](TfrmBaseData* w) {

@@ -424,12 +424,8 @@ bool TfrmBaseTree::SaveRecord()
             }
         } else {
             done = f_tblData.SaveEdit(f_sOldID, edtID->text(), fields);
-            if (done && item) {
-                QString name = edtName->text();
-                while (!name.isEmpty() && name.back().isSpace())
-                    name.chop(1);
-                item->setText(0, name + QStringLiteral(" (") + code + QLatin1Char(')'));
-            }
+            if (done && item)
+                item->setText(0, TreeTable::SavedNodeText(edtName->text(), code));
         }
         if (done)
             WriteSysEventLog(windowTitle(), lblStatus->text(), edtID->text(), edtName->text());
@@ -467,7 +463,7 @@ void TfrmBaseTree::btnDelClick()
     if (ShowMsgBox(QStringLiteral("确定要删除“%1”?").arg(f_sCurID), MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
         return;
     try {
-        if (!f_tblData.DeleteSubtree(f_sCurTreeID, windowTitle()))
+        if (!DeleteSubtree(f_sCurTreeID))
             return;
     } catch (const SqlError&) {
         return;
@@ -481,6 +477,11 @@ void TfrmBaseTree::btnDelClick()
         popPaste->setEnabled(false);
     }
     delete item;
+}
+
+bool TfrmBaseTree::DeleteSubtree(const QString& treeId)
+{
+    return f_tblData.DeleteSubtree(treeId, windowTitle());
 }
 
 void TfrmBaseTree::markNode(bool copy)

@@ -73,16 +73,16 @@ public:
     QAction *popRefresh, *popPrint, *popNew, *popLocate, *popSetup, *popEdit, *popDel, *popCopy, *popCut, *popPaste,
         *popExpand, *popNotExpand, *popSearchAgain;
 
-    void btnNewClick();
-    void btnEditClick();
-    void btnDelClick();
+    virtual void btnNewClick();
+    virtual void btnEditClick();
+    virtual void btnDelClick();
     void btnCopyClick() { markNode(true); }
     void btnCutClick() { markNode(false); }
     void btnPasteClick();
     void btnLocateClick();
     void btnPrintClick();
     void btnPageSetupClick();
-    void btnOKClick();
+    virtual void btnOKClick();
     void btnCancelClick();
     void popRefreshClick();
     void popExpandClick();
@@ -95,6 +95,15 @@ protected:
     virtual void ShowFields(const RowValues& record) {}
     virtual void ClearFields();
 
+    // Deletes the node's subtree (after the rights test, the root refusal and
+    // the question); descendants that remove companion rows join its unit.
+    virtual bool DeleteSubtree(const QString& treeId);
+    // The button right of this window's function (always true when rights are off).
+    bool buttonRight(const QString& caption);
+    // Reloads the record page from the selected node.
+    void tvwDataChange();
+    bool isNewStatus() const;
+
     void FormCreate() override;
     void FormShow() override;
     bool FormCloseQuery() override;
@@ -103,13 +112,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    bool buttonRight(const QString& caption);
     // Rights of the button and the first page active: shows the record page.
     bool openRecordPage(const QToolButton* button);
-    void tvwDataChange();
     void setEditing(bool enabled);
     void markNode(bool copy);
     void loadGeometry();
     void saveGeometry();
-    bool isNewStatus() const;
 };

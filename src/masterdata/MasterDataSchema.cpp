@@ -2,6 +2,7 @@
 // the pickers and tree editors serve. Their windows come with the master data;
 // the tables come first because the pickers read them.
 
+#include "Rights.h"
 #include "Schema.h"
 
 namespace {
@@ -119,6 +120,10 @@ QList<TableDef> masterTables()
     addMoney(custKind, {"BegInintegral", "Endintegral", "DisCount", "Baseintegral"});
     TableDef customerEx{QStringLiteral("CustomerEx")};
     customerEx.add(Col::text(QStringLiteral("CustomerID"), 30).required()).key({QStringLiteral("CustomerID")});
+    // Bills of processing and supply that only a renumbered partner code reaches.
+    auto partnerBills = [](const char* table, const char* column) {
+        return TableDef{QString::fromLatin1(table)}.add(Col::text(QString::fromLatin1(column), 30));
+    };
 
     return {
         goods(),
@@ -146,6 +151,11 @@ QList<TableDef> masterTables()
         customers(),
         customerEx,
         providers(),
+        partnerBills("POSupply", "ProviderID"),
+        partnerBills("MatINOEM", "ProviderID"),
+        partnerBills("MatINProd", "ProviderID"),
+        partnerBills("MatOutOEM", "CustomerID"),
+        partnerBills("MatOutProd", "CustomerID"),
     };
 }
 
@@ -179,8 +189,14 @@ void seedMaster(int)
     root("City", "CityID", QStringLiteral("所有地区"));
     root("InType", "InTypeID", QStringLiteral("所有入库类型"));
     root("OutType", "OutTypeID", QStringLiteral("所有出库类型"));
+
+    // Tree windows register no buttons on close, so the warehouse trees'
+    // buttons are delivered: their rights can be granted from the start.
+    for (const char* function : {"Locate", "LocateShop"})
+        for (const char* button : {"新增", "修改", "删除", "打印", "查找", "修改编号"})
+            RegisterFunctionButton(QString::fromLatin1(function), QString::fromUtf8(button));
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), SchemaOrder::MasterData, 1, masterTables, seedMaster});
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), SchemaOrder::MasterData, 2, masterTables, seedMaster});
 
 } // namespace

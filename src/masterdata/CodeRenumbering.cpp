@@ -1,0 +1,97 @@
+#include "CodeRenumbering.h"
+
+#include "CodeReferences.h"
+#include "DbTrans.h"
+#include "MsgBox.h"
+#include "SqlServices.h"
+
+namespace {
+
+void tell(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+CodeRenumbering editNumberKind(const QString& table, const QString& key, const CodeColumns& columns,
+                               bool everywhere)
+{
+    CodeRenumbering r;
+    r.table = table;
+    r.keyField = key;
+    r.columns = columns;
+    r.renameEverywhere = everywhere;
+    r.emptyOld = QStringLiteral("旧编号不能为空!");
+    r.emptyNew = QStringLiteral("新编号不能为空!");
+    r.sameCode = QStringLiteral("新编号不能等于旧编号!");
+    r.newExists = QStringLiteral("新编号已经存在，请重输!");
+    return r;
+}
+
+} // namespace
+
+CodeRenumbering RenumberingOfKind(const QString& codeKind)
+{
+    const QString kind = codeKind.trimmed();
+    if (kind == QStringLiteral("供应商"))
+        return editNumberKind(QStringLiteral("Provider"), QStringLiteral("ProviderID"), ProviderCodeColumns(), false);
+    if (kind == QStringLiteral("客户"))
+        return editNumberKind(QStringLiteral("Customer"), QStringLiteral("CustomerID"), CustomerCodeColumns(), false);
+    for (const char* type : {"InType", "OutType"}) {
+        if (kind != QLatin1String(type))
+            continue;
+        const QString table = QString::fromLatin1(type);
+        const QString key = table + QStringLiteral("ID");
+        return editNumberKind(table, key, {{table, key}}, true);
+    }
+    return editNumberKind(QString(), QString(), {}, false);
+}
+
+CodeRenumbering LocateRenumbering()
+{
+    CodeRenumbering r;
+    r.table = QStringLiteral("Locate");
+    r.keyField = QStringLiteral("LocateID");
+    r.columns = LocateCodeColumns();
+    r.emptyOld = QStringLiteral("原编号不能为空");
+    r.emptyNew = QStringLiteral("新编号不能为空");
+    r.newExists = QStringLiteral("新编号和现有仓库编号重复,请重新输入");
+    return r;
+}
+
+RenumberResult RenumberCode(const CodeRenumbering& kind, const QString& oldCode, const QString& newCode)
+{
+    const QString oldC = oldCode.trimmed();
+    const QString newC = newCode.trimmed();
+    if (oldC.isEmpty()) {
+        tell(kind.emptyOld);
+        return RenumberResult::OldCodeRefused;
+    }
+    if (newC.isEmpty()) {
+        tell(kind.emptyNew);
+        return RenumberResult::NewCodeRefused;
+    }
+    if (!kind.sameCode.isEmpty() && newC == oldC) {
+        tell(kind.sameCode);
+        return RenumberResult::NewCodeRefused;
+    }
+    if (kind.table.isEmpty())
+        return RenumberResult::Done;
+    try {
+        DbTransaction trans;
+        if (!trans.started())
+            return RenumberResult::Failed;
+        if (KeyValueExists(kind.table, kind.keyField, newC)) {
+            trans.commit(); // nothing written; an outer unit stays sound
+            tell(kind.newExists);
+            return RenumberResult::NewCodeRefused;
+        }
+        MoveCodeInColumns(kind.columns, oldC, newC);
+        if (kind.renameEverywhere && !RenameCodeEverywhere(kind.table, kind.keyField, oldC, newC)) {
+            tell(QStringLiteral("修改编号失败!!"));
+            return RenumberResult::Failed;
+        }
+        return trans.commit() ? RenumberResult::Done : RenumberResult::Failed;
+    } catch (const SqlError&) {
+        return RenumberResult::Failed; // shown by the SQL services; the unit is rolled back
+    }
+}

@@ -1,0 +1,62 @@
+// The master-data entries of the main window and the warehouse picker as the
+// program binds them.
+
+#include "MainMenu.h"
+#include "MainWindowTest.h"
+#include "PickerHooks.h"
+#include "PickerBindings.h"
+#include "fLocate.h"
+#include "fLocateShop.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// Records the windows the main window shows modally instead of running them.
+class TRecordingMainForm : public TMainForm {
+public:
+    QStringList shown;
+
+protected:
+    int ShowModal(QWidget* window) override
+    {
+        shown << window->metaObject()->className();
+        delete window;
+        return 0;
+    }
+};
+
+class MasterDataEntries : public MainWindowTest {};
+
+} // namespace
+
+TEST_F(MasterDataEntries, WarehouseEntriesOpenTheirTreesUnderTheirRights)
+{
+    MsgRecorder msgs;
+    TRecordingMainForm f;
+    f.RunEntry(*FindMainMenuEntry("actLocateShop"));
+    EXPECT_EQ(msgs.last(), "对不起,你没有操作本功能的权限!");
+    EXPECT_TRUE(f.shown.isEmpty());
+
+    grant("LocateShop", "仓库/门店档案,修改,");
+    grant("Locate", "仓库档案,新增,");
+    f.RunEntry(*FindMainMenuEntry("actLocateShop"));
+    f.RunEntry(*FindMainMenuEntry("actLocate"));
+    EXPECT_EQ(f.shown, QStringList({"TfrmLocateShop", "TfrmLocate"}));
+    EXPECT_EQ(MainMenus()[0].entryNames.count("actLocateShop"), 1);
+}
+
+TEST_F(MasterDataEntries, TheWarehousePickerIsTheWarehouseTree)
+{
+    BindProgramPickers();
+    QTimer::singleShot(0, [] {
+        auto* tree = qobject_cast<TfrmLocate*>(QApplication::activeModalWidget());
+        ASSERT_NE(tree, nullptr);
+        EXPECT_TRUE(tree->f_bPickMode);
+        tree->SelectCode("101");
+        tree->btnExit->click();
+    });
+    EXPECT_EQ(LocatePicker()(nullptr), "101");
+}
