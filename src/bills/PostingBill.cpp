@@ -10,7 +10,6 @@
 #include "Schema.h"
 #include "SqlError.h"
 #include "SqlServices.h"
-#include "StockLookups.h"
 #include "dtmUser.h"
 
 #include <QDateTime>
@@ -170,33 +169,41 @@ TPostingBill::Shortage TPostingBill::TestShortage(bool isShort, const QString& r
     return Shortage::Accepted;
 }
 
-Money TPostingBill::LockedStockQty(const QString& MatID, const QString& Model, const QString& Model3,
-                                   const QString& LocateID, const QString& SOID) const
+TPostingBill::StockRows TPostingBill::LockStockRows(const QString& MatID, const QString& Model,
+                                                   const QString& Model3, const QString& LocateID,
+                                                   const QString& SOID) const
 {
     SqlParams params;
-    const QString sql = QStringLiteral("SELECT ID FROM Stock") +
-                        stockKeyWhere(MatID, Model, Model3, LocateID, SOID, params) +
+    const QString sql = QStringLiteral("SELECT ID, Qty, CostPrice FROM Stock") +
+                        stockKeyWhere(MatID, Model, Model3, LocateID, SOID, params) + QStringLiteral(" ORDER BY ID") +
                         RequireSession().dialect().rowLockClause();
-    QSqlQuery q = OpenPassedOn(sql, params);
+    QSqlQuery& q = Run(sql, params);
+    StockRows rows;
     while (q.next()) {
+        const Money qty = Money::fromVariant(q.value(1));
+        if (!rows.found()) {
+            rows.ID = q.value(0);
+            rows.Qty = qty;
+            rows.CostPrice = Money::fromVariant(q.value(2));
+        }
+        rows.Sum += qty;
     }
-    return GetStockQty(MatID, Model, Model3, LocateID, SOID);
+    q.finish();
+    return rows;
 }
 
 void TPostingBill::ChangeStockRow(const StockChange& change) const
 {
+    ChangeStockRow(change, LockStockRows(change.MatID, change.Model, change.Model3, change.LocateID, change.SOID));
+}
+
+void TPostingBill::ChangeStockRow(const StockChange& change, const StockRows& locked) const
+{
     const int n = SizeWidth();
-    SqlParams params;
-    const QString find = QStringLiteral("SELECT ID, Qty, CostPrice FROM Stock") +
-                         stockKeyWhere(change.MatID, change.Model, change.Model3, change.LocateID, change.SOID,
-                                       params) +
-                         QStringLiteral(" ORDER BY ID") + RequireSession().dialect().rowLockClause();
-    QSqlQuery q = OpenPassedOn(find, params);
     const QString now = NowMinute();
     auto size = [&](int i) { return i - 1 < change.Sizes.size() ? change.Sizes.at(i - 1) : Money(); };
 
-    if (!q.next()) {
-        q.finish();
+    if (!locked.found()) {
         DataRow row;
         row.insert(QStringLiteral("MatID"), change.MatID);
         row.insert(QStringLiteral("LocateID"), change.LocateID);
@@ -215,9 +222,9 @@ void TPostingBill::ChangeStockRow(const StockChange& change) const
         return;
     }
 
-    const QVariant id = q.value(0);
-    const Money oldQty = Money::fromVariant(q.value(1));
-    const Money oldCost = Money::fromVariant(q.value(2));
+    const QVariant id = locked.ID;
+    const Money oldQty = locked.Qty;
+    const Money oldCost = locked.CostPrice;
 
     QString sql = QStringLiteral("UPDATE Stock SET Qty = COALESCE(Qty, 0) + ?, PackQty = COALESCE(PackQty, 0) + ?, "
                                  "Model3 = ?, Editdate = ?");
@@ -247,18 +254,36 @@ void TPostingBill::ChangeStockRow(const StockChange& change) const
     }
     sql += QStringLiteral(" WHERE ID = ?");
     values << id;
-    q.finish();
-    ExecuteSQL(sql, values);
+    Run(sql, values);
+}
+
+QSqlQuery& TPostingBill::Run(const QString& sql, const SqlParams& params) const
+{
+    std::shared_ptr<SqlStatement>& statement = m_statements[sql];
+    if (!statement)
+        statement = std::make_shared<SqlStatement>(sql);
+    statement->exec(params);
+    return statement->query();
 }
 
 bool TPostingBill::RunInTransaction(bool own, const std::function<bool()>& body) const
 {
-    if (!own)
+    // The prepared statements live for one body, on the session it runs on.
+    struct Release {
+        QHash<QString, std::shared_ptr<SqlStatement>>& statements;
+        ~Release() { statements.clear(); }
+    };
+    auto run = [&] {
+        Release release{m_statements};
+        m_statements.clear();
         return body();
+    };
+    if (!own)
+        return run();
     DbTransaction transaction;
     if (!transaction.started())
         return false;
-    if (!body()) {
+    if (!run()) {
         transaction.rollback();
         return false;
     }

@@ -13,11 +13,15 @@
 // refused, never asked about, so no other workstation waits on a dialog.
 
 #include "Money.h"
+#include "SqlServices.h"
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
+#include <QHash>
 #include <functional>
+#include <memory>
 
 // How a posting object reaches the user. The default shows ShowMsgBox; tests
 // and batch callers hand in their own.
@@ -98,15 +102,25 @@ protected:
                           const QString& billNo, const QString& code, bool unposting = false);
     // Forgets the consent; every PostBill and UnpostBill starts with it.
     void ResetConsent() { m_consent = false; }
+    // Runs a statement of the transaction, prepared once per text for the
+    // whole body of RunInTransaction (many groups, one prepare).
+    QSqlQuery& Run(const QString& sql, const SqlParams& params) const;
     bool Consent() const { return m_consent; }
 
-    // Locks the stock rows of the key (row lock on engines that have one) and
-    // returns their stock sum, read after the lock.
-    Money LockedStockQty(const QString& MatID, const QString& Model, const QString& Model3,
-                         const QString& LocateID, const QString& SOID) const;
-    // Finds the row of the key under the lock, then updates it by relative
-    // amounts (sizes that are 0 untouched) or inserts it with every size.
+    // The stock rows of one key, read under the row lock (on engines that
+    // have one): the first row by ID, which a change writes, and the stock sum.
+    struct StockRows {
+        QVariant ID; // null when the key has no row
+        Money Qty, CostPrice, Sum;
+        bool found() const { return !ID.isNull(); }
+    };
+    StockRows LockStockRows(const QString& MatID, const QString& Model, const QString& Model3,
+                            const QString& LocateID, const QString& SOID) const;
+    // Updates the key's first row by relative amounts (sizes that are 0
+    // untouched) or inserts it with every size; the rows are locked and read
+    // first unless the caller passes them.
     void ChangeStockRow(const StockChange& change) const;
+    void ChangeStockRow(const StockChange& change, const StockRows& locked) const;
 
     // Runs body in a transaction of its own (own true) or in the caller's.
     // False from body, or a transaction that cannot begin, gives false; an
@@ -121,4 +135,5 @@ private:
     QString m_headerTable, m_lineTable, m_keyField, m_billKind;
     PostingPrompt* m_prompt;
     bool m_consent = false;
+    mutable QHash<QString, std::shared_ptr<SqlStatement>> m_statements;
 };

@@ -65,10 +65,9 @@ QList<TUMoveBill::Group> TUMoveBill::ReadGroups(const QString& MatIOID) const
     return groups;
 }
 
-TPostingBill::Shortage TUMoveBill::TestGroup(const Group& g, bool insideTransaction, const QString& MatIOID)
+TPostingBill::Shortage TUMoveBill::TestGroup(const Group& g, const Money& stock, bool insideTransaction,
+                                             const QString& MatIOID)
 {
-    const Money stock = insideTransaction ? LockedStockQty(g.MatID, g.Model, g.Model3, g.LocateIDOut, g.SOIDOut)
-                                          : GetStockQty(g.MatID, g.Model, g.Model3, g.LocateIDOut, g.SOIDOut);
     const QString values = QStringLiteral("货号:%1,规格:%2 调拨数为%3,库存数为%4")
                                .arg(g.Code, g.Model, Num(g.Qty), Num(stock));
     return TestShortage(stock < g.Qty, values + QStringLiteral(",库存不足调拨单不能入帐!"),
@@ -77,7 +76,7 @@ TPostingBill::Shortage TUMoveBill::TestGroup(const Group& g, bool insideTransact
                         insideTransaction, MatIOID, g.Code);
 }
 
-void TUMoveBill::MoveGroup(const Group& g) const
+void TUMoveBill::MoveGroup(const Group& g, const StockRows& sending) const
 {
     auto change = [&](const QString& locate, const QString& soid, int sign) {
         StockChange c;
@@ -94,7 +93,10 @@ void TUMoveBill::MoveGroup(const Group& g) const
             c.Sizes << size * s;
         c.Cost.kind = CostRule::Keep; // a transfer never changes the cost of a row
         c.Cost.newRowCost = g.CostPrice;
-        ChangeStockRow(c);
+        if (sign < 0)
+            ChangeStockRow(c, sending);
+        else
+            ChangeStockRow(c);
     };
     change(g.LocateIDOut, g.SOIDOut, -1);
     change(g.LocateIDIN, g.SOIDIn, +1);
@@ -110,7 +112,8 @@ bool TUMoveBill::PostBill(const QString& MatIOID)
     if (groups.isEmpty())
         return false;
     for (const Group& g : groups)
-        if (TestGroup(g, false, MatIOID) == Shortage::Refused)
+        if (TestGroup(g, GetStockQty(g.MatID, g.Model, g.Model3, g.LocateIDOut, g.SOIDOut), false, MatIOID) ==
+            Shortage::Refused)
             return false;
     // Every group carries the header's date.
     if (MonthClosed(groups.first().FillDate))
@@ -122,9 +125,10 @@ bool TUMoveBill::PostBill(const QString& MatIOID)
         // Stock changes are the stock book's truth: every group is tested
         // again under the lock of its rows before anything of it is written.
         for (const Group& g : groups) {
-            if (TestGroup(g, true, MatIOID) == Shortage::Refused)
+            const StockRows sending = LockStockRows(g.MatID, g.Model, g.Model3, g.LocateIDOut, g.SOIDOut);
+            if (TestGroup(g, sending.Sum, true, MatIOID) == Shortage::Refused)
                 return false;
-            MoveGroup(g);
+            MoveGroup(g, sending);
         }
         return true;
     });

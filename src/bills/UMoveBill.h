@@ -26,6 +26,8 @@ public:
     QList<Group> ReadGroups(const QString& MatIOID) const;
 
 private:
-    Shortage TestGroup(const Group& g, bool insideTransaction, const QString& MatIOID);
-    void MoveGroup(const Group& g) const;
+    // The shortage test of a group against the stock it sends: read plainly
+    // before the transaction, under the rows' lock inside it.
+    Shortage TestGroup(const Group& g, const Money& stock, bool insideTransaction, const QString& MatIOID);
+    void MoveGroup(const Group& g, const StockRows& sending) const;
 };
