@@ -7,6 +7,7 @@
 #include "Schema.h"
 #include "SqlServices.h"
 #include "TestDb.h"
+#include "UMoveBill.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -80,6 +81,7 @@ TEST_F(PostingCrash, TransferKilledAtRandomPoints)
                        {"Size1", QVariant::fromValue(Money::fromInt(5))},
                        {"CostPrice", QVariant::fromValue(Money::fromInt(10))}});
     }
+    ASSERT_EQ(TUMoveBill().ReadGroups(QStringLiteral("M1")).size(), kLines);
     const QStringList before = stockBook();
     QStringList moved;
     for (int i = 1; i <= kLines; ++i) {
