@@ -320,6 +320,32 @@ TEST_F(MoveBill, FailuresLeaveNothing)
     EXPECT_EQ(stockRow(QStringLiteral("A1"), QStringLiteral("01")).at(0), QStringLiteral("10"));
 }
 
+TEST_F(MoveBill, FailingCommitIsAnError)
+{
+    stock("A1", "01", "10");
+    bill("M1");
+    line("M1", "A1", "2");
+    MsgRecorder msgs;
+    // Posting the header leaves a row whose deferred reference fails only at the commit.
+    ExecuteSQL(QStringLiteral("CREATE TABLE CommitParent (ID INTEGER PRIMARY KEY)"));
+    ExecuteSQL(QStringLiteral("CREATE TABLE CommitChild (P INTEGER REFERENCES CommitParent (ID) "
+                              "DEFERRABLE INITIALLY DEFERRED)"));
+    if (RequireSession().dialect().type() == DbType::SQLite) {
+        ExecuteSQL(QStringLiteral("CREATE TRIGGER CommitOrphan AFTER UPDATE ON MatMove "
+                                  "BEGIN INSERT INTO CommitChild (P) VALUES (99); END"));
+    } else {
+        ExecuteSQL(QStringLiteral("CREATE FUNCTION commit_orphan() RETURNS trigger AS $$ BEGIN "
+                                  "INSERT INTO CommitChild (P) VALUES (99); RETURN NEW; END $$ LANGUAGE plpgsql"));
+        ExecuteSQL(QStringLiteral("CREATE TRIGGER CommitOrphan AFTER UPDATE ON MatMove FOR EACH ROW "
+                                  "EXECUTE FUNCTION commit_orphan()"));
+    }
+    EXPECT_THROW(TUMoveBill().PostBill(QStringLiteral("M1")), SqlError);
+    EXPECT_FALSE(InDbTrans());
+    EXPECT_EQ(state(QStringLiteral("M1")), QStringLiteral("未审核"));
+    EXPECT_EQ(stockRow(QStringLiteral("A1"), QStringLiteral("01")).at(0), QStringLiteral("10"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock")), 1);
+}
+
 TEST_F(MoveBill, SecondWorkstationSeesTheFirstsPosting)
 {
     stock("A1", "01", "3");
