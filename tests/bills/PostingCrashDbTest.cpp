@@ -1,7 +1,10 @@
 // A posting killed at any point leaves the stock book as it was before the
-// posting or as after it, and the bill's state agrees.
+// posting or as after it, and the bill's state agrees. Two workstations
+// posting against the same stock cannot both pass the shortage test.
 
 #include "DbSession.h"
+#include "DbTrans.h"
+#include "MsgRecorder.h"
 #include "Globals.h"
 #include "Money.h"
 #include "Schema.h"
@@ -43,6 +46,18 @@ QString state(const char* bill)
     return LookupFieldValue(QStringLiteral("MatMove"), QStringLiteral("MatIOID"), QString::fromLatin1(bill),
                             QStringLiteral("State"))
         .trimmed();
+}
+
+QStringList helperArgs()
+{
+    const ConnectionProfile p = TestDb::CurrentProfile();
+    return {p.type == DbType::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.server,
+            p.database, p.user, QString::number(p.port)};
+}
+
+QString helperPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/PostingCrashHelper");
 }
 
 } // namespace
@@ -89,10 +104,8 @@ TEST_F(PostingCrash, TransferKilledAtRandomPoints)
         moved << goodsId(i) + QStringLiteral("@02=5/5");
     }
 
-    const ConnectionProfile p = TestDb::CurrentProfile();
-    const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/PostingCrashHelper");
-    const QStringList args{p.type == DbType::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
-                           p.server, p.database, p.user, QString::number(p.port)};
+    const QString helper = helperPath();
+    const QStringList args = helperArgs();
     std::mt19937 random(37);
     std::uniform_int_distribution<int> delay(20, 1500);
     for (int kill = 0; kill < 20; ++kill) {
@@ -114,4 +127,38 @@ TEST_F(PostingCrash, TransferKilledAtRandomPoints)
         else
             EXPECT_EQ(book, before) << "kill " << kill;
     }
+}
+
+TEST_F(PostingCrash, SecondWorkstationWaitsAndIsRefused)
+{
+    for (const char* bill : {"M1", "M2"}) {
+        InsertRow(QStringLiteral("MatMove"), {{"MatIOID", bill}, {"LocateIDOut", "01"}, {"LocateIDIN", "02"},
+                                              {"FillDate", QDate(2026, 3, 15)}, {"State", "未审核"}});
+        InsertRow(QStringLiteral("MatMoveList"), {{"MatIOID", bill}, {"MatID", "A1"}, {"Model", "红"},
+                                                  {"Qty", QVariant::fromValue(Money::fromInt(3))}});
+    }
+    InsertRow(QStringLiteral("MMF"), {{"MatID", "A1"}, {"Code", "A1"}});
+    InsertRow(QStringLiteral("Stock"), {{"MatID", "A1"}, {"LocateID", "01"},
+                                        {"Qty", QVariant::fromValue(Money::fromInt(3))}});
+    MsgRecorder msgs;
+    gSettings.OptAllowNegativeStock = false;
+
+    // This workstation has posted M1 and not yet committed; the other one
+    // passes its check before the transaction, then waits for the stock row.
+    ASSERT_TRUE(BeginDbTrans());
+    ASSERT_TRUE(TUMoveBill().PostBill(QStringLiteral("M1")));
+    QProcess other;
+    other.start(helperPath(), helperArgs() << QStringLiteral("M2"));
+    ASSERT_TRUE(other.waitForStarted());
+    QThread::msleep(1500);
+    EXPECT_EQ(other.state(), QProcess::Running) << "the second posting waits for the first";
+    ASSERT_TRUE(CommitDbTrans());
+
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_EQ(other.exitCode(), 5);
+    // Refused by the test under the lock, after the first posting's commit.
+    EXPECT_EQ(QString::fromLocal8Bit(other.readAllStandardError()).trimmed(),
+              QStringLiteral("货号:A1,规格:红 调拨数为3,库存数为0,库存不足调拨单不能入帐!"));
+    EXPECT_EQ(SQLFirstValue(QStringLiteral("SELECT SUM(Qty) FROM Stock WHERE LocateID = '01'")).toInt(), 0);
+    EXPECT_EQ(state("M2"), QStringLiteral("未审核"));
 }

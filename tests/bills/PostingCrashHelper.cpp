@@ -2,7 +2,9 @@
 // PostingCrashDbTest: M1 moves the goods from 01 to 02, M2 moves them back,
 // then both are set unposted again in one statement, and the round repeats;
 // a run starts where a killed one left off.
-// Arguments: engine ("sqlite" or "postgres"), server, database, user, port.
+// Arguments: engine ("sqlite" or "postgres"), server, database, user, port;
+// with a bill number after them it posts that bill once instead, as a second
+// workstation (exit 0 when posted, 5 when refused).
 
 #include "DbSession.h"
 #include "Globals.h"
@@ -34,7 +36,7 @@ int main(int argc, char** argv)
     DbScope scope(session.get());
     SetDefaultGlobals();
     gSettings.OptSizeWidth = 3;
-    gSettings.OptAllowNegativeStock = true;
+    gSettings.OptAllowNegativeStock = args.size() <= 6;
     // Messages go to stderr, where the test reports them if the helper stops.
     SetMsgBoxPresenter([](const MsgBoxRequest& r) {
         std::fprintf(stderr, "%s\n", qPrintable(r.text));
@@ -42,6 +44,8 @@ int main(int argc, char** argv)
     });
 
     TUMoveBill move;
+    if (args.size() > 6)
+        return move.PostBill(args.at(6)) ? 0 : 5;
     for (int round = 1;; ++round) {
         // A killed run may have left M1 posted: go on from there.
         for (const QString bill : {QStringLiteral("M1"), QStringLiteral("M2")}) {
