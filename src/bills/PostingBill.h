@@ -103,7 +103,8 @@ protected:
     // Forgets the consent; every PostBill and UnpostBill starts with it.
     void ResetConsent() { m_consent = false; }
     // Runs a statement of the transaction, prepared once per text for the
-    // whole body of RunInTransaction (many groups, one prepare).
+    // whole body of RunInTransaction (many groups, one prepare); the next body
+    // starts afresh, so statements never outlive the session they ran on.
     QSqlQuery& Run(const QString& sql, const SqlParams& params) const;
     bool Consent() const { return m_consent; }
 
