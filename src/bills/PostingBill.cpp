@@ -141,6 +141,9 @@ bool TPostingBill::StateAllowsPosting(const QString& billNo) const
 
 bool TPostingBill::MonthClosed(const QString& fillDate) const
 {
+    // A bill without a date belongs to no month, closed or not.
+    if (!ParseDateText(fillDate).isValid())
+        return false;
     const QString yearMonth = GetPeriodYearMonthStr(fillDate.left(10), 0);
     if (yearMonth.isEmpty() || !KeyValueExists(QStringLiteral("StockMonth"), QStringLiteral("YearMonth"), yearMonth))
         return false;
