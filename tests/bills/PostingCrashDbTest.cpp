@@ -1,0 +1,164 @@
+// A posting killed at any point leaves the stock book as it was before the
+// posting or as after it, and the bill's state agrees. Two workstations
+// posting against the same stock cannot both pass the shortage test.
+
+#include "DbSession.h"
+#include "DbTrans.h"
+#include "MsgRecorder.h"
+#include "Globals.h"
+#include "Money.h"
+#include "Schema.h"
+#include "SqlServices.h"
+#include "TestDb.h"
+#include "UMoveBill.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QProcess>
+#include <QThread>
+#include <random>
+
+namespace {
+
+constexpr int kLines = 100;
+
+QString goodsId(int i) { return QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+// Qty and Size1 per goods and warehouse, in order.
+QStringList stockBook()
+{
+    QStringList rows;
+    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT MatID, LocateID, SUM(Qty), SUM(Size1) FROM Stock "
+                                              "GROUP BY MatID, LocateID ORDER BY MatID, LocateID"));
+    while (q.next()) {
+        const Money qty = Money::fromVariant(q.value(2));
+        const Money size = Money::fromVariant(q.value(3));
+        if (qty.isZero() && size.isZero())
+            continue; // a row the moves emptied is the same stock as no row
+        rows << FieldText(q, 0) + QLatin1Char('@') + FieldText(q, 1) + QLatin1Char('=') + qty.toPlainString() +
+                    QLatin1Char('/') + size.toPlainString();
+    }
+    return rows;
+}
+
+QString state(const char* bill)
+{
+    return LookupFieldValue(QStringLiteral("MatMove"), QStringLiteral("MatIOID"), QString::fromLatin1(bill),
+                            QStringLiteral("State"))
+        .trimmed();
+}
+
+QStringList helperArgs()
+{
+    const ConnectionProfile p = TestDb::CurrentProfile();
+    return {p.type == DbType::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.server,
+            p.database, p.user, QString::number(p.port)};
+}
+
+QString helperPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/PostingCrashHelper");
+}
+
+} // namespace
+
+class PostingCrash : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        SetDefaultGlobals();
+        gSettings.OptSizeWidth = 3;
+    }
+    void TearDown() override
+    {
+        SetDefaultGlobals();
+        DbTest::TearDown();
+    }
+};
+
+TEST_F(PostingCrash, TransferKilledAtRandomPoints)
+{
+    for (const auto& [bill, from, to] : {std::tuple{"M1", "01", "02"}, {"M2", "02", "01"}})
+        InsertRow(QStringLiteral("MatMove"), {{"MatIOID", bill}, {"LocateIDOut", from}, {"LocateIDIN", to},
+                                              {"FillDate", QDate(2026, 3, 15)}, {"State", "未审核"}});
+    for (int i = 1; i <= kLines; ++i) {
+        InsertRow(QStringLiteral("MMF"), {{"MatID", goodsId(i)}, {"Code", goodsId(i)}});
+        InsertRow(QStringLiteral("Stock"), {{"MatID", goodsId(i)}, {"LocateID", "01"},
+                                            {"Qty", QVariant::fromValue(Money::fromInt(1000))},
+                                            {"Size1", QVariant::fromValue(Money::fromInt(1000))}});
+        for (const char* bill : {"M1", "M2"})
+            InsertRow(QStringLiteral("MatMoveList"),
+                      {{"MatIOID", bill}, {"MatID", goodsId(i)}, {"Model", "红"},
+                       {"Qty", QVariant::fromValue(Money::fromInt(5))},
+                       {"Size1", QVariant::fromValue(Money::fromInt(5))},
+                       {"CostPrice", QVariant::fromValue(Money::fromInt(10))}});
+    }
+    ASSERT_EQ(TUMoveBill().ReadGroups(QStringLiteral("M1")).size(), kLines);
+    const QStringList before = stockBook();
+    QStringList moved;
+    for (int i = 1; i <= kLines; ++i) {
+        moved << goodsId(i) + QStringLiteral("@01=995/995");
+        moved << goodsId(i) + QStringLiteral("@02=5/5");
+    }
+
+    const QString helper = helperPath();
+    const QStringList args = helperArgs();
+    std::mt19937 random(37);
+    std::uniform_int_distribution<int> delay(20, 1500);
+    for (int kill = 0; kill < 20; ++kill) {
+        QProcess process;
+        process.start(helper, args);
+        ASSERT_TRUE(process.waitForStarted()) << qPrintable(process.errorString());
+        QThread::msleep(delay(random));
+        process.kill(); // SIGKILL
+        process.waitForFinished();
+        ASSERT_EQ(process.exitStatus(), QProcess::CrashExit)
+            << "the helper stopped by itself with " << process.exitCode() << ": "
+            << process.readAllStandardError().toStdString();
+
+        const bool m1 = state("M1") == QStringLiteral("已入帐");
+        const bool m2 = state("M2") == QStringLiteral("已入帐");
+        const QStringList book = stockBook();
+        if (m1 != m2)
+            EXPECT_EQ(book, moved) << "kill " << kill;
+        else
+            EXPECT_EQ(book, before) << "kill " << kill;
+    }
+}
+
+TEST_F(PostingCrash, SecondWorkstationWaitsAndIsRefused)
+{
+    for (const char* bill : {"M1", "M2"}) {
+        InsertRow(QStringLiteral("MatMove"), {{"MatIOID", bill}, {"LocateIDOut", "01"}, {"LocateIDIN", "02"},
+                                              {"FillDate", QDate(2026, 3, 15)}, {"State", "未审核"}});
+        InsertRow(QStringLiteral("MatMoveList"), {{"MatIOID", bill}, {"MatID", "A1"}, {"Model", "红"},
+                                                  {"Qty", QVariant::fromValue(Money::fromInt(3))}});
+    }
+    InsertRow(QStringLiteral("MMF"), {{"MatID", "A1"}, {"Code", "A1"}});
+    InsertRow(QStringLiteral("Stock"), {{"MatID", "A1"}, {"LocateID", "01"},
+                                        {"Qty", QVariant::fromValue(Money::fromInt(3))}});
+    MsgRecorder msgs;
+    gSettings.OptAllowNegativeStock = false;
+
+    // This workstation has posted M1 and not yet committed; the other one
+    // passes its check before the transaction, then waits for the stock row.
+    ASSERT_TRUE(BeginDbTrans());
+    ASSERT_TRUE(TUMoveBill().PostBill(QStringLiteral("M1")));
+    QProcess other;
+    other.start(helperPath(), helperArgs() << QStringLiteral("M2"));
+    ASSERT_TRUE(other.waitForStarted());
+    QThread::msleep(1500);
+    EXPECT_EQ(other.state(), QProcess::Running) << "the second posting waits for the first";
+    ASSERT_TRUE(CommitDbTrans());
+
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_EQ(other.exitCode(), 5);
+    // Refused by the test under the lock, after the first posting's commit.
+    EXPECT_EQ(QString::fromLocal8Bit(other.readAllStandardError()).trimmed(),
+              QStringLiteral("货号:A1,规格:红 调拨数为3,库存数为0,库存不足调拨单不能入帐!"));
+    EXPECT_EQ(SQLFirstValue(QStringLiteral("SELECT SUM(Qty) FROM Stock WHERE LocateID = '01'")).toInt(), 0);
+    EXPECT_EQ(state("M2"), QStringLiteral("未审核"));
+}

@@ -1,0 +1,61 @@
+// Posts transfers in a loop until it is killed, for the crash check of
+// PostingCrashDbTest: M1 moves the goods from 01 to 02, M2 moves them back,
+// then both are set unposted again in one statement, and the round repeats;
+// a run starts where a killed one left off.
+// Arguments: engine ("sqlite" or "postgres"), server, database, user, port;
+// with a bill number after them it posts that bill once instead, as a second
+// workstation (exit 0 when posted, 5 when refused).
+
+#include "DbSession.h"
+#include "Globals.h"
+#include "MsgBox.h"
+#include "SqlServices.h"
+#include "UMoveBill.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 6)
+        return 2;
+    ConnectionProfile profile;
+    profile.type = args.at(1) == QLatin1String("postgres") ? DbType::PostgreSQL : DbType::SQLite;
+    profile.server = args.at(2);
+    profile.database = args.at(3);
+    profile.user = args.at(4);
+    profile.port = args.at(5).toInt();
+    QString why;
+    auto session = DbSession::open(profile, &why, QStringLiteral("crash"));
+    if (!session) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return 3;
+    }
+    DbScope scope(session.get());
+    SetDefaultGlobals();
+    gSettings.OptSizeWidth = 3;
+    gSettings.OptAllowNegativeStock = args.size() <= 6;
+    // Messages go to stderr, where the test reports them if the helper stops.
+    SetMsgBoxPresenter([](const MsgBoxRequest& r) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.text));
+        return int(IDYES);
+    });
+
+    TUMoveBill move;
+    if (args.size() > 6)
+        return move.PostBill(args.at(6)) ? 0 : 5;
+    for (int round = 1;; ++round) {
+        // A killed run may have left M1 posted: go on from there.
+        for (const QString bill : {QStringLiteral("M1"), QStringLiteral("M2")}) {
+            const QString state =
+                LookupFieldValue(QStringLiteral("MatMove"), QStringLiteral("MatIOID"), bill, QStringLiteral("State"));
+            if (state.trimmed() != QStringLiteral("已入帐") && !move.PostBill(bill))
+                return 4;
+        }
+        ExecuteSQL(QStringLiteral("UPDATE MatMove SET State = '未审核'"));
+        std::printf("round %d\n", round);
+        std::fflush(stdout);
+    }
+}
