@@ -15,10 +15,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <QToolButton>
 
 namespace {
+
+// Saves a picture of the window when KOVI_SCREENSHOT_DIR names a folder.
+void screenshot(QWidget* w, const QString& name)
+{
+    if (const QString dir = qEnvironmentVariable("KOVI_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QApplication::processEvents();
+        EXPECT_TRUE(w->grab().save(QDir(dir).filePath(name)));
+    }
+}
 
 // Runs check on the modal tree editor once it shows, then closes it.
 void whenTreeEditorShows(const std::function<void(TfrmBaseTree*)>& check)
@@ -68,6 +78,8 @@ TEST_F(DeliveredRights, AGrantedNewButtonPassesAndDeleteIsRefused)
         g.rbnGrant->click();
         g.btnSave->click();
         EXPECT_EQ(msgs.last(), "保存成功!");
+        g.ItemOf(newButton)->setSelected(true);
+        screenshot(&g, "grant-delivered-tree.png");
         g.close();
     }
     EXPECT_EQ(SQLFirstValue("SELECT GrantCtrl FROM GrantFunc WHERE UsrID = '001' AND FunctionID = ?", {window}),
@@ -85,6 +97,7 @@ TEST_F(DeliveredRights, AGrantedNewButtonPassesAndDeleteIsRefused)
         msgs.clear();
         tree->btnDel->click();
         EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+        screenshot(tree, "series-as-granted-user.png");
     });
     main.findChild<QAction*>("actSeries")->trigger();
     EXPECT_TRUE(opened);
