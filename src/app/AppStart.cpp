@@ -14,6 +14,9 @@
 #include "fSplash.h"
 #include "fWelCome.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QApplication>
 #include <QInputDialog>
 #include <functional>
@@ -187,12 +190,25 @@ int StartupSequence::run()
     return rc;
 }
 
+bool LoadQtChineseTranslations(QCoreApplication& app)
+{
+    auto* qt = new QTranslator(&app);
+    if (!qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    QCoreApplication::installTranslator(qt);
+    return true;
+}
+
 int RunKoviPos(int argc, char** argv)
 {
     SetDefaultGlobals();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("KVSoft"));
     QApplication::setApplicationName(QStringLiteral("KoviPOS"));
+    LoadQtChineseTranslations(app);
     InstallWidgetMsgBox();
     StartupSequence startup;
     return startup.run();

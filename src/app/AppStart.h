@@ -1,4 +1,6 @@
 #pragma once
+
+class QCoreApplication;
 // The program's start-up, kept out of main() so that tests can drive it.
 
 #include "DbSession.h"
@@ -48,5 +50,9 @@ private:
 
     TfrmSplash* m_splash = nullptr;
 };
+
+// Installs Qt's own Chinese translations, so that standard buttons and the
+// file, print and font dialogs speak Chinese. False when they are not found.
+bool LoadQtChineseTranslations(QCoreApplication& app);
 
 int RunKoviPos(int argc, char** argv);

@@ -305,10 +305,11 @@ void TMainForm::RunEntry(const MainMenuEntry& entry)
         return;
     case EntryKind::Modeless:
         if (bound) {
-            QWidget* w = createWindow(entry, *bound, this, QString());
-            w->setWindowFlag(Qt::Window);
-            w->setAttribute(Qt::WA_DeleteOnClose);
-            w->show();
+            QWidget* w = createWindow(entry, *bound, nullptr, QString());
+            QMdiSubWindow* sub = MdiArea->addSubWindow(w);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->showMaximized();
+            MdiArea->setActiveSubWindow(sub);
         }
         return;
     case EntryKind::Pos:

@@ -1,6 +1,6 @@
 #pragma once
-// Where the program keeps its files. What the original kept beside the program
-// or in "c:\" lives in the per-user data folder.
+// Where the program keeps its files: the shared INI files, logs and backups
+// live in the per-user data folder, writable whoever installed the program.
 
 #include <QString>
 

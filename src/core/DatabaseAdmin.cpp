@@ -81,7 +81,17 @@ QString DataLocation(const ConnectionProfile& profile)
 bool CreateEmptyDatabase(const ConnectionProfile& profile, QString* error)
 {
     if (profile.type == DbType::PostgreSQL)
-        return runAdmin(profile, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0"), error);
+        // Code-point order whatever the server's locale: bill-number look-ups
+        // read a key range that needs it. C.UTF-8 classifies characters when
+        // the server has it, plain C otherwise.
+        return runAdmin(profile,
+                        QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0"
+                                       " LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'"),
+                        nullptr)
+               || runAdmin(profile,
+                           QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0"
+                                          " LC_COLLATE 'C' LC_CTYPE 'C'"),
+                           error);
     QString file = profile.sqliteFilePath();
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return fail(error, QStringLiteral("不能建立数据目录 ") + QFileInfo(file).absolutePath());

@@ -171,8 +171,7 @@ QString DatabaseBackup::backupFilePath(const ConnectionProfile& profile, const Q
 {
     QString name = profile.type == DbType::SQLite ? QFileInfo(profile.sqliteFilePath()).completeBaseName()
                                                    : profile.database;
-    return QDir(m_bakDir).filePath(name + QLatin1Char('_') + day.toString(QStringLiteral("yyyyMMdd")) +
-                                   QStringLiteral(".bak"));
+    return QDir(m_bakDir).filePath(name + QLatin1Char('_') + day.toString(QStringLiteral("yyMMdd")));
 }
 
 DatabaseBackup::FileKind DatabaseBackup::fileKind(const QString& file)

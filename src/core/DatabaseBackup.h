@@ -19,7 +19,8 @@ public:
     explicit DatabaseBackup(const QString& bakDir = QString());
 
     const QString& bakDir() const { return m_bakDir; }
-    // "<database>_<yyyyMMdd>.bak" in the Bak folder.
+    // "<database>_<yyMMdd>" in the Bak folder, no extension; its checksum
+    // beside it as "<database>_<yyMMdd>.sha256".
     QString backupFilePath(const ConnectionProfile& profile, const QDate& day = QDate::currentDate()) const;
 
     // Writes today's backup of the database (replacing an earlier one of the

@@ -36,7 +36,7 @@ public:
     // 恢复数据库: a chosen backup over the existing database.
     bool restoreDatabase(const ConnectionProfile& typed);
 
-    // Shown in the create question where the original named its default backup file.
+    // Names the delivered data in the create question.
     static QString BuiltInDataName();
 
 private:

@@ -95,8 +95,10 @@ std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QSt
     db.setConnectOptions(s->m_dialect->connectOptions());
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
+        // The driver speaks English: a Chinese line first, its text below.
         if (error)
-            *error = db.lastError().text();
+            *error = QStringLiteral("数据库连接失败,请检查服务器、端口、数据库名和用户!") + QStringLiteral("\r\r") +
+                     db.lastError().text().trimmed();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(s->m_name);
         return nullptr;

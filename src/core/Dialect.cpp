@@ -43,7 +43,7 @@ class SqliteDialect final : public Dialect {
 public:
     DbType type() const override { return DbType::SQLite; }
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
-    // NOCASE folds ASCII letters, as the original's collation did for codes.
+    // NOCASE folds ASCII letters: codes and names compare case-insensitively.
     QString textType() const override { return QStringLiteral("TEXT COLLATE NOCASE"); }
     QString identityColumnType() const override { return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"); }
     // Date-times are stored as "yyyy-MM-dd HH:mm:ss" text, which sorts and compares.

@@ -33,7 +33,7 @@ public:
     virtual QString now() const = 0;
     // Expression giving the text of a value (for concatenation and LIKE on numbers).
     virtual QString castText(const QString& expr) const = 0;
-    // Row limit clause appended to a SELECT (the original's TOP).
+    // Row limit clause appended to a SELECT; both engines take LIMIT.
     QString limit(int n) const { return QStringLiteral(" LIMIT %1").arg(n); }
     // INSERT ... ON CONFLICT(keys) DO UPDATE: both engines accept the same form.
     // The update sets the other columns to the new values, or does updateSet

@@ -30,7 +30,8 @@ struct GlobalSettings {
     // lives in the database layer's dialect.
     QString LikeWildcard = QStringLiteral("%");
 
-    // Display formats (Delphi spelling; see Formats in GeneralRoutines for Qt's)
+    // Display formats as the settings spell them ("yyyy-mm-dd"; see Formats in
+    // GeneralRoutines for Qt's spelling)
     QString DateFormatStr;
     QString DateTimeFormatStr;
     QString AmountFormat;

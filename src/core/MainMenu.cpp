@@ -6,6 +6,29 @@ namespace {
 
 using K = EntryKind;
 
+// Buttons the tree editors test by caption.
+const QStringList kTreeButtons{"新增", "修改", "删除", "打印"};
+// Buttons of the list windows, then the price rights that show their price,
+// cost, tag-price and profit columns.
+const QStringList kListButtons{"新增", "修改", "删除", "打印", "导出", "显示单价", "显示成本价", "显示吊牌价",
+                               "毛利率", "毛利"};
+// The user administration's buttons ("操作仓库", "查看仓库" and "复制权限"
+// test "授权").
+const QStringList kUserButtons{"新增组", "修改组", "删除组", "组授权", "新增", "修改", "删除", "授权"};
+
+// Rights tested by name rather than by opening a menu entry, delivered under
+// the menu that holds the window testing them.
+struct NamedRight {
+    QString menuFunctionId;
+    MenuFunctionNode node;
+};
+const QList<NamedRight>& namedRights()
+{
+    // The options window saves only with "UserSetup".
+    static const QList<NamedRight> rights{{"mnuSystem", {"UserSetup", "参数设置", {"保存"}}}};
+    return rights;
+}
+
 } // namespace
 
 bool MainMenuEntry::builtIn() const
@@ -25,42 +48,42 @@ const QList<MainMenuEntry>& MainMenuEntries()
 {
     static const QList<MainMenuEntry> entries{
         // 基础资料
-        {"actSeries", "货品分类", "Series", K::Modal},
-        {"actMatList", "货品资料", "MMF", K::Child},
-        {"actLocate", "仓库档案", "Locate", K::Modal},
-        {"actProvider", "供应商档案", "Provider", K::Child},
+        {"actSeries", "货品分类", "Series", K::Modal, kTreeButtons},
+        {"actMatList", "货品资料", "MMF", K::Child, kListButtons},
+        {"actLocate", "仓库档案", "Locate", K::Modal, kTreeButtons},
+        {"actProvider", "供应商档案", "Provider", K::Child, kListButtons},
         {"actPayType", "结算方式", "", K::Modal},
         {"actLocateShop", "仓库/门店档案", "LocateShop", K::Modal},
         // 销售管理
-        {"actPos", "商品销售", "Pos", K::Pos},
-        {"actPosOutList", "POS销售查询", "PosOutBillReport", K::Child},
-        {"actVip", "会员资料", "VIP", K::Child},
-        {"actGift", "积分礼品", "POS_Gift", K::GiftChild},
-        {"actGiftTake", "积分总换", "POS_GiftTake", K::Child},
+        {"actPos", "商品销售", "Pos", K::Pos, {"打印模板设置"}},
+        {"actPosOutList", "POS销售查询", "PosOutBillReport", K::Child, kListButtons},
+        {"actVip", "会员资料", "VIP", K::Child, kListButtons},
+        {"actGift", "积分礼品", "POS_Gift", K::GiftChild, kListButtons},
+        {"actGiftTake", "积分总换", "POS_GiftTake", K::Child, kListButtons},
         // 库存管理
-        {"actCheckIni", "库存初始化", "CheckBillIni", K::Child},
-        {"actInBill", "采购入库", "InBill", K::Child},
+        {"actCheckIni", "库存初始化", "CheckBillIni", K::Child, kListButtons},
+        {"actInBill", "采购入库", "InBill", K::Child, kListButtons},
         // Opened as the list of returns: return flag set, caption "次品退厂单查询".
-        {"actInBillReturn", "商品退厂", "InBillReturn", K::Child},
-        {"actCheckBill", "盘点管理", "CheckBill", K::Child},
-        {"actStockList", "库存一览表", "StockList", K::Child},
+        {"actInBillReturn", "商品退厂", "InBillReturn", K::Child, kListButtons},
+        {"actCheckBill", "盘点管理", "CheckBill", K::Child, kListButtons},
+        {"actStockList", "库存一览表", "StockList", K::Child, kListButtons},
         // 应付管理
-        {"actPayBegin", "应付初始化", "PayBegin", K::Child},
-        {"actPayBill", "付款单", "PayBill", K::Child},
+        {"actPayBegin", "应付初始化", "PayBegin", K::Child, kListButtons},
+        {"actPayBill", "付款单", "PayBill", K::Child, kListButtons},
         {"actPayConfirm", "应付款月结", "PayConfirm", K::ModalAfterRight},
         // 统计报表
         {"actMatListAll", "货品资料报表", "MMF", K::Child},
-        {"actPosProfit", "货品销售毛利表", "PosOutProfit", K::Child},
-        {"actSaleReportDate", "门店收款汇总报表", "SaleReportDate", K::Child},
-        {"actSaleReportVip", "会员卡销售汇总报表", "SaleReportVip", K::Child},
-        {"actInReportList", "采购入库明细报表", "InReportList", K::Child},
-        {"actInReportSum", "采购入库综合统计报表", "InReportSum", K::Child},
-        {"actPayMonthReport", "应付款余额表", "RepPayMonthReport", K::Child},
-        {"actProviderList", "应付款明细帐", "ProviderList", K::Child},
-        {"actInPayEx", "供应商对帐单汇总", "RepInPayEx", K::Child},
+        {"actPosProfit", "货品销售毛利表", "PosOutProfit", K::Child, kListButtons},
+        {"actSaleReportDate", "门店收款汇总报表", "SaleReportDate", K::Child, kListButtons},
+        {"actSaleReportVip", "会员卡销售汇总报表", "SaleReportVip", K::Child, kListButtons},
+        {"actInReportList", "采购入库明细报表", "InReportList", K::Child, kListButtons},
+        {"actInReportSum", "采购入库综合统计报表", "InReportSum", K::Child, kListButtons},
+        {"actPayMonthReport", "应付款余额表", "RepPayMonthReport", K::Child, kListButtons},
+        {"actProviderList", "应付款明细帐", "ProviderList", K::Child, kListButtons},
+        {"actInPayEx", "供应商对帐单汇总", "RepInPayEx", K::Child, kListButtons},
         // 系统设置
         {"actBaseSys", "基本参数", "", K::Modeless},
-        {"actUser", "用户资料", "User", K::ModalAfterRight},
+        {"actUser", "用户资料", "User", K::ModalAfterRight, kUserButtons},
         {"actEmptyData", "系统初始化", "", K::SuperUserModal},
         {"actFunction", "功能维护", "", K::AdminModal},
         {"actReLogin", "重新登陆", "", K::ReLogin},
@@ -121,9 +144,19 @@ QList<MenuFunctionNodes> MainMenuFunctionNodes()
             if (!e || e->functionId.isEmpty() || delivered.contains(e->functionId))
                 continue;
             delivered.insert(e->functionId);
-            group.functions.append({e->functionId, e->caption});
+            group.functions.append({e->functionId, e->caption, e->buttons});
         }
+        for (const NamedRight& r : namedRights())
+            if (r.menuFunctionId == menu.functionId && !delivered.contains(r.node.functionId)) {
+                delivered.insert(r.node.functionId);
+                group.functions.append(r.node);
+            }
         nodes.append(group);
     }
     return nodes;
+}
+
+MenuFunctionNode MainMenuRootNode()
+{
+    return {"MainMenu", "主菜单"};
 }

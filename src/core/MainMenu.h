@@ -13,7 +13,7 @@ enum class EntryKind {
     Child,            // OpenChildForm with the function identifier
     Modal,            // shown modally; a tree editor tests its own right
     ModalAfterRight,  // CheckFunctionRight, then modal with the rights string
-    Modeless,         // created and shown without waiting
+    Modeless,         // created and shown without waiting, as a maximised child
     SuperUserModal,   // modal, for super users only
     AdminModal,       // modal; the entry is shown to the built-in administrator only
     Pos,              // the cashier window
@@ -30,6 +30,10 @@ struct MainMenuEntry {
     QString caption;
     QString functionId;  // right key; empty when the entry tests none
     EntryKind kind = EntryKind::Child;
+    // Built-in captions of the window's tool buttons (and the named rights it
+    // tests), delivered as the button nodes of its function so that they can
+    // be granted before the window was ever opened.
+    QStringList buttons = {};
 
     // Whether the entry is built into the main window rather than a window.
     bool builtIn() const;
@@ -56,9 +60,15 @@ const QList<MenuGroup>& SideBarGroups();
 struct MenuFunctionNode {
     QString functionId;
     QString name;
+    QStringList buttons = {};
 };
 struct MenuFunctionNodes {
     MenuFunctionNode menu;
     QList<MenuFunctionNode> functions;
 };
+// Rights are granted on the nodes of level 3 (windows) and their children
+// (buttons), so the menus sit at level 2, under one level-1 node for the main
+// menu below the root "1".
 QList<MenuFunctionNodes> MainMenuFunctionNodes();
+// The level-1 node that holds the menus.
+MenuFunctionNode MainMenuRootNode();

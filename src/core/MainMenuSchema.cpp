@@ -1,8 +1,10 @@
-// The function-tree nodes of the windows the main window opens, so that their
-// rights can be granted in a new account set. They are made from the menu
-// table: one node per function identifier, under a node per menu; tree codes
-// follow the function tree's level rule and are given once, when a node is
-// first delivered.
+// The function-tree nodes of the windows the main window opens, with their
+// button nodes, so that their rights can be granted in a new account set.
+// They are made from the menu table: root "1", the main-menu node at level 1,
+// one node per menu at level 2, one per function identifier at level 3 (the
+// first level the rights editor writes grants for) and its buttons below.
+// Tree codes follow the function tree's level rule and are given once, when a
+// node is first delivered.
 
 #include "BillNumbering.h"
 #include "MainMenu.h"
@@ -15,29 +17,58 @@ namespace {
 const QString kFunctionTreeRule = QStringLiteral("1222222222");
 
 // The node's tree code: the one it has, or the next free child of parent.
-QString deliverNode(const QString& functionId, const QString& parentTreeId, const QString& name)
+QString deliverNode(const MenuFunctionNode& node, const QString& parentTreeId)
 {
-    const QString existing = LookupFieldValue(QStringLiteral("FunctionEx"), QStringLiteral("FunctionID"), functionId,
-                                              QStringLiteral("TreeID"))
+    const QString existing = LookupFieldValue(QStringLiteral("FunctionEx"), QStringLiteral("FunctionID"),
+                                              node.functionId, QStringLiteral("TreeID"))
                                  .trimmed();
     if (!existing.isEmpty())
         return existing;
     const QString treeId = NextChildTreeID(parentTreeId, kFunctionTreeRule, QStringLiteral("FunctionEx"));
-    EnsureFunctionNode(functionId, treeId, name);
+    EnsureFunctionNode(node.functionId, treeId, node.name);
     return treeId;
+}
+
+void deliverWindow(const MenuFunctionNode& node, const QString& menuTreeId)
+{
+    deliverNode(node, menuTreeId);
+    for (const QString& button : node.buttons)
+        RegisterFunctionButton(node.functionId, button);
 }
 
 void seedMainMenu(int)
 {
-    const QString root = QStringLiteral("1");
+    const QString mainMenu = deliverNode(MainMenuRootNode(), QStringLiteral("1"));
     for (const MenuFunctionNodes& menu : MainMenuFunctionNodes()) {
-        const QString menuTree = deliverNode(menu.menu.functionId, root, menu.menu.name);
+        const QString menuTree = deliverNode(menu.menu, mainMenu);
         for (const MenuFunctionNode& f : menu.functions)
-            deliverNode(f.functionId, menuTree, f.name);
+            deliverWindow(f, menuTree);
     }
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("mainmenu"), 130, 2, [] { return QList<TableDef>{}; },
-                                       seedMainMenu});
+// Account sets delivered the menus at level 1 and their windows at level 2,
+// where no grant can be written: every node below the root moves one level
+// down, under the main-menu node "101", and the grants follow their nodes.
+// A button node's identifier is its tree code and moves with it.
+void moveTreeOneLevelDown()
+{
+    const SqlParams notRoot{QStringLiteral("1")};
+    const QString moved = QStringLiteral("'101' || SUBSTR(%1, 2)");
+    ExecuteSQL(QStringLiteral("UPDATE FunctionEx SET FunctionID = %1 WHERE FunctionID = TreeID AND TreeID <> ?"
+                              " AND TreeID LIKE '1%'")
+                   .arg(moved.arg(QStringLiteral("FunctionID"))),
+               notRoot);
+    ExecuteSQL(QStringLiteral("UPDATE FunctionEx SET TreeID = %1 WHERE TreeID <> ? AND TreeID LIKE '1%'")
+                   .arg(moved.arg(QStringLiteral("TreeID"))),
+               notRoot);
+    ExecuteSQL(QStringLiteral("UPDATE GrantFunc SET FunctionID = %1 WHERE FunctionID <> ? AND FunctionID LIKE '1%'")
+                   .arg(moved.arg(QStringLiteral("FunctionID"))),
+               notRoot);
+    const MenuFunctionNode mainMenu = MainMenuRootNode();
+    EnsureFunctionNode(mainMenu.functionId, QStringLiteral("101"), mainMenu.name);
+}
+
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("mainmenu"), 130, 3, [] { return QList<TableDef>{}; },
+                                       seedMainMenu, {SchemaStep{1, moveTreeOneLevelDown}}});
 
 } // namespace

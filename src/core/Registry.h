@@ -1,6 +1,6 @@
 #pragma once
-// The workstation settings the original kept in the Windows registry, over
-// QSettings. Key paths keep their names ("KVSoft\<title>\FormFormat\<caption>");
+// The workstation's settings (per-user window layouts, last login, options of
+// this workstation), over QSettings. Key paths keep their names ("KVSoft\<title>\FormFormat\<caption>");
 // backslashes become settings groups. HKEY_CURRENT_USER and the data-source keys
 // of HKEY_LOCAL_MACHINE are two separate files in the user's settings folder.
 

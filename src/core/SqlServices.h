@@ -21,8 +21,8 @@ using SqlParams = QVariantList;
 
 // A fresh query on the current session (Database1 unless a DbScope says otherwise).
 QSqlQuery NewQuery();
-// The text of column i of the query's current row, as the original's field
-// text conversion gave it: NULL and empty alike, numbers without trailing zeros,
+// The text of column i of the query's current row, one form for every reader
+// and both engines: NULL and empty alike, numbers without trailing zeros,
 // date-times as "yyyy-MM-dd HH:mm:ss".
 QString FieldText(const QSqlQuery& query, int column);
 // The same text for a value already read.

@@ -11,7 +11,8 @@ struct BoolTexts {
 };
 
 // Dates and date-times are written with dateFormat (the settings' spelling,
-// "yyyy-mm-dd HH:MM" with mm/nn as the Delphi formats read them), empty when
+// "yyyy-mm-dd HH:MM", where mm is the month after a date part and the minute
+// after an hour), empty when
 // the field is empty; Booleans give one of boolTexts; amounts come without
 // trailing zeros (FieldText); everything else is the field's text.
 QString ZFieldCellText(const QSqlQuery& query, int index, const QString& dateFormat, const BoolTexts& boolTexts);

@@ -9,6 +9,8 @@
 #include "fSplash.h"
 #include "fWelCome.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
@@ -216,4 +218,13 @@ TEST_F(AppStartTest, TheChooserWindowLeadsToTheMainWindow)
     EXPECT_EQ(s.run(), 0);
     EXPECT_EQ(s.steps, (QStringList{"splash", "login", "main", "loop"}));
     EXPECT_EQ(gSettings.ProjectName, "KVPOSTY");
+}
+
+TEST(QtTranslations, StandardButtonsSpeakChinese)
+{
+    ASSERT_TRUE(LoadQtChineseTranslations(*QCoreApplication::instance()));
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
+    EXPECT_FALSE(box.button(QMessageBox::Yes)->text().contains("Yes"));
+    EXPECT_FALSE(box.button(QMessageBox::Cancel)->text().contains("Cancel"));
 }

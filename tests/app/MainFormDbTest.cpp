@@ -245,3 +245,16 @@ TEST_F(MainForm, AnyWindowOpensChildrenThroughTheMainWindow)
     form = nullptr;
     EXPECT_EQ(CurrentWindowOpener(), nullptr);
 }
+
+TEST_F(MainForm, OptionsOpenAsAMaximisedChild)
+{
+    gLogin.IsSuperUser = true;
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    f->findChild<QAction*>("actBaseSys")->trigger();
+    QMdiSubWindow* sub = f->MdiArea->activeSubWindow();
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->widget()->objectName(), "frmBaseSys2");
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_FALSE(sub->widget()->isWindow());
+}

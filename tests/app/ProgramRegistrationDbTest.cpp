@@ -58,7 +58,8 @@ TEST_F(ProgramRegistration, MenuEntriesAndDeliveredFunctionNodesMatch)
         ASSERT_FALSE(menuTree.isEmpty()) << qPrintable(menu.menu.functionId);
         EXPECT_EQ(LookupFieldValue("FunctionEx", "FunctionID", menu.menu.functionId, "Name"), menu.menu.name);
         for (const MenuFunctionNode& f : menu.functions) {
-            EXPECT_TRUE(entryIds.contains(f.functionId)) << qPrintable(f.functionId);
+            // The one right tested by name rather than by a menu entry.
+            EXPECT_TRUE(entryIds.contains(f.functionId) || f.functionId == "UserSetup") << qPrintable(f.functionId);
             EXPECT_FALSE(seen.contains(f.functionId)) << "delivered twice: " << qPrintable(f.functionId);
             seen.insert(f.functionId);
             const QString tree = LookupFieldValue("FunctionEx", "FunctionID", f.functionId, "TreeID");

@@ -107,6 +107,11 @@ TEST_F(DatabaseBackupTest, CreatedDatabaseHoldsEveryDeliveredRow)
     ASSERT_TRUE(session) << qPrintable(error);
     DbScope scope(session.get());
     EXPECT_EQ(snapshot(), reference);
+    // Bill-number key ranges need code-point order.
+    if (p.type == DbType::PostgreSQL) {
+        EXPECT_EQ(SQLFirstValue("SELECT datcollate FROM pg_database WHERE datname = current_database()"), "C");
+        EXPECT_EQ(SQLFirstValue("SELECT CASE WHEN 'B' < 'a' AND '9' < 'A' THEN 'ok' END"), "ok");
+    }
     // An existing database is replaced only when asked.
     EXPECT_FALSE(DatabaseAdmin::CreateDatabase(p, {}, false, &error));
 }
@@ -120,7 +125,9 @@ TEST_F(DatabaseBackupTest, RestoreBringsBackTheRowsOfTheBackup)
     QString file = bak.backup(live, &error);
     ASSERT_FALSE(file.isEmpty()) << qPrintable(error);
     EXPECT_EQ(file, bak.backupFilePath(live));
-    EXPECT_TRUE(file.endsWith("_" + QDate::currentDate().toString("yyyyMMdd") + ".bak"));
+    const QString database = live.type == DbType::SQLite ? QFileInfo(live.sqliteFilePath()).completeBaseName()
+                                                         : live.database;
+    EXPECT_EQ(QFileInfo(file).fileName(), database + "_" + QDate::currentDate().toString("yyMMdd"));
     EXPECT_EQ(DatabaseBackup::fileKind(file),
               live.type == DbType::SQLite ? DatabaseBackup::FileKind::SQLite : DatabaseBackup::FileKind::PgDump);
 

@@ -72,6 +72,8 @@ TfrmGrant::TfrmGrant(QWidget* parent) : TFormBaseModal(parent)
     connect(tvwData, &QTreeWidget::currentItemChanged, this, &TfrmGrant::selectionChanged);
     connect(rbnGrant, &QAbstractButton::clicked, this, [this] { userTicked(GrantEditor::Grant); });
     connect(rbnRefuse, &QAbstractButton::clicked, this, [this] { userTicked(GrantEditor::Refuse); });
+    // Room for the tree's deeper levels beside the choice panel.
+    resize(sizeHint().expandedTo(QSize(640, 520)));
 }
 
 bool TfrmGrant::SetTarget(const QString& code, const QString& displayName)

@@ -78,6 +78,8 @@ TfrmLogin::TfrmLogin(QWidget* parent)
     setTabOrder(cbxID, edtPwd);
     setTabOrder(edtPwd, btnOK);
     setTabOrder(btnOK, btnCancel);
+    // Wide enough for long department and user names.
+    resize(sizeHint().expandedTo(QSize(360, 220)));
     (cbxID->currentText().isEmpty() ? static_cast<QWidget*>(cbxID) : edtPwd)->setFocus();
 }
 

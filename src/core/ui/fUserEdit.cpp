@@ -1,12 +1,15 @@
 #include "fUserEdit.h"
 
+#include "Globals.h"
 #include "MsgBox.h"
 #include "OptionsStore.h"
 #include "PickerHooks.h"
 #include "SqlServices.h"
 #include "ZEdit.h"
+#include "fBaseData.h"
 #include "fSelLocate.h"
 
+#include <QGroupBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -72,10 +75,22 @@ TfrmUserEdit::TfrmUserEdit(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("操作仓库"), edtLocateEdit);
     form->addRow(QStringLiteral("可用折扣"), edtDiscount);
     form->addRow(QString(), new QLabel(QStringLiteral("(0为最大权限,100表示不能打折)"), this));
-    // Kept and written back, not offered: groups and the two other warehouses.
-    for (QWidget* w : std::initializer_list<QWidget*>{edtLocateView, edtTransferLocate, lstGroup, btnAddGroup,
-                                                       btnDelGroup})
+    // Kept and written back, not offered: the two other warehouses. The
+    // groups are offered, so that group rights can reach a user.
+    for (QWidget* w : std::initializer_list<QWidget*>{edtLocateView, edtTransferLocate})
         w->setVisible(false);
+    auto* groups = new QGroupBox(QStringLiteral(" 属于组 "), this);
+    groups->setObjectName(QStringLiteral("gbxGroups"));
+    auto* groupButtons = new QVBoxLayout;
+    groupButtons->addWidget(btnAddGroup);
+    groupButtons->addWidget(btnDelGroup);
+    groupButtons->addStretch();
+    auto* groupLayout = new QHBoxLayout(groups);
+    groupLayout->addWidget(lstGroup, 1);
+    groupLayout->addLayout(groupButtons);
+    btnAddGroup->setToolTip(QStringLiteral("增加组"));
+    btnDelGroup->setToolTip(QStringLiteral("删除组"));
+    lstGroup->setMaximumHeight(90);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnSetLocate);
     buttons->addStretch();
@@ -83,6 +98,7 @@ TfrmUserEdit::TfrmUserEdit(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(groups);
     layout->addLayout(buttons);
 
     connect(edtName, &QLineEdit::textChanged, this, &TfrmUserEdit::updateOK);
@@ -93,10 +109,23 @@ TfrmUserEdit::TfrmUserEdit(QWidget* parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSetLocate, &QPushButton::clicked, this, &TfrmUserEdit::btnSetLocateClick);
     connect(btnDelGroup, &QPushButton::clicked, this, [this] { delete lstGroup->currentItem(); });
+    connect(btnAddGroup, &QPushButton::clicked, this, [this] {
+        const QString name = ChooseGroup(this);
+        if (!name.isEmpty())
+            lstGroup->addItem(name);
+    });
     for (QObject* o : {static_cast<QObject*>(edtDept), static_cast<QObject*>(edtLocateEdit),
                        static_cast<QObject*>(edtLocateView), static_cast<QObject*>(edtTransferLocate),
                        static_cast<QObject*>(edtPswd), static_cast<QObject*>(edtPswd2)})
         o->installEventFilter(this);
+    ChooseGroup = [](QWidget* owner) {
+        TfrmBaseDataNotEdit picker(owner);
+        picker.SetTable(QStringLiteral("用户组"), QStringLiteral("UsrGroupID"), QStringLiteral("UsrGroupID"), 1,
+                        QStringLiteral("UsrGroup"));
+        picker.FillList({QStringLiteral("编号"), QStringLiteral("组名称")}, {0, 1});
+        picker.exec();
+        return gDialog.PickedValue.trimmed();
+    };
     clearForNew();
 }
 

@@ -4,6 +4,7 @@
 #include "UserAdmin.h"
 
 #include <QDialog>
+#include <functional>
 
 class QListWidget;
 class QPushButton;
@@ -37,6 +38,9 @@ public:
     QPushButton* btnSetLocate;
     QPushButton* btnOK;
     QPushButton* btnCancel;
+    // "+": picks a user group and gives its name (empty: nothing picked).
+    // The user-group picker by default; tests put a chooser here.
+    std::function<QString(QWidget* owner)> ChooseGroup;
 
 signals:
     // A saved user as the administration list shows it.

@@ -49,10 +49,10 @@ TfrmUserManager::TfrmUserManager(QWidget* parent) : QDialog(parent)
         return b;
     };
     btnExit = button(QStringLiteral("btnExit"), QStringLiteral("返回"), true);
-    btnNewGroup = button(QStringLiteral("btnNewGroup"), QStringLiteral("新增组"), false);
-    btnEditGroup = button(QStringLiteral("btnEditGroup"), QStringLiteral("修改组"), false);
-    btnDeleteGroup = button(QStringLiteral("btnDeleteGroup"), QStringLiteral("删除组"), false);
-    btnGrantGroup = button(QStringLiteral("btnGrantGroup"), QStringLiteral("组授权"), false);
+    btnNewGroup = button(QStringLiteral("btnNewGroup"), QStringLiteral("新增组"), true);
+    btnEditGroup = button(QStringLiteral("btnEditGroup"), QStringLiteral("修改组"), true);
+    btnDeleteGroup = button(QStringLiteral("btnDeleteGroup"), QStringLiteral("删除组"), true);
+    btnGrantGroup = button(QStringLiteral("btnGrantGroup"), QStringLiteral("组授权"), true);
     btnNew = button(QStringLiteral("btnNew"), QStringLiteral("新增"), true);
     btnEdit = button(QStringLiteral("btnEdit"), QStringLiteral("修改"), true);
     btnDelete = button(QStringLiteral("btnDelete"), QStringLiteral("删除"), true);
@@ -64,7 +64,6 @@ TfrmUserManager::TfrmUserManager(QWidget* parent) : QDialog(parent)
 
     lvGroup = makeList(this, QStringLiteral("lvGroup"),
                        {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("描述")}, {80, 150, 200});
-    lvGroup->setVisible(false);
     lvUser = makeList(this, QStringLiteral("lvUser"),
                       {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("部门"),
                        QStringLiteral("可操作仓库"), QStringLiteral("可用折扣"), QStringLiteral("可查看仓库")},
@@ -75,8 +74,12 @@ TfrmUserManager::TfrmUserManager(QWidget* parent) : QDialog(parent)
     layout->addLayout(tools);
     layout->addWidget(lvGroup);
     layout->addWidget(lvUser, 1);
+    // The whole tool row and every column of both lists in view.
+    resize(sizeHint().expandedTo(QSize(760, 520)));
 
-    // The pop-up menu of both lists; the group items keep their keys while hidden.
+    // The pop-up menu of both lists. The group list, its buttons and menu items
+    // are shown: a hidden action's shortcut never fires, and groups would be
+    // out of reach otherwise.
     auto action = [&](const QString& caption, const QKeySequence& key, void (TfrmUserManager::*slot)()) {
         auto* a = new QAction(caption, this);
         a->setShortcut(key);
@@ -107,8 +110,6 @@ TfrmUserManager::TfrmUserManager(QWidget* parent) : QDialog(parent)
                                popEdit,     popDelete,    popGrant,       popCopyRights, separator(), popExit};
     for (TZListView* lv : {lvGroup, lvUser})
         lv->addActions(menu);
-    for (QAction* a : {popNewGroup, popEditGroup, popDeleteGroup, popGrantGroup})
-        a->setVisible(false);
     m_groupActions = {popEditGroup, popDeleteGroup, popGrantGroup};
     m_userActions = {popEdit, popDelete, popGrant, popCopyRights};
 

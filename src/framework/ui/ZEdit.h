@@ -71,5 +71,5 @@ public:
 // Backspace or Enter. Null for keys that type nothing (arrows, Delete, shortcuts).
 QChar TypedChar(const QKeyEvent* e);
 // True for focus changes inside the window (Tab, mouse, code), the moves after
-// which the original checked a box; not for a message box or popup taking it.
+// which a box's input is checked; not for a message box or popup taking it.
 bool IsExitWithinWindow(const QFocusEvent* e);

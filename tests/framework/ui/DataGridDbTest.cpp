@@ -22,6 +22,8 @@ QStandardItemModel* makeModel(QObject* parent)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
             m->setData(m->index(r, c), QString::fromUtf8(rows[r][c]));
+    // Watches every change the grid makes through the model.
+    new QAbstractItemModelTester(m, QAbstractItemModelTester::FailureReportingMode::Fatal, m);
     return m;
 }
 
