@@ -93,6 +93,22 @@ QString TreeTable::NameOfText(const QString& text)
     return (open < 0 ? t : t.left(open)).trimmed();
 }
 
+QString TreeTable::NameField() const
+{
+    const int column = showFields.value(1, -1);
+    if (column < 2)
+        return QString();
+    return TableColumns(table).value(column);
+}
+
+QString TreeTable::DesField() const
+{
+    for (const QString& c : TableColumns(table))
+        if (c.compare(QLatin1String("Des"), Qt::CaseInsensitive) == 0)
+            return c;
+    return QString();
+}
+
 QList<TreeNodeRow> TreeTable::LoadRows() const
 {
     QList<TreeNodeRow> out;

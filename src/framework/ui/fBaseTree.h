@@ -58,8 +58,11 @@ public:
     QLabel* lblStatus;
     QLabel* Label1;
     QLabel* Label2;
+    QLabel* Label3;
     TZEdit* edtID;
     TZEdit* edtName;
+    // The description; shown when the table has a "Des" column.
+    TZEdit* edtDes;
     QCheckBox* chkReturn;
     QPushButton* btnOK;
     QPushButton* btnCancel;
@@ -75,25 +78,31 @@ public:
 
     void btnNewClick();
     void btnEditClick();
-    void btnDelClick();
+    virtual void btnDelClick();
     void btnCopyClick() { markNode(true); }
     void btnCutClick() { markNode(false); }
-    void btnPasteClick();
+    virtual void btnPasteClick();
     void btnLocateClick();
     void btnPrintClick();
     void btnPageSetupClick();
-    void btnOKClick();
+    virtual void btnOKClick();
     void btnCancelClick();
     void popRefreshClick();
     void popExpandClick();
     void popNotExpandClick();
 
 protected:
-    // Hooks: descendants call the base first.
-    virtual void CopyFields(QVariantMap& dest, const RowValues& source) {}
-    virtual void SaveFields(QVariantMap& record) {}
-    virtual void ShowFields(const RowValues& record) {}
+    // Hooks: descendants call the base first. The base moves the name (the
+    // first shown column) and the description between the row and its boxes.
+    virtual void CopyFields(QVariantMap& dest, const RowValues& source);
+    virtual void SaveFields(QVariantMap& record);
+    virtual void ShowFields(const RowValues& record);
     virtual void ClearFields();
+    // The code offered for a new child of the selected node.
+    virtual QString NextChildCode();
+    // Stores the new child of the selected node (isNew) or the loaded row,
+    // with the event-log row; a failure is told. True when stored.
+    virtual bool StoreRecord(bool isNew, const QString& code, const QVariantMap& fields);
 
     void FormCreate() override;
     void FormShow() override;
@@ -112,4 +121,7 @@ private:
     void loadGeometry();
     void saveGeometry();
     bool isNewStatus() const;
+    // Name and description columns of f_tblData, read at show.
+    void readFieldNames();
+    QString m_nameField, m_desField;
 };
