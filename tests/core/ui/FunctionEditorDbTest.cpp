@@ -107,13 +107,13 @@ TEST_F(FunctionEditor, AdministratorAddsFindsPrintsAndKeepsTheSize)
             preview->reject();
         });
         w.btnPrint->click();
-        w.resize(820, 560);
+        w.resize(760, 540);
         w.close();
     }
     EXPECT_GT(QFileInfo(pdf).size(), 0);
     TfrmFunction again;
     again.show();
-    EXPECT_EQ(again.size(), QSize(820, 560));
+    EXPECT_EQ(again.size(), QSize(760, 540));
     // Levels 0 and 1 open, the windows below them closed.
     QTreeWidgetItem* menu = again.tvwData->topLevelItem(0)->child(0);
     ASSERT_NE(menu, nullptr);
