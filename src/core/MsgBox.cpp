@@ -28,7 +28,12 @@ MsgBoxPresenter& presenter()
 
 int ShowMsgBox(const QString& text, int flags)
 {
-    MsgBoxRequest r{text, flags, gSettings.AppTitle};
+    return ShowMsgBox(text, flags, gSettings.AppTitle);
+}
+
+int ShowMsgBox(const QString& text, int flags, const QString& caption)
+{
+    MsgBoxRequest r{text, flags, caption};
     return presenter()(r);
 }
 

@@ -23,13 +23,15 @@ enum MsgBoxResult : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 struct MsgBoxRequest {
     QString text;     // "\r" already turned into line breaks is up to the presenter
     int flags = 0;
-    QString caption;  // always the program title
+    QString caption;  // the program title unless the caller names one
 };
 
 using MsgBoxPresenter = std::function<int(const MsgBoxRequest&)>;
 
 // Shows Text with AppTitle as caption; returns the pressed button.
 int ShowMsgBox(const QString& text, int flags = MB_OK | MB_ICONINFORMATION);
+// The same box under its own caption (an error box of one operation).
+int ShowMsgBox(const QString& text, int flags, const QString& caption);
 
 // Replaces the presenter; returns the previous one.
 MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter presenter);

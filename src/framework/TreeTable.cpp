@@ -98,6 +98,22 @@ QString TreeTable::SavedNodeText(const QString& name, const QString& code)
     return rtrimmed(name) + QStringLiteral(" (") + code.trimmed() + QLatin1Char(')');
 }
 
+QString TreeTable::NameField() const
+{
+    const int column = showFields.value(1, -1);
+    if (column < 2)
+        return QString();
+    return TableColumns(table).value(column);
+}
+
+QString TreeTable::DesField() const
+{
+    for (const QString& c : TableColumns(table))
+        if (c.compare(QLatin1String("Des"), Qt::CaseInsensitive) == 0)
+            return c;
+    return QString();
+}
+
 QList<TreeNodeRow> TreeTable::LoadRows() const
 {
     QList<TreeNodeRow> out;

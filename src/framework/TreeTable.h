@@ -36,6 +36,11 @@ public:
     // Rows elsewhere that store this tree's code: a changed code follows into them.
     CodeColumns keyReferences;
 
+    // The column of the node's name (the first shown one) and the description
+    // column "Des"; empty when the table has none.
+    QString NameField() const;
+    QString DesField() const;
+
     // Every row in TreeID order with its node text.
     QList<TreeNodeRow> LoadRows() const;
     // " value1 value2 (code)" from the shown columns of a row.

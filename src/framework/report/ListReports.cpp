@@ -84,8 +84,7 @@ void TBandReport::resetTable(int fields)
 
 bool TBandReport::LoadPageSettings(bool rowBands)
 {
-    if (!CheckPrinterInstalled())
-        return false;
+    // Preview and PDF need no printer: without one the page is A4.
     m_setup = LoadReportPageSetup(ReportName);
     m_lastLeft = m_lastWidth = m_printed = 0;
 

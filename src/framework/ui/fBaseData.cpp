@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "ListReports.h"
 #include "MsgBox.h"
+#include "PickerHooks.h"
 #include "Registry.h"
 #include "Report.h"
 #include "ReportDataset.h"
@@ -36,14 +37,17 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, b
     return b;
 }
 
+// A hidden item stays out of the menu but keeps its shortcut: a hidden
+// action's shortcut never fires.
 QAction* menuAction(QWidget* owner, QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
-                    bool visible = true)
+                    bool inMenu = true)
 {
     auto* a = new QAction(caption, owner);
     a->setObjectName(QString::fromLatin1(name));
     a->setShortcut(key);
-    a->setVisible(visible);
-    menu->addAction(a);
+    a->setShortcutContext(Qt::WindowShortcut);
+    if (inMenu)
+        menu->addAction(a);
     owner->addAction(a);
     return a;
 }
@@ -55,6 +59,7 @@ QAction* menuAction(QWidget* owner, QMenu* menu, const char* name, const QString
 TfrmBaseData::TfrmBaseData(QWidget* parent) : TFormBaseModal(parent)
 {
     setObjectName(QStringLiteral("frmBaseData"));
+    FirstSize = QSize(600, 440);
     PanelLeft->hide();
     auto* grid = new QGridLayout(PanelRight);
     Label1 = new QLabel(QStringLiteral("编号或名称"), PanelRight);
@@ -365,21 +370,37 @@ void TfrmBaseData::SpeedButton2Click()
         return;
     }
     RptReport report;
-    LoadSlotTemplate(report, windowTitle());
+    if (!LoadSlotTemplate(report, windowTitle())) {
+        // No stored template: the list's columns and titles over the rows.
+        const QStringList names = data->fieldNames();
+        QStringList fields;
+        for (int i = 0; i < lvwData->columnCount(); ++i)
+            fields << names.value(f_aShowFields.value(i, -1));
+        RptTemplate layout;
+        if (BuildGridTemplate(listSource(), fields, QStringLiteral("Query1"), layout)) {
+            layout.title = windowTitle();
+            report.setTemplate(layout);
+        }
+    }
     report.setDataset(QStringLiteral("Query1"), data);
     report.title = windowTitle();
     RptShowPreview(report, this);
+}
+
+RptGridSource TfrmBaseData::listSource() const
+{
+    RptGridSource list;
+    list.model = lvwData->model();
+    for (int i = 0; i < lvwData->columnCount(); ++i)
+        list.columnWidths << lvwData->columnWidth(i);
+    return list;
 }
 
 void TfrmBaseData::btnPrintClick()
 {
     TfrmListRpt rpt;
     rpt.ReportName = windowTitle();
-    RptGridSource list;
-    list.model = lvwData->model();
-    for (int i = 0; i < lvwData->columnCount(); ++i)
-        list.columnWidths << lvwData->columnWidth(i);
-    if (rpt.PrepareFromListView(list))
+    if (rpt.PrepareFromListView(listSource()))
         RptShowPreview(rpt.report(), this);
 }
 
@@ -499,9 +520,24 @@ TfrmBaseDataMMF::TfrmBaseDataMMF(QWidget* parent) : TfrmBaseData(parent)
         }
         btnCode->setEnabled(true);
     });
+    edtLocateID->installEventFilter(this);
     connect(edtLocateID, &QLineEdit::returnPressed, btnCode, &QPushButton::click);
     connect(edtLocateID, &QLineEdit::editingFinished, this, [this] { btnCodeClick(); });
     edtLocateNM->setText(QStringLiteral("所有仓库/门店"));
+}
+
+bool TfrmBaseDataMMF::eventFilter(QObject* o, QEvent* e)
+{
+    // A double click picks the warehouse from its tree and filters by it.
+    if (o == edtLocateID && e->type() == QEvent::MouseButtonDblClick) {
+        const QString code = LocatePicker() ? LocatePicker()(this) : QString();
+        if (!code.trimmed().isEmpty()) {
+            edtLocateID->setText(code.trimmed());
+            btnCodeClick();
+        }
+        return true;
+    }
+    return TfrmBaseData::eventFilter(o, e);
 }
 
 PickRows TfrmBaseDataMMF::loadRows()

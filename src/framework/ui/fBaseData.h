@@ -6,6 +6,7 @@
 // (empty after Cancel). Add, edit and delete are guarded by the rights of the
 // table's own function (FunctionId; set by SetTable, "Color" for the colours).
 
+#include "ListReports.h"
 #include "PickerData.h"
 #include "fBaseModal.h"
 
@@ -85,6 +86,8 @@ protected:
     void saveColumnWidths();
     void openEditor(bool isNew);
     QString selectedCode() const;
+    // The list as a print takes it.
+    RptGridSource listSource() const;
     QTreeWidgetItem* selectedItem() const;
 
 private:
@@ -125,6 +128,7 @@ public:
 protected:
     PickRows loadRows() override;
     void FormShow() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 // Adds or edits one row of a code table for a picker.

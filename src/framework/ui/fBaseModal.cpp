@@ -79,6 +79,10 @@ void TFormBaseModal::LoadGeometry()
                         v, false);
     bool ok = false;
     QRect g = geometry();
+    if (!m_firstSized) {
+        m_firstSized = true;
+        g.setSize((FirstSize.isValid() ? FirstSize : g.size()).expandedTo(sizeHint()));
+    }
     if (int t = v[0].trimmed().toInt(&ok); ok)
         g.moveTop(t);
     if (int l = v[1].trimmed().toInt(&ok); ok)

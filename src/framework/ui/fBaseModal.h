@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSize>
 
 class QBoxLayout;
 class QSplitter;
@@ -36,6 +37,10 @@ public:
     void LoadGeometry();
     void SaveGeometry();
 
+    // The size of the first show, before a size is stored (the current size
+    // when not set); at least the size the content asks for.
+    QSize FirstSize;
+
     // Puts the tool-button panel on the left (tree editors) instead of the bottom.
     void SetButtonsOnLeft(int width = 78);
 
@@ -55,5 +60,6 @@ protected:
 private:
     QBoxLayout* m_buttons;
     bool m_created = false;
+    bool m_firstSized = false;
     bool m_closing = false;
 };

@@ -63,6 +63,7 @@ void walkTree(QTreeWidget* tree, const std::function<void(QTreeWidgetItem*, int)
 TfrmBaseTree::TfrmBaseTree(QWidget* parent) : TFormBaseModal(parent)
 {
     setObjectName(QStringLiteral("frmBaseTree"));
+    FirstSize = QSize(680, 500);
     SetButtonsOnLeft(78);
     setCaption(btnRefresh, QStringLiteral("刷新"), true);
     setCaption(btnPrint, QStringLiteral("打印"), true);
@@ -110,6 +111,11 @@ TfrmBaseTree::TfrmBaseTree(QWidget* parent) : TFormBaseModal(parent)
     edtName = new TZEdit(TabSheet1);
     edtName->setObjectName(QStringLiteral("edtName"));
     form->addRow(Label2, edtName);
+    Label3 = new QLabel(QStringLiteral("说明"), TabSheet1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    edtDes = new TZEdit(TabSheet1);
+    edtDes->setObjectName(QStringLiteral("edtDes"));
+    form->addRow(Label3, edtDes);
     chkReturn = new QCheckBox(QStringLiteral("回车键确认存盘"), TabSheet1);
     chkReturn->setObjectName(QStringLiteral("chkReturn"));
     chkReturn->setChecked(true);
@@ -182,10 +188,11 @@ TfrmBaseTree::TfrmBaseTree(QWidget* parent) : TFormBaseModal(parent)
     connect(btnCancel, &QPushButton::clicked, this, &TfrmBaseTree::btnCancelClick);
     connect(edtName, &QLineEdit::textChanged, this,
             [this](const QString& t) { btnOK->setEnabled(!t.trimmed().isEmpty()); });
-    connect(edtName, &QLineEdit::returnPressed, this, [this] {
-        if (chkReturn->isChecked())
-            btnOK->click();
-    });
+    for (TZEdit* e : {edtName, edtDes})
+        connect(e, &QLineEdit::returnPressed, this, [this] {
+            if (chkReturn->isChecked())
+                btnOK->click();
+        });
     connect(tvwData, &QTreeWidget::currentItemChanged, this, [this] { tvwDataChange(); });
     connect(tvwData, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (!f_bPickMode)
@@ -237,8 +244,22 @@ void TfrmBaseTree::FormShow()
                          : GetUserRights(gLogin.CurrentUserId, FunctionId.trimmed());
     }
     loadGeometry();
+    readFieldNames();
     LoadTree();
     walkTree(tvwData, [this](QTreeWidgetItem* item, int depth) { item->setExpanded(depth < f_iExpandLevel); });
+}
+
+void TfrmBaseTree::readFieldNames()
+{
+    try {
+        m_nameField = f_tblData.NameField();
+        m_desField = f_tblData.DesField();
+    } catch (const SqlError&) {
+        m_nameField.clear();
+        m_desField.clear();
+    }
+    Label3->setVisible(!m_desField.isEmpty());
+    edtDes->setVisible(!m_desField.isEmpty());
 }
 
 void TfrmBaseTree::loadGeometry()
@@ -361,11 +382,7 @@ void TfrmBaseTree::btnNewClick()
 {
     if (!openRecordPage(btnNew))
         return;
-    try {
-        edtID->setText(f_tblData.NextCode(f_sCurID));
-    } catch (const SqlError&) {
-        edtID->clear();
-    }
+    edtID->setText(NextChildCode());
     ClearFields();
     lblStatus->setText(kNew);
     setEditing(false);
@@ -407,34 +424,48 @@ void TfrmBaseTree::btnOKClick()
     SaveRecord();
 }
 
-bool TfrmBaseTree::SaveRecord()
+QString TfrmBaseTree::NextChildCode()
 {
-    const bool isNew = isNewStatus();
-    const QString code = edtID->text().trimmed();
-    QTreeWidgetItem* item = tvwData->currentItem();
+    try {
+        return f_tblData.NextCode(f_sCurID);
+    } catch (const SqlError&) {
+        return QString();
+    }
+}
+
+bool TfrmBaseTree::StoreRecord(bool isNew, const QString& code, const QVariantMap& fields)
+{
     bool done = false;
     try {
-        QVariantMap fields;
-        SaveFields(fields);
-        if (isNew) {
-            done = item && f_tblData.SaveNew(f_sCurTreeID, code, fields);
-            if (done) {
-                new QTreeWidgetItem(item, {edtName->text().trimmed() + QStringLiteral(" (") + code + QLatin1Char(')')});
-                item->setExpanded(true);
-            }
-        } else {
-            done = f_tblData.SaveEdit(f_sOldID, edtID->text(), fields);
-            if (done && item)
-                item->setText(0, TreeTable::SavedNodeText(edtName->text(), code));
-        }
+        done = isNew ? f_tblData.SaveNew(f_sCurTreeID, code, fields) : f_tblData.SaveEdit(f_sOldID, code, fields);
         if (done)
             WriteSysEventLog(windowTitle(), lblStatus->text(), edtID->text(), edtName->text());
     } catch (const SqlError&) {
         done = false;
     }
-    if (!done) {
+    if (!done)
+        ShowMsgBox(QStringLiteral("数据保存失败!"), MB_OK | MB_ICONINFORMATION);
+    return done;
+}
+
+bool TfrmBaseTree::SaveRecord()
+{
+    const bool isNew = isNewStatus();
+    const QString code = edtID->text().trimmed();
+    QTreeWidgetItem* item = tvwData->currentItem();
+    if (isNew && !item) {
         ShowMsgBox(QStringLiteral("数据保存失败!"), MB_OK | MB_ICONINFORMATION);
         return false;
+    }
+    QVariantMap fields;
+    SaveFields(fields);
+    if (!StoreRecord(isNew, code, fields))
+        return false;
+    if (isNew) {
+        new QTreeWidgetItem(item, {TreeTable::SavedNodeText(edtName->text(), code)});
+        item->setExpanded(true);
+    } else if (item) {
+        item->setText(0, TreeTable::SavedNodeText(edtName->text(), code));
     }
     if (isNew) {
         if (ShowMsgBox(QStringLiteral("数据保存成功，继续新增下一条吗?"), MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
@@ -575,17 +606,33 @@ void TfrmBaseTree::btnPrintClick()
 
 void TfrmBaseTree::PrintTree(bool print)
 {
+    bool waiting = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TfrmListRpt rpt;
-    rpt.ReportName = windowTitle();
-    const bool prepared = rpt.PrepareFromTreeView(tvwData->model());
-    QApplication::restoreOverrideCursor();
-    if (!prepared)
-        return;
-    if (print)
-        RptPrintDirect(rpt.report());
-    else
-        RptShowPreview(rpt.report(), this);
+    const auto stopWaiting = [&waiting] {
+        if (waiting)
+            QApplication::restoreOverrideCursor();
+        waiting = false;
+    };
+    QString error;
+    try {
+        TfrmListRpt rpt;
+        rpt.ReportName = windowTitle();
+        const bool prepared = rpt.PrepareFromTreeView(tvwData->model());
+        stopWaiting();
+        if (!prepared)
+            return;
+        if (print) {
+            if (!RptPrintDirect(rpt.report()))
+                error = QStringLiteral("打印机拒绝了打印任务!");
+        } else {
+            RptShowPreview(rpt.report(), this);
+        }
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    stopWaiting();
+    if (!error.isEmpty())
+        ShowMsgBox(error, MB_OK | MB_ICONERROR, QStringLiteral("打印出错"));
 }
 
 void TfrmBaseTree::btnPageSetupClick()
@@ -663,5 +710,28 @@ void TfrmBaseTree::keyPressEvent(QKeyEvent* e)
 void TfrmBaseTree::ClearFields()
 {
     edtName->clear();
+    edtDes->clear();
     edtName->setFocus();
+}
+
+void TfrmBaseTree::ShowFields(const RowValues& record)
+{
+    if (!m_nameField.isEmpty())
+        edtName->setText(record.text(m_nameField).trimmed());
+    if (!m_desField.isEmpty())
+        edtDes->setText(record.text(m_desField));
+}
+
+void TfrmBaseTree::SaveFields(QVariantMap& record)
+{
+    if (!m_nameField.isEmpty())
+        record.insert(m_nameField, edtName->text().trimmed());
+    if (!m_desField.isEmpty())
+        record.insert(m_desField, edtDes->text());
+}
+
+void TfrmBaseTree::CopyFields(QVariantMap& dest, const RowValues& source)
+{
+    if (!m_desField.isEmpty())
+        dest.insert(m_desField, source.value(m_desField));
 }

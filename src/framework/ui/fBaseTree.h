@@ -58,8 +58,11 @@ public:
     QLabel* lblStatus;
     QLabel* Label1;
     QLabel* Label2;
+    QLabel* Label3;
     TZEdit* edtID;
     TZEdit* edtName;
+    // The description; shown when the table has a "Des" column.
+    TZEdit* edtDes;
     QCheckBox* chkReturn;
     QPushButton* btnOK;
     QPushButton* btnCancel;
@@ -78,7 +81,7 @@ public:
     virtual void btnDelClick();
     void btnCopyClick() { markNode(true); }
     void btnCutClick() { markNode(false); }
-    void btnPasteClick();
+    virtual void btnPasteClick();
     void btnLocateClick();
     void btnPrintClick();
     void btnPageSetupClick();
@@ -89,11 +92,17 @@ public:
     void popNotExpandClick();
 
 protected:
-    // Hooks: descendants call the base first.
-    virtual void CopyFields(QVariantMap& dest, const RowValues& source) {}
-    virtual void SaveFields(QVariantMap& record) {}
-    virtual void ShowFields(const RowValues& record) {}
+    // Hooks: descendants call the base first. The base moves the name (the
+    // first shown column) and the description between the row and its boxes.
+    virtual void CopyFields(QVariantMap& dest, const RowValues& source);
+    virtual void SaveFields(QVariantMap& record);
+    virtual void ShowFields(const RowValues& record);
     virtual void ClearFields();
+    // The code offered for a new child of the selected node.
+    virtual QString NextChildCode();
+    // Stores the new child of the selected node (isNew) or the loaded row,
+    // with the event-log row; a failure is told. True when stored.
+    virtual bool StoreRecord(bool isNew, const QString& code, const QVariantMap& fields);
 
     // Deletes the node's subtree (after the rights test, the root refusal and
     // the question); descendants that remove companion rows join its unit.
@@ -118,4 +127,7 @@ private:
     void markNode(bool copy);
     void loadGeometry();
     void saveGeometry();
+    // Name and description columns of f_tblData, read at show.
+    void readFieldNames();
+    QString m_nameField, m_desField;
 };

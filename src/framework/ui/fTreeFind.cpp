@@ -21,6 +21,7 @@ TfrmTreeFind::TfrmTreeFind(QWidget* parent) : QDialog(parent)
     edtContent = new TZEdit(this);
     edtContent->setObjectName(QStringLiteral("edtContent"));
     edtContent->setToolTip(QStringLiteral("可以录入编号或名称进行模糊查找"));
+    edtContent->setMinimumWidth(240);
     line->addWidget(Label2);
     line->addWidget(edtContent);
     outer->addLayout(line);

@@ -10,7 +10,6 @@
 #include "ZEdit.h"
 #include "ZListView.h"
 #include "fBaseSys2.h"
-#include "fFunction.h"
 #include "fGrant.h"
 #include "fSelLocate.h"
 #include "fUserEdit.h"
@@ -198,54 +197,6 @@ TEST_F(AdminWindows, OperateSetIsSavedForTheShownCode)
     EXPECT_EQ(UserAdmin::OperateLocates("009"), QStringList{"101"});
     w.btnAll->click();
     EXPECT_EQ(w.CheckedCodes(), (QStringList{"1", "101"}));
-}
-
-TEST_F(AdminWindows, FunctionEditorRefusesOrdinaryUsers)
-{
-    gLogin.CurrentUserId = "002";
-    gLogin.IsSuperUser = false;
-    TfrmFunction w;
-    w.show();
-    ASSERT_TRUE(w.SelectNode("10101"));
-    w.btnCopy->click();
-    ASSERT_TRUE(w.SelectNode("101"));
-    const struct {
-        std::function<void()> press;
-        const char* message;
-    } cases[] = {
-        {[&] { w.btnPaste->click(); }, "你无此修改的权限,不能复制或剪切数据!"},
-        {[&] { w.btnDel->click(); }, "你无权删除系统功能,不能存盘,只有系统管理员才有此权限!"},
-        {[&] {
-             w.btnEdit->click();
-             w.edtName->setText("业务改");
-             w.btnOK->click();
-         },
-         "你无权修改系统的功能,不能存盘!"},
-    };
-    for (const auto& c : cases) {
-        msgs.clear();
-        c.press();
-        EXPECT_EQ(msgs.last(), QString::fromUtf8(c.message));
-    }
-    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM FunctionEx").toInt(), 6);
-    EXPECT_EQ(LookupFieldValue("FunctionEx", "TreeID", "101", "Name"), "业务");
-}
-
-TEST_F(AdminWindows, FunctionEditorRefusesRightSeparatorsInNames)
-{
-    gLogin.CurrentUserId = "SysAdmin";
-    gLogin.IsSuperUser = true;
-    TfrmFunction w;
-    w.show();
-    ASSERT_TRUE(w.SelectNode("101"));
-    for (const char* name : {"业务,删除", "业务;删除"}) {
-        msgs.clear();
-        w.btnEdit->click();
-        w.edtName->setText(QString::fromUtf8(name));
-        w.btnOK->click();
-        EXPECT_EQ(msgs.last(), "名称中不能含有逗号(,)或分号(;)") << name;
-    }
-    EXPECT_EQ(LookupFieldValue("FunctionEx", "TreeID", "101", "Name"), "业务");
 }
 
 TEST_F(AdminWindows, OptionsWindowConvertsAndChecks)

@@ -222,17 +222,27 @@ TEST_F(ListReports, PageSizeForEveryResolution)
     EXPECT_EQ(broken.pageHeight, 297);
 }
 
-TEST_F(ListReports, NoPrinterMeansNothingPrepared)
+TEST_F(ListReports, NoPrinterStillPreviewsAndExportsOnA4)
 {
     printers.clear();
     MsgRecorder msgs;
+    QStandardItemModel model(2, 1);
+    model.setHorizontalHeaderLabels({"名称"});
+    model.setItem(0, 0, new QStandardItem("总仓"));
+    model.setItem(1, 0, new QStandardItem("分店"));
+    RptGridSource grid;
+    grid.model = &model;
+    grid.columnWidths = {120};
     TfrmListRpt rpt;
     rpt.ReportName = uniqueName();
-    EXPECT_FALSE(rpt.PrepareFromGrid(RptGridSource{}, rmAllRows));
+    ASSERT_TRUE(rpt.PrepareFromGrid(grid, rmAllRows));
+    EXPECT_EQ(rpt.pageSetup().pageWidth, 210);
+    EXPECT_TRUE(rpt.report().prepare().texts().contains("分店"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(rpt.report().exportPdf(dir.filePath("a4.pdf")));
     TfrmBaseDataRpt rec;
-    EXPECT_FALSE(rec.Prepare());
-    ASSERT_EQ(msgs.count(), 2);
-    EXPECT_EQ(msgs.last(), "本系统未安装打印机，请先行安装!");
+    EXPECT_TRUE(rec.Prepare());
+    EXPECT_EQ(msgs.count(), 0);
 }
 
 TEST_F(ListReports, RecordReportPrintsItsLabels)

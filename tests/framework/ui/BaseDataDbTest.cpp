@@ -1,11 +1,15 @@
 #include "Globals.h"
 #include "MsgRecorder.h"
+#include "PageSettings.h"
+#include "PickerHooks.h"
 #include "Rights.h"
 #include "SqlServices.h"
 #include "TestDb.h"
 #include "ZEdit.h"
 #include "ZListView.h"
 #include "fBaseData.h"
+#include "fPageSetup.h"
+#include "fRptPreview.h"
 #include "fShowMatImage.h"
 
 #include <QApplication>
@@ -194,4 +198,63 @@ TEST_F(BaseData, GoodsPickerAndPicture)
     EXPECT_EQ(msgs.count(), 1);
     ShowGoodsPicture("A200");
     EXPECT_EQ(msgs.last(), "当前货品无图片！");
+}
+
+// Without a printer: Ctrl+P previews the list, Ctrl+O opens the page set-up
+// with its values, and 模板打印 without a stored template prints the list's
+// columns; the goods picker's warehouse box picks by double click.
+TEST_F(BaseData, HiddenPrintCommandsAndTheBuiltInLayout)
+{
+    MsgRecorder msgs;
+    const PrinterCatalogue previous = SetPrinterCatalogue([] { return QList<PrinterDesc>{}; });
+    TfrmBaseData w;
+    w.SetTable("单位", "UnitID", "UnitID", 1, "Unit");
+    w.FillList({"编号", "名称"}, {0, 1});
+    w.show();
+    EXPECT_GE(w.width(), 600);
+    EXPECT_GE(w.lvwData->columnWidth(1), 200);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    int pages = -1;
+    auto answerPreview = [&pages] {
+        QTimer::singleShot(0, [&pages] {
+            auto* preview = qobject_cast<TfrmRptPreview*>(QApplication::activeModalWidget());
+            ASSERT_NE(preview, nullptr);
+            pages = preview->pageCount();
+            preview->reject();
+        });
+    };
+    answerPreview();
+    QTest::keyClick(w.lvwData, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(pages, 1);
+
+    QString leftMargin;
+    QTimer::singleShot(0, [&leftMargin] {
+        auto* setup = qobject_cast<TfrmPageSetup*>(QApplication::activeModalWidget());
+        ASSERT_NE(setup, nullptr);
+        QCoreApplication::processEvents();
+        leftMargin = setup->edtLeftMargin->text();
+        setup->reject();
+    });
+    QTest::keyClick(w.lvwData, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(leftMargin, "60");
+
+    pages = -1;
+    answerPreview();
+    w.SpeedButton2->click();
+    EXPECT_EQ(pages, 1);
+    SetPrinterCatalogue(previous);
+
+    ExecuteSQL("INSERT INTO Locate (LocateID, TreeID, Name) VALUES ('101', '101', '总仓')");
+    const CodePicker before = LocatePicker();
+    LocatePicker() = [](QWidget*) { return QStringLiteral("101"); };
+    TfrmBaseDataMMF goods;
+    goods.SetTable("客户清单", "CustomerID", "CustomerID", 0, "Customer");
+    goods.FillList({"编号", "名称"}, {0, 1});
+    goods.show();
+    QTest::mouseDClick(goods.edtLocateID, Qt::LeftButton);
+    EXPECT_EQ(goods.edtLocateID->text(), "101");
+    EXPECT_EQ(goods.edtLocateNM->text(), "总仓");
+    EXPECT_EQ(listCodes(goods), QStringList());
+    LocatePicker() = before;
 }

@@ -1,14 +1,19 @@
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "MsgRecorder.h"
+#include "PageSettings.h"
 #include "Rights.h"
 #include "SqlServices.h"
 #include "TestDb.h"
 #include "ZEdit.h"
+#include "FrameworkWindows.h"
+#include "WindowRegistry.h"
 #include "fBaseTree.h"
 #include "fTreeFind.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTest>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -229,4 +234,103 @@ TEST_F(BaseTree, APickerKeepsTheTreesOwnRights)
     w.btnNew->click();
     EXPECT_EQ(msgs.count(), 0);
     EXPECT_TRUE(w.pgeData->isVisibleTo(&w));
+}
+
+// The delivered trees as the menu and the user editor's department picker
+// open them: the base alone keeps the name and the description.
+TEST_F(BaseTree, KeepsNamesOfTheDeliveredTrees)
+{
+    WindowRegistry windows;
+    RegisterFrameworkWindows(windows);
+    struct Case {
+        const char* what;
+        std::function<TfrmBaseTree*()> open;
+        const char* table;
+        const char* key;
+        const char* nameColumn;
+    };
+    const Case cases[] = {
+        {"货品分类", [&] { return static_cast<TfrmBaseTree*>(windows.Find("actSeries")->window.create(nullptr)); },
+         "Series", "SeriesID", "Name"},
+        {"仓库门店档案", [&] { return static_cast<TfrmBaseTree*>(windows.Find("actLocate")->window.create(nullptr)); },
+         "Locate", "LocateID", "Name"},
+        {"部门档案",
+         [] {
+             auto* w = new TfrmBaseTree;
+             w->setWindowTitle("部门档案");
+             w->f_tblData = TreeTable("Dept", "DeptID", gSettings.DeptTreeRule, gSettings.DeptCodeRule, {0, 2});
+             w->f_bPickMode = true;
+             return w;
+         },
+         "Dept", "DeptID", "DeptNM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MsgRecorder msgs;
+        std::unique_ptr<TfrmBaseTree> w(c.open());
+        w->show();
+        w->SelectCode("1");
+        w->btnNew->click();
+        const QString code = w->edtID->text();
+        EXPECT_TRUE(w->edtDes->isVisibleTo(w.get()));
+        w->edtName->setText("男装");
+        w->edtDes->setText("春夏");
+        msgs.answers = {IDCANCEL}; // no further new child
+        QTest::keyClick(w->edtName, Qt::Key_Return);
+        EXPECT_EQ(LookupFieldValue(c.table, c.key, code, c.nameColumn), "男装");
+        EXPECT_EQ(LookupFieldValue(c.table, c.key, code, "Des"), "春夏");
+        w->btnRefresh->click();
+        ASSERT_NE(w->NodeOfCode(code), nullptr);
+        EXPECT_EQ(w->NodeOfCode(code)->text(0).trimmed(), "男装 (" + code + ")");
+
+        // 修改 shows the selected row, and 确认 renames that row only.
+        w->SelectCode(code);
+        w->btnEdit->click();
+        EXPECT_EQ(w->edtName->text(), "男装");
+        w->edtName->setText("女装");
+        w->SelectCode("1");
+        w->btnEdit->click();
+        EXPECT_EQ(w->edtName->text(), LookupFieldValue(c.table, c.key, "1", c.nameColumn));
+        w->SelectCode(code);
+        w->btnEdit->click();
+        w->edtName->setText("童装");
+        w->btnOK->click();
+        EXPECT_EQ(LookupFieldValue(c.table, c.key, code, c.nameColumn), "童装");
+        EXPECT_EQ(LookupFieldValue(c.table, c.key, code, "Des"), "春夏");
+        EXPECT_NE(LookupFieldValue(c.table, c.key, "1", c.nameColumn), "童装");
+        // An optional screenshot of the renamed node with its record page.
+        if (const QString dir = qEnvironmentVariable("KOVI_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            w->SelectCode(code);
+            w->btnEdit->click();
+            QApplication::processEvents();
+            EXPECT_TRUE(w->grab().save(QDir(dir).filePath(QStringLiteral("tree-%1.png").arg(c.table))));
+        }
+        w->close();
+    }
+}
+
+TEST_F(BaseTree, AFailedPrintIsTold)
+{
+    MsgRecorder msgs;
+    const PrinterCatalogue previous = SetPrinterCatalogue([] { return QList<PrinterDesc>{}; });
+    TfrmTestCity w;
+    w.show();
+    w.PrintTree(true);
+    SetPrinterCatalogue(previous);
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.messages[0].caption, "打印出错");
+    EXPECT_EQ(msgs.messages[0].flags & 0xF0, int(MB_ICONERROR));
+}
+
+// First shows, before any size is stored, show the whole window.
+TEST_F(BaseTree, FirstSizesShowTheContent)
+{
+    TfrmTestCity w;
+    w.show();
+    EXPECT_GE(w.width(), 640);
+    EXPECT_GE(w.height(), 480);
+    TfrmTreeFind find;
+    find.show();
+    EXPECT_GE(find.edtContent->width(), 240);
+    EXPECT_GE(find.width(), find.sizeHint().width());
 }

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -135,7 +136,14 @@ void TfrmPageSetup::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!m_loaded) {
         m_loaded = true;
-        LoadSettings();
+        // Without a printer the values still show; the message comes once the
+        // dialog is on screen, not over an unpainted frame.
+        if (InstalledPrinters().isEmpty()) {
+            showValues(PrinterDesc{});
+            QTimer::singleShot(0, this, [] { CheckPrinterInstalled(); });
+        } else {
+            LoadSettings();
+        }
     }
 }
 
@@ -156,7 +164,12 @@ void TfrmPageSetup::LoadSettings()
     m_loaded = true;
     if (!fillPrinters())
         return;
-    const QStringList defaults = PageSetupDialogDefaults(ReportName, CurrentPrinter());
+    showValues(CurrentPrinter());
+}
+
+void TfrmPageSetup::showValues(const PrinterDesc& printer)
+{
+    const QStringList defaults = PageSetupDialogDefaults(ReportName, printer);
     const QStringList v = ReadPageSettings(ReportName, defaults);
     auto size = [&](int i) {
         bool ok = false;

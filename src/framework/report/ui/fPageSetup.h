@@ -1,6 +1,8 @@
 #pragma once
 // "页面设置": the page settings of one report name.
 
+#include "PageSettings.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -36,5 +38,7 @@ protected:
 
 private:
     bool fillPrinters();
+    // The stored values, or the defaults for the printer, into the controls.
+    void showValues(const PrinterDesc& printer);
     bool m_loaded = false;
 };

@@ -130,7 +130,8 @@ bool RptPrintDirect(const RptReport& report, const QString& printerName)
         return false;
     QPrinter printer(QPrinter::HighResolution);
     const QString name = printerName.isEmpty() ? CurrentPrinter().name : printerName;
-    if (!name.isEmpty())
-        printer.setPrinterName(name);
+    if (name.isEmpty())
+        return false; // no printer installed
+    printer.setPrinterName(name);
     return RptPrintDocument(doc, printer);
 }

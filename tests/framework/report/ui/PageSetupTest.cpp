@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,7 +125,13 @@ TEST_F(PageSetup, CancelAndMissingPrintersWriteNothing)
     TfrmPageSetup dlg;
     dlg.ReportName = report;
     dlg.show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(msgs.last(), "本系统未安装打印机，请先行安装!");
+    // The dialog still shows its values at its full size.
+    EXPECT_EQ(dlg.edtLeftMargin->text(), "60");
+    EXPECT_EQ(dlg.edtTiTle->text(), report);
+    EXPECT_GT(dlg.width(), 300);
+    EXPECT_GT(dlg.height(), 200);
     EXPECT_FALSE(dlg.confirm());
     EXPECT_EQ(msgs.count(), 2);
     EXPECT_TRUE(stored(report)[psLeftMargin].isEmpty());
