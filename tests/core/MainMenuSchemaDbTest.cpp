@@ -1,3 +1,4 @@
+#include "GeneralRoutines.h"
 #include "GrantEditor.h"
 #include "MainMenu.h"
 #include "MsgRecorder.h"
