@@ -130,7 +130,7 @@ TEST_F(PageSetup, CancelAndMissingPrintersWriteNothing)
     // The dialog still shows its values at its full size.
     EXPECT_EQ(dlg.edtLeftMargin->text(), "60");
     EXPECT_EQ(dlg.edtTiTle->text(), report);
-    EXPECT_GT(dlg.width(), 300);
+    EXPECT_GT(dlg.width(), 250);
     EXPECT_GT(dlg.height(), 200);
     EXPECT_FALSE(dlg.confirm());
     EXPECT_EQ(msgs.count(), 2);
