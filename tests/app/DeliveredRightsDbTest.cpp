@@ -2,6 +2,7 @@
 // the rights editor; that user opens the window from the menu, may press 新增
 // and is refused 删除.
 
+#include "ZCheckBox.h"
 #include "fBaseTree.h"
 #include "fGrant.h"
 #include "fMain.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
