@@ -94,11 +94,12 @@ TEST_F(DeliveredRights, AGrantedNewButtonPassesAndDeleteIsRefused)
     bool opened = false;
     whenTreeEditorShows([&](TfrmBaseTree* tree) {
         opened = true;
-        tree->btnNew->click();
-        EXPECT_FALSE(msgs.anyStartsWith("你无此按钮的权限!")) << qPrintable(msgs.last());
-        msgs.clear();
+        // 删除 first: 新增 opens the record page, which disables it.
         tree->btnDel->click();
         EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+        msgs.clear();
+        tree->btnNew->click();
+        EXPECT_FALSE(msgs.anyStartsWith("你无此按钮的权限!")) << qPrintable(msgs.last());
         screenshot(tree, "series-as-granted-user.png");
     });
     main.findChild<QAction*>("actSeries")->trigger();
