@@ -2,6 +2,7 @@
 // the rights editor; that user opens the window from the menu, may press 新增
 // and is refused 删除.
 
+#include "ZCheckBox.h"
 #include "fBaseTree.h"
 #include "fGrant.h"
 #include "fMain.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -92,11 +94,12 @@ TEST_F(DeliveredRights, AGrantedNewButtonPassesAndDeleteIsRefused)
     bool opened = false;
     whenTreeEditorShows([&](TfrmBaseTree* tree) {
         opened = true;
-        tree->btnNew->click();
-        EXPECT_FALSE(msgs.anyStartsWith("你无此按钮的权限!")) << qPrintable(msgs.last());
-        msgs.clear();
+        // 删除 first: 新增 opens the record page, which disables it.
         tree->btnDel->click();
         EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+        msgs.clear();
+        tree->btnNew->click();
+        EXPECT_FALSE(msgs.anyStartsWith("你无此按钮的权限!")) << qPrintable(msgs.last());
         screenshot(tree, "series-as-granted-user.png");
     });
     main.findChild<QAction*>("actSeries")->trigger();
