@@ -72,13 +72,13 @@ QString plainDecimalText(const QString& s)
     return end == n ? s : s.left(end);
 }
 
-// A double as Money::fromVariant reads it (written with six decimals, rounded
-// half up to four) and writes it back without trailing zeros, in a stack
-// buffer. Null when the whole part is too big for Money.
+// A double as Money::fromVariant reads it (its shortest decimal text, rounded
+// half away from zero to four decimals once) and writes it back without
+// trailing zeros, in a stack buffer. Null when the whole part is too big for Money.
 QString plainDoubleText(double d)
 {
     char buf[400];
-    const auto written = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 6);
+    const auto written = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
     if (written.ec != std::errc())
         return {};
     const int n = int(written.ptr - buf);
@@ -88,12 +88,14 @@ QString plainDoubleText(double d)
     int digits = 0;
     for (; k < n && buf[k] != '.'; ++k, ++digits)
         whole = whole * 10 + (buf[k] - '0');
-    if (digits == 0 || digits > 14 || k + 6 >= n)
+    if (digits == 0 || digits > 14)
         return {};
+    // Decimal i (1-based), or 0 past the end of the text.
+    const auto decimal = [&](int i) { return k + i < n ? buf[k + i] - '0' : 0; };
     int64_t units = whole;
     for (int i = 1; i <= 4; ++i)
-        units = units * 10 + (buf[k + i] - '0');
-    if (buf[k + 5] >= '5')
+        units = units * 10 + decimal(i);
+    if (decimal(5) >= 5)
         ++units;
     char out[32];
     char* p = out;

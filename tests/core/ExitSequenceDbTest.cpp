@@ -46,7 +46,14 @@ protected:
     {
         ExitSequence::StoreLastBackupDate(kExit.date().addDays(-days));
     }
-    int backupFiles() const { return int(QDir(bak.path()).entryList({"*.bak"}, QDir::Files).size()); }
+    int backupFiles() const
+    {
+        // Each backup has its checksum file beside it.
+        int n = 0;
+        for (const QString& f : QDir(bak.path()).entryList(QDir::Files))
+            n += f.endsWith(".sha256") ? 0 : 1;
+        return n;
+    }
 };
 
 } // namespace

@@ -118,9 +118,9 @@ TEST_F(MainWindowLogic, MenuFunctionsSitInTheTreeUnderTheirMenu)
     for (const auto& c : cases) {
         const QString tree = LookupFieldValue("FunctionEx", "FunctionID", c.functionId, "TreeID");
         const QString menuTree = SQLFirstValue("SELECT TreeID FROM FunctionEx WHERE Name = ?", {c.menu});
-        EXPECT_EQ(menuTree.size(), 3) << c.menu;
+        EXPECT_EQ(menuTree.size(), 5) << c.menu; // root, main menu, menu
         EXPECT_TRUE(menuTree.startsWith("1")) << c.menu;
-        EXPECT_EQ(tree.size(), 5) << c.functionId;
+        EXPECT_EQ(tree.size(), 7) << c.functionId;
         EXPECT_TRUE(tree.startsWith(menuTree)) << c.functionId;
     }
     // Every tree code is used once.

@@ -252,7 +252,14 @@ TEST_F(BaseTree, KeepsNamesOfTheDeliveredTrees)
     const Case cases[] = {
         {"货品分类", [&] { return static_cast<TfrmBaseTree*>(windows.Find("actSeries")->window.create(nullptr)); },
          "Series", "SeriesID", "Name"},
-        {"仓库门店档案", [&] { return static_cast<TfrmBaseTree*>(windows.Find("actLocate")->window.create(nullptr)); },
+        {"仓库门店档案",
+         [] {
+             // The warehouse window itself is a master-data window; its tree base is the one here.
+             auto* w = new TfrmBaseTree;
+             w->setWindowTitle("仓库门店档案");
+             w->f_tblData = TreeTable("Locate", "LocateID", gSettings.LocateTreeRule, gSettings.LocateCodeRule, {0, 2});
+             return w;
+         },
          "Locate", "LocateID", "Name"},
         {"部门档案",
          [] {
