@@ -4,6 +4,7 @@
 // Each case prints its ratio to the counter update: it should stay flat in
 // the table size and at most about 3.
 
+#include "BenchDb.h"
 #include "BillNumbering.h"
 #include "DbSession.h"
 #include "DbTrans.h"
@@ -43,20 +44,9 @@ struct Backend {
     QString error;
 };
 
-ConnectionProfile pgProfile(const QString& database)
-{
-    ConnectionProfile p;
-    p.type = DbType::PostgreSQL;
-    p.server = qEnvironmentVariable("KOVI_TEST_PGHOST");
-    p.port = qEnvironmentVariableIntValue("KOVI_TEST_PGPORT");
-    p.user = qEnvironmentVariable("KOVI_TEST_PGUSER", QStringLiteral("postgres"));
-    p.database = database;
-    return p;
-}
-
 bool pgAdmin(const QString& sql, QString* why)
 {
-    auto admin = DbSession::open(pgProfile(QStringLiteral("postgres")), why, QStringLiteral("benchadmin"));
+    auto admin = DbSession::open(BenchDb::pgProfile(QStringLiteral("postgres")), why, QStringLiteral("benchadmin"));
     if (!admin)
         return false;
     QSqlQuery q(admin->db());
@@ -86,7 +76,7 @@ Backend& backend(bool postgres)
         b.error.clear();
         if (!pgAdmin(QStringLiteral("CREATE DATABASE %1").arg(b.pgDatabase), &b.error))
             return b;
-        p = pgProfile(b.pgDatabase);
+        p = BenchDb::pgProfile(b.pgDatabase);
     } else {
         b.dir = std::make_unique<QTemporaryDir>();
         p.type = DbType::SQLite;
