@@ -137,15 +137,19 @@ bool openOn(QSqlQuery& query, const QString& sql, const SqlParams& params, DbSes
     ProbeGuard probe;
     if (!run(query, sql, params)) {
         probe.finish(false);
-        QString err = query.lastError().text();
-        ShowMsgBox(QStringLiteral("数据集打开失败或内容为空,请重试!\rSQL语句:") + sql, MB_OK | MB_ICONINFORMATION);
-        LogSqlFailure(sql, params, err);
+        ReportOpenFailure(sql, params, query.lastError().text());
         return false;
     }
     return true;
 }
 
 } // namespace
+
+void ReportOpenFailure(const QString& sql, const SqlParams& params, const QString& error)
+{
+    ShowMsgBox(QStringLiteral("数据集打开失败或内容为空,请重试!\rSQL语句:") + sql, MB_OK | MB_ICONINFORMATION);
+    LogSqlFailure(sql, params, error);
+}
 
 QSqlQuery NewQuery()
 {

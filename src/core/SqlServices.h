@@ -68,6 +68,8 @@ bool ExecuteSQL(const QString& sql, const SqlParams& params = {}, bool reportErr
 // Opens sql on query (re-bound to the current session if it has no connection).
 // False at once for an empty statement; a failure is swallowed.
 bool OpenQuerySQL(QSqlQuery& query, const QString& sql, const SqlParams& params = {});
+// How OpenQuerySQL reports a statement that failed to open: shown and logged.
+void ReportOpenFailure(const QString& sql, const SqlParams& params, const QString& error);
 // As OpenQuerySQL on the report connection ADOCnt (the main one when there is none).
 bool OpenADOQuerySQL(QSqlQuery& query, const QString& sql, const SqlParams& params = {});
 // Opens and moves to the first row; true when there is one. Swallowed.

@@ -1,6 +1,7 @@
 #include "SqlListModel.h"
 
 #include "DbSession.h"
+#include "PgCursor.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -43,18 +44,18 @@ SqlListModel::SqlListModel(QObject* parent) : QAbstractTableModel(parent)
 SqlListModel::~SqlListModel()
 {
     liveModels().remove(this);
-    stopStatement();
+    // Before the connection they run on goes.
+    m_cursor.reset();
+    m_query = QSqlQuery();
 }
 
 void SqlListModel::dropOwnConnection()
 {
-    // Closed first: the rows still on their way are dropped with the connection.
-    m_own->db().close();
+    m_cursor.reset();
     m_query = QSqlQuery();
-    m_streaming = false;
+    m_own->db().close();
     m_atEnd = true;
     m_own.reset();
-    m_ownPid = 0;
 }
 
 DbSession* SqlListModel::listSession(DbSession& session)
@@ -62,16 +63,11 @@ DbSession* SqlListModel::listSession(DbSession& session)
     if (m_own && m_servedSession == session.connectionName() && sameProfile(m_own->profile(), session.profile()) &&
         m_own->db().isOpen())
         return m_own.get();
+    m_cursor.reset();
     m_own.reset();
-    m_ownPid = 0;
     m_servedSession = session.connectionName();
     QString error;
     m_own = DbSession::open(session.profile(), &error, QStringLiteral("list"));
-    if (!m_own)
-        return nullptr;
-    QSqlQuery pid(m_own->db());
-    if (pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next())
-        m_ownPid = pid.value(0).toInt();
     return m_own.get();
 }
 
@@ -81,15 +77,14 @@ bool SqlListModel::startStatement()
     // Inside a transaction only the session's connection sees the unit's rows.
     if (session.isPostgres() && session.txDepth == 0) {
         if (DbSession* own = listSession(session)) {
-            QSqlQuery q(own->db());
-            // Forward-only makes the driver hand rows over one by one as they come.
-            q.setForwardOnly(true);
-            DbScope scope(own);
-            if (!OpenQuerySQL(q, m_sql, m_params))
+            if (!m_cursor)
+                m_cursor = std::make_unique<PgCursor>(own->db());
+            QString error;
+            if (!m_cursor->declare(m_sql, m_params, &error)) {
+                ReportOpenFailure(m_sql, m_params, error);
                 return false;
-            m_query = std::move(q);
-            m_streaming = true;
-            return true;
+            }
+            return fetchFromCursor(FirstPage);
         }
     }
     QSqlQuery q(session.db());
@@ -100,29 +95,28 @@ bool SqlListModel::startStatement()
     if (!OpenQuerySQL(q, m_sql, m_params))
         return false;
     m_query = std::move(q);
-    m_streaming = false;
     return true;
 }
 
-bool SqlListModel::cancelStream()
+bool SqlListModel::fetchFromCursor(int n)
 {
-    // The server stops sending, so dropping the rest costs one buffer, not the result.
-    DbSession* session = CurrentSession();
-    if (!session || m_ownPid == 0 || session->txPoisoned || !sameProfile(session->profile(), m_own->profile()))
+    if (!m_cursor || !m_cursor->isOpen())
         return false;
-    QSqlQuery q(session->db());
-    q.prepare(QStringLiteral("SELECT pg_cancel_backend(?)"));
-    q.addBindValue(m_ownPid);
-    return q.exec();
+    QString error;
+    if (!m_cursor->fetch(n, m_query, &error)) {
+        ReportOpenFailure(m_sql, m_params, error);
+        return false;
+    }
+    m_asked = n;
+    m_came = 0;
+    return true;
 }
 
 void SqlListModel::stopStatement()
 {
-    // Without a cancel, closing the connection is what stops the server.
-    if (m_streaming && !m_atEnd && m_own && !cancelStream())
-        dropOwnConnection();
+    if (m_cursor)
+        m_cursor->close();
     m_query = QSqlQuery();
-    m_streaming = false;
     m_atEnd = true;
 }
 
@@ -143,14 +137,18 @@ int SqlListModel::readRows(int n, QList<QVariant>& into)
 {
     const int cols = int(m_columns.size());
     int got = 0;
-    while (got < n && m_query.next()) {
+    while (got < n) {
+        if (!m_query.next()) {
+            // A FETCH that filled what it asked for may have more behind it.
+            if (m_cursor && m_cursor->isOpen() && m_came == m_asked && fetchFromCursor(std::max(n - got, FirstPage)))
+                continue;
+            stopStatement();
+            break;
+        }
         for (int c = 0; c < cols; ++c)
             into.append(m_query.value(c));
+        ++m_came;
         ++got;
-    }
-    if (got < n) {
-        m_query.finish();
-        m_atEnd = true;
     }
     return got;
 }

@@ -2,10 +2,11 @@
 // Read-only model over one statement with bound values, for lists and reports.
 // Rows are fetched in pages as the view scrolls, so opening costs one page
 // whatever the size of the result, and memory holds the rows reached plus one
-// page. On PostgreSQL the statement streams on a connection of the list's own
-// (opened with the session's settings), because the driver would otherwise
-// read the whole result at once; inside an open transaction the session's
-// connection runs it, so the list sees the unit's own rows.
+// page. On PostgreSQL the statement runs as a cursor on a connection of the
+// list's own (opened with the session's settings), because the driver would
+// otherwise read the whole result at once and the server would plan for the
+// whole result; inside an open transaction the session's connection runs it,
+// so the list sees the unit's own rows.
 // The horizontal header keeps each column's field name under Qt::UserRole, so
 // grids find columns by field even after their titles were set.
 // Footer totals and the row count come from one aggregate statement over the
@@ -21,6 +22,7 @@
 #include <memory>
 
 class DbSession;
+class PgCursor;
 
 struct ListTotals {
     bool ok = false;      // false when the aggregate failed (the footer stays empty)
@@ -79,7 +81,8 @@ private:
     };
     bool startStatement();
     void stopStatement();
-    bool cancelStream();
+    // The next rows of the cursor into m_query; false at its end or on failure.
+    bool fetchFromCursor(int n);
     void dropOwnConnection();
     DbSession* listSession(DbSession& session);
     // Reads up to n rows onto the end of into; returns how many came.
@@ -89,11 +92,12 @@ private:
     QString m_sql;
     SqlParams m_params;
     QSqlQuery m_query;
-    bool m_streaming = false;               // m_query streams on m_own
+    std::unique_ptr<PgCursor> m_cursor;     // PostgreSQL: the statement's cursor on m_own
+    int m_asked = 0;                        // rows the last FETCH asked for
+    int m_came = 0;                         // rows read from it so far
     bool m_atEnd = true;
     bool m_changing = false;                // a reset or insert is being announced
     std::unique_ptr<DbSession> m_own;       // PostgreSQL: the list's own connection
-    int m_ownPid = 0;
     QString m_servedSession;                // connection name of the session m_own serves
     QSqlRecord m_record;
     QList<Column> m_columns;

@@ -1,5 +1,6 @@
 #include "DbTrans.h"
 #include "MsgRecorder.h"
+#include "PgCursor.h"
 #include "SqlListModel.h"
 #include "SqlServices.h"
 #include "TestDb.h"
@@ -37,6 +38,19 @@ class SqlListModelTest : public DbTest {};
 TEST_F(SqlListModelTest, OpensOverAMillionRowsAndKeepsOrderWhileScrolling)
 {
     fillNumbers("Million", 1000000);
+    // What reading every row costs here, under whatever load the machine has.
+    QElapsedTimer whole;
+    whole.start();
+    {
+        QSqlQuery all(RequireSession().db());
+        all.setForwardOnly(true);
+        ASSERT_TRUE(all.exec("SELECT ID, Code, Amount FROM Million WHERE ID > 0 ORDER BY ID"));
+        int n = 0;
+        while (all.next())
+            ++n;
+        ASSERT_EQ(n, 1000000);
+    }
+    const qint64 readingAll = whole.elapsed();
     SqlListModel m;
     QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QElapsedTimer opening;
@@ -44,7 +58,7 @@ TEST_F(SqlListModelTest, OpensOverAMillionRowsAndKeepsOrderWhileScrolling)
     ASSERT_TRUE(m.open("SELECT ID, Code, Amount FROM Million WHERE ID > ? ORDER BY ID", {0}));
     // The first screen comes without reading the million rows (the tester
     // asks for one more page at each change it checks).
-    EXPECT_LT(opening.elapsed(), 2000);
+    EXPECT_LT(opening.elapsed(), readingAll / 2) << "every row took " << readingAll << " ms";
     EXPECT_GE(m.rowCount(), SqlListModel::FirstPage);
     EXPECT_LE(m.rowCount(), 2 * SqlListModel::FirstPage);
     EXPECT_TRUE(m.canFetchMore());
@@ -67,7 +81,7 @@ TEST_F(SqlListModelTest, OpensOverAMillionRowsAndKeepsOrderWhileScrolling)
     // A reload in the middle starts over at once; so does another statement.
     opening.restart();
     ASSERT_TRUE(m.reopen());
-    EXPECT_LT(opening.elapsed(), 2000);
+    EXPECT_LT(opening.elapsed(), readingAll / 2);
     EXPECT_LE(m.rowCount(), 2 * SqlListModel::FirstPage);
     EXPECT_EQ(idAt(m, 0), 1);
     ASSERT_TRUE(m.open("SELECT ID, Code FROM Million WHERE ID > ? ORDER BY ID DESC", {999990}));
@@ -91,6 +105,38 @@ TEST_F(SqlListModelTest, ListInsideATransactionSeesTheUnitsRows)
     EXPECT_EQ(m.rowCount(), 4);
     EXPECT_EQ(m.data(m.index(3, 2)).toString(), "1.5");
     unit.rollback();
+}
+
+TEST_F(SqlListModelTest, ValuesStayValuesWhateverTheyHold)
+{
+    fillNumbers("Few", 3);
+    SqlListModel m;
+    // A question mark inside quotes or a comment is text, not a place for a value.
+    ASSERT_TRUE(m.open("SELECT ID, Code FROM Few -- which ones?\n"
+                       "WHERE Code <> '?' AND (Code = ? OR Code = ? OR Code = ? OR ID = ?) ORDER BY ID",
+                       {"C1", "x'; DELETE FROM Few; --", QVariant(), 3}));
+    ASSERT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(idAt(m, 0), 1);
+    EXPECT_EQ(idAt(m, 1), 3);
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM Few"), "3");
+}
+
+TEST(PgCursorText, PlaceholdersAreNumberedOutsideQuotesAndComments)
+{
+    const struct {
+        const char* sql;
+        const char* numbered;
+    } cases[] = {
+        {"SELECT ? , ?", "SELECT $1 , $2"},
+        {"WHERE a = '?' AND b = ?", "WHERE a = '?' AND b = $1"},
+        {"WHERE a = 'it''s ?' AND b = ?", "WHERE a = 'it''s ?' AND b = $1"},
+        {"SELECT \"Q?\" FROM t WHERE c = ?", "SELECT \"Q?\" FROM t WHERE c = $1"},
+        {"SELECT 1 -- ?\nWHERE c = ?", "SELECT 1 -- ?\nWHERE c = $1"},
+        {"SELECT /* ? */ ?", "SELECT /* ? */ $1"},
+        {"WHERE a = 'open ?", "WHERE a = 'open ?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PgCursor::numberedPlaceholders(c.sql).toStdString(), c.numbered) << c.sql;
 }
 
 TEST_F(SqlListModelTest, HeaderTitlesAndFailures)

@@ -1,0 +1,150 @@
+#include "PgCursor.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+namespace {
+
+const char* const kCursor = "kovi_list";
+
+PGconn* connectionOf(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver hands its libpq connection over under the struct's own name.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+// Each value as PostgreSQL reads it in text form; a null stays a null pointer.
+struct ParamTexts {
+    std::vector<QByteArray> texts;
+    std::vector<const char*> pointers;
+};
+
+ParamTexts paramTexts(const SqlParams& params)
+{
+    ParamTexts p;
+    p.texts.reserve(params.size());
+    std::vector<bool> null;
+    for (const QVariant& raw : params) {
+        const QVariant v = BindableValue(raw);
+        null.push_back(v.isNull() || !v.isValid());
+        if (null.back())
+            p.texts.emplace_back();
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            p.texts.push_back(QByteArray::number(v.toDouble(), 'g', 17));
+        else if (v.typeId() == QMetaType::QByteArray)
+            p.texts.push_back("\\x" + v.toByteArray().toHex());
+        else
+            p.texts.push_back(v.toString().toUtf8());
+    }
+    for (size_t i = 0; i < p.texts.size(); ++i)
+        p.pointers.push_back(null[i] ? nullptr : p.texts[i].constData());
+    return p;
+}
+
+bool runPlain(PGconn* conn, const char* sql, QString* error)
+{
+    PGresult* r = PQexec(conn, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok && error)
+        *error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    PQclear(r);
+    return ok;
+}
+
+} // namespace
+
+PgCursor::PgCursor(QSqlDatabase db) : m_db(std::move(db)) {}
+
+PgCursor::~PgCursor()
+{
+    close();
+}
+
+QString PgCursor::numberedPlaceholders(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') {
+            // Up to the closing quote; a doubled quote stays inside.
+            qsizetype j = i + 1;
+            while (j < sql.size() && !(sql.at(j) == c && (j + 1 >= sql.size() || sql.at(j + 1) != c)))
+                j += sql.at(j) == c ? 2 : 1;
+            out += QStringView(sql).mid(i, j - i + 1);
+            i = j;
+        } else if (c == u'-' && i + 1 < sql.size() && sql.at(i + 1) == u'-') {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            const qsizetype j = end < 0 ? sql.size() - 1 : end;
+            out += QStringView(sql).mid(i, j - i + 1);
+            i = j;
+        } else if (c == u'/' && i + 1 < sql.size() && sql.at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype j = end < 0 ? sql.size() - 1 : end + 1;
+            out += QStringView(sql).mid(i, j - i + 1);
+            i = j;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++n);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool PgCursor::declare(const QString& sql, const SqlParams& params, QString* error)
+{
+    close();
+    PGconn* conn = connectionOf(m_db);
+    if (!conn) {
+        if (error)
+            *error = QStringLiteral("not a PostgreSQL connection");
+        return false;
+    }
+    if (!runPlain(conn, "BEGIN READ ONLY", error))
+        return false;
+    const ParamTexts values = paramTexts(params);
+    const QByteArray text =
+        QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(QLatin1String(kCursor), numberedPlaceholders(sql)).toUtf8();
+    PGresult* r = PQexecParams(conn, text.constData(), int(values.pointers.size()), nullptr, values.pointers.data(), nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok && error)
+        *error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    PQclear(r);
+    if (!ok) {
+        runPlain(conn, "ROLLBACK", nullptr);
+        return false;
+    }
+    m_open = true;
+    return true;
+}
+
+bool PgCursor::fetch(int n, QSqlQuery& query, QString* error)
+{
+    query = QSqlQuery(m_db);
+    query.setForwardOnly(true);
+    if (m_open && query.exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(n).arg(QLatin1String(kCursor))))
+        return true;
+    if (error)
+        *error = m_open ? query.lastError().text() : QStringLiteral("cursor not open");
+    close();
+    return false;
+}
+
+void PgCursor::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    // The rollback drops the cursor with its transaction; a read-only unit has nothing to keep.
+    if (PGconn* conn = connectionOf(m_db); conn && m_db.isOpen())
+        runPlain(conn, "ROLLBACK", nullptr);
+}
