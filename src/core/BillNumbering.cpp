@@ -68,12 +68,15 @@ QHash<QString, QString> numberingRow()
     QHash<QString, QString> row;
     if (!IsKnownTable(QStringLiteral("MatIOSysOption")))
         return row;
-    QSqlQuery q = NewQuery();
-    if (!OpenQueryHasRows(q, QStringLiteral("SELECT * FROM MatIOSysOption WHERE ID = ?"), {QStringLiteral("001")}))
-        return row;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        row.insert(rec.fieldName(i).toLower(), FieldText(q, i));
+    ReadPrepared(QStringLiteral("SELECT * FROM MatIOSysOption WHERE ID = ?"), {QStringLiteral("001")},
+                 [&](QSqlQuery& q) {
+                     if (!q.next())
+                         return;
+                     const QSqlRecord rec = q.record();
+                     for (int i = 0; i < rec.count(); ++i)
+                         row.insert(rec.fieldName(i).toLower(), FieldText(q, i));
+                 },
+                 kRunError);
     return row;
 }
 
@@ -139,19 +142,24 @@ QString HighestSerialCode(const QString& table, const QString& keyField, const Q
                             .arg(keyField, table, extraWhere);
     constexpr int batch = 16; // codes of another form are rare; the first row is the usual answer
     for (int offset = 0;; offset += batch) {
-        QSqlQuery q = OpenPassedOn(sql, range + extraParams + SqlParams{batch, offset}, kRunError);
+        QString found;
         int rows = 0;
-        while (q.next()) {
-            ++rows;
-            const QString c = FieldText(q, 0).trimmed();
-            if (!c.startsWith(prefix, Qt::CaseInsensitive))
-                continue;
-            const bool fits = exact ? c.size() == prefix.size() + width : c.size() >= prefix.size() + width;
-            if (fits && IsDigitsOnly(c.mid(prefix.size(), width)))
-                return c;
-        }
-        if (rows < batch)
-            return QString();
+        ReadPrepared(
+            sql, range + extraParams + SqlParams{batch, offset},
+            [&](QSqlQuery& q) {
+                while (found.isEmpty() && q.next()) {
+                    ++rows;
+                    const QString c = FieldText(q, 0).trimmed();
+                    if (!c.startsWith(prefix, Qt::CaseInsensitive))
+                        continue;
+                    const bool fits = exact ? c.size() == prefix.size() + width : c.size() >= prefix.size() + width;
+                    if (fits && IsDigitsOnly(c.mid(prefix.size(), width)))
+                        found = c;
+                }
+            },
+            kRunError);
+        if (!found.isEmpty() || rows < batch)
+            return found;
     }
 }
 

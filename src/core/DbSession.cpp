@@ -116,6 +116,7 @@ DbSession::~DbSession()
         listener(*this);
     if (g_current == this)
         g_current = nullptr;
+    m_statements.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -155,6 +156,32 @@ void DbSession::loadCatalog()
             m_catalog[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
     }
     m_catalogLoaded = true;
+}
+
+void DbSession::invalidateCatalog()
+{
+    m_catalogLoaded = false;
+    m_statements.clear();
+}
+
+std::shared_ptr<QSqlQuery> DbSession::preparedStatement(const QString& sql, QString* error)
+{
+    // Enough for the statements of the busy paths (postings, numbering);
+    // generated one-off texts beyond it are prepared per run.
+    constexpr qsizetype kMaxStatements = 256;
+    if (auto it = m_statements.constFind(sql); it != m_statements.constEnd())
+        return *it;
+    auto q = std::make_shared<QSqlQuery>(db());
+    if (m_dialect->forwardOnlyReads())
+        q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        if (error)
+            *error = q->lastError().text();
+        return nullptr;
+    }
+    if (m_statements.size() < kMaxStatements)
+        m_statements.insert(sql, q);
+    return q;
 }
 
 bool DbSession::hasTable(const QString& table)

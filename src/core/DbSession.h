@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -46,7 +47,17 @@ public:
     // Catalogue of tables and columns, cached until the next DDL statement.
     bool hasTable(const QString& table);
     bool hasColumn(const QString& table, const QString& column);
-    void invalidateCatalog() { m_catalogLoaded = false; }
+    // Also drops the prepared statements: a changed table may change their plans.
+    void invalidateCatalog();
+
+    // A statement prepared once on this connection and executed again with
+    // new values (PostgreSQL's driver otherwise prepares and drops a statement
+    // for every run). Null, with the driver's error, when it does not prepare. The cache keeps a bounded
+    // number; beyond it each call prepares anew. Kept until the next DDL
+    // statement or until the session closes.
+    std::shared_ptr<QSqlQuery> preparedStatement(const QString& sql, QString* error);
+    // Drops one after a failure, so the next use prepares it again.
+    void forgetStatement(const QString& sql) { m_statements.remove(sql); }
 
     // Called with each session just before it closes: what was opened for a
     // session (a list's own connection) closes with it.
@@ -65,6 +76,7 @@ private:
     std::unique_ptr<Dialect> m_dialect;
     bool m_catalogLoaded = false;
     QHash<QString, QSet<QString>> m_catalog; // lower-case table -> lower-case columns
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
 };
 
 // The session the service routines use; null before the connection.

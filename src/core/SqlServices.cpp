@@ -44,6 +44,23 @@ bool run(QSqlQuery& q, const QString& sql, const SqlParams& params)
     return q.exec();
 }
 
+// Runs sql on the session's prepared statement for it; null with the error on failure.
+std::shared_ptr<QSqlQuery> runPrepared(const QString& sql, const SqlParams& params, QString* error)
+{
+    DbSession& s = RequireSession();
+    std::shared_ptr<QSqlQuery> q = s.preparedStatement(sql, error);
+    if (!q)
+        return nullptr;
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, BindableValue(params[i]));
+    if (!q->exec()) {
+        *error = q->lastError().text();
+        s.forgetStatement(sql);
+        return nullptr;
+    }
+    return q;
+}
+
 // Show (optionally), log and throw.
 [[noreturn]] void passOn(const QString& message, const QString& sql, const SqlParams& params, const QString& dbError,
                          bool report = true)
@@ -54,6 +71,23 @@ bool run(QSqlQuery& q, const QString& sql, const SqlParams& params)
         LogSqlFailure(sql, params, dbError);
     }
     throw SqlError(dbError.isEmpty() ? message : dbError, sql, params);
+}
+
+// Runs sql on the session's prepared statement and hands it to read; the
+// statement is reset afterwards, so no read stays open on the connection
+// (an open read would keep SQLite on its old snapshot). Passed on with message.
+template <class Read>
+auto readPrepared(const QString& sql, const SqlParams& params, const QString& message, Read read, bool report = true)
+{
+    QString error;
+    std::shared_ptr<QSqlQuery> q = runPrepared(sql, params, &error);
+    if (!q)
+        passOn(message, sql, params, error, report);
+    struct Reset {
+        QSqlQuery& q;
+        ~Reset() { q.finish(); }
+    } reset{*q};
+    return read(*q);
 }
 
 // Refusal of a name before anything runs; shown and logged when there is a message.
@@ -271,11 +305,26 @@ QSqlQuery OpenPassedOn(const QString& sql, const SqlParams& params, const QStrin
     return q;
 }
 
+void ReadPrepared(const QString& sql, const SqlParams& params, const std::function<void(QSqlQuery&)>& read,
+                  const QString& message)
+{
+    readPrepared(sql, params, message.isEmpty() ? kFindError : message, read);
+}
+
 bool ExecuteSQL(const QString& sql, const SqlParams& params, bool reportError)
 {
-    QSqlQuery q = NewQuery();
-    if (!run(q, sql, params))
-        passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), sql, params, q.lastError().text(), reportError);
+    if (!params.isEmpty()) {
+        // Statements with values repeat (a row each): prepared once per connection.
+        QString error;
+        std::shared_ptr<QSqlQuery> q = runPrepared(sql, params, &error);
+        if (!q)
+            passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), sql, params, error, reportError);
+        q->finish();
+    } else {
+        QSqlQuery q = NewQuery();
+        if (!q.exec(sql))
+            passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), sql, params, q.lastError().text(), reportError);
+    }
     if (isDdl(sql))
         RequireSession().invalidateCatalog();
     return true;
@@ -334,10 +383,7 @@ bool KeyValueExists(const QString& table, const QString& keyField, const QString
 {
     QString sql = lookupSql(table, keyField, keyField, false);
     requireColumns(table, {keyField}, kFindError, sql);
-    QSqlQuery q = NewQuery();
-    if (!run(q, sql, {keyValue}))
-        passOn(kFindError, sql, {keyValue}, q.lastError().text());
-    return q.next();
+    return readPrepared(sql, {keyValue}, kFindError, [](QSqlQuery& q) { return q.next(); });
 }
 
 bool KeyPrefixExists(const QString& table, const QString& keyField, const QString& prefix)
@@ -346,11 +392,7 @@ bool KeyPrefixExists(const QString& table, const QString& keyField, const QStrin
     QString sql = lookupSql(table, keyField, keyField, true);
     sql.replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE ?") + LikeEscapeClause());
     requireColumns(table, {keyField}, kFindError, sql);
-    SqlParams p{LikePrefixPattern(prefix)};
-    QSqlQuery q = NewQuery();
-    if (!run(q, sql, p))
-        passOn(kFindError, sql, p, q.lastError().text());
-    return q.next();
+    return readPrepared(sql, {LikePrefixPattern(prefix)}, kFindError, [](QSqlQuery& q) { return q.next(); });
 }
 
 QString LookupFieldValue(const QString& table, const QString& keyField, const QString& keyValue,
@@ -358,35 +400,29 @@ QString LookupFieldValue(const QString& table, const QString& keyField, const QS
 {
     QString sql = lookupSql(table, keyField, resultField, false);
     requireColumns(table, {keyField, resultField}, kFindError, sql);
-    QSqlQuery q = NewQuery();
-    if (!run(q, sql, {keyValue}))
-        passOn(kFindError, sql, {keyValue}, q.lastError().text());
-    return q.next() ? FieldText(q, 0) : QString();
+    return readPrepared(sql, {keyValue}, kFindError,
+                        [](QSqlQuery& q) { return q.next() ? FieldText(q, 0) : QString(); });
 }
 
 QString SQLFirstValue(const QString& sql, const SqlParams& params)
 {
-    QSqlQuery q = NewQuery();
-    if (!run(q, sql, params))
-        passOn(kFindError, sql, params, q.lastError().text());
-    return q.next() ? FieldText(q, 0) : QString();
+    return readPrepared(sql, params, kFindError, [](QSqlQuery& q) { return q.next() ? FieldText(q, 0) : QString(); });
 }
 
 bool SQLFirstValues(const QString& sql, const SqlParams& params, QStringList& values)
 {
     for (QString& v : values)
         v.clear();
-    QSqlQuery q = NewQuery();
-    if (!run(q, sql, params))
-        passOn(kFindError, sql, params, q.lastError().text());
-    if (q.next()) {
-        int n = q.record().count();
+    readPrepared(sql, params, kFindError, [&](QSqlQuery& q) {
+        if (!q.next())
+            return;
+        const int n = q.record().count();
         for (int i = 0; i < values.size(); ++i) {
             if (i >= n)
                 throw SqlError(QStringLiteral("字段序号超出范围: %1").arg(i), sql, params);
             values[i] = FieldText(q, i);
         }
-    }
+    });
     return true;
 }
 
@@ -442,17 +478,17 @@ bool ReadRecordFields(const QString& table, const QString& keyField, const QStri
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
                       .arg(fieldNames.join(QStringLiteral(", ")), table, keyField,
                            RequireSession().dialect().limit(1));
-    QSqlQuery q = NewQuery();
-    if (!run(q, sql, {keyValue})) {
-        markPoisoned();
-        throw SqlError(q.lastError().text(), sql, {keyValue});
-    }
-    if (!q.next())
-        return false;
-    values.clear();
-    for (int i = 0; i < fieldNames.size(); ++i)
-        values << FieldText(q, i);
-    return true;
+    return readPrepared(
+        sql, {keyValue}, QString(),
+        [&](QSqlQuery& q) {
+            if (!q.next())
+                return false;
+            values.clear();
+            for (int i = 0; i < fieldNames.size(); ++i)
+                values << FieldText(q, i);
+            return true;
+        },
+        false);
 }
 
 bool TableFindKeyValues(const QString& table, const QString& indexField, const QString& keyValue, QStringList& fields)

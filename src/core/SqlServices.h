@@ -13,6 +13,7 @@
 #include "SqlError.h"
 
 #include <QSqlQuery>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -86,6 +87,10 @@ QString SQLFirstValue(const QString& sql, const SqlParams& params = {});
 // Opens sql and returns the query before its first row. Passed on, with the
 // message given ("查找出错!" when none).
 QSqlQuery OpenPassedOn(const QString& sql, const SqlParams& params = {}, const QString& message = QString());
+// For reads that repeat: runs sql on the session's prepared statement for it
+// and hands the query to read, then resets it. Passed on as OpenPassedOn.
+void ReadPrepared(const QString& sql, const SqlParams& params, const std::function<void(QSqlQuery&)>& read,
+                  const QString& message = QString());
 // Every element of values is emptied, then filled from the first row's columns.
 // True whether or not a row came back.
 bool SQLFirstValues(const QString& sql, const SqlParams& params, QStringList& values);
