@@ -7,6 +7,7 @@
 //   asks; floor: a raw read of every row of the same statement.
 
 #include "BenchDb.h"
+#include "Schema.h"
 #include "DataGrid.h"
 #include "Globals.h"
 #include "SqlListModel.h"
@@ -179,6 +180,13 @@ int main(int argc, char** argv)
                                              }
                                          });
             continue;
+        }
+        {
+            // The list base keeps its find scope in the delivered tables.
+            DbScope scope(s);
+            QString error;
+            if (!EnsureSchema(&error))
+                qFatal("schema: %s", qPrintable(error));
         }
         for (int rows : {100000, 1000000}) {
             fill(*s, rows);

@@ -130,7 +130,8 @@ bool PgCursor::declare(const QString& sql, const SqlParams& params, QString* err
 bool PgCursor::fetch(int n, QSqlQuery& query, QString* error)
 {
     query = QSqlQuery(m_db);
-    query.setForwardOnly(true);
+    // One result per FETCH: forward-only would make the driver take it row by row.
+    query.setForwardOnly(false);
     if (m_open && query.exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(n).arg(QLatin1String(kCursor))))
         return true;
     if (error)
