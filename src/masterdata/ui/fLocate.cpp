@@ -63,8 +63,11 @@ TfrmLocate::TfrmLocate(QWidget* parent) : TfrmBaseTree(parent)
     addRow(QStringLiteral("电话"), edtTel);
     edtAddress = edit(TabSheet1, "edtAddress");
     addRow(QStringLiteral("地址"), edtAddress);
-    edtDes = edit(TabSheet1, "edtDes");
-    addRow(QStringLiteral("说明"), edtDes);
+    // The base's 说明 row moves to its place among the warehouse's fields.
+    const QFormLayout::TakeRowResult des = form->takeRow(edtDes);
+    delete des.labelItem;
+    delete des.fieldItem;
+    form->insertRow(row++, Label3, edtDes);
 
     auto* types = new QWidget(TabSheet1);
     auto* typesLine = new QHBoxLayout(types);
@@ -161,7 +164,6 @@ void TfrmLocate::ShowFields(const RowValues& record)
     edtID->setReadOnly(true); // a code changes only through 修改编号
     edtName->setText(record.text(QStringLiteral("Name")));
     edtCodePre->setText(record.text(QStringLiteral("CodePre")));
-    edtDes->setText(record.text(QStringLiteral("Des")));
     edtManager->setText(record.text(QStringLiteral("Manager")));
     edtTel->setText(record.text(QStringLiteral("Tel")));
     edtAddress->setText(record.text(QStringLiteral("Address")));
@@ -180,7 +182,7 @@ void TfrmLocate::ClearFields()
 {
     TfrmBaseTree::ClearFields();
     edtID->setReadOnly(false);
-    for (TZEdit* e : {edtCodePre, edtDes, edtManager, edtTel, edtAddress})
+    for (TZEdit* e : {edtCodePre, edtManager, edtTel, edtAddress})
         e->clear();
     edtBandType->setCurrentIndex(0);
     edtName->setFocus();
@@ -195,7 +197,6 @@ void TfrmLocate::SaveFields(QVariantMap& record)
     record.insert(QStringLiteral("Tel"), edtTel->text().trimmed());
     record.insert(QStringLiteral("Address"), edtAddress->text().trimmed());
     record.insert(QStringLiteral("BandType"), edtBandType->currentText().trimmed());
-    record.insert(QStringLiteral("Des"), edtDes->text());
     record.insert(QStringLiteral("IsOutByStock"), ChkIsOutByStock->isChecked() ? 1 : 0);
     if (QAbstractButton* ticked = LocateTypes->checkedButton())
         record.insert(QStringLiteral("LocateType"), ticked->text());

@@ -22,7 +22,6 @@ public:
     TZEdit* edtManager;
     TZEdit* edtTel;
     TZEdit* edtAddress;
-    TZEdit* edtDes;
     QRadioButton* rbnSelf;
     QRadioButton* rbnOut;
     QRadioButton* rbnOther;

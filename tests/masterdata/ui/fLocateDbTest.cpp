@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -133,6 +134,16 @@ TEST_F(LocateWindows, BranchCodesOnConfirmOnLeavingTheNameAndOnPaste)
     EXPECT_EQ(locateField("103", "LocateType"), "加盟店");
     EXPECT_EQ(locateField("103", "IsOutByStock"), "1");
     EXPECT_EQ(locateField("103", "state"), "停用");
+
+    // One 说明 box, and what it holds is stored.
+    int remarks = 0;
+    for (QLabel* l : w.TabSheet1->findChildren<QLabel*>())
+        remarks += l->text() == "说明" && l->isVisibleTo(w.TabSheet1);
+    EXPECT_EQ(remarks, 1);
+    w.btnEdit->click();
+    w.edtDes->setText("后门卸货");
+    w.btnOK->click();
+    EXPECT_EQ(locateField("103", "Des"), "后门卸货");
 
     // A new child: leaving the name box fills the empty branch code.
     w.SelectCode("102");
