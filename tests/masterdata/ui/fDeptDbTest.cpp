@@ -1,0 +1,84 @@
+#include "Globals.h"
+#include "MsgRecorder.h"
+#include "TestDb.h"
+#include "ZEdit.h"
+#include "fDept.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+class DeptWindow : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        SetDefaultGlobals();
+        gLogin.IsSuperUser = true;
+        ExecuteSQL("INSERT INTO Dept (DeptID, TreeID, DeptNM, Manager, Tel, LocateID) VALUES "
+                   "('101', '101', '销售部', '赵六', '123', '101'), ('10101', '10101', '门市', '', '', '101'), "
+                   "('102', '102', '仓储部', '', '', NULL)");
+    }
+    void TearDown() override
+    {
+        gLogin = LoginState();
+        DbTest::TearDown();
+    }
+    MsgRecorder msgs;
+};
+
+TEST_F(DeptWindow, SavingKeepsTheWarehouse)
+{
+    TfrmDept w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "部门");
+    EXPECT_TRUE(w.edtLocateID->isHidden());
+    w.SelectCode("101");
+    EXPECT_EQ(w.edtManager->text(), "赵六");
+    EXPECT_EQ(w.edtLocateID->text(), "101");
+
+    // A new child below 101: the parent keeps its warehouse, the child has none.
+    w.btnNew->click();
+    EXPECT_EQ(w.edtID->text(), "10102");
+    w.edtName->setText(" 批发 ");
+    w.edtManager->setText(" 钱七 ");
+    w.edtTel->setText(" 456");
+    msgs.answers = {IDCANCEL};
+    w.btnOK->click();
+    EXPECT_EQ(LookupFieldValue("Dept", "DeptID", "10102", "DeptNM"), "批发");
+    EXPECT_EQ(LookupFieldValue("Dept", "DeptID", "10102", "Manager"), "钱七");
+    EXPECT_EQ(LookupFieldValue("Dept", "DeptID", "10102", "Tel"), " 456");
+    EXPECT_EQ(LookupFieldValue("Dept", "DeptID", "10102", "LocateID"), "");
+    EXPECT_EQ(LookupFieldValue("Dept", "DeptID", "101", "LocateID"), "101");
+
+    // An edit of the parent keeps it too.
+    w.SelectCode("101");
+    w.btnEdit->click();
+    w.edtTel->setText("789");
+    w.btnOK->click();
+    EXPECT_EQ(LookupFieldValue("Dept", "DeptID", "101", "Tel"), "789");
+    EXPECT_EQ(LookupFieldValue("Dept", "DeptID", "101", "LocateID"), "101");
+}
+
+TEST_F(DeptWindow, ADepartmentOfAUserStays)
+{
+    ExecuteSQL("INSERT INTO Usr (UsrID, UsrNM, DeptID, UsrGroupIDs) VALUES ('007', '李四', '10101', '')");
+    TfrmDept w;
+    w.show();
+    for (const char* code : {"10101", "101"}) {
+        w.SelectCode(code);
+        msgs.clear();
+        w.btnDel->click();
+        EXPECT_EQ(msgs.count(), 1) << code;
+        EXPECT_EQ(msgs.last(), "此部门已经使用,不能删除") << code;
+        EXPECT_TRUE(KeyValueExists("Dept", "DeptID", code)) << code;
+    }
+    w.SelectCode("102");
+    w.btnDel->click();
+    EXPECT_FALSE(KeyValueExists("Dept", "DeptID", "102"));
+    EXPECT_EQ(w.NodeOfCode("102"), nullptr);
+}
