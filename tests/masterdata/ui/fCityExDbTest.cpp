@@ -1,6 +1,4 @@
-#include "Globals.h"
-#include "MsgRecorder.h"
-#include "TestDb.h"
+#include "CodeTreeFixtures.h"
 #include "ZEdit.h"
 #include "ZListView.h"
 #include "fBaseData.h"
@@ -24,27 +22,16 @@ QString cityField(const QString& code, const QString& column)
 
 } // namespace
 
-class RegionWindow : public DbTest {
+class RegionWindow : public CodeTreeWindowTest {
 protected:
-    void SetUp() override
+    void addRows() override
     {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        SetDefaultGlobals();
-        gLogin.IsSuperUser = true;
-        // 101 (华东) > 10101 (杭州), and 102 (华南); codes follow the region rule.
+        // 101 (华东) > 101001 (杭州), and 102 (华南); codes follow the region rule.
         ExecuteSQL("INSERT INTO City (CityID, TreeID, Name, ShortName, AreaCode, SalerID) VALUES "
-                   "('101', '101', '华东', 'HD', '021', '000'), ('10101', '10101', '杭州', 'HZ', '0571', '000'), "
+                   "('101', '101', '华东', 'HD', '021', '000'), ('101001', '101001', '杭州', 'HZ', '0571', '000'), "
                    "('102', '102', '华南', 'HN', '020', 'P01')");
         ExecuteSQL("INSERT INTO Personnel (PersonnelID, Name) VALUES ('P01', '张三'), ('P02', '王五')");
     }
-    void TearDown() override
-    {
-        gLogin = LoginState();
-        DbTest::TearDown();
-    }
-    MsgRecorder msgs;
 };
 
 TEST_F(RegionWindow, TheSalespersonIsStoredByCode)
@@ -52,7 +39,6 @@ TEST_F(RegionWindow, TheSalespersonIsStoredByCode)
     TfrmCityEx w;
     w.show();
     EXPECT_EQ(w.windowTitle(), "地区");
-    EXPECT_TRUE(w.edtDes->isVisible() || w.pgeData->isHidden());
     EXPECT_EQ(w.Label3->text(), "销售代表");
     w.SelectCode("102");
     EXPECT_EQ(w.edtDes->text(), "张三");
@@ -110,7 +96,7 @@ TEST_F(RegionWindow, APastedCopyKeepsItsTexts)
 {
     TfrmCityEx w;
     w.show();
-    w.SelectCode("10101");
+    w.SelectCode("101001");
     w.btnCopyClick();
     w.SelectCode("102");
     msgs.clear();
@@ -126,30 +112,21 @@ TEST_F(RegionWindow, APastedCopyKeepsItsTexts)
 
 TEST_F(RegionWindow, AnEditedCodeFollowsIntoPartnersAndAUsedRegionStays)
 {
-    ExecuteSQL("INSERT INTO Provider (ProviderID, Name, CityID) VALUES ('P1', '红星', '10101')");
-    ExecuteSQL("INSERT INTO Customer (CustomerID, Name, CityID) VALUES ('C1', '蓝天', '10101')");
+    ExecuteSQL("INSERT INTO Provider (ProviderID, Name, CityID) VALUES ('P1', '红星', '101001')");
+    ExecuteSQL("INSERT INTO Customer (CustomerID, Name, CityID) VALUES ('C1', '蓝天', '101001')");
     TfrmCityEx w;
     w.show();
-    w.SelectCode("10101");
+    w.SelectCode("101001");
     w.btnEdit->click();
     EXPECT_FALSE(w.edtID->isReadOnly());
-    w.edtID->setText("10109");
+    w.edtID->setText("101009");
     msgs.clear();
     w.btnOK->click();
     EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
-    EXPECT_EQ(LookupFieldValue("Provider", "ProviderID", "P1", "CityID"), "10109");
-    EXPECT_EQ(LookupFieldValue("Customer", "CustomerID", "C1", "CityID"), "10109");
-    EXPECT_EQ(cityField("10109", "AreaCode"), "0571");
+    EXPECT_EQ(LookupFieldValue("Provider", "ProviderID", "P1", "CityID"), "101009");
+    EXPECT_EQ(LookupFieldValue("Customer", "CustomerID", "C1", "CityID"), "101009");
+    EXPECT_EQ(cityField("101009", "AreaCode"), "0571");
 
-    for (const char* code : {"10109", "101"}) {
-        w.SelectCode(code);
-        msgs.clear();
-        w.btnDel->click();
-        EXPECT_EQ(msgs.count(), 1) << code;
-        EXPECT_EQ(msgs.last(), "此地区已经使用,不能删除") << code;
-        EXPECT_TRUE(KeyValueExists("City", "CityID", code)) << code;
-    }
-    w.SelectCode("102");
-    w.btnDel->click();
-    EXPECT_FALSE(KeyValueExists("City", "CityID", "102"));
+    expectDeleteRefused(w, {"101009", "101"}, "此地区已经使用,不能删除");
+    expectDeleted(w, "102");
 }

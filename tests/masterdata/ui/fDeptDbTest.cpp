@@ -1,6 +1,4 @@
-#include "Globals.h"
-#include "MsgRecorder.h"
-#include "TestDb.h"
+#include "CodeTreeFixtures.h"
 #include "ZEdit.h"
 #include "fDept.h"
 
@@ -10,25 +8,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-class DeptWindow : public DbTest {
+class DeptWindow : public CodeTreeWindowTest {
 protected:
-    void SetUp() override
+    void addRows() override
     {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        SetDefaultGlobals();
-        gLogin.IsSuperUser = true;
         ExecuteSQL("INSERT INTO Dept (DeptID, TreeID, DeptNM, Manager, Tel, LocateID) VALUES "
                    "('101', '101', '销售部', '赵六', '123', '101'), ('10101', '10101', '门市', '', '', '101'), "
                    "('102', '102', '仓储部', '', '', NULL)");
     }
-    void TearDown() override
-    {
-        gLogin = LoginState();
-        DbTest::TearDown();
-    }
-    MsgRecorder msgs;
 };
 
 TEST_F(DeptWindow, SavingKeepsTheWarehouse)
@@ -69,16 +56,6 @@ TEST_F(DeptWindow, ADepartmentOfAUserStays)
     ExecuteSQL("INSERT INTO Usr (UsrID, UsrNM, DeptID, UsrGroupIDs) VALUES ('007', '李四', '10101', '')");
     TfrmDept w;
     w.show();
-    for (const char* code : {"10101", "101"}) {
-        w.SelectCode(code);
-        msgs.clear();
-        w.btnDel->click();
-        EXPECT_EQ(msgs.count(), 1) << code;
-        EXPECT_EQ(msgs.last(), "此部门已经使用,不能删除") << code;
-        EXPECT_TRUE(KeyValueExists("Dept", "DeptID", code)) << code;
-    }
-    w.SelectCode("102");
-    w.btnDel->click();
-    EXPECT_FALSE(KeyValueExists("Dept", "DeptID", "102"));
-    EXPECT_EQ(w.NodeOfCode("102"), nullptr);
+    expectDeleteRefused(w, {"10101", "101"}, "此部门已经使用,不能删除");
+    expectDeleted(w, "102");
 }

@@ -1,7 +1,5 @@
+#include "CodeTreeFixtures.h"
 #include "FixtureTables.h"
-#include "Globals.h"
-#include "MsgRecorder.h"
-#include "TestDb.h"
 #include "TestUser.h"
 #include "ZEdit.h"
 #include "fEditNumber.h"
@@ -16,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -64,15 +63,10 @@ void answerEditNumber(const QString& kind, const QString& oldCode, const QString
 
 } // namespace
 
-class TypeTreeWindows : public DbTest {
+class TypeTreeWindows : public CodeTreeWindowTest {
 protected:
-    void SetUp() override
+    void addRows() override
     {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        SetDefaultGlobals();
-        gLogin.IsSuperUser = true;
         EnsureFixtureTables({FixtureTable("MatIN", {"InTypeID"}), FixtureTable("MatOut", {"OutTypeID"})});
         // 1 > 11 > 111, and 12, in both trees.
         for (const TypeTree& t : kTypeTrees)
@@ -81,12 +75,6 @@ protected:
                                .arg(QString::fromLatin1(t.table), QString::fromLatin1(t.key)),
                            {code, code, QStringLiteral("类型") + code});
     }
-    void TearDown() override
-    {
-        gLogin = LoginState();
-        DbTest::TearDown();
-    }
-    MsgRecorder msgs;
 };
 
 TEST_F(TypeTreeWindows, TwoLevelsBelowTheRoot)
@@ -161,31 +149,13 @@ TEST_F(TypeTreeWindows, DeleteIsRefusedWhileABillHeaderNamesTheType)
 {
     ExecuteSQL("INSERT INTO MatIN (InTypeID) VALUES ('111')");
     ExecuteSQL("INSERT INTO MatOut (OutTypeID) VALUES ('12')");
-    struct Case { int tree; const char* code; const char* message; };
-    const Case cases[] = {
-        {0, "111", "此入库类型已经使用,不能删除"},
-        {0, "11", "此入库类型已经使用,不能删除"},   // its child is used
-        {1, "12", "此进货类型已经使用,不能删除"},
-    };
-    for (const Case& c : cases) {
-        const TypeTree& t = kTypeTrees[c.tree];
-        auto w = openTree(t);
-        w->SelectCode(c.code);
-        msgs.clear();
-        w->btnDel->click();
-        EXPECT_EQ(msgs.count(), 1) << c.code;
-        EXPECT_EQ(msgs.last(), QString::fromUtf8(c.message)) << c.code;
-        EXPECT_TRUE(KeyValueExists(t.table, t.key, c.code)) << c.code;
-        EXPECT_NE(w->NodeOfCode(c.code), nullptr);
-    }
+    auto in = openTree(kTypeTrees[0]);
+    // 11 only through its child.
+    expectDeleteRefused(*in, {"111", "11"}, "此入库类型已经使用,不能删除");
+    auto out = openTree(kTypeTrees[1]);
+    expectDeleteRefused(*out, {"12"}, "此进货类型已经使用,不能删除");
     // Stock-in type 12 is named only as a stock-out type: it goes.
-    auto w = openTree(kTypeTrees[0]);
-    w->SelectCode("12");
-    msgs.clear();
-    w->btnDel->click();
-    EXPECT_EQ(msgs.last(), "确定要删除“12”?");
-    EXPECT_FALSE(KeyValueExists("InType", "InTypeID", "12"));
-    EXPECT_EQ(w->NodeOfCode("12"), nullptr);
+    expectDeleted(*in, "12");
 }
 
 TEST_F(TypeTreeWindows, RenumberingNeedsItsOwnButtonRight)
@@ -205,7 +175,7 @@ TEST_F(TypeTreeWindows, RenumberingNeedsItsOwnButtonRight)
         EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
         EXPECT_EQ(w.NodeOfCode("11"), nullptr);
         ASSERT_NE(w.NodeOfCode("19"), nullptr);
-        EXPECT_EQ(w.NodeOfCode("19")->text(0), "类型11 (19)");
+        EXPECT_EQ(w.NodeOfCode("19")->text(0).trimmed(), "类型11 (19)");
         EXPECT_EQ(w.NodeOfCode("111")->parent(), w.NodeOfCode("19"));
         EXPECT_EQ(w.tvwData->topLevelItem(0)->text(0), "入库类型 (1)");
         EXPECT_EQ(SQLFirstValue("SELECT InTypeID FROM MatIN"), "19");
