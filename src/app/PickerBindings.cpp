@@ -4,6 +4,7 @@
 
 #include "Globals.h"
 #include "fBaseTree.h"
+#include "fDept.h"
 #include "fLocate.h"
 
 namespace {
@@ -23,21 +24,23 @@ QString PickFromTree(QWidget* parent, const QString& caption, const QString& tab
     return gDialog.PickedValue;
 }
 
+// Picks a node in a tree window of its own, switched to picker mode.
+template <class TreeWindow>
+QString PickWithTree(QWidget* parent)
+{
+    TreeWindow w(parent);
+    w.f_bPickMode = true;
+    gDialog.PickedValue.clear();
+    w.exec();
+    return gDialog.PickedValue;
+}
+
 } // namespace
 
 void BindProgramPickers()
 {
-    LocatePicker() = [](QWidget* parent) {
-        TfrmLocate w(parent);
-        w.f_bPickMode = true;
-        gDialog.PickedValue.clear();
-        w.exec();
-        return gDialog.PickedValue;
-    };
-    DeptPicker() = [](QWidget* parent) {
-        return PickFromTree(parent, QStringLiteral("部门档案"), QStringLiteral("Dept"), QStringLiteral("DeptID"),
-                            gSettings.DeptTreeRule, gSettings.DeptCodeRule, QStringLiteral("Dept"));
-    };
+    LocatePicker() = PickWithTree<TfrmLocate>;
+    DeptPicker() = PickWithTree<TfrmDept>;
     SubjectPicker() = [](QWidget* parent) {
         return PickFromTree(parent, QStringLiteral("会计科目"), QStringLiteral("Subject"), QStringLiteral("SubjectID"),
                             gSettings.SubjectTreeRule, gSettings.SubjectCodeRule, QStringLiteral("Subject"));

@@ -71,3 +71,15 @@ const CodeColumns& LocateCodeColumns()
     };
     return columns;
 }
+
+const CodeColumns& DeptCodeColumns()
+{
+    static const CodeColumns columns = sameColumn(QStringLiteral("DeptID"), {"Usr"});
+    return columns;
+}
+
+const CodeColumns& CityCodeColumns()
+{
+    static const CodeColumns columns = sameColumn(QStringLiteral("CityID"), {"Provider", "Customer"});
+    return columns;
+}

@@ -14,3 +14,7 @@ const CodeColumns& CustomerCodeColumns();
 // Warehouse codes: bills, stock, Locate itself, view and operate grants, and the
 // warehouse copies in goods, partners, subjects, departments and users.
 const CodeColumns& LocateCodeColumns();
+// Department codes (DeptID): the users' departments.
+const CodeColumns& DeptCodeColumns();
+// Region codes (CityID): providers and customers.
+const CodeColumns& CityCodeColumns();

@@ -4,6 +4,7 @@
 
 #include "Rights.h"
 #include "Schema.h"
+#include "SqlServices.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ QList<TableDef> masterTables()
         codeTable("Locate1", "Code"),
         codeTable("PayType", "PayTypeID", "PayType"),
         codeTable("ProvType", "ProvTypeID", "ProvType"),
+        codeTable("Personnel", "PersonnelID"),
         custType,
         custKind,
         tree("Series", "SeriesID", {"Des"}),
@@ -157,6 +159,27 @@ QList<TableDef> masterTables()
         partnerBills("MatOutOEM", "CustomerID"),
         partnerBills("MatOutProd", "CustomerID"),
     };
+}
+
+// The small code trees open only as pickers of other windows; their nodes sit
+// under 基础资料 so that their buttons can be granted.
+void deliverCodeTreeNodes()
+{
+    const QString base = LookupFieldValue(QStringLiteral("FunctionEx"), QStringLiteral("FunctionID"),
+                                          QStringLiteral("mnuBase"), QStringLiteral("TreeID"))
+                             .trimmed();
+    if (base.isEmpty())
+        return;
+    struct Node { const char* id; const char* name; bool renumbers; };
+    for (const Node& n : {Node{"Dept", "部门", false}, Node{"City", "地区", false}, Node{"InType", "入库类型", true},
+                          Node{"OutType", "出库类型", true}}) {
+        const QString id = QString::fromLatin1(n.id);
+        DeliverFunctionNode(id, QString::fromUtf8(n.name), base);
+        for (const char* button : {"新增", "修改", "删除", "打印"})
+            RegisterFunctionButton(id, QString::fromUtf8(button));
+        if (n.renumbers)
+            RegisterFunctionButton(id, QStringLiteral("修改编号"));
+    }
 }
 
 void seedMaster(int)
@@ -195,8 +218,9 @@ void seedMaster(int)
     for (const char* function : {"Locate", "LocateShop"})
         for (const char* button : {"新增", "修改", "删除", "打印", "查找", "修改编号"})
             RegisterFunctionButton(QString::fromLatin1(function), QString::fromUtf8(button));
+    deliverCodeTreeNodes();
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), SchemaOrder::MasterData, 2, masterTables, seedMaster});
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), SchemaOrder::MasterData, 3, masterTables, seedMaster});
 
 } // namespace

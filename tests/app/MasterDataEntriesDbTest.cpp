@@ -5,10 +5,12 @@
 #include "MainWindowTest.h"
 #include "PickerHooks.h"
 #include "PickerBindings.h"
+#include "fDept.h"
 #include "fLocate.h"
 #include "fLocateShop.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -59,4 +61,22 @@ TEST_F(MasterDataEntries, TheWarehousePickerIsTheWarehouseTree)
         tree->btnExit->click();
     });
     EXPECT_EQ(LocatePicker()(nullptr), "101");
+}
+
+TEST_F(MasterDataEntries, TheDepartmentPickerIsTheDepartmentTreeUnderItsRights)
+{
+    MsgRecorder msgs;
+    BindProgramPickers();
+    grant("Dept", "修改,");
+    QTimer::singleShot(0, [&msgs] {
+        auto* tree = qobject_cast<TfrmDept*>(QApplication::activeModalWidget());
+        ASSERT_NE(tree, nullptr);
+        EXPECT_TRUE(tree->f_bPickMode);
+        tree->SelectCode("1");
+        tree->btnNew->click();
+        EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+        EXPECT_TRUE(tree->pgeData->isHidden());
+        tree->btnExit->click();
+    });
+    EXPECT_EQ(DeptPicker()(nullptr), "1");
 }

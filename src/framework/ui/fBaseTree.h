@@ -82,7 +82,7 @@ public:
     void btnCopyClick() { markNode(true); }
     void btnCutClick() { markNode(false); }
     virtual void btnPasteClick();
-    void btnLocateClick();
+    virtual void btnLocateClick();
     void btnPrintClick();
     void btnPageSetupClick();
     virtual void btnOKClick();

@@ -210,7 +210,8 @@ TEST_F(BaseTree, APickerKeepsTheTreesOwnRights)
 {
     MsgRecorder msgs;
     ExecuteSQL("INSERT INTO Usr (UsrID, UsrNM, DeptID, UsrGroupIDs) VALUES ('u1', '张三', '1', '')");
-    EnsureFunctionNode("City", "901", "地区");
+    const QString city = LookupFieldValue("FunctionEx", "FunctionID", "City", "TreeID").trimmed(); // delivered
+    ASSERT_FALSE(city.isEmpty());
     gLogin.IsSuperUser = false;
     gLogin.CurrentUserId = "u1";
     {
@@ -225,7 +226,7 @@ TEST_F(BaseTree, APickerKeepsTheTreesOwnRights)
         EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
         EXPECT_TRUE(KeyValueExists("City", "CityID", "102"));
     }
-    ExecuteSQL("INSERT INTO GrantFunc (UsrID, FunctionID, GrantFunc, GrantCtrl) VALUES ('u1', '901', 1, '新增')");
+    ExecuteSQL("INSERT INTO GrantFunc (UsrID, FunctionID, GrantFunc, GrantCtrl) VALUES ('u1', ?, 1, '新增')", {city});
     TfrmTestCity w;
     w.f_bPickMode = true;
     w.show();
