@@ -17,6 +17,7 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <functional>
 
 namespace {
 
@@ -190,38 +191,11 @@ double rawStockInSeconds(Backend& b, const QString& no)
     });
 }
 
-// Arg: engine (0 SQLite, 1 PostgreSQL).
-void BM_PostTransfer(benchmark::State& state)
-{
-    Backend& b = backend(state.range(0) == 1);
-    if (!b.session) {
-        state.SkipWithError(b.error.toStdString().c_str());
-        return;
-    }
-    DbScope scope(b.session.get());
-    SetDefaultGlobals();
-    gSettings.OptSizeWidth = 15;
-    const MsgBoxPresenter previous = SetMsgBoxPresenter([](const MsgBoxRequest&) { return int(IDYES); });
-    TUMoveBill move;
-    double sumCase = 0, sumFloor = 0;
-    for (auto _ : state) {
-        const QString no = writeBill(b);
-        const double floor = rawSeconds(b, no);
-        bool posted = false;
-        const double seconds = BenchDb::timed([&] { posted = move.PostBill(no); });
-        if (!posted) {
-            state.SkipWithError("the transfer was not posted");
-            break;
-        }
-        BenchDb::report(state, seconds, floor, sumCase, sumFloor);
-    }
-    SetMsgBoxPresenter(previous);
-}
-
-BENCHMARK(BM_PostTransfer)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// Posting and then unposting one stock-in with order lines. Arg: engine.
-void BM_PostAndUnpostStockIn(benchmark::State& state)
+// One case: per iteration a bill is written, its statements run raw (the
+// floor) and then the posting under test runs on it. Arg: engine (0 SQLite,
+// 1 PostgreSQL).
+void runCase(benchmark::State& state, QString (*write)(Backend&), double (*raw)(Backend&, const QString&),
+             const std::function<bool(const QString&)>& post, const char* failure)
 {
     Backend& b = backend(state.range(0) == 1);
     if (!b.session) {
@@ -233,20 +207,37 @@ void BM_PostAndUnpostStockIn(benchmark::State& state)
     gSettings.OptSizeWidth = 15;
     gLogin.CurrentUserName = QStringLiteral("bench");
     const MsgBoxPresenter previous = SetMsgBoxPresenter([](const MsgBoxRequest&) { return int(IDYES); });
-    TUInBill in;
     double sumCase = 0, sumFloor = 0;
     for (auto _ : state) {
-        const QString no = writeStockIn(b);
-        const double floor = rawStockInSeconds(b, no);
+        const QString no = write(b);
+        const double floor = raw(b, no);
         bool done = false;
-        const double seconds = BenchDb::timed([&] { done = in.PostBill(no, true) && in.UnpostBill(no, true); });
+        const double seconds = BenchDb::timed([&] { done = post(no); });
         if (!done) {
-            state.SkipWithError("the stock-in was not posted and unposted");
+            state.SkipWithError(failure);
             break;
         }
         BenchDb::report(state, seconds, floor, sumCase, sumFloor);
     }
     SetMsgBoxPresenter(previous);
+}
+
+void BM_PostTransfer(benchmark::State& state)
+{
+    TUMoveBill move;
+    runCase(state, writeBill, rawSeconds, [&](const QString& no) { return move.PostBill(no); },
+            "the transfer was not posted");
+}
+
+BENCHMARK(BM_PostTransfer)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Posting and then unposting one stock-in with order lines.
+void BM_PostAndUnpostStockIn(benchmark::State& state)
+{
+    TUInBill in;
+    runCase(state, writeStockIn, rawStockInSeconds,
+            [&](const QString& no) { return in.PostBill(no, true) && in.UnpostBill(no, true); },
+            "the stock-in was not posted and unposted");
 }
 
 BENCHMARK(BM_PostAndUnpostStockIn)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

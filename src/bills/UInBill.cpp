@@ -18,11 +18,6 @@ const QString kPosted = QStringLiteral("已入帐");
 const QString kUnposted = QStringLiteral("未入帐");
 const QString kApproved = QStringLiteral("已审核");
 
-QString trimmedAt(const QSqlQuery& q, int column)
-{
-    return FieldText(q, column).trimmed();
-}
-
 const TableDef& described(const QString& name)
 {
     const TableDef* t = SchemaRegistry::instance().table(name);
@@ -115,23 +110,23 @@ QList<TUInBill::Group> TUInBill::ReadGroups(const QString& MatIOID) const
     QList<Group> groups;
     while (q.next()) {
         Group g;
-        g.MatID = trimmedAt(q, 0);
-        g.Code = trimmedAt(q, 1);
-        g.Model = trimmedAt(q, 2);
-        g.LocateID = trimmedAt(q, 3);
-        g.Model3 = trimmedAt(q, 4);
-        g.POID = trimmedAt(q, 5);
-        g.SOID = trimmedAt(q, 6);
+        g.MatID = TrimmedAt(q, 0);
+        g.Code = TrimmedAt(q, 1);
+        g.Model = TrimmedAt(q, 2);
+        g.LocateID = TrimmedAt(q, 3);
+        g.Model3 = TrimmedAt(q, 4);
+        g.POID = TrimmedAt(q, 5);
+        g.SOID = TrimmedAt(q, 6);
         g.Qty = Money::fromVariant(q.value(7));
         g.PackQty = Money::fromVariant(q.value(8));
         g.Total = Money::fromVariant(q.value(9));
         g.Price = Money::fromVariant(q.value(10));
         g.MMFPrice = Money::fromVariant(q.value(11));
-        g.RedBill = trimmedAt(q, 12);
-        g.FillDate = trimmedAt(q, 13);
-        g.SourID = trimmedAt(q, 14);
-        g.TabNM = trimmedAt(q, 15);
-        g.ProviderID = trimmedAt(q, 16);
+        g.RedBill = TrimmedAt(q, 12);
+        g.FillDate = TrimmedAt(q, 13);
+        g.SourID = TrimmedAt(q, 14);
+        g.TabNM = TrimmedAt(q, 15);
+        g.ProviderID = TrimmedAt(q, 16);
         g.Locate1 = FieldText(q, 17);
         for (int i = 1; i <= n; ++i)
             g.Sizes << Money::fromVariant(q.value(17 + i));
@@ -219,14 +214,24 @@ bool TUInBill::ProviderHasOrders(const QString& ProviderID, bool posting) const
     return OpenPassedOn(sql, {ProviderID, kApproved}).next();
 }
 
-void TUInBill::ApplyToOrderLines(OrderKind kind, const QString& sql, const SqlParams& params,
+void TUInBill::ApplyToOrderLines(OrderKind kind, const QString& where, const SqlParams& params,
                                  const Amounts& amounts, int sign, const QString& fillDate)
 {
     const bool purchase = kind == OrderKind::Purchase;
     const TableDef& table = described(purchase ? QStringLiteral("POList") : QStringLiteral("SOList"));
+    const RowStatement& write = purchase ? dtmUser().UPOList().ModifySQL : dtmUser().USOList().ModifySQL;
+    const QList<Family> fams = families(purchase, amounts.Sizes.size());
+    // What the shared statement writes back, and what was ordered.
+    QStringList columns = write.columns;
+    columns << write.keyColumn;
+    for (const Family& f : fams)
+        if (!columns.contains(f.ordered, Qt::CaseInsensitive))
+            columns << f.ordered;
     QList<DataRow> rows;
     {
-        QSqlQuery& q = Run(sql + lockClause(), params);
+        QSqlQuery& q = Run(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table.name) +
+                               where + lockClause(),
+                           params);
         while (q.next())
             rows << ReadDescribedRow(q, table);
         q.finish();
@@ -235,7 +240,6 @@ void TUInBill::ApplyToOrderLines(OrderKind kind, const QString& sql, const SqlPa
         return;
 
     QList<bool> changed(rows.size(), false);
-    const QList<Family> fams = families(purchase, amounts.Sizes.size());
     for (int f = 0; f < fams.size(); ++f) {
         const Family& fam = fams.at(f);
         const Money amount = (f == 0 ? amounts.Qty : f == 1 ? amounts.PackQty : amounts.Sizes.at(f - 2)) *
@@ -268,7 +272,6 @@ void TUInBill::ApplyToOrderLines(OrderKind kind, const QString& sql, const SqlPa
         }
     }
 
-    const RowStatement& write = purchase ? dtmUser().UPOList().ModifySQL : dtmUser().USOList().ModifySQL;
     for (int i = 0; i < rows.size(); ++i)
         if (changed.at(i))
             Run(write.sql, RowStatementValues(write, rows.at(i)));
@@ -297,13 +300,13 @@ void TUInBill::UpdateOrderLines(const QString& MatIOID, int Direction, bool with
         QSqlQuery& q = Run(sql, {MatIOID});
         while (q.next()) {
             Line l;
-            l.MatID = trimmedAt(q, 0);
-            l.ListID = trimmedAt(q, 1);
-            l.Model = trimmedAt(q, 2);
-            l.Model3 = trimmedAt(q, 3);
-            l.SOID = trimmedAt(q, 4);
-            l.FillDate = trimmedAt(q, 5);
-            l.ProviderID = trimmedAt(q, 6);
+            l.MatID = TrimmedAt(q, 0);
+            l.ListID = TrimmedAt(q, 1);
+            l.Model = TrimmedAt(q, 2);
+            l.Model3 = TrimmedAt(q, 3);
+            l.SOID = TrimmedAt(q, 4);
+            l.FillDate = TrimmedAt(q, 5);
+            l.ProviderID = TrimmedAt(q, 6);
             l.amounts.Qty = Money::fromVariant(q.value(7));
             l.amounts.PackQty = Money::fromVariant(q.value(8));
             for (int i = 1; i <= n; ++i)
@@ -316,7 +319,7 @@ void TUInBill::UpdateOrderLines(const QString& MatIOID, int Direction, bool with
     const int sign = Direction == 1 ? 1 : -1;
     for (const Line& l : lines) {
         if (!l.SOID.isEmpty()) {
-            QString so = QStringLiteral("SELECT * FROM SOList WHERE MatID = ? AND SOID = ?");
+            QString so = QStringLiteral(" WHERE MatID = ? AND SOID = ?");
             SqlParams params{l.MatID, l.SOID};
             if (gSettings.OptUsedModel) {
                 so += QStringLiteral(" AND Model = ?");
@@ -339,12 +342,12 @@ void TUInBill::UpdateOrderLines(const QString& MatIOID, int Direction, bool with
             const qlonglong id = l.ListID.toLongLong(&isNumber);
             if (!isNumber)
                 continue; // names no order line
-            po = QStringLiteral("SELECT * FROM POList WHERE ID = ? AND MatID = ?");
+            po = QStringLiteral(" WHERE ID = ? AND MatID = ?");
             params << id << l.MatID;
         } else {
             // Without the line it came from, a receipt goes to the approved
             // orders of the bill's own provider.
-            po = QStringLiteral("SELECT * FROM POList WHERE MatID = ? AND POID IN "
+            po = QStringLiteral(" WHERE MatID = ? AND POID IN "
                                 "(SELECT POID FROM PO WHERE ProviderID = ? AND COALESCE(State, '') = ?)");
             params << l.MatID << l.ProviderID << kApproved;
         }
@@ -432,7 +435,7 @@ bool TUInBill::Post(const QString& MatIOID, bool own, bool posting)
             if (write)
                 ChangeStock(g, posting, locked);
             if (direct) {
-                QString po = QStringLiteral("SELECT * FROM POList WHERE COALESCE(POID, '') = ? AND MatID = ? "
+                QString po = QStringLiteral(" WHERE COALESCE(POID, '') = ? AND MatID = ? "
                                             "AND COALESCE(LocateID, '') = ?");
                 SqlParams params{sour, g.MatID, g.LocateID};
                 if (gSettings.OptUsedModel) {

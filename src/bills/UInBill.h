@@ -59,9 +59,10 @@ private:
     // The stock-in's lines against their order lines; purchase orders only
     // when withPurchase (the direct road has done those by group).
     void UpdateOrderLines(const QString& MatIOID, int Direction, bool withPurchase);
-    // Adds (sign +1) or takes back (sign -1) amounts on the order lines read by
-    // sql, locked, and writes each changed one through the shared statement.
-    // InDate follows fillDate when set and there is exactly one line.
-    void ApplyToOrderLines(OrderKind kind, const QString& sql, const SqlParams& params, const Amounts& amounts,
+    // Adds (sign +1) or takes back (sign -1) amounts on the order lines that
+    // where (" WHERE ... ORDER BY ...") picks, locked, and writes each changed
+    // one through the shared statement. InDate follows fillDate when set and
+    // there is exactly one line.
+    void ApplyToOrderLines(OrderKind kind, const QString& where, const SqlParams& params, const Amounts& amounts,
                            int sign, const QString& fillDate);
 };
