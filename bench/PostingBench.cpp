@@ -2,7 +2,8 @@
 // transaction, on SQLite and on PostgreSQL (the server the test command names
 // in KOVI_TEST_PG*; skipped with the reason without it). Each case prints its
 // ratio to the raw run: the goal is at most 3. Bills are written outside the
-// timed part. Each posting kind adds its case here.
+// timed part. Each posting kind adds its case here: the transfer, and the
+// stock-in with its order lines, posted and unposted.
 
 #include "BenchDb.h"
 #include "DbTrans.h"
@@ -11,10 +12,12 @@
 #include "MsgBox.h"
 #include "Schema.h"
 #include "SqlServices.h"
+#include "UInBill.h"
 #include "UMoveBill.h"
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <functional>
 
 namespace {
 
@@ -27,6 +30,7 @@ struct Backend {
     std::unique_ptr<DbSession> session;
     QString error;
     int bills = 0;
+    QStringList orderLines; // the purchase-order line of each goods
 };
 
 Backend backends[2];
@@ -50,11 +54,17 @@ Backend& backend(bool postgres)
         return b;
     }
     DbTransaction tx;
+    for (const char* po : {"PO1", "PO2"})
+        InsertRow(QStringLiteral("PO"), {{"POID", po}, {"ProviderID", "P1"}, {"State", "已审核"}});
     for (int i = 1; i <= kLines; ++i) {
         InsertRow(QStringLiteral("MMF"), {{"MatID", goodsId(i)}, {"Code", goodsId(i)}});
         for (const char* locate : {"01", "02"})
             InsertRow(QStringLiteral("Stock"), {{"MatID", goodsId(i)}, {"LocateID", locate},
-                                                {"Qty", QVariant::fromValue(Money::fromInt(1000000))}});
+                                                {"Qty", QVariant::fromValue(Money::fromInt(1000000))},
+                                                {"CostPrice", QVariant::fromValue(Money::fromInt(10))}});
+        InsertRow(QStringLiteral("POList"), {{"POID", i % 2 ? "PO1" : "PO2"}, {"MatID", goodsId(i)},
+                                             {"LocateID", "01"}, {"Qty", QVariant::fromValue(Money::fromInt(1000000))}});
+        b.orderLines << SQLFirstValue(QStringLiteral("SELECT MAX(ID) FROM POList"));
     }
     tx.commit();
     return b;
@@ -113,8 +123,79 @@ double rawSeconds(Backend& b, const QString& no)
     });
 }
 
-// Arg: engine (0 SQLite, 1 PostgreSQL).
-void BM_PostTransfer(benchmark::State& state)
+// A stock-in of kLines goods into 01 from two orders, each line naming its order line.
+QString writeStockIn(Backend& b)
+{
+    const QString no = QStringLiteral("I%1").arg(++b.bills, 6, 10, QLatin1Char('0'));
+    DbTransaction tx;
+    InsertRow(QStringLiteral("MatIN"), {{"MatIOID", no}, {"ProviderID", "P1"}, {"SourID", "PO1;PO2"},
+                                        {"FillDate", QDate(2026, 3, 15)}, {"State", "未入帐"}});
+    for (int i = 1; i <= kLines; ++i)
+        InsertRow(QStringLiteral("MatINList"),
+                  {{"MatIOID", no}, {"MatID", goodsId(i)}, {"LocateID", "01"}, {"Model", "红"},
+                   {"Qty", QVariant::fromValue(Money::fromInt(2))}, {"Size1", QVariant::fromValue(Money::fromInt(2))},
+                   {"Price", QVariant::fromValue(Money::fromInt(10))},
+                   {"Total", QVariant::fromValue(Money::fromInt(20))}, {"ListID", b.orderLines.at(i - 1)}});
+    tx.commit();
+    return no;
+}
+
+// Posting and unposting a stock-in run raw: per direction the header update
+// and, per line, a locking read and an update of the stock row and of the
+// order line, prepared once, in one transaction.
+double rawStockInSeconds(Backend& b, const QString& no)
+{
+    QSqlDatabase db = b.session->db();
+    const QString lock = b.session->dialect().rowLockClause();
+    return BenchDb::timed([&] {
+        for (const char* q : {"2", "-2"}) {
+            QSqlQuery(db).exec(b.session->dialect().beginStatement());
+            QSqlQuery header(db);
+            header.prepare(QStringLiteral("UPDATE MatIN SET Manager = ?, State = ?, ConfirmDate = ?, ConfirmNM = ? "
+                                          "WHERE MatIOID = ?"));
+            for (const char* v : {"bench", "未入帐", "2026-03-15", "bench"})
+                header.addBindValue(QString::fromUtf8(v));
+            header.addBindValue(no);
+            header.exec();
+            QSqlQuery find(db), update(db), line(db), record(db);
+            find.prepare(QStringLiteral("SELECT ID, Qty, CostPrice FROM Stock WHERE MatID = ? AND LocateID = ?") + lock);
+            update.prepare(QStringLiteral("UPDATE Stock SET Qty = COALESCE(Qty, 0) + ?, Size1 = COALESCE(Size1, 0) + ?, "
+                                          "Editdate = ?, CostPrice = ?, Locate1 = ? WHERE ID = ?"));
+            line.prepare(QStringLiteral("SELECT DgQty, DgSize1 FROM POList WHERE ID = ? AND MatID = ?") + lock);
+            record.prepare(QStringLiteral("UPDATE POList SET DgQty = COALESCE(DgQty, 0) + ?, "
+                                          "DgSize1 = COALESCE(DgSize1, 0) + ? WHERE ID = ?"));
+            for (int i = 1; i <= kLines; ++i) {
+                find.addBindValue(goodsId(i));
+                find.addBindValue(QStringLiteral("01"));
+                find.exec();
+                find.next();
+                const QVariant id = find.value(0);
+                find.finish();
+                for (const QVariant& v : {QVariant(QString::fromLatin1(q)), QVariant(QString::fromLatin1(q)),
+                                          QVariant(QStringLiteral("2026-03-15 10:00")), QVariant(QStringLiteral("10")),
+                                          QVariant(QString()), id})
+                    update.addBindValue(v);
+                update.exec();
+                line.addBindValue(b.orderLines.at(i - 1).toLongLong());
+                line.addBindValue(goodsId(i));
+                line.exec();
+                line.next();
+                line.finish();
+                record.addBindValue(QString::fromLatin1(q));
+                record.addBindValue(QString::fromLatin1(q));
+                record.addBindValue(b.orderLines.at(i - 1).toLongLong());
+                record.exec();
+            }
+            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        }
+    });
+}
+
+// One case: per iteration a bill is written, its statements run raw (the
+// floor) and then the posting under test runs on it. Arg: engine (0 SQLite,
+// 1 PostgreSQL).
+void runCase(benchmark::State& state, QString (*write)(Backend&), double (*raw)(Backend&, const QString&),
+             const std::function<bool(const QString&)>& post, const char* failure)
 {
     Backend& b = backend(state.range(0) == 1);
     if (!b.session) {
@@ -124,16 +205,16 @@ void BM_PostTransfer(benchmark::State& state)
     DbScope scope(b.session.get());
     SetDefaultGlobals();
     gSettings.OptSizeWidth = 15;
+    gLogin.CurrentUserName = QStringLiteral("bench");
     const MsgBoxPresenter previous = SetMsgBoxPresenter([](const MsgBoxRequest&) { return int(IDYES); });
-    TUMoveBill move;
     double sumCase = 0, sumFloor = 0;
     for (auto _ : state) {
-        const QString no = writeBill(b);
-        const double floor = rawSeconds(b, no);
-        bool posted = false;
-        const double seconds = BenchDb::timed([&] { posted = move.PostBill(no); });
-        if (!posted) {
-            state.SkipWithError("the transfer was not posted");
+        const QString no = write(b);
+        const double floor = raw(b, no);
+        bool done = false;
+        const double seconds = BenchDb::timed([&] { done = post(no); });
+        if (!done) {
+            state.SkipWithError(failure);
             break;
         }
         BenchDb::report(state, seconds, floor, sumCase, sumFloor);
@@ -141,7 +222,25 @@ void BM_PostTransfer(benchmark::State& state)
     SetMsgBoxPresenter(previous);
 }
 
+void BM_PostTransfer(benchmark::State& state)
+{
+    TUMoveBill move;
+    runCase(state, writeBill, rawSeconds, [&](const QString& no) { return move.PostBill(no); },
+            "the transfer was not posted");
+}
+
 BENCHMARK(BM_PostTransfer)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Posting and then unposting one stock-in with order lines.
+void BM_PostAndUnpostStockIn(benchmark::State& state)
+{
+    TUInBill in;
+    runCase(state, writeStockIn, rawStockInSeconds,
+            [&](const QString& no) { return in.PostBill(no, true) && in.UnpostBill(no, true); },
+            "the stock-in was not posted and unposted");
+}
+
+BENCHMARK(BM_PostAndUnpostStockIn)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

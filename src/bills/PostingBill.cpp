@@ -110,6 +110,11 @@ bool TPostingBill::IsShortageExempt(const QString& code)
     return c == QLatin1String("DJ") || c == QLatin1String("YF");
 }
 
+QString TPostingBill::TrimmedAt(const QSqlQuery& query, int column)
+{
+    return FieldText(query, column).trimmed();
+}
+
 QString TPostingBill::Today()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -272,21 +277,20 @@ QSqlQuery& TPostingBill::Run(const QString& sql, const SqlParams& params) const
 bool TPostingBill::RunInTransaction(bool own, const std::function<bool()>& body) const
 {
     // The prepared statements live for one body, on the session it runs on.
+    // They are freed after the transaction has ended: a server refuses to
+    // free them inside a transaction that a failure has aborted.
     struct Release {
         QHash<QString, std::shared_ptr<SqlStatement>>& statements;
         ~Release() { statements.clear(); }
     };
-    auto run = [&] {
-        Release release{m_statements};
-        m_statements.clear();
-        return body();
-    };
+    Release release{m_statements};
+    m_statements.clear();
     if (!own)
-        return run();
+        return body();
     DbTransaction transaction;
     if (!transaction.started())
         return false;
-    if (!run()) {
+    if (!body()) {
         transaction.rollback();
         return false;
     }

@@ -128,6 +128,9 @@ protected:
     // error rolls back and passes on; a commit that fails raises SqlError.
     bool RunInTransaction(bool own, const std::function<bool()>& body) const;
 
+    // A text column of a group row, trimmed as posting reads every text.
+    static QString TrimmedAt(const QSqlQuery& query, int column);
+
     // "yyyy-MM-dd" of today and "yyyy-MM-dd hh:mm" of now, as posting writes them.
     static QString Today();
     static QString NowMinute();

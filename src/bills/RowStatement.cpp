@@ -91,22 +91,27 @@ bool RowHas(const DataRow& row, const QString& column)
     return false;
 }
 
+QVariantList RowStatementValues(const RowStatement& statement, const DataRow& row)
+{
+    QVariantList params;
+    params.reserve(statement.columns.size() + 1);
+    auto add = [&](const QString& c) {
+        if (statement.isUpdate() && !RowHas(row, c))
+            throw SqlError(QStringLiteral("行缺少字段: %1.%2").arg(statement.table, c), statement.sql);
+        params << RowValue(row, c);
+    };
+    for (const QString& c : statement.columns)
+        add(c);
+    if (statement.isUpdate())
+        add(statement.keyColumn);
+    return params;
+}
+
 void ExecRowStatement(const RowStatement& statement, const QList<DataRow>& rows)
 {
-    QStringList bound = statement.columns;
-    if (statement.isUpdate())
-        bound << statement.keyColumn;
     SqlStatement run(statement.sql);
-    for (const DataRow& row : rows) {
-        SqlParams params;
-        params.reserve(bound.size());
-        for (const QString& c : bound) {
-            if (statement.isUpdate() && !RowHas(row, c))
-                throw SqlError(QStringLiteral("行缺少字段: %1.%2").arg(statement.table, c), statement.sql);
-            params << RowValue(row, c);
-        }
-        run.exec(params);
-    }
+    for (const DataRow& row : rows)
+        run.exec(RowStatementValues(statement, row));
 }
 
 DataRow ReadDescribedRow(const QSqlQuery& query, const TableDef& table)

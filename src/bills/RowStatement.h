@@ -36,6 +36,10 @@ RowStatement UpdateStatement(const TableDef& table, const QString& keyColumn, in
 QVariant RowValue(const DataRow& row, const QString& column);
 bool RowHas(const DataRow& row, const QString& column);
 
+// The values a statement binds for a row, in order (an update's key last). An
+// update refuses a row that lacks one of its columns (SqlError).
+QVariantList RowStatementValues(const RowStatement& statement, const DataRow& row);
+
 // Runs the statement, prepared once, for each row. An insert writes NULL where a row lacks a
 // column; an update refuses a row that lacks one (SqlError, nothing written
 // for that row), so a partial row never blanks a stored value. Failures pass on.

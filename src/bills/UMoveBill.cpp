@@ -7,15 +7,6 @@
 
 #include <QSqlQuery>
 
-namespace {
-
-QString trimmedAt(const QSqlQuery& q, int column)
-{
-    return FieldText(q, column).trimmed();
-}
-
-} // namespace
-
 TUMoveBill::TUMoveBill(PostingPrompt* prompt)
     : TPostingBill(QStringLiteral("MatMove"), QStringLiteral("MatMoveList"), QStringLiteral("MatIOID"),
                    QStringLiteral("Move"), prompt)
@@ -46,15 +37,15 @@ QList<TUMoveBill::Group> TUMoveBill::ReadGroups(const QString& MatIOID) const
     QList<Group> groups;
     while (q.next()) {
         Group g;
-        g.MatID = trimmedAt(q, 0);
-        g.Code = trimmedAt(q, 1);
-        g.Model = trimmedAt(q, 2);
-        g.Model3 = trimmedAt(q, 3);
-        g.SOIDOut = trimmedAt(q, 4);
-        g.SOIDIn = trimmedAt(q, 5);
-        g.LocateIDOut = trimmedAt(q, 6);
-        g.LocateIDIN = trimmedAt(q, 7);
-        g.FillDate = trimmedAt(q, 8);
+        g.MatID = TrimmedAt(q, 0);
+        g.Code = TrimmedAt(q, 1);
+        g.Model = TrimmedAt(q, 2);
+        g.Model3 = TrimmedAt(q, 3);
+        g.SOIDOut = TrimmedAt(q, 4);
+        g.SOIDIn = TrimmedAt(q, 5);
+        g.LocateIDOut = TrimmedAt(q, 6);
+        g.LocateIDIN = TrimmedAt(q, 7);
+        g.FillDate = TrimmedAt(q, 8);
         g.Qty = Money::fromVariant(q.value(9));
         g.PackQty = Money::fromVariant(q.value(10));
         g.CostPrice = Money::fromVariant(q.value(11));

@@ -1,22 +1,23 @@
-// A posting killed at any point leaves the stock book as it was before the
-// posting or as after it, and the bill's state agrees. Two workstations
+// A posting killed at any point leaves the stock book (and the order lines a
+// stock-in records) as it was before the posting or as after it, and the
+// bill's state agrees. Two workstations
 // posting against the same stock cannot both pass the shortage test.
 
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "MsgRecorder.h"
-#include "Globals.h"
-#include "Money.h"
-#include "Schema.h"
-#include "SqlServices.h"
-#include "TestDb.h"
+#include "StockBookFixture.h"
+#include "UInBill.h"
 #include "UMoveBill.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QProcess>
 #include <QThread>
+#include <functional>
 #include <random>
+
+using namespace StockBook;
 
 namespace {
 
@@ -41,9 +42,22 @@ QStringList stockBook()
     return rows;
 }
 
-QString state(const char* bill)
+// Received quantities of every purchase- and sales-order line, in order.
+QStringList orderBook()
 {
-    return LookupFieldValue(QStringLiteral("MatMove"), QStringLiteral("MatIOID"), QString::fromLatin1(bill),
+    QStringList rows;
+    for (const char* sql : {"SELECT ID, DgQty, DgSize1 FROM POList ORDER BY ID", "SELECT ID, INQty, INSize1 FROM SOList ORDER BY ID"}) {
+        QSqlQuery q = OpenPassedOn(QString::fromLatin1(sql));
+        while (q.next())
+            rows << FieldText(q, 0) + QLatin1Char('=') + Money::fromVariant(q.value(1)).toPlainString() +
+                        QLatin1Char('/') + Money::fromVariant(q.value(2)).toPlainString();
+    }
+    return rows;
+}
+
+QString state(const char* bill, const char* table = "MatMove")
+{
+    return LookupFieldValue(QString::fromLatin1(table), QStringLiteral("MatIOID"), QString::fromLatin1(bill),
                             QStringLiteral("State"))
         .trimmed();
 }
@@ -60,24 +74,29 @@ QString helperPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/PostingCrashHelper");
 }
 
+// Starts the helper with the arguments 20 times and kills it (SIGKILL) at a
+// random point of its loop; check looks at the database after each kill.
+void killAtRandomPoints(const QStringList& extra, const std::function<void(int kill)>& check)
+{
+    std::mt19937 random(37);
+    std::uniform_int_distribution<int> delay(20, 1500);
+    for (int kill = 0; kill < 20; ++kill) {
+        QProcess process;
+        process.start(helperPath(), helperArgs() + extra);
+        ASSERT_TRUE(process.waitForStarted()) << qPrintable(process.errorString());
+        QThread::msleep(delay(random));
+        process.kill();
+        process.waitForFinished();
+        ASSERT_EQ(process.exitStatus(), QProcess::CrashExit)
+            << "the helper stopped by itself with " << process.exitCode() << ": "
+            << process.readAllStandardError().toStdString();
+        check(kill);
+    }
+}
+
 } // namespace
 
-class PostingCrash : public DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        SetDefaultGlobals();
-        gSettings.OptSizeWidth = 3;
-    }
-    void TearDown() override
-    {
-        SetDefaultGlobals();
-        DbTest::TearDown();
-    }
-};
+using PostingCrash = StockBookFixture;
 
 TEST_F(PostingCrash, TransferKilledAtRandomPoints)
 {
@@ -104,29 +123,53 @@ TEST_F(PostingCrash, TransferKilledAtRandomPoints)
         moved << goodsId(i) + QStringLiteral("@02=5/5");
     }
 
-    const QString helper = helperPath();
-    const QStringList args = helperArgs();
-    std::mt19937 random(37);
-    std::uniform_int_distribution<int> delay(20, 1500);
-    for (int kill = 0; kill < 20; ++kill) {
-        QProcess process;
-        process.start(helper, args);
-        ASSERT_TRUE(process.waitForStarted()) << qPrintable(process.errorString());
-        QThread::msleep(delay(random));
-        process.kill(); // SIGKILL
-        process.waitForFinished();
-        ASSERT_EQ(process.exitStatus(), QProcess::CrashExit)
-            << "the helper stopped by itself with " << process.exitCode() << ": "
-            << process.readAllStandardError().toStdString();
-
+    killAtRandomPoints({}, [&](int kill) {
         const bool m1 = state("M1") == QStringLiteral("已入帐");
         const bool m2 = state("M2") == QStringLiteral("已入帐");
-        const QStringList book = stockBook();
-        if (m1 != m2)
-            EXPECT_EQ(book, moved) << "kill " << kill;
-        else
-            EXPECT_EQ(book, before) << "kill " << kill;
+        EXPECT_EQ(stockBook(), m1 != m2 ? moved : before) << "kill " << kill;
+    });
+}
+
+TEST_F(PostingCrash, StockInKilledAtRandomPoints)
+{
+    for (const char* po : {"PO1", "PO2"})
+        InsertRow(QStringLiteral("PO"), {{"POID", po}, {"ProviderID", "P1"}, {"State", "已审核"}});
+    InsertRow(QStringLiteral("MatIN"), {{"MatIOID", "I1"}, {"ProviderID", "P1"}, {"SourID", "PO1;PO2"},
+                                        {"FillDate", QDate(2026, 3, 15)}, {"State", "未入帐"}});
+    const QVariant five = QVariant::fromValue(Money::fromInt(5));
+    for (int i = 1; i <= kLines; ++i) {
+        goods(qPrintable(goodsId(i)));
+        stock(qPrintable(goodsId(i)), "01", "1000", {{"Size1", mv("1000")}, {"CostPrice", mv("10")}});
+        InsertRow(QStringLiteral("POList"), {{"POID", i % 2 ? "PO1" : "PO2"}, {"MatID", goodsId(i)},
+                                             {"LocateID", "01"}, {"Qty", mv("10")}, {"Size1", mv("10")}});
+        const QString listId = SQLFirstValue(QStringLiteral("SELECT MAX(ID) FROM POList"));
+        InsertRow(QStringLiteral("SOList"), {{"SOID", "S1"}, {"MatID", goodsId(i)}, {"POQty", mv("10")},
+                                             {"POSize1", mv("10")}});
+        InsertRow(QStringLiteral("MatINList"),
+                  {{"MatIOID", "I1"}, {"MatID", goodsId(i)}, {"LocateID", "01"}, {"Model", "红"}, {"Qty", five},
+                   {"Size1", five}, {"Total", mv("50")}, {"Price", mv("10")}, {"ListID", listId},
+                   {"SOID", i % 3 ? "" : "S1"}});
     }
+    ASSERT_EQ(TUInBill().ReadGroups(QStringLiteral("I1")).size(), kLines);
+    const QStringList stockBefore = stockBook();
+    const QStringList ordersBefore = orderBook();
+    QStringList stockAfter;
+    for (int i = 1; i <= kLines; ++i)
+        stockAfter << goodsId(i) + QStringLiteral("@01=1005/1005");
+    // Posted once to learn the order lines' state after it, then back.
+    TUInBill in;
+    ASSERT_TRUE(in.PostBill(QStringLiteral("I1"), true));
+    const QStringList ordersAfter = orderBook();
+    ASSERT_EQ(stockBook(), stockAfter);
+    ASSERT_NE(ordersAfter, ordersBefore);
+    ASSERT_TRUE(in.UnpostBill(QStringLiteral("I1"), true));
+    ASSERT_EQ(orderBook(), ordersBefore);
+
+    killAtRandomPoints({QStringLiteral("in")}, [&](int kill) {
+        const bool posted = state("I1", "MatIN") == QStringLiteral("已入帐");
+        EXPECT_EQ(stockBook(), posted ? stockAfter : stockBefore) << "kill " << kill;
+        EXPECT_EQ(orderBook(), posted ? ordersAfter : ordersBefore) << "kill " << kill;
+    });
 }
 
 TEST_F(PostingCrash, SecondWorkstationWaitsAndIsRefused)

@@ -1,15 +1,17 @@
-// Posts transfers in a loop until it is killed, for the crash check of
+// Posts bills in a loop until it is killed, for the crash check of
 // PostingCrashDbTest: M1 moves the goods from 01 to 02, M2 moves them back,
 // then both are set unposted again in one statement, and the round repeats;
 // a run starts where a killed one left off.
 // Arguments: engine ("sqlite" or "postgres"), server, database, user, port;
-// with a bill number after them it posts that bill once instead, as a second
-// workstation (exit 0 when posted, 5 when refused).
+// then "in" to post and unpost the stock-in I1 in turn instead, or a bill
+// number to post that transfer once, as a second workstation (exit 0 when
+// posted, 5 when refused).
 
 #include "DbSession.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "SqlServices.h"
+#include "UInBill.h"
 #include "UMoveBill.h"
 
 #include <QCoreApplication>
@@ -43,6 +45,19 @@ int main(int argc, char** argv)
         return int(IDYES);
     });
 
+    if (args.size() > 6 && args.at(6) == QLatin1String("in")) {
+        TUInBill in;
+        const QString bill = QStringLiteral("I1");
+        for (int round = 1;; ++round) {
+            const bool posted =
+                LookupFieldValue(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), bill, QStringLiteral("State"))
+                    .trimmed() == QStringLiteral("已入帐");
+            if (!(posted ? in.UnpostBill(bill, true) : in.PostBill(bill, true)))
+                return 4;
+            std::printf("round %d\n", round);
+            std::fflush(stdout);
+        }
+    }
     TUMoveBill move;
     if (args.size() > 6)
         return move.PostBill(args.at(6)) ? 0 : 5;

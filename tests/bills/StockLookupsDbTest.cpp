@@ -1,47 +1,23 @@
 #include "GeneralRoutines.h"
-#include "Globals.h"
-#include "Money.h"
-#include "Schema.h"
-#include "SqlServices.h"
+#include "StockBookFixture.h"
 #include "StockLookups.h"
-#include "TestDb.h"
 
 #include <functional>
 
-namespace {
+using namespace StockBook;
 
-Money m(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
-QVariant mv(const char* text) { return QVariant::fromValue(m(text)); }
+namespace {
 
 void add(const char* table, const QVariantMap& values)
 {
     InsertRow(QString::fromLatin1(table), values);
 }
 
-int count(const QString& sql, const SqlParams& params = {})
-{
-    return SQLFirstValue(sql, params).toInt();
-}
-
 } // namespace
 
-class Lookups : public DbTest {
+class Lookups : public StockBookFixture {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        SetDefaultGlobals();
-        gSettings.OptSizeWidth = 15;
-        gSettings.OptBeginDay = 1;
-        gSettings.OptBeginMonth = QStringLiteral("本月");
-    }
-    void TearDown() override
-    {
-        SetDefaultGlobals();
-        DbTest::TearDown();
-    }
+    Lookups() : StockBookFixture(15) {}
 
     // Warehouse 101 with children 10101, 10102 and 109 (a child renumbered
     // away from its parent's code), and 102 beside it.
@@ -52,17 +28,8 @@ protected:
     }
     static void goods(const char* id, const char* state = "")
     {
-        add("MMF", {{"MatID", QString::fromUtf8(id)}, {"Code", QString::fromUtf8(id)}, {"CostPrice", mv("30")},
-                    {"RetailPrice", mv("99")}, {"QuotePrice", mv("120")}, {"BatchPrice", mv("60")},
-                    {"State", QString::fromUtf8(state)}});
-    }
-    static void stock(const char* matId, const char* locate, const char* qty, const QVariantMap& more = {})
-    {
-        QVariantMap v = more;
-        v.insert(QStringLiteral("MatID"), QString::fromUtf8(matId));
-        v.insert(QStringLiteral("LocateID"), QString::fromLatin1(locate));
-        v.insert(QStringLiteral("Qty"), mv(qty));
-        add("Stock", v);
+        StockBookFixture::goods(id, {{"CostPrice", mv("30")}, {"RetailPrice", mv("99")}, {"QuotePrice", mv("120")},
+                                     {"BatchPrice", mv("60")}, {"State", QString::fromUtf8(state)}});
     }
 };
 

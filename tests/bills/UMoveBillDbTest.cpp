@@ -1,25 +1,15 @@
 #include "DbSession.h"
 #include "DbTrans.h"
-#include "Globals.h"
-#include "Money.h"
 #include "MsgRecorder.h"
-#include "Schema.h"
 #include "SqlError.h"
-#include "SqlServices.h"
-#include "TestDb.h"
+#include "StockBookFixture.h"
 #include "UMoveBill.h"
 
 #include <QDate>
 
+using namespace StockBook;
+
 namespace {
-
-Money m(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
-QVariant mv(const char* text) { return QVariant::fromValue(m(text)); }
-
-int count(const QString& sql, const SqlParams& params = {})
-{
-    return SQLFirstValue(sql, params).toInt();
-}
 
 // Qty, PackQty, Size1, Size2, Size3, CostPrice, SOID of the goods' row at the warehouse.
 QStringList stockRow(const QString& matId, const QString& locate)
@@ -47,40 +37,17 @@ public:
 
 } // namespace
 
-class MoveBill : public DbTest {
+class MoveBill : public StockBookFixture {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        StockBookFixture::SetUp();
         if (IsSkipped())
             return;
-        SetDefaultGlobals();
-        gSettings.OptSizeWidth = 3;
-        gSettings.OptBeginDay = 1;
-        gSettings.OptBeginMonth = QStringLiteral("本月");
-        gLogin.CurrentUserName = QStringLiteral("tester");
-        gLogin.CurrentLocateId = QStringLiteral("01");
         for (const char* g : {"A1", "B1", "C1", "D1"})
-            goods(g, g);
-    }
-    void TearDown() override
-    {
-        SetDefaultGlobals();
-        DbTest::TearDown();
+            goods(g);
     }
 
-    static void goods(const char* id, const char* code)
-    {
-        InsertRow(QStringLiteral("MMF"), {{"MatID", QString::fromLatin1(id)}, {"Code", QString::fromLatin1(code)}});
-    }
-    static void stock(const char* matId, const char* locate, const char* qty, const QVariantMap& more = {})
-    {
-        QVariantMap v = more;
-        v.insert(QStringLiteral("MatID"), QString::fromLatin1(matId));
-        v.insert(QStringLiteral("LocateID"), QString::fromLatin1(locate));
-        v.insert(QStringLiteral("Qty"), mv(qty));
-        InsertRow(QStringLiteral("Stock"), v);
-    }
     // A transfer from warehouse 01 to 02, dated 2026-03-15.
     static void bill(const char* no, const char* billState = "未审核")
     {

@@ -1,0 +1,456 @@
+#include "UInBill.h"
+
+#include "DbSession.h"
+#include "Globals.h"
+#include "Schema.h"
+#include "SqlError.h"
+#include "SqlServices.h"
+#include "StockLookups.h"
+#include "dtmUser.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+const QString kPosted = QStringLiteral("已入帐");
+const QString kUnposted = QStringLiteral("未入帐");
+const QString kApproved = QStringLiteral("已审核");
+
+const TableDef& described(const QString& name)
+{
+    const TableDef* t = SchemaRegistry::instance().table(name);
+    if (!t)
+        throw SqlError(QStringLiteral("未知的表: %1").arg(name), QString());
+    return *t;
+}
+
+QString lockClause()
+{
+    return RequireSession().dialect().rowLockClause();
+}
+
+// A stored date or date-time, whichever form the engine hands over.
+QDateTime dateTimeOf(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QDateTime();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString text = v.toString().trimmed();
+    QDateTime t = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!t.isValid())
+        t = QDateTime::fromString(text.left(19), Qt::ISODate);
+    if (!t.isValid())
+        t = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")).startOfDay();
+    return t;
+}
+
+// An order line's quantity family: what was ordered and what has come of it.
+struct Family {
+    QString ordered, received;
+    bool clampOnReturn; // taking back never leaves it below 0
+};
+
+QList<Family> families(bool purchase, int sizes)
+{
+    QList<Family> f;
+    if (purchase) {
+        f << Family{QStringLiteral("Qty"), QStringLiteral("DgQty"), false}
+          << Family{QStringLiteral("PackQty"), QStringLiteral("DgPackQty"), true};
+        for (int i = 1; i <= sizes; ++i)
+            f << Family{QStringLiteral("Size%1").arg(i), QStringLiteral("DgSize%1").arg(i), true};
+    } else {
+        f << Family{QStringLiteral("POQty"), QStringLiteral("INQty"), false}
+          << Family{QStringLiteral("POPackQty"), QStringLiteral("INPackQty"), false};
+        for (int i = 1; i <= sizes; ++i)
+            f << Family{QStringLiteral("POSize%1").arg(i), QStringLiteral("INSize%1").arg(i), true};
+    }
+    return f;
+}
+
+Money moneyAt(const DataRow& row, const QString& column)
+{
+    return Money::fromVariant(RowValue(row, column));
+}
+
+} // namespace
+
+TUInBill::TUInBill(PostingPrompt* prompt)
+    : TPostingBill(QStringLiteral("MatIN"), QStringLiteral("MatINList"), QStringLiteral("MatIOID"),
+                   QStringLiteral("IN"), prompt)
+{
+}
+
+QList<TUInBill::Group> TUInBill::ReadGroups(const QString& MatIOID) const
+{
+    const int n = SizeWidth();
+    QString sql = QStringLiteral(
+        "SELECT l.MatID, MAX(m.Code), MAX(l.Model), MAX(l.LocateID), MAX(COALESCE(l.Model3, '')), "
+        "MAX(COALESCE(l.POID, '')), MAX(COALESCE(l.SOID, '')), COALESCE(SUM(l.Qty), 0), COALESCE(SUM(l.PackQty), 0), "
+        "COALESCE(SUM(l.Total), 0), MAX(l.Price), MAX(m.CostPrice), MAX(h.RedBill), MAX(h.FillDate), "
+        "MAX(h.SourID), MAX(h.TabNM), MAX(h.ProviderID), MAX(l.Locate1)");
+    for (int i = 1; i <= n; ++i)
+        sql += QStringLiteral(", COALESCE(SUM(l.Size%1), 0)").arg(i);
+    sql += QStringLiteral(" FROM MatINList l JOIN MatIN h ON h.MatIOID = l.MatIOID "
+                          "JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
+    QString keys = QStringLiteral("l.MatID, l.LocateID");
+    if (gSettings.OptUsedModel)
+        keys += QStringLiteral(", COALESCE(l.Model, '')");
+    if (gSettings.OptUseModel3)
+        keys += QStringLiteral(", COALESCE(l.Model3, '')");
+    if (gSettings.OptStockSOID)
+        keys += QStringLiteral(", COALESCE(l.SOID, '')");
+    sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
+
+    QSqlQuery q = OpenPassedOn(sql, {MatIOID});
+    QList<Group> groups;
+    while (q.next()) {
+        Group g;
+        g.MatID = TrimmedAt(q, 0);
+        g.Code = TrimmedAt(q, 1);
+        g.Model = TrimmedAt(q, 2);
+        g.LocateID = TrimmedAt(q, 3);
+        g.Model3 = TrimmedAt(q, 4);
+        g.POID = TrimmedAt(q, 5);
+        g.SOID = TrimmedAt(q, 6);
+        g.Qty = Money::fromVariant(q.value(7));
+        g.PackQty = Money::fromVariant(q.value(8));
+        g.Total = Money::fromVariant(q.value(9));
+        g.Price = Money::fromVariant(q.value(10));
+        g.MMFPrice = Money::fromVariant(q.value(11));
+        g.RedBill = TrimmedAt(q, 12);
+        g.FillDate = TrimmedAt(q, 13);
+        g.SourID = TrimmedAt(q, 14);
+        g.TabNM = TrimmedAt(q, 15);
+        g.ProviderID = TrimmedAt(q, 16);
+        g.Locate1 = FieldText(q, 17);
+        for (int i = 1; i <= n; ++i)
+            g.Sizes << Money::fromVariant(q.value(17 + i));
+        groups << g;
+    }
+    return groups;
+}
+
+QList<Money> TUInBill::ShareOut(const QList<Money>& room, const Money& amount)
+{
+    QList<Money> out(room.size());
+    if (room.isEmpty())
+        return out;
+    const bool in = amount > Money();
+    Money left = in ? amount : -amount;
+    for (int i = 0; i < room.size(); ++i) {
+        const Money take = std::min(std::max(room.at(i), Money()), left);
+        out[i] = take;
+        left -= take;
+    }
+    out.last() += left;
+    if (!in)
+        for (Money& change : out)
+            change = -change;
+    return out;
+}
+
+bool TUInBill::IsShort(const Group& g, const Money& stock, bool posting) const
+{
+    // Posting a red bill and unposting a receipt take stock away; the signed
+    // stock sum has to hold what goes.
+    const Money away = posting ? -g.Qty : g.Qty;
+    return !IsShortageExempt(g.Code) && away > Money() && away > stock;
+}
+
+TPostingBill::Shortage TUInBill::TestGroup(const Group& g, const Money& stock, bool posting, bool insideTransaction,
+                                           const QString& MatIOID)
+{
+    const QString goods = QStringLiteral("货号:%1,规格:%2").arg(g.Code, g.Model);
+    const QString away = Num(posting ? -g.Qty : g.Qty);
+    const QString held = QStringLiteral(",库存数为") + Num(stock);
+    QString refusal, question;
+    if (posting) {
+        const QString values = goods + QStringLiteral(" 入库红单数为") + away + held;
+        refusal = values + QStringLiteral(",库存不足入库红单不能入帐!");
+        question = QStringLiteral("重要提示!!!\r\r") + values + QStringLiteral(",库存不足,是否负库存入帐!");
+    } else {
+        refusal = goods + QStringLiteral(" 入库单数为") + away + held + QStringLiteral(",库存不足入库单不能入帐!");
+        question = QStringLiteral("重要提示!!!\r\r") + goods + QStringLiteral(" 入库数为") + away + held +
+                   QStringLiteral(",库存不足,是否负库存撤消入帐!");
+    }
+    question += QStringLiteral("\r\r负库存操作将写入操作日志备查");
+    return TestShortage(IsShort(g, stock, posting), refusal, question, insideTransaction, MatIOID, g.Code, !posting);
+}
+
+void TUInBill::ChangeStock(const Group& g, bool posting, const StockRows& locked) const
+{
+    const Money sign = Money::fromInt(posting ? 1 : -1);
+    StockChange c;
+    c.MatID = g.MatID;
+    c.LocateID = g.LocateID;
+    c.Model = g.Model;
+    c.Model3 = g.Model3;
+    c.SOID = g.SOID;
+    c.Qty = g.Qty * sign;
+    c.PackQty = gSettings.OptPackUnit ? g.PackQty * sign : Money();
+    for (const Money& s : g.Sizes)
+        c.Sizes << s * sign;
+    if (gSettings.OptCostType.trimmed() == QStringLiteral("档案成本"))
+        c.Cost = {CostRule::Set, g.MMFPrice, {}, g.MMFPrice};
+    else
+        c.Cost = {CostRule::WeightedAverage, {}, g.Total * sign, g.Price};
+    // The bin goes with the goods received, as stored: an empty one clears the row's.
+    if (posting)
+        c.Extra.insert(QStringLiteral("Locate1"), g.Locate1);
+    ChangeStockRow(c, locked);
+}
+
+bool TUInBill::ProviderHasOrders(const QString& ProviderID, bool posting) const
+{
+    QString sql = QStringLiteral("SELECT POList.MatID FROM PO JOIN POList ON PO.POID = POList.POID "
+                                 "WHERE PO.ProviderID = ? AND COALESCE(PO.State, '') = ?");
+    if (!posting)
+        sql += QStringLiteral(" AND COALESCE(POList.DgQty, 0) > 0");
+    return OpenPassedOn(sql, {ProviderID, kApproved}).next();
+}
+
+void TUInBill::ApplyToOrderLines(OrderKind kind, const QString& where, const SqlParams& params,
+                                 const Amounts& amounts, int sign, const QString& fillDate)
+{
+    const bool purchase = kind == OrderKind::Purchase;
+    const TableDef& table = described(purchase ? QStringLiteral("POList") : QStringLiteral("SOList"));
+    const RowStatement& write = purchase ? dtmUser().UPOList().ModifySQL : dtmUser().USOList().ModifySQL;
+    const QList<Family> fams = families(purchase, amounts.Sizes.size());
+    // What the shared statement writes back, and what was ordered.
+    QStringList columns = write.columns;
+    columns << write.keyColumn;
+    for (const Family& f : fams)
+        if (!columns.contains(f.ordered, Qt::CaseInsensitive))
+            columns << f.ordered;
+    QList<DataRow> rows;
+    {
+        QSqlQuery& q = Run(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table.name) +
+                               where + lockClause(),
+                           params);
+        while (q.next())
+            rows << ReadDescribedRow(q, table);
+        q.finish();
+    }
+    if (rows.isEmpty())
+        return;
+
+    QList<bool> changed(rows.size(), false);
+    for (int f = 0; f < fams.size(); ++f) {
+        const Family& fam = fams.at(f);
+        const Money amount = (f == 0 ? amounts.Qty : f == 1 ? amounts.PackQty : amounts.Sizes.at(f - 2)) *
+                             Money::fromInt(sign);
+        if (amount.isZero())
+            continue;
+        QList<Money> room;
+        for (const DataRow& row : rows) {
+            const Money received = moneyAt(row, fam.received);
+            room << (amount > Money() ? moneyAt(row, fam.ordered) - received : received);
+        }
+        const QList<Money> changes = ShareOut(room, amount);
+        for (int i = 0; i < rows.size(); ++i) {
+            if (changes.at(i).isZero())
+                continue;
+            Money value = moneyAt(rows.at(i), fam.received) + changes.at(i);
+            if (fam.clampOnReturn && changes.at(i) < Money() && value < Money())
+                value = Money();
+            rows[i].insert(fam.received, QVariant::fromValue(value));
+            changed[i] = true;
+        }
+    }
+    // The latest receipt's date, on the one line a receipt is recorded against.
+    if (purchase && rows.size() == 1 && !fillDate.isEmpty()) {
+        const QDateTime fill = dateTimeOf(fillDate);
+        const QDateTime last = dateTimeOf(RowValue(rows.first(), QStringLiteral("INDate")));
+        if (fill.isValid() && (!last.isValid() || fill > last)) {
+            rows.first().insert(QStringLiteral("INDate"), fillDate);
+            changed[0] = true;
+        }
+    }
+
+    for (int i = 0; i < rows.size(); ++i)
+        if (changed.at(i))
+            Run(write.sql, RowStatementValues(write, rows.at(i)));
+}
+
+void TUInBill::UpdateOrderQuantities(const QString& MatIOID, int Direction)
+{
+    UpdateOrderLines(MatIOID, Direction, true);
+}
+
+void TUInBill::UpdateOrderLines(const QString& MatIOID, int Direction, bool withPurchase)
+{
+    const int n = SizeWidth();
+    struct Line {
+        QString MatID, ListID, Model, Model3, SOID, FillDate, ProviderID;
+        Amounts amounts;
+    };
+    QString sql = QStringLiteral("SELECT l.MatID, l.ListID, COALESCE(l.Model, ''), COALESCE(l.Model3, ''), "
+                                 "COALESCE(l.SOID, ''), h.FillDate, h.ProviderID, l.Qty, l.PackQty");
+    for (int i = 1; i <= n; ++i)
+        sql += QStringLiteral(", l.Size%1").arg(i);
+    sql += QStringLiteral(" FROM MatINList l JOIN MatIN h ON h.MatIOID = l.MatIOID WHERE l.MatIOID = ? "
+                          "ORDER BY l.ID");
+    QList<Line> lines;
+    {
+        QSqlQuery& q = Run(sql, {MatIOID});
+        while (q.next()) {
+            Line l;
+            l.MatID = TrimmedAt(q, 0);
+            l.ListID = TrimmedAt(q, 1);
+            l.Model = TrimmedAt(q, 2);
+            l.Model3 = TrimmedAt(q, 3);
+            l.SOID = TrimmedAt(q, 4);
+            l.FillDate = TrimmedAt(q, 5);
+            l.ProviderID = TrimmedAt(q, 6);
+            l.amounts.Qty = Money::fromVariant(q.value(7));
+            l.amounts.PackQty = Money::fromVariant(q.value(8));
+            for (int i = 1; i <= n; ++i)
+                l.amounts.Sizes << Money::fromVariant(q.value(8 + i));
+            lines << l;
+        }
+        q.finish();
+    }
+
+    const int sign = Direction == 1 ? 1 : -1;
+    for (const Line& l : lines) {
+        if (!l.SOID.isEmpty()) {
+            QString so = QStringLiteral(" WHERE MatID = ? AND SOID = ?");
+            SqlParams params{l.MatID, l.SOID};
+            if (gSettings.OptUsedModel) {
+                so += QStringLiteral(" AND Model = ?");
+                params << l.Model;
+            }
+            if (gSettings.OptUseModel3) {
+                so += QStringLiteral(" AND Model3 = ?");
+                params << l.Model3;
+            }
+            ApplyToOrderLines(OrderKind::Sales, so + QStringLiteral(" ORDER BY ID"), params, l.amounts, sign,
+                              QString());
+        }
+        if (!withPurchase)
+            continue;
+
+        QString po;
+        SqlParams params;
+        if (!l.ListID.isEmpty()) {
+            bool isNumber = false;
+            const qlonglong id = l.ListID.toLongLong(&isNumber);
+            if (!isNumber)
+                continue; // names no order line
+            po = QStringLiteral(" WHERE ID = ? AND MatID = ?");
+            params << id << l.MatID;
+        } else {
+            // Without the line it came from, a receipt goes to the approved
+            // orders of the bill's own provider.
+            po = QStringLiteral(" WHERE MatID = ? AND POID IN "
+                                "(SELECT POID FROM PO WHERE ProviderID = ? AND COALESCE(State, '') = ?)");
+            params << l.MatID << l.ProviderID << kApproved;
+        }
+        if (gSettings.OptUsedModel) {
+            po += QStringLiteral(" AND Model = ?");
+            params << l.Model;
+        }
+        if (gSettings.OptUseModel3) {
+            po += QStringLiteral(" AND COALESCE(Model3, '') = ?");
+            params << l.Model3;
+        }
+        if (gSettings.OptStockSOID) {
+            po += QStringLiteral(" AND COALESCE(SOID, '') = ?");
+            params << l.SOID;
+        }
+        po += QStringLiteral(" ORDER BY (SELECT FillDate FROM PO WHERE PO.POID = POList.POID), POID, ID");
+        ApplyToOrderLines(OrderKind::Purchase, po, params, l.amounts, sign, l.FillDate);
+    }
+}
+
+bool TUInBill::PostBill(const QString& MatIOID, bool OwnTransaction)
+{
+    return Post(MatIOID, OwnTransaction, true);
+}
+
+bool TUInBill::UnpostBill(const QString& MatIOID, bool OwnTransaction)
+{
+    return Post(MatIOID, OwnTransaction, false);
+}
+
+bool TUInBill::Post(const QString& MatIOID, bool own, bool posting)
+{
+    ResetConsent();
+    LogAttempt(QStringLiteral("入库单"), posting ? QStringLiteral("入帐") : QStringLiteral("撤消入帐"), MatIOID);
+    if (posting) {
+        if (!StateAllowsPosting(MatIOID))
+            return false;
+    } else {
+        if (LookupFieldValue(HeaderTable(), KeyField(), MatIOID, QStringLiteral("State")).trimmed() != kPosted) {
+            prompt().inform(QStringLiteral("此单尚未入帐,不能撤消入帐"));
+            return false;
+        }
+        if (OpenPassedOn(QStringLiteral("SELECT PayList.MatIOID FROM Pay JOIN PayList ON Pay.PayID = PayList.PayID "
+                                        "WHERE Pay.State = ? AND PayList.MatIOID = ?"),
+                         {kPosted, MatIOID})
+                .next()) {
+            prompt().inform(QStringLiteral("此单已付款或部分付款,不能撤消入帐"));
+            return false;
+        }
+    }
+    const QList<Group> groups = ReadGroups(MatIOID);
+    if (groups.isEmpty())
+        return false;
+    const Group& head = groups.first(); // every group carries the header's values
+    // Posting a red bill and unposting a receipt take stock away: those are tested.
+    const bool tested = posting == (head.RedBill == QStringLiteral("√"));
+    if (tested)
+        for (const Group& g : groups)
+            if (TestGroup(g, GetStockQty(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID), posting, false, MatIOID) ==
+                Shortage::Refused)
+                return false;
+    if (MonthClosed(head.FillDate))
+        return false;
+
+    // A bill made from one order is recorded on that order's lines group by
+    // group; any other goes line by line over the provider's orders.
+    const QString sour = head.SourID.trimmed();
+    const bool direct = !sour.isEmpty() && !sour.contains(QLatin1Char(';')) && !gSettings.OptUseModel3 &&
+                        !gSettings.OptStockSOID;
+    const int direction = posting ? 1 : 0;
+    const int sign = posting ? 1 : -1;
+
+    return RunInTransaction(own, [&] {
+        const QString user = gLogin.CurrentUserName;
+        Run(QStringLiteral("UPDATE MatIN SET Manager = ?, State = ?, ConfirmDate = ?, ConfirmNM = ? "
+                           "WHERE MatIOID = ?"),
+            {user, posting ? kPosted : kUnposted, Today(), user, MatIOID});
+        for (const Group& g : groups) {
+            const bool write = !gSettings.OptOutWithoutStock;
+            StockRows locked;
+            if (tested || write)
+                locked = LockStockRows(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID);
+            if (tested && TestGroup(g, locked.Sum, posting, true, MatIOID) == Shortage::Refused)
+                return false;
+            if (write)
+                ChangeStock(g, posting, locked);
+            if (direct) {
+                QString po = QStringLiteral(" WHERE COALESCE(POID, '') = ? AND MatID = ? "
+                                            "AND COALESCE(LocateID, '') = ?");
+                SqlParams params{sour, g.MatID, g.LocateID};
+                if (gSettings.OptUsedModel) {
+                    po += QStringLiteral(" AND COALESCE(Model, '') = ?");
+                    params << g.Model;
+                }
+                const Amounts amounts{g.Qty, gSettings.OptPackUnit ? g.PackQty : Money(), g.Sizes};
+                ApplyToOrderLines(OrderKind::Purchase, po + QStringLiteral(" ORDER BY ID"), params, amounts, sign,
+                                  QString());
+            }
+        }
+        if (direct)
+            UpdateOrderLines(MatIOID, direction, false);
+        else if (ProviderHasOrders(head.ProviderID, posting))
+            UpdateOrderLines(MatIOID, direction, true);
+        return true;
+    });
+}

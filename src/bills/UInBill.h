@@ -1,0 +1,68 @@
+#pragma once
+// Posting of stock-in bills: the received quantities go into the stock rows
+// of the bill's warehouses (a red bill, a return to the provider, takes them
+// out), the rows' cost follows the cost rule, and the quantities received are
+// recorded on the purchase-order lines and, for lines bought for a sales
+// order, on that order's lines. Unposting reverses all of it.
+
+#include "PostingBill.h"
+#include "RowStatement.h"
+
+class TUInBill : public TPostingBill {
+public:
+    explicit TUInBill(PostingPrompt* prompt = nullptr);
+
+    // True when posted (unposted) and, with OwnTransaction, committed; false
+    // after a refusal that has been shown (a bill without lines: without a
+    // message); a failed statement raises SqlError, rolled back when the call
+    // owns its transaction. Without OwnTransaction the caller rolls back after
+    // false or an error.
+    bool PostBill(const QString& MatIOID, bool OwnTransaction);
+    bool UnpostBill(const QString& MatIOID, bool OwnTransaction);
+
+    // Records the bill's lines on the order lines they were received against:
+    // Direction 1 adds them (posting), 0 takes them back (unposting). Runs in
+    // the caller's transaction.
+    void UpdateOrderQuantities(const QString& MatIOID, int Direction);
+
+    struct Group {
+        QString MatID, Code, Model, LocateID, Model3, POID, SOID, RedBill, FillDate, SourID, TabNM, ProviderID;
+        QString Locate1; // as stored, untrimmed
+        Money Qty, PackQty, Total, Price, MMFPrice;
+        QList<Money> Sizes;
+    };
+    // The bill's lines, one group per stock key, ordered by goods.
+    QList<Group> ReadGroups(const QString& MatIOID) const;
+
+    // Shares a signed quantity out over order lines in their order: an amount
+    // received fills each line's open quantity (room[i], what is still to come),
+    // an amount taken back empties what each line has received (room[i]); what
+    // is left over goes to the last line. The result is the signed change of
+    // each line.
+    static QList<Money> ShareOut(const QList<Money>& room, const Money& amount);
+
+private:
+    // What one line or group brings to order lines.
+    struct Amounts {
+        Money Qty, PackQty;
+        QList<Money> Sizes;
+    };
+    enum class OrderKind { Purchase, Sales };
+
+    bool Post(const QString& MatIOID, bool own, bool posting);
+    bool IsShort(const Group& g, const Money& stock, bool posting) const;
+    Shortage TestGroup(const Group& g, const Money& stock, bool posting, bool insideTransaction,
+                       const QString& MatIOID);
+    void ChangeStock(const Group& g, bool posting, const StockRows& locked) const;
+    // True when the provider has approved orders that the closing update may use.
+    bool ProviderHasOrders(const QString& ProviderID, bool posting) const;
+    // The stock-in's lines against their order lines; purchase orders only
+    // when withPurchase (the direct road has done those by group).
+    void UpdateOrderLines(const QString& MatIOID, int Direction, bool withPurchase);
+    // Adds (sign +1) or takes back (sign -1) amounts on the order lines that
+    // where (" WHERE ... ORDER BY ...") picks, locked, and writes each changed
+    // one through the shared statement. InDate follows fillDate when set and
+    // there is exactly one line.
+    void ApplyToOrderLines(OrderKind kind, const QString& where, const SqlParams& params, const Amounts& amounts,
+                           int sign, const QString& fillDate);
+};
