@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "fBaseTree.h"
 #include "fLocate.h"
+#include "fSubject.h"
 
 namespace {
 
@@ -23,23 +24,25 @@ QString PickFromTree(QWidget* parent, const QString& caption, const QString& tab
     return gDialog.PickedValue;
 }
 
+// Picks a node in a tree window of its own in picker mode.
+template <class Tree>
+QString PickInTree(QWidget* parent)
+{
+    Tree w(parent);
+    w.f_bPickMode = true;
+    gDialog.PickedValue.clear();
+    w.exec();
+    return gDialog.PickedValue;
+}
+
 } // namespace
 
 void BindProgramPickers()
 {
-    LocatePicker() = [](QWidget* parent) {
-        TfrmLocate w(parent);
-        w.f_bPickMode = true;
-        gDialog.PickedValue.clear();
-        w.exec();
-        return gDialog.PickedValue;
-    };
+    LocatePicker() = PickInTree<TfrmLocate>;
     DeptPicker() = [](QWidget* parent) {
         return PickFromTree(parent, QStringLiteral("部门档案"), QStringLiteral("Dept"), QStringLiteral("DeptID"),
                             gSettings.DeptTreeRule, gSettings.DeptCodeRule, QStringLiteral("Dept"));
     };
-    SubjectPicker() = [](QWidget* parent) {
-        return PickFromTree(parent, QStringLiteral("会计科目"), QStringLiteral("Subject"), QStringLiteral("SubjectID"),
-                            gSettings.SubjectTreeRule, gSettings.SubjectCodeRule, QStringLiteral("Subject"));
-    };
+    SubjectPicker() = PickInTree<TfrmSubject>;
 }

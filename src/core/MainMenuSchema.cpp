@@ -6,7 +6,6 @@
 // Tree codes follow the function tree's level rule and are given once, when a
 // node is first delivered.
 
-#include "BillNumbering.h"
 #include "MainMenu.h"
 #include "Rights.h"
 #include "Schema.h"
@@ -14,19 +13,10 @@
 
 namespace {
 
-const QString kFunctionTreeRule = QStringLiteral("1222222222");
-
 // The node's tree code: the one it has, or the next free child of parent.
 QString deliverNode(const MenuFunctionNode& node, const QString& parentTreeId)
 {
-    const QString existing = LookupFieldValue(QStringLiteral("FunctionEx"), QStringLiteral("FunctionID"),
-                                              node.functionId, QStringLiteral("TreeID"))
-                                 .trimmed();
-    if (!existing.isEmpty())
-        return existing;
-    const QString treeId = NextChildTreeID(parentTreeId, kFunctionTreeRule, QStringLiteral("FunctionEx"));
-    EnsureFunctionNode(node.functionId, treeId, node.name);
-    return treeId;
+    return DeliverFunctionNode(node.functionId, node.name, parentTreeId);
 }
 
 void deliverWindow(const MenuFunctionNode& node, const QString& menuTreeId)

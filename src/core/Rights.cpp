@@ -138,6 +138,19 @@ void EnsureFunctionNode(const QString& functionId, const QString& treeId, const 
                      {QStringLiteral("Name"), name}});
 }
 
+QString DeliverFunctionNode(const QString& functionId, const QString& name, const QString& parentTreeId)
+{
+    const QString existing = LookupFieldValue(QStringLiteral("FunctionEx"), QStringLiteral("FunctionID"), functionId,
+                                              QStringLiteral("TreeID"))
+                                 .trimmed();
+    if (!existing.isEmpty() || parentTreeId.trimmed().isEmpty())
+        return existing;
+    const QString treeId = NextChildTreeID(parentTreeId.trimmed(), kFunctionTreeRule, QStringLiteral("FunctionEx"));
+    if (!treeId.isEmpty())
+        EnsureFunctionNode(functionId, treeId, name);
+    return treeId;
+}
+
 bool CopyUserRights(const QString& fromUserId, const QString& toUserId)
 {
     DbTransaction tx;

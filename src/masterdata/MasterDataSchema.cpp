@@ -4,6 +4,7 @@
 
 #include "Rights.h"
 #include "Schema.h"
+#include "SqlServices.h"
 
 namespace {
 
@@ -195,8 +196,17 @@ void seedMaster(int)
     for (const char* function : {"Locate", "LocateShop"})
         for (const char* button : {"新增", "修改", "删除", "打印", "查找", "修改编号"})
             RegisterFunctionButton(QString::fromLatin1(function), QString::fromUtf8(button));
+
+    // The chart of accounts opens only as a picker; its node sits with the
+    // master data so that its buttons can be granted.
+    DeliverFunctionNode(QStringLiteral("Subject"), QStringLiteral("会计科目"),
+                        LookupFieldValue(QStringLiteral("FunctionEx"), QStringLiteral("FunctionID"),
+                                         QStringLiteral("mnuBase"), QStringLiteral("TreeID")));
+    for (const char* function : {"Series", "Subject"})
+        for (const char* button : {"新增", "修改", "删除", "打印", "查找"})
+            RegisterFunctionButton(QString::fromLatin1(function), QString::fromUtf8(button));
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), SchemaOrder::MasterData, 2, masterTables, seedMaster});
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), SchemaOrder::MasterData, 3, masterTables, seedMaster});
 
 } // namespace
