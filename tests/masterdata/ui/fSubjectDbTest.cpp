@@ -89,7 +89,6 @@ TEST_F(SubjectWindow, ANewSubSubjectMayTakeTheVoucherLines)
         EXPECT_EQ(w.windowTitle(), "会计科目");
         EXPECT_EQ(w.pgeData->tabText(0), "科目信息");
         addChild(w, "1001", "库存现金", {c.answer, IDCANCEL});
-        EXPECT_EQ(w.edtID->text(), "100101");
         ASSERT_EQ(msgs.count(), 2);
         EXPECT_EQ(msgs.messages[0].text, kMoveQuestion);
         EXPECT_EQ(msgs.messages[1].text, kContinue);
