@@ -22,8 +22,11 @@ TfrmSeries::TfrmSeries(QWidget* parent) : TfrmBaseTree(parent)
 
 void TfrmSeries::btnDelClick()
 {
-    if (f_sCurID.isEmpty())
+    // Without a selection the base only tests the button right.
+    if (f_sCurID.isEmpty()) {
+        TfrmBaseTree::btnDelClick();
         return;
+    }
     try {
         // The goods of every category of the subtree, by TreeID: a moved
         // child's code need not begin with its parent's.

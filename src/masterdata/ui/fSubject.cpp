@@ -172,8 +172,11 @@ void TfrmSubject::btnEditClick()
 
 void TfrmSubject::btnDelClick()
 {
-    if (f_sCurID.isEmpty())
+    // Without a selection the base only tests the button right.
+    if (f_sCurID.isEmpty()) {
+        TfrmBaseTree::btnDelClick();
         return;
+    }
     if (f_sCurID == QLatin1String("0") || f_sCurTreeID == QLatin1String("1")) {
         tell(QStringLiteral("根目录不能删除!"));
         return;
