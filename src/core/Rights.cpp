@@ -140,13 +140,14 @@ void EnsureFunctionNode(const QString& functionId, const QString& treeId, const 
 
 QString DeliverFunctionNode(const QString& functionId, const QString& name, const QString& parentTreeId)
 {
-    const QString existing =
-        LookupFieldValue(QStringLiteral("FunctionEx"), QStringLiteral("FunctionID"), functionId, QStringLiteral("TreeID"))
-            .trimmed();
-    if (!existing.isEmpty())
+    const QString existing = LookupFieldValue(QStringLiteral("FunctionEx"), QStringLiteral("FunctionID"), functionId,
+                                              QStringLiteral("TreeID"))
+                                 .trimmed();
+    if (!existing.isEmpty() || parentTreeId.trimmed().isEmpty())
         return existing;
-    const QString treeId = NextChildTreeID(parentTreeId, kFunctionTreeRule, QStringLiteral("FunctionEx"));
-    EnsureFunctionNode(functionId, treeId, name);
+    const QString treeId = NextChildTreeID(parentTreeId.trimmed(), kFunctionTreeRule, QStringLiteral("FunctionEx"));
+    if (!treeId.isEmpty())
+        EnsureFunctionNode(functionId, treeId, name);
     return treeId;
 }
 

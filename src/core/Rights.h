@@ -39,8 +39,8 @@ void RegisterFunctionButton(const QString& functionId, const QString& buttonName
 // Delivers a node of the function tree (menu group or window) unless a node
 // with that FunctionID exists. For the schema's seed and later modules.
 void EnsureFunctionNode(const QString& functionId, const QString& treeId, const QString& name);
-// The TreeID of the function's node; a missing node is delivered first as the
-// next free child of parentTreeId.
+// Delivers the node of functionId as the next free child of parentTreeId
+// unless it exists; its tree code either way (empty without a parent).
 QString DeliverFunctionNode(const QString& functionId, const QString& name, const QString& parentTreeId);
 
 // Replaces the target user's own grant rows by a copy of the source user's,

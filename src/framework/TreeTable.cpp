@@ -198,7 +198,9 @@ bool TreeTable::SaveEdit(const QString& oldCode, const QString& newCode, const Q
     const QString newC = newCode.trimmed();
     if (newC.isEmpty())
         return false;
-    if (oldC == QLatin1String("1") && newC != oldC) {
+    // The root is known by its TreeID: its code differs between trees.
+    const QString oldTreeId = LookupFieldValue(table, keyField, oldC, kTreeID).trimmed();
+    if (oldTreeId == QLatin1String("1") && newC != oldC) {
         tell(QStringLiteral("根节点编号不能修改!"));
         return false;
     }

@@ -2,7 +2,8 @@
 // The data side of a code-tree editor: one table whose first column is the
 // node's code and second its TreeID, cut into levels by a tree rule (TreeID)
 // and a code rule (the code). A node's subtree is every row whose TreeID
-// starts with the node's TreeID. The root has code and TreeID "1".
+// starts with the node's TreeID. The root has TreeID "1" (and code "1" in
+// every tree but the chart of accounts, whose root is "0").
 //
 // Refusals are told to the user (ShowMsgBox) and return false; a failing
 // statement rolls the whole unit back and passes on as SqlError.
@@ -62,7 +63,8 @@ public:
     // Adds a child of parentTreeId with the code and the given columns (key,
     // TreeID and EditDate set here). The new TreeID goes to *treeId.
     bool SaveNew(const QString& parentTreeId, const QString& code, const QVariantMap& fields, QString* treeId = nullptr);
-    // Updates the row of oldCode; a changed code must be free, and follows into keyReferences.
+    // Updates the row of oldCode; a changed code must be free, and follows into
+    // keyReferences in the same transaction. The root's code cannot change.
     bool SaveEdit(const QString& oldCode, const QString& newCode, const QVariantMap& fields);
     // Deletes the node and everything below it in one transaction, with an
     // event-log row under the window caption. The root is refused.

@@ -172,7 +172,7 @@ void deliverCodeTreeNodes()
         return;
     struct Node { const char* id; const char* name; bool renumbers; };
     for (const Node& n : {Node{"Dept", "部门", false}, Node{"City", "地区", false}, Node{"InType", "入库类型", true},
-                          Node{"OutType", "出库类型", true}}) {
+                          Node{"OutType", "出库类型", true}, Node{"Subject", "会计科目", false}}) {
         const QString id = QString::fromLatin1(n.id);
         DeliverFunctionNode(id, QString::fromUtf8(n.name), base);
         for (const char* button : {"新增", "修改", "删除", "打印"})
@@ -219,8 +219,13 @@ void seedMaster(int)
         for (const char* button : {"新增", "修改", "删除", "打印", "查找", "修改编号"})
             RegisterFunctionButton(QString::fromLatin1(function), QString::fromUtf8(button));
     deliverCodeTreeNodes();
+    // The chart of accounts opens only as a picker (delivered above with the
+    // code trees); both it and the category tree find nodes too.
+    for (const char* function : {"Series", "Subject"})
+        for (const char* button : {"新增", "修改", "删除", "打印", "查找"})
+            RegisterFunctionButton(QString::fromLatin1(function), QString::fromUtf8(button));
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), SchemaOrder::MasterData, 3, masterTables, seedMaster});
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), SchemaOrder::MasterData, 4, masterTables, seedMaster});
 
 } // namespace

@@ -1,5 +1,5 @@
-// The master-data entries of the main window and the warehouse picker as the
-// program binds them.
+// The master-data entries of the main window and the warehouse and subject
+// pickers as the program binds them.
 
 #include "MainMenu.h"
 #include "MainWindowTest.h"
@@ -8,6 +8,8 @@
 #include "fDept.h"
 #include "fLocate.h"
 #include "fLocateShop.h"
+#include "fSeries.h"
+#include "fSubject.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -79,4 +81,29 @@ TEST_F(MasterDataEntries, TheDepartmentPickerIsTheDepartmentTreeUnderItsRights)
         tree->btnExit->click();
     });
     EXPECT_EQ(DeptPicker()(nullptr), "1");
+}
+
+TEST_F(MasterDataEntries, TheCategoryEntryOpensTheCategoryTree)
+{
+    MsgRecorder msgs;
+    TRecordingMainForm f;
+    f.RunEntry(*FindMainMenuEntry("actSeries"));
+    EXPECT_EQ(msgs.last(), "对不起,你没有操作本功能的权限!");
+    grant("Series", "货品分类,新增,");
+    f.RunEntry(*FindMainMenuEntry("actSeries"));
+    EXPECT_EQ(f.shown, QStringList({"TfrmSeries"}));
+}
+
+TEST_F(MasterDataEntries, TheSubjectPickerIsTheChartOfAccounts)
+{
+    ExecuteSQL("INSERT INTO Subject (SubjectID, TreeID, Name) VALUES ('1001', '101', '现金')");
+    BindProgramPickers();
+    QTimer::singleShot(0, [] {
+        auto* tree = qobject_cast<TfrmSubject*>(QApplication::activeModalWidget());
+        ASSERT_NE(tree, nullptr);
+        EXPECT_TRUE(tree->f_bPickMode);
+        tree->SelectCode("1001");
+        tree->btnExit->click();
+    });
+    EXPECT_EQ(SubjectPicker()(nullptr), "1001");
 }

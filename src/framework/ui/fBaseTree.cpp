@@ -194,12 +194,7 @@ TfrmBaseTree::TfrmBaseTree(QWidget* parent) : TFormBaseModal(parent)
                 btnOK->click();
         });
     connect(tvwData, &QTreeWidget::currentItemChanged, this, [this] { tvwDataChange(); });
-    connect(tvwData, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (!f_bPickMode)
-            btnEdit->click();
-        else if (!f_sCurID.isEmpty())
-            btnExit->click();
-    });
+    connect(tvwData, &QTreeWidget::itemDoubleClicked, this, [this] { tvwDataDblClick(); });
     connect(tvwData, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (QTreeWidgetItem* item = tvwData->itemAt(pos))
             tvwData->setCurrentItem(item);
@@ -402,20 +397,35 @@ void TfrmBaseTree::btnCancelClick()
     tvwDataChange();
 }
 
-void TfrmBaseTree::btnOKClick()
+void TfrmBaseTree::tvwDataDblClick()
+{
+    if (!f_bPickMode)
+        btnEdit->click();
+    else if (!f_sCurID.isEmpty())
+        btnExit->click();
+}
+
+bool TfrmBaseTree::confirmAllowed()
 {
     if (!buttonRight(isNewStatus() ? QStringLiteral("新增") : QStringLiteral("修改")))
-        return;
+        return false;
     if (edtID->text().trimmed().isEmpty()) {
         ShowMsgBox(QStringLiteral("编号不能为空!"), MB_OK | MB_ICONINFORMATION);
         edtID->setFocus();
-        return;
+        return false;
     }
     if (edtName->text().trimmed().isEmpty()) {
         ShowMsgBox(Label2->text() + QStringLiteral("不能为空!"), MB_OK | MB_ICONINFORMATION);
         edtName->setFocus();
-        return;
+        return false;
     }
+    return true;
+}
+
+void TfrmBaseTree::btnOKClick()
+{
+    if (!confirmAllowed())
+        return;
     if (edtName->text().contains(QLatin1Char('(')) || edtName->text().contains(QLatin1Char(')'))) {
         ShowMsgBox(QStringLiteral("名称中不能含有小括号(),可使用中括号[]"), MB_OK | MB_ICONINFORMATION);
         edtName->setFocus();

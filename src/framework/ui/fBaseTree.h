@@ -87,6 +87,8 @@ public:
     void btnPageSetupClick();
     virtual void btnOKClick();
     void btnCancelClick();
+    // Double click on a node: picks it in picker mode, else edits it.
+    virtual void tvwDataDblClick();
     void popRefreshClick();
     void popExpandClick();
     void popNotExpandClick();
@@ -109,6 +111,8 @@ protected:
     virtual bool DeleteSubtree(const QString& treeId);
     // The button right of this window's function (always true when rights are off).
     bool buttonRight(const QString& caption);
+    // The confirm's first checks (the button right, a code and a name), told.
+    bool confirmAllowed();
     // Reloads the record page from the selected node.
     void tvwDataChange();
     bool isNewStatus() const;

@@ -3,9 +3,11 @@
 #include "WindowRegistry.h"
 #include "fLocate.h"
 #include "fLocateShop.h"
+#include "fSeries.h"
 
 void RegisterMasterDataWindows(WindowRegistry& windows)
 {
     windows.Bind("actLocate", Window<TfrmLocate>());
     windows.Bind("actLocateShop", Window<TfrmLocateShop>());
+    windows.Bind("actSeries", Window<TfrmSeries>());
 }

@@ -6,8 +6,6 @@
 #include "SqlServices.h"
 #include "TestDb.h"
 #include "ZEdit.h"
-#include "FrameworkWindows.h"
-#include "WindowRegistry.h"
 #include "fBaseTree.h"
 #include "fTreeFind.h"
 
@@ -241,8 +239,6 @@ TEST_F(BaseTree, APickerKeepsTheTreesOwnRights)
 // open them: the base alone keeps the name and the description.
 TEST_F(BaseTree, KeepsNamesOfTheDeliveredTrees)
 {
-    WindowRegistry windows;
-    RegisterFrameworkWindows(windows);
     struct Case {
         const char* what;
         std::function<TfrmBaseTree*()> open;
@@ -251,7 +247,14 @@ TEST_F(BaseTree, KeepsNamesOfTheDeliveredTrees)
         const char* nameColumn;
     };
     const Case cases[] = {
-        {"货品分类", [&] { return static_cast<TfrmBaseTree*>(windows.Find("actSeries")->window.create(nullptr)); },
+        {"货品分类",
+         [] {
+             // The category window itself is a master-data window; its tree base is the one here.
+             auto* w = new TfrmBaseTree;
+             w->setWindowTitle("货品分类");
+             w->f_tblData = TreeTable("Series", "SeriesID", gSettings.SeriesTreeRule, gSettings.SeriesCodeRule, {0, 2});
+             return w;
+         },
          "Series", "SeriesID", "Name"},
         {"仓库门店档案",
          [] {
