@@ -4,7 +4,6 @@
 #include "DbSession.h"
 #include "Globals.h"
 #include "SqlServices.h"
-#include "ZFieldText.h"
 
 namespace {
 

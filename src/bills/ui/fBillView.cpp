@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHeaderView>

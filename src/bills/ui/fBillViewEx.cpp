@@ -12,12 +12,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
