@@ -49,31 +49,9 @@ BillViewExFilter march(const QString& billIds = QString())
     return f;
 }
 
-const ScopeOwner kDesk1{QStringLiteral("007"), QStringLiteral("DESK-1")};
-const ScopeOwner kDesk2{QStringLiteral("007"), QStringLiteral("DESK-2")};
-
 } // namespace
 
-class BillViewData : public DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        SetDefaultGlobals();
-        gLogin = LoginState();
-        gLogin.IsSuperUser = true;
-        BillViewFixtures::all();
-    }
-    void TearDown() override
-    {
-        gLogin = LoginState();
-        SetDefaultGlobals();
-        DbTest::TearDown();
-    }
-    MsgRecorder msgs;
-};
+using BillViewData = BillViewDbTest;
 
 TEST_F(BillViewData, SingleBillKindsListTheirBills)
 {
@@ -253,27 +231,27 @@ TEST_F(BillViewData, ConfirmedLinesNameEachBillAgainAfterAnother)
 
 TEST_F(BillViewData, MarksBelongToTheirWorkstationAndTheImporterReadsItsOwn)
 {
-    ASSERT_TRUE(BillPickMarks::Replace("SO", {"SO001", "SO002", "SO001", " "}, kDesk1));
-    ASSERT_TRUE(BillPickMarks::Replace("SO", {"SO003"}, kDesk2));
-    ASSERT_TRUE(BillPickMarks::Replace("PO", {"PO1"}, kDesk1));
-    EXPECT_EQ(BillPickMarks::Marked("SO", kDesk1), (QStringList{"SO001", "SO002"}));
-    EXPECT_EQ(BillPickMarks::Marked("SO", kDesk2), (QStringList{"SO003"}));
+    ASSERT_TRUE(BillPickMarks::Replace("SO", {"SO001", "SO002", "SO001", " "}, Desk1));
+    ASSERT_TRUE(BillPickMarks::Replace("SO", {"SO003"}, Desk2));
+    ASSERT_TRUE(BillPickMarks::Replace("PO", {"PO1"}, Desk1));
+    EXPECT_EQ(BillPickMarks::Marked("SO", Desk1), (QStringList{"SO001", "SO002"}));
+    EXPECT_EQ(BillPickMarks::Marked("SO", Desk2), (QStringList{"SO003"}));
 
     // A new pick at one workstation leaves the other's and the other table's marks.
-    ASSERT_TRUE(BillPickMarks::Replace("SO", {"SO002"}, kDesk1));
-    EXPECT_EQ(BillPickMarks::Marked("SO", kDesk1), (QStringList{"SO002"}));
-    EXPECT_EQ(BillPickMarks::Marked("SO", kDesk2), (QStringList{"SO003"}));
-    EXPECT_EQ(BillPickMarks::Marked("PO", kDesk1), (QStringList{"PO1"}));
-    ASSERT_TRUE(BillPickMarks::Replace("PO", {}, kDesk1));
-    EXPECT_TRUE(BillPickMarks::Marked("PO", kDesk1).isEmpty());
+    ASSERT_TRUE(BillPickMarks::Replace("SO", {"SO002"}, Desk1));
+    EXPECT_EQ(BillPickMarks::Marked("SO", Desk1), (QStringList{"SO002"}));
+    EXPECT_EQ(BillPickMarks::Marked("SO", Desk2), (QStringList{"SO003"}));
+    EXPECT_EQ(BillPickMarks::Marked("PO", Desk1), (QStringList{"PO1"}));
+    ASSERT_TRUE(BillPickMarks::Replace("PO", {}, Desk1));
+    EXPECT_TRUE(BillPickMarks::Marked("PO", Desk1).isEmpty());
 
-    for (const auto& [owner, bill] : {std::pair{kDesk1, "SO002"}, {kDesk2, "SO003"}}) {
+    for (const auto& [owner, bill] : {std::pair{Desk1, "SO002"}, {Desk2, "SO003"}}) {
         const SqlCondition c = BillPickMarks::MarkedCondition("SO", "SO.SOID", owner);
         QStringList ids;
         FillComboFromSQL("SELECT SO.SOID FROM SO WHERE " + c.sql + " ORDER BY SO.SOID", c.params, ids);
         EXPECT_EQ(ids, QStringList{bill});
     }
-    EXPECT_THROW(BillPickMarks::MarkedCondition("SO", "SOID) OR (1=1", kDesk1), std::invalid_argument);
+    EXPECT_THROW(BillPickMarks::MarkedCondition("SO", "SOID) OR (1=1", Desk1), std::invalid_argument);
 }
 
 TEST_F(BillViewData, LineModelTicksOnlyInMemory)

@@ -4,14 +4,22 @@
 // unless a row says otherwise. Sales orders have no writer in the system, so
 // their rows are written here.
 
+#include "Globals.h"
+#include "LocateScope.h"
 #include "Money.h"
+#include "MsgRecorder.h"
 #include "Schema.h"
+#include "TestDb.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QVariantMap>
 
 namespace BillViewFixtures {
+
+// Two workstations of one user.
+inline const ScopeOwner Desk1{QStringLiteral("007"), QStringLiteral("DESK-1")};
+inline const ScopeOwner Desk2{QStringLiteral("007"), QStringLiteral("DESK-2")};
 
 inline const QDate March1(2026, 3, 1);
 inline const QDate March31(2026, 3, 31);
@@ -135,3 +143,28 @@ inline void all()
 }
 
 } // namespace BillViewFixtures
+
+// A fresh database holding every bill above, a super user logged in, the
+// dialog channels empty and every message recorded.
+class BillViewDbTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        SetDefaultGlobals();
+        gLogin = LoginState();
+        gLogin.IsSuperUser = true;
+        gDialog = DialogChannels();
+        BillViewFixtures::all();
+    }
+    void TearDown() override
+    {
+        gLogin = LoginState();
+        gDialog = DialogChannels();
+        SetDefaultGlobals();
+        DbTest::TearDown();
+    }
+    MsgRecorder msgs;
+};

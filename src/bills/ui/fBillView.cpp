@@ -1,6 +1,5 @@
 #include "fBillView.h"
 
-#include "AccountingPeriod.h"
 #include "BillPickMarks.h"
 #include "BillViewData.h"
 #include "Globals.h"
@@ -19,75 +18,14 @@
 #include <QMenu>
 #include <QPushButton>
 
-namespace {
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QDateEdit* dateEdit(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
-QAction* menuAction(QWidget* owner, QMenu* menu, const char* name, const QString& caption, const QKeySequence& key)
-{
-    auto* a = new QAction(caption, owner);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(key);
-    a->setShortcutContext(Qt::WindowShortcut);
-    menu->addAction(a);
-    owner->addAction(a);
-    return a;
-}
-
-const QString kHint = QStringLiteral("输入模糊查询条件...");
-
-} // namespace
-
-TfrmBillView::TfrmBillView(QWidget* parent) : TFormBaseModal(parent)
+TfrmBillView::TfrmBillView(QWidget* parent)
+    : TFormBaseModal(parent), BillFilterPanel(PanelRight, QStringLiteral("客户编号或名称："))
 {
     setObjectName(QStringLiteral("frmBillView"));
     setWindowTitle(QStringLiteral("单据浏览"));
     FirstSize = QSize(640, 440);
     PanelLeft->hide();
     auto* grid = new QGridLayout(PanelRight);
-
-    Panel4 = new QWidget(PanelRight);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    auto* filter = new QGridLayout(Panel4);
-    filter->setContentsMargins(0, 0, 0, 0);
-    Label1 = label(Panel4, "Label1", QStringLiteral("订 单 号："));
-    edtID = new TZEdit(Panel4);
-    edtID->setObjectName(QStringLiteral("edtID"));
-    Label2 = label(Panel4, "Label2", QStringLiteral("客户编号或名称："));
-    EdtCustomer = new TZEdit(Panel4);
-    EdtCustomer->setObjectName(QStringLiteral("EdtCustomer"));
-    for (TZEdit* e : {edtID, EdtCustomer})
-        e->setToolTip(kHint);
-    Label3 = label(Panel4, "Label3", QStringLiteral("日    期："));
-    dtBeginDate = dateEdit(Panel4, "dtBeginDate");
-    Label4 = label(Panel4, "Label4", QStringLiteral("至"));
-    dtEndDate = dateEdit(Panel4, "dtEndDate");
-    btnCode = new QPushButton(QStringLiteral("筛选"), Panel4);
-    btnCode->setObjectName(QStringLiteral("btnCode"));
-    btnCode->setAutoDefault(false);
-    filter->addWidget(Label1, 0, 0);
-    filter->addWidget(edtID, 0, 1);
-    filter->addWidget(Label2, 0, 2);
-    filter->addWidget(EdtCustomer, 0, 3);
-    filter->addWidget(Label3, 1, 0);
-    filter->addWidget(dtBeginDate, 1, 1);
-    filter->addWidget(Label4, 1, 2, Qt::AlignRight);
-    filter->addWidget(dtEndDate, 1, 3);
-    filter->addWidget(btnCode, 1, 4);
     grid->addWidget(Panel4, 0, 0);
 
     lvwData = new TZListView(PanelRight);
@@ -102,20 +40,18 @@ TfrmBillView::TfrmBillView(QWidget* parent) : TFormBaseModal(parent)
     grid->addWidget(lvwData, 1, 0);
 
     auto* buttons = new QVBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("确认"), PanelRight);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("取消"), PanelRight);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton* b : {btnOK, btnCancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    btnOK = BillPickerButton(PanelRight, "btnOK", QStringLiteral("确认"));
+    btnCancel = BillPickerButton(PanelRight, "btnCancel", QStringLiteral("取消"));
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
     buttons->addStretch(1);
     grid->addLayout(buttons, 0, 1, 2, 1);
 
     PopupMenu1 = new QMenu(this);
-    popOK = menuAction(this, PopupMenu1, "popOK", QStringLiteral("确认退出"), QKeySequence(Qt::CTRL | Qt::Key_W));
-    popCancel = menuAction(this, PopupMenu1, "popCancel", QStringLiteral("取消退出"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    popOK = BillPickerMenuAction(this, PopupMenu1, "popOK", QStringLiteral("确认退出"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_W));
+    popCancel = BillPickerMenuAction(this, PopupMenu1, "popCancel", QStringLiteral("取消退出"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmBillView::btnOKClick);
     connect(popOK, &QAction::triggered, this, [this] {
@@ -141,13 +77,7 @@ TfrmBillView::TfrmBillView(QWidget* parent) : TFormBaseModal(parent)
 
 void TfrmBillView::PrepareFilters(const QString& kind)
 {
-    const bool filters = BillViewHasFilters(kind);
-    Panel4->setVisible(filters);
-    if (!filters)
-        return;
-    const QDate today = QDate::currentDate();
-    dtBeginDate->setDate(ParseDateText(GetPeriodBegin(-2, today)));
-    dtEndDate->setDate(today);
+    Panel4->setVisible(BillViewHasFilters(kind));
     if (kind.trimmed().toUpper() == QLatin1String("IN")) {
         Label1->setText(QStringLiteral("入库单号"));
         Label2->setText(QStringLiteral("供应商编号或名称"));

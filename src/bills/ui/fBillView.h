@@ -5,21 +5,19 @@
 // in gDialog.PickedValue and, for "SO" and "PO", in gDialog.PickedBillIds, and
 // the picked orders are marked for this user and workstation.
 
+#include "BillFilterPanel.h"
 #include "LocateScope.h"
 #include "fBaseModal.h"
 
 #include <functional>
 
 class QAction;
-class QDateEdit;
-class QLabel;
 class QMenu;
 class QPushButton;
 class QTreeWidgetItem;
-class TZEdit;
 class TZListView;
 
-class TfrmBillView : public TFormBaseModal {
+class TfrmBillView : public TFormBaseModal, public BillFilterPanel {
     Q_OBJECT
 public:
     explicit TfrmBillView(QWidget* parent = nullptr);
@@ -30,16 +28,6 @@ public:
     // Whose marks a confirmation replaces.
     ScopeOwner Owner = ScopeOwner::Current();
 
-    QWidget* Panel4;
-    QLabel* Label1;
-    TZEdit* edtID;
-    QLabel* Label2;
-    TZEdit* EdtCustomer;
-    QLabel* Label3;
-    QDateEdit* dtBeginDate;
-    QLabel* Label4;
-    QDateEdit* dtEndDate;
-    QPushButton* btnCode;
     TZListView* lvwData;
     QPushButton* btnOK;
     QPushButton* btnCancel;
@@ -47,9 +35,8 @@ public:
     QAction* popOK;
     QAction* popCancel;
 
-    // The filter panel as the kind wants it: shown with the dates of the last
-    // two months' periods for "SO", "OUT" and "IN" (with the stock-in labels
-    // for "IN"), hidden for the others.
+    // The filter panel as the kind wants it: shown for "SO", "OUT" and "IN"
+    // (with the stock-in labels for "IN"), hidden for the others.
     void PrepareFilters(const QString& kind);
     void LoadList(const QString& kind);
     void SetColumns(const QStringList& captions);

@@ -1,6 +1,5 @@
 #include "fBillViewEx.h"
 
-#include "AccountingPeriod.h"
 #include "BillPickMarks.h"
 #include "BillViewExModel.h"
 #include "DataGrid.h"
@@ -24,95 +23,28 @@
 
 namespace {
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-TZEdit* filterEdit(QWidget* parent, const char* name)
-{
-    auto* e = new TZEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setToolTip(QStringLiteral("输入模糊查询条件..."));
-    return e;
-}
-
-QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date)
-{
-    auto* d = new QDateEdit(date, parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = QString())
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setToolTip(hint);
-    return b;
-}
-
-QAction* menuAction(QWidget* owner, QMenu* menu, const char* name, const QString& caption, const QKeySequence& key)
-{
-    auto* a = new QAction(caption, owner);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(key);
-    a->setShortcutContext(Qt::WindowShortcut);
-    menu->addAction(a);
-    owner->addAction(a);
-    return a;
-}
-
 const QString kProviderLabel = QStringLiteral("供 应 商：");
 
 } // namespace
 
-TfrmBillViewEx::TfrmBillViewEx(QWidget* parent) : TFormBaseModal(parent)
+TfrmBillViewEx::TfrmBillViewEx(QWidget* parent)
+    : TFormBaseModal(parent), BillFilterPanel(PanelRight, QStringLiteral("客    户： "))
 {
     setObjectName(QStringLiteral("frmBillViewEx"));
     setWindowTitle(QStringLiteral("单据浏览(只显示已经审核的订单)"));
     FirstSize = QSize(860, 520);
     PanelLeft->hide();
     auto* grid = new QGridLayout(PanelRight);
-
-    Panel4 = new QWidget(PanelRight);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    auto* filter = new QGridLayout(Panel4);
-    filter->setContentsMargins(0, 0, 0, 0);
-    const QDate today = QDate::currentDate();
-    Label1 = label(Panel4, "Label1", QStringLiteral("订 单 号："));
-    edtID = filterEdit(Panel4, "edtID");
-    Label2 = label(Panel4, "Label2", QStringLiteral("客    户： "));
-    EdtCustomer = filterEdit(Panel4, "EdtCustomer");
-    Label3 = label(Panel4, "Label3", QStringLiteral("日    期："));
-    dtBeginDate = dateEdit(Panel4, "dtBeginDate", ParseDateText(GetPeriodBegin(-2, today)));
-    Label4 = label(Panel4, "Label4", QStringLiteral("至"));
-    dtEndDate = dateEdit(Panel4, "dtEndDate", today);
-    lblSoID = label(Panel4, "lblSoID", QStringLiteral("销售订单："));
-    edtSOID = filterEdit(Panel4, "edtSOID");
+    lblSoID = BillPickerLabel(Panel4, "lblSoID", QStringLiteral("销售订单："));
+    edtSOID = BillFilterEdit(Panel4, "edtSOID");
     lblSoID->hide();
     edtSOID->hide();
-    Label5 = label(Panel4, "Label5", QStringLiteral("货    号："));
-    edtCode = filterEdit(Panel4, "edtCode");
-    btnCode = button(Panel4, "btnCode", QStringLiteral("筛选"));
-    filter->addWidget(Label1, 0, 0);
-    filter->addWidget(edtID, 0, 1);
-    filter->addWidget(Label2, 0, 2);
-    filter->addWidget(EdtCustomer, 0, 3);
-    filter->addWidget(lblSoID, 0, 4);
-    filter->addWidget(edtSOID, 0, 5);
-    filter->addWidget(Label3, 1, 0);
-    filter->addWidget(dtBeginDate, 1, 1);
-    filter->addWidget(Label4, 1, 2, Qt::AlignRight);
-    filter->addWidget(dtEndDate, 1, 3);
-    filter->addWidget(Label5, 1, 4);
-    filter->addWidget(edtCode, 1, 5);
-    filter->addWidget(btnCode, 1, 6);
+    Label5 = BillPickerLabel(Panel4, "Label5", QStringLiteral("货    号："));
+    edtCode = BillFilterEdit(Panel4, "edtCode");
+    PanelLayout->addWidget(lblSoID, 0, 4);
+    PanelLayout->addWidget(edtSOID, 0, 5);
+    PanelLayout->addWidget(Label5, 1, 5);
+    PanelLayout->addWidget(edtCode, 1, 6);
     grid->addWidget(Panel4, 0, 0);
 
     qryData = new BillViewExModel(this);
@@ -125,23 +57,23 @@ TfrmBillViewEx::TfrmBillViewEx(QWidget* parent) : TFormBaseModal(parent)
     grid->addWidget(dbgrdData, 1, 0);
 
     auto* buttons = new QVBoxLayout;
-    btnOK = button(PanelRight, "btnOK", QStringLiteral("确认"));
-    btnCancel = button(PanelRight, "btnCancel", QStringLiteral("取消"));
-    btnSelectAll = button(PanelRight, "btnSelectAll", QStringLiteral("全部选择"), QStringLiteral(" Ctrl+A"));
-    btnSelectNone = button(PanelRight, "btnSelectNone", QStringLiteral("全部取消"), QStringLiteral("ctrl+B"));
-    btnSelectRev = button(PanelRight, "btnSelectRev", QStringLiteral("反向选择"), QStringLiteral("ctrl+C"));
+    btnOK = BillPickerButton(PanelRight, "btnOK", QStringLiteral("确认"));
+    btnCancel = BillPickerButton(PanelRight, "btnCancel", QStringLiteral("取消"));
+    btnSelectAll = BillPickerButton(PanelRight, "btnSelectAll", QStringLiteral("全部选择"), QStringLiteral(" Ctrl+A"));
+    btnSelectNone = BillPickerButton(PanelRight, "btnSelectNone", QStringLiteral("全部取消"), QStringLiteral("ctrl+B"));
+    btnSelectRev = BillPickerButton(PanelRight, "btnSelectRev", QStringLiteral("反向选择"), QStringLiteral("ctrl+C"));
     for (QPushButton* b : {btnOK, btnCancel, btnSelectAll, btnSelectNone, btnSelectRev})
         buttons->addWidget(b);
     buttons->addStretch(1);
     grid->addLayout(buttons, 0, 1, 2, 1);
 
     PopupMenu1 = new QMenu(this);
-    popSelectAll = menuAction(this, PopupMenu1, "popSelectAll", QStringLiteral("全部选择"),
-                              QKeySequence(Qt::CTRL | Qt::Key_A));
-    popSelectNone = menuAction(this, PopupMenu1, "popSelectNone", QStringLiteral("全部不选"),
-                               QKeySequence(Qt::CTRL | Qt::Key_B));
-    popSelectRev = menuAction(this, PopupMenu1, "popSelectRev", QStringLiteral("全部反选"),
-                              QKeySequence(Qt::CTRL | Qt::Key_C));
+    popSelectAll = BillPickerMenuAction(this, PopupMenu1, "popSelectAll", QStringLiteral("全部选择"),
+                                        QKeySequence(Qt::CTRL | Qt::Key_A));
+    popSelectNone = BillPickerMenuAction(this, PopupMenu1, "popSelectNone", QStringLiteral("全部不选"),
+                                         QKeySequence(Qt::CTRL | Qt::Key_B));
+    popSelectRev = BillPickerMenuAction(this, PopupMenu1, "popSelectRev", QStringLiteral("全部反选"),
+                                        QKeySequence(Qt::CTRL | Qt::Key_C));
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmBillViewEx::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmBillViewEx::btnCancelClick);

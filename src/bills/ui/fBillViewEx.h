@@ -4,6 +4,7 @@
 // Confirming marks the bills for this user and workstation and hands on
 // gDialog.PickedBillIds, PickedBillLines and PickedValue.
 
+#include "BillFilterPanel.h"
 #include "BillViewExData.h"
 #include "LocateScope.h"
 #include "fBaseModal.h"
@@ -14,13 +15,12 @@
 class BillViewExModel;
 class DataGrid;
 class QAction;
-class QDateEdit;
 class QLabel;
 class QMenu;
 class QPushButton;
 class TZEdit;
 
-class TfrmBillViewEx : public TFormBaseModal {
+class TfrmBillViewEx : public TFormBaseModal, public BillFilterPanel {
     Q_OBJECT
 public:
     explicit TfrmBillViewEx(QWidget* parent = nullptr);
@@ -30,20 +30,10 @@ public:
     // Whose marks a confirmation replaces.
     ScopeOwner Owner = ScopeOwner::Current();
 
-    QWidget* Panel4;
-    QLabel* Label1;
-    TZEdit* edtID;
-    QLabel* Label2;
-    TZEdit* EdtCustomer;
-    QLabel* Label3;
-    QDateEdit* dtBeginDate;
-    QLabel* Label4;
-    QDateEdit* dtEndDate;
     QLabel* lblSoID;
     TZEdit* edtSOID;
     QLabel* Label5;
     TZEdit* edtCode;
-    QPushButton* btnCode;
     DataGrid* dbgrdData;
     BillViewExModel* qryData;
     QPushButton* btnOK;

@@ -16,13 +16,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QMouseEvent>
 
 using namespace BillViewFixtures;
 
 namespace {
-
-const ScopeOwner kDesk1{QStringLiteral("007"), QStringLiteral("DESK-1")};
-const ScopeOwner kDesk2{QStringLiteral("007"), QStringLiteral("DESK-2")};
 
 QStringList listed(const TfrmBillView& w, int column = 0)
 {
@@ -40,6 +38,18 @@ QStringList titles(const TfrmBillView& w)
     return out;
 }
 
+// A real double click: the press and release of the first click, then the
+// double-click event (QTest's own leaves the list without a pressed row).
+void doubleClickRow(TfrmBillView& w, int row)
+{
+    QWidget* v = w.lvwData->viewport();
+    const QPoint at = w.lvwData->visualItemRect(w.lvwData->topLevelItem(row)).center();
+    QTest::mouseClick(v, Qt::LeftButton, {}, at);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, v->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(v, &dbl);
+}
+
 void forget(const QString& key)
 {
     for (const QString& name : RegValueNames(RegRoot::CurrentUser, key))
@@ -48,31 +58,20 @@ void forget(const QString& key)
 
 } // namespace
 
-class BillViewWindow : public DbTest {
+class BillViewWindow : public BillViewDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        BillViewDbTest::SetUp();
         if (IsSkipped())
             return;
-        SetDefaultGlobals();
-        gLogin = LoginState();
-        gLogin.IsSuperUser = true;
-        gDialog = DialogChannels();
-        BillViewFixtures::all();
         salesOrder("SO006", "C2", March1.addDays(20), "已审核", "", "", {{"G2", 1, 0}});
         forget(gSettings.FormFormatRegPath + QStringLiteral("单据浏览"));
-    }
-    void TearDown() override
-    {
-        gLogin = LoginState();
-        gDialog = DialogChannels();
-        DbTest::TearDown();
     }
     // The window for the kind as ShowBillView opens it, over March.
     static void open(TfrmBillView& w, const QString& kind)
     {
-        w.Owner = kDesk1;
+        w.Owner = Desk1;
         w.PrepareFilters(kind);
         w.LoadList(kind);
         w.dtBeginDate->setDate(March1);
@@ -80,13 +79,12 @@ protected:
         w.btnCode->click();
         w.show();
     }
-    MsgRecorder msgs;
 };
 
 TEST_F(BillViewWindow, SalesOrdersPickedTogetherAreMarkedAndNamed)
 {
-    ASSERT_TRUE(BillPickMarks::Replace("SO", {"SO005"}, kDesk1));
-    ASSERT_TRUE(BillPickMarks::Replace("SO", {"SO003"}, kDesk2));
+    ASSERT_TRUE(BillPickMarks::Replace("SO", {"SO005"}, Desk1));
+    ASSERT_TRUE(BillPickMarks::Replace("SO", {"SO003"}, Desk2));
     TfrmBillView w;
     open(w, "SO");
     EXPECT_EQ(w.windowTitle(), "单据浏览");
@@ -103,8 +101,8 @@ TEST_F(BillViewWindow, SalesOrdersPickedTogetherAreMarkedAndNamed)
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(gDialog.PickedBillIds, "SO001;SO002;SO006;");
     EXPECT_EQ(gDialog.PickedValue, "SO001");
-    EXPECT_EQ(BillPickMarks::Marked("SO", kDesk1), (QStringList{"SO001", "SO002", "SO006"}));
-    EXPECT_EQ(BillPickMarks::Marked("SO", kDesk2), (QStringList{"SO003"}));
+    EXPECT_EQ(BillPickMarks::Marked("SO", Desk1), (QStringList{"SO001", "SO002", "SO006"}));
+    EXPECT_EQ(BillPickMarks::Marked("SO", Desk2), (QStringList{"SO003"}));
 
     TfrmBillView one;
     open(one, "SO");
@@ -113,7 +111,7 @@ TEST_F(BillViewWindow, SalesOrdersPickedTogetherAreMarkedAndNamed)
     EXPECT_EQ(one.result(), QDialog::Accepted);
     EXPECT_EQ(gDialog.PickedBillIds, "SO002");
     EXPECT_EQ(gDialog.PickedValue, "SO002");
-    EXPECT_EQ(BillPickMarks::Marked("SO", kDesk1), (QStringList{"SO002"}));
+    EXPECT_EQ(BillPickMarks::Marked("SO", Desk1), (QStringList{"SO002"}));
     EXPECT_EQ(msgs.count(), 0);
 }
 
@@ -127,7 +125,7 @@ TEST_F(BillViewWindow, CancelAndUnknownKindsLeaveNothingPicked)
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_TRUE(gDialog.PickedValue.isEmpty());
     EXPECT_EQ(gDialog.PickedBillIds, "SO001;");
-    EXPECT_TRUE(BillPickMarks::Marked("SO", kDesk1).isEmpty());
+    EXPECT_TRUE(BillPickMarks::Marked("SO", Desk1).isEmpty());
 
     TfrmBillView esc;
     open(esc, "OUT");
@@ -183,9 +181,8 @@ TEST_F(BillViewWindow, KindsShowTheirPanelLabelsAndFilters)
     meet.show();
     EXPECT_FALSE(meet.Panel4->isVisible());
     EXPECT_EQ(titles(meet), (QStringList{"编号", "名称", ""}));
-    EXPECT_EQ(listed(meet), (QStringList{"SO001", "SO002", "SO005"}));
-    QTest::mouseDClick(meet.lvwData->viewport(), Qt::LeftButton, {},
-                       meet.lvwData->visualItemRect(meet.lvwData->topLevelItem(2)).center());
+    EXPECT_EQ(listed(meet), (QStringList{"SO001", "SO002", "SO005", "SO006"}));
+    doubleClickRow(meet, 2);
     EXPECT_EQ(meet.result(), QDialog::Accepted);
     EXPECT_EQ(gDialog.PickedValue, "SO005");
     EXPECT_TRUE(gDialog.PickedBillIds.isEmpty());

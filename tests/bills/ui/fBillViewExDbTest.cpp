@@ -25,8 +25,6 @@ using namespace BillViewFixtures;
 
 namespace {
 
-const ScopeOwner kDesk1{QStringLiteral("007"), QStringLiteral("DESK-1")};
-const ScopeOwner kDesk2{QStringLiteral("007"), QStringLiteral("DESK-2")};
 const QString kCaption = QStringLiteral("单据浏览(只显示已经审核的订单)");
 
 QString widthKey(const QString& kind)
@@ -72,18 +70,13 @@ void clickTitle(TfrmBillViewEx& w, int column)
 
 } // namespace
 
-class BillViewExWindow : public DbTest {
+class BillViewExWindow : public BillViewDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        BillViewDbTest::SetUp();
         if (IsSkipped())
             return;
-        SetDefaultGlobals();
-        gLogin = LoginState();
-        gLogin.IsSuperUser = true;
-        gDialog = DialogChannels();
-        BillViewFixtures::all();
         // XA's lines sort around XB's by their colour.
         add("MatOut", {{"MatIOID", "XA"}, {"CustomerID", "C1"}, {"FillDate", March1}, {"State", "已入帐"}});
         add("MatOut", {{"MatIOID", "XB"}, {"CustomerID", "C2"}, {"FillDate", March1}, {"State", "已入帐"}});
@@ -100,14 +93,12 @@ protected:
             BillViewHook() = m_billView;
         if (m_partner)
             PartnerNameHook() = m_partner;
-        gLogin = LoginState();
-        gDialog = DialogChannels();
-        DbTest::TearDown();
+        BillViewDbTest::TearDown();
     }
     // Opened as the stock-in bill opens it, or as ShowBillViewEx does for the
     // stock-out kinds, over March.
     static void open(TfrmBillViewEx& w, const QString& kind, const QString& billIds = QString(),
-                     const ScopeOwner& owner = kDesk1)
+                     const ScopeOwner& owner = Desk1)
     {
         w.Owner = owner;
         w.dtBeginDate->setDate(March1);
@@ -123,15 +114,14 @@ protected:
         w.LoadList(kind);
         w.show();
     }
-    MsgRecorder msgs;
     BillViewOpener m_billView;
     PartnerNamePicker m_partner;
 };
 
 TEST_F(BillViewExWindow, TickedLinesNameTheirBillsInGridOrder)
 {
-    ASSERT_TRUE(BillPickMarks::Replace("MatOut", {"OUT5"}, kDesk1));
-    ASSERT_TRUE(BillPickMarks::Replace("MatOut", {"OUT1"}, kDesk2));
+    ASSERT_TRUE(BillPickMarks::Replace("MatOut", {"OUT5"}, Desk1));
+    ASSERT_TRUE(BillPickMarks::Replace("MatOut", {"OUT1"}, Desk2));
     TfrmBillViewEx w;
     open(w, "OUT", "X");
     EXPECT_EQ(w.windowTitle(), kCaption);
@@ -160,8 +150,8 @@ TEST_F(BillViewExWindow, TickedLinesNameTheirBillsInGridOrder)
     EXPECT_EQ(gDialog.PickedBillIds, "XA;XB;XA;");
     EXPECT_EQ(gDialog.PickedBillLines, ids.join(';') + ';');
     EXPECT_EQ(gDialog.PickedValue, "XA");
-    EXPECT_EQ(BillPickMarks::Marked("MatOut", kDesk1), (QStringList{"XA", "XB"}));
-    EXPECT_EQ(BillPickMarks::Marked("MatOut", kDesk2), QStringList{"OUT1"});
+    EXPECT_EQ(BillPickMarks::Marked("MatOut", Desk1), (QStringList{"XA", "XB"}));
+    EXPECT_EQ(BillPickMarks::Marked("MatOut", Desk2), QStringList{"OUT1"});
 
     // No tick: every channel empty and this workstation's marks of the table gone.
     TfrmBillViewEx none;
@@ -170,16 +160,16 @@ TEST_F(BillViewExWindow, TickedLinesNameTheirBillsInGridOrder)
     EXPECT_TRUE(gDialog.PickedBillIds.isEmpty());
     EXPECT_TRUE(gDialog.PickedBillLines.isEmpty());
     EXPECT_TRUE(gDialog.PickedValue.isEmpty());
-    EXPECT_TRUE(BillPickMarks::Marked("MatOut", kDesk1).isEmpty());
-    EXPECT_EQ(BillPickMarks::Marked("MatOut", kDesk2), QStringList{"OUT1"});
+    EXPECT_TRUE(BillPickMarks::Marked("MatOut", Desk1).isEmpty());
+    EXPECT_EQ(BillPickMarks::Marked("MatOut", Desk2), QStringList{"OUT1"});
     EXPECT_EQ(msgs.count(), 0);
 }
 
 TEST_F(BillViewExWindow, TwoWorkstationsKeepTheirOwnPicks)
 {
     TfrmBillViewEx desk1, desk2;
-    open(desk1, "SO", QString(), kDesk1);
-    open(desk2, "SO", QString(), kDesk2);
+    open(desk1, "SO", QString(), Desk1);
+    open(desk2, "SO", QString(), Desk2);
     ASSERT_EQ(bills(desk1), (QStringList{"SO001", "SO002"}));
     clickCell(desk1, 0, 0);
     clickCell(desk2, 1, 0);
@@ -188,7 +178,7 @@ TEST_F(BillViewExWindow, TwoWorkstationsKeepTheirOwnPicks)
     desk2.btnOK->click();
     EXPECT_EQ(gDialog.PickedBillIds, "SO002;");
     // The importer reads each workstation's own orders.
-    for (const auto& [owner, bill] : {std::pair{kDesk1, "SO001"}, {kDesk2, "SO002"}}) {
+    for (const auto& [owner, bill] : {std::pair{Desk1, "SO001"}, {Desk2, "SO002"}}) {
         const SqlCondition c = BillPickMarks::MarkedCondition("SO", "SO.SOID", owner);
         QStringList found;
         FillComboFromSQL("SELECT SO.SOID FROM SO WHERE " + c.sql, c.params, found);
@@ -213,6 +203,8 @@ TEST_F(BillViewExWindow, SelectCommandsTickAllNoneOrTheOthers)
     EXPECT_EQ(ticks(w), (QList<bool>(5, true)));
 
     // The menu's commands keep the current row.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.dbgrdData->view()->setCurrentIndex(w.qryData->index(2, 1));
     w.dbgrdData->view()->setFocus();
     QTest::keyClick(w.dbgrdData->view(), Qt::Key_B, Qt::ControlModifier);
