@@ -144,9 +144,11 @@ void TfrmBillView::btnOKClick()
         for (QTreeWidgetItem* item : selectedInListOrder())
             ids << item->text(0).trimmed();
         // Only this user's marks at this workstation are replaced; a failure
-        // (already told) keeps the window open and the earlier marks.
-        if (!BillPickMarks::Replace(table, ids, Owner))
+        // (already told) keeps the window open, the earlier marks and nothing picked.
+        if (!BillPickMarks::Replace(table, ids, Owner)) {
+            Confirmed = false;
             return;
+        }
         gDialog.PickedBillIds = BillViewPickedIds(ids);
     }
     accept();

@@ -130,8 +130,8 @@ void TfrmBillViewEx::LoadList(const QString& kind)
     Kind = kind;
     BillViewExSort sort;
     const bool sorted = FindSortColumn(sort.Column, sort.Direction);
-    const BillViewExFilter filter{edtID->text(),      EdtCustomer->text(),   edtSOID->text(),
-                                  edtCode->text(),    dtBeginDate->date(),   dtEndDate->date()};
+    const BillViewExFilter filter{edtID->text(),  EdtCustomer->text(), edtSOID->text(),
+                                  edtCode->text(), dtBeginDate->date(),  dtEndDate->date()};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qryData->setLines(LoadBillViewExLines(kind, filter, sort));
     QApplication::restoreOverrideCursor();
@@ -193,9 +193,11 @@ void TfrmBillViewEx::btnOKClick()
         const BillLinePick pick =
             CollectBillLinePick(qryData->tickedLines(BillViewExBillField(Kind), BillViewExLineField(Kind)));
         // Only this user's marks at this workstation are replaced; a failure
-        // (already told) keeps the window open and the earlier marks.
-        if (!BillPickMarks::Replace(table, pick.Bills, Owner))
+        // (already told) keeps the window open, the earlier marks and nothing picked.
+        if (!BillPickMarks::Replace(table, pick.Bills, Owner)) {
+            Confirmed = false;
             return;
+        }
         gDialog.PickedBillIds = pick.BillIds;
         gDialog.PickedBillLines = pick.Lines;
         gDialog.PickedValue = pick.Value;

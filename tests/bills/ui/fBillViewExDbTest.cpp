@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "MsgRecorder.h"
 #include "Registry.h"
+#include "SqlServices.h"
 #include "TestDb.h"
 #include "ZEdit.h"
 #include "ZListView.h"
@@ -345,4 +346,19 @@ TEST_F(BillViewExWindow, ShowBillViewExAndThePartnerList)
         list->btnOK->click();
     });
     EXPECT_EQ(PartnerNameHook()(nullptr, true, QStringLiteral("南方")), "南方鞋业");
+}
+
+TEST_F(BillViewExWindow, AFailedConfirmationKeepsTheWindowOpenWithNothingPicked)
+{
+    TfrmBillViewEx w;
+    open(w, "OUT");
+    clickCell(w, 0, 0);
+    ExecuteSQL("DROP TABLE BillPick");
+    w.btnOK->click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(msgs.anyStartsWith("SQL语句执行失败"));
+    EXPECT_TRUE(gDialog.PickedBillIds.isEmpty());
+    EXPECT_TRUE(gDialog.PickedBillLines.isEmpty());
+    w.close();
+    EXPECT_TRUE(gDialog.PickedValue.isEmpty());
 }
