@@ -25,7 +25,7 @@ TEST(ProgramRegistrationList, SchemaModulesAndWindowBindings)
         previousOrder = m.order;
     }
     EXPECT_EQ(modules, QStringList({"core", "locate", "dept", "rights", "subject", "mainmenu", "framework_layouts", "framework_find",
-                                    "masterdata", "bills"}));
+                                    "masterdata", "bills", "bills_pick"}));
 
     EXPECT_EQ(ProgramWindows().Names(), QStringList({"actAbout", "actBaseSys", "actFunction", "actLocate",
                                                      "actLocateShop", "actPayType", "actSeries", "actUser"}));

@@ -1,0 +1,72 @@
+#include "BillSql.h"
+
+#include "FindConditionBuilder.h"
+#include "Globals.h"
+#include "SqlServices.h"
+#include "ZFieldText.h"
+
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace BillSql {
+
+namespace {
+
+SqlCondition like(const QString& field, const QString& text, QString (*pattern)(const QString&))
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    return SqlCondition(field + QStringLiteral(" LIKE ?") + LikeEscapeClause(), {pattern(text)});
+}
+
+} // namespace
+
+SqlCondition PrefixLike(const QString& field, const QString& text)
+{
+    return like(field, text, LikePrefixPattern);
+}
+
+SqlCondition ContainsLike(const QString& field, const QString& text)
+{
+    return like(field, text, LikeContainsPattern);
+}
+
+SqlCondition PartnerLike(const QString& codeField, const QString& nameField, const QString& text)
+{
+    return PrefixLike(codeField, text) || PrefixLike(nameField, text);
+}
+
+SqlCondition DateRange(const QString& field, const QDate& begin, const QDate& end)
+{
+    if (!begin.isValid() || !end.isValid())
+        return {};
+    // Days bound as dates: a stored date-time of the last day is still before the next day.
+    return FindConditionBuilder()
+        .addCompare(field, CompareOp::GreaterEqual, begin)
+        .addCompare(field, CompareOp::Less, end.addDays(1))
+        .result();
+}
+
+TextRows LoadTextRows(const SqlCondition& statement, int maxFields)
+{
+    TextRows out;
+    QSqlQuery q = NewQuery();
+    if (!OpenQuerySQL(q, statement.sql, statement.params))
+        return out;
+    const QSqlRecord rec = q.record();
+    const int n = maxFields < 0 ? rec.count() : std::min(maxFields, int(rec.count()));
+    for (int i = 0; i < n; ++i)
+        out.fields << rec.fieldName(i);
+    const ZFieldReader reader(q, gSettings.DateFormatStr, BoolTexts());
+    while (q.next()) {
+        QStringList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << reader.text(i);
+        out.rows << row;
+    }
+    return out;
+}
+
+} // namespace BillSql

@@ -1,0 +1,34 @@
+#pragma once
+// Pieces of the source-bill pickers' statements: typed filters as bound
+// conditions and the rows read back as display texts.
+
+#include "SqlCondition.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace BillSql {
+
+// field LIKE "text%", the text as typed and matched literally; nothing when
+// the text is blank.
+SqlCondition PrefixLike(const QString& field, const QString& text);
+// field LIKE "%text%", in the same way.
+SqlCondition ContainsLike(const QString& field, const QString& text);
+// codeField or nameField starts with the text; nothing when it is blank.
+SqlCondition PartnerLike(const QString& codeField, const QString& nameField, const QString& text);
+// The whole days from begin to end, whatever time of day the column holds;
+// nothing unless both dates are valid.
+SqlCondition DateRange(const QString& field, const QDate& begin, const QDate& end);
+
+struct TextRows {
+    QStringList fields;
+    QList<QStringList> rows;
+};
+// Every row of the statement as texts, dates in the settings' date format; at
+// most the first maxFields fields (all when negative). Empty after a failure,
+// which is shown.
+TextRows LoadTextRows(const SqlCondition& statement, int maxFields = -1);
+
+} // namespace BillSql
