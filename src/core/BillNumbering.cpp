@@ -68,7 +68,18 @@ QHash<QString, QString> numberingRow()
     QHash<QString, QString> row;
     if (!IsKnownTable(QStringLiteral("MatIOSysOption")))
         return row;
-    ReadPrepared(QStringLiteral("SELECT * FROM MatIOSysOption WHERE ID = ?"), {QStringLiteral("001")},
+    // Only the columns numbering reads: the row is wide, and read at every draw.
+    static const QStringList wanted{
+        "CodeRule",  "CodeLength", "ISUsedBarCode", "Model1Name", "Model2Name", "Model3Name", "CustSale",
+        "Property1Name", "Property2Name", "Property3Name", "SaleRate1", "SaleRate2", "KeepTimeUnit", "POSOrderName"};
+    QStringList columns;
+    for (const QString& c : wanted)
+        if (IsKnownColumn(QStringLiteral("MatIOSysOption"), c))
+            columns << c;
+    if (columns.isEmpty())
+        return row;
+    ReadPrepared(QStringLiteral("SELECT %1 FROM MatIOSysOption WHERE ID = ?").arg(columns.join(QStringLiteral(", "))),
+                 {QStringLiteral("001")},
                  [&](QSqlQuery& q) {
                      if (!q.next())
                          return;
