@@ -4,6 +4,7 @@
 // Each case prints its ratio to the counter update: it should stay flat in
 // the table size and at most about 3.
 
+#include "GeneralRoutines.h"
 #include "BenchDb.h"
 #include "BillNumbering.h"
 #include "DbSession.h"
@@ -195,6 +196,7 @@ BENCHMARK(BM_DrawNumber)->Apply(drawArgs)->ArgNames({"pg", "bills", "routine"})-
 
 int main(int argc, char** argv)
 {
+    PinLocalTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,6 +6,7 @@
 // - scroll to the end, with and without footer totals, paging as the view
 //   asks; floor: a raw read of every row of the same statement.
 
+#include "GeneralRoutines.h"
 #include "BenchDb.h"
 #include "Schema.h"
 #include "DataGrid.h"
@@ -152,6 +153,7 @@ void scrollToEnd(benchmark::State& state, DbSession* s, bool totals)
 
 int main(int argc, char** argv)
 {
+    PinLocalTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 // timed part. Each posting kind adds its case here: the transfer, and the
 // stock-in with its order lines, posted and unposted.
 
+#include "GeneralRoutines.h"
 #include "BenchDb.h"
 #include "DbTrans.h"
 #include "Globals.h"
@@ -246,6 +247,7 @@ BENCHMARK(BM_PostAndUnpostStockIn)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchm
 
 int main(int argc, char** argv)
 {
+    PinLocalTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

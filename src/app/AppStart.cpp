@@ -1,3 +1,4 @@
+#include "GeneralRoutines.h"
 #include "AppStart.h"
 
 #include "fLogin.h"
@@ -204,6 +205,7 @@ bool LoadQtChineseTranslations(QCoreApplication& app)
 
 int RunKoviPos(int argc, char** argv)
 {
+    PinLocalTimeZone();
     SetDefaultGlobals();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("KVSoft"));

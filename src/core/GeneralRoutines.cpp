@@ -1,5 +1,8 @@
 #include "GeneralRoutines.h"
 
+#include <QFileInfo>
+#include <ctime>
+
 #include "AppPaths.h"
 #include "Money.h"
 
@@ -330,4 +333,11 @@ double DateTimeDiff(const QString& unit, const QDateTime& start, const QDateTime
         return double(days * 86400 + (b.hour() - a.hour()) * 3600 + (b.minute() - a.minute()) * 60
                       + (b.second() - a.second()) + (b.msec() > a.msec() ? 1 : 0));
     return 0;
+}
+
+void PinLocalTimeZone()
+{
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+    tzset();
 }

@@ -22,6 +22,10 @@ inline const QString DateTimeSeconds = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 // Files and the system
 // Folder of the program, with a trailing separator.
 QString GetExeDir();
+// Names the system's zone in TZ when it is not set: without it the C library
+// reads the zone file again at every local-time conversion (each date bound
+// to a statement or shown). Call first thing in main.
+void PinLocalTimeZone();
 // The INI file Name + ".ini" that the program keeps in its data folder.
 QString IniFilePath(const QString& name);
 bool IniSectionExists(const QString& name, const QString& section);

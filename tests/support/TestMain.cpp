@@ -1,6 +1,7 @@
 // Test entry: an offscreen application with private data and settings folders,
 // so parallel test runs never share files.
 
+#include "GeneralRoutines.h"
 #include "Globals.h"
 #include "TestDb.h"
 
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    PinLocalTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QTemporaryDir home;
