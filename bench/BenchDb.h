@@ -84,6 +84,39 @@ inline void dropPostgres()
         QSqlQuery(admin->db()).exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabaseName()));
 }
 
+// Both engines, each open or with the reason it is not.
+inline std::vector<Engine> openEngines(QTemporaryDir& dir)
+{
+    std::vector<Engine> engines;
+    Engine lite{QStringLiteral("SQLite"), nullptr, {}};
+    lite.session = openSqlite(dir, &lite.skipReason);
+    engines.push_back(std::move(lite));
+    Engine pg{QStringLiteral("PostgreSQL"), nullptr, {}};
+    pg.session = openPostgres(&pg.skipReason);
+    engines.push_back(std::move(pg));
+    return engines;
+}
+
+// A case that only says why its engine is not there.
+inline void registerSkipped(const std::string& name, const QString& why)
+{
+    const std::string text = why.toStdString();
+    benchmark::RegisterBenchmark(name.c_str(), [text](benchmark::State& st) {
+        st.SkipWithError(text.c_str());
+        for (auto _ : st) {
+        }
+    });
+}
+
+// Closes the engines and drops the PostgreSQL database of the run.
+inline void closeEngines(std::vector<Engine>& engines)
+{
+    for (Engine& e : engines)
+        e.session.reset();
+    if (!pgVar("KOVI_TEST_PGHOST").isEmpty())
+        dropPostgres();
+}
+
 // Resident memory of the process in KiB.
 inline long residentKiB()
 {

@@ -159,28 +159,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SetDefaultGlobals();
     QTemporaryDir dir;
-    std::vector<Engine> engines;
-    {
-        Engine e{QStringLiteral("SQLite"), nullptr, {}};
-        e.session = openSqlite(dir, &e.skipReason);
-        engines.push_back(std::move(e));
-    }
-    {
-        Engine e{QStringLiteral("PostgreSQL"), nullptr, {}};
-        e.session = openPostgres(&e.skipReason);
-        engines.push_back(std::move(e));
-    }
+    std::vector<Engine> engines = openEngines(dir);
     for (Engine& e : engines) {
         const std::string name = e.name.toStdString();
         DbSession* s = e.session.get();
         if (!s) {
-            const std::string why = e.skipReason.toStdString();
-            benchmark::RegisterBenchmark((name + "/skipped").c_str(),
-                                         [why](benchmark::State& st) {
-                                             st.SkipWithError(why.c_str());
-                                             for (auto _ : st) {
-                                             }
-                                         });
+            registerSkipped(name + "/skipped", e.skipReason);
             continue;
         }
         {
@@ -205,9 +189,6 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    for (Engine& e : engines)
-        e.session.reset();
-    if (!pgVar("KOVI_TEST_PGHOST").isEmpty())
-        dropPostgres();
+    closeEngines(engines);
     return 0;
 }

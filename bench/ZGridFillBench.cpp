@@ -69,27 +69,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    std::vector<Engine> engines;
-    {
-        Engine e{QStringLiteral("SQLite"), nullptr, {}};
-        e.session = openSqlite(dir, &e.skipReason);
-        engines.push_back(std::move(e));
-    }
-    {
-        Engine e{QStringLiteral("PostgreSQL"), nullptr, {}};
-        e.session = openPostgres(&e.skipReason);
-        engines.push_back(std::move(e));
-    }
+    std::vector<Engine> engines = openEngines(dir);
     for (Engine& e : engines) {
         const std::string name = e.name.toStdString() + "/ZGridLoadFromQuery/10000x20";
         DbSession* s = e.session.get();
         if (!s) {
-            const std::string why = e.skipReason.toStdString();
-            benchmark::RegisterBenchmark(name.c_str(), [why](benchmark::State& st) {
-                st.SkipWithError(why.c_str());
-                for (auto _ : st) {
-                }
-            });
+            registerSkipped(name, e.skipReason);
             continue;
         }
         prepare(*s);
@@ -99,9 +84,6 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    for (Engine& e : engines)
-        e.session.reset();
-    if (!pgVar("KOVI_TEST_PGHOST").isEmpty())
-        dropPostgres();
+    closeEngines(engines);
     return 0;
 }

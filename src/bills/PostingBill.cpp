@@ -110,9 +110,25 @@ bool TPostingBill::IsShortageExempt(const QString& code)
     return c == QLatin1String("DJ") || c == QLatin1String("YF");
 }
 
+QString TPostingBill::SizeColumns(const QString& pattern)
+{
+    QString columns;
+    for (int i = 1; i <= SizeWidth(); ++i)
+        columns += QStringLiteral(", ") + pattern.arg(i);
+    return columns;
+}
+
 QString TPostingBill::TrimmedAt(const QSqlQuery& query, int column)
 {
     return FieldText(query, column).trimmed();
+}
+
+QList<Money> TPostingBill::SizesAt(const QSqlQuery& query, int first)
+{
+    QList<Money> sizes;
+    for (int i = 0; i < SizeWidth(); ++i)
+        sizes << Money::fromVariant(query.value(first + i));
+    return sizes;
 }
 
 QString TPostingBill::Today()

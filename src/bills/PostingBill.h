@@ -76,6 +76,9 @@ public:
 
     // N of the size columns in use.
     static int SizeWidth();
+    // ", <pattern for 1>, ..., <pattern for N>" for the size columns in use;
+    // %1 in pattern is the size's number ("COALESCE(SUM(l.Size%1), 0)").
+    static QString SizeColumns(const QString& pattern);
     // Goods never tested for shortage: code "DJ" or "YF", trimmed, any case.
     static bool IsShortageExempt(const QString& code);
     // The value in the plain form messages use ("5", "2.5").
@@ -130,6 +133,8 @@ protected:
 
     // A text column of a group row, trimmed as posting reads every text.
     static QString TrimmedAt(const QSqlQuery& query, int column);
+    // The N sizes of a row, read from column first on.
+    static QList<Money> SizesAt(const QSqlQuery& query, int first);
 
     // "yyyy-MM-dd" of today and "yyyy-MM-dd hh:mm" of now, as posting writes them.
     static QString Today();

@@ -87,14 +87,12 @@ TUInBill::TUInBill(PostingPrompt* prompt)
 
 QList<TUInBill::Group> TUInBill::ReadGroups(const QString& MatIOID) const
 {
-    const int n = SizeWidth();
     QString sql = QStringLiteral(
         "SELECT l.MatID, MAX(m.Code), MAX(l.Model), MAX(l.LocateID), MAX(COALESCE(l.Model3, '')), "
         "MAX(COALESCE(l.POID, '')), MAX(COALESCE(l.SOID, '')), COALESCE(SUM(l.Qty), 0), COALESCE(SUM(l.PackQty), 0), "
         "COALESCE(SUM(l.Total), 0), MAX(l.Price), MAX(m.CostPrice), MAX(h.RedBill), MAX(h.FillDate), "
         "MAX(h.SourID), MAX(h.TabNM), MAX(h.ProviderID), MAX(l.Locate1)");
-    for (int i = 1; i <= n; ++i)
-        sql += QStringLiteral(", COALESCE(SUM(l.Size%1), 0)").arg(i);
+    sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
     sql += QStringLiteral(" FROM MatINList l JOIN MatIN h ON h.MatIOID = l.MatIOID "
                           "JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
     QString keys = QStringLiteral("l.MatID, l.LocateID");
@@ -128,8 +126,7 @@ QList<TUInBill::Group> TUInBill::ReadGroups(const QString& MatIOID) const
         g.TabNM = TrimmedAt(q, 15);
         g.ProviderID = TrimmedAt(q, 16);
         g.Locate1 = FieldText(q, 17);
-        for (int i = 1; i <= n; ++i)
-            g.Sizes << Money::fromVariant(q.value(17 + i));
+        g.Sizes = SizesAt(q, 18);
         groups << g;
     }
     return groups;
@@ -284,15 +281,13 @@ void TUInBill::UpdateOrderQuantities(const QString& MatIOID, int Direction)
 
 void TUInBill::UpdateOrderLines(const QString& MatIOID, int Direction, bool withPurchase)
 {
-    const int n = SizeWidth();
     struct Line {
         QString MatID, ListID, Model, Model3, SOID, FillDate, ProviderID;
         Amounts amounts;
     };
     QString sql = QStringLiteral("SELECT l.MatID, l.ListID, COALESCE(l.Model, ''), COALESCE(l.Model3, ''), "
                                  "COALESCE(l.SOID, ''), h.FillDate, h.ProviderID, l.Qty, l.PackQty");
-    for (int i = 1; i <= n; ++i)
-        sql += QStringLiteral(", l.Size%1").arg(i);
+    sql += SizeColumns(QStringLiteral("l.Size%1"));
     sql += QStringLiteral(" FROM MatINList l JOIN MatIN h ON h.MatIOID = l.MatIOID WHERE l.MatIOID = ? "
                           "ORDER BY l.ID");
     QList<Line> lines;
@@ -309,8 +304,7 @@ void TUInBill::UpdateOrderLines(const QString& MatIOID, int Direction, bool with
             l.ProviderID = TrimmedAt(q, 6);
             l.amounts.Qty = Money::fromVariant(q.value(7));
             l.amounts.PackQty = Money::fromVariant(q.value(8));
-            for (int i = 1; i <= n; ++i)
-                l.amounts.Sizes << Money::fromVariant(q.value(8 + i));
+            l.amounts.Sizes = SizesAt(q, 9);
             lines << l;
         }
         q.finish();

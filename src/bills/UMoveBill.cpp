@@ -15,13 +15,11 @@ TUMoveBill::TUMoveBill(PostingPrompt* prompt)
 
 QList<TUMoveBill::Group> TUMoveBill::ReadGroups(const QString& MatIOID) const
 {
-    const int n = SizeWidth();
     QString sql = QStringLiteral(
         "SELECT l.MatID, MAX(m.Code), MAX(l.Model), MAX(COALESCE(l.Model3, '')), MAX(COALESCE(l.SOIDOut, '')), "
         "MAX(COALESCE(l.SOIDIn, '')), MAX(h.LocateIDOut), MAX(h.LocateIDIN), MAX(h.FillDate), "
         "COALESCE(SUM(l.Qty), 0), COALESCE(SUM(l.PackQty), 0), MAX(l.CostPrice)");
-    for (int i = 1; i <= n; ++i)
-        sql += QStringLiteral(", COALESCE(SUM(l.Size%1), 0)").arg(i);
+    sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
     sql += QStringLiteral(" FROM MatMoveList l JOIN MatMove h ON h.MatIOID = l.MatIOID "
                           "JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ? GROUP BY l.MatID");
     QString order = QStringLiteral(" ORDER BY l.MatID");
@@ -49,8 +47,7 @@ QList<TUMoveBill::Group> TUMoveBill::ReadGroups(const QString& MatIOID) const
         g.Qty = Money::fromVariant(q.value(9));
         g.PackQty = Money::fromVariant(q.value(10));
         g.CostPrice = Money::fromVariant(q.value(11));
-        for (int i = 1; i <= n; ++i)
-            g.Sizes << Money::fromVariant(q.value(11 + i));
+        g.Sizes = SizesAt(q, 12);
         groups << g;
     }
     return groups;
