@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "ListReports.h"
 #include "MsgBox.h"
+#include "OptionsStore.h"
 #include "PickerHooks.h"
 #include "Registry.h"
 #include "Report.h"
@@ -513,8 +514,7 @@ TfrmBaseDataMMF::TfrmBaseDataMMF(QWidget* parent) : TfrmBaseData(parent)
     static_cast<QGridLayout*>(PanelRight->layout())->addLayout(line, 2, 0);
     connect(edtLocateID, &QLineEdit::textChanged, this, [this](const QString& t) {
         try {
-            edtLocateNM->setText(LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), t.trimmed(),
-                                                  QStringLiteral("Name")));
+            edtLocateNM->setText(OptionsStore::LocateName(t));
         } catch (const SqlError&) {
             edtLocateNM->clear();
         }

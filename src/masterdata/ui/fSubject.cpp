@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "MsgBox.h"
+#include "OptionsStore.h"
 #include "PickerHooks.h"
 #include "SubjectData.h"
 #include "ZEdit.h"
@@ -97,8 +98,7 @@ TfrmSubject::TfrmSubject(QWidget* parent) : TfrmBaseTree(parent)
 
     connect(edtLocateID, &QLineEdit::textChanged, this, [this](const QString& t) {
         try {
-            edtLocateNM->setText(LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), t.trimmed(),
-                                                  QStringLiteral("Name")));
+            edtLocateNM->setText(OptionsStore::LocateName(t));
         } catch (const SqlError&) {
             edtLocateNM->clear();
         }
