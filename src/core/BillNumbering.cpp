@@ -83,9 +83,8 @@ QHash<QString, QString> numberingRow()
                  [&](QSqlQuery& q) {
                      if (!q.next())
                          return;
-                     const QSqlRecord rec = q.record();
-                     for (int i = 0; i < rec.count(); ++i)
-                         row.insert(rec.fieldName(i).toLower(), FieldText(q, i));
+                     for (int i = 0; i < columns.size(); ++i)
+                         row.insert(columns[i].toLower(), FieldText(q, i));
                  },
                  kRunError);
     return row;

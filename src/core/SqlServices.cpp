@@ -11,7 +11,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlResult>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -237,11 +239,58 @@ QString VariantText(const QVariant& v)
     }
 }
 
+namespace {
+
+// Text PostgreSQL may send for a NUMERIC: [-]digits[.digits].
+bool looksDecimal(const QString& s)
+{
+    qsizetype i = s.startsWith(QLatin1Char('-')) ? 1 : 0;
+    bool digit = false;
+    bool dot = false;
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isDigit())
+            digit = true;
+        else if (c == QLatin1Char('.') && !dot)
+            dot = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+// Whether a column of the query's current result is a floating or exact
+// number. QSqlQuery::record() copies every value of the row, and the
+// PostgreSQL driver builds the record anew at each call, so the column types
+// are kept per result and statement.
+bool isNumericColumn(const QSqlQuery& query, int column)
+{
+    static const QSqlResult* cachedResult = nullptr;
+    static QString cachedSql;
+    static QList<int> cachedTypes;
+    const QSqlResult* r = query.result();
+    const QString sql = query.lastQuery();
+    if (r != cachedResult || sql != cachedSql || column >= cachedTypes.size()) {
+        const QSqlRecord rec = query.record();
+        cachedTypes.clear();
+        for (int i = 0; i < rec.count(); ++i)
+            cachedTypes << rec.field(i).metaType().id();
+        cachedResult = r;
+        cachedSql = sql;
+    }
+    return column < cachedTypes.size() && cachedTypes[column] == QMetaType::Double;
+}
+
+} // namespace
+
 QString FieldText(const QSqlQuery& query, int column)
 {
     QVariant v = query.value(column);
-    // PostgreSQL hands numerics over as exact text.
-    if (!v.isNull() && v.typeId() == QMetaType::QString && query.record().field(column).metaType().id() == QMetaType::Double)
+    // PostgreSQL hands numerics over as exact text. SQLite's numeric affinity
+    // stores number-shaped text as a number, so its text values are text.
+    if (!v.isNull() && v.typeId() == QMetaType::QString && query.driver()
+        && query.driver()->dbmsType() != QSqlDriver::SQLite && looksDecimal(v.toString())
+        && isNumericColumn(query, column))
         return Money::fromVariant(v).toPlainString();
     return VariantText(v);
 }
@@ -254,8 +303,16 @@ QString FieldText(const QSqlQuery& query, const QString& column)
 
 bool IsPlainIdentifier(const QString& name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
+    // Called for every checked name of every statement: no regex here.
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && !(i > 0 && c >= u'0' && c <= u'9'))
+            return false;
+    }
+    return true;
 }
 
 bool IsKnownTable(const QString& table)
