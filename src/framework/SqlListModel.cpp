@@ -261,9 +261,16 @@ const ListTotals& SqlListModel::totals(const QList<int>& sumColumns)
     QStringList select{QStringLiteral("COUNT(*)")};
     for (int c : wanted) {
         const QString field = session.db().driver()->escapeIdentifier(m_record.fieldName(c), QSqlDriver::FieldName);
-        select << (session.isPostgres()
-                       ? QStringLiteral("SUM(ROUND(CAST(q.%1 AS NUMERIC), 4))").arg(field)
-                       : QStringLiteral("SUM(CAST(ROUND(CAST(q.%1 AS NUMERIC) * %2) AS BIGINT))").arg(field).arg(Money::Scale));
+        // A NUMERIC column of at most four decimals is already what Money reads.
+        const int scale = m_record.field(c).precision();
+        const bool exactAlready = session.isPostgres() && m_record.field(c).metaType().id() == QMetaType::Double
+                                  && m_record.field(c).typeID() == 1700 && scale >= 0 && scale <= 4;
+        if (exactAlready)
+            select << QStringLiteral("SUM(q.%1)").arg(field);
+        else if (session.isPostgres())
+            select << QStringLiteral("SUM(ROUND(CAST(q.%1 AS NUMERIC), 4))").arg(field);
+        else
+            select << QStringLiteral("SUM(CAST(ROUND(CAST(q.%1 AS NUMERIC) * %2) AS BIGINT))").arg(field).arg(Money::Scale);
     }
     const QString sql = QStringLiteral("SELECT %1 FROM (%2) q").arg(select.join(QStringLiteral(", ")), m_sql);
     QSqlQuery q(session.db());

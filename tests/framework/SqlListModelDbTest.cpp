@@ -107,6 +107,21 @@ TEST_F(SqlListModelTest, ListInsideATransactionSeesTheUnitsRows)
     unit.rollback();
 }
 
+TEST_F(SqlListModelTest, TotalsAddEachValueAsShownToFourDecimals)
+{
+    fillNumbers("Few", 3);
+    ExecuteSQL("UPDATE Few SET Amount = 1");
+    SqlListModel m;
+    // A stored NUMERIC(19,4) adds as it is; a computed third of 1 counts as
+    // 0.3333, so three of them make 0.9999, not 1.
+    ASSERT_TRUE(m.open("SELECT ID, Amount, Amount / 3.0 AS Third FROM Few ORDER BY ID"));
+    const ListTotals& t = m.totals({1, 2});
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.rows, 3);
+    EXPECT_EQ(t.sums.value(1).toString(4), "3.0000");
+    EXPECT_EQ(t.sums.value(2).toString(4), "0.9999");
+}
+
 TEST_F(SqlListModelTest, ValuesStayValuesWhateverTheyHold)
 {
     fillNumbers("Few", 3);
