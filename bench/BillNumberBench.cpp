@@ -14,7 +14,6 @@
 #include "SqlServices.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -117,27 +116,25 @@ void fill(Backend& b, int rows)
 }
 
 // One raw counter update in its own transaction, on the bare connection.
-double counterFloorMicros(Backend& b)
-{
-    QSqlDatabase db = b.session->db();
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE BenchCounter SET N = N + 1 WHERE ID = ?"));
-    const QString begin = b.session->dialect().beginStatement();
-    auto once = [&] {
-        QSqlQuery(db).exec(begin);
-        q.bindValue(0, 1);
-        q.exec();
-        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-    };
-    for (int i = 0; i < 50; ++i)
-        once();
-    constexpr int n = 500;
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < n; ++i)
-        once();
-    return double(t.nsecsElapsed()) / 1000.0 / n;
-}
+class CounterFloor {
+public:
+    explicit CounterFloor(Backend& b) : m_db(b.session->db()), m_begin(b.session->dialect().beginStatement()), m_q(m_db)
+    {
+        m_q.prepare(QStringLiteral("UPDATE BenchCounter SET N = N + 1 WHERE ID = ?"));
+    }
+    void once()
+    {
+        QSqlQuery(m_db).exec(m_begin);
+        m_q.bindValue(0, 1);
+        m_q.exec();
+        QSqlQuery(m_db).exec(QStringLiteral("COMMIT"));
+    }
+
+private:
+    QSqlDatabase m_db;
+    QString m_begin;
+    QSqlQuery m_q;
+};
 
 enum Routine { BillNo, BillNoWithPrefix, MonthSerial, NextCode };
 
@@ -165,21 +162,22 @@ void BM_DrawNumber(benchmark::State& state)
     SetDefaultGlobals();
     gSettings.OptAllowBillAuto = true;
     fill(b, int(state.range(1)));
-    const double floor = counterFloorMicros(b);
+    CounterFloor floor(b);
     const Routine routine = Routine(state.range(2));
+    for (int i = 0; i < 50; ++i)
+        floor.once();
+    // Each draw is timed beside one counter update, so both meet the same
+    // load on a busy machine.
     QString last;
-    QElapsedTimer t;
-    qint64 draws = 0;
-    t.start();
+    double sumCase = 0, sumFloor = 0;
     for (auto _ : state) {
-        DbTransaction tx;
-        last = draw(routine);
-        tx.commit();
-        ++draws;
+        const double drawn = BenchDb::timed([&] {
+            DbTransaction tx;
+            last = draw(routine);
+            tx.commit();
+        });
+        BenchDb::report(state, drawn, BenchDb::timed([&] { floor.once(); }), sumCase, sumFloor);
     }
-    const double perDraw = double(t.nsecsElapsed()) / 1000.0 / double(std::max<qint64>(draws, 1));
-    state.counters["floor_us"] = floor;
-    state.counters["ratio"] = perDraw / floor;
     state.SetLabel(last.toStdString());
 }
 
@@ -190,7 +188,7 @@ void drawArgs(benchmark::internal::Benchmark* bm)
             for (int routine : {BillNo, BillNoWithPrefix, MonthSerial, NextCode})
                 bm->Args({engine, rows, routine});
 }
-BENCHMARK(BM_DrawNumber)->Apply(drawArgs)->ArgNames({"pg", "bills", "routine"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawNumber)->Apply(drawArgs)->ArgNames({"pg", "bills", "routine"})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

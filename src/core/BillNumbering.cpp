@@ -148,14 +148,19 @@ QString HighestSerialCode(const QString& table, const QString& keyField, const Q
     // lies in the range; what else it holds is skipped below.
     const SqlParams range{prefix + QString(width, QLatin1Char('0')),
                           prefix + QString(width, QLatin1Char('9')) + QString(QChar(0xDBFF)) + QChar(0xDFFF)};
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 <= ?%3 ORDER BY %1 DESC LIMIT ? OFFSET ?")
-                            .arg(keyField, table, extraWhere);
     constexpr int batch = 16; // codes of another form are rare; the first row is the usual answer
     for (int offset = 0;; offset += batch) {
+        // LIMIT and OFFSET as literals: with them bound, PostgreSQL plans the
+        // statement anew at each run, which costs more than running it once
+        // the table has statistics.
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 <= ?%3 ORDER BY %1 DESC LIMIT %4 OFFSET %5")
+                                .arg(keyField, table, extraWhere)
+                                .arg(batch)
+                                .arg(offset);
         QString found;
         int rows = 0;
         ReadPrepared(
-            sql, range + extraParams + SqlParams{batch, offset},
+            sql, range + extraParams,
             [&](QSqlQuery& q) {
                 while (found.isEmpty() && q.next()) {
                     ++rows;
