@@ -125,17 +125,21 @@ void scrollToEnd(benchmark::State& state, DbSession* s, bool totals)
     QTableView* v = w.DBGrdData->view();
     double sumCase = 0, sumFloor = 0;
     QString footer;
-    for (auto _ : state) {
-        const double list = timed([&] {
-            w.reload();
+    auto scroll = [&] {
+        w.reload();
+        QApplication::processEvents();
+        while (w.qrydata->canFetchMore()) {
+            v->verticalScrollBar()->setValue(v->verticalScrollBar()->maximum());
             QApplication::processEvents();
-            while (w.qrydata->canFetchMore()) {
-                v->verticalScrollBar()->setValue(v->verticalScrollBar()->maximum());
-                QApplication::processEvents();
-            }
-            if (totals)
-                footer = w.DBGrdData->footerText(w.DBGrdData->columnOfField("Price"));
-        });
+        }
+        if (totals)
+            footer = w.DBGrdData->footerText(w.DBGrdData->columnOfField("Price"));
+    };
+    // The first pass pays for glyph caches and allocator growth once; a
+    // user scrolls in a program that has long been running.
+    scroll();
+    for (auto _ : state) {
+        const double list = timed(scroll);
         const double floor = timed([&] {
             QSqlQuery q(s->db());
             q.setForwardOnly(true);

@@ -1,5 +1,7 @@
 #include "PgCursor.h"
 
+#include "SqlText.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -69,33 +71,15 @@ PgCursor::~PgCursor()
 
 QString PgCursor::numberedPlaceholders(const QString& sql)
 {
+    const QString code = MaskQuotesAndComments(sql);
     QString out;
     out.reserve(sql.size() + 16);
     int n = 0;
     for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"') {
-            // Up to the closing quote; a doubled quote stays inside.
-            qsizetype j = i + 1;
-            while (j < sql.size() && !(sql.at(j) == c && (j + 1 >= sql.size() || sql.at(j + 1) != c)))
-                j += sql.at(j) == c ? 2 : 1;
-            out += QStringView(sql).mid(i, j - i + 1);
-            i = j;
-        } else if (c == u'-' && i + 1 < sql.size() && sql.at(i + 1) == u'-') {
-            const qsizetype end = sql.indexOf(u'\n', i);
-            const qsizetype j = end < 0 ? sql.size() - 1 : end;
-            out += QStringView(sql).mid(i, j - i + 1);
-            i = j;
-        } else if (c == u'/' && i + 1 < sql.size() && sql.at(i + 1) == u'*') {
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            const qsizetype j = end < 0 ? sql.size() - 1 : end + 1;
-            out += QStringView(sql).mid(i, j - i + 1);
-            i = j;
-        } else if (c == u'?') {
+        if (code.at(i) == u'?')
             out += u'$' + QString::number(++n);
-        } else {
-            out += c;
-        }
+        else
+            out += sql.at(i);
     }
     return out;
 }

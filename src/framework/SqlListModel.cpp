@@ -2,6 +2,7 @@
 
 #include "DbSession.h"
 #include "PgCursor.h"
+#include "SqlText.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -272,7 +273,8 @@ const ListTotals& SqlListModel::totals(const QList<int>& sumColumns)
         else
             select << QStringLiteral("SUM(CAST(ROUND(CAST(q.%1 AS NUMERIC) * %2) AS BIGINT))").arg(field).arg(Money::Scale);
     }
-    const QString sql = QStringLiteral("SELECT %1 FROM (%2) q").arg(select.join(QStringLiteral(", ")), m_sql);
+    // The list's order costs a sort or an index walk and changes no sum.
+    const QString sql = QStringLiteral("SELECT %1 FROM (%2) q").arg(select.join(QStringLiteral(", ")), WithoutTrailingOrderBy(m_sql));
     QSqlQuery q(session.db());
     q.setForwardOnly(true);
     if (!OpenQuerySQL(q, sql, m_params) || !q.next())
