@@ -221,7 +221,7 @@ void SqlListModel::fetchMore(const QModelIndex& parent)
     // Asked from a handler of our own change under way: the next ask will do.
     if (parent.isValid() || m_atEnd || m_changing)
         return;
-    const int page = std::clamp(m_rows / 2, FirstPage, MaxPage);
+    const int page = std::clamp(m_rows, FirstPage, MaxPage);
     // Rows are read behind the last row shown (data() does not reach them)
     // before the view hears how many came.
     const int got = readRows(page, m_cells);

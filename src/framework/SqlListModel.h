@@ -69,8 +69,9 @@ public:
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override;
 
-    // Rows of the first page; later pages grow with the rows fetched (up to
-    // MaxPage) so a scroll to the end takes few round trips.
+    // Rows of the first page; each later page is as large as what is already
+    // fetched (up to MaxPage), so a scroll to the end takes few round trips
+    // and few repaints.
     static constexpr int FirstPage = 256;
     static constexpr int MaxPage = 32768;
 
