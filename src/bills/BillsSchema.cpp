@@ -180,7 +180,7 @@ QList<TableDef> stockOut()
               "SOMeetID", "OutKind", "YuYueCode", "CustID", "OutID", "PreReceiveID", "TaxBillNo", "trantypeID"},
           30);
     texts(h, {"TabNM", "Saler", "Manager", "AcceptNM", "Operator", "State", "OutManager", "GMCheck", "SupplyMan",
-              "InManager", "ConfirmNM", "SignNM", "WayCompanyName"}, 50);
+              "InManager", "ConfirmNM", "SignNM", "WayCompanyName", "VoucherState"}, 50);
     texts(h, {"SourID", "ShipAddress", "Des", "SignDes", "EditDate"}, 0);
     amounts(h, {"TaxRate", "ReceiveTotal", "OutTotal", "ExchRate", "AllNotPayTotal", "PriorNotPayTotal",
                 "ThisNotPayTotal", "ReturnRate", "ExchMatRate"});
@@ -364,6 +364,31 @@ QList<TableDef> accounts()
     return {pay, payList, receive, receiveList, payMonth};
 }
 
+// Accounting vouchers: a header per voucher and its debit and credit lines.
+QList<TableDef> vouchers()
+{
+    TableDef v{QStringLiteral("Voucher")};
+    v.add(Col::text(QStringLiteral("KeyID"), 8).required());
+    texts(v, {"ID", "SubjectID"}, 30);
+    v.add(Col::text(QStringLiteral("VoucherID"), 40).required());
+    texts(v, {"VoucherTypeID", "AutoType"}, 10);
+    texts(v, {"TabNM", "State", "CheckNM"}, 50);
+    texts(v, {"Summary", "Des"}, 0);
+    dates(v, {"TabDate"});
+    amounts(v, {"Total"});
+    v.key({QStringLiteral("KeyID")}).index(QStringLiteral("UX_Voucher_VoucherID"), {QStringLiteral("VoucherID")}, true);
+
+    TableDef l{QStringLiteral("VoucherList")};
+    l.add(Col::identity(QStringLiteral("ID")));
+    l.add(Col::text(QStringLiteral("VoucherID"), 40));
+    texts(l, {"LedgerID", "SubjectID", "SubjectIDOther"}, 30);
+    texts(l, {"AutoType"}, 10);
+    texts(l, {"Summary"}, 0);
+    amounts(l, {"DebitTotal", "LenderTotal"});
+    l.index(QStringLiteral("IX_VoucherList_VoucherID"), {QStringLiteral("VoucherID")});
+    return {v, l};
+}
+
 TableDef giftTakes()
 {
     TableDef t{QStringLiteral("POS_GiftTake")};
@@ -383,7 +408,7 @@ QList<TableDef> billTables()
 {
     QList<TableDef> t{stock(), matCard(), taxBill(), stockAssign()};
     t << stockIn() << purchaseOrders() << giftTakes() << stockOut() << salesOrders() << transfers()
-      << stocktaking() << stockMonth() << supply() << accounts();
+      << stocktaking() << stockMonth() << supply() << accounts() << vouchers();
     return t;
 }
 

@@ -1,5 +1,7 @@
 #include "Dialect.h"
 
+#include <algorithm>
+
 QString DbTypeName(DbType t)
 {
     return t == DbType::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
@@ -51,6 +53,25 @@ public:
     QString blobType() const override { return QStringLiteral("BLOB"); }
     QString now() const override { return QStringLiteral("datetime('now','localtime')"); }
     QString castText(const QString& expr) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(expr); }
+    // Each value counts in whole units as Money reads it (2.675, held as
+    // 2.67499..., is 26750 units); integer division truncates toward zero.
+    QString moneySum(const QString& expr) const override
+    {
+        return QStringLiteral("SUM(CAST(ROUND((%1) * 10000) AS INTEGER))").arg(expr);
+    }
+    QString moneyRound(const QString& working, int places) const override
+    {
+        int step = 1;
+        for (int i = std::clamp(places, 0, 4); i < 4; ++i)
+            step *= 10;
+        if (step == 1)
+            return working;
+        return QStringLiteral("(CASE WHEN (%1) >= 0 THEN ((%1) + %2) / %3 ELSE ((%1) - %2) / %3 END * %3)")
+            .arg(working)
+            .arg(step / 2)
+            .arg(step);
+    }
+    QString moneyValue(const QString& working) const override { return QStringLiteral("((%1) / 10000.0)").arg(working); }
     // A second workstation's writer waits this long for the first one's lock.
     QString connectOptions() const override { return QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"); }
     // Take the write lock at once, so two workstations never deadlock
@@ -94,6 +115,12 @@ public:
     QString blobType() const override { return QStringLiteral("BYTEA"); }
     QString now() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
     QString castText(const QString& expr) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(expr); }
+    QString moneySum(const QString& expr) const override { return QStringLiteral("SUM(%1)").arg(expr); }
+    QString moneyRound(const QString& working, int places) const override
+    {
+        return QStringLiteral("ROUND(%1, %2)").arg(working).arg(std::clamp(places, 0, 4));
+    }
+    QString moneyValue(const QString& working) const override { return working; }
     QString connectOptions() const override { return QStringLiteral("connect_timeout=5"); }
     QStringList schemaPrelude() const override { return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")}; }
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }

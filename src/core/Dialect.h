@@ -33,6 +33,15 @@ public:
     virtual QString now() const = 0;
     // Expression giving the text of a value (for concatenation and LIKE on numbers).
     virtual QString castText(const QString& expr) const = 0;
+    // Money sums inside a statement, exact on both engines. A sum in working
+    // form adds, subtracts and rounds exactly: PostgreSQL's numeric as it is;
+    // SQLite adds and rounds decimals in floating point, so there the working
+    // form is a whole number of 1/10,000 units.
+    virtual QString moneySum(const QString& expr) const = 0;
+    // A working-form amount rounded half away from zero to places (0 to 4) decimals.
+    virtual QString moneyRound(const QString& working, int places) const = 0;
+    // The amount a working-form expression stands for, ready to store.
+    virtual QString moneyValue(const QString& working) const = 0;
     // Row limit clause appended to a SELECT; both engines take LIMIT.
     QString limit(int n) const { return QStringLiteral(" LIMIT %1").arg(n); }
     // INSERT ... ON CONFLICT(keys) DO UPDATE: both engines accept the same form.
