@@ -208,7 +208,7 @@ QList<TableDef> masterTables()
         return TableDef{QString::fromLatin1(table)}.add(Col::text(QString::fromLatin1(column), 30));
     };
 
-    return {
+    return QList<TableDef>{
         goods(),
         codeTable("Model1", "ModelID", "Name", {"Operator", "EditDate"}),
         codeTable("Model2", "ModelID"),
