@@ -26,11 +26,13 @@ void info(const QString& text)
     ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
-// Clears the goods pick marks, once the goods table exists.
-void clearPickMarks()
+// Clears the goods ticks this user left at this workstation; other
+// workstations keep theirs. Nothing while the marks table is absent.
+void clearPickMarks(const QString& userId)
 {
-    if (ColumnExists(QStringLiteral("MMF"), QStringLiteral("IsCheck")))
-        ExecuteSQL(QStringLiteral("UPDATE MMF SET IsCheck = 0 WHERE IsCheck = 1"));
+    if (ColumnExists(QStringLiteral("MMFCheck"), QStringLiteral("ComputerName")))
+        ExecuteSQL(QStringLiteral("DELETE FROM MMFCheck WHERE UsrID = ? AND ComputerName = ?"),
+                   {userId, GetComputerNameStr()});
 }
 
 // Sales lines without a cost price take the goods' current cost.
@@ -157,11 +159,6 @@ LoginResult LoginLogic::wrongPassword()
 
 LoginResult LoginLogic::Confirm(const QString& userName, const QString& password)
 {
-    try {
-        clearPickMarks();
-    } catch (const SqlError&) {
-        return LoginResult::Failed;
-    }
     if (int ms = NextTryDelayMs(); ms > 0 && Delay)
         Delay(ms);
 
@@ -233,9 +230,15 @@ LoginResult LoginLogic::Confirm(const QString& userName, const QString& password
              QStringLiteral("可操作的仓库为:") + locate[0]);
     } catch (const SqlError&) {
         // Before gLogin is set nothing has changed; after it, only the notices are missing.
-        return committed ? LoginResult::Succeeded : LoginResult::Failed;
+        if (!committed)
+            return LoginResult::Failed;
     }
 
+    try {
+        clearPickMarks(gLogin.CurrentUserId);
+    } catch (const SqlError&) {
+        // Shown and logged; the login itself stands.
+    }
     try {
         repairSaleCosts();
     } catch (const SqlError&) {

@@ -2,6 +2,8 @@
 // the pickers and tree editors serve. Their windows come with the master data;
 // the tables come first because the pickers read them.
 
+#include "FormStyle.h"
+#include "GoodsRules.h"
 #include "Rights.h"
 #include "Schema.h"
 #include "SqlServices.h"
@@ -45,7 +47,9 @@ TableDef goods()
     t.add(Col::blob(QStringLiteral("Picture")));
     t.key({QStringLiteral("MatID")})
         .index(QStringLiteral("IX_MMF_Code"), {QStringLiteral("Code")})
-        .index(QStringLiteral("IX_MMF_BarCode"), {QStringLiteral("BarCode")});
+        .index(QStringLiteral("IX_MMF_BarCode"), {QStringLiteral("BarCode")})
+        .index(QStringLiteral("IX_MMF_KeyMatID"), {QStringLiteral("KeyMatID")})
+        .index(QStringLiteral("IX_MMF_SeriesID"), {QStringLiteral("SeriesID")});
     return t;
 }
 
@@ -113,6 +117,84 @@ TableDef providers()
     return t;
 }
 
+TableDef goodsTable(const char* table, std::initializer_list<const char*> texts, std::initializer_list<const char*> money,
+                    const QStringList& key = {})
+{
+    TableDef t{QString::fromLatin1(table)};
+    addTexts(t, texts, 30);
+    addMoney(t, money);
+    for (const QString& k : key)
+        for (ColumnDef& c : t.columns)
+            if (c.name == k)
+                c.required();
+    t.key(key);
+    return t;
+}
+
+// The tables around the goods rows: size set, colour list, prices, return
+// rates, alarms, barcode aliases, pack units, recipes and the label queue.
+QList<TableDef> goodsDetailTables()
+{
+    TableDef size{QStringLiteral("mmfsize")};
+    size.add(Col::text(QStringLiteral("MatID"), 30).required());
+    size.add(Col::text(QStringLiteral("GroupID"), 30));
+    size.add(Col::integer(QStringLiteral("SizeIndex")));
+    size.add(Col::sizes(QStringLiteral("Size"), ColType::Int));
+    size.key({QStringLiteral("MatID")});
+
+    TableDef color = goodsTable("MMFColor", {"MatID", "ColorID", "ColorNM"}, {}, {"MatID", "ColorID"});
+    color.add(Col::integer(QStringLiteral("IsCheck")));
+    // The goods report window's work table; made once, never dropped at run time.
+    TableDef color1{QStringLiteral("MMFColor1")};
+    color1.add(Col::text(QStringLiteral("MatID"), 30).required());
+    addTexts(color1, {"ColorID", "ColorNM"}, 30);
+    color1.add(Col::integer(QStringLiteral("IsCheck")));
+
+    TableDef alias = goodsTable("mmfbarcode", {}, {});
+    alias.add(Col::text(QStringLiteral("BarCode"), 60)).add(Col::text(QStringLiteral("NewBarCode"), 60));
+    alias.index(QStringLiteral("IX_mmfbarcode_BarCode"), {QStringLiteral("BarCode")});
+
+    TableDef priceType = codeTable("MMFPriceType", "MMFPriceTypeID");
+    TableDef price = goodsTable("MMFPrice", {"MatID", "MMFPriceTypeID"}, {"Price", "Discount"},
+                                {"MatID", "MMFPriceTypeID"});
+    price.add(Col::integer(QStringLiteral("IsDiscount")));
+    TableDef returnRate = goodsTable("MMFReturnRate", {"MatID", "CustTypeID"}, {"ReturnRate", "ExchRate"},
+                                     {"MatID", "CustTypeID"});
+    TableDef returnRateP = goodsTable("MMFReturnRate_P", {"MatID", "ProvTypeID"}, {"ReturnRate", "ExchRate"},
+                                      {"MatID", "ProvTypeID"});
+
+    TableDef alarmLevels{QStringLiteral("mmfalarm")};
+    alarmLevels.add(Col::identity(QStringLiteral("ID")));
+    addTexts(alarmLevels, {"matid", "AlarmID"}, 30);
+    alarmLevels.add(Col::sizes());
+    alarmLevels.index(QStringLiteral("IX_mmfalarm_matid"), {QStringLiteral("matid")});
+
+    // One label per row; each workstation and user fills and prints its own.
+    TableDef labels{QStringLiteral("Pos_BarCode")};
+    labels.add(Col::text(QStringLiteral("UsrID"), 50).required().withDefault(QStringLiteral("''")));
+    labels.add(Col::text(QStringLiteral("ComputerName"), 255).required().withDefault(QStringLiteral("''")));
+    addTexts(labels, {"Code", "KCode", "BarCode"}, 60);
+    addTexts(labels, {"Name"}, 200);
+    addTexts(labels, {"Model", "Unit", "Size", "Property1", "Property2", "ProductLevel", "Property3", "Designer",
+                      "ProductArea", "ExecStandard", "ProvCode"});
+    addMoney(labels, {"Price", "QuotePrice", "Qty"});
+    labels.index(QStringLiteral("IX_Pos_BarCode_Owner"), {QStringLiteral("ComputerName"), QStringLiteral("UsrID")});
+
+    TableDef units = goodsTable("MMFUnit", {"MatID", "PackUnit"}, {"UnitRate"});
+    units.index(QStringLiteral("IX_MMFUnit_MatID"), {QStringLiteral("MatID")});
+    TableDef bom = goodsTable("Bom", {"KeyID", "Parent", "MatID"}, {"UseQty"}, {"KeyID"});
+
+    // Tables the goods windows only read or data clearing only empties.
+    TableDef locateMmf = codeTable("LocateMMF", "LocateID");
+    TableDef alarm = goodsTable("alarm", {"alarmid"}, {}, {"alarmid"});
+    TableDef sizeEx = goodsTable("MMFSizeEx", {"MatID"}, {});
+    TableDef priceAdjust = goodsTable("MMFPriceAdjust", {"MatID"}, {});
+    TableDef state = goodsTable("MMFState", {"MatID"}, {});
+
+    return {size, color, color1, alias, priceType, price, returnRate, returnRateP, alarmLevels, labels, units, bom,
+            locateMmf, alarm, sizeEx, priceAdjust, state, GoodsRules::MarksTable()};
+}
+
 QList<TableDef> masterTables()
 {
     TableDef custType = codeTable("CustType", "CustTypeID", "CustType");
@@ -126,7 +208,7 @@ QList<TableDef> masterTables()
         return TableDef{QString::fromLatin1(table)}.add(Col::text(QString::fromLatin1(column), 30));
     };
 
-    return {
+    return QList<TableDef>{
         goods(),
         codeTable("Model1", "ModelID", "Name", {"Operator", "EditDate"}),
         codeTable("Model2", "ModelID"),
@@ -158,7 +240,7 @@ QList<TableDef> masterTables()
         partnerBills("MatINProd", "ProviderID"),
         partnerBills("MatOutOEM", "CustomerID"),
         partnerBills("MatOutProd", "CustomerID"),
-    };
+    } + goodsDetailTables();
 }
 
 // The small code trees open only as pickers of other windows; their nodes sit
@@ -182,6 +264,72 @@ void deliverCodeTreeNodes()
     }
 }
 
+using Fields = QList<QPair<QString, QString>>;
+
+Fields fieldsOf(std::initializer_list<std::pair<const char*, const char*>> pairs)
+{
+    Fields f;
+    for (const auto& [name, title] : pairs)
+        f << qMakePair(QString::fromLatin1(name), QString::fromUtf8(title));
+    return f;
+}
+
+// Size1 .. Size15, each titled with its captions in three example size groups:
+// letters, shoe sizes and heights.
+Fields sizeFields()
+{
+    static const char* letters[] = {"XXS", "XS", "S", "M", "L", "XL", "2XL", "3XL",
+                                    "4XL", "5XL", "6XL", "7XL", "8XL", "9XL", "10XL"};
+    Fields f;
+    for (int i = 1; i <= 15; ++i)
+        f << qMakePair(QStringLiteral("Size%1").arg(i),
+                       QStringLiteral("%1|%2|%3").arg(QString::fromLatin1(letters[i - 1])).arg(33 + i).arg(70 + 10 * i));
+    return f;
+}
+
+// Every grid of the goods windows opens with columns.
+void deliverGoodsLayouts()
+{
+    FormStyle::Seed(QStringLiteral("frmMat"),
+                    fieldsOf({{"Code", "货号"}, {"Name", "品名"}, {"BarCode", "条码"}, {"SeriesName", "货品分类"},
+                              {"RetailPrice", "零售价"}, {"EnglishName", "英文名称"}, {"Model", "规格"},
+                              {"Model1", "品牌"}, {"Model2", "年份"}, {"Model3", "配码"}, {"Unit", "单位"},
+                              {"PackUnit", "包装单位"}, {"UnitRate", "包装数量"}, {"CostPrice", "成本价"},
+                              {"BatchPrice", "批发价"}, {"RetailPrice1", "预售价1"}, {"RetailPrice2", "预售价2"},
+                              {"Discount", "折率%"}, {"MaxStock", "最高库存"}, {"SafeStock", "最低库存"},
+                              {"Property1", "产地"}, {"State", "状态"}, {"PYDM", "助记码"}, {"Des", "备注"},
+                              {"BeginQty", "期初数量"}, {"SalaryRate", "计提率%"}, {"StockQty", "库存数量"},
+                              {"MatID", "货品编号"}, {"EditDate", "修改日期"}}));
+    FormStyle::Seed(QStringLiteral("frmMatAll"),
+                    fieldsOf({{"Code", "货号"}, {"KCode", "款号"}, {"Name", "款名"}, {"EnglishName", "英文名称"},
+                              {"BarCode", "条码"}, {"ModelID", "颜色编号"}, {"Model", "颜色"}, {"Model1", "品牌"},
+                              {"Model2", "年份"}, {"Model3", "配码"}, {"FaceMat", "面料"}, {"Unit", "单位"},
+                              {"CostPrice", "成本价"}, {"BatchPrice", "批发价"}, {"QuotePrice", "吊牌价"},
+                              {"RetailPrice", "现价"}, {"Discount", "折率%"}, {"DiscountTotal", "折让金额"},
+                              {"MaxStock", "最高库存"}, {"SafeStock", "最低库存"}, {"State", "状态"},
+                              {"SeriesName", "货品分类"}, {"LocateQty", "库存数量"}, {"Property1", "季节"},
+                              {"Property2", "产品成份"}, {"Property3", "洗涤说明"}, {"ProductArea", "产地"},
+                              {"ProductLevel", "等级"}, {"Designer", "设计师"}, {"ExecStandard", "执行标准"},
+                              {"Provider", "生产厂"}, {"ProvCode", "厂商款号"}, {"BeginDate", "启用日期"},
+                              {"SalaryRate", "计提率%"}, {"SaleQtyRate", "销量系数"}, {"Locate1", "库位"},
+                              {"CodeType", "款式类型"}, {"PYDM", "助记码"}, {"Des", "备注"},
+                              {"EditDate", "修改日期"}}));
+    FormStyle::Seed(QStringLiteral("FrmMatSize"), sizeFields());
+    FormStyle::Seed(QStringLiteral("frmMatColor"),
+                    fieldsOf({{"IsCheck", "选择"}, {"ColorID", "颜色编号"}, {"ColorNM", "颜色名称"}}));
+    FormStyle::Seed(QStringLiteral("frmMatAlarm"), fieldsOf({{"AlarmID", "报警类型"}}) + sizeFields());
+}
+
+// The goods windows test these words; their keys register no button, so the
+// words are delivered under the goods node.
+void deliverGoodsButtons()
+{
+    for (const char* word : {"新增", "修改", "保存", "删除", "格式", "导出", "打印", "设置", "合并数据", "显示成本价",
+                             "显示销售价", "显示吊牌价", "显示价格管理页面", "显示批发价", "显示零售价", "显示预售价1",
+                             "显示预售价2"})
+        RegisterFunctionButton(QStringLiteral("MMF"), QString::fromUtf8(word));
+}
+
 void seedMaster(int)
 {
     auto row = [](const char* table, const char* key, const char* name, const QString& text,
@@ -199,6 +347,7 @@ void seedMaster(int)
     row("Property1", "PropertyID", "Name", QStringLiteral("无"));
     row("Property2", "PropertyID", "Name", QStringLiteral("无"));
     row("Property3", "PropertyID", "Name", QStringLiteral("无"));
+    row("Model1", "ModelID", "Name", QStringLiteral("无"));
     row("Customer", "CustomerID", "Name", QStringLiteral("零售客户"));
     row("Provider", "ProviderID", "Name", QString());
 
@@ -224,8 +373,10 @@ void seedMaster(int)
     for (const char* function : {"Series", "Subject"})
         for (const char* button : {"新增", "修改", "删除", "打印", "查找"})
             RegisterFunctionButton(QString::fromLatin1(function), QString::fromUtf8(button));
+    deliverGoodsLayouts();
+    deliverGoodsButtons();
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), SchemaOrder::MasterData, 4, masterTables, seedMaster});
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), SchemaOrder::MasterData, 5, masterTables, seedMaster});
 
 } // namespace
