@@ -118,9 +118,9 @@ QString TPostingBill::SizeColumns(const QString& pattern)
     return columns;
 }
 
-QString TPostingBill::TrimmedAt(const QSqlQuery& query, int column)
+QString TPostingBill::TrimmedAt(const QSqlQuery& query, const QSqlRecord& fields, int column)
 {
-    return FieldText(query, column).trimmed();
+    return FieldText(query, column, fields).trimmed();
 }
 
 QList<Money> TPostingBill::SizesAt(const QSqlQuery& query, int first)
@@ -224,7 +224,7 @@ void TPostingBill::ChangeStockRow(const StockChange& change) const
 void TPostingBill::ChangeStockRow(const StockChange& change, const StockRows& locked) const
 {
     const int n = SizeWidth();
-    const QString now = NowMinute();
+    const QString now = m_editDate.isEmpty() ? NowMinute() : m_editDate;
     auto size = [&](int i) { return i - 1 < change.Sizes.size() ? change.Sizes.at(i - 1) : Money(); };
 
     if (!locked.found()) {
@@ -297,10 +297,16 @@ bool TPostingBill::RunInTransaction(bool own, const std::function<bool()>& body)
     // free them inside a transaction that a failure has aborted.
     struct Release {
         QHash<QString, std::shared_ptr<SqlStatement>>& statements;
-        ~Release() { statements.clear(); }
+        QString& editDate;
+        ~Release()
+        {
+            statements.clear();
+            editDate.clear();
+        }
     };
-    Release release{m_statements};
+    Release release{m_statements, m_editDate};
     m_statements.clear();
+    m_editDate = NowMinute();
     if (!own)
         return body();
     DbTransaction transaction;

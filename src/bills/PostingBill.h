@@ -131,8 +131,9 @@ protected:
     // error rolls back and passes on; a commit that fails raises SqlError.
     bool RunInTransaction(bool own, const std::function<bool()>& body) const;
 
-    // A text column of a group row, trimmed as posting reads every text.
-    static QString TrimmedAt(const QSqlQuery& query, int column);
+    // A text column of a group row, trimmed as posting reads every text;
+    // fields are the query's, read once before its rows.
+    static QString TrimmedAt(const QSqlQuery& query, const QSqlRecord& fields, int column);
     // The N sizes of a row, read from column first on.
     static QList<Money> SizesAt(const QSqlQuery& query, int first);
 
@@ -145,4 +146,5 @@ private:
     PostingPrompt* m_prompt;
     bool m_consent = false;
     mutable QHash<QString, std::shared_ptr<SqlStatement>> m_statements;
+    mutable QString m_editDate; // the stock rows' Editdate, one for the whole body
 };
