@@ -13,6 +13,8 @@
 #include "dtmUser.h"
 
 #include <QDateTime>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace {
@@ -118,9 +120,13 @@ QString TPostingBill::SizeColumns(const QString& pattern)
     return columns;
 }
 
-QString TPostingBill::TrimmedAt(const QSqlQuery& query, const QSqlRecord& fields, int column)
+QString TPostingBill::TextAt(const QSqlQuery& query, const QSqlRecord& fields, int column)
 {
-    return FieldText(query, column, fields).trimmed();
+    // FieldText asks the query for its record, a copy of the whole row, to
+    // learn whether a text is a number; with the fields at hand only a
+    // numeric field needs it.
+    const bool numeric = fields.field(column).metaType().id() == QMetaType::Double;
+    return numeric ? FieldText(query, column) : VariantText(query.value(column));
 }
 
 QList<Money> TPostingBill::SizesAt(const QSqlQuery& query, int first)

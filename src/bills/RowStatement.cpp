@@ -114,12 +114,29 @@ void ExecRowStatement(const RowStatement& statement, const QList<DataRow>& rows)
         run.exec(RowStatementValues(statement, row));
 }
 
-DescribedRowReader::DescribedRowReader(const QSqlQuery& query, const TableDef& table)
+namespace {
+
+QStringList fieldNames(const QSqlQuery& query)
 {
+    QStringList names;
     const QSqlRecord rec = query.record();
-    for (int i = 0; i < rec.count(); ++i) {
-        const ColumnDef* c = table.column(rec.fieldName(i));
-        m_names << (c ? c->name : rec.fieldName(i));
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    return names;
+}
+
+} // namespace
+
+DescribedRowReader::DescribedRowReader(const QSqlQuery& query, const TableDef& table)
+    : DescribedRowReader(fieldNames(query), table)
+{
+}
+
+DescribedRowReader::DescribedRowReader(const QStringList& columns, const TableDef& table)
+{
+    for (const QString& name : columns) {
+        const ColumnDef* c = table.column(name);
+        m_names << (c ? c->name : name);
         m_columns << c;
     }
 }

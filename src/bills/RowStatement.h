@@ -53,6 +53,8 @@ struct ColumnDef;
 class DescribedRowReader {
 public:
     DescribedRowReader(const QSqlQuery& query, const TableDef& table);
+    // For a statement that selects these columns, in this order.
+    DescribedRowReader(const QStringList& columns, const TableDef& table);
     DataRow read(const QSqlQuery& query) const;
 
 private:

@@ -106,6 +106,31 @@ const QList<Family>& families(bool purchase, int sizes)
     return *it;
 }
 
+// How order lines are read for the shared statement that writes them back:
+// its columns, its key and what was ordered, matched with the description once.
+struct OrderLineRead {
+    QString select; // "SELECT <columns> FROM <table>"
+    DescribedRowReader reader;
+};
+
+const OrderLineRead& orderLineRead(const RowStatement& write, const QList<Family>& fams)
+{
+    thread_local QHash<QString, OrderLineRead> built; // by the write statement and the families
+    const QString key = write.sql + QLatin1Char('#') + QString::number(fams.size());
+    auto it = built.constFind(key);
+    if (it != built.constEnd())
+        return *it;
+    QStringList columns = write.columns;
+    columns << write.keyColumn;
+    for (const Family& f : fams)
+        if (!columns.contains(f.ordered, Qt::CaseInsensitive))
+            columns << f.ordered;
+    const TableDef& table = described(write.table);
+    return *built.insert(key,
+                         {QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table.name),
+                          DescribedRowReader(columns, table)});
+}
+
 Money moneyAt(const DataRow& row, const QString& column)
 {
     return Money::fromVariant(RowValue(row, column));
@@ -160,7 +185,7 @@ QList<TUInBill::Group> TUInBill::ReadGroups(const QString& MatIOID) const
         g.SourID = TrimmedAt(q, fields, 14);
         g.TabNM = TrimmedAt(q, fields, 15);
         g.ProviderID = TrimmedAt(q, fields, 16);
-        g.Locate1 = FieldText(q, 17, fields);
+        g.Locate1 = TextAt(q, fields, 17);
         g.Sizes = SizesAt(q, 18);
         groups << g;
     }
@@ -250,23 +275,14 @@ void TUInBill::ApplyToOrderLines(OrderKind kind, const QString& where, const Sql
                                  const Amounts& amounts, int sign, const QString& fillDate)
 {
     const bool purchase = kind == OrderKind::Purchase;
-    const TableDef& table = described(purchase ? QStringLiteral("POList") : QStringLiteral("SOList"));
     const RowStatement& write = purchase ? dtmUser().UPOList().ModifySQL : dtmUser().USOList().ModifySQL;
     const QList<Family>& fams = families(purchase, amounts.Sizes.size());
-    // What the shared statement writes back, and what was ordered.
-    QStringList columns = write.columns;
-    columns << write.keyColumn;
-    for (const Family& f : fams)
-        if (!columns.contains(f.ordered, Qt::CaseInsensitive))
-            columns << f.ordered;
+    const OrderLineRead& read = orderLineRead(write, fams);
     QList<DataRow> rows;
     {
-        QSqlQuery& q = Run(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table.name) +
-                               where + lockClause(),
-                           params);
-        const DescribedRowReader reader(q, table);
+        QSqlQuery& q = Run(read.select + where + lockClause(), params);
         while (q.next())
-            rows << reader.read(q);
+            rows << read.reader.read(q);
         q.finish();
     }
     if (rows.isEmpty())

@@ -237,28 +237,13 @@ QString VariantText(const QVariant& v)
     }
 }
 
-namespace {
-
-QString fieldText(const QSqlQuery& query, int column, const QSqlRecord* fields)
+QString FieldText(const QSqlQuery& query, int column)
 {
     QVariant v = query.value(column);
     // PostgreSQL hands numerics over as exact text.
-    if (!v.isNull() && v.typeId() == QMetaType::QString &&
-        (fields ? fields->field(column) : query.record().field(column)).metaType().id() == QMetaType::Double)
+    if (!v.isNull() && v.typeId() == QMetaType::QString && query.record().field(column).metaType().id() == QMetaType::Double)
         return Money::fromVariant(v).toPlainString();
     return VariantText(v);
-}
-
-} // namespace
-
-QString FieldText(const QSqlQuery& query, int column)
-{
-    return fieldText(query, column, nullptr);
-}
-
-QString FieldText(const QSqlQuery& query, int column, const QSqlRecord& fields)
-{
-    return fieldText(query, column, &fields);
 }
 
 QString FieldText(const QSqlQuery& query, const QString& column)

@@ -18,8 +18,6 @@
 #include <QStringList>
 #include <QVariantList>
 
-class QSqlRecord;
-
 using SqlParams = QVariantList;
 
 // A fresh query on the current session (Database1 unless a DbScope says otherwise).
@@ -28,9 +26,6 @@ QSqlQuery NewQuery();
 // and both engines: NULL and empty alike, numbers without trailing zeros,
 // date-times as "yyyy-MM-dd HH:mm:ss".
 QString FieldText(const QSqlQuery& query, int column);
-// The same, with the query's fields read once for many rows (query.record()
-// copies the whole row each time it is asked).
-QString FieldText(const QSqlQuery& query, int column, const QSqlRecord& fields);
 // The same text for a value already read.
 QString VariantText(const QVariant& v);
 QString FieldText(const QSqlQuery& query, const QString& column);
