@@ -113,18 +113,22 @@ struct OrderLineRead {
     DescribedRowReader reader;
 };
 
-const OrderLineRead& orderLineRead(const RowStatement& write, const QList<Family>& fams)
+// The ordered quantity of a family is read only where an amount is received
+// (adding[f]); what is taken back or left alone needs none.
+const OrderLineRead& orderLineRead(const RowStatement& write, const QList<Family>& fams, const QList<bool>& adding)
 {
-    thread_local QHash<QString, OrderLineRead> built; // by the write statement and the families
-    const QString key = write.sql + QLatin1Char('#') + QString::number(fams.size());
+    thread_local QHash<QString, OrderLineRead> built; // by the write statement and the families read
+    QString key = write.sql + QLatin1Char('#');
+    for (bool a : adding)
+        key += a ? QLatin1Char('1') : QLatin1Char('0');
     auto it = built.constFind(key);
     if (it != built.constEnd())
         return *it;
     QStringList columns = write.columns;
     columns << write.keyColumn;
-    for (const Family& f : fams)
-        if (!columns.contains(f.ordered, Qt::CaseInsensitive))
-            columns << f.ordered;
+    for (int f = 0; f < fams.size(); ++f)
+        if (adding.at(f) && !columns.contains(fams.at(f).ordered, Qt::CaseInsensitive))
+            columns << fams.at(f).ordered;
     const TableDef& table = described(write.table);
     return *built.insert(key,
                          {QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table.name),
@@ -187,7 +191,7 @@ QList<TUInBill::Group> TUInBill::ReadGroups(const QString& MatIOID) const
         g.ProviderID = TrimmedAt(q, fields, 16);
         g.Locate1 = TextAt(q, fields, 17);
         g.Sizes = SizesAt(q, 18);
-        groups << g;
+        groups << std::move(g);
     }
     return groups;
 }
@@ -277,7 +281,15 @@ void TUInBill::ApplyToOrderLines(OrderKind kind, const QString& where, const Sql
     const bool purchase = kind == OrderKind::Purchase;
     const RowStatement& write = purchase ? dtmUser().UPOList().ModifySQL : dtmUser().USOList().ModifySQL;
     const QList<Family>& fams = families(purchase, amounts.Sizes.size());
-    const OrderLineRead& read = orderLineRead(write, fams);
+    // The signed amount of each family.
+    QList<Money> signedAmounts;
+    QList<bool> adding;
+    for (int f = 0; f < fams.size(); ++f) {
+        signedAmounts << (f == 0 ? amounts.Qty : f == 1 ? amounts.PackQty : amounts.Sizes.at(f - 2)) *
+                             Money::fromInt(sign);
+        adding << (signedAmounts.last() > Money());
+    }
+    const OrderLineRead& read = orderLineRead(write, fams, adding);
     QList<DataRow> rows;
     {
         QSqlQuery& q = Run(read.select + where + lockClause(), params);
@@ -291,8 +303,7 @@ void TUInBill::ApplyToOrderLines(OrderKind kind, const QString& where, const Sql
     QList<bool> changed(rows.size(), false);
     for (int f = 0; f < fams.size(); ++f) {
         const Family& fam = fams.at(f);
-        const Money amount = (f == 0 ? amounts.Qty : f == 1 ? amounts.PackQty : amounts.Sizes.at(f - 2)) *
-                             Money::fromInt(sign);
+        const Money amount = signedAmounts.at(f);
         if (amount.isZero())
             continue;
         QList<Money> room;
@@ -358,7 +369,7 @@ void TUInBill::UpdateOrderLines(const QString& MatIOID, int Direction, bool with
             l.amounts.Qty = Money::fromVariant(q.value(7));
             l.amounts.PackQty = Money::fromVariant(q.value(8));
             l.amounts.Sizes = SizesAt(q, 9);
-            lines << l;
+            lines << std::move(l);
         }
         q.finish();
     }

@@ -50,7 +50,7 @@ QList<TUMoveBill::Group> TUMoveBill::ReadGroups(const QString& MatIOID) const
         g.PackQty = Money::fromVariant(q.value(10));
         g.CostPrice = Money::fromVariant(q.value(11));
         g.Sizes = SizesAt(q, 12);
-        groups << g;
+        groups << std::move(g);
     }
     return groups;
 }
