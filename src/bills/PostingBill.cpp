@@ -13,6 +13,8 @@
 #include "dtmUser.h"
 
 #include <QDateTime>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace {
@@ -118,9 +120,13 @@ QString TPostingBill::SizeColumns(const QString& pattern)
     return columns;
 }
 
-QString TPostingBill::TrimmedAt(const QSqlQuery& query, int column)
+QString TPostingBill::TextAt(const QSqlQuery& query, const QSqlRecord& fields, int column)
 {
-    return FieldText(query, column).trimmed();
+    // FieldText asks the query for its record, a copy of the whole row, to
+    // learn whether a text is a number; with the fields at hand only a
+    // numeric field needs it.
+    const bool numeric = fields.field(column).metaType().id() == QMetaType::Double;
+    return numeric ? FieldText(query, column) : VariantText(query.value(column));
 }
 
 QList<Money> TPostingBill::SizesAt(const QSqlQuery& query, int first)
@@ -224,7 +230,7 @@ void TPostingBill::ChangeStockRow(const StockChange& change) const
 void TPostingBill::ChangeStockRow(const StockChange& change, const StockRows& locked) const
 {
     const int n = SizeWidth();
-    const QString now = NowMinute();
+    const QString now = m_editDate.isEmpty() ? NowMinute() : m_editDate;
     auto size = [&](int i) { return i - 1 < change.Sizes.size() ? change.Sizes.at(i - 1) : Money(); };
 
     if (!locked.found()) {
@@ -297,10 +303,16 @@ bool TPostingBill::RunInTransaction(bool own, const std::function<bool()>& body)
     // free them inside a transaction that a failure has aborted.
     struct Release {
         QHash<QString, std::shared_ptr<SqlStatement>>& statements;
-        ~Release() { statements.clear(); }
+        QString& editDate;
+        ~Release()
+        {
+            statements.clear();
+            editDate.clear();
+        }
     };
-    Release release{m_statements};
+    Release release{m_statements, m_editDate};
     m_statements.clear();
+    m_editDate = NowMinute();
     if (!own)
         return body();
     DbTransaction transaction;

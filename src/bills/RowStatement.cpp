@@ -114,23 +114,47 @@ void ExecRowStatement(const RowStatement& statement, const QList<DataRow>& rows)
         run.exec(RowStatementValues(statement, row));
 }
 
-DataRow ReadDescribedRow(const QSqlQuery& query, const TableDef& table)
+namespace {
+
+QStringList fieldNames(const QSqlQuery& query)
+{
+    QStringList names;
+    const QSqlRecord rec = query.record();
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    return names;
+}
+
+} // namespace
+
+DescribedRowReader::DescribedRowReader(const QSqlQuery& query, const TableDef& table)
+    : DescribedRowReader(fieldNames(query), table)
+{
+}
+
+DescribedRowReader::DescribedRowReader(const QStringList& columns, const TableDef& table)
+{
+    for (const QString& name : columns) {
+        const ColumnDef* c = table.column(name);
+        m_names << (c ? c->name : name);
+        m_columns << c;
+    }
+}
+
+DataRow DescribedRowReader::read(const QSqlQuery& query) const
 {
     DataRow row;
-    const QSqlRecord rec = query.record();
-    for (int i = 0; i < rec.count(); ++i) {
-        const ColumnDef* c = table.column(rec.fieldName(i));
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const ColumnDef* c = m_columns.at(i);
         const QVariant v = query.value(i);
-        if (!c) {
-            row.insert(rec.fieldName(i), v);
-            continue;
-        }
-        if (c->type == ColType::Money)
-            row.insert(c->name, v.isNull() ? QVariant() : QVariant::fromValue(Money::fromVariant(v)));
+        if (!c)
+            row.insert(m_names.at(i), v);
+        else if (c->type == ColType::Money)
+            row.insert(m_names.at(i), v.isNull() ? QVariant() : QVariant::fromValue(Money::fromVariant(v)));
         else if (c->type == ColType::Identity || c->type == ColType::BigInt)
-            row.insert(c->name, v.isNull() ? QVariant() : QVariant(v.toLongLong()));
+            row.insert(m_names.at(i), v.isNull() ? QVariant() : QVariant(v.toLongLong()));
         else
-            row.insert(c->name, v);
+            row.insert(m_names.at(i), v);
     }
     return row;
 }

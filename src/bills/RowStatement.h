@@ -45,7 +45,19 @@ QVariantList RowStatementValues(const RowStatement& statement, const DataRow& ro
 // for that row), so a partial row never blanks a stored value. Failures pass on.
 void ExecRowStatement(const RowStatement& statement, const QList<DataRow>& rows);
 
-// Reads the current row of a query as a row of the described table: names as
-// described, Money columns as Money.
+// Reads the rows of a query as rows of the described table: names as
+// described, Money columns as Money. The query's fields are matched with the
+// description once, before the first row.
 class QSqlQuery;
-DataRow ReadDescribedRow(const QSqlQuery& query, const TableDef& table);
+struct ColumnDef;
+class DescribedRowReader {
+public:
+    DescribedRowReader(const QSqlQuery& query, const TableDef& table);
+    // For a statement that selects these columns, in this order.
+    DescribedRowReader(const QStringList& columns, const TableDef& table);
+    DataRow read(const QSqlQuery& query) const;
+
+private:
+    QStringList m_names;                // as described, or as the query names an undescribed one
+    QList<const ColumnDef*> m_columns;  // null for an undescribed field
+};

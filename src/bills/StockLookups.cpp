@@ -89,18 +89,60 @@ QDate monthStart(const QString& yearMonth)
 
 } // namespace
 
+namespace {
+
+// The conditions of a GetStockQty look-up, values bound.
+QString stockQtyWhere(const StockKey& key, SqlParams& params)
+{
+    QString sql = QStringLiteral(" WHERE MatID = ? AND COALESCE(LocateID, '') = ? AND Qty <> 0");
+    params << key.MatID << key.LocateID;
+    addModel3(sql, params, key.Model3);
+    if (gSettings.OptStockSOID) {
+        sql += QStringLiteral(" AND COALESCE(SOID, '') = ?");
+        params << key.SOID;
+    }
+    return sql;
+}
+
+} // namespace
+
 Money GetStockQty(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocateID,
                   const QString& SOID)
 {
-    QString sql = QStringLiteral(
-        "SELECT COALESCE(SUM(Qty), 0) FROM Stock WHERE MatID = ? AND COALESCE(LocateID, '') = ? AND Qty <> 0");
-    SqlParams params{MatID, LocateID};
-    addModel3(sql, params, Model3);
-    if (gSettings.OptStockSOID) {
-        sql += QStringLiteral(" AND COALESCE(SOID, '') = ?");
-        params << SOID;
+    SqlParams params;
+    const QString where = stockQtyWhere({MatID, Model, Model3, LocateID, SOID}, params);
+    return moneyOf(QStringLiteral("SELECT COALESCE(SUM(Qty), 0) FROM Stock") + where, params);
+}
+
+QList<Money> GetStockQtys(const QList<StockKey>& keys)
+{
+    // One look-up per key, joined into one statement. A short run is padded
+    // with its last key to a power of two, so a few statement texts serve
+    // every bill and stay prepared.
+    constexpr qsizetype kMostKeys = 64;
+    QList<Money> stock(keys.size());
+    for (qsizetype first = 0; first < keys.size(); first += kMostKeys) {
+        const qsizetype count = std::min(kMostKeys, keys.size() - first);
+        qsizetype arms = 1;
+        while (arms < count)
+            arms *= 2;
+        QString sql;
+        SqlParams params;
+        for (qsizetype i = 0; i < arms; ++i) {
+            if (i > 0)
+                sql += QStringLiteral(" UNION ALL ");
+            sql += QStringLiteral("SELECT %1, COALESCE(SUM(Qty), 0) FROM Stock").arg(i) +
+                   stockQtyWhere(keys.at(first + std::min(i, count - 1)), params);
+        }
+        ReadPrepared(sql, params, [&](QSqlQuery& q) {
+            while (q.next()) {
+                const qsizetype arm = q.value(0).toLongLong();
+                if (arm < count)
+                    stock[first + arm] = Money::fromVariant(q.value(1));
+            }
+        });
     }
-    return moneyOf(sql, params);
+    return stock;
 }
 
 Money GetStockQtyByModel(const QString& MatID, const QString& Model, const QString& LocateID)

@@ -8,6 +8,7 @@
 
 #include "Money.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -16,6 +17,12 @@
 // not part of the stock key.
 Money GetStockQty(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocateID,
                   const QString& SOID);
+// The stock key of a GetStockQty look-up.
+struct StockKey {
+    QString MatID, Model, Model3, LocateID, SOID;
+};
+// GetStockQty of each key, in order, read by one statement for many keys.
+QList<Money> GetStockQtys(const QList<StockKey>& keys);
 // Stock of the goods at the warehouse, whatever the key's other columns.
 Money GetStockQtyByModel(const QString& MatID, const QString& Model, const QString& LocateID);
 // Stock of one cost batch; an empty cost means the batch of cost 0.

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace {
@@ -41,6 +42,28 @@ QDateTime dateTimeOf(const QVariant& v)
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().startOfDay();
     const QString text = v.toString().trimmed();
+    // The stored forms "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" read at once;
+    // anything else goes through the parsers below.
+    auto digits = [&](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    if ((text.size() == 10 || text.size() >= 19) && text.at(4) == u'-' && text.at(7) == u'-') {
+        const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
+        if (date.isValid() && text.size() == 10)
+            return date.startOfDay();
+        if (date.isValid() && text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':') {
+            const QTime time(digits(11, 2), digits(14, 2), digits(17, 2));
+            if (time.isValid())
+                return QDateTime(date, time);
+        }
+    }
     QDateTime t = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!t.isValid())
         t = QDateTime::fromString(text.left(19), Qt::ISODate);
@@ -55,7 +78,7 @@ struct Family {
     bool clampOnReturn; // taking back never leaves it below 0
 };
 
-QList<Family> families(bool purchase, int sizes)
+QList<Family> familiesOf(bool purchase, int sizes)
 {
     QList<Family> f;
     if (purchase) {
@@ -70,6 +93,46 @@ QList<Family> families(bool purchase, int sizes)
             f << Family{QStringLiteral("POSize%1").arg(i), QStringLiteral("INSize%1").arg(i), true};
     }
     return f;
+}
+
+// The families of every order line a posting touches, built once.
+const QList<Family>& families(bool purchase, int sizes)
+{
+    thread_local QHash<int, QList<Family>> built;
+    const int key = sizes * 2 + (purchase ? 1 : 0);
+    auto it = built.find(key);
+    if (it == built.end())
+        it = built.insert(key, familiesOf(purchase, sizes));
+    return *it;
+}
+
+// How order lines are read for the shared statement that writes them back:
+// its columns, its key and what was ordered, matched with the description once.
+struct OrderLineRead {
+    QString select; // "SELECT <columns> FROM <table>"
+    DescribedRowReader reader;
+};
+
+// The ordered quantity of a family is read only where an amount is received
+// (adding[f]); what is taken back or left alone needs none.
+const OrderLineRead& orderLineRead(const RowStatement& write, const QList<Family>& fams, const QList<bool>& adding)
+{
+    thread_local QHash<QString, OrderLineRead> built; // by the write statement and the families read
+    QString key = write.sql + QLatin1Char('#');
+    for (bool a : adding)
+        key += a ? QLatin1Char('1') : QLatin1Char('0');
+    auto it = built.constFind(key);
+    if (it != built.constEnd())
+        return *it;
+    QStringList columns = write.columns;
+    columns << write.keyColumn;
+    for (int f = 0; f < fams.size(); ++f)
+        if (adding.at(f) && !columns.contains(fams.at(f).ordered, Qt::CaseInsensitive))
+            columns << fams.at(f).ordered;
+    const TableDef& table = described(write.table);
+    return *built.insert(key,
+                         {QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table.name),
+                          DescribedRowReader(columns, table)});
 }
 
 Money moneyAt(const DataRow& row, const QString& column)
@@ -105,29 +168,30 @@ QList<TUInBill::Group> TUInBill::ReadGroups(const QString& MatIOID) const
     sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
 
     QSqlQuery q = OpenPassedOn(sql, {MatIOID});
+    const QSqlRecord fields = q.record();
     QList<Group> groups;
     while (q.next()) {
         Group g;
-        g.MatID = TrimmedAt(q, 0);
-        g.Code = TrimmedAt(q, 1);
-        g.Model = TrimmedAt(q, 2);
-        g.LocateID = TrimmedAt(q, 3);
-        g.Model3 = TrimmedAt(q, 4);
-        g.POID = TrimmedAt(q, 5);
-        g.SOID = TrimmedAt(q, 6);
+        g.MatID = TrimmedAt(q, fields, 0);
+        g.Code = TrimmedAt(q, fields, 1);
+        g.Model = TrimmedAt(q, fields, 2);
+        g.LocateID = TrimmedAt(q, fields, 3);
+        g.Model3 = TrimmedAt(q, fields, 4);
+        g.POID = TrimmedAt(q, fields, 5);
+        g.SOID = TrimmedAt(q, fields, 6);
         g.Qty = Money::fromVariant(q.value(7));
         g.PackQty = Money::fromVariant(q.value(8));
         g.Total = Money::fromVariant(q.value(9));
         g.Price = Money::fromVariant(q.value(10));
         g.MMFPrice = Money::fromVariant(q.value(11));
-        g.RedBill = TrimmedAt(q, 12);
-        g.FillDate = TrimmedAt(q, 13);
-        g.SourID = TrimmedAt(q, 14);
-        g.TabNM = TrimmedAt(q, 15);
-        g.ProviderID = TrimmedAt(q, 16);
-        g.Locate1 = FieldText(q, 17);
+        g.RedBill = TrimmedAt(q, fields, 12);
+        g.FillDate = TrimmedAt(q, fields, 13);
+        g.SourID = TrimmedAt(q, fields, 14);
+        g.TabNM = TrimmedAt(q, fields, 15);
+        g.ProviderID = TrimmedAt(q, fields, 16);
+        g.Locate1 = TextAt(q, fields, 17);
         g.Sizes = SizesAt(q, 18);
-        groups << g;
+        groups << std::move(g);
     }
     return groups;
 }
@@ -215,22 +279,22 @@ void TUInBill::ApplyToOrderLines(OrderKind kind, const QString& where, const Sql
                                  const Amounts& amounts, int sign, const QString& fillDate)
 {
     const bool purchase = kind == OrderKind::Purchase;
-    const TableDef& table = described(purchase ? QStringLiteral("POList") : QStringLiteral("SOList"));
     const RowStatement& write = purchase ? dtmUser().UPOList().ModifySQL : dtmUser().USOList().ModifySQL;
-    const QList<Family> fams = families(purchase, amounts.Sizes.size());
-    // What the shared statement writes back, and what was ordered.
-    QStringList columns = write.columns;
-    columns << write.keyColumn;
-    for (const Family& f : fams)
-        if (!columns.contains(f.ordered, Qt::CaseInsensitive))
-            columns << f.ordered;
+    const QList<Family>& fams = families(purchase, amounts.Sizes.size());
+    // The signed amount of each family.
+    QList<Money> signedAmounts;
+    QList<bool> adding;
+    for (int f = 0; f < fams.size(); ++f) {
+        signedAmounts << (f == 0 ? amounts.Qty : f == 1 ? amounts.PackQty : amounts.Sizes.at(f - 2)) *
+                             Money::fromInt(sign);
+        adding << (signedAmounts.last() > Money());
+    }
+    const OrderLineRead& read = orderLineRead(write, fams, adding);
     QList<DataRow> rows;
     {
-        QSqlQuery& q = Run(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table.name) +
-                               where + lockClause(),
-                           params);
+        QSqlQuery& q = Run(read.select + where + lockClause(), params);
         while (q.next())
-            rows << ReadDescribedRow(q, table);
+            rows << read.reader.read(q);
         q.finish();
     }
     if (rows.isEmpty())
@@ -239,8 +303,7 @@ void TUInBill::ApplyToOrderLines(OrderKind kind, const QString& where, const Sql
     QList<bool> changed(rows.size(), false);
     for (int f = 0; f < fams.size(); ++f) {
         const Family& fam = fams.at(f);
-        const Money amount = (f == 0 ? amounts.Qty : f == 1 ? amounts.PackQty : amounts.Sizes.at(f - 2)) *
-                             Money::fromInt(sign);
+        const Money amount = signedAmounts.at(f);
         if (amount.isZero())
             continue;
         QList<Money> room;
@@ -293,19 +356,20 @@ void TUInBill::UpdateOrderLines(const QString& MatIOID, int Direction, bool with
     QList<Line> lines;
     {
         QSqlQuery& q = Run(sql, {MatIOID});
+        const QSqlRecord fields = q.record();
         while (q.next()) {
             Line l;
-            l.MatID = TrimmedAt(q, 0);
-            l.ListID = TrimmedAt(q, 1);
-            l.Model = TrimmedAt(q, 2);
-            l.Model3 = TrimmedAt(q, 3);
-            l.SOID = TrimmedAt(q, 4);
-            l.FillDate = TrimmedAt(q, 5);
-            l.ProviderID = TrimmedAt(q, 6);
+            l.MatID = TrimmedAt(q, fields, 0);
+            l.ListID = TrimmedAt(q, fields, 1);
+            l.Model = TrimmedAt(q, fields, 2);
+            l.Model3 = TrimmedAt(q, fields, 3);
+            l.SOID = TrimmedAt(q, fields, 4);
+            l.FillDate = TrimmedAt(q, fields, 5);
+            l.ProviderID = TrimmedAt(q, fields, 6);
             l.amounts.Qty = Money::fromVariant(q.value(7));
             l.amounts.PackQty = Money::fromVariant(q.value(8));
             l.amounts.Sizes = SizesAt(q, 9);
-            lines << l;
+            lines << std::move(l);
         }
         q.finish();
     }
@@ -398,11 +462,15 @@ bool TUInBill::Post(const QString& MatIOID, bool own, bool posting)
     const Group& head = groups.first(); // every group carries the header's values
     // Posting a red bill and unposting a receipt take stock away: those are tested.
     const bool tested = posting == (head.RedBill == QStringLiteral("√"));
-    if (tested)
+    if (tested) {
+        QList<StockKey> keys;
         for (const Group& g : groups)
-            if (TestGroup(g, GetStockQty(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID), posting, false, MatIOID) ==
-                Shortage::Refused)
+            keys << StockKey{g.MatID, g.Model, g.Model3, g.LocateID, g.SOID};
+        const QList<Money> stock = GetStockQtys(keys);
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            if (TestGroup(groups.at(i), stock.at(i), posting, false, MatIOID) == Shortage::Refused)
                 return false;
+    }
     if (MonthClosed(head.FillDate))
         return false;
 

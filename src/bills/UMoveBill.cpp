@@ -6,6 +6,7 @@
 #include "StockLookups.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 TUMoveBill::TUMoveBill(PostingPrompt* prompt)
     : TPostingBill(QStringLiteral("MatMove"), QStringLiteral("MatMoveList"), QStringLiteral("MatIOID"),
@@ -32,23 +33,24 @@ QList<TUMoveBill::Group> TUMoveBill::ReadGroups(const QString& MatIOID) const
         order += QStringLiteral(", COALESCE(l.SOIDOut, ''), COALESCE(l.SOIDIn, '')");
     }
     QSqlQuery q = OpenPassedOn(sql + order, {MatIOID});
+    const QSqlRecord fields = q.record();
     QList<Group> groups;
     while (q.next()) {
         Group g;
-        g.MatID = TrimmedAt(q, 0);
-        g.Code = TrimmedAt(q, 1);
-        g.Model = TrimmedAt(q, 2);
-        g.Model3 = TrimmedAt(q, 3);
-        g.SOIDOut = TrimmedAt(q, 4);
-        g.SOIDIn = TrimmedAt(q, 5);
-        g.LocateIDOut = TrimmedAt(q, 6);
-        g.LocateIDIN = TrimmedAt(q, 7);
-        g.FillDate = TrimmedAt(q, 8);
+        g.MatID = TrimmedAt(q, fields, 0);
+        g.Code = TrimmedAt(q, fields, 1);
+        g.Model = TrimmedAt(q, fields, 2);
+        g.Model3 = TrimmedAt(q, fields, 3);
+        g.SOIDOut = TrimmedAt(q, fields, 4);
+        g.SOIDIn = TrimmedAt(q, fields, 5);
+        g.LocateIDOut = TrimmedAt(q, fields, 6);
+        g.LocateIDIN = TrimmedAt(q, fields, 7);
+        g.FillDate = TrimmedAt(q, fields, 8);
         g.Qty = Money::fromVariant(q.value(9));
         g.PackQty = Money::fromVariant(q.value(10));
         g.CostPrice = Money::fromVariant(q.value(11));
         g.Sizes = SizesAt(q, 12);
-        groups << g;
+        groups << std::move(g);
     }
     return groups;
 }
@@ -99,9 +101,12 @@ bool TUMoveBill::PostBill(const QString& MatIOID)
     const QList<Group> groups = ReadGroups(MatIOID);
     if (groups.isEmpty())
         return false;
+    QList<StockKey> sending;
     for (const Group& g : groups)
-        if (TestGroup(g, GetStockQty(g.MatID, g.Model, g.Model3, g.LocateIDOut, g.SOIDOut), false, MatIOID) ==
-            Shortage::Refused)
+        sending << StockKey{g.MatID, g.Model, g.Model3, g.LocateIDOut, g.SOIDOut};
+    const QList<Money> stock = GetStockQtys(sending);
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        if (TestGroup(groups.at(i), stock.at(i), false, MatIOID) == Shortage::Refused)
             return false;
     // Every group carries the header's date.
     if (MonthClosed(groups.first().FillDate))

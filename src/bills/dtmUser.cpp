@@ -98,8 +98,8 @@ bool TdtmUser::FindStockRow(const QString& MatID, const QString& Model, const QS
     QSqlQuery q = NewQuery();
     if (!OpenQuerySQL(q, sql, params))
         throw SqlError(QStringLiteral("查找出错!"), sql, params);
-    const TableDef& stock = described(QStringLiteral("Stock"));
+    const DescribedRowReader reader(q, described(QStringLiteral("Stock")));
     while (q.next())
-        qryStock << ReadDescribedRow(q, stock);
+        qryStock << reader.read(q);
     return !qryStock.isEmpty();
 }

@@ -143,15 +143,20 @@ QString Money::toString(int decimals) const
     int64_t r = roundDiv(m_units, div);
     bool neg = r < 0;
     uint64_t a = neg ? static_cast<uint64_t>(-(r + 1)) + 1 : static_cast<uint64_t>(r);
-    uint64_t pow = 1;
-    for (int i = 0; i < decimals; ++i)
-        pow *= 10;
-    QString out = QString::number(a / pow);
+    // Written backwards into one buffer: every bound value passes here.
+    char buf[32];
+    int pos = sizeof buf;
+    for (int i = 0; i < decimals; ++i, a /= 10)
+        buf[--pos] = char('0' + a % 10);
     if (decimals > 0)
-        out += QLatin1Char('.') + QString::number(a % pow).rightJustified(decimals, QLatin1Char('0'));
+        buf[--pos] = '.';
+    do {
+        buf[--pos] = char('0' + a % 10);
+        a /= 10;
+    } while (a != 0);
     if (neg)
-        out.prepend(QLatin1Char('-'));
-    return out;
+        buf[--pos] = '-';
+    return QString::fromLatin1(buf + pos, int(sizeof buf) - pos);
 }
 
 QString Money::toPlainString() const

@@ -28,8 +28,9 @@ int SchemaModule::lastStepVersion() const
 
 const ColumnDef* TableDef::column(const QString& n) const
 {
+    // Names of another length never match: most are passed over at once.
     for (const ColumnDef& c : columns)
-        if (c.name.compare(n, Qt::CaseInsensitive) == 0)
+        if (c.name.size() == n.size() && c.name.compare(n, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
 }

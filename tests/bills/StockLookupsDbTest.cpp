@@ -110,6 +110,27 @@ TEST_F(Lookups, StockQuantitiesPricesAndBins)
         gSettings.OptStockSOID = c.opt.second;
         EXPECT_EQ(c.run(), QString::fromUtf8(c.expected));
     }
+
+    // Many keys at once read what each look-up reads, past one statement's
+    // share of keys and with a padded last one, under every key option.
+    const QList<StockKey> some{{"A1", "红", "111", "101", "SO1"}, {"a1", "", "222", "101", "SO2"},
+                               {"A1", "", "", "101", ""},         {"A1", "", "111", "10101", ""},
+                               {"Q'1", "", "", "101", ""},        {"B9", "", "", "101", ""}};
+    QList<StockKey> keys;
+    for (int i = 0; i < 71; ++i)
+        keys << some.at(i % some.size());
+    for (const Opt& opt : {none, model3, soid, Opt{true, true}}) {
+        gSettings.OptUseModel3 = opt.first;
+        gSettings.OptStockSOID = opt.second;
+        for (int n : {0, 1, 3, 6, 71}) {
+            const QList<Money> stock = GetStockQtys(keys.mid(0, n));
+            ASSERT_EQ(stock.size(), n);
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ(stock.at(i), GetStockQty(keys[i].MatID, keys[i].Model, keys[i].Model3, keys[i].LocateID,
+                                                   keys[i].SOID))
+                    << "key " << i << " of " << n << ", options " << opt.first << opt.second;
+        }
+    }
 }
 
 TEST_F(Lookups, ColumnNamesAreCheckedAndPrefixesMatchLiterally)
