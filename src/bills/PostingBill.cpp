@@ -13,8 +13,6 @@
 #include "dtmUser.h"
 
 #include <QDateTime>
-#include <QSqlField>
-#include <QSqlRecord>
 #include <algorithm>
 
 namespace {
@@ -120,13 +118,9 @@ QString TPostingBill::SizeColumns(const QString& pattern)
     return columns;
 }
 
-QString TPostingBill::TextAt(const QSqlQuery& query, const QSqlRecord& fields, int column)
+QString TPostingBill::TrimmedAt(const QSqlQuery& query, int column)
 {
-    // FieldText asks the query for its record, a copy of the whole row, to
-    // learn whether a text is a number; with the fields at hand only a
-    // numeric field needs it.
-    const bool numeric = fields.field(column).metaType().id() == QMetaType::Double;
-    return numeric ? FieldText(query, column) : VariantText(query.value(column));
+    return FieldText(query, column).trimmed();
 }
 
 QList<Money> TPostingBill::SizesAt(const QSqlQuery& query, int first)

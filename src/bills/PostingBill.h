@@ -23,8 +23,6 @@
 #include <functional>
 #include <memory>
 
-class QSqlRecord;
-
 // How a posting object reaches the user. The default shows ShowMsgBox; tests
 // and batch callers hand in their own.
 class PostingPrompt {
@@ -133,13 +131,8 @@ protected:
     // error rolls back and passes on; a commit that fails raises SqlError.
     bool RunInTransaction(bool own, const std::function<bool()>& body) const;
 
-    // The text of a column of a group row (FieldText); fields are the
-    // query's, read once before its rows. Posting reads every text trimmed.
-    static QString TextAt(const QSqlQuery& query, const QSqlRecord& fields, int column);
-    static QString TrimmedAt(const QSqlQuery& query, const QSqlRecord& fields, int column)
-    {
-        return TextAt(query, fields, column).trimmed();
-    }
+    // A text column of a group row, trimmed as posting reads every text.
+    static QString TrimmedAt(const QSqlQuery& query, int column);
     // The N sizes of a row, read from column first on.
     static QList<Money> SizesAt(const QSqlQuery& query, int first);
 

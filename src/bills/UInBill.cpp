@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 
 namespace {
@@ -168,28 +167,27 @@ QList<TUInBill::Group> TUInBill::ReadGroups(const QString& MatIOID) const
     sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
 
     QSqlQuery q = OpenPassedOn(sql, {MatIOID});
-    const QSqlRecord fields = q.record();
     QList<Group> groups;
     while (q.next()) {
         Group g;
-        g.MatID = TrimmedAt(q, fields, 0);
-        g.Code = TrimmedAt(q, fields, 1);
-        g.Model = TrimmedAt(q, fields, 2);
-        g.LocateID = TrimmedAt(q, fields, 3);
-        g.Model3 = TrimmedAt(q, fields, 4);
-        g.POID = TrimmedAt(q, fields, 5);
-        g.SOID = TrimmedAt(q, fields, 6);
+        g.MatID = TrimmedAt(q, 0);
+        g.Code = TrimmedAt(q, 1);
+        g.Model = TrimmedAt(q, 2);
+        g.LocateID = TrimmedAt(q, 3);
+        g.Model3 = TrimmedAt(q, 4);
+        g.POID = TrimmedAt(q, 5);
+        g.SOID = TrimmedAt(q, 6);
         g.Qty = Money::fromVariant(q.value(7));
         g.PackQty = Money::fromVariant(q.value(8));
         g.Total = Money::fromVariant(q.value(9));
         g.Price = Money::fromVariant(q.value(10));
         g.MMFPrice = Money::fromVariant(q.value(11));
-        g.RedBill = TrimmedAt(q, fields, 12);
-        g.FillDate = TrimmedAt(q, fields, 13);
-        g.SourID = TrimmedAt(q, fields, 14);
-        g.TabNM = TrimmedAt(q, fields, 15);
-        g.ProviderID = TrimmedAt(q, fields, 16);
-        g.Locate1 = TextAt(q, fields, 17);
+        g.RedBill = TrimmedAt(q, 12);
+        g.FillDate = TrimmedAt(q, 13);
+        g.SourID = TrimmedAt(q, 14);
+        g.TabNM = TrimmedAt(q, 15);
+        g.ProviderID = TrimmedAt(q, 16);
+        g.Locate1 = FieldText(q, 17);
         g.Sizes = SizesAt(q, 18);
         groups << std::move(g);
     }
@@ -356,16 +354,15 @@ void TUInBill::UpdateOrderLines(const QString& MatIOID, int Direction, bool with
     QList<Line> lines;
     {
         QSqlQuery& q = Run(sql, {MatIOID});
-        const QSqlRecord fields = q.record();
         while (q.next()) {
             Line l;
-            l.MatID = TrimmedAt(q, fields, 0);
-            l.ListID = TrimmedAt(q, fields, 1);
-            l.Model = TrimmedAt(q, fields, 2);
-            l.Model3 = TrimmedAt(q, fields, 3);
-            l.SOID = TrimmedAt(q, fields, 4);
-            l.FillDate = TrimmedAt(q, fields, 5);
-            l.ProviderID = TrimmedAt(q, fields, 6);
+            l.MatID = TrimmedAt(q, 0);
+            l.ListID = TrimmedAt(q, 1);
+            l.Model = TrimmedAt(q, 2);
+            l.Model3 = TrimmedAt(q, 3);
+            l.SOID = TrimmedAt(q, 4);
+            l.FillDate = TrimmedAt(q, 5);
+            l.ProviderID = TrimmedAt(q, 6);
             l.amounts.Qty = Money::fromVariant(q.value(7));
             l.amounts.PackQty = Money::fromVariant(q.value(8));
             l.amounts.Sizes = SizesAt(q, 9);

@@ -6,7 +6,6 @@
 #include "StockLookups.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 TUMoveBill::TUMoveBill(PostingPrompt* prompt)
     : TPostingBill(QStringLiteral("MatMove"), QStringLiteral("MatMoveList"), QStringLiteral("MatIOID"),
@@ -33,19 +32,18 @@ QList<TUMoveBill::Group> TUMoveBill::ReadGroups(const QString& MatIOID) const
         order += QStringLiteral(", COALESCE(l.SOIDOut, ''), COALESCE(l.SOIDIn, '')");
     }
     QSqlQuery q = OpenPassedOn(sql + order, {MatIOID});
-    const QSqlRecord fields = q.record();
     QList<Group> groups;
     while (q.next()) {
         Group g;
-        g.MatID = TrimmedAt(q, fields, 0);
-        g.Code = TrimmedAt(q, fields, 1);
-        g.Model = TrimmedAt(q, fields, 2);
-        g.Model3 = TrimmedAt(q, fields, 3);
-        g.SOIDOut = TrimmedAt(q, fields, 4);
-        g.SOIDIn = TrimmedAt(q, fields, 5);
-        g.LocateIDOut = TrimmedAt(q, fields, 6);
-        g.LocateIDIN = TrimmedAt(q, fields, 7);
-        g.FillDate = TrimmedAt(q, fields, 8);
+        g.MatID = TrimmedAt(q, 0);
+        g.Code = TrimmedAt(q, 1);
+        g.Model = TrimmedAt(q, 2);
+        g.Model3 = TrimmedAt(q, 3);
+        g.SOIDOut = TrimmedAt(q, 4);
+        g.SOIDIn = TrimmedAt(q, 5);
+        g.LocateIDOut = TrimmedAt(q, 6);
+        g.LocateIDIN = TrimmedAt(q, 7);
+        g.FillDate = TrimmedAt(q, 8);
         g.Qty = Money::fromVariant(q.value(9));
         g.PackQty = Money::fromVariant(q.value(10));
         g.CostPrice = Money::fromVariant(q.value(11));
