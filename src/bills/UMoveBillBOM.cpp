@@ -1,6 +1,7 @@
 #include "UMoveBillBOM.h"
 
 #include "DbSession.h"
+#include "Schema.h"
 #include "Globals.h"
 #include "SqlError.h"
 #include "SqlServices.h"
@@ -262,6 +263,39 @@ TPostingBill::StockRows TUMoveBillBOM::FindRow(const QString& MatID, const QStri
     return row;
 }
 
+void TUMoveBillBOM::AddToRow(const StockRows& row, const Money& qty, const Money& value)
+{
+    const Money total = row.Qty + qty;
+    if (weightedAverage() && !qty.isZero() && !total.isZero()) {
+        const Money cost = (row.CostPrice * row.Qty + value) / total;
+        Run(QStringLiteral("UPDATE Stock SET Qty = ?, CostPrice = ?, Cost = ? WHERE ID = ?"),
+            {mv(total), mv(cost), mv(cost.rounded(2)), row.ID});
+    } else {
+        Run(QStringLiteral("UPDATE Stock SET Qty = ? WHERE ID = ?"), {mv(total), row.ID});
+    }
+}
+
+DataRow TUMoveBillBOM::NewStockRow(const QString& MatID, const QString& Model1, const QString& LocateID,
+                                   const Money& qty, const Line& l)
+{
+    return {{QStringLiteral("MatID"), MatID},
+            {QStringLiteral("Model1"), Model1},
+            {QStringLiteral("LocateID"), LocateID},
+            {QStringLiteral("Qty"), mv(qty)},
+            {QStringLiteral("Begindate"), l.FillDate},
+            {QStringLiteral("InDate"), dateOf(l.FillDate)},
+            {QStringLiteral("Unit"), l.Unit},
+            {QStringLiteral("LastINDate"), l.FillDate},
+            {QStringLiteral("Operator"), gLogin.CurrentUserName},
+            {QStringLiteral("Editdate"), NowMinute()}};
+}
+
+void TUMoveBillBOM::InsertStock(const DataRow& row)
+{
+    // Built from the schema's description, so every column name is checked.
+    Run(InsertSql(QStringLiteral("Stock"), row.keys()), row.values());
+}
+
 void TUMoveBillBOM::CardRow(const QString& type, const QString& MatIOID, const QVariant& FillDate,
                             const QString& MatID, const QString& LocateID, const QString& Model,
                             const Money& unitCost, const Money& begin, const Money& qty, const Money& total,
@@ -282,7 +316,7 @@ void TUMoveBillBOM::CardRow(const QString& type, const QString& MatIOID, const Q
 bool TUMoveBillBOM::PostSplit(const QString& MatIOID, const QList<Line>& lines)
 {
     for (const Line& l : lines)
-        if (GetStockQtyByModel(l.MatID, l.Model1, l.LocateIDOut) < l.Qty) {
+        if (!l.Qty.isZero() && GetStockQtyByModel(l.MatID, l.Model1, l.LocateIDOut) < l.Qty) {
             prompt().inform(QStringLiteral("货品 ") + l.Code + QStringLiteral(" 库存不足,拆分单不能入帐!"));
             return false;
         }
@@ -306,27 +340,19 @@ bool TUMoveBillBOM::PostSplit(const QString& MatIOID, const QList<Line>& lines)
                 const Money K = s.k.rounded(2);
                 const StockRows row = FindRow(s.c.MatID, s.c.Model, l.LocateIDIN, K);
                 if (row.found()) {
-                    const Money qty = row.Qty + s.N;
-                    if (weightedAverage() && !s.N.isZero() && !qty.isZero()) {
-                        const Money cost = (row.CostPrice * row.Qty + s.value) / qty;
-                        Run(QStringLiteral("UPDATE Stock SET CostPrice = ?, Cost = ? WHERE ID = ?"),
-                            {mv(cost), mv(cost.rounded(2)), row.ID});
-                    }
-                    Run(QStringLiteral("UPDATE Stock SET Qty = COALESCE(Qty, 0) + ?, LastINDate = ?, Operator = ?, "
-                                       "Editdate = ? WHERE ID = ?"),
-                        {mv(s.N), l.FillDate, gLogin.CurrentUserName, NowMinute(), row.ID});
-                } else if (standard) {
-                    Run(QStringLiteral("INSERT INTO Stock (MatID, Model1, LocateID, Qty, Begindate, InDate, Unit, "
-                                       "LastINDate, Operator, Editdate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {s.c.MatID, s.c.Model, l.LocateIDIN, mv(s.N), l.FillDate, dateOf(l.FillDate), l.Unit,
-                         l.FillDate, gLogin.CurrentUserName, NowMinute()});
+                    AddToRow(row, s.N, s.value); // each component re-averages with its own value
+                    Run(QStringLiteral("UPDATE Stock SET LastINDate = ?, Operator = ?, Editdate = ? WHERE ID = ?"),
+                        {l.FillDate, gLogin.CurrentUserName, NowMinute(), row.ID});
                 } else {
-                    Run(QStringLiteral("INSERT INTO Stock (MatID, Model1, LocateID, Qty, Begindate, InDate, Unit, "
-                                       "CostPrice, Cost, Price, Price1, Price2, LastINDate, Operator, Editdate) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {s.c.MatID, s.c.Model, l.LocateIDIN, mv(s.N), l.FillDate, dateOf(l.FillDate), l.Unit,
-                         mv(s.k), mv(K), mv(s.k), mv(s.c.BatchPrice), mv(s.c.RetailPrice), l.FillDate,
-                         gLogin.CurrentUserName, NowMinute()});
+                    DataRow added = NewStockRow(s.c.MatID, s.c.Model, l.LocateIDIN, s.N, l);
+                    if (!standard) {
+                        added.insert(QStringLiteral("CostPrice"), mv(s.k));
+                        added.insert(QStringLiteral("Cost"), mv(K));
+                        added.insert(QStringLiteral("Price"), mv(s.k));
+                        added.insert(QStringLiteral("Price1"), mv(s.c.BatchPrice));
+                        added.insert(QStringLiteral("Price2"), mv(s.c.RetailPrice));
+                    }
+                    InsertStock(added);
                 }
                 CardRow(QStringLiteral("拆分入库"), MatIOID, l.FillDate, s.c.MatID, l.LocateIDIN, s.c.Model, s.k, Bc,
                         s.N, s.value, s.N * s.k, from);
@@ -365,19 +391,12 @@ bool TUMoveBillBOM::PostAssembly(const QString& MatIOID, const QList<Line>& line
             const Money B = GetStockQtyByModel(l.MatID, l.Model1, l.LocateIDOut);
             const StockRows row = FindRow(l.MatID, l.Model1, l.LocateIDOut, P);
             if (row.found()) {
-                const Money qty = row.Qty + l.Qty;
-                if (weightedAverage() && !qty.isZero()) {
-                    const Money cost = (row.CostPrice * row.Qty + p * l.Qty) / qty;
-                    Run(QStringLiteral("UPDATE Stock SET CostPrice = ?, Cost = ? WHERE ID = ?"),
-                        {mv(cost), mv(cost.rounded(2)), row.ID});
-                }
-                Run(QStringLiteral("UPDATE Stock SET Qty = COALESCE(Qty, 0) + ? WHERE ID = ?"), {mv(l.Qty), row.ID});
+                AddToRow(row, l.Qty, p * l.Qty);
             } else {
-                Run(QStringLiteral("INSERT INTO Stock (MatID, Model1, LocateID, Qty, Begindate, InDate, Unit, "
-                                   "CostPrice, Cost, LastINDate, Operator, Editdate) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {l.MatID, l.Model1, l.LocateIDOut, mv(l.Qty), l.FillDate, dateOf(l.FillDate), l.Unit, mv(p),
-                     mv(P), l.FillDate, gLogin.CurrentUserName, NowMinute()});
+                DataRow added = NewStockRow(l.MatID, l.Model1, l.LocateIDOut, l.Qty, l);
+                added.insert(QStringLiteral("CostPrice"), mv(p));
+                added.insert(QStringLiteral("Cost"), mv(P));
+                InsertStock(added);
             }
             const Money inValue = l.Qty * p;
             const QString to = locateName(l.LocateIDOut);

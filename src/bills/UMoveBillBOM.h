@@ -9,6 +9,7 @@
 // open).
 
 #include "PostingBill.h"
+#include "RowStatement.h"
 
 #include <optional>
 
@@ -70,6 +71,12 @@ private:
     // Finds the row of the key (and cost layer under "进货价" / "先进先出");
     // its ID, Qty and CostPrice, or a null ID.
     StockRows FindRow(const QString& MatID, const QString& Model1, const QString& LocateID, const Money& cost) const;
+    // Adds qty to a found row; under "加权平均价" value re-averages its cost.
+    void AddToRow(const StockRows& row, const Money& qty, const Money& value);
+    // The columns every row this posting adds has.
+    static DataRow NewStockRow(const QString& MatID, const QString& Model1, const QString& LocateID,
+                               const Money& qty, const Line& l);
+    void InsertStock(const DataRow& row);
     void CardRow(const QString& type, const QString& MatIOID, const QVariant& FillDate, const QString& MatID,
                  const QString& LocateID, const QString& Model, const Money& unitCost, const Money& begin,
                  const Money& qty, const Money& total, const Money& cost, const QString& provider);
