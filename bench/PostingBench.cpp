@@ -297,7 +297,7 @@ double rawSplitSeconds(Backend& b, const QString& no)
                     q->exec();
                     q->next();
                 }
-                const QVariant id = find.value(0);
+                const QVariant id = find.isValid() ? find.value(0) : QVariant();
                 sum.finish();
                 find.finish();
                 update.addBindValue(QStringLiteral("1000000"));

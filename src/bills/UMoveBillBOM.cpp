@@ -87,25 +87,26 @@ QList<TUMoveBillBOM::Line> TUMoveBillBOM::ReadLines(const QString& MatIOID) cons
 
 QList<TUMoveBillBOM::Component> TUMoveBillBOM::ReadComponents(const QString& MatID)
 {
-    QSqlQuery q = OpenPassedOn(
-        QStringLiteral("SELECT c.MatID, m.Code, m.Model, c.UseQty, m.CostPrice, m.BatchPrice, m.RetailPrice "
-                       "FROM Bom p JOIN Bom c ON c.Parent = p.KeyID JOIN MMF m ON m.MatID = c.MatID "
-                       "WHERE p.MatID = ? ORDER BY c.KeyID"),
-        {MatID});
     QList<Component> components;
-    while (q.next()) {
-        Component c;
-        c.MatID = TrimmedAt(q, 0);
-        c.Code = TrimmedAt(q, 1);
-        c.Model = TrimmedAt(q, 2);
-        c.UseQty = Money::fromVariant(q.value(3));
-        if (c.UseQty.isZero())
-            c.UseQty = Money::fromInt(1); // a recipe row without a quantity uses one piece
-        c.CostPrice = Money::fromVariant(q.value(4));
-        c.BatchPrice = Money::fromVariant(q.value(5));
-        c.RetailPrice = Money::fromVariant(q.value(6));
-        components << c;
-    }
+    // Read for every line: one prepared statement serves them all.
+    ReadPrepared(QStringLiteral("SELECT c.MatID, m.Code, m.Model, c.UseQty, m.CostPrice, m.BatchPrice, m.RetailPrice "
+                                "FROM Bom p JOIN Bom c ON c.Parent = p.KeyID JOIN MMF m ON m.MatID = c.MatID "
+                                "WHERE p.MatID = ? ORDER BY c.KeyID"),
+                 {MatID}, [&](QSqlQuery& q) {
+                     while (q.next()) {
+                         Component c;
+                         c.MatID = TrimmedAt(q, 0);
+                         c.Code = TrimmedAt(q, 1);
+                         c.Model = TrimmedAt(q, 2);
+                         c.UseQty = Money::fromVariant(q.value(3));
+                         if (c.UseQty.isZero())
+                             c.UseQty = Money::fromInt(1); // a recipe row without a quantity uses one piece
+                         c.CostPrice = Money::fromVariant(q.value(4));
+                         c.BatchPrice = Money::fromVariant(q.value(5));
+                         c.RetailPrice = Money::fromVariant(q.value(6));
+                         components << c;
+                     }
+                 });
     return components;
 }
 
@@ -263,16 +264,21 @@ TPostingBill::StockRows TUMoveBillBOM::FindRow(const QString& MatID, const QStri
     return row;
 }
 
-void TUMoveBillBOM::AddToRow(const StockRows& row, const Money& qty, const Money& value)
+void TUMoveBillBOM::AddToRow(const StockRows& row, const Money& qty, const Money& value, const Line* received)
 {
     const Money total = row.Qty + qty;
+    QString sql = QStringLiteral("UPDATE Stock SET Qty = ?");
+    SqlParams params{mv(total)};
     if (weightedAverage() && !qty.isZero() && !total.isZero()) {
         const Money cost = (row.CostPrice * row.Qty + value) / total;
-        Run(QStringLiteral("UPDATE Stock SET Qty = ?, CostPrice = ?, Cost = ? WHERE ID = ?"),
-            {mv(total), mv(cost), mv(cost.rounded(2)), row.ID});
-    } else {
-        Run(QStringLiteral("UPDATE Stock SET Qty = ? WHERE ID = ?"), {mv(total), row.ID});
+        sql += QStringLiteral(", CostPrice = ?, Cost = ?");
+        params << mv(cost) << mv(cost.rounded(2));
     }
+    if (received) {
+        sql += QStringLiteral(", LastINDate = ?, Operator = ?, Editdate = ?");
+        params << received->FillDate << gLogin.CurrentUserName << NowMinute();
+    }
+    Run(sql + QStringLiteral(" WHERE ID = ?"), params << row.ID);
 }
 
 DataRow TUMoveBillBOM::NewStockRow(const QString& MatID, const QString& Model1, const QString& LocateID,
@@ -340,9 +346,7 @@ bool TUMoveBillBOM::PostSplit(const QString& MatIOID, const QList<Line>& lines)
                 const Money K = s.k.rounded(2);
                 const StockRows row = FindRow(s.c.MatID, s.c.Model, l.LocateIDIN, K);
                 if (row.found()) {
-                    AddToRow(row, s.N, s.value); // each component re-averages with its own value
-                    Run(QStringLiteral("UPDATE Stock SET LastINDate = ?, Operator = ?, Editdate = ? WHERE ID = ?"),
-                        {l.FillDate, gLogin.CurrentUserName, NowMinute(), row.ID});
+                    AddToRow(row, s.N, s.value, &l); // each component re-averages with its own value
                 } else {
                     DataRow added = NewStockRow(s.c.MatID, s.c.Model, l.LocateIDIN, s.N, l);
                     if (!standard) {

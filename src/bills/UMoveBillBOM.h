@@ -72,7 +72,9 @@ private:
     // its ID, Qty and CostPrice, or a null ID.
     StockRows FindRow(const QString& MatID, const QString& Model1, const QString& LocateID, const Money& cost) const;
     // Adds qty to a found row; under "加权平均价" value re-averages its cost.
-    void AddToRow(const StockRows& row, const Money& qty, const Money& value);
+    // A row receiving the components of a split also takes the bill's date,
+    // the operator and the time.
+    void AddToRow(const StockRows& row, const Money& qty, const Money& value, const Line* received = nullptr);
     // The columns every row this posting adds has.
     static DataRow NewStockRow(const QString& MatID, const QString& Model1, const QString& LocateID,
                                const Money& qty, const Line& l);
