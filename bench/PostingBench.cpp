@@ -2,8 +2,8 @@
 // transaction, on SQLite and on PostgreSQL (the server the test command names
 // in KOVI_TEST_PG*; skipped with the reason without it). Each case prints its
 // ratio to the raw run: the goal is at most 3. Bills are written outside the
-// timed part. Each posting kind adds its case here: the transfer, and the
-// stock-in with its order lines, posted and unposted.
+// timed part. Each posting kind adds its case here: the transfer, the
+// stock-in with its order lines, posted and unposted, and the split.
 
 #include "GeneralRoutines.h"
 #include "BenchDb.h"
@@ -15,6 +15,7 @@
 #include "SqlServices.h"
 #include "UInBill.h"
 #include "UMoveBill.h"
+#include "UMoveBillBOM.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -242,6 +243,97 @@ void BM_PostAndUnpostStockIn(benchmark::State& state)
 }
 
 BENCHMARK(BM_PostAndUnpostStockIn)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A split of kLines goods at 01, each into one component at 02; the recipes
+// are written with the first bill.
+QString writeSplit(Backend& b)
+{
+    static bool recipes[2] = {false, false};
+    bool& ready = recipes[&b - backends];
+    const QString no = QStringLiteral("S%1").arg(++b.bills, 6, 10, QLatin1Char('0'));
+    DbTransaction tx;
+    if (!ready) {
+        for (int i = 1; i <= kLines; ++i) {
+            const QString part = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
+            InsertRow(QStringLiteral("MMF"), {{"MatID", part}, {"Code", part}});
+            InsertRow(QStringLiteral("Bom"), {{"KeyID", goodsId(i)}, {"MatID", goodsId(i)}});
+            InsertRow(QStringLiteral("Bom"), {{"KeyID", part}, {"Parent", goodsId(i)}, {"MatID", part},
+                                              {"UseQty", QVariant::fromValue(Money::fromInt(2))}});
+        }
+        ready = true;
+    }
+    InsertRow(QStringLiteral("POS_MatMove"), {{"MatIOID", no}, {"LocateIDOut", "01"}, {"LocateIDIN", "02"},
+                                              {"FillDate", QDate(2026, 3, 15)}});
+    for (int i = 1; i <= kLines; ++i)
+        InsertRow(QStringLiteral("POS_MatMoveList"), {{"MatIOID", no}, {"MatID", goodsId(i)},
+                                                      {"Qty", QVariant::fromValue(Money::fromInt(1))}});
+    tx.commit();
+    return no;
+}
+
+// A split run raw: per line the stock read of both goods, a locking read and
+// an update of the goods' row, the line's price, a locking read and an update
+// of the component's row and two stock-card rows; then the header.
+double rawSplitSeconds(Backend& b, const QString& no)
+{
+    QSqlDatabase db = b.session->db();
+    const QString lock = b.session->dialect().rowLockClause();
+    return BenchDb::timed([&] {
+        QSqlQuery(db).exec(b.session->dialect().beginStatement());
+        QSqlQuery sum(db), find(db), update(db), price(db), card(db);
+        sum.prepare(QStringLiteral("SELECT COALESCE(SUM(Qty), 0) FROM Stock WHERE MatID = ? AND LocateID = ?"));
+        find.prepare(QStringLiteral("SELECT ID, Qty, CostPrice FROM Stock WHERE MatID = ? AND LocateID = ? "
+                                    "ORDER BY InDate, ID") + lock);
+        update.prepare(QStringLiteral("UPDATE Stock SET Qty = ?, Editdate = ? WHERE ID = ?"));
+        price.prepare(QStringLiteral("UPDATE POS_MatMoveList SET Price = ?, Total = ? WHERE MatIOID = ? AND MatID = ?"));
+        card.prepare(QStringLiteral("INSERT INTO MatCard (LocateID, MatID, BeginQty, InQty, OutQty, EndQty, IOTag, "
+                                    "BillTypeID, MatIOID, InTotal, OutTotal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (int i = 1; i <= kLines; ++i) {
+            const QString part = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
+            for (const auto& [matId, locate] : {std::pair{goodsId(i), "01"}, {part, "02"}}) {
+                for (QSqlQuery* q : {&sum, &find}) {
+                    q->addBindValue(matId);
+                    q->addBindValue(QString::fromLatin1(locate));
+                    q->exec();
+                    q->next();
+                }
+                const QVariant id = find.isValid() ? find.value(0) : QVariant();
+                sum.finish();
+                find.finish();
+                update.addBindValue(QStringLiteral("1000000"));
+                update.addBindValue(QStringLiteral("2026-03-15 10:00"));
+                update.addBindValue(id);
+                update.exec();
+                for (const QVariant& v : {QVariant(QString::fromLatin1(locate)), QVariant(matId), QVariant(QStringLiteral("0")),
+                                          QVariant(QStringLiteral("1")), QVariant(QStringLiteral("0")),
+                                          QVariant(QStringLiteral("1")), QVariant(QStringLiteral("+")),
+                                          QVariant(QStringLiteral("bench")), QVariant(no), QVariant(QStringLiteral("10")),
+                                          QVariant(QStringLiteral("0"))})
+                    card.addBindValue(v);
+                card.exec();
+            }
+            for (const QVariant& v : {QVariant(QStringLiteral("10")), QVariant(QStringLiteral("10")), QVariant(no),
+                                      QVariant(goodsId(i))})
+                price.addBindValue(v);
+            price.exec();
+        }
+        QSqlQuery header(db);
+        header.prepare(QStringLiteral("UPDATE POS_MatMove SET State = ? WHERE MatIOID = ?"));
+        header.addBindValue(QString()); // left postable for the timed run
+        header.addBindValue(no);
+        header.exec();
+        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    });
+}
+
+void BM_PostSplit(benchmark::State& state)
+{
+    TUMoveBillBOM bom;
+    runCase(state, writeSplit, rawSplitSeconds, [&](const QString& no) { return bom.PostBill(no); },
+            "the split was not posted");
+}
+
+BENCHMARK(BM_PostSplit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

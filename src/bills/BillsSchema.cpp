@@ -251,6 +251,28 @@ QList<TableDef> transfers()
     return {h, l};
 }
 
+// Assembly and split bills: each line names an assembled goods item; its
+// components come from Bom when the bill is posted.
+QList<TableDef> assemblies()
+{
+    TableDef h = header("POS_MatMove", "MatIOID");
+    texts(h, {"LocateIDOut", "LocateIDIN"}, 20);
+    texts(h, {"State", "TabNM", "AcceptNM"}, 50);
+    texts(h, {"Des"}, 0);
+    dates(h, {"FillDate"});
+
+    TableDef l{QStringLiteral("POS_MatMoveList")};
+    l.add(Col::identity(QStringLiteral("ID")));
+    l.add(Col::text(QStringLiteral("MatIOID"), 14));
+    l.add(Col::text(QStringLiteral("MatID"), 10));
+    texts(l, {"Model1", "Model2", "Model3"}, 50);
+    amounts(l, {"Qty", "Price", "Total", "CostPrice", "CostTotal", "RetailQty"});
+    texts(l, {"LocateIDOut", "LocateIDIN", "Des", "Operator"}, 50);
+    dates(l, {"EditDate"});
+    l.index(QStringLiteral("IX_POS_MatMoveList_MatIOID"), {QStringLiteral("MatIOID")});
+    return {h, l};
+}
+
 // Stocktaking bills.
 QList<TableDef> stocktaking()
 {
@@ -407,7 +429,7 @@ TableDef giftTakes()
 QList<TableDef> billTables()
 {
     QList<TableDef> t{stock(), matCard(), taxBill(), stockAssign()};
-    t << stockIn() << purchaseOrders() << giftTakes() << stockOut() << salesOrders() << transfers()
+    t << stockIn() << purchaseOrders() << giftTakes() << stockOut() << salesOrders() << transfers() << assemblies()
       << stocktaking() << stockMonth() << supply() << accounts() << vouchers();
     return t;
 }

@@ -9,6 +9,7 @@
 #include "StockBookFixture.h"
 #include "UInBill.h"
 #include "UMoveBill.h"
+#include "UMoveBillBOM.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -169,6 +170,41 @@ TEST_F(PostingCrash, StockInKilledAtRandomPoints)
         const bool posted = state("I1", "MatIN") == QStringLiteral("已入帐");
         EXPECT_EQ(stockBook(), posted ? stockAfter : stockBefore) << "kill " << kill;
         EXPECT_EQ(orderBook(), posted ? ordersAfter : ordersBefore) << "kill " << kill;
+    });
+}
+
+TEST_F(PostingCrash, SplitAndAssemblyKilledAtRandomPoints)
+{
+    // S1 splits each goods at 01 into its component at 02; S2 assembles them back.
+    for (const auto& [bill, kind] : {std::pair{"S1", ""}, {"S2", "组装"}})
+        InsertRow(QStringLiteral("POS_MatMove"), {{"MatIOID", bill}, {"LocateIDOut", "01"}, {"LocateIDIN", "02"},
+                                                  {"FillDate", QDate(2026, 3, 15)}, {"AcceptNM", kind}});
+    for (int i = 1; i <= kLines; ++i) {
+        const QString part = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
+        goods(qPrintable(goodsId(i)));
+        goods(qPrintable(part));
+        InsertRow(QStringLiteral("Bom"), {{"KeyID", goodsId(i)}, {"MatID", goodsId(i)}});
+        InsertRow(QStringLiteral("Bom"), {{"KeyID", part}, {"Parent", goodsId(i)}, {"MatID", part},
+                                          {"UseQty", mv("2")}});
+        stock(qPrintable(goodsId(i)), "01", "1000", {{"CostPrice", mv("10")}});
+        for (const char* bill : {"S1", "S2"})
+            InsertRow(QStringLiteral("POS_MatMoveList"),
+                      {{"MatIOID", bill}, {"MatID", goodsId(i)}, {"Qty", mv("5")}, {"Price", mv("10")}});
+    }
+    ASSERT_EQ(TUMoveBillBOM().ReadLines(QStringLiteral("S1")).size(), kLines);
+    const QStringList before = stockBook();
+    QStringList split;
+    for (int i = 1; i <= kLines; ++i)
+        split << QStringLiteral("C%1@02=10/0").arg(i, 3, 10, QLatin1Char('0'));
+    for (int i = 1; i <= kLines; ++i)
+        split << goodsId(i) + QStringLiteral("@01=995/0");
+
+    killAtRandomPoints({QStringLiteral("bom")}, [&](int kill) {
+        const bool s1 = state("S1", "POS_MatMove") == QStringLiteral("已入帐");
+        const bool s2 = state("S2", "POS_MatMove") == QStringLiteral("已入帐");
+        EXPECT_EQ(stockBook(), s1 != s2 ? split : before) << "kill " << kill;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MatCard")) % (4 * kLines), s1 != s2 ? 2 * kLines : 0)
+            << "kill " << kill << ": every posted bill has its card rows, no other has any";
     });
 }
 

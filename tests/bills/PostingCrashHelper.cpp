@@ -3,7 +3,8 @@
 // then both are set unposted again in one statement, and the round repeats;
 // a run starts where a killed one left off.
 // Arguments: engine ("sqlite" or "postgres"), server, database, user, port;
-// then "in" to post and unpost the stock-in I1 in turn instead, or a bill
+// then "in" to post and unpost the stock-in I1 in turn instead, "bom" to
+// post the split S1 and the assembly S2 (which puts it back) in turn, or a bill
 // number to post that transfer once, as a second workstation (exit 0 when
 // posted, 5 when refused).
 
@@ -13,6 +14,7 @@
 #include "SqlServices.h"
 #include "UInBill.h"
 #include "UMoveBill.h"
+#include "UMoveBillBOM.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -54,6 +56,20 @@ int main(int argc, char** argv)
                     .trimmed() == QStringLiteral("已入帐");
             if (!(posted ? in.UnpostBill(bill, true) : in.PostBill(bill, true)))
                 return 4;
+            std::printf("round %d\n", round);
+            std::fflush(stdout);
+        }
+    }
+    if (args.size() > 6 && args.at(6) == QLatin1String("bom")) {
+        TUMoveBillBOM bom;
+        for (int round = 1;; ++round) {
+            for (const QString bill : {QStringLiteral("S1"), QStringLiteral("S2")}) {
+                const QString state = LookupFieldValue(QStringLiteral("POS_MatMove"), QStringLiteral("MatIOID"),
+                                                       bill, QStringLiteral("State"));
+                if (state.trimmed() != QStringLiteral("已入帐") && !bom.PostBill(bill))
+                    return 4;
+            }
+            ExecuteSQL(QStringLiteral("UPDATE POS_MatMove SET State = ''"));
             std::printf("round %d\n", round);
             std::fflush(stdout);
         }
