@@ -3,7 +3,8 @@
 // then both are set unposted again in one statement, and the round repeats;
 // a run starts where a killed one left off.
 // Arguments: engine ("sqlite" or "postgres"), server, database, user, port;
-// then "in" to post and unpost the stock-in I1 in turn instead, or a bill
+// then "in" to post and unpost the stock-in I1 in turn instead, "out" the
+// stock-out O1, or a bill
 // number to post that transfer once, as a second workstation (exit 0 when
 // posted, 5 when refused).
 
@@ -13,6 +14,7 @@
 #include "SqlServices.h"
 #include "UInBill.h"
 #include "UMoveBill.h"
+#include "UOutBill.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -53,6 +55,19 @@ int main(int argc, char** argv)
                 LookupFieldValue(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), bill, QStringLiteral("State"))
                     .trimmed() == QStringLiteral("已入帐");
             if (!(posted ? in.UnpostBill(bill, true) : in.PostBill(bill, true)))
+                return 4;
+            std::printf("round %d\n", round);
+            std::fflush(stdout);
+        }
+    }
+    if (args.size() > 6 && args.at(6) == QLatin1String("out")) {
+        TUOutBill out;
+        const QString bill = QStringLiteral("O1");
+        for (int round = 1;; ++round) {
+            const bool posted =
+                LookupFieldValue(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), bill, QStringLiteral("State"))
+                    .trimmed() == QStringLiteral("已入帐");
+            if (!(posted ? out.UnpostBill(bill, true) : out.PostBill(bill, true)))
                 return 4;
             std::printf("round %d\n", round);
             std::fflush(stdout);
