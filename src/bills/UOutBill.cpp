@@ -149,7 +149,7 @@ bool TUOutBill::SizesCovered(const Group& g) const
     for (int i = 0; i < g.Sizes.size(); ++i) {
         if (!(g.Sizes.at(i) > Money()))
             continue;
-        sql += QStringLiteral(" AND COALESCE(Size%1, 0) >= ?").arg(i + 1);
+        sql += QStringLiteral(" AND COALESCE(Size%1, 0) >= CAST(? AS NUMERIC(19, 4))").arg(i + 1);
         params << QVariant::fromValue(g.Sizes.at(i));
     }
     return OpenPassedOn(sql, params).next();

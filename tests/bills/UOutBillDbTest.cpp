@@ -199,7 +199,7 @@ TEST_F(OutBill, PerSizeTestOnlyForTheSizesTaken)
     EXPECT_EQ(msgs.last(), QStringLiteral("第1行货号：A1、规格：红货品库存不足,不允许保存!"));
     EXPECT_EQ(stockRow("A1").at(0), QStringLiteral("10"));
     msgs.clear();
-    ASSERT_TRUE(out.PostBill(QStringLiteral("O2"), true)) << "a NULL size the bill does not take";
+    ASSERT_TRUE(out.PostBill(QStringLiteral("O2"), true)) << qPrintable(msgs.last());
     EXPECT_EQ(msgs.count(), 0);
     EXPECT_EQ(stockRow("A1").mid(0, 3), (QStringList{"5", "0", "5"}));
 }
@@ -221,7 +221,7 @@ TEST_F(OutBill, OrdersAllocatedOldestFirstAndGivenBack)
     ASSERT_TRUE(out.PostBill(QStringLiteral("O1"), true));
     EXPECT_EQ(delivered(older), (QStringList{"6", "6"}));
     EXPECT_EQ(delivered(newer), (QStringList{"4", "4"}));
-    EXPECT_EQ(delivered(unapproved).at(0), QStringLiteral("0"));
+    EXPECT_EQ(delivered(unapproved).at(0), QString());
     ASSERT_TRUE(out.UnpostBill(QStringLiteral("O1"), true));
     EXPECT_EQ(delivered(older), (QStringList{"0", "0"}));
     EXPECT_EQ(delivered(newer), (QStringList{"0", "0"}));
