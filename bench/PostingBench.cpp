@@ -3,7 +3,9 @@
 // in KOVI_TEST_PG*; skipped with the reason without it). Each case prints its
 // ratio to the raw run: the goal is at most 3. Bills are written outside the
 // timed part. Each posting kind adds its case here: the transfer, the
-// stock-in with its order lines, posted and unposted, and the split.
+// stock-in with its order lines, posted and unposted, the split, and the
+// stock-out and the POS bill with its vouchers and receipt, posted and
+// unposted.
 
 #include "GeneralRoutines.h"
 #include "BenchDb.h"
@@ -16,6 +18,7 @@
 #include "UInBill.h"
 #include "UMoveBill.h"
 #include "UMoveBillBOM.h"
+#include "UOutBill.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -334,6 +337,92 @@ void BM_PostSplit(benchmark::State& state)
 }
 
 BENCHMARK(BM_PostSplit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A stock-out of kLines goods from 01; a POS bill also carries its receipt
+// and settlement subject, so its vouchers are written.
+QString writeStockOut(Backend& b, bool pos)
+{
+    const QString no = QStringLiteral("O%1").arg(++b.bills, 6, 10, QLatin1Char('0'));
+    DbTransaction tx;
+    QVariantMap header{{"MatIOID", no}, {"CustomerID", "C1"}, {"LocateID", "01"}, {"FillDate", QDate(2026, 3, 15)},
+                       {"State", "已审核"}};
+    if (pos) {
+        header.insert(QStringLiteral("IsPos"), QStringLiteral("√"));
+        header.insert(QStringLiteral("SubjectIDOther"), QStringLiteral("10010101"));
+        header.insert(QStringLiteral("ReceiveTotal"), QVariant::fromValue(Money::fromInt(20 * kLines)));
+    }
+    InsertRow(QStringLiteral("MatOut"), header);
+    for (int i = 1; i <= kLines; ++i)
+        InsertRow(QStringLiteral("MatOutList"),
+                  {{"MatIOID", no}, {"MatID", goodsId(i)}, {"LocateID", "01"}, {"Model", "红"},
+                   {"Qty", QVariant::fromValue(Money::fromInt(2))}, {"Size1", QVariant::fromValue(Money::fromInt(2))},
+                   {"Total", QVariant::fromValue(Money::fromInt(20))},
+                   {"CostPrice", QVariant::fromValue(Money::fromInt(10))}});
+    tx.commit();
+    return no;
+}
+
+// Posting and unposting a stock-out run raw: per direction the header update
+// and, per line, a locking read and an update of the stock row.
+double rawStockOutSeconds(Backend& b, const QString& no)
+{
+    QSqlDatabase db = b.session->db();
+    const QString lock = b.session->dialect().rowLockClause();
+    return BenchDb::timed([&] {
+        for (const char* q : {"-2", "2"}) {
+            QSqlQuery(db).exec(b.session->dialect().beginStatement());
+            QSqlQuery header(db);
+            header.prepare(QStringLiteral("UPDATE MatOut SET InManager = ?, State = ?, ConfirmDate = ?, "
+                                          "ConfirmNM = ? WHERE MatIOID = ?"));
+            for (const char* v : {"bench", "已审核", "2026-03-15", "bench"})
+                header.addBindValue(QString::fromUtf8(v));
+            header.addBindValue(no);
+            header.exec();
+            QSqlQuery find(db), update(db);
+            find.prepare(QStringLiteral("SELECT ID, Qty, CostPrice FROM Stock WHERE MatID = ? AND LocateID = ?") + lock);
+            update.prepare(QStringLiteral("UPDATE Stock SET Qty = COALESCE(Qty, 0) + ?, Size1 = COALESCE(Size1, 0) + ?, "
+                                          "Editdate = ?, SOID = ? WHERE ID = ?"));
+            for (int i = 1; i <= kLines; ++i) {
+                find.addBindValue(goodsId(i));
+                find.addBindValue(QStringLiteral("01"));
+                find.exec();
+                find.next();
+                const QVariant id = find.value(0);
+                find.finish();
+                for (const QVariant& v : {QVariant(QString::fromLatin1(q)), QVariant(QString::fromLatin1(q)),
+                                          QVariant(QStringLiteral("2026-03-15 10:00")), QVariant(QString()), id})
+                    update.addBindValue(v);
+                update.exec();
+            }
+            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        }
+    });
+}
+
+// Posting and then unposting one stock-out.
+void BM_PostAndUnpostStockOut(benchmark::State& state)
+{
+    TUOutBill out;
+    runCase(state, [](Backend& b) { return writeStockOut(b, false); }, rawStockOutSeconds,
+            [&](const QString& no) { return out.PostBill(no, true) && out.UnpostBill(no, true); },
+            "the stock-out was not posted and unposted");
+}
+
+BENCHMARK(BM_PostAndUnpostStockOut)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same for a POS bill with its vouchers and receipt on delivery.
+void BM_PostAndUnpostPosBill(benchmark::State& state)
+{
+    TUOutBill out;
+    runCase(state, [](Backend& b) { return writeStockOut(b, true); }, rawStockOutSeconds,
+            [&](const QString& no) {
+                gSettings.OptAutoVoucherOut = true;
+                return out.PostBill(no, true) && out.UnpostBill(no, true);
+            },
+            "the POS bill was not posted and unposted");
+}
+
+BENCHMARK(BM_PostAndUnpostPosBill)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -179,7 +179,7 @@ QList<TableDef> stockOut()
     texts(h, {"OutTypeID", "CustomerID", "LocateID", "NextLocateID", "PayTypeID", "SubjectIDOther", "Coin",
               "SOMeetID", "OutKind", "YuYueCode", "CustID", "OutID", "PreReceiveID", "TaxBillNo", "trantypeID"},
           30);
-    texts(h, {"TabNM", "Saler", "Manager", "AcceptNM", "Operator", "State", "OutManager", "GMCheck", "SupplyMan",
+    texts(h, {"TabNM", "Saler", "Manager", "AcceptNM", "Operator", "State", "OutManager", "GMCheck", "SupplyMan", "DeliverNM",
               "InManager", "ConfirmNM", "SignNM", "WayCompanyName", "VoucherState"}, 50);
     texts(h, {"SourID", "ShipAddress", "Des", "SignDes", "EditDate"}, 0);
     amounts(h, {"TaxRate", "ReceiveTotal", "OutTotal", "ExchRate", "AllNotPayTotal", "PriorNotPayTotal",

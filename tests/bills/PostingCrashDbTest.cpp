@@ -10,6 +10,7 @@
 #include "UInBill.h"
 #include "UMoveBill.h"
 #include "UMoveBillBOM.h"
+#include "UOutBill.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -205,6 +206,46 @@ TEST_F(PostingCrash, SplitAndAssemblyKilledAtRandomPoints)
         EXPECT_EQ(stockBook(), s1 != s2 ? split : before) << "kill " << kill;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MatCard")) % (4 * kLines), s1 != s2 ? 2 * kLines : 0)
             << "kill " << kill << ": every posted bill has its card rows, no other has any";
+    });
+}
+
+TEST_F(PostingCrash, StockOutKilledAtRandomPoints)
+{
+    // Allocated to the customer's orders, with a receipt and an invoice.
+    InsertRow(QStringLiteral("SO"), {{"SOID", "S1"}, {"CustomerID", "C1"}, {"State", "已审核"},
+                                     {"FillDate", QDate(2026, 3, 1)}});
+    InsertRow(QStringLiteral("MatOut"), {{"MatIOID", "O1"}, {"CustomerID", "C1"}, {"LocateID", "01"},
+                                         {"ReceiveTotal", mv("100")}, {"TaxBillNo", "F1"}, {"TaxRate", mv("17")},
+                                         {"FillDate", QDate(2026, 3, 15)}, {"State", "已审核"}});
+    for (int i = 1; i <= kLines; ++i) {
+        goods(qPrintable(goodsId(i)));
+        stock(qPrintable(goodsId(i)), "01", "1000", {{"Size1", mv("1000")}});
+        InsertRow(QStringLiteral("SOList"), {{"SOID", "S1"}, {"MatID", goodsId(i)}, {"LocateID", "01"},
+                                             {"Qty", mv("10")}, {"Size1", mv("10")}});
+        InsertRow(QStringLiteral("MatOutList"), {{"MatIOID", "O1"}, {"MatID", goodsId(i)}, {"LocateID", "01"},
+                                                 {"Model", "红"}, {"Qty", mv("5")}, {"Size1", mv("5")},
+                                                 {"Total", mv("50")}, {"CostPrice", mv("10")}});
+    }
+    ASSERT_EQ(TUOutBill().ReadGroups(QStringLiteral("O1")).size(), kLines);
+    // Stock, delivered order quantities, receipt and invoice rows.
+    const auto book = [] {
+        return stockBook() << SQLFirstValue(QStringLiteral("SELECT COALESCE(SUM(DgQty), 0) FROM SOList"))
+                           << QString::number(count(QStringLiteral("SELECT COUNT(*) FROM Receive")) +
+                                              count(QStringLiteral("SELECT COUNT(*) FROM ReceiveList")) +
+                                              count(QStringLiteral("SELECT COUNT(*) FROM TaxBill")));
+    };
+    const QStringList before = book();
+    TUOutBill out;
+    ASSERT_TRUE(out.PostBill(QStringLiteral("O1"), true));
+    const QStringList after = book();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(after.last(), QStringLiteral("3"));
+    ASSERT_TRUE(out.UnpostBill(QStringLiteral("O1"), true));
+    ASSERT_EQ(book(), before);
+
+    killAtRandomPoints({QStringLiteral("out")}, [&](int kill) {
+        const bool posted = state("O1", "MatOut") == QStringLiteral("已入帐");
+        EXPECT_EQ(book(), posted ? after : before) << "kill " << kill;
     });
 }
 

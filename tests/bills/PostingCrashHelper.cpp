@@ -3,8 +3,9 @@
 // then both are set unposted again in one statement, and the round repeats;
 // a run starts where a killed one left off.
 // Arguments: engine ("sqlite" or "postgres"), server, database, user, port;
-// then "in" to post and unpost the stock-in I1 in turn instead, "bom" to
-// post the split S1 and the assembly S2 (which puts it back) in turn, or a bill
+// then "in" to post and unpost the stock-in I1 in turn instead, "out" the
+// stock-out O1, "bom" to post the split S1 and the assembly S2 (which puts it
+// back) in turn, or a bill
 // number to post that transfer once, as a second workstation (exit 0 when
 // posted, 5 when refused).
 
@@ -15,6 +16,7 @@
 #include "UInBill.h"
 #include "UMoveBill.h"
 #include "UMoveBillBOM.h"
+#include "UOutBill.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -70,6 +72,19 @@ int main(int argc, char** argv)
                     return 4;
             }
             ExecuteSQL(QStringLiteral("UPDATE POS_MatMove SET State = ''"));
+            std::printf("round %d\n", round);
+            std::fflush(stdout);
+        }
+    }
+    if (args.size() > 6 && args.at(6) == QLatin1String("out")) {
+        TUOutBill out;
+        const QString bill = QStringLiteral("O1");
+        for (int round = 1;; ++round) {
+            const bool posted =
+                LookupFieldValue(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), bill, QStringLiteral("State"))
+                    .trimmed() == QStringLiteral("已入帐");
+            if (!(posted ? out.UnpostBill(bill, true) : out.PostBill(bill, true)))
+                return 4;
             std::printf("round %d\n", round);
             std::fflush(stdout);
         }

@@ -1,0 +1,540 @@
+#include "UOutBill.h"
+
+#include "DbSession.h"
+#include "DbTrans.h"
+#include "Globals.h"
+#include "Schema.h"
+#include "SqlError.h"
+#include "SqlServices.h"
+#include "StockLookups.h"
+#include "Vouchers.h"
+#include "dtmUser.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kPosted = QStringLiteral("已入帐");
+const QString kApproved = QStringLiteral("已审核");
+const QString kOnDelivery = QStringLiteral("出货即收");
+
+Money moneyAt(const DataRow& row, const QString& column)
+{
+    return Money::fromVariant(RowValue(row, column));
+}
+
+Money absolute(const Money& m)
+{
+    return m < Money() ? -m : m;
+}
+
+} // namespace
+
+TUOutBill::TUOutBill(PostingPrompt* prompt)
+    : TPostingBill(QStringLiteral("MatOut"), QStringLiteral("MatOutList"), QStringLiteral("MatIOID"),
+                   QStringLiteral("Out"), prompt),
+      Vouchers{MakeSalesVoucher, MakeOutBillReceiptVoucher, DeleteBillVouchers}
+{
+}
+
+QList<TUOutBill::Group> TUOutBill::ReadGroups(const QString& MatIOID, bool posting) const
+{
+    QString sql = QStringLiteral(
+        "SELECT MAX(l.ID), l.MatID, MAX(m.Code), MAX(l.Model), MAX(l.LocateID), MAX(COALESCE(l.Model3, '')), "
+        "MAX(COALESCE(l.SOID, '')), COALESCE(SUM(l.Qty), 0), COALESCE(SUM(l.PackQty), 0), COALESCE(SUM(l.Total), 0), "
+        "MAX(l.CostPrice), MAX(h.RedBill), MAX(h.FillDate), MAX(h.SourID), MAX(h.TaxBillNo), MAX(h.TaxRate), "
+        "MAX(h.TabNM), MAX(h.DeliverNM), MAX(h.CustomerID), MAX(h.PayTypeID), MAX(h.SubjectIDOther), "
+        "MAX(h.ReceiveTotal), MAX(h.IsPos)");
+    sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
+    sql += QStringLiteral(" FROM MatOutList l JOIN MatOut h ON h.MatIOID = l.MatIOID "
+                          "JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
+    QString keys = QStringLiteral("l.MatID, l.LocateID");
+    if (gSettings.OptUsedModel)
+        keys += QStringLiteral(", COALESCE(l.Model, '')");
+    if (gSettings.OptUseModel3)
+        keys += QStringLiteral(", COALESCE(l.Model3, '')");
+    if (gSettings.OptStockSOID)
+        keys += QStringLiteral(", COALESCE(l.SOID, '')");
+    sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") +
+           (posting ? QStringLiteral("MAX(l.ID)") : keys);
+
+    QSqlQuery q = OpenPassedOn(sql, {MatIOID});
+    QList<Group> groups;
+    while (q.next()) {
+        Group g;
+        g.ID = TrimmedAt(q, 0);
+        g.MatID = TrimmedAt(q, 1);
+        g.Code = TrimmedAt(q, 2);
+        g.Model = TrimmedAt(q, 3);
+        g.LocateID = TrimmedAt(q, 4);
+        g.Model3 = TrimmedAt(q, 5);
+        g.SOID = TrimmedAt(q, 6);
+        g.Qty = Money::fromVariant(q.value(7));
+        g.PackQty = Money::fromVariant(q.value(8));
+        g.Total = Money::fromVariant(q.value(9));
+        g.CostPrice = Money::fromVariant(q.value(10));
+        g.RedBill = TrimmedAt(q, 11);
+        g.FillDate = TrimmedAt(q, 12);
+        g.SourID = TrimmedAt(q, 13);
+        g.TaxBillNo = TrimmedAt(q, 14);
+        g.TaxRate = Money::fromVariant(q.value(15));
+        g.TabNM = TrimmedAt(q, 16);
+        g.DeliverNM = TrimmedAt(q, 17);
+        g.CustomerID = TrimmedAt(q, 18);
+        g.PayTypeID = TrimmedAt(q, 19);
+        g.SubjectIDOther = TrimmedAt(q, 20);
+        g.ReceiveTotal = Money::fromVariant(q.value(21));
+        g.IsPos = TrimmedAt(q, 22);
+        g.Sizes = SizesAt(q, 23);
+        groups << g;
+    }
+    q.finish();
+    // The bill's total over all its lines.
+    Money total;
+    for (const Group& g : groups)
+        total += g.Total;
+    for (Group& g : groups)
+        g.OutTotal = total;
+    return groups;
+}
+
+bool TUOutBill::WarehouseExempt(const QString& LocateID)
+{
+    auto it = m_warehouseExempt.constFind(LocateID);
+    if (it != m_warehouseExempt.cend())
+        return it.value();
+    const QString flag =
+        LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), LocateID, QStringLiteral("IsOutByStock"))
+            .trimmed()
+            .toUpper();
+    const bool exempt = flag == QLatin1String("TRUE") || flag.toInt() != 0;
+    m_warehouseExempt.insert(LocateID, exempt);
+    return exempt;
+}
+
+bool TUOutBill::Tested(const Group& g, bool posting)
+{
+    if (gSettings.OptOutWithoutStock || IsShortageExempt(g.Code))
+        return false;
+    if (posting)
+        return g.RedBill != QStringLiteral("√") && !WarehouseExempt(g.LocateID);
+    // Unposting a customer return takes its goods out again.
+    return g.RedBill == QStringLiteral("√") && g.Qty < Money();
+}
+
+TPostingBill::Shortage TUOutBill::TestGroup(const Group& g, const Money& stock, bool posting, bool insideTransaction,
+                                            const QString& MatIOID)
+{
+    const Money out = posting ? g.Qty : absolute(g.Qty);
+    const bool isShort = posting ? out > stock : stock < out;
+    const QString goods = QStringLiteral("货号:%1,规格:%2").arg(g.Code, g.Model);
+    const QString values = goods + QStringLiteral(" 出货数为") + Num(out) + QStringLiteral(",库存数为") + Num(stock);
+    const QString undo = posting ? QString() : QStringLiteral("撤消");
+    const QString refusal = values + QStringLiteral(",库存不足出货单不能") + undo + QStringLiteral("入帐!");
+    const QString question = QStringLiteral("重要提示!!!\r\r") + values + QStringLiteral(",库存不足,是否负库存") + undo +
+                             QStringLiteral("入帐!\r\r负库存操作将写入操作日志备查");
+    return TestShortage(isShort, refusal, question, insideTransaction, MatIOID, g.Code, !posting);
+}
+
+bool TUOutBill::SizesCovered(const Group& g) const
+{
+    // Only the sizes the group takes are tested: a size it does not take
+    // (NULL or negative in stock) refuses nothing.
+    QString sql = QStringLiteral("SELECT ID FROM Stock WHERE MatID = ? AND LocateID = ?");
+    SqlParams params{g.MatID, g.LocateID};
+    if (gSettings.OptUsedModel) {
+        sql += QStringLiteral(" AND COALESCE(Model, '') = ?");
+        params << g.Model;
+    }
+    for (int i = 0; i < g.Sizes.size(); ++i) {
+        if (!(g.Sizes.at(i) > Money()))
+            continue;
+        sql += QStringLiteral(" AND COALESCE(Size%1, 0) >= CAST(? AS NUMERIC(19, 4))").arg(i + 1);
+        params << QVariant::fromValue(g.Sizes.at(i));
+    }
+    return OpenPassedOn(sql, params).next();
+}
+
+void TUOutBill::ChangeStock(const Group& g, bool posting, const StockRows& locked) const
+{
+    const Money sign = Money::fromInt(posting ? -1 : 1);
+    StockChange c;
+    c.MatID = g.MatID;
+    c.LocateID = g.LocateID;
+    c.Model = g.Model;
+    c.Model3 = g.Model3;
+    c.SOID = g.SOID;
+    c.Qty = g.Qty * sign;
+    c.PackQty = gSettings.OptPackUnit ? g.PackQty * sign : Money();
+    for (const Money& s : g.Sizes)
+        c.Sizes << s * sign;
+    c.WriteSOID = true;
+    c.Cost = {CostRule::Keep, {}, {}, g.CostPrice};
+    ChangeStockRow(c, locked);
+}
+
+void TUOutBill::UpdateOrderDirect(const Group& g, int sign) const
+{
+    const QString order = gSettings.OptStockSOID ? g.SOID : g.SourID;
+    if (order.isEmpty())
+        return;
+    const Money k = Money::fromInt(sign);
+    QString sql = QStringLiteral("UPDATE SOList SET DgQty = COALESCE(DgQty, 0) + ?, DgPackQty = COALESCE(DgPackQty, 0) + ?");
+    SqlParams params{QVariant::fromValue(g.Qty * k),
+                     QVariant::fromValue(gSettings.OptPackUnit ? g.PackQty * k : Money())};
+    for (int i = 0; i < g.Sizes.size(); ++i) {
+        if (g.Sizes.at(i).isZero())
+            continue;
+        sql += QStringLiteral(", DgSize%1 = COALESCE(DgSize%1, 0) + ?").arg(i + 1);
+        params << QVariant::fromValue(g.Sizes.at(i) * k);
+    }
+    sql += QStringLiteral(" WHERE MatID = ? AND COALESCE(LocateID, '') = ?");
+    params << g.MatID << g.LocateID;
+    if (gSettings.OptUsedModel) {
+        sql += QStringLiteral(" AND COALESCE(Model, '') = ?");
+        params << g.Model;
+    }
+    if (gSettings.OptUseModel3) {
+        sql += QStringLiteral(" AND COALESCE(Model3, '') = ?");
+        params << g.Model3;
+    }
+    sql += QStringLiteral(" AND COALESCE(SOID, '') = ?");
+    params << order;
+    Run(sql, params);
+}
+
+bool TUOutBill::AllocatesOrders(const Group& head, bool posting) const
+{
+    if (gSettings.OptStockSOID)
+        return false;
+    if (!head.SourID.isEmpty() && !head.SourID.contains(QLatin1Char(';')))
+        return false;
+    if (head.CustomerID.isEmpty() || head.CustomerID == QStringLiteral("000"))
+        return false;
+    QString sql = QStringLiteral("SELECT SOList.MatID FROM SO JOIN SOList ON SO.SOID = SOList.SOID "
+                                 "WHERE SO.CustomerID = ? AND COALESCE(SO.State, '') = ?");
+    if (!posting)
+        sql += QStringLiteral(" AND COALESCE(SOList.DgQty, 0) > 0");
+    QSqlQuery& q = Run(sql, {head.CustomerID, kApproved});
+    const bool found = q.next();
+    q.finish();
+    return found;
+}
+
+void TUOutBill::UpdateOrderQuantities(const QString& MatIOID, int Direction)
+{
+    const bool posting = Direction == 1;
+    const int n = SizeWidth();
+    struct Need {
+        QString CustomerID, SOID, MatID, Model3;
+        Money Qty, PackQty;
+        QList<Money> Sizes;
+    };
+    QString sql = QStringLiteral("SELECT MAX(h.CustomerID), MAX(COALESCE(l.SOID, '')), l.MatID, "
+                                 "MAX(COALESCE(l.Model3, '')), COALESCE(SUM(l.Qty), 0), COALESCE(SUM(l.PackQty), 0)");
+    sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
+    sql += QStringLiteral(" FROM MatOut h JOIN MatOutList l ON h.MatIOID = l.MatIOID WHERE h.MatIOID = ? "
+                          "GROUP BY l.MatID");
+    if (gSettings.OptUsedModel)
+        sql += QStringLiteral(", COALESCE(l.Model, '')");
+    if (gSettings.OptUseModel3)
+        sql += QStringLiteral(", COALESCE(l.Model3, '')");
+    if (gSettings.OptStockSOID)
+        sql += QStringLiteral(", COALESCE(l.SOID, '')");
+    sql += QStringLiteral(" ORDER BY l.MatID");
+    QList<Need> needs;
+    {
+        QSqlQuery& q = Run(sql, {MatIOID});
+        while (q.next()) {
+            Need need{TrimmedAt(q, 0), TrimmedAt(q, 1), TrimmedAt(q, 2), TrimmedAt(q, 3),
+                      Money::fromVariant(q.value(4)), Money::fromVariant(q.value(5)), SizesAt(q, 6)};
+            needs << need;
+        }
+        q.finish();
+    }
+
+    const TableDef* table = SchemaRegistry::instance().table(QStringLiteral("SOList"));
+    if (!table)
+        throw SqlError(QStringLiteral("未知的表: SOList"), QString());
+    const RowStatement& write = dtmUser().USOList().ModifySQL;
+    QStringList columns = write.columns;
+    columns << write.keyColumn << QStringLiteral("Qty") << QStringLiteral("PackQty");
+    for (int i = 1; i <= n; ++i)
+        columns << QStringLiteral("Size%1").arg(i);
+    columns.removeDuplicates();
+    const QString dg = QStringLiteral("DgSize%1");
+    const QString size = QStringLiteral("Size%1");
+
+    for (const Need& need : needs) {
+        Money r = need.Qty, rp = need.PackQty;
+        QList<Money> rs = need.Sizes;
+        if (!(r > Money()))
+            continue; // a red bill's group changes no order
+        QString where = QStringLiteral(" WHERE SOID IN (SELECT SOID FROM SO WHERE CustomerID = ? "
+                                       "AND COALESCE(State, '未审核') = ?) AND MatID = ?");
+        SqlParams params{need.CustomerID, kApproved, need.MatID};
+        if (gSettings.OptUseModel3) {
+            where += QStringLiteral(" AND COALESCE(Model3, '') = ?");
+            params << need.Model3;
+        }
+        if (gSettings.OptStockSOID) {
+            where += QStringLiteral(" AND COALESCE(SOID, '') = ?");
+            params << need.SOID;
+        }
+        // Oldest order first when delivering; giving back takes among orders
+        // of one date the higher number first.
+        const QString orderDate = QStringLiteral("(SELECT FillDate FROM SO WHERE SO.SOID = SOList.SOID)");
+        if (posting)
+            where += QStringLiteral(" ORDER BY %1, SOID, ID").arg(orderDate);
+        else
+            where += QStringLiteral(" AND COALESCE(DgQty, 0) > 0 ORDER BY %1, SOID DESC, ID DESC").arg(orderDate);
+        QList<DataRow> rows;
+        {
+            QSqlQuery& q = Run(QStringLiteral("SELECT %1 FROM SOList").arg(columns.join(QStringLiteral(", "))) + where +
+                                   RequireSession().dialect().rowLockClause(),
+                               params);
+            while (q.next())
+                rows << ReadDescribedRow(q, *table);
+            q.finish();
+        }
+        for (DataRow& row : rows) {
+            if (!(r > Money()))
+                break;
+            const Money done = moneyAt(row, QStringLiteral("DgQty"));
+            const Money donePacks = moneyAt(row, QStringLiteral("DgPackQty"));
+            auto set = [&row](const QString& column, const Money& value) {
+                row.insert(column, QVariant::fromValue(value));
+            };
+            if (posting) {
+                const Money open = moneyAt(row, QStringLiteral("Qty")) - done;
+                if (r > open) {
+                    // Filled: the remainders go down by what was still open.
+                    set(QStringLiteral("DgQty"), moneyAt(row, QStringLiteral("Qty")));
+                    if (gSettings.OptPackUnit)
+                        set(QStringLiteral("DgPackQty"), moneyAt(row, QStringLiteral("PackQty")));
+                    r -= open;
+                    rp -= moneyAt(row, QStringLiteral("PackQty")) - donePacks;
+                    for (int i = 1; i <= n; ++i) {
+                        const Money ordered = moneyAt(row, size.arg(i));
+                        rs[i - 1] -= ordered - moneyAt(row, dg.arg(i));
+                        set(dg.arg(i), ordered);
+                    }
+                } else {
+                    set(QStringLiteral("DgQty"), done + r);
+                    if (gSettings.OptPackUnit)
+                        set(QStringLiteral("DgPackQty"), donePacks + rp);
+                    for (int i = 1; i <= n; ++i)
+                        set(dg.arg(i), moneyAt(row, dg.arg(i)) + rs.at(i - 1));
+                    r = Money();
+                }
+            } else if (done < r) {
+                // Emptied: the remainders go down by what it had received.
+                set(QStringLiteral("DgQty"), Money());
+                if (gSettings.OptPackUnit)
+                    set(QStringLiteral("DgPackQty"), Money());
+                r -= done;
+                rp -= donePacks;
+                for (int i = 1; i <= n; ++i) {
+                    rs[i - 1] -= moneyAt(row, dg.arg(i));
+                    set(dg.arg(i), Money());
+                }
+            } else {
+                set(QStringLiteral("DgQty"), done - r);
+                if (gSettings.OptPackUnit)
+                    set(QStringLiteral("DgPackQty"), donePacks - rp);
+                for (int i = 1; i <= n; ++i)
+                    set(dg.arg(i), moneyAt(row, dg.arg(i)) - rs.at(i - 1));
+                r = Money();
+            }
+            Run(write.sql, RowStatementValues(write, row));
+        }
+    }
+}
+
+void TUOutBill::WriteReceipt(const QString& MatIOID, const Group& head) const
+{
+    Run(QStringLiteral("DELETE FROM Receive WHERE ReceiveID = ?"), {MatIOID});
+    Run(QStringLiteral("DELETE FROM ReceiveList WHERE ReceiveID = ?"), {MatIOID});
+    if (head.ReceiveTotal.isZero())
+        return;
+    const QString now = RequireSession().dialect().now();
+    const QString user = gLogin.CurrentUserName;
+    const QVariant fillDate = head.FillDate.isEmpty() ? QVariant() : QVariant(head.FillDate);
+    Run(QStringLiteral("INSERT INTO Receive (ReceiveID, IsPreReceive, CustomerID, PayTypeID, Total, PreReceive, "
+                       "PayDate, ReceiveNM, TabNM, Operator, EditDate, State, Des, SubjectIDOther) "
+                       "VALUES (?, 0, ?, ?, ?, 0, ?, ?, ?, ?, %1, ?, ?, ?)")
+            .arg(now),
+        {MatIOID, head.CustomerID, head.PayTypeID, QVariant::fromValue(head.ReceiveTotal), fillDate, head.DeliverNM,
+         head.TabNM, user, kPosted, kOnDelivery, head.SubjectIDOther});
+    Run(QStringLiteral("INSERT INTO ReceiveList (ReceiveID, MatIOID, OutTotal, Total, PayDate, FillDate, Operator, "
+                       "EditDate, Des) VALUES (?, ?, ?, ?, ?, ?, ?, %1, ?)")
+            .arg(now),
+        {MatIOID, MatIOID, QVariant::fromValue(head.OutTotal), QVariant::fromValue(head.ReceiveTotal), fillDate,
+         fillDate, user, kOnDelivery});
+}
+
+bool TUOutBill::WriteInvoice(const Group& head)
+{
+    if (head.TaxBillNo.isEmpty())
+        return true;
+    if (KeyValueExists(QStringLiteral("TaxBill"), QStringLiteral("BillNo"), head.TaxBillNo)) {
+        prompt().inform(QStringLiteral("发票号码重复,请重新输入"));
+        return false;
+    }
+    const Money tax = head.TaxRate * head.OutTotal / Money::fromInt(100);
+    Run(QStringLiteral("INSERT INTO TaxBill (FillDate, EditDate, CustomerID, BillNo, BillTotal, TaxRate, TaxTotal, "
+                       "State, TabNM, Opeartor) VALUES (?, %1, ?, ?, ?, ?, ?, '', ?, ?)")
+            .arg(RequireSession().dialect().now()),
+        {head.FillDate.isEmpty() ? QVariant() : QVariant(head.FillDate), head.CustomerID, head.TaxBillNo,
+         QVariant::fromValue(head.OutTotal), QVariant::fromValue(head.TaxRate), QVariant::fromValue(tax),
+         head.TabNM, gLogin.CurrentUserName});
+    return true;
+}
+
+bool TUOutBill::PostBill(const QString& MatIOID, bool OwnTransaction)
+{
+    return Post(MatIOID, OwnTransaction, true);
+}
+
+bool TUOutBill::UnpostBill(const QString& MatIOID, bool OwnTransaction)
+{
+    return Post(MatIOID, OwnTransaction, false);
+}
+
+bool TUOutBill::Post(const QString& MatIOID, bool own, bool posting)
+{
+    ResetConsent();
+    m_warehouseExempt.clear();
+    LogAttempt(QStringLiteral("出货单"), posting ? QStringLiteral("入帐") : QStringLiteral("撤消入帐"), MatIOID);
+    if (posting) {
+        if (!StateAllowsPosting(MatIOID))
+            return false;
+    } else {
+        if (LookupFieldValue(HeaderTable(), KeyField(), MatIOID, QStringLiteral("State")).trimmed() != kPosted) {
+            prompt().inform(QStringLiteral("此单未入帐,不能撤消入帐"));
+            return false;
+        }
+        // A receipt of its own other than the one written on delivery holds the bill.
+        if (OpenPassedOn(QStringLiteral("SELECT ReceiveList.MatIOID FROM Receive JOIN ReceiveList "
+                                        "ON Receive.ReceiveID = ReceiveList.ReceiveID WHERE Receive.State = ? "
+                                        "AND COALESCE(Receive.Des, '') <> ? AND ReceiveList.MatIOID = ?"),
+                         {kPosted, kOnDelivery, MatIOID})
+                .next()) {
+            prompt().inform(QStringLiteral("此单已收款或部分收款,不能撤消"));
+            return false;
+        }
+    }
+    const QList<Group> groups = ReadGroups(MatIOID, posting);
+    if (groups.isEmpty())
+        return false;
+    const Group& head = groups.first();
+
+    if (posting && !gSettings.OptOutWithoutStock && head.RedBill != QStringLiteral("√")) {
+        // The options window stores 1; "TRUE" is read as well.
+        const QString detail = LookupFieldValue(QStringLiteral("SoftUserMsg"), QStringLiteral("SoftUserID"),
+                                                QStringLiteral("000"), QStringLiteral("IsDetailSize"))
+                                   .trimmed()
+                                   .toUpper();
+        const bool perSize = detail == QLatin1String("1") || detail == QLatin1String("TRUE");
+        for (int row = 0; row < groups.size(); ++row) {
+            const Group& g = groups.at(row);
+            if (!Tested(g, true))
+                continue;
+            if (perSize && !SizesCovered(g)) {
+                prompt().inform(QStringLiteral("第%1行货号：%2、规格：%3货品库存不足,不允许保存!")
+                                    .arg(row + 1)
+                                    .arg(g.Code, g.Model));
+                return false;
+            }
+            if (TestGroup(g, GetStockQty(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID), true, false, MatIOID) ==
+                Shortage::Refused)
+                return false;
+        }
+    } else if (!posting) {
+        for (const Group& g : groups)
+            if (Tested(g, false) &&
+                TestGroup(g, GetStockQty(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID), false, false, MatIOID) ==
+                    Shortage::Refused)
+                return false;
+    }
+    if (MonthClosed(head.FillDate))
+        return false;
+
+    const bool pos = head.IsPos == QStringLiteral("√");
+    const int sign = posting ? 1 : -1;
+    return RunInTransaction(own, [&] {
+        const QString user = gLogin.CurrentUserName;
+        Run(QStringLiteral("UPDATE MatOut SET InManager = ?, State = ?, ConfirmDate = ?, ConfirmNM = ? "
+                           "WHERE MatIOID = ?"),
+            {user, posting ? kPosted : QStringLiteral("未审核"), Today(), user, MatIOID});
+        for (const Group& g : groups) {
+            const bool write = !gSettings.OptOutWithoutStock;
+            const bool tested = Tested(g, posting);
+            StockRows locked;
+            if (tested || write)
+                locked = LockStockRows(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID);
+            if (tested && TestGroup(g, locked.Sum, posting, true, MatIOID) == Shortage::Refused)
+                return false;
+            if (write)
+                ChangeStock(g, posting, locked);
+            UpdateOrderDirect(g, sign);
+        }
+        if (posting) {
+            if (pos && gSettings.OptAutoVoucherOut && !Vouchers.Sales(MatIOID))
+                return false;
+            if (!head.ReceiveTotal.isZero())
+                WriteReceipt(MatIOID, head);
+            if (pos && gSettings.OptAutoVoucherOut && !Vouchers.Receipt(MatIOID))
+                return false;
+            if (!WriteInvoice(head))
+                return false;
+        } else {
+            if (gSettings.OptAutoVoucherOut && !Vouchers.Delete(MatIOID))
+                return false;
+            WriteReceipt(MatIOID, Group{}); // removes the receipt on delivery
+            if (!head.TaxBillNo.isEmpty())
+                Run(QStringLiteral("DELETE FROM TaxBill WHERE BillNo = ?"), {head.TaxBillNo});
+        }
+        if (AllocatesOrders(head, posting))
+            UpdateOrderQuantities(MatIOID, posting ? 1 : 0);
+        return true;
+    });
+}
+
+bool TUOutBill::CreateSupplyStockIn(const QString& MatIOID, const QString& LocateID, bool)
+{
+    const QString inId = QStringLiteral("IN") + MatIOID;
+    if (LookupFieldValue(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), inId, QStringLiteral("State")).trimmed() ==
+        kPosted) {
+        // Replacing it would leave its stock in the book.
+        prompt().inform(QStringLiteral("入库单%1已入帐,不能重新生成!").arg(inId));
+        return false;
+    }
+    QString type = LookupFieldValue(QStringLiteral("InType"), QStringLiteral("Name"), QStringLiteral("配货入库"),
+                                    QStringLiteral("InTypeID"))
+                       .trimmed();
+    if (type.isEmpty())
+        type = QStringLiteral("1");
+    const QString now = NowMinute();
+    QString sizes;
+    for (int i = 1; i <= SizeWidth(); ++i)
+        sizes += QStringLiteral(", Size%1").arg(i);
+
+    DbTransaction transaction;
+    if (!transaction.started())
+        return false;
+    ExecuteSQL(QStringLiteral("DELETE FROM MatINList WHERE MatIOID = ?"), {inId});
+    ExecuteSQL(QStringLiteral("DELETE FROM MatIN WHERE MatIOID = ?"), {inId});
+    ExecuteSQL(QStringLiteral("INSERT INTO MatIN (MatIOID, InTypeID, LocateID, FillDate, TabNM, ISSupply, ProviderID, "
+                              "RedBill, EditDate) SELECT ?, ?, ?, FillDate, TabNM, ?, LocateID, RedBill, ? "
+                              "FROM MatOut WHERE MatIOID = ?"),
+               {inId, type, LocateID, QStringLiteral("√√"), now, MatIOID});
+    ExecuteSQL(QStringLiteral("INSERT INTO MatINList (MatIOID, MatID, Model, Model1, Model2, Model3, SOID, Qty, Price, "
+                              "Discount, Total, LocateID, PackModel, PackQty%1, QuotePrice, QuoteTotal, EditDate) "
+                              "SELECT ?, MatID, Model, Model1, Model2, Model3, SOID, Qty, Price, Discount, Total, ?, "
+                              "PackModel, PackQty%1, QuotePrice, QuoteTotal, ? FROM MatOutList WHERE MatIOID = ? "
+                              "ORDER BY ID")
+                   .arg(sizes),
+               {inId, LocateID, now, MatIOID});
+    return transaction.commit();
+}
