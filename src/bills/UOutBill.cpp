@@ -293,8 +293,9 @@ void TUOutBill::UpdateOrderQuantities(const QString& MatIOID, int Direction)
             QSqlQuery& q = Run(QStringLiteral("SELECT %1 FROM SOList").arg(columns.join(QStringLiteral(", "))) + where +
                                    RequireSession().dialect().rowLockClause(),
                                params);
+            const DescribedRowReader reader(q, *table);
             while (q.next())
-                rows << ReadDescribedRow(q, *table);
+                rows << reader.read(q);
             q.finish();
         }
         for (DataRow& row : rows) {
