@@ -34,7 +34,7 @@ void SaveGridWidths(const QString& key, const DataGrid* grid)
     ReadWriteRegStrings(RegRoot::CurrentUser, key, widthNames(n), values, true);
 }
 
-void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth)
+void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth, int maxWidth)
 {
     const int n = modelColumns(grid);
     QStringList values;
@@ -43,10 +43,13 @@ void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth)
         const QString v = values.value(i).trimmed();
         bool ok = false;
         int w = v.toInt(&ok);
-        if (v.isEmpty() || !ok)
+        if (v.isEmpty() || !ok) {
+            if (emptyWidth < 0)
+                continue;
             w = emptyWidth;
-        else if (w > 150)
-            w = 150;
+        } else if (maxWidth > 0 && w > maxWidth) {
+            w = maxWidth;
+        }
         grid->setColumnWidth(i, w);
     }
 }

@@ -8,10 +8,11 @@
 class DataGrid;
 class QToolButton;
 
-// Column widths of a data grid under key: "Col0".."Coln-1". On load an empty
-// value gives emptyWidth and a value above 150 gives 150.
+// Column widths of a data grid under key: "Col0".."Coln-1", by model column.
 void SaveGridWidths(const QString& key, const DataGrid* grid);
-void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth = 64);
+// A missing value gives emptyWidth (a negative one keeps the column's width);
+// values above maxWidth are cut to it (0: no limit).
+void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth = 64, int maxWidth = 150);
 
 class TfrmBaseGridEx : public TFormBase {
     Q_OBJECT

@@ -1,0 +1,130 @@
+// The multi-select goods picker over 50,000 goods with three stock rows each,
+// on both engines: a search (all goods, a text, a category) with the stock
+// column of a warehouse subtree, to the first painted screen. Floor: the raw
+// first page of the same statement.
+
+#include "BenchDb.h"
+#include "DataGrid.h"
+#include "GeneralRoutines.h"
+#include "Globals.h"
+#include "Schema.h"
+#include "SqlListModel.h"
+#include "SqlServices.h"
+#include "TickListModel.h"
+#include "ZEdit.h"
+#include "fBaseDataMMFEx.h"
+
+#include <QApplication>
+#include <QTableView>
+
+using namespace BenchDb;
+
+namespace {
+
+constexpr int kGoods = 50000;
+
+void fill(DbSession& s)
+{
+    DbScope scope(&s);
+    QSqlQuery q(s.db());
+    ExecuteSQL("INSERT INTO Series (SeriesID, TreeID, Name) VALUES ('101', '101', '男装'), ('102', '102', '女装')");
+    ExecuteSQL("INSERT INTO Locate (LocateID, TreeID, Name, CodePre, IsOutByStock, state) VALUES ('101001', '10101', '一部', '101001', 0, '正常'), ('102', '102', '二店', '102', 0, '正常')");
+    if (s.isPostgres()) {
+        q.exec(QStringLiteral("INSERT INTO MMF (MatID, Code, KCode, Name, PYDM, BarCode, SeriesID, Model) "
+                              "SELECT lpad(g::text, 6, '0'), 'K' || lpad(g::text, 6, '0'), 'K' || lpad(g::text, 6, '0'), "
+                              "'货品' || g, 'HP' || g, '69' || lpad(g::text, 8, '0'), CASE WHEN g % 2 = 0 THEN '101' ELSE '102' END, '红' "
+                              "FROM generate_series(1, %1) g").arg(kGoods));
+        q.exec(QStringLiteral("INSERT INTO Stock (MatID, LocateID, Qty) SELECT lpad(g::text, 6, '0'), l, g % 13 "
+                              "FROM generate_series(1, %1) g, (VALUES ('101'), ('101001'), ('102')) AS v(l)").arg(kGoods));
+        q.exec(QStringLiteral("ANALYZE"));
+    } else {
+        const QString seq = QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) ").arg(kGoods);
+        q.exec(seq + QStringLiteral("INSERT INTO MMF (MatID, Code, KCode, Name, PYDM, BarCode, SeriesID, Model) "
+                                    "SELECT substr('000000' || g, -6, 6), 'K' || substr('000000' || g, -6, 6), "
+                                    "'K' || substr('000000' || g, -6, 6), '货品' || g, 'HP' || g, "
+                                    "'69' || substr('00000000' || g, -8, 8), CASE WHEN g % 2 = 0 THEN '101' ELSE '102' END, '红' FROM s"));
+        for (const char* l : {"101", "101001", "102"})
+            q.exec(seq + QStringLiteral("INSERT INTO Stock (MatID, LocateID, Qty) SELECT substr('000000' || g, -6, 6), '%1', g % 13 FROM s")
+                             .arg(QLatin1String(l)));
+        q.exec(QStringLiteral("ANALYZE"));
+    }
+}
+
+struct Search {
+    const char* name;
+    const char* text;
+    const char* series;
+};
+
+void search(benchmark::State& state, DbSession* s, Search how)
+{
+    DbScope scope(s);
+    TfrmBaseDataMMFEx w;
+    w.SetUp("货品清单", "Code", "Code", 0, "MMF");
+    w.StockLocateId = QStringLiteral("101");
+    w.SearchText = QString::fromUtf8(how.text);
+    w.edtSeries->setText(QString::fromUtf8(how.series));
+    w.show();
+    QApplication::processEvents();
+    QTableView* v = w.DbgrdData->view();
+    double sumCase = 0, sumFloor = 0;
+    for (auto _ : state) {
+        const double list = timed([&] {
+            w.RunSearch();
+            v->viewport()->repaint();
+        });
+        const double floor = timed([&] {
+            GoodsPickSearch g;
+            g.text = QString::fromUtf8(how.text);
+            g.stockLocateId = QStringLiteral("101");
+            g.seriesId = BaseDataMMFExData::SeriesIdOfName(QString::fromUtf8(how.series));
+            const SqlCondition sql = BaseDataMMFExData::SearchSql(g);
+            QSqlQuery q = OpenPassedOn(sql.sql + BaseDataMMFExData::OrderBy("Code") +
+                                           QStringLiteral(" LIMIT %1").arg(SqlListModel::FirstPage),
+                                       sql.params);
+            int n = 0;
+            while (q.next())
+                benchmark::DoNotOptimize(++n);
+        });
+        report(state, list, floor, sumCase, sumFloor);
+    }
+    state.counters["rows_loaded"] = w.listModel()->rowCount();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    PinLocalTimeZone();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetDefaultGlobals();
+    QTemporaryDir dir;
+    std::vector<Engine> engines = openEngines(dir);
+    const Search searches[] = {{"All", "", ""}, {"Text", "12", ""}, {"Category", "", "男装"}};
+    for (Engine& e : engines) {
+        const std::string name = e.name.toStdString();
+        DbSession* s = e.session.get();
+        if (!s) {
+            registerSkipped(name + "/skipped", e.skipReason);
+            continue;
+        }
+        {
+            DbScope scope(s);
+            QString error;
+            if (!EnsureSchema(&error))
+                qFatal("schema: %s", qPrintable(error));
+        }
+        fill(*s);
+        for (const Search& how : searches)
+            benchmark::RegisterBenchmark((name + "/GoodsPickerSearch/" + how.name).c_str(),
+                                         [s, how](benchmark::State& st) { search(st, s, how); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    closeEngines(engines);
+    return 0;
+}

@@ -1,0 +1,181 @@
+#include "fMMFFind.h"
+
+#include "BaseDataMMFExData.h"
+#include "Globals.h"
+#include "MsgBox.h"
+#include "ZComboBox.h"
+#include "ZEdit.h"
+#include "fBaseData.h"
+#include "fSeries.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+
+TfrmMMFFind::TfrmMMFFind(QWidget* parent) : TfrmBaseListFind(parent)
+{
+    setObjectName(QStringLiteral("frmMMFFind"));
+    setWindowTitle(QStringLiteral("查询条件"));
+    Label1->setText(QStringLiteral("款号/条码"));
+    Label11->setText(QStringLiteral("款    名"));
+    edtModel = addEdit("edtModel", QStringLiteral("颜    色"));
+    edtSeriesID = addEdit("edtSeriesID", QStringLiteral("货品分类..."));
+    edtSeries = new TZEdit(PanelRight);
+    edtSeries->setObjectName(QStringLiteral("edtSeries"));
+    edtSeries->setReadOnly(true);
+    edtSeries->setFocusPolicy(Qt::NoFocus);
+    Inputs->addWidget(edtSeries, m_row - 1, 2);
+    edtModel1 = addEdit("edtModel1", QStringLiteral("品    牌..."));
+    edtProperty1 = addEdit("edtProperty1", QStringLiteral("季    节"));
+    edtModel2 = addEdit("edtModel2", QStringLiteral("年    份"));
+    edtDesigner = addEdit("edtDesigner", QStringLiteral("设 计 师"));
+    edtProvider = addEdit("edtProvider", QStringLiteral("生 产 厂"));
+    edtModel3 = addEdit("edtModel3", QStringLiteral("面    料"));
+    edtState = addCombo("edtState", QStringLiteral("状    态"),
+                        {QString(), QStringLiteral("统计积分"), QStringLiteral("不计积分"), QStringLiteral("在用"),
+                         QStringLiteral("停用")});
+    cbxBarOption = addCombo("cbxBarOption", QStringLiteral("条码选项"),
+                            {QString(), QStringLiteral("不为空"), QStringLiteral("全部为空")});
+    cbxCheck = addCombo("cbxCheck", QStringLiteral("勾选条件"),
+                        {QString(), QStringLiteral("选中"), QStringLiteral("不选中")});
+    connect(edtSeriesID, &QLineEdit::textChanged, this, [this](const QString& code) {
+        try {
+            edtSeries->setText(BaseDataMMFExData::SeriesNameOfId(code));
+        } catch (const SqlError&) {
+            edtSeries->clear();
+        }
+    });
+    for (QWidget* w : PanelRight->findChildren<TZEdit*>())
+        w->installEventFilter(this);
+}
+
+TZEdit* TfrmMMFFind::addEdit(const char* name, const QString& label)
+{
+    auto* l = new QLabel(label, PanelRight);
+    l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(name).mid(3));
+    auto* e = new TZEdit(PanelRight);
+    e->setObjectName(QString::fromLatin1(name));
+    Inputs->addWidget(l, m_row, 0);
+    Inputs->addWidget(e, m_row, 1);
+    ++m_row;
+    return e;
+}
+
+QComboBox* TfrmMMFFind::addCombo(const char* name, const QString& label, const QStringList& items)
+{
+    auto* l = new QLabel(label, PanelRight);
+    l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(name).mid(3));
+    auto* c = new TZComboBox(PanelRight);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems(items);
+    Inputs->addWidget(l, m_row, 0);
+    Inputs->addWidget(c, m_row, 1);
+    ++m_row;
+    return c;
+}
+
+MMFFindInput TfrmMMFFind::Input() const
+{
+    MMFFindInput in;
+    in.code = edtID->currentText();
+    in.name = edtNM->text();
+    in.model = edtModel->text();
+    in.seriesId = edtSeriesID->text();
+    in.model1 = edtModel1->text();
+    in.model2 = edtModel2->text();
+    in.property1 = edtProperty1->text();
+    in.model3 = edtModel3->text();
+    in.designer = edtDesigner->text();
+    in.provider = edtProvider->text();
+    in.state = edtState->currentText();
+    in.barOption = cbxBarOption->currentText();
+    in.checkOption = cbxCheck->currentText();
+    return in;
+}
+
+void TfrmMMFFind::btnOKClick()
+{
+    try {
+        gDialog.FindConditionSql = MMFFindData::Condition(Input());
+    } catch (const SqlError&) {
+        return; // told by the service; the dialog stays open
+    }
+    TfrmBaseListFind::btnOKClick();
+}
+
+bool TfrmMMFFind::seriesCodeAccepted()
+{
+    const QString code = edtSeriesID->text().trimmed();
+    if (code.isEmpty() || code == QLatin1String("1"))
+        return true;
+    QString name;
+    try {
+        name = BaseDataMMFExData::SeriesNameOfId(code);
+    } catch (const SqlError&) {
+        return false;
+    }
+    if (!name.isEmpty())
+        return true;
+    ShowMsgBox(QStringLiteral("无此编号，请重输！\r\r缺省值为1"), MB_OK | MB_ICONINFORMATION);
+    edtSeriesID->setFocus();
+    return false;
+}
+
+void TfrmMMFFind::PickField()
+{
+    QWidget* f = focusWidget();
+    if (f == edtSeriesID) {
+        TfrmSeries tree(this);
+        tree.f_bPickMode = true;
+        gDialog.PickedValue.clear();
+        tree.exec();
+        if (!gDialog.PickedValue.trimmed().isEmpty())
+            edtSeriesID->setText(gDialog.PickedValue.trimmed());
+        return;
+    }
+    if (f == edtProvider) {
+        TfrmBaseDataMMF w(this);
+        w.SetTable(QStringLiteral("供应商清单"), QStringLiteral("ProviderID"), QStringLiteral("ProviderID"), 1,
+                   QStringLiteral("Provider"));
+        w.FillList({QStringLiteral("编号"), QStringLiteral("供应商"), QStringLiteral("拼音代码")}, {0, 1, 2});
+        w.exec();
+        if (!gDialog.PickedValue.isEmpty())
+            edtProvider->setText(gDialog.PickedValue);
+        return;
+    }
+    struct CodePick {
+        TZEdit* edit;
+        const char* caption;
+        const char* table;
+        const char* key;
+    };
+    const CodePick picks[] = {
+        {edtModel, "选择颜色", "Model1", "ModelID"},       {edtModel1, "选择品牌", "Model2", "ModelID"},
+        {edtModel2, "选择年份", "Model3", "ModelID"},      {edtModel3, "选择面料", "Model4", "ModelID"},
+        {edtProperty1, "选择季节", "Property1", "PropertyID"}, {edtDesigner, "选择设计师", "Designer", "ModelID"},
+    };
+    for (const CodePick& p : picks) {
+        if (f != p.edit)
+            continue;
+        TfrmBaseData w(this);
+        w.SetTable(QString::fromUtf8(p.caption), QString::fromLatin1(p.key), QStringLiteral("Name"), 1,
+                   QString::fromLatin1(p.table));
+        w.FillList({QStringLiteral("编号"), QStringLiteral("名称")}, {0, 1});
+        w.exec();
+        if (!gDialog.PickedValue.isEmpty())
+            p.edit->setText(gDialog.PickedValue);
+        return;
+    }
+}
+
+bool TfrmMMFFind::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* edit = qobject_cast<TZEdit*>(watched); edit && event->type() == QEvent::MouseButtonDblClick) {
+        edit->setFocus();
+        PickField();
+        return true;
+    }
+    if (watched == edtSeriesID && event->type() == QEvent::FocusOut && !seriesCodeAccepted())
+        return true;
+    return TfrmBaseListFind::eventFilter(watched, event);
+}
