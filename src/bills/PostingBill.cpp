@@ -104,6 +104,18 @@ int TPostingBill::SizeWidth()
     return std::clamp(gSettings.OptSizeWidth, 1, 20);
 }
 
+QString TPostingBill::LineStockKeys()
+{
+    QString keys = QStringLiteral("l.MatID, l.LocateID");
+    if (gSettings.OptUsedModel)
+        keys += QStringLiteral(", COALESCE(l.Model, '')");
+    if (gSettings.OptUseModel3)
+        keys += QStringLiteral(", COALESCE(l.Model3, '')");
+    if (gSettings.OptStockSOID)
+        keys += QStringLiteral(", COALESCE(l.SOID, '')");
+    return keys;
+}
+
 bool TPostingBill::IsShortageExempt(const QString& code)
 {
     const QString c = code.trimmed().toUpper();

@@ -79,6 +79,9 @@ public:
     // ", <pattern for 1>, ..., <pattern for N>" for the size columns in use;
     // %1 in pattern is the size's number ("COALESCE(SUM(l.Size%1), 0)").
     static QString SizeColumns(const QString& pattern);
+    // The GROUP BY keys of a bill's lines (alias l) that match one stock row:
+    // goods and warehouse, plus colour, pack and order by option.
+    static QString LineStockKeys();
     // Goods never tested for shortage: code "DJ" or "YF", trimmed, any case.
     static bool IsShortageExempt(const QString& code);
     // The value in the plain form messages use ("5", "2.5").

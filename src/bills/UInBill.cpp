@@ -157,13 +157,7 @@ QList<TUInBill::Group> TUInBill::ReadGroups(const QString& MatIOID) const
     sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
     sql += QStringLiteral(" FROM MatINList l JOIN MatIN h ON h.MatIOID = l.MatIOID "
                           "JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
-    QString keys = QStringLiteral("l.MatID, l.LocateID");
-    if (gSettings.OptUsedModel)
-        keys += QStringLiteral(", COALESCE(l.Model, '')");
-    if (gSettings.OptUseModel3)
-        keys += QStringLiteral(", COALESCE(l.Model3, '')");
-    if (gSettings.OptStockSOID)
-        keys += QStringLiteral(", COALESCE(l.SOID, '')");
+    const QString keys = LineStockKeys();
     sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
 
     QSqlQuery q = OpenPassedOn(sql, {MatIOID});

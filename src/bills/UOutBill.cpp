@@ -48,13 +48,7 @@ QList<TUOutBill::Group> TUOutBill::ReadGroups(const QString& MatIOID, bool posti
     sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
     sql += QStringLiteral(" FROM MatOutList l JOIN MatOut h ON h.MatIOID = l.MatIOID "
                           "JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
-    QString keys = QStringLiteral("l.MatID, l.LocateID");
-    if (gSettings.OptUsedModel)
-        keys += QStringLiteral(", COALESCE(l.Model, '')");
-    if (gSettings.OptUseModel3)
-        keys += QStringLiteral(", COALESCE(l.Model3, '')");
-    if (gSettings.OptStockSOID)
-        keys += QStringLiteral(", COALESCE(l.SOID, '')");
+    const QString keys = LineStockKeys();
     sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") +
            (posting ? QStringLiteral("MAX(l.ID)") : keys);
 
