@@ -6,7 +6,6 @@
 #include "SqlError.h"
 #include "SqlServices.h"
 #include "StockLookups.h"
-#include "dtmUser.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -103,40 +102,6 @@ const QList<Family>& families(bool purchase, int sizes)
     if (it == built.end())
         it = built.insert(key, familiesOf(purchase, sizes));
     return *it;
-}
-
-// How order lines are read for the shared statement that writes them back:
-// its columns, its key and what was ordered, matched with the description once.
-struct OrderLineRead {
-    QString select; // "SELECT <columns> FROM <table>"
-    DescribedRowReader reader;
-};
-
-// The ordered quantity of a family is read only where an amount is received
-// (adding[f]); what is taken back or left alone needs none.
-const OrderLineRead& orderLineRead(const RowStatement& write, const QList<Family>& fams, const QList<bool>& adding)
-{
-    thread_local QHash<QString, OrderLineRead> built; // by the write statement and the families read
-    QString key = write.sql + QLatin1Char('#');
-    for (bool a : adding)
-        key += a ? QLatin1Char('1') : QLatin1Char('0');
-    auto it = built.constFind(key);
-    if (it != built.constEnd())
-        return *it;
-    QStringList columns = write.columns;
-    columns << write.keyColumn;
-    for (int f = 0; f < fams.size(); ++f)
-        if (adding.at(f) && !columns.contains(fams.at(f).ordered, Qt::CaseInsensitive))
-            columns << fams.at(f).ordered;
-    const TableDef& table = described(write.table);
-    return *built.insert(key,
-                         {QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table.name),
-                          DescribedRowReader(columns, table)});
-}
-
-Money moneyAt(const DataRow& row, const QString& column)
-{
-    return Money::fromVariant(RowValue(row, column));
 }
 
 } // namespace
@@ -271,67 +236,111 @@ void TUInBill::ApplyToOrderLines(OrderKind kind, const QString& where, const Sql
                                  const Amounts& amounts, int sign, const QString& fillDate)
 {
     const bool purchase = kind == OrderKind::Purchase;
-    const RowStatement& write = purchase ? dtmUser().UPOList().ModifySQL : dtmUser().USOList().ModifySQL;
+    const TableDef& table = described(purchase ? QStringLiteral("POList") : QStringLiteral("SOList"));
     const QList<Family>& fams = families(purchase, amounts.Sizes.size());
-    // The signed amount of each family.
-    QList<Money> signedAmounts;
-    QList<bool> adding;
+    // Only the families with an amount are read and written back; what was
+    // ordered is read only where an amount is received.
+    struct Active {
+        const Family* fam;
+        Money amount;
+        int received, ordered; // their columns in the read, ordered -1 when not read
+    };
+    QList<Active> active;
+    QStringList columns{QStringLiteral("ID")};
     for (int f = 0; f < fams.size(); ++f) {
-        signedAmounts << (f == 0 ? amounts.Qty : f == 1 ? amounts.PackQty : amounts.Sizes.at(f - 2)) *
-                             Money::fromInt(sign);
-        adding << (signedAmounts.last() > Money());
-    }
-    const OrderLineRead& read = orderLineRead(write, fams, adding);
-    QList<DataRow> rows;
-    {
-        QSqlQuery& q = Run(read.select + where + lockClause(), params);
-        while (q.next())
-            rows << read.reader.read(q);
-        q.finish();
-    }
-    if (rows.isEmpty())
-        return;
-
-    QList<bool> changed(rows.size(), false);
-    for (int f = 0; f < fams.size(); ++f) {
-        const Family& fam = fams.at(f);
-        const Money amount = signedAmounts.at(f);
+        const Money amount =
+            (f == 0 ? amounts.Qty : f == 1 ? amounts.PackQty : amounts.Sizes.at(f - 2)) * Money::fromInt(sign);
         if (amount.isZero())
             continue;
-        QList<Money> room;
-        for (const DataRow& row : rows) {
-            const Money received = moneyAt(row, fam.received);
-            room << (amount > Money() ? moneyAt(row, fam.ordered) - received : received);
+        Active a{&fams.at(f), amount, int(columns.size()), -1};
+        columns << fams.at(f).received;
+        if (amount > Money()) {
+            a.ordered = int(columns.size());
+            columns << fams.at(f).ordered;
         }
-        const QList<Money> changes = ShareOut(room, amount);
-        for (int i = 0; i < rows.size(); ++i) {
+        active << a;
+    }
+    const bool datesReceipt = purchase && !fillDate.isEmpty();
+    const int inDate = datesReceipt ? int(columns.size()) : -1;
+    if (datesReceipt)
+        columns << QStringLiteral("INDate");
+    if (active.isEmpty() && !datesReceipt)
+        return;
+
+    struct Line {
+        QVariant id;
+        QList<Money> values;  // by column of the read
+        QVariant inDate;
+        QList<bool> changed;  // by active family
+    };
+    QList<Line> lines;
+    {
+        QSqlQuery& q = Run(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table.name) +
+                               where + lockClause(),
+                           params);
+        while (q.next()) {
+            Line l;
+            l.id = q.value(0);
+            l.values.resize(columns.size());
+            for (int c = 1; c < columns.size(); ++c)
+                if (c != inDate)
+                    l.values[c] = Money::fromVariant(q.value(c));
+            if (inDate >= 0)
+                l.inDate = q.value(inDate);
+            l.changed.resize(active.size());
+            lines << std::move(l);
+        }
+        q.finish();
+    }
+    if (lines.isEmpty())
+        return;
+
+    for (int a = 0; a < active.size(); ++a) {
+        const Active& act = active.at(a);
+        QList<Money> room;
+        for (const Line& l : lines) {
+            const Money received = l.values.at(act.received);
+            room << (act.amount > Money() ? l.values.at(act.ordered) - received : received);
+        }
+        const QList<Money> changes = ShareOut(room, act.amount);
+        for (int i = 0; i < lines.size(); ++i) {
             if (changes.at(i).isZero())
                 continue;
-            Money value = moneyAt(rows.at(i), fam.received) + changes.at(i);
-            if (fam.clampOnReturn && changes.at(i) < Money() && value < Money())
+            Money value = lines.at(i).values.at(act.received) + changes.at(i);
+            if (act.fam->clampOnReturn && changes.at(i) < Money() && value < Money())
                 value = Money();
-            rows[i].insert(fam.received, QVariant::fromValue(value));
-            changed[i] = true;
+            lines[i].values[act.received] = value;
+            lines[i].changed[a] = true;
         }
     }
     // The latest receipt's date, on the one line a receipt is recorded against.
-    if (purchase && rows.size() == 1 && !fillDate.isEmpty()) {
+    bool redated = false;
+    if (datesReceipt && lines.size() == 1) {
         const QDateTime fill = dateTimeOf(fillDate);
-        const QDateTime last = dateTimeOf(RowValue(rows.first(), QStringLiteral("INDate")));
-        if (fill.isValid() && (!last.isValid() || fill > last)) {
-            rows.first().insert(QStringLiteral("INDate"), fillDate);
-            changed[0] = true;
-        }
+        const QDateTime last = dateTimeOf(lines.first().inDate);
+        redated = fill.isValid() && (!last.isValid() || fill > last);
     }
 
-    for (int i = 0; i < rows.size(); ++i)
-        if (changed.at(i))
-            Run(write.sql, RowStatementValues(write, rows.at(i)));
-}
-
-void TUInBill::UpdateOrderQuantities(const QString& MatIOID, int Direction)
-{
-    UpdateOrderLines(MatIOID, Direction, true);
+    // Each line writes back only what changed on it.
+    for (int i = 0; i < lines.size(); ++i) {
+        const Line& l = lines.at(i);
+        QStringList sets;
+        SqlParams values;
+        for (int a = 0; a < active.size(); ++a) {
+            if (!l.changed.at(a))
+                continue;
+            sets << active.at(a).fam->received + QStringLiteral(" = ?");
+            values << QVariant::fromValue(l.values.at(active.at(a).received));
+        }
+        if (redated) {
+            sets << QStringLiteral("INDate = ?");
+            values << fillDate;
+        }
+        if (sets.isEmpty())
+            continue;
+        values << l.id;
+        Run(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(table.name, sets.join(QStringLiteral(", "))), values);
+    }
 }
 
 void TUInBill::UpdateOrderLines(const QString& MatIOID, int Direction, bool withPurchase)

@@ -39,50 +39,59 @@ TUOutBill::TUOutBill(PostingPrompt* prompt)
 
 QList<TUOutBill::Group> TUOutBill::ReadGroups(const QString& MatIOID, bool posting) const
 {
+    // The header's values, read once and shared by every group.
+    Group header;
+    bool found = false;
+    ReadPrepared(QStringLiteral("SELECT RedBill, FillDate, SourID, TaxBillNo, TaxRate, TabNM, DeliverNM, CustomerID, "
+                                "PayTypeID, SubjectIDOther, ReceiveTotal, IsPos FROM MatOut WHERE MatIOID = ?"),
+                 {MatIOID}, [&](QSqlQuery& q) {
+                     if (!q.next())
+                         return;
+                     found = true;
+                     header.RedBill = TrimmedAt(q, 0);
+                     header.FillDate = TrimmedAt(q, 1);
+                     header.SourID = TrimmedAt(q, 2);
+                     header.TaxBillNo = TrimmedAt(q, 3);
+                     header.TaxRate = Money::fromVariant(q.value(4));
+                     header.TabNM = TrimmedAt(q, 5);
+                     header.DeliverNM = TrimmedAt(q, 6);
+                     header.CustomerID = TrimmedAt(q, 7);
+                     header.PayTypeID = TrimmedAt(q, 8);
+                     header.SubjectIDOther = TrimmedAt(q, 9);
+                     header.ReceiveTotal = Money::fromVariant(q.value(10));
+                     header.IsPos = TrimmedAt(q, 11);
+                 });
+    if (!found)
+        return {};
+
     QString sql = QStringLiteral(
         "SELECT MAX(l.ID), l.MatID, MAX(m.Code), MAX(l.Model), MAX(l.LocateID), MAX(COALESCE(l.Model3, '')), "
         "MAX(COALESCE(l.SOID, '')), COALESCE(SUM(l.Qty), 0), COALESCE(SUM(l.PackQty), 0), COALESCE(SUM(l.Total), 0), "
-        "MAX(l.CostPrice), MAX(h.RedBill), MAX(h.FillDate), MAX(h.SourID), MAX(h.TaxBillNo), MAX(h.TaxRate), "
-        "MAX(h.TabNM), MAX(h.DeliverNM), MAX(h.CustomerID), MAX(h.PayTypeID), MAX(h.SubjectIDOther), "
-        "MAX(h.ReceiveTotal), MAX(h.IsPos)");
+        "MAX(l.CostPrice)");
     sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
-    sql += QStringLiteral(" FROM MatOutList l JOIN MatOut h ON h.MatIOID = l.MatIOID "
-                          "JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
+    sql += QStringLiteral(" FROM MatOutList l JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
     const QString keys = LineStockKeys();
     sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") +
            (posting ? QStringLiteral("MAX(l.ID)") : keys);
 
-    QSqlQuery q = OpenPassedOn(sql, {MatIOID});
     QList<Group> groups;
-    while (q.next()) {
-        Group g;
-        g.ID = TrimmedAt(q, 0);
-        g.MatID = TrimmedAt(q, 1);
-        g.Code = TrimmedAt(q, 2);
-        g.Model = TrimmedAt(q, 3);
-        g.LocateID = TrimmedAt(q, 4);
-        g.Model3 = TrimmedAt(q, 5);
-        g.SOID = TrimmedAt(q, 6);
-        g.Qty = Money::fromVariant(q.value(7));
-        g.PackQty = Money::fromVariant(q.value(8));
-        g.Total = Money::fromVariant(q.value(9));
-        g.CostPrice = Money::fromVariant(q.value(10));
-        g.RedBill = TrimmedAt(q, 11);
-        g.FillDate = TrimmedAt(q, 12);
-        g.SourID = TrimmedAt(q, 13);
-        g.TaxBillNo = TrimmedAt(q, 14);
-        g.TaxRate = Money::fromVariant(q.value(15));
-        g.TabNM = TrimmedAt(q, 16);
-        g.DeliverNM = TrimmedAt(q, 17);
-        g.CustomerID = TrimmedAt(q, 18);
-        g.PayTypeID = TrimmedAt(q, 19);
-        g.SubjectIDOther = TrimmedAt(q, 20);
-        g.ReceiveTotal = Money::fromVariant(q.value(21));
-        g.IsPos = TrimmedAt(q, 22);
-        g.Sizes = SizesAt(q, 23);
-        groups << g;
-    }
-    q.finish();
+    ReadPrepared(sql, {MatIOID}, [&](QSqlQuery& q) {
+        while (q.next()) {
+            Group& g = groups.emplaceBack(header);
+            g.ID = TrimmedAt(q, 0);
+            g.MatID = TrimmedAt(q, 1);
+            g.Code = TrimmedAt(q, 2);
+            g.Model = TrimmedAt(q, 3);
+            g.LocateID = TrimmedAt(q, 4);
+            g.Model3 = TrimmedAt(q, 5);
+            g.SOID = TrimmedAt(q, 6);
+            g.Qty = Money::fromVariant(q.value(7));
+            g.PackQty = Money::fromVariant(q.value(8));
+            g.Total = Money::fromVariant(q.value(9));
+            g.CostPrice = Money::fromVariant(q.value(10));
+            g.Sizes = SizesAt(q, 11);
+        }
+    });
     // The bill's total over all its lines.
     Money total;
     for (const Group& g : groups)
@@ -128,6 +137,25 @@ TPostingBill::Shortage TUOutBill::TestGroup(const Group& g, const Money& stock, 
     const QString question = QStringLiteral("重要提示!!!\r\r") + values + QStringLiteral(",库存不足,是否负库存") + undo +
                              QStringLiteral("入帐!\r\r负库存操作将写入操作日志备查");
     return TestShortage(isShort, refusal, question, insideTransaction, MatIOID, g.Code, !posting);
+}
+
+QList<Money> TUOutBill::TestedStock(const QList<Group>& groups, bool posting)
+{
+    // One statement for all tested groups; the others read as 0 and are skipped.
+    QList<StockKey> keys;
+    QList<qsizetype> rows;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const Group& g = groups.at(i);
+        if (!Tested(g, posting))
+            continue;
+        keys << StockKey{g.MatID, g.Model, g.Model3, g.LocateID, g.SOID};
+        rows << i;
+    }
+    QList<Money> stock(groups.size());
+    const QList<Money> found = keys.isEmpty() ? QList<Money>() : GetStockQtys(keys);
+    for (qsizetype k = 0; k < rows.size(); ++k)
+        stock[rows.at(k)] = found.at(k);
+    return stock;
 }
 
 bool TUOutBill::SizesCovered(const Group& g) const
@@ -431,6 +459,7 @@ bool TUOutBill::Post(const QString& MatIOID, bool own, bool posting)
                                    .trimmed()
                                    .toUpper();
         const bool perSize = detail == QLatin1String("1") || detail == QLatin1String("TRUE");
+        const QList<Money> stock = TestedStock(groups, true);
         for (int row = 0; row < groups.size(); ++row) {
             const Group& g = groups.at(row);
             if (!Tested(g, true))
@@ -441,15 +470,14 @@ bool TUOutBill::Post(const QString& MatIOID, bool own, bool posting)
                                     .arg(g.Code, g.Model));
                 return false;
             }
-            if (TestGroup(g, GetStockQty(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID), true, false, MatIOID) ==
-                Shortage::Refused)
+            if (TestGroup(g, stock.at(row), true, false, MatIOID) == Shortage::Refused)
                 return false;
         }
     } else if (!posting) {
-        for (const Group& g : groups)
-            if (Tested(g, false) &&
-                TestGroup(g, GetStockQty(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID), false, false, MatIOID) ==
-                    Shortage::Refused)
+        const QList<Money> stock = TestedStock(groups, false);
+        for (int row = 0; row < groups.size(); ++row)
+            if (Tested(groups.at(row), false) &&
+                TestGroup(groups.at(row), stock.at(row), false, false, MatIOID) == Shortage::Refused)
                 return false;
     }
     if (MonthClosed(head.FillDate))

@@ -62,6 +62,8 @@ private:
     // The per-size test of posting: true when one stock row holds every size
     // the group takes.
     bool SizesCovered(const Group& g) const;
+    // The stock of every tested group, in the groups' order (0 for the others).
+    QList<Money> TestedStock(const QList<Group>& groups, bool posting);
     void ChangeStock(const Group& g, bool posting, const StockRows& locked) const;
     // The group's own sales order, updated line by line; sign +1 delivers.
     void UpdateOrderDirect(const Group& g, int sign) const;
