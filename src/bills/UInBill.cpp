@@ -125,31 +125,31 @@ QList<TUInBill::Group> TUInBill::ReadGroups(const QString& MatIOID) const
     const QString keys = LineStockKeys();
     sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
 
-    QSqlQuery q = OpenPassedOn(sql, {MatIOID});
     QList<Group> groups;
-    while (q.next()) {
-        Group g;
-        g.MatID = TrimmedAt(q, 0);
-        g.Code = TrimmedAt(q, 1);
-        g.Model = TrimmedAt(q, 2);
-        g.LocateID = TrimmedAt(q, 3);
-        g.Model3 = TrimmedAt(q, 4);
-        g.POID = TrimmedAt(q, 5);
-        g.SOID = TrimmedAt(q, 6);
-        g.Qty = Money::fromVariant(q.value(7));
-        g.PackQty = Money::fromVariant(q.value(8));
-        g.Total = Money::fromVariant(q.value(9));
-        g.Price = Money::fromVariant(q.value(10));
-        g.MMFPrice = Money::fromVariant(q.value(11));
-        g.RedBill = TrimmedAt(q, 12);
-        g.FillDate = TrimmedAt(q, 13);
-        g.SourID = TrimmedAt(q, 14);
-        g.TabNM = TrimmedAt(q, 15);
-        g.ProviderID = TrimmedAt(q, 16);
-        g.Locate1 = FieldText(q, 17);
-        g.Sizes = SizesAt(q, 18);
-        groups << std::move(g);
-    }
+    ReadPrepared(sql, {MatIOID}, [&](QSqlQuery& q) {
+        while (q.next()) {
+            Group& g = groups.emplaceBack();
+            g.MatID = TrimmedAt(q, 0);
+            g.Code = TrimmedAt(q, 1);
+            g.Model = TrimmedAt(q, 2);
+            g.LocateID = TrimmedAt(q, 3);
+            g.Model3 = TrimmedAt(q, 4);
+            g.POID = TrimmedAt(q, 5);
+            g.SOID = TrimmedAt(q, 6);
+            g.Qty = Money::fromVariant(q.value(7));
+            g.PackQty = Money::fromVariant(q.value(8));
+            g.Total = Money::fromVariant(q.value(9));
+            g.Price = Money::fromVariant(q.value(10));
+            g.MMFPrice = Money::fromVariant(q.value(11));
+            g.RedBill = TrimmedAt(q, 12);
+            g.FillDate = TrimmedAt(q, 13);
+            g.SourID = TrimmedAt(q, 14);
+            g.TabNM = TrimmedAt(q, 15);
+            g.ProviderID = TrimmedAt(q, 16);
+            g.Locate1 = FieldText(q, 17);
+            g.Sizes = SizesAt(q, 18);
+        }
+    });
     return groups;
 }
 

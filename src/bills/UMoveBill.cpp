@@ -31,25 +31,25 @@ QList<TUMoveBill::Group> TUMoveBill::ReadGroups(const QString& MatIOID) const
         sql += QStringLiteral(", COALESCE(l.SOIDOut, ''), COALESCE(l.SOIDIn, '')");
         order += QStringLiteral(", COALESCE(l.SOIDOut, ''), COALESCE(l.SOIDIn, '')");
     }
-    QSqlQuery q = OpenPassedOn(sql + order, {MatIOID});
     QList<Group> groups;
-    while (q.next()) {
-        Group g;
-        g.MatID = TrimmedAt(q, 0);
-        g.Code = TrimmedAt(q, 1);
-        g.Model = TrimmedAt(q, 2);
-        g.Model3 = TrimmedAt(q, 3);
-        g.SOIDOut = TrimmedAt(q, 4);
-        g.SOIDIn = TrimmedAt(q, 5);
-        g.LocateIDOut = TrimmedAt(q, 6);
-        g.LocateIDIN = TrimmedAt(q, 7);
-        g.FillDate = TrimmedAt(q, 8);
-        g.Qty = Money::fromVariant(q.value(9));
-        g.PackQty = Money::fromVariant(q.value(10));
-        g.CostPrice = Money::fromVariant(q.value(11));
-        g.Sizes = SizesAt(q, 12);
-        groups << std::move(g);
-    }
+    ReadPrepared(sql + order, {MatIOID}, [&](QSqlQuery& q) {
+        while (q.next()) {
+            Group& g = groups.emplaceBack();
+            g.MatID = TrimmedAt(q, 0);
+            g.Code = TrimmedAt(q, 1);
+            g.Model = TrimmedAt(q, 2);
+            g.Model3 = TrimmedAt(q, 3);
+            g.SOIDOut = TrimmedAt(q, 4);
+            g.SOIDIn = TrimmedAt(q, 5);
+            g.LocateIDOut = TrimmedAt(q, 6);
+            g.LocateIDIN = TrimmedAt(q, 7);
+            g.FillDate = TrimmedAt(q, 8);
+            g.Qty = Money::fromVariant(q.value(9));
+            g.PackQty = Money::fromVariant(q.value(10));
+            g.CostPrice = Money::fromVariant(q.value(11));
+            g.Sizes = SizesAt(q, 12);
+        }
+    });
     return groups;
 }
 

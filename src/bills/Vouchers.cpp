@@ -142,7 +142,8 @@ void writeVoucher(const QString& keyId, const Header& h, const QList<Line>& line
 QString partnerName(const QString& partnerTable, const QString& partnerKey, const QString& sourceTable,
                     const QString& sourceKey, const QString& number)
 {
-    return SQLFirstValue(QStringLiteral("SELECT Name FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE %4 = ?)")
+    // A join: an IN over a subquery builds a temporary table at every call.
+    return SQLFirstValue(QStringLiteral("SELECT p.Name FROM %3 s JOIN %1 p ON p.%2 = s.%2 WHERE s.%4 = ?")
                              .arg(partnerTable, partnerKey, sourceTable, sourceKey),
                          {number});
 }

@@ -1,5 +1,7 @@
 #include "DbSession.h"
 
+#include <sqlite3.h>
+
 #include "SqlError.h"
 
 #include <QDir>
@@ -70,6 +72,14 @@ std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QSt
     s->m_dialect = MakeDialect(profile.type);
     s->m_name = QStringLiteral("kovi_%1_%2").arg(purpose).arg(++g_counter);
 
+    if (profile.type == DbType::SQLite) {
+        // Every sort, grouping and IN list opens a temporary page cache, and by
+        // default each starts with a bulk allocation of about 90 KB: that cost
+        // more than the small statements of a posting. Set once, before the
+        // library starts; later calls change nothing.
+        static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        Q_UNUSED(configured);
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(s->m_dialect->driverName(), s->m_name);
     if (profile.type == DbType::SQLite) {
         QString path = profile.sqliteFilePath();
