@@ -116,24 +116,48 @@ Money GetStockQty(const QString& MatID, const QString& Model, const QString& Mod
 
 QList<Money> GetStockQtys(const QList<StockKey>& keys)
 {
-    // One look-up per key, joined into one statement. A short run is padded
-    // with its last key to a power of two, so a few statement texts serve
-    // every bill and stay prepared.
+    // The keys as a VALUES list joined to Stock: one statement, planned as one
+    // indexed join. The conditions are GetStockQty's, column for column. A
+    // short run is padded with its last key to a power of two, so a few
+    // statement texts serve every bill and stay prepared.
     constexpr qsizetype kMostKeys = 64;
+    const Dialect& dialect = RequireSession().dialect();
+    const QString value = dialect.textValue(QStringLiteral("?"));
+    const bool model3 = gSettings.OptUseModel3;
+    const bool soid = gSettings.OptStockSOID;
+    QString join = QStringLiteral(" LEFT JOIN Stock s ON s.MatID = k.column2 AND COALESCE(s.LocateID, '') = k.column3 "
+                                  "AND s.Qty <> 0");
+    int column = 4;
+    if (model3)
+        join += QStringLiteral(" AND COALESCE(s.Model3, '') = k.column%1").arg(column++);
+    if (soid)
+        join += QStringLiteral(" AND COALESCE(s.SOID, '') = k.column%1").arg(column++);
+
     QList<Money> stock(keys.size());
     for (qsizetype first = 0; first < keys.size(); first += kMostKeys) {
         const qsizetype count = std::min(kMostKeys, keys.size() - first);
         qsizetype arms = 1;
         while (arms < count)
             arms *= 2;
-        QString sql;
+        QString rows;
         SqlParams params;
         for (qsizetype i = 0; i < arms; ++i) {
-            if (i > 0)
-                sql += QStringLiteral(" UNION ALL ");
-            sql += QStringLiteral("SELECT %1, COALESCE(SUM(Qty), 0) FROM Stock").arg(i) +
-                   stockQtyWhere(keys.at(first + std::min(i, count - 1)), params);
+            const StockKey& key = keys.at(first + std::min(i, count - 1));
+            rows += (i > 0 ? QStringLiteral(", (") : QStringLiteral("(")) + QString::number(i) + QStringLiteral(", ") +
+                    value + QStringLiteral(", ") + value;
+            params << key.MatID << key.LocateID;
+            if (model3) {
+                rows += QStringLiteral(", ") + value;
+                params << key.Model3;
+            }
+            if (soid) {
+                rows += QStringLiteral(", ") + value;
+                params << key.SOID;
+            }
+            rows += QLatin1Char(')');
         }
+        const QString sql = QStringLiteral("SELECT k.column1, COALESCE(SUM(s.Qty), 0) FROM (VALUES ") + rows +
+                            QStringLiteral(") k") + join + QStringLiteral(" GROUP BY k.column1");
         ReadPrepared(sql, params, [&](QSqlQuery& q) {
             while (q.next()) {
                 const qsizetype arm = q.value(0).toLongLong();

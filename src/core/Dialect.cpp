@@ -53,6 +53,7 @@ public:
     QString blobType() const override { return QStringLiteral("BLOB"); }
     QString now() const override { return QStringLiteral("datetime('now','localtime')"); }
     QString castText(const QString& expr) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(expr); }
+    QString textValue(const QString& expr) const override { return expr; }
     // Each value counts in whole units as Money reads it (2.675, held as
     // 2.67499..., is 26750 units); integer division truncates toward zero.
     QString moneySum(const QString& expr) const override
@@ -115,6 +116,7 @@ public:
     QString blobType() const override { return QStringLiteral("BYTEA"); }
     QString now() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
     QString castText(const QString& expr) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(expr); }
+    QString textValue(const QString& expr) const override { return QStringLiteral("CAST(%1 AS CITEXT)").arg(expr); }
     QString moneySum(const QString& expr) const override { return QStringLiteral("SUM(%1)").arg(expr); }
     QString moneyRound(const QString& working, int places) const override
     {

@@ -33,6 +33,10 @@ public:
     virtual QString now() const = 0;
     // Expression giving the text of a value (for concatenation and LIKE on numbers).
     virtual QString castText(const QString& expr) const = 0;
+    // A bound value typed as the text columns are, where the engine cannot
+    // tell from the context (a VALUES list): compared with a column it uses
+    // the column's rules and its index.
+    virtual QString textValue(const QString& expr) const = 0;
     // Money sums inside a statement, exact on both engines. A sum in working
     // form adds, subtracts and rounds exactly: PostgreSQL's numeric as it is;
     // SQLite adds and rounds decimals in floating point, so there the working
