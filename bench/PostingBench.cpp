@@ -21,6 +21,7 @@
 #include "UOutBill.h"
 
 #include <QDate>
+#include <QSqlError>
 #include <QElapsedTimer>
 #include <functional>
 
@@ -363,13 +364,25 @@ QString writeStockOut(Backend& b, bool pos)
 }
 
 // Posting and unposting a stock-out run raw: per direction the header update
-// and, per line, a locking read and an update of the stock row.
-double rawStockOutSeconds(Backend& b, const QString& no)
+// and, per line, a locking read and an update of the stock row. A POS bill
+// also writes its receipt and its two vouchers (the sales voucher summing the
+// lines) when posted, and removes them when unposted.
+double rawOutSeconds(Backend& b, const QString& no, bool pos)
 {
     QSqlDatabase db = b.session->db();
     const QString lock = b.session->dialect().rowLockClause();
+    auto run = [&](const QString& sql, const QVariantList& values) {
+        QSqlQuery q(db);
+        q.prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec())
+            qFatal("raw statement failed: %s", qPrintable(q.lastError().text()));
+    };
+    const QString sales = no + QStringLiteral("a"), receipt = no + QStringLiteral("b");
     return BenchDb::timed([&] {
         for (const char* q : {"-2", "2"}) {
+            const bool posting = QLatin1String(q) == QLatin1String("-2");
             QSqlQuery(db).exec(b.session->dialect().beginStatement());
             QSqlQuery header(db);
             header.prepare(QStringLiteral("UPDATE MatOut SET InManager = ?, State = ?, ConfirmDate = ?, "
@@ -394,12 +407,38 @@ double rawStockOutSeconds(Backend& b, const QString& no)
                     update.addBindValue(v);
                 update.exec();
             }
+            if (pos && posting) {
+                run(QStringLiteral("INSERT INTO Receive (ReceiveID, CustomerID, Total, State) VALUES (?, ?, ?, ?)"),
+                    {no, QStringLiteral("C1"), QStringLiteral("2000"), QStringLiteral("已入帐")});
+                run(QStringLiteral("INSERT INTO ReceiveList (ReceiveID, MatIOID, OutTotal, Total) VALUES (?, ?, ?, ?)"),
+                    {no, no, QStringLiteral("2000"), QStringLiteral("2000")});
+                run(QStringLiteral("INSERT INTO Voucher (KeyID, VoucherID, Summary, Total) SELECT ?, ?, ?, SUM(Total) "
+                                   "FROM MatOutList WHERE MatIOID = ?"),
+                    {sales.right(8), sales, QStringLiteral("bench"), no});
+                for (int line = 0; line < 3; ++line)
+                    run(QStringLiteral("INSERT INTO VoucherList (VoucherID, Summary, SubjectID, DebitTotal) "
+                                       "SELECT ?, ?, ?, SUM(Total) FROM MatOutList WHERE MatIOID = ?"),
+                        {sales, QStringLiteral("bench"), QString::number(line), no});
+                run(QStringLiteral("INSERT INTO Voucher (KeyID, VoucherID, Summary, Total) VALUES (?, ?, ?, ?)"),
+                    {receipt.right(8), receipt, QStringLiteral("bench"), QStringLiteral("2000")});
+                for (int line = 0; line < 2; ++line)
+                    run(QStringLiteral("INSERT INTO VoucherList (VoucherID, Summary, SubjectID, DebitTotal) "
+                                       "VALUES (?, ?, ?, ?)"),
+                        {receipt, QStringLiteral("bench"), QString::number(line), QStringLiteral("2000")});
+            } else if (pos) {
+                run(QStringLiteral("DELETE FROM Voucher WHERE VoucherID IN (?, ?)"), {sales, receipt});
+                run(QStringLiteral("DELETE FROM VoucherList WHERE VoucherID IN (?, ?)"), {sales, receipt});
+                run(QStringLiteral("DELETE FROM Receive WHERE ReceiveID = ?"), {no});
+                run(QStringLiteral("DELETE FROM ReceiveList WHERE ReceiveID = ?"), {no});
+            }
             QSqlQuery(db).exec(QStringLiteral("COMMIT"));
         }
     });
 }
 
-// Posting and then unposting one stock-out.
+double rawStockOutSeconds(Backend& b, const QString& no) { return rawOutSeconds(b, no, false); }
+double rawPosBillSeconds(Backend& b, const QString& no) { return rawOutSeconds(b, no, true); }
+
 void BM_PostAndUnpostStockOut(benchmark::State& state)
 {
     TUOutBill out;
@@ -414,7 +453,7 @@ BENCHMARK(BM_PostAndUnpostStockOut)->Arg(0)->Arg(1)->UseManualTime()->Unit(bench
 void BM_PostAndUnpostPosBill(benchmark::State& state)
 {
     TUOutBill out;
-    runCase(state, [](Backend& b) { return writeStockOut(b, true); }, rawStockOutSeconds,
+    runCase(state, [](Backend& b) { return writeStockOut(b, true); }, rawPosBillSeconds,
             [&](const QString& no) {
                 gSettings.OptAutoVoucherOut = true;
                 return out.PostBill(no, true) && out.UnpostBill(no, true);
