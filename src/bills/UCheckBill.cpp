@@ -3,8 +3,6 @@
 #include "AccountingPeriod.h"
 #include "DbSession.h"
 #include "Globals.h"
-#include "Schema.h"
-#include "SqlError.h"
 #include "SqlServices.h"
 #include "dtmUser.h"
 
@@ -135,25 +133,22 @@ bool TUCheckBill::Post(const QString& CheckID, bool posting)
             q.finish();
         }
 
-        const TableDef* stock = SchemaRegistry::instance().table(QStringLiteral("Stock"));
-        if (!stock)
-            throw SqlError(QStringLiteral("未知的表: Stock"), QString());
+        // The values written are absolute: the rows the lines may change are
+        // locked before they are read (where the engine locks rows).
         const QString lock = RequireSession().dialect().rowLockClause();
+        if (!lock.isEmpty() && !lines.isEmpty())
+            Run(QStringLiteral("SELECT ID FROM Stock WHERE EXISTS (SELECT 1 FROM CheckBillList l WHERE l.CheckID = ? "
+                               "AND TRIM(l.MatID) = Stock.MatID AND TRIM(l.LocateID) = Stock.LocateID) ORDER BY ID") +
+                    lock,
+                {CheckID})
+                .finish();
+        const TdtmUser::UpdateSQL& statements = dtmUser().UStock();
         const QString now = NowMinute();
         for (const Line& l : lines) {
             DataRow row;
             const bool found = dtmUser().FindStockRow(l.MatID, l.Model, l.Model3, QString(), l.LocateID, false);
             if (found) {
                 row = dtmUser().qryStock.first();
-                if (!lock.isEmpty()) {
-                    // Read again under the row's lock: the values written are absolute.
-                    QSqlQuery& q = Run(QStringLiteral("SELECT * FROM Stock WHERE ID = ?") + lock,
-                                       {RowValue(row, QStringLiteral("ID"))});
-                    const DescribedRowReader reader(q, *stock);
-                    if (q.next())
-                        row = reader.read(q);
-                    q.finish();
-                }
                 const Money qty = moneyAt(row, QStringLiteral("Qty"));
                 setMoney(row, QStringLiteral("CostPrice"),
                          WeightedCost(moneyAt(row, QStringLiteral("CostPrice")), qty, l.Cost, l.Diff));
@@ -187,10 +182,8 @@ bool TUCheckBill::Post(const QString& CheckID, bool posting)
             row.insert(QStringLiteral("Editdate"), now);
             row.insert(QStringLiteral("Model3"), l.Model3);
             setMoney(row, QStringLiteral("PackModel"), l.PackModel);
-            if (found)
-                dtmUser().ModifyStock(row);
-            else
-                dtmUser().InsertStock(row);
+            const RowStatement& write = found ? statements.ModifySQL : statements.InsertSQL;
+            Run(write.sql, RowStatementValues(write, row));
         }
         return true;
     });
