@@ -448,49 +448,12 @@ QString writeSupplyBill(Backend& b, bool in)
     return no;
 }
 
-// Posting and unposting a distribution stock-in run raw: per direction the
-// header update and, per line, a locking read and an update of the stock row
-// with its cost.
-double rawSupplyStockInSeconds(Backend& b, const QString& no)
-{
-    QSqlDatabase db = b.session->db();
-    const QString lock = b.session->dialect().rowLockClause();
-    return BenchDb::timed([&] {
-        for (const char* q : {"2", "-2"}) {
-            QSqlQuery(db).exec(b.session->dialect().beginStatement());
-            QSqlQuery header(db);
-            header.prepare(QStringLiteral("UPDATE MatIN SET Manager = ?, State = ?, ConfirmDate = ?, ConfirmNM = ? "
-                                          "WHERE MatIOID = ?"));
-            for (const char* v : {"bench", "未入帐", "2026-03-15", "bench"})
-                header.addBindValue(QString::fromUtf8(v));
-            header.addBindValue(no);
-            header.exec();
-            QSqlQuery find(db), update(db);
-            find.prepare(QStringLiteral("SELECT ID, Qty, CostPrice FROM Stock WHERE MatID = ? AND LocateID = ?") + lock);
-            update.prepare(QStringLiteral("UPDATE Stock SET Qty = COALESCE(Qty, 0) + ?, Size1 = COALESCE(Size1, 0) + ?, "
-                                          "Editdate = ?, CostPrice = ? WHERE ID = ?"));
-            for (int i = 1; i <= kLines; ++i) {
-                find.addBindValue(goodsId(i));
-                find.addBindValue(QStringLiteral("02"));
-                find.exec();
-                find.next();
-                const QVariant id = find.value(0);
-                find.finish();
-                for (const QVariant& v : {QVariant(QString::fromLatin1(q)), QVariant(QString::fromLatin1(q)),
-                                          QVariant(QStringLiteral("2026-03-15 10:00")), QVariant(QStringLiteral("10")),
-                                          id})
-                    update.addBindValue(v);
-                update.exec();
-            }
-            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-        }
-    });
-}
-
 void BM_PostAndUnpostSupplyStockIn(benchmark::State& state)
 {
+    // The stock-out's floor is the same work: a header update and a locking
+    // read and relative update per stock row, each way.
     TUInBillSupply in;
-    runCase(state, [](Backend& b) { return writeSupplyBill(b, true); }, rawSupplyStockInSeconds,
+    runCase(state, [](Backend& b) { return writeSupplyBill(b, true); }, rawStockOutSeconds,
             [&](const QString& no) { return in.PostBill(no, true) && in.UnpostBill(no, true); },
             "the distribution stock-in was not posted and unposted");
 }
