@@ -5,7 +5,8 @@
 // timed part. Each posting kind adds its case here: the transfer, the
 // stock-in with its order lines, posted and unposted, the split, and the
 // stock-out and the POS bill with its vouchers and receipt, posted and
-// unposted.
+// unposted, the distribution stock-in and stock-out and the stocktaking,
+// posted and unposted.
 
 #include "GeneralRoutines.h"
 #include "BenchDb.h"
@@ -15,10 +16,13 @@
 #include "MsgBox.h"
 #include "Schema.h"
 #include "SqlServices.h"
+#include "UCheckBill.h"
 #include "UInBill.h"
+#include "UInBillSupply.h"
 #include "UMoveBill.h"
 #include "UMoveBillBOM.h"
 #include "UOutBill.h"
+#include "UOutBillSupply.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -462,6 +466,126 @@ void BM_PostAndUnpostPosBill(benchmark::State& state)
 }
 
 BENCHMARK(BM_PostAndUnpostPosBill)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A distribution stock-in of kLines goods into the shop 02, or a
+// distribution stock-out of them from 01.
+QString writeSupplyBill(Backend& b, bool in)
+{
+    const QString no = QStringLiteral("D%1").arg(++b.bills, 6, 10, QLatin1Char('0'));
+    const QString header = in ? QStringLiteral("MatIN") : QStringLiteral("MatOut");
+    DbTransaction tx;
+    InsertRow(header, {{"MatIOID", no}, {"FillDate", QDate(2026, 3, 15)}, {"IsSupply", "√"},
+                       {"State", in ? "未入帐" : "已审核"}});
+    for (int i = 1; i <= kLines; ++i)
+        InsertRow(header + QStringLiteral("List"),
+                  {{"MatIOID", no}, {"MatID", goodsId(i)}, {"LocateID", in ? "02" : "01"}, {"Model", "红"},
+                   {"Qty", QVariant::fromValue(Money::fromInt(2))}, {"Size1", QVariant::fromValue(Money::fromInt(2))},
+                   {"Price", QVariant::fromValue(Money::fromInt(10))},
+                   {"CostPrice", QVariant::fromValue(Money::fromInt(10))},
+                   {"Total", QVariant::fromValue(Money::fromInt(20))}});
+    tx.commit();
+    return no;
+}
+
+void BM_PostAndUnpostSupplyStockIn(benchmark::State& state)
+{
+    // The stock-out's floor is the same work: a header update and a locking
+    // read and relative update per stock row, each way.
+    TUInBillSupply in;
+    runCase(state, [](Backend& b) { return writeSupplyBill(b, true); }, rawStockOutSeconds,
+            [&](const QString& no) { return in.PostBill(no, true) && in.UnpostBill(no, true); },
+            "the distribution stock-in was not posted and unposted");
+}
+
+BENCHMARK(BM_PostAndUnpostSupplyStockIn)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_PostAndUnpostSupplyStockOut(benchmark::State& state)
+{
+    TUOutBillSupply out;
+    runCase(state, [](Backend& b) { return writeSupplyBill(b, false); }, rawStockOutSeconds,
+            [&](const QString& no) { return out.PostBill(no, true) && out.UnpostBill(no, true); },
+            "the distribution stock-out was not posted and unposted");
+}
+
+BENCHMARK(BM_PostAndUnpostSupplyStockOut)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A stocktaking of kLines goods at 01, each counted 2 above the book.
+QString writeCheckBill(Backend& b)
+{
+    const QString no = QStringLiteral("K%1").arg(++b.bills, 6, 10, QLatin1Char('0'));
+    DbTransaction tx;
+    InsertRow(QStringLiteral("CheckBill"), {{"CheckID", no}, {"MonthID", "202603"}, {"State", "未入帐"}});
+    for (int i = 1; i <= kLines; ++i)
+        InsertRow(QStringLiteral("CheckBillList"),
+                  {{"CheckID", no}, {"MatID", goodsId(i)}, {"LocateID", "01"}, {"Model", "红"},
+                   {"OldQty", QVariant::fromValue(Money::fromInt(10))}, {"ChkQty", QVariant::fromValue(Money::fromInt(12))},
+                   {"OldSize1", QVariant::fromValue(Money::fromInt(10))},
+                   {"ChkSize1", QVariant::fromValue(Money::fromInt(12))},
+                   {"CostPrice", QVariant::fromValue(Money::fromInt(10))}});
+    tx.commit();
+    return no;
+}
+
+// Posting and unposting a stocktaking run raw: per direction the header
+// update, the month look-up and the lines' read and, per line, a locking read
+// of the stock row and an update of the columns the posting writes.
+double rawCheckSeconds(Backend& b, const QString& no)
+{
+    QSqlDatabase db = b.session->db();
+    const QString lock = b.session->dialect().rowLockClause();
+    return BenchDb::timed([&] {
+        for (const char* q : {"2", "-2"}) {
+            QSqlQuery(db).exec(b.session->dialect().beginStatement());
+            QSqlQuery header(db), month(db), lines(db), find(db), update(db);
+            header.prepare(QStringLiteral("UPDATE CheckBill SET ConfirmDate = ?, State = ? WHERE CheckID = ?"));
+            header.addBindValue(QStringLiteral("2026-03-15"));
+            header.addBindValue(QStringLiteral("未入帐"));
+            header.addBindValue(no);
+            header.exec();
+            month.prepare(QStringLiteral("SELECT YearMonth FROM StockMonth WHERE YearMonth = ?"));
+            month.addBindValue(QStringLiteral("202603"));
+            month.exec();
+            lines.prepare(QStringLiteral("SELECT MatID, ChkQty - OldQty, ChkSize1 - OldSize1 FROM CheckBillList "
+                                         "WHERE CheckID = ? ORDER BY MatID"));
+            lines.addBindValue(no);
+            lines.exec();
+            while (lines.next()) {
+            }
+            find.prepare(QStringLiteral("SELECT * FROM Stock WHERE MatID = ? AND LocateID = ? ORDER BY ID") + lock);
+            update.prepare(QStringLiteral("UPDATE Stock SET Qty = ?, PackQty = ?, Size1 = ?, CostPrice = ?, "
+                                          "Begindate = ?, InDate = ?, LastINDate = ?, Operator = ?, Editdate = ?, "
+                                          "Model3 = ?, PackModel = ?, Locate1 = ? WHERE ID = ?"));
+            for (int i = 1; i <= kLines; ++i) {
+                find.addBindValue(goodsId(i));
+                find.addBindValue(QStringLiteral("01"));
+                find.exec();
+                find.next();
+                const QVariant id = find.value(0);
+                const Money qty = Money::fromVariant(find.value(QStringLiteral("Qty"))) + Money::fromString(QString::fromLatin1(q));
+                find.finish();
+                for (const QVariant& v : {QVariant(qty.toPlainString()), QVariant(QStringLiteral("0")),
+                                          QVariant(qty.toPlainString()), QVariant(QStringLiteral("10")),
+                                          QVariant(QDate(2026, 3, 31)), QVariant(QDate(2026, 3, 31)),
+                                          QVariant(QDate(2026, 3, 31)), QVariant(QStringLiteral("bench")),
+                                          QVariant(QStringLiteral("2026-03-15 10:00")), QVariant(QString()),
+                                          QVariant(QStringLiteral("0")), QVariant(QString()), id})
+                    update.addBindValue(v);
+                update.exec();
+            }
+            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        }
+    });
+}
+
+void BM_PostAndUnpostCheckBill(benchmark::State& state)
+{
+    TUCheckBill check;
+    runCase(state, writeCheckBill, rawCheckSeconds,
+            [&](const QString& no) { return check.PostBill(no) && check.UnpostBill(no); },
+            "the stocktaking was not posted and unposted");
+}
+
+BENCHMARK(BM_PostAndUnpostCheckBill)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

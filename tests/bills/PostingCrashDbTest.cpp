@@ -7,10 +7,13 @@
 #include "DbTrans.h"
 #include "MsgRecorder.h"
 #include "StockBookFixture.h"
+#include "UCheckBill.h"
 #include "UInBill.h"
+#include "UInBillSupply.h"
 #include "UMoveBill.h"
 #include "UMoveBillBOM.h"
 #include "UOutBill.h"
+#include "UOutBillSupply.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -249,6 +252,74 @@ TEST_F(PostingCrash, StockOutKilledAtRandomPoints)
     });
 }
 
+TEST_F(PostingCrash, DistributionAndStocktakingKilledAtRandomPoints)
+{
+    InsertRow(QStringLiteral("MatIN"), {{"MatIOID", "I1"}, {"FillDate", QDate(2026, 3, 15)}, {"State", "未入帐"}});
+    InsertRow(QStringLiteral("MatOut"), {{"MatIOID", "O1"}, {"FillDate", QDate(2026, 3, 15)}, {"State", "已审核"}});
+    InsertRow(QStringLiteral("CheckBill"), {{"CheckID", "K1"}, {"MonthID", "202603"}, {"State", "未入帐"}});
+    for (int i = 1; i <= kLines; ++i) {
+        const QString id = goodsId(i);
+        goods(qPrintable(id), {{"Model", "红"}});
+        for (const char* locate : {"01", "02"})
+            stock(qPrintable(id), locate, "1000", {{"Size1", mv("1000")}, {"CostPrice", mv("10")}});
+        InsertRow(QStringLiteral("MatINList"), {{"MatIOID", "I1"}, {"MatID", id}, {"LocateID", "02"}, {"Qty", mv("5")},
+                                                {"Size1", mv("5")}, {"Price", mv("10")}, {"Total", mv("50")}});
+        InsertRow(QStringLiteral("MatOutList"), {{"MatIOID", "O1"}, {"MatID", id}, {"LocateID", "01"},
+                                                 {"Qty", mv("5")}, {"Size1", mv("5")}, {"CostPrice", mv("10")}});
+        InsertRow(QStringLiteral("CheckBillList"),
+                  {{"CheckID", "K1"}, {"MatID", id}, {"LocateID", "01"}, {"OldQty", mv("1000")}, {"ChkQty", mv("1005")},
+                   {"OldSize1", mv("1000")}, {"ChkSize1", mv("1005")}, {"CostPrice", mv("10")}});
+    }
+    TUInBillSupply in;
+    TUOutBillSupply out;
+    TUCheckBill check;
+    struct Case {
+        const char* mode;
+        const char* table;
+        const char* key;
+        const char* bill;
+        std::function<bool(bool post)> call;
+    };
+    const Case cases[] = {
+        {"supin", "MatIN", "MatIOID", "I1",
+         [&](bool post) {
+             const QString bill = QStringLiteral("I1");
+             return post ? in.PostBill(bill, true) : in.UnpostBill(bill, true);
+         }},
+        {"supout", "MatOut", "MatIOID", "O1",
+         [&](bool post) {
+             const QString bill = QStringLiteral("O1");
+             return post ? out.PostBill(bill, true) : out.UnpostBill(bill, true);
+         }},
+        {"check", "CheckBill", "CheckID", "K1",
+         [&](bool post) {
+             const QString bill = QStringLiteral("K1");
+             return post ? check.PostBill(bill) : check.UnpostBill(bill);
+         }},
+    };
+    const QStringList before = stockBook();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const auto posted = [&] {
+            return LookupFieldValue(QString::fromLatin1(c.table), QString::fromLatin1(c.key),
+                                    QString::fromLatin1(c.bill), QStringLiteral("State"))
+                       .trimmed() == QStringLiteral("已入帐");
+        };
+        // Posted once to learn the stock after it, then back.
+        ASSERT_TRUE(c.call(true));
+        const QStringList after = stockBook();
+        ASSERT_NE(after, before);
+        ASSERT_TRUE(c.call(false));
+        ASSERT_EQ(stockBook(), before);
+
+        killAtRandomPoints({QString::fromLatin1(c.mode)}, [&](int kill) {
+            EXPECT_EQ(stockBook(), posted() ? after : before) << "kill " << kill;
+        });
+        if (posted())
+            ASSERT_TRUE(c.call(false));
+    }
+}
+
 TEST_F(PostingCrash, SecondWorkstationWaitsAndIsRefused)
 {
     for (const char* bill : {"M1", "M2"}) {
@@ -281,4 +352,34 @@ TEST_F(PostingCrash, SecondWorkstationWaitsAndIsRefused)
               QStringLiteral("货号:A1,规格:红 调拨数为3,库存数为0,库存不足调拨单不能入帐!"));
     EXPECT_EQ(SQLFirstValue(QStringLiteral("SELECT SUM(Qty) FROM Stock WHERE LocateID = '01'")).toInt(), 0);
     EXPECT_EQ(state("M2"), QStringLiteral("未审核"));
+}
+
+TEST_F(PostingCrash, StocktakingsOfOneRowAtOnceAddUp)
+{
+    goods("A1");
+    stock("A1", "01", "10", {{"CostPrice", mv("4.5")}, {"Size1", mv("10")}});
+    for (const char* bill : {"K1", "K2"}) {
+        InsertRow(QStringLiteral("CheckBill"), {{"CheckID", bill}, {"MonthID", "202603"}, {"State", "未入帐"}});
+        InsertRow(QStringLiteral("CheckBillList"),
+                  {{"CheckID", bill}, {"MatID", "A1"}, {"LocateID", "01"}, {"OldQty", mv("10")}, {"ChkQty", mv("12")},
+                   {"OldSize1", mv("10")}, {"ChkSize1", mv("12")}, {"CostPrice", mv("5")}});
+    }
+    MsgRecorder msgs;
+
+    // This workstation has posted K1 and not yet committed; the other one
+    // waits for the stock row and then adds its difference to K1's.
+    ASSERT_TRUE(BeginDbTrans());
+    ASSERT_TRUE(TUCheckBill().PostBill(QStringLiteral("K1")));
+    QProcess other;
+    other.start(helperPath(), helperArgs() << QStringLiteral("checkone") << QStringLiteral("K2"));
+    ASSERT_TRUE(other.waitForStarted());
+    QThread::msleep(1500);
+    EXPECT_EQ(other.state(), QProcess::Running) << "the second posting waits for the first";
+    ASSERT_TRUE(CommitDbTrans());
+
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    QStringList row(3);
+    SQLFirstValues(QStringLiteral("SELECT Qty, Size1, CostPrice FROM Stock WHERE MatID = 'A1'"), {}, row);
+    EXPECT_EQ(row, (QStringList{"14", "14", "4.6428"})) << "(4.5833 x 12 + 10) / 14";
 }

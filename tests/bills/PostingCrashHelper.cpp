@@ -4,8 +4,10 @@
 // a run starts where a killed one left off.
 // Arguments: engine ("sqlite" or "postgres"), server, database, user, port;
 // then "in" to post and unpost the stock-in I1 in turn instead, "out" the
-// stock-out O1, "bom" to post the split S1 and the assembly S2 (which puts it
-// back) in turn, or a bill
+// stock-out O1, "supin" the distribution stock-in I1, "supout" the
+// distribution stock-out O1, "check" the stocktaking K1 ("checkone" and a
+// number: post that stocktaking once, as a second workstation), "bom" to post the
+// split S1 and the assembly S2 (which puts it back) in turn, or a bill
 // number to post that transfer once, as a second workstation (exit 0 when
 // posted, 5 when refused).
 
@@ -13,13 +15,34 @@
 #include "Globals.h"
 #include "MsgBox.h"
 #include "SqlServices.h"
+#include "UCheckBill.h"
 #include "UInBill.h"
+#include "UInBillSupply.h"
 #include "UMoveBill.h"
 #include "UMoveBillBOM.h"
 #include "UOutBill.h"
+#include "UOutBillSupply.h"
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <functional>
+
+namespace {
+
+// Posts and unposts one bill in turn, forever; 4 when a call fails.
+int postInTurn(const QString& table, const QString& key, const QString& bill,
+               const std::function<bool(bool post)>& call)
+{
+    for (int round = 1;; ++round) {
+        const bool posted = LookupFieldValue(table, key, bill, QStringLiteral("State")).trimmed() == QStringLiteral("已入帐");
+        if (!call(!posted))
+            return 4;
+        std::printf("round %d\n", round);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -88,6 +111,26 @@ int main(int argc, char** argv)
             std::printf("round %d\n", round);
             std::fflush(stdout);
         }
+    }
+    if (args.size() > 6 && args.at(6) == QLatin1String("supin")) {
+        TUInBillSupply in;
+        const QString bill = QStringLiteral("I1");
+        return postInTurn(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), bill,
+                          [&](bool post) { return post ? in.PostBill(bill, true) : in.UnpostBill(bill, true); });
+    }
+    if (args.size() > 6 && args.at(6) == QLatin1String("supout")) {
+        TUOutBillSupply out;
+        const QString bill = QStringLiteral("O1");
+        return postInTurn(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), bill,
+                          [&](bool post) { return post ? out.PostBill(bill, true) : out.UnpostBill(bill, true); });
+    }
+    if (args.size() > 7 && args.at(6) == QLatin1String("checkone"))
+        return TUCheckBill().PostBill(args.at(7)) ? 0 : 5;
+    if (args.size() > 6 && args.at(6) == QLatin1String("check")) {
+        TUCheckBill check;
+        const QString bill = QStringLiteral("K1");
+        return postInTurn(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), bill,
+                          [&](bool post) { return post ? check.PostBill(bill) : check.UnpostBill(bill); });
     }
     TUMoveBill move;
     if (args.size() > 6)

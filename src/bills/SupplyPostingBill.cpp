@@ -1,0 +1,93 @@
+#include "SupplyPostingBill.h"
+
+#include "Globals.h"
+#include "SqlServices.h"
+#include "StockLookups.h"
+
+#include <QSqlQuery>
+
+TSupplyPostingBill::TSupplyPostingBill(QString headerTable, QString lineTable, QString billKind,
+                                       QString priceColumn, PostingPrompt* prompt)
+    : TPostingBill(std::move(headerTable), std::move(lineTable), QStringLiteral("MatIOID"), std::move(billKind),
+                   prompt),
+      m_priceColumn(std::move(priceColumn))
+{
+}
+
+QList<TSupplyPostingBill::Group> TSupplyPostingBill::ReadGroups(const QString& MatIOID) const
+{
+    // Table and column names are this class's own, never input.
+    QString sql = QStringLiteral("SELECT l.MatID, MAX(m.Code), MAX(m.Model), MAX(l.LocateID), "
+                                 "MAX(COALESCE(l.Model3, '')), MAX(COALESCE(l.SOID, '')), COALESCE(SUM(l.Qty), 0), "
+                                 "COALESCE(SUM(l.PackQty), 0), COALESCE(SUM(l.Total), 0), MAX(l.%1), "
+                                 "MAX(h.RedBill), MAX(h.FillDate)")
+                      .arg(m_priceColumn);
+    sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
+    sql += QStringLiteral(" FROM %1 l JOIN %2 h ON h.MatIOID = l.MatIOID JOIN MMF m ON m.MatID = l.MatID "
+                          "WHERE l.MatIOID = ?")
+               .arg(LineTable(), HeaderTable());
+    QString keys = QStringLiteral("l.MatID, l.LocateID");
+    if (gSettings.OptUseModel3)
+        keys += QStringLiteral(", COALESCE(l.Model3, '')");
+    if (gSettings.OptStockSOID)
+        keys += QStringLiteral(", COALESCE(l.SOID, '')");
+    sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
+
+    QSqlQuery q = OpenPassedOn(sql, {MatIOID});
+    QList<Group> groups;
+    while (q.next()) {
+        Group g;
+        g.MatID = TrimmedAt(q, 0);
+        g.Code = TrimmedAt(q, 1);
+        g.Model = TrimmedAt(q, 2);
+        g.LocateID = TrimmedAt(q, 3);
+        g.Model3 = TrimmedAt(q, 4);
+        g.SOID = TrimmedAt(q, 5);
+        g.Qty = Money::fromVariant(q.value(6));
+        g.PackQty = Money::fromVariant(q.value(7));
+        g.Total = Money::fromVariant(q.value(8));
+        g.Price = Money::fromVariant(q.value(9));
+        g.RedBill = TrimmedAt(q, 10);
+        g.FillDate = TrimmedAt(q, 11);
+        g.Sizes = SizesAt(q, 12);
+        groups << std::move(g);
+    }
+    return groups;
+}
+
+QString TSupplyPostingBill::Goods(const Group& g)
+{
+    return QStringLiteral("货号:%1,颜色:%2").arg(g.Code, g.Model);
+}
+
+QList<Money> TSupplyPostingBill::StockSums(const QList<Group>& groups)
+{
+    QList<StockKey> keys;
+    for (const Group& g : groups)
+        keys << StockKey{g.MatID, g.Model, g.Model3, g.LocateID, g.SOID};
+    return GetStockQtys(keys);
+}
+
+TPostingBill::StockRows TSupplyPostingBill::LockRows(const Group& g) const
+{
+    return LockStockRows(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID);
+}
+
+void TSupplyPostingBill::ChangeStock(const Group& g, int sign, const CostRule& cost, bool writeSOID,
+                                     const StockRows& locked) const
+{
+    const Money k = Money::fromInt(sign);
+    StockChange c;
+    c.MatID = g.MatID;
+    c.LocateID = g.LocateID;
+    c.Model = g.Model;
+    c.Model3 = g.Model3;
+    c.SOID = g.SOID;
+    c.WriteSOID = writeSOID;
+    c.Qty = g.Qty * k;
+    c.PackQty = gSettings.OptPackUnit ? g.PackQty * k : Money();
+    for (const Money& s : g.Sizes)
+        c.Sizes << s * k;
+    c.Cost = cost;
+    ChangeStockRow(c, locked);
+}

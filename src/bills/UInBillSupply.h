@@ -1,0 +1,28 @@
+#pragma once
+// Posting of the distribution stock-in that a shop writes when it signs for a
+// supply bill: the goods go into the shop's stock rows at the weighted-average
+// cost. A red bill (goods the shop sends back) must find them in its stock,
+// whatever negative stock allows. Unposting (the signature withdrawn) takes
+// them out again.
+
+#include "SupplyPostingBill.h"
+
+class TUInBillSupply : public TSupplyPostingBill {
+public:
+    explicit TUInBillSupply(PostingPrompt* prompt = nullptr);
+
+    // True when posted (unposted) and, with OwnTransaction, committed (inside
+    // a transaction the caller has open, joined to it); false after a refusal
+    // that has been shown (a bill without lines: without a message); a failed
+    // statement raises SqlError, rolled back when the call owns its
+    // transaction.
+    bool PostBill(const QString& MatIOID, bool OwnTransaction);
+    bool UnpostBill(const QString& MatIOID, bool OwnTransaction);
+
+private:
+    bool Post(const QString& MatIOID, bool own, bool posting);
+    // Posting a red bill: refused, with its message, when the shop lacks what it sends back.
+    bool RedShort(const Group& g, const Money& stock);
+    // Unposting: the goods taken back out must be in stock, or negative stock accepted.
+    Shortage TestUnposting(const Group& g, const Money& stock, bool insideTransaction, const QString& MatIOID);
+};
