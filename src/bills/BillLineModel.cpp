@@ -257,7 +257,7 @@ void BillLineModel::RecalcRow(int row, const QList<LineGridColumn>& grid) const
     if (m_lines.hasField(QStringLiteral("CostTotal")))
         m_lines.setValue(row, QStringLiteral("CostTotal"), plain(q * c));
     Money total = q * p;
-    if (gSettings.OptDiscountType == QLatin1String("打折时计算金额"))
+    if (gSettings.OptDiscountType == QStringLiteral("打折时计算金额"))
         total = total * d / Money::fromInt(100);
     m_lines.setValue(row, QStringLiteral("Total"), total.toString(2));
     m_lines.setValue(row, QStringLiteral("QuoteTotal"), plain(q * t));
@@ -356,26 +356,34 @@ void BillLineModel::UniteLines() const
     if (!m_lines.isOpen())
         return;
     CachedTableModel::Suspend quiet(m_lines);
-    QStringList key{QStringLiteral("Code"), QStringLiteral("Model")};
+    QStringList keyNames{QStringLiteral("Code"), QStringLiteral("Model")};
     if (gSettings.OptStockSOID)
-        key << QStringLiteral("SOID");
+        keyNames << QStringLiteral("SOID");
     else if (gSettings.OptUseModel3)
-        key << QStringLiteral("Model3");
-    QStringList summed{QStringLiteral("Qty"),   QStringLiteral("PackQty"), QStringLiteral("ChkQty"),
-                       QStringLiteral("ChkPackQty"), QStringLiteral("LossQty"), QStringLiteral("Total"),
-                       QStringLiteral("QuoteTotal"), QStringLiteral("ChkCostTotal")};
+        keyNames << QStringLiteral("Model3");
+    QStringList summedNames{QStringLiteral("Qty"),        QStringLiteral("PackQty"), QStringLiteral("ChkQty"),
+                            QStringLiteral("ChkPackQty"), QStringLiteral("LossQty"), QStringLiteral("Total"),
+                            QStringLiteral("QuoteTotal"), QStringLiteral("ChkCostTotal")};
     for (int i = 1; i <= sizeWidth(); ++i)
         for (const char* prefix : {"Size", "ChkSize", "LossSize"})
-            summed << QString::fromLatin1(prefix) + QString::number(i);
-    summed.erase(std::remove_if(summed.begin(), summed.end(), [&](const QString& f) { return !m_lines.hasField(f); }),
-                 summed.end());
+            summedNames << QString::fromLatin1(prefix) + QString::number(i);
+    // Columns by position: the engines spell the names differently.
+    QList<int> key, summed;
+    for (const QString& f : keyNames)
+        key << m_lines.fieldColumn(f);
+    for (const QString& f : summedNames)
+        if (m_lines.hasField(f))
+            summed << m_lines.fieldColumn(f);
 
-    const QStringList& fields = m_lines.fieldNames();
-    QList<QVariantMap> work;
-    auto sameKey = [&](const QVariantMap& w, int row) {
+    const int columns = int(m_lines.fieldNames().size());
+    auto cell = [&](int row, int column) {
+        return column < 0 ? QString() : m_lines.data(m_lines.index(row, column)).toString();
+    };
+    QList<QVector<QVariant>> work;
+    auto sameKey = [&](const QVector<QVariant>& w, int row) {
         for (int k = 0; k < key.size(); ++k) {
-            const QString mine = w.value(key[k]).toString();
-            const QString theirs = text(row, key[k]);
+            const QString mine = key[k] < 0 ? QString() : w[key[k]].toString();
+            const QString theirs = cell(row, key[k]);
             // The last key column matches by its beginning.
             const bool match = k + 1 < key.size() ? mine.compare(theirs, Qt::CaseInsensitive) == 0
                                                   : mine.startsWith(theirs, Qt::CaseInsensitive);
@@ -385,24 +393,26 @@ void BillLineModel::UniteLines() const
         return true;
     };
     for (int row = 0; row < m_lines.rowCount(); ++row) {
-        auto found = std::find_if(work.begin(), work.end(), [&](const QVariantMap& w) { return sameKey(w, row); });
+        auto found = std::find_if(work.begin(), work.end(), [&](const QVector<QVariant>& w) { return sameKey(w, row); });
         if (found == work.end()) {
-            QVariantMap copy;
-            for (const QString& f : fields)
-                copy.insert(f, m_lines.value(row, f));
+            QVector<QVariant> copy(columns);
+            for (int c = 0; c < columns; ++c)
+                copy[c] = m_lines.data(m_lines.index(row, c));
             work << copy;
             continue;
         }
-        for (const QString& f : summed) {
-            const QString add = text(row, f).trimmed();
-            if (add.isEmpty())
-                continue;
-            (*found)[f] = plain(Money::fromString(found->value(f).toString()) + Money::fromString(add));
+        for (int c : summed) {
+            const QString add = cell(row, c).trimmed();
+            if (!add.isEmpty())
+                (*found)[c] = plain(Money::fromString((*found)[c].toString()) + Money::fromString(add));
         }
     }
     m_lines.removeAllRows();
-    for (const QVariantMap& w : work)
-        m_lines.appendRow(w);
+    for (const QVector<QVariant>& w : work) {
+        const int row = m_lines.appendRow({});
+        for (int c = 0; c < columns; ++c)
+            m_lines.setData(m_lines.index(row, c), w[c]);
+    }
 }
 
 bool BillLineModel::InsertRecordBySQL(const CachedTableModel& data, int row, const QString& insertStatement)
@@ -426,7 +436,7 @@ bool BillLineModel::InsertRecordBySQL(const CachedTableModel& data, int row, con
         columns << name;
         marks << QStringLiteral("?");
         if (!data.hasField(name)) {
-            values << QString();
+            values << QStringLiteral("");
             continue;
         }
         const int type = data.fieldType(name);
@@ -445,8 +455,10 @@ bool BillLineModel::InsertRecordBySQL(const CachedTableModel& data, int row, con
                 values << value;
             else
                 values << BindableValue(QVariant::fromValue(Money::fromString(value)));
+        } else if (value.isEmpty() && (type == QMetaType::QDate || type == QMetaType::QDateTime)) {
+            values << QVariant(); // no date
         } else {
-            values << value;
+            values << (value.isNull() ? QStringLiteral("") : value); // empty text, not NULL
         }
     }
     const QString sql = head + columns.join(QLatin1Char(',')) + QStringLiteral(")Values(") + marks.join(QLatin1Char(',')) +

@@ -45,7 +45,8 @@ inline void Goods(const QString& matId, const QString& code, const QVariantMap& 
     QVariantMap v = more;
     v.insert(QStringLiteral("MatID"), matId);
     v.insert(QStringLiteral("Code"), code);
-    v.insert(QStringLiteral("KeyMatID"), matId);
+    if (!v.contains(QStringLiteral("KeyMatID")))
+        v.insert(QStringLiteral("KeyMatID"), matId);
     if (!v.contains(QStringLiteral("Name")))
         v.insert(QStringLiteral("Name"), QStringLiteral("货品") + code);
     InsertRow(QStringLiteral("MMF"), v);

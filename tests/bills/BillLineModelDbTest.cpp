@@ -88,7 +88,8 @@ TEST_F(BillLineModelTest, StatementRowsReportEditsUnlessSuspended)
         CachedTableModel::Suspend quiet(model);
         model.setValue(0, "Qty", "3");
     }
-    EXPECT_EQ(seen, QStringList{"Qty"});
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].toUpper(), "QTY");
     model.removeAllRows();
     EXPECT_EQ(model.rowCount(), 0);
 }
@@ -204,6 +205,9 @@ TEST_F(BillLineModelTest, FillFromGoodsTakesTheGoodsPriceAndStock)
     EXPECT_EQ(at(row, "Total"), "60");
     EXPECT_EQ(at(row, "QuoteTotal"), "240");
     EXPECT_EQ(at(row, "Des"), "备注");
+    stock("000001", "01", "5");
+    lines.RefreshLineStock();
+    EXPECT_EQ(at(row, "LocateQty"), "12");
 
     // By style code, with the retail price and one scanned piece of size 2.
     const int scanned = line({{"KCode", "A1"}});
@@ -293,8 +297,8 @@ TEST_F(BillLineModelTest, UniteLinesAndInsertRecordBySQL)
 TEST_F(BillLineModelTest, InsertRecordBySQLWritesBooleansAsNumbers)
 {
     ExecuteSQL("CREATE TABLE BoolProbe (MatIOID VARCHAR(30), Flag BOOLEAN)");
-    ExecuteSQL("INSERT INTO BoolProbe VALUES ('IN1', ?)", {true});
-    ExecuteSQL("INSERT INTO BoolProbe VALUES ('IN2', ?)", {false});
+    ExecuteSQL("INSERT INTO BoolProbe VALUES ('IN1', TRUE)");
+    ExecuteSQL("INSERT INTO BoolProbe VALUES ('IN2', FALSE)");
     CachedTableModel header{QString(), QString(), {}};
     ASSERT_TRUE(header.openStatement(SqlCondition("SELECT MatIOID, Flag AS InputTax FROM BoolProbe ORDER BY MatIOID")));
     ASSERT_EQ(header.fieldType("InputTax"), int(QMetaType::Bool));

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 
 using namespace BillLineFixture;
 
