@@ -7,6 +7,7 @@
 #include "StockLookups.h"
 #include "TreeTable.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -425,12 +426,16 @@ bool BillLineModel::InsertRecordBySQL(const CachedTableModel& data, int row, con
     if (open < 0 || close < open)
         return false;
     const QString head = statement.left(open + 1).trimmed();
+    // The statement is the program's own text: "INSERT INTO <table>(" and plain column names, nothing else.
+    static const QRegularExpression headForm(QStringLiteral("^INSERT\\s+INTO\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*\\($"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!headForm.match(head).hasMatch())
+        return false;
     const QStringList names = statement.mid(open + 1, close - open - 1).split(QLatin1Char(','));
     SqlParams values;
     QStringList columns, marks;
     for (const QString& raw : names) {
         const QString name = raw.trimmed();
-        // The column list is the program's own text; anything else is refused.
         if (!IsPlainIdentifier(name))
             return false;
         columns << name;

@@ -291,6 +291,10 @@ TEST_F(BillLineModelTest, UniteLinesAndInsertRecordBySQL)
     CachedTableModel closed{QString(), QString(), {}};
     EXPECT_FALSE(BillLineModel::InsertRecordBySQL(closed, 0, LineInsert()));
     EXPECT_FALSE(BillLineModel::InsertRecordBySQL(model, 0, "  "));
+    // Only an insert with plain column names runs.
+    EXPECT_FALSE(BillLineModel::InsertRecordBySQL(model, 0, "DELETE FROM MatINList; INSERT INTO MatINList(MatID)"));
+    EXPECT_FALSE(BillLineModel::InsertRecordBySQL(model, 0, "INSERT INTO MatINList(MatID, Des || 'x')"));
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MatINList"), "2");
 }
 
 // A Boolean is written as 1 or 0.

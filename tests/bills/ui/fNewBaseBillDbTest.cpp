@@ -251,6 +251,18 @@ TEST_F(NewBaseBillWindow, LineWarehouseStaysInTheBillsSubtree)
         if (*c.message)
             EXPECT_EQ(at(row, "LocateNM"), "总仓");
     }
+
+    // The warehouse ellipsis picks from the tree; the pick is checked the same way.
+    const int row = newLine();
+    for (const char* pick : {"109", "201"}) {
+        LocatePicker() = [pick](QWidget*) { return QString::fromLatin1(pick); };
+        w->SetCurrent(row, "LocateID");
+        w->dbgrdDataEditButtonClick();
+    }
+    LocatePicker() = [](QWidget*) { return QString(); };
+    EXPECT_EQ(at(row, "LocateID"), "101");
+    EXPECT_EQ(at(row, "LocateNM"), "总仓");
+    EXPECT_EQ(msgs.last(), "明细仓库必须是主仓库下的某库位");
 }
 
 TEST_F(NewBaseBillWindow, StateLabelLocksTheBill)
