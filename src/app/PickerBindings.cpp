@@ -3,8 +3,10 @@
 #include "PickerHooks.h"
 
 #include "Globals.h"
+#include "fBaseDataMMFEx.h"
 #include "fDept.h"
 #include "fLocate.h"
+#include "fSeries.h"
 #include "fSubject.h"
 
 namespace {
@@ -20,6 +22,23 @@ QString PickWithTree(QWidget* parent)
     return gDialog.PickedValue;
 }
 
+QStringList PickGoods(QWidget* parent, const QString& searchText, const QString& stockLocateId)
+{
+    TfrmBaseDataMMFEx w(parent);
+    w.SetUp(QStringLiteral("货品清单"), QStringLiteral("Code"), QStringLiteral("Code"), 0, QStringLiteral("MMF"));
+    w.SearchText = searchText;
+    w.StockLocateId = stockLocateId;
+    gDialog.PickedValue.clear();
+    gDialog.PickValues.clear();
+    gDialog.PickCount = 0;
+    w.exec();
+    if (gDialog.PickCount >= 2)
+        return gDialog.PickValues.mid(0, gDialog.PickCount);
+    if (!gDialog.PickedValue.isEmpty())
+        return {gDialog.PickedValue};
+    return {};
+}
+
 } // namespace
 
 void BindProgramPickers()
@@ -27,4 +46,6 @@ void BindProgramPickers()
     LocatePicker() = PickWithTree<TfrmLocate>;
     DeptPicker() = PickWithTree<TfrmDept>;
     SubjectPicker() = PickWithTree<TfrmSubject>;
+    SeriesPicker() = PickWithTree<TfrmSeries>;
+    GoodsPicker() = PickGoods;
 }

@@ -4,7 +4,10 @@
 #include "Schema.h"
 #include "SqlServices.h"
 
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
 #include <optional>
 
 CachedTableModel::CachedTableModel(QString table, QString keyColumn, QStringList columns, QObject* parent)
@@ -45,6 +48,45 @@ bool CachedTableModel::open(const SqlCondition& where, const QString& orderBy)
     return m_open;
 }
 
+bool CachedTableModel::openStatement(const SqlCondition& select)
+{
+    beginResetModel();
+    m_statementMode = true;
+    m_where = select;
+    m_order.clear();
+    m_key.clear();
+    m_rows.clear();
+    m_deleted.clear();
+    m_columns.clear();
+    m_types.clear();
+    m_titles.clear();
+    m_readOnly.clear();
+    m_open = false;
+    QSqlQuery q = NewQuery();
+    if (OpenQuerySQL(q, select.sql, select.params)) {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) {
+            m_columns << rec.fieldName(i);
+            m_types << rec.field(i).metaType().id();
+        }
+        while (q.next()) {
+            Row r;
+            for (int i = 0; i < m_columns.size(); ++i)
+                r.values << QVariant(FieldText(q, i));
+            m_rows << r;
+        }
+        m_open = true;
+    }
+    endResetModel();
+    return m_open;
+}
+
+int CachedTableModel::fieldType(const QString& field) const
+{
+    const int c = fieldColumn(field);
+    return c >= 0 && c < m_types.size() ? m_types[c] : int(QMetaType::QString);
+}
+
 bool CachedTableModel::hasPendingChanges() const
 {
     if (!m_deleted.isEmpty())
@@ -57,6 +99,8 @@ bool CachedTableModel::hasPendingChanges() const
 
 bool CachedTableModel::applyChanges()
 {
+    if (m_statementMode)
+        return false;
     try {
         DbTransaction tx;
         if (!m_deleted.isEmpty()) {
@@ -88,7 +132,12 @@ bool CachedTableModel::applyChanges()
 
 int CachedTableModel::appendRow(const QVariantMap& values)
 {
-    const int row = int(m_rows.size());
+    return insertRowAt(int(m_rows.size()), values);
+}
+
+int CachedTableModel::insertRowAt(int row, const QVariantMap& values)
+{
+    row = std::clamp(row, 0, int(m_rows.size()));
     beginInsertRows({}, row, row);
     Row r;
     r.values.resize(m_columns.size());
@@ -98,7 +147,7 @@ int CachedTableModel::appendRow(const QVariantMap& values)
             r.values[c] = it.value();
     }
     r.dirty = true;
-    m_rows << r;
+    m_rows.insert(row, r);
     endInsertRows();
     return row;
 }
@@ -115,6 +164,18 @@ bool CachedTableModel::removeRowAt(int row)
     return true;
 }
 
+void CachedTableModel::removeAllRows()
+{
+    if (m_rows.isEmpty())
+        return;
+    beginRemoveRows({}, 0, int(m_rows.size()) - 1);
+    for (const Row& r : m_rows)
+        if (r.key.isValid())
+            m_deleted << r.key;
+    m_rows.clear();
+    endRemoveRows();
+}
+
 int CachedTableModel::fieldColumn(const QString& field) const
 {
     for (int i = 0; i < m_columns.size(); ++i)
@@ -128,7 +189,7 @@ QVariant CachedTableModel::value(int row, const QString& field) const
     int c = fieldColumn(field);
     if (row < 0 || row >= m_rows.size())
         return {};
-    if (field.compare(m_key, Qt::CaseInsensitive) == 0)
+    if (!m_key.isEmpty() && field.compare(m_key, Qt::CaseInsensitive) == 0)
         return m_rows[row].key;
     return c < 0 ? QVariant() : m_rows[row].values[c];
 }
@@ -176,6 +237,8 @@ bool CachedTableModel::setData(const QModelIndex& index, const QVariant& value, 
     r.values[index.column()] = value;
     r.dirty = true;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    if (m_suspended == 0)
+        emit fieldChanged(index.row(), m_columns[index.column()]);
     return true;
 }
 

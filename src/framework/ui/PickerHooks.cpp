@@ -26,3 +26,15 @@ CodePicker& SubjectPicker()
     static CodePicker picker = nothingPicked();
     return picker;
 }
+
+CodePicker& SeriesPicker()
+{
+    static CodePicker picker = nothingPicked();
+    return picker;
+}
+
+GoodsPickerFn& GoodsPicker()
+{
+    static GoodsPickerFn picker = [](QWidget*, const QString&, const QString&) { return QStringList(); };
+    return picker;
+}

@@ -1,9 +1,10 @@
 #pragma once
-// How the administration and options windows pick a warehouse, department or
-// subject. The program binds the hooks to the code trees in picker mode; each
+// How the windows pick a warehouse, department, subject, goods category or
+// goods. The program binds the hooks to the code trees in picker mode; each
 // returns the picked code, empty when nothing was picked (so, until bound).
 // Tests set their own.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -13,3 +14,12 @@ using CodePicker = std::function<QString(QWidget* parent)>;
 CodePicker& LocatePicker();
 CodePicker& DeptPicker();
 CodePicker& SubjectPicker();
+CodePicker& SeriesPicker();
+
+// The multi-select goods picker over the goods list, searching searchText at
+// once and showing the stock of stockLocateId. The picked codes: the ticked
+// ones in list order when two or more were ticked, else the focused one;
+// empty when nothing was picked.
+using GoodsPickerFn =
+    std::function<QStringList(QWidget* parent, const QString& searchText, const QString& stockLocateId)>;
+GoodsPickerFn& GoodsPicker();
