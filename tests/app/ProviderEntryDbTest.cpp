@@ -16,8 +16,10 @@ TEST_F(ProviderEntry, TheEntryOpensTheListAndItsEditorUnderTheRight)
 {
     MsgRecorder msgs;
     TMainForm* f = makeForm();
+    f->show();
     f->RunEntry(*FindMainMenuEntry("actProvider"));
-    EXPECT_EQ(msgs.last(), "对不起,你没有操作本功能的权限!");
+    EXPECT_TRUE(msgs.last().startsWith("对不起,你没有操作本功能的权限!")) << qPrintable(msgs.last());
+    EXPECT_EQ(f->findChild<TfrmProvList*>(), nullptr);
 
     grant("Provider", "供应商档案,新增,保存,");
     f->RunEntry(*FindMainMenuEntry("actProvider"));

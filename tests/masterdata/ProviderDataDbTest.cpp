@@ -1,4 +1,5 @@
 #include "../masterdata/LocateFixtures.h"
+#include "FormStyle.h"
 #include "Globals.h"
 #include "ListQuery.h"
 #include "Money.h"
@@ -9,6 +10,7 @@
 #include "TestDb.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -332,4 +334,25 @@ TEST_F(ProviderDataDb, PinyinRegenerationRewritesTheMnemonicsInOneGo)
     EXPECT_EQ(field("A", "PYDM"), "HXFZ");
     EXPECT_EQ(field("B", "PYDM"), "LTCO");
     EXPECT_EQ(msgs.count(), 0);
+}
+
+TEST_F(ProviderDataDb, AFreshAccountSetDeliversWhatTheListNeeds)
+{
+    const QString node = LookupFieldValue("FunctionEx", "FunctionID", "Provider", "TreeID");
+    ASSERT_FALSE(node.isEmpty());
+    for (const char* button : {"新增", "修改", "删除", "查找", "格式", "修改编号", "打印", "导出", "生成拼音", "保存"})
+        EXPECT_TRUE(SQLHasRows("SELECT FunctionID FROM FunctionEx WHERE TreeID LIKE ? AND TreeID <> ? AND Name = ?",
+                               {node + "%", node, QString::fromUtf8(button)}))
+            << button;
+    const QStringList fields = FormStyle::GetVisibleFieldNames(ProvListData::kLayout);
+    ASSERT_GE(fields.size(), 2);
+    EXPECT_EQ(fields.mid(0, 2), QStringList({"ProviderID", "Name"}));
+    // Every field of the layout is a column of the list statement.
+    const SqlCondition s = ProvListData::ListStatement(false).Assemble();
+    QSqlQuery q = NewQuery();
+    ASSERT_TRUE(OpenQuerySQL(q, s.sql, s.params));
+    for (const QString& f : fields)
+        EXPECT_GE(q.record().indexOf(f), 0) << qPrintable(f);
+    EXPECT_EQ(LookupFieldValue("TranType", "TranTypeID", "000", "TranTypeID"), "000");
+    EXPECT_EQ(LookupFieldValue("TranFee", "TranFeeID", "000", "TranFeeID"), "000");
 }

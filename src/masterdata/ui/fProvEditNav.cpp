@@ -11,7 +11,6 @@
 #include "fLocate.h"
 #include "fSubject.h"
 
-#include <QApplication>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -338,6 +337,7 @@ bool TfrmProvEditNav::SaveRecord()
     edtID->setText(rec.ProviderID);
     m_loading = false;
     edtID->setEnabled(false);
+    setWindowTitle(QStringLiteral("供应商档案(修改)"));
     p_bIsModified = false;
     ShowMsgBox(QStringLiteral("供应商数据保存成功!"), MB_OK | MB_ICONINFORMATION);
     return true;

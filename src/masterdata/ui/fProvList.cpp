@@ -13,6 +13,7 @@
 #include "ZEdit.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -37,6 +38,7 @@ TfrmProvList::TfrmProvList(QWidget* parent) : TfrmBaseList(parent)
     btnPrint->disconnect(this);
     btnPrint->setMenu(PrintPanel);
     btnPrint->setPopupMode(QToolButton::InstantPopup);
+    btnPrint->installEventFilter(this);
 
     AddPopupItem(PopupMenu1, this, QStringLiteral("格式设置"), QKeySequence(Qt::Key_F7), [this] { btnFormatClick(); });
     connect(btnFormat, &QToolButton::clicked, this, [this] { btnFormatClick(); });
@@ -170,4 +172,12 @@ void TfrmProvList::EnvelopeClick()
     QApplication::restoreOverrideCursor();
     if (opened)
         rpt.Preview(this);
+}
+
+bool TfrmProvList::eventFilter(QObject* watched, QEvent* event)
+{
+    // The print panel shows as soon as the mouse is over 打印.
+    if (watched == btnPrint && event->type() == QEvent::Enter && btnPrint->isEnabled() && !PrintPanel->isVisible())
+        PrintPanel->popup(btnPrint->mapToGlobal(QPoint(btnPrint->width(), 0)));
+    return TfrmBaseList::eventFilter(watched, event);
 }

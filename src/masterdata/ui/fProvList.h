@@ -37,6 +37,7 @@ public:
 
 protected:
     void FormCreate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The code in column 0 of the current row; empty on the totals row.

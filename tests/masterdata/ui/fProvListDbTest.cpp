@@ -10,7 +10,10 @@
 #include "TestUser.h"
 #include "WindowOpener.h"
 #include "ZEdit.h"
+#include "ZListView.h"
 #include "ZStringGrid.h"
+#include "fBaseData.h"
+#include "fCityEx.h"
 #include "fEditNumber.h"
 #include "fProvEditNav.h"
 #include "fProvEnvRpt.h"
@@ -32,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -204,6 +208,7 @@ TEST_F(ProvWindows, NewProviderGetsItsSerialCodeAndTheListReloads)
     EXPECT_EQ(msgs.last(), "供应商数据保存成功!");
     EXPECT_EQ(ed->edtID->text(), "00001");
     EXPECT_FALSE(ed->edtID->isEnabled());
+    EXPECT_EQ(ed->windowTitle(), "供应商档案(修改)");
     EXPECT_EQ(field("00001", "Name"), "白云鞋业");
     EXPECT_EQ(field("00001", "Operator"), "李四");
     EXPECT_EQ(field("00001", "PYDM"), "BYXY");
@@ -220,6 +225,7 @@ TEST_F(ProvWindows, NewProviderGetsItsSerialCodeAndTheListReloads)
     ed->btnSave->click();
     EXPECT_EQ(field("00001", "SubjectID"), "1001");
     EXPECT_EQ(ed->edtID->text(), "电脑流水号");
+    EXPECT_EQ(ed->windowTitle(), "供应商档案(新增)");
     EXPECT_TRUE(ed->edtNM->text().isEmpty());
     EXPECT_TRUE(ed->g_bIsNew);
 }
@@ -468,4 +474,42 @@ TEST_F(ProvWindows, TheAdministratorRegeneratesMnemonicsFromTheNames)
     EXPECT_EQ(msgs.last(), "拼音代码升级成功!");
     EXPECT_EQ(field("P1", "PYDM"), "HXFZ");
     EXPECT_EQ(field("P3", "PYDM"), "LTZY");
+}
+
+TEST_F(ProvWindows, PickersFillTheFocusedBox)
+{
+    ExecuteSQL("INSERT INTO City (CityID, TreeID, Name) VALUES ('01', '101', '华东')");
+    auto ed = openEditor();
+    // The code tables return the name, the region tree its code.
+    ed->edtProvType->setFocus();
+    QTimer::singleShot(0, [] {
+        auto* w = qobject_cast<TfrmBaseData*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), "供应商类型");
+        ASSERT_GE(w->lvwData->topLevelItemCount(), 1);
+        w->lvwData->setCurrentItem(w->lvwData->topLevelItem(0));
+        w->btnOK->click();
+    });
+    QTest::keyClick(ed->edtProvType, Qt::Key_F2);
+    EXPECT_EQ(ed->edtProvType->text(), "普通供应商");
+
+    ed->edtArea->setFocus();
+    QTimer::singleShot(0, [] {
+        auto* tree = qobject_cast<TfrmCityEx*>(QApplication::activeModalWidget());
+        ASSERT_NE(tree, nullptr);
+        tree->SelectCode("01");
+        tree->btnExit->click();
+    });
+    QTest::keyClick(ed->edtArea, Qt::Key_F2);
+    EXPECT_EQ(ed->edtArea->text(), "01");
+    EXPECT_EQ(ed->edtCity->text(), "华东");
+
+    // The subject opens by double-click only; typing into a picked box is refused.
+    ed->edtSubjectID->setFocus();
+    QTest::keyClick(ed->edtSubjectID, Qt::Key_F2);
+    EXPECT_TRUE(ed->edtSubjectID->text().isEmpty());
+    msgs.clear();
+    QTest::keyClick(ed->edtPayType, Qt::Key_A);
+    EXPECT_EQ(msgs.last(), "此输入框不能录入,双击或按F2可选择数据!");
+    EXPECT_TRUE(ed->edtPayType->text().isEmpty());
 }
