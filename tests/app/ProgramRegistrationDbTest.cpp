@@ -25,10 +25,11 @@ TEST(ProgramRegistrationList, SchemaModulesAndWindowBindings)
         previousOrder = m.order;
     }
     EXPECT_EQ(modules, QStringList({"core", "locate", "dept", "rights", "subject", "mainmenu", "framework_layouts", "framework_find",
-                                    "masterdata", "bills", "bills_pick"}));
+                                    "masterdata", "provider", "bills", "bills_pick"}));
 
     EXPECT_EQ(ProgramWindows().Names(), QStringList({"actAbout", "actBaseSys", "actFunction", "actLocate",
-                                                     "actLocateShop", "actPayType", "actSeries", "actUser"}));
+                                                     "actLocateShop", "actPayType", "actProvider", "actSeries",
+                                                     "actUser"}));
     // A binding for a name the menu table does not list would never be reachable.
     for (const QString& name : ProgramWindows().Names())
         EXPECT_TRUE(FindMainMenuEntry(name)) << qPrintable(name);

@@ -1,6 +1,8 @@
 #include "HotLink.h"
 
+#include <QDesktopServices>
 #include <QEnterEvent>
+#include <QRegularExpression>
 
 THotLink::THotLink(QWidget* parent)
     : QLabel(parent)
@@ -48,4 +50,34 @@ void THotLink::leaveEvent(QEvent* e)
         f.setUnderline(false);
         setFont(f);
     }
+}
+
+QUrl OpenableLinkUrl(const QString& text, LinkKind kind)
+{
+    QString t = text.trimmed();
+    if (kind == LinkKind::Mail) {
+        if (t.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+            t = t.mid(7);
+        static const QRegularExpression address(QStringLiteral("^[^\\s@/\\\\:?#]+@[^\\s@/\\\\:?#]+\\.[^\\s@/\\\\:?#]+$"));
+        return address.match(t).hasMatch() ? QUrl(QStringLiteral("mailto:") + t) : QUrl();
+    }
+    if (t.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        t.prepend(QStringLiteral("http://"));
+    const QUrl url(t, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    return url;
+}
+
+std::function<bool(const QUrl&)>& LinkOpener()
+{
+    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return opener;
+}
+
+bool OpenTypedLink(const QString& text, LinkKind kind)
+{
+    const QUrl url = OpenableLinkUrl(text, kind);
+    return url.isValid() && LinkOpener() && LinkOpener()(url);
 }

@@ -1,0 +1,482 @@
+#include "fProvEditNav.h"
+
+#include "Globals.h"
+#include "HotLink.h"
+#include "Money.h"
+#include "MsgBox.h"
+#include "SqlError.h"
+#include "ZEdit.h"
+#include "fBaseData.h"
+#include "fCityEx.h"
+#include "fLocate.h"
+#include "fSubject.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QString kPickHint = QStringLiteral("按F2或双击可选择,按Tab移动");
+
+QString lookedUp(const std::function<QString()>& lookup)
+{
+    try {
+        return lookup();
+    } catch (const SqlError&) {
+        return {};
+    }
+}
+
+} // namespace
+
+TfrmProvEditNav::TfrmProvEditNav(QWidget* parent)
+    : TfrmBaseDataNav(parent)
+    , CodeRule(PartnerCodeRule::Provider())
+{
+    setObjectName(QStringLiteral("frmProvEditNav"));
+    setWindowTitle(QStringLiteral("供应商档案"));
+    resize(760, 660);
+    lblTitle->setText(QStringLiteral("供应商档案"));
+    Label1->setText(QStringLiteral("供应商编号"));
+    Label11->setText(QStringLiteral("供应商全称"));
+    Label24->setText(QStringLiteral("供应商简称"));
+    btnNew->setToolTip(QStringLiteral("填写新单据 Ctrl+N"));
+    for (QToolButton* b : {btnNowPage, btnCopy, btnPaste})
+        b->hide();
+
+    const int l = 16, r = 400;
+    edtLinkNM = addBox("edtLinkNM", QStringLiteral("联  系  人"), l, 128);
+    edtTEl = addBox("edtTEl", QStringLiteral("电    话"), l, 156);
+    edtFax = addBox("edtFax", QStringLiteral("传      真"), l, 184);
+    edtEmail = addBox("edtEmail", QString(), l, 212);
+    edtHttp = addBox("edtHttp", QString(), l, 240);
+    edtAddress = addBox("edtAddress", QStringLiteral("地      址"), l, 268);
+    edtZip = addBox("edtZip", QStringLiteral("邮    编"), l, 296);
+    edtProvType = addBox("edtProvType", QStringLiteral("供应商类型..."), l, 324);
+    edtPurchase = addBox("edtPurchase", QStringLiteral("采 购 员..."), l, 352);
+    edtPayType = addBox("edtPayType", QStringLiteral("结算方式..."), l, 380);
+    edtArea = addBox("edtArea", QStringLiteral("所处地区..."), l, 408, 80);
+    edtCity = addBox("edtCity", QString(), 190, 408, 120);
+    edtTaxNumber = addBox("edtTaxNumber", QStringLiteral("税    号"), r, 128);
+    edtBank = addBox("edtBank", QStringLiteral("开户银行"), r, 156);
+    edtAccount = addBox("edtAccount", QStringLiteral("帐    号"), r, 184);
+    edtDisCount = addBox("edtDisCount", QStringLiteral("折扣率(%)"), r, 212);
+    edtCredit = addBox("edtCredit", QStringLiteral("资信额度"), r, 240);
+    edtReturnRate = addBox("edtReturnRate", QStringLiteral("退 货 率%"), r, 268);
+    edtExchRate = addBox("edtExchRate", QStringLiteral("换 货 率%"), r, 296);
+    edtQuality = addBox("edtQuality", QStringLiteral("质量考核分"), r, 324);
+    edtTime = addBox("edtTime", QStringLiteral("时间考核分"), r, 352);
+    edtDes = addBox("edtDes", QStringLiteral("其它说明"), r, 380);
+    edtPYDM = addBox("edtPYDM", QStringLiteral("拼音代码"), r, 408);
+    edtINLocateID = addBox("edtINLocateID", QStringLiteral("归属仓库"), l, 436, 80);
+    edtInLocateNM = addBox("edtInLocateNM", QString(), 190, 436, 120);
+    auto* scopeNote = new QLabel(QStringLiteral("(控制查询权限用途)"), PanelRight);
+    scopeNote->setObjectName(QStringLiteral("lblLocateNote"));
+    scopeNote->setGeometry(320, 436, 140, 18);
+    edtSubjectID = addBox("edtSubjectID", QStringLiteral("核算科目..."), l, 464, 80);
+    edtSubject = addBox("edtSubject", QString(), 190, 464, 120);
+    auto* memLabel = new QLabel(QStringLiteral("备    注"), PanelRight);
+    memLabel->setObjectName(QStringLiteral("lblDes"));
+    memLabel->setGeometry(l, 492, 80, 18);
+    memDes = new QPlainTextEdit(PanelRight);
+    memDes->setObjectName(QStringLiteral("memDes"));
+    memDes->setGeometry(100, 492, 600, 60);
+    chkAutoNew = new QCheckBox(QStringLiteral("新增存盘后自动清空"), PanelRight);
+    chkAutoNew->setObjectName(QStringLiteral("chkAutoNew"));
+    chkAutoNew->setGeometry(100, 560, 200, 20);
+
+    lblEmail = new THotLink(QStringLiteral("&E_Mail"), PanelRight);
+    lblEmail->setObjectName(QStringLiteral("lblEmail"));
+    lblEmail->setBuddy(edtEmail);
+    lblEmail->setGeometry(l, 212, 80, 18);
+    lblHttp = new THotLink(QStringLiteral("网址http"), PanelRight);
+    lblHttp->setObjectName(QStringLiteral("lblHttp"));
+    lblHttp->setGeometry(l, 240, 80, 18);
+    for (QLabel* link : {static_cast<QLabel*>(lblEmail), static_cast<QLabel*>(lblHttp)}) {
+        link->setCursor(Qt::PointingHandCursor);
+        link->installEventFilter(this);
+    }
+
+    edtZip->setZARNEditMask(emUInt);
+    edtZip->setMaxLength(6);
+    edtZip->setToolTip(QStringLiteral("只能录入6位数字"));
+    edtDisCount->setZARNEditMask(emUReal);
+    edtCredit->setZARNEditMask(emUReal);
+    edtReturnRate->setZARNEditMask(emReal);
+    edtExchRate->setZARNEditMask(emReal);
+    for (TZEdit* e : {edtProvType, edtPurchase, edtPayType}) {
+        e->setZARNEditMask(emNone);
+        e->setToolTip(kPickHint);
+    }
+    for (TZEdit* e : {edtCity, edtInLocateNM, edtSubject}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+
+    // Every change marks the record; names follow their codes; a new code
+    // follows the box its rule names.
+    for (QLineEdit* e : PanelRight->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            if (!m_loading)
+                p_bIsModified = true;
+        });
+        e->installEventFilter(this);
+    }
+    connect(memDes, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            p_bIsModified = true;
+    });
+    connect(edtArea, &QLineEdit::textChanged, this,
+            [this](const QString& c) { edtCity->setText(lookedUp([&] { return ProviderData::CityName(c); })); });
+    connect(edtINLocateID, &QLineEdit::textChanged, this, [this](const QString& c) {
+        edtInLocateNM->setText(lookedUp([&] { return ProviderData::LocateName(c); }));
+    });
+    connect(edtSubjectID, &QLineEdit::textChanged, this,
+            [this](const QString& c) { edtSubject->setText(lookedUp([&] { return ProviderData::SubjectName(c); })); });
+    for (QLineEdit* source : {edtNM, edtShortNm, static_cast<QLineEdit*>(edtProvType), static_cast<QLineEdit*>(edtPurchase)})
+        connect(source, &QLineEdit::textChanged, this, [this, source] { followPrefix(source); });
+}
+
+TZEdit* TfrmProvEditNav::addBox(const char* name, const QString& label, int x, int y, int w)
+{
+    const QString n = QString::fromLatin1(name);
+    if (!label.isEmpty()) {
+        auto* l = new QLabel(label, PanelRight);
+        l->setObjectName(QStringLiteral("lbl") + n.mid(3));
+        l->setGeometry(x, y + 2, 84, 18);
+    }
+    auto* e = new TZEdit(PanelRight);
+    e->setObjectName(n);
+    e->setGeometry(label.isEmpty() ? x : x + 84, y, w, 21);
+    return e;
+}
+
+void TfrmProvEditNav::FormCreate()
+{
+    TfrmBaseDataNav::FormCreate();
+    f_sTbl = QStringLiteral("Provider");
+    f_sIndexFieldName = QStringLiteral("ProviderID");
+    m_loading = true;
+    edtINLocateID->setText(gLogin.HomeLocateId);
+    edtDisCount->setText(QStringLiteral("0"));
+    m_loading = false;
+}
+
+void TfrmProvEditNav::FormShow()
+{
+    TfrmBaseDataNav::FormShow();
+    if (g_bIsNew) {
+        setWindowTitle(QStringLiteral("供应商档案(新增)"));
+        prepareCodeBox();
+    } else {
+        setWindowTitle(QStringLiteral("供应商档案(修改)"));
+        btnNew->setEnabled(false);
+        popNew->setEnabled(false);
+    }
+}
+
+void TfrmProvEditNav::prepareCodeBox()
+{
+    const bool modified = p_bIsModified;
+    m_loading = true;
+    if (CodeRule.isManual()) {
+        edtID->clear();
+        edtID->setEnabled(true);
+        edtID->setFocus();
+    } else {
+        edtID->setText(CodeRule.name());
+        edtID->setEnabled(false);
+        edtShortNm->setFocus();
+    }
+    m_loading = false;
+    p_bIsModified = modified;
+}
+
+void TfrmProvEditNav::followPrefix(QWidget* source, bool force)
+{
+    if (!g_bIsNew || m_loading || !CodeRule.usesPrefix())
+        return;
+    QLineEdit* named = nullptr;
+    switch (CodeRule.kind()) {
+    case PartnerCodeRule::ByFullName: named = edtNM; break;
+    case PartnerCodeRule::ByShortName: named = edtShortNm; break;
+    case PartnerCodeRule::ByType: named = edtProvType; break;
+    case PartnerCodeRule::ByStaff: named = edtPurchase; break;
+    default: return;
+    }
+    if (source != named || (!force && focusWidget() != named))
+        return;
+    const bool modified = p_bIsModified;
+    m_loading = true;
+    edtID->setText(CodeRule.prefixOf(named->text()));
+    m_loading = false;
+    p_bIsModified = modified;
+}
+
+void TfrmProvEditNav::ClearRecord()
+{
+    m_loading = true;
+    TfrmBaseDataNav::ClearRecord();
+    edtDisCount->setText(QStringLiteral("0"));
+    m_loading = false;
+    p_bIsModified = false;
+}
+
+void TfrmProvEditNav::ShowRecord(const QString& id)
+{
+    ProviderRecord rec;
+    try {
+        if (!ProviderData::Load(id, rec))
+            return;
+    } catch (const SqlError&) {
+        return;
+    }
+    m_loading = true;
+    edtID->setText(rec.ProviderID);
+    edtShortNm->setText(rec.ShortName);
+    edtNM->setText(rec.Name);
+    edtLinkNM->setText(rec.LinkNM);
+    edtTEl->setText(rec.Tel);
+    edtFax->setText(rec.Fax);
+    edtEmail->setText(rec.Email);
+    edtHttp->setText(rec.http);
+    edtAddress->setText(rec.Address);
+    edtZip->setText(rec.Zip);
+    edtProvType->setText(rec.ProvType);
+    edtPurchase->setText(rec.Purchase);
+    edtPayType->setText(rec.PayType);
+    edtArea->setText(rec.CityID);
+    edtTaxNumber->setText(rec.TaxNumber);
+    edtBank->setText(rec.Bank);
+    edtAccount->setText(rec.Account);
+    edtDisCount->setText(rec.DisCount);
+    edtCredit->setText(rec.Credit);
+    edtReturnRate->setText(rec.ReturnRate);
+    edtExchRate->setText(rec.ExchRate);
+    edtQuality->setText(rec.Qcp);
+    edtTime->setText(rec.Tcp);
+    edtDes->setText(rec.Des);
+    memDes->setPlainText(rec.Note);
+    edtPYDM->setText(rec.PYDM);
+    edtINLocateID->setText(rec.INLocateID);
+    edtSubjectID->setText(rec.SubjectID);
+    m_loading = false;
+    g_bIsNew = false;
+    p_bIsModified = false;
+}
+
+ProviderRecord TfrmProvEditNav::Record() const
+{
+    ProviderRecord r;
+    r.ProviderID = edtID->text();
+    r.ShortName = edtShortNm->text();
+    r.Name = edtNM->text();
+    r.LinkNM = edtLinkNM->text();
+    r.Tel = edtTEl->text();
+    r.Fax = edtFax->text();
+    r.Email = edtEmail->text();
+    r.http = edtHttp->text();
+    r.Address = edtAddress->text();
+    r.Zip = edtZip->text();
+    r.ProvType = edtProvType->text();
+    r.Purchase = edtPurchase->text();
+    r.PayType = edtPayType->text();
+    r.CityID = edtArea->text();
+    r.TaxNumber = edtTaxNumber->text();
+    r.Bank = edtBank->text();
+    r.Account = edtAccount->text();
+    r.DisCount = edtDisCount->text();
+    r.Credit = edtCredit->text();
+    r.ReturnRate = edtReturnRate->text();
+    r.ExchRate = edtExchRate->text();
+    r.Qcp = edtQuality->text();
+    r.Tcp = edtTime->text();
+    r.Des = edtDes->text();
+    r.Note = memDes->toPlainText();
+    r.PYDM = edtPYDM->text();
+    r.INLocateID = edtINLocateID->text();
+    r.SubjectID = edtSubjectID->text();
+    return r;
+}
+
+QWidget* TfrmProvEditNav::boxOfColumn(const QString& column) const
+{
+    const QList<QPair<const char*, QWidget*>> boxes{
+        {"ProviderID", edtID},         {"ShortName", edtShortNm},     {"Name", edtNM},
+        {"INLocateID", edtINLocateID}, {"ProvTypeID", edtProvType},   {"PurchaseID", edtPurchase},
+        {"DisCount", edtDisCount},
+    };
+    for (const auto& [name, box] : boxes)
+        if (column == QLatin1String(name))
+            return box;
+    return nullptr;
+}
+
+bool TfrmProvEditNav::SaveRecord()
+{
+    ProviderRecord rec = Record();
+    const bool wasNew = g_bIsNew;
+    const ProviderData::SaveResult result = ProviderData::Save(rec, wasNew, p_bIsModified, CodeRule);
+    m_loading = true;
+    edtINLocateID->setText(rec.INLocateID);
+    m_loading = false;
+    if (!result.ok()) {
+        if (QWidget* box = boxOfColumn(result.focus); box && box->isEnabled())
+            box->setFocus();
+        return false;
+    }
+    m_loading = true;
+    edtID->setText(rec.ProviderID);
+    m_loading = false;
+    edtID->setEnabled(false);
+    setWindowTitle(QStringLiteral("供应商档案(修改)"));
+    p_bIsModified = false;
+    ShowMsgBox(QStringLiteral("供应商数据保存成功!"), MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
+bool TfrmProvEditNav::btnSaveClick()
+{
+    if (!TfrmBaseDataNav::btnSaveClick())
+        return false;
+    if (chkAutoNew->isChecked())
+        btnNewClick();
+    return true;
+}
+
+void TfrmProvEditNav::btnNewClick()
+{
+    if (!NewRecord())
+        return;
+    TfrmBaseDataNav::btnNewClick();
+    setWindowTitle(QStringLiteral("供应商档案(新增)"));
+    prepareCodeBox();
+}
+
+void TfrmProvEditNav::PickField(QWidget* box, bool byDoubleClick)
+{
+    auto take = [box](const QString& picked) {
+        if (!picked.trimmed().isEmpty())
+            static_cast<QLineEdit*>(box)->setText(picked.trimmed());
+    };
+    gDialog.PickedValue.clear();
+    if (box == edtINLocateID || box == edtArea || (box == edtSubjectID && byDoubleClick)) {
+        std::unique_ptr<TfrmBaseTree> tree;
+        if (box == edtINLocateID)
+            tree = std::make_unique<TfrmLocate>(this);
+        else if (box == edtArea)
+            tree = std::make_unique<TfrmCityEx>(this);
+        else
+            tree = std::make_unique<TfrmSubject>(this);
+        tree->f_bPickMode = true;
+        tree->exec();
+        take(gDialog.PickedValue);
+        return;
+    }
+    struct CodePick {
+        QWidget* box;
+        const char* caption;
+        const char* table;
+        const char* key;
+        const char* order;
+        const char* title;
+    };
+    const CodePick picks[] = {
+        {edtProvType, "供应商类型", "ProvType", "ProvTypeID", "ProvType", "供应商类型"},
+        {edtPurchase, "采购员", "Personnel", "PersonnelID", "PersonnelID", "采购员"},
+        {edtPayType, "结算方式", "PayType", "PayTypeID", "PayType", "结算方式"},
+    };
+    for (const CodePick& p : picks) {
+        if (box != p.box)
+            continue;
+        TfrmBaseData w(this);
+        w.SetTable(QString::fromUtf8(p.caption), QString::fromLatin1(p.key), QString::fromLatin1(p.order), 1,
+                   QString::fromLatin1(p.table));
+        w.FillList({QStringLiteral("编号"), QString::fromUtf8(p.title)}, {0, 1});
+        w.exec();
+        take(gDialog.PickedValue);
+        return;
+    }
+}
+
+void TfrmProvEditNav::lblEmailClick()
+{
+    OpenTypedLink(edtEmail->text(), LinkKind::Mail);
+}
+
+void TfrmProvEditNav::lblHttpClick()
+{
+    OpenTypedLink(edtHttp->text(), LinkKind::Web);
+}
+
+void TfrmProvEditNav::focusLater(QWidget* box)
+{
+    QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+}
+
+bool TfrmProvEditNav::leaveBox(QWidget* box)
+{
+    if (box == edtShortNm && CodeRule.kind() == PartnerCodeRule::ByShortName) {
+        followPrefix(edtShortNm, true);
+    } else if (box == edtNM) {
+        if (edtPYDM->text().trimmed().isEmpty())
+            edtPYDM->setText(lookedUp([this] { return ProviderData::Mnemonic(edtNM->text()); }));
+    } else if (box == edtArea) {
+        const QString code = edtArea->text().trimmed();
+        // An empty region is stored as "1", the root.
+        if (!code.isEmpty() && code != QLatin1String("1") && edtCity->text().trimmed().isEmpty()) {
+            ShowMsgBox(QStringLiteral("无此城市编号，请重输！\r\r缺省值为1"), MB_OK | MB_ICONINFORMATION);
+            focusLater(edtArea);
+            return false;
+        }
+    } else if (box == edtDisCount) {
+        const std::optional<Money> v = Money::parse(edtDisCount->text());
+        if (v && *v >= Money::fromInt(100)) {
+            ShowMsgBox(QStringLiteral("折扣率不能大于或等于100,请重输!"), MB_OK | MB_ICONINFORMATION);
+            focusLater(edtDisCount);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TfrmProvEditNav::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == lblEmail) {
+            lblEmailClick();
+            return true;
+        }
+        if (watched == lblHttp) {
+            lblHttpClick();
+            return true;
+        }
+    }
+    if (auto* box = qobject_cast<QLineEdit*>(watched)) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            box->setFocus();
+            PickField(box, true);
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut && IsExitWithinWindow(static_cast<QFocusEvent*>(event)))
+            leaveBox(box);
+    }
+    return TfrmBaseDataNav::eventFilter(watched, event);
+}
+
+void TfrmProvEditNav::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F2 && e->modifiers() == Qt::NoModifier) {
+        PickField(focusWidget());
+        return;
+    }
+    TfrmBaseDataNav::keyPressEvent(e);
+}
