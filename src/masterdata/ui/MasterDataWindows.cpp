@@ -3,6 +3,7 @@
 #include "WindowRegistry.h"
 #include "fLocate.h"
 #include "fLocateShop.h"
+#include "fMatList.h"
 #include "fSeries.h"
 
 void RegisterMasterDataWindows(WindowRegistry& windows)
@@ -10,4 +11,5 @@ void RegisterMasterDataWindows(WindowRegistry& windows)
     windows.Bind("actLocate", Window<TfrmLocate>());
     windows.Bind("actLocateShop", Window<TfrmLocateShop>());
     windows.Bind("actSeries", Window<TfrmSeries>());
+    windows.Bind("actMatList", Window<TfrmMatList>());
 }
