@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace BenchDb;
 

@@ -5,6 +5,7 @@
 #include "MainWindowTest.h"
 #include "fMatList.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace {

@@ -28,7 +28,7 @@ TEST(ProgramRegistrationList, SchemaModulesAndWindowBindings)
                                     "masterdata", "bills", "bills_pick"}));
 
     EXPECT_EQ(ProgramWindows().Names(), QStringList({"actAbout", "actBaseSys", "actFunction", "actLocate",
-                                                     "actLocateShop", "actPayType", "actSeries", "actUser"}));
+                                                     "actLocateShop", "actMatList", "actPayType", "actSeries", "actUser"}));
     // A binding for a name the menu table does not list would never be reachable.
     for (const QString& name : ProgramWindows().Names())
         EXPECT_TRUE(FindMainMenuEntry(name)) << qPrintable(name);
