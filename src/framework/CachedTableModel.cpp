@@ -1,5 +1,6 @@
 #include "CachedTableModel.h"
 
+#include "DbSession.h"
 #include "DbTrans.h"
 #include "Schema.h"
 #include "SqlServices.h"
@@ -15,6 +16,31 @@ CachedTableModel::CachedTableModel(QString table, QString keyColumn, QStringList
 {
 }
 
+void CachedTableModel::setComputedColumns(const QList<ComputedColumn>& columns)
+{
+    beginResetModel();
+    m_computed = columns;
+    m_rows.clear();
+    m_deleted.clear();
+    m_open = false;
+    endResetModel();
+}
+
+SqlCondition CachedTableModel::statement(const SqlCondition& where, const QString& orderBy) const
+{
+    QStringList select{m_key};
+    select += m_columns;
+    for (const ComputedColumn& c : m_computed)
+        select << QStringLiteral("%1 AS %2").arg(c.expression, c.name);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), m_table);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.sql;
+    sql += QStringLiteral(" ORDER BY ") + (orderBy.isEmpty() ? m_key : orderBy);
+    if (m_limit > 0)
+        sql += RequireSession().dialect().limit(m_limit);
+    return SqlCondition(sql, where.params);
+}
+
 bool CachedTableModel::open(const SqlCondition& where, const QString& orderBy)
 {
     beginResetModel();
@@ -23,22 +49,31 @@ bool CachedTableModel::open(const SqlCondition& where, const QString& orderBy)
     m_rows.clear();
     m_deleted.clear();
     m_open = false;
-    QStringList cols = m_columns;
-    for (const QString& c : cols + QStringList{m_key})
+    const auto plainName = [](const QString& n) {
+        return !n.isEmpty() && std::all_of(n.begin(), n.end(), [](QChar ch) {
+            return ch.isLetterOrNumber() || ch == QLatin1Char('_');
+        });
+    };
+    for (const QString& c : m_columns + QStringList{m_key})
         if (!IsKnownColumn(m_table, c)) {
             endResetModel();
             return false;
         }
-    QString sql = QStringLiteral("SELECT %1, %2 FROM %3").arg(m_key, cols.join(QStringLiteral(", ")), m_table);
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.sql;
-    sql += QStringLiteral(" ORDER BY ") + (orderBy.isEmpty() ? m_key : orderBy);
+    for (const ComputedColumn& c : m_computed)
+        if (!plainName(c.name)) {
+            endResetModel();
+            return false;
+        }
+    const SqlCondition stmt = statement(where, orderBy);
+    const int n = columnCount();
     QSqlQuery q = NewQuery();
-    if (OpenQuerySQL(q, sql, where.params)) {
+    q.setForwardOnly(true);
+    if (OpenQuerySQL(q, stmt.sql, stmt.params)) {
         while (q.next()) {
             Row r;
             r.key = q.value(0);
-            for (int i = 0; i < cols.size(); ++i)
+            r.values.reserve(n);
+            for (int i = 0; i < n; ++i)
                 r.values << QVariant(FieldText(q, i + 1));
             m_rows << r;
         }
@@ -97,10 +132,15 @@ bool CachedTableModel::hasPendingChanges() const
     return false;
 }
 
-bool CachedTableModel::applyChanges()
+bool CachedTableModel::applyChanges(AfterApply after)
 {
     if (m_statementMode)
         return false;
+    if (m_rowCheck)
+        for (int i = 0; i < m_rows.size(); ++i)
+            if ((m_rows[i].dirty || !m_rows[i].key.isValid()) && !m_rowCheck(i))
+                return false;
+    const int written = int(m_columns.size());
     try {
         DbTransaction tx;
         if (!m_deleted.isEmpty()) {
@@ -110,7 +150,7 @@ bool CachedTableModel::applyChanges()
         }
         std::optional<SqlStatement> insert, update;
         for (const Row& r : m_rows) {
-            SqlParams p(r.values.begin(), r.values.end());
+            SqlParams p(r.values.begin(), r.values.begin() + written);
             if (!r.key.isValid()) {
                 if (!insert)
                     insert.emplace(InsertSql(m_table, m_columns));
@@ -127,7 +167,15 @@ bool CachedTableModel::applyChanges()
     } catch (const SqlError&) {
         return false;
     }
-    return reopen();
+    if (after == AfterApply::Reload || !keyIsColumn())
+        return reopen();
+    const int keyCol = fieldColumn(m_key);
+    for (Row& r : m_rows) {
+        r.key = r.values[keyCol];
+        r.dirty = false;
+    }
+    m_deleted.clear();
+    return true;
 }
 
 int CachedTableModel::appendRow(const QVariantMap& values)
@@ -140,7 +188,7 @@ int CachedTableModel::insertRowAt(int row, const QVariantMap& values)
     row = std::clamp(row, 0, int(m_rows.size()));
     beginInsertRows({}, row, row);
     Row r;
-    r.values.resize(m_columns.size());
+    r.values.resize(columnCount());
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         int c = fieldColumn(it.key());
         if (c >= 0)
@@ -150,6 +198,11 @@ int CachedTableModel::insertRowAt(int row, const QVariantMap& values)
     m_rows.insert(row, r);
     endInsertRows();
     return row;
+}
+
+bool CachedTableModel::isNewRow(int row) const
+{
+    return row >= 0 && row < m_rows.size() && !m_rows[row].key.isValid();
 }
 
 bool CachedTableModel::removeRowAt(int row)
@@ -181,6 +234,9 @@ int CachedTableModel::fieldColumn(const QString& field) const
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].compare(field, Qt::CaseInsensitive) == 0)
             return i;
+    for (int i = 0; i < m_computed.size(); ++i)
+        if (m_computed[i].name.compare(field, Qt::CaseInsensitive) == 0)
+            return int(m_columns.size()) + i;
     return -1;
 }
 
@@ -189,7 +245,7 @@ QVariant CachedTableModel::value(int row, const QString& field) const
     int c = fieldColumn(field);
     if (row < 0 || row >= m_rows.size())
         return {};
-    if (!m_key.isEmpty() && field.compare(m_key, Qt::CaseInsensitive) == 0)
+    if (c < 0 && !m_key.isEmpty() && field.compare(m_key, Qt::CaseInsensitive) == 0)
         return m_rows[row].key;
     return c < 0 ? QVariant() : m_rows[row].values[c];
 }
@@ -217,7 +273,7 @@ int CachedTableModel::rowCount(const QModelIndex& parent) const
 
 int CachedTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_columns.size());
+    return parent.isValid() ? 0 : int(m_columns.size() + m_computed.size());
 }
 
 QVariant CachedTableModel::data(const QModelIndex& index, int role) const
@@ -247,25 +303,26 @@ Qt::ItemFlags CachedTableModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!m_readOnly.contains(index.column()))
+    if (!m_readOnly.contains(index.column()) && index.column() < m_columns.size())
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 QVariant CachedTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
+    const QString name = section < m_columns.size() ? m_columns[section] : m_computed[section - m_columns.size()].name;
     if (role == Qt::UserRole || role == Qt::EditRole)
-        return m_columns[section];
+        return name;
     if (role == Qt::DisplayRole)
-        return m_titles.value(section, m_columns[section]);
+        return m_titles.value(section, name);
     return {};
 }
 
 bool CachedTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_columns.size())
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return false;
     m_titles[section] = value.toString();
     emit headerDataChanged(orientation, section, section);

@@ -129,11 +129,12 @@ const QList<PriceRight>& PriceRights()
     return rights;
 }
 
-bool PriceFieldVisible(const QString& field, const QString& rightsText, bool superUser)
+bool PriceFieldVisible(const QString& field, const QString& rightsText, bool superUser,
+                       const QList<PriceRight>& rights)
 {
     if (superUser)
         return true;
-    for (const PriceRight& r : PriceRights())
+    for (const PriceRight& r : rights)
         for (const QString& f : r.fields)
             if (f.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
                 return RightsTokens(rightsText).contains(r.right);

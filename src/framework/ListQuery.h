@@ -76,8 +76,9 @@ struct PriceRight {
 };
 const QList<PriceRight>& PriceRights();
 // Whether a field may show: true for a super user and for fields no price
-// right governs.
-bool PriceFieldVisible(const QString& field, const QString& rightsText, bool superUser);
+// right governs. A window with price rights of its own passes its list.
+bool PriceFieldVisible(const QString& field, const QString& rightsText, bool superUser,
+                       const QList<PriceRight>& rights = PriceRights());
 
 // Marks the condition fields of a layout for the universal query: each visible
 // field that selectSql names qualified ("MatIN.LocateID") gets that name, its

@@ -2,6 +2,7 @@
 
 #include "BillNumbering.h"
 #include "CodeColumns.h"
+#include "ColumnInputValue.h"
 #include "DbTrans.h"
 #include "EventLog.h"
 #include "Globals.h"
@@ -71,39 +72,6 @@ CodeColumns codeReferences(const QString& table)
     if (isTable(table, "Model1"))
         return {{"MMFColor", "ColorID"}};
     return {};
-}
-
-const ColumnDef* describedColumn(const QString& table, const QString& column)
-{
-    const TableDef* t = SchemaRegistry::instance().table(table);
-    if (!t)
-        return nullptr;
-    for (const ColumnDef& c : t->columns)
-        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-            return &c;
-    return nullptr;
-}
-
-// The value an input writes into a column: text as typed; a number only when
-// given (nullopt: leave the column). False in *ok when the number is bad.
-std::optional<QVariant> inputValue(const QString& table, const QString& column, const QString& input, bool* ok)
-{
-    const ColumnDef* c = describedColumn(table, column);
-    const ColType type = c ? c->type : ColType::Text;
-    if (type == ColType::Text)
-        return QVariant(input);
-    if (type != ColType::Money && type != ColType::Int && type != ColType::BigInt)
-        return std::nullopt;
-    if (input.trimmed().isEmpty())
-        return std::nullopt;
-    const auto m = Money::parse(input.trimmed());
-    if (!m) {
-        *ok = false;
-        return std::nullopt;
-    }
-    if (type == ColType::Money)
-        return m->toVariant();
-    return QVariant(m->toString(0));
 }
 
 } // namespace
@@ -200,7 +168,7 @@ bool SaveCodeTableRow(const CodeRowEdit& e)
         const int c = e.fieldIndexes[k];
         if (c < 0 || c >= columns.size())
             continue;
-        if (auto v = inputValue(e.table, columns[c], e.values.value(k), &ok))
+        if (auto v = ColumnInputValue(e.table, columns[c], e.values.value(k), &ok))
             row.insert(columns[c], *v);
     }
     const QStringList extras = CodeRowExtraColumns(e.table);
@@ -209,7 +177,7 @@ bool SaveCodeTableRow(const CodeRowEdit& e)
         QString input = e.extras.value(i);
         if (custType && input.trimmed().isEmpty())
             input = QStringLiteral("100");
-        if (auto v = inputValue(e.table, extras[i], input, &ok))
+        if (auto v = ColumnInputValue(e.table, extras[i], input, &ok))
             row.insert(extras[i], *v);
     }
     if (!ok) {

@@ -120,6 +120,36 @@ SheetResult ExportSheetXlsx(const QString& path, const SheetExport& sheet, const
     return SheetResult::Ok;
 }
 
+SheetResult WriteSheetXlsx(const QString& path, const SheetTable& table, QString* error)
+{
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook* wb = workbook_new(file.constData());
+    if (!wb) {
+        setError(error, QStringLiteral("cannot create %1").arg(path));
+        return SheetResult::Failed;
+    }
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    for (int r = 0; r < table.rows.size(); ++r) {
+        const QVariantList& row = table.rows[r];
+        for (int c = 0; c < row.size(); ++c) {
+            const QVariant& v = row[c];
+            if (v.isNull())
+                continue;
+            if (v.typeId() == QMetaType::Double)
+                worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v.toDouble(), nullptr);
+            else
+                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+        }
+    }
+    const lxw_error rc = workbook_close(wb);
+    if (rc != LXW_NO_ERROR) {
+        setError(error, QString::fromUtf8(lxw_strerror(rc)));
+        QFile::remove(path);
+        return SheetResult::Failed;
+    }
+    return SheetResult::Ok;
+}
+
 SheetExport SheetFromModel(const QAbstractItemModel* model, const QList<int>& columns)
 {
     SheetExport s;

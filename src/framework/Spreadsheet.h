@@ -56,6 +56,11 @@ struct SheetTable {
     QString text(int row, int column) const;
 };
 
+// Writes table as the single sheet of a new .xlsx at path, cell by cell: texts
+// as texts, numbers as numbers, nothing for a null. No title, header or
+// formats: the imports hand a read sheet back with their marks this way.
+SheetResult WriteSheetXlsx(const QString& path, const SheetTable& table, QString* error = nullptr);
+
 // Reads the first sheet of an .xlsx, .xls or .csv file (by extension). CSV
 // text is UTF-8, or GBK when it is not valid UTF-8; its cells are texts.
 // A file this reader does not take (a damaged or crafted .xlsx, a text that is

@@ -28,8 +28,8 @@ TEST(ProgramRegistrationList, SchemaModulesAndWindowBindings)
                                     "masterdata", "provider", "bills", "bills_pick"}));
 
     EXPECT_EQ(ProgramWindows().Names(), QStringList({"actAbout", "actBaseSys", "actFunction", "actLocate",
-                                                     "actLocateShop", "actPayType", "actProvider", "actSeries",
-                                                     "actUser"}));
+                                                     "actLocateShop", "actMatList", "actPayType", "actProvider",
+                                                     "actSeries", "actUser"}));
     // A binding for a name the menu table does not list would never be reachable.
     for (const QString& name : ProgramWindows().Names())
         EXPECT_TRUE(FindMainMenuEntry(name)) << qPrintable(name);

@@ -1,4 +1,5 @@
 #include "CachedTableModel.h"
+#include "DbTrans.h"
 #include "SqlServices.h"
 #include "TestDb.h"
 
@@ -39,4 +40,59 @@ TEST_F(CachedTableModelTest, ChangesStayCachedUntilAppliedInOneGo)
     m.cancelChanges();
     EXPECT_EQ(m.rowCount(), 3);
     EXPECT_EQ(m.value(0, "GrantCtrl").toString(), "修改,");
+}
+
+// A table keyed by one of its own columns: computed columns and a limit on
+// reading, a row check that stops the write, a write kept as it stands, and a
+// write that joins the caller's transaction.
+TEST_F(CachedTableModelTest, OwnKeyComputedColumnsRowCheckAndTheCallersTransaction)
+{
+    for (const char* id : {"000001", "000002", "000003"})
+        ExecuteSQL("INSERT INTO MMF (MatID, Code, Name, SeriesID) VALUES (?, ?, '货', '1')",
+                   {QString::fromLatin1(id), QStringLiteral("C") + QString::fromLatin1(id)});
+    CachedTableModel m("MMF", "MatID", {"MatID", "Code", "Name"});
+    m.setComputedColumns({{"SeriesName", "(SELECT Series.Name FROM Series WHERE Series.SeriesID = MMF.SeriesID)"}});
+    m.setLimit(2);
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(m.open({}, "MMF.Code DESC"));
+    ASSERT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(m.value(0, "Code").toString(), "C000003");
+    EXPECT_EQ(m.value(0, "SeriesName").toString(), SQLFirstValue("SELECT Name FROM Series WHERE SeriesID = '1'"));
+    EXPECT_EQ(m.headerData(3, Qt::Horizontal, Qt::UserRole).toString(), "SeriesName");
+
+    // The check refuses: nothing is written, the change waits.
+    QList<int> checked;
+    bool accept = false;
+    m.setRowCheck([&](int row) {
+        checked << row;
+        return accept;
+    });
+    m.setValue(1, "Name", "改");
+    const int added = m.appendRow({{"MatID", "000009"}, {"Code", "C000009"}, {"Name", "新"}});
+    EXPECT_TRUE(m.isNewRow(added));
+    EXPECT_FALSE(m.applyChanges(CachedTableModel::AfterApply::Keep));
+    EXPECT_EQ(checked, QList<int>({1}));
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE MatID = '000009'"), "0");
+    EXPECT_TRUE(m.hasPendingChanges());
+
+    // Written inside the caller's transaction, which then rolls back.
+    accept = true;
+    {
+        DbTransaction outer;
+        ASSERT_TRUE(m.applyChanges(CachedTableModel::AfterApply::Keep));
+        EXPECT_EQ(SQLFirstValue("SELECT Name FROM MMF WHERE MatID = '000009'"), "新");
+        outer.rollback();
+    }
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE MatID = '000009'"), "0");
+    // Kept as it stands: the new row now has its key, and nothing was read again.
+    EXPECT_FALSE(m.isNewRow(added));
+    EXPECT_FALSE(m.hasPendingChanges());
+    EXPECT_EQ(m.rowCount(), 3);
+
+    // A delete goes out at once with the rest.
+    m.setValue(0, "Name", "再改");
+    ASSERT_TRUE(m.removeRowAt(1));
+    ASSERT_TRUE(m.applyChanges(CachedTableModel::AfterApply::Keep));
+    EXPECT_EQ(SQLFirstValue("SELECT Name FROM MMF WHERE MatID = '000003'"), "再改");
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE MatID = '000002'"), "0");
 }

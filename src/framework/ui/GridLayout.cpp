@@ -52,9 +52,9 @@ void SaveDBGridWidths(const QString& keyPath, const DataGrid* grid)
     SaveGridWidths(keyPath + grid->objectName(), grid);
 }
 
-void LoadDBGridWidths(const QString& keyPath, DataGrid* grid)
+void LoadDBGridWidths(const QString& keyPath, DataGrid* grid, int emptyWidth)
 {
-    LoadGridWidths(keyPath + grid->objectName(), grid, 50);
+    LoadGridWidths(keyPath + grid->objectName(), grid, emptyWidth);
 }
 
 int GridColumnIndex(const QString& fieldName, const DataGrid* grid)

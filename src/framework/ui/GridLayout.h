@@ -15,10 +15,10 @@ void SetupGridFromFormStyle(const QString& frmId, DataGrid* grid);
 // Seeds a missing layout from the grid's current columns (field name and title).
 bool InitFormStyleFromGrid(const QString& frmId, const DataGrid* grid);
 
-// Column widths under KeyPath + grid name: an empty value gives 50, a value
-// above 150 gives 150.
+// Column widths under KeyPath + grid name: an empty value gives emptyWidth, a
+// value above 150 gives 150.
 void SaveDBGridWidths(const QString& keyPath, const DataGrid* grid);
-void LoadDBGridWidths(const QString& keyPath, DataGrid* grid);
+void LoadDBGridWidths(const QString& keyPath, DataGrid* grid, int emptyWidth = 50);
 
 // The model column bound to a field (case-insensitive); -1 when none.
 int GridColumnIndex(const QString& fieldName, const DataGrid* grid);

@@ -7,6 +7,7 @@
 #include "DbSession.h"
 #include "FormStyle.h"
 #include "GeneralRoutines.h"
+#include "GridColumnMarks.h"
 #include "Globals.h"
 #include "IniLog.h"
 #include "LocateScope.h"
@@ -42,26 +43,21 @@
 
 namespace {
 
-// Red bills in red; read-only columns without an editor; shaded columns grey.
-class ListExDelegate : public QStyledItemDelegate {
+// Red bills in red, besides the read-only and shaded columns.
+class ListExDelegate : public GridMarksDelegate {
 public:
-    ListExDelegate(TfrmBaseListEx* owner) : QStyledItemDelegate(owner), m_owner(owner) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    ListExDelegate(TfrmBaseListEx* owner, const GridColumnMarks* marks)
+        : GridMarksDelegate(owner->DBGrdData, marks, owner), m_owner(owner)
     {
-        if (m_owner->IsColumnReadOnly(m_owner->DBGrdData->fieldName(i.column())))
-            return nullptr;
-        return QStyledItemDelegate::createEditor(parent, o, i);
     }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
     {
-        QStyledItemDelegate::initStyleOption(o, i);
+        GridMarksDelegate::initStyleOption(o, i);
         const int red = m_owner->DBGrdData->columnOfField(QStringLiteral("redbill"));
         if (red >= 0 && i.model()->index(i.row(), red).data().toString().trimmed() == QStringLiteral("√"))
             o->palette.setColor(QPalette::Text, Qt::red);
-        if (m_owner->IsColumnShaded(m_owner->DBGrdData->fieldName(i.column())))
-            o->backgroundBrush = o->palette.button();
     }
 
 private:
@@ -143,7 +139,7 @@ TfrmBaseListEx::TfrmBaseListEx(QWidget* parent) : TfrmBaseGridEx(parent)
 
     qrydata = new SqlListModel(this);
     DBGrdData->setModel(qrydata);
-    DBGrdData->view()->setItemDelegate(new ListExDelegate(this));
+    DBGrdData->view()->setItemDelegate(new ListExDelegate(this, &m_marks));
     connect(DBGrdData->header(), &QHeaderView::sectionClicked, this, &TfrmBaseListEx::DBGrdDataTitleClick);
 
     // Voucher panel
@@ -530,25 +526,7 @@ bool TfrmBaseListEx::DataSetHasField(const QString& field) const
 
 void TfrmBaseListEx::SetColumnsReadOnly(const QStringList& fields, bool readOnly, bool others)
 {
-    QSet<QString> listed;
-    for (const QString& f : fields)
-        listed.insert(f.toLower());
-    for (int c = 0; c < DBGrdData->model()->columnCount(); ++c) {
-        const QString f = DBGrdData->fieldName(c).toLower();
-        const bool inList = listed.contains(f);
-        if (!inList && !others)
-            continue;
-        const bool ro = inList ? readOnly : !readOnly;
-        if (ro)
-            m_readOnly.insert(f);
-        else
-            m_readOnly.remove(f);
-    }
-}
-
-bool TfrmBaseListEx::IsColumnReadOnly(const QString& field) const
-{
-    return m_readOnly.contains(field.toLower());
+    m_marks.SetColumnsReadOnly(DBGrdData, fields, readOnly, others);
 }
 
 void TfrmBaseListEx::LockAndHideColumns(const QStringList& fields)
@@ -574,10 +552,7 @@ void TfrmBaseListEx::ShowColumns(const QStringList& fields)
 
 void TfrmBaseListEx::ShadeColumns(const QStringList& fields)
 {
-    m_shaded.clear();
-    for (const QString& f : fields)
-        m_shaded.insert(f.toLower());
-    DBGrdData->view()->viewport()->update();
+    m_marks.ShadeColumns(DBGrdData, fields);
 }
 
 void TfrmBaseListEx::DBGrdDataTitleClick(int modelColumn)

@@ -9,6 +9,7 @@
 
 #include "ListQuery.h"
 #include "ListReports.h"
+#include "GridColumnMarks.h"
 #include "Spreadsheet.h"
 #include "fBaseGridEx.h"
 
@@ -111,11 +112,11 @@ public:
     QString GetFooterValue(const QString& field) const;
     bool DataSetHasField(const QString& field) const;
     void SetColumnsReadOnly(const QStringList& fields, bool readOnly, bool others);
-    bool IsColumnReadOnly(const QString& field) const;
+    bool IsColumnReadOnly(const QString& field) const { return m_marks.IsReadOnly(field); }
     void LockAndHideColumns(const QStringList& fields);
     void ShowColumns(const QStringList& fields);
     void ShadeColumns(const QStringList& fields);
-    bool IsColumnShaded(const QString& field) const { return m_shaded.contains(field.toLower()); }
+    bool IsColumnShaded(const QString& field) const { return m_marks.IsShaded(field); }
 
     // The columns the user may see, as the print, template and export read them.
     RptGridSource GridSource() const;
@@ -137,6 +138,5 @@ private:
     void showSubjectName(QLineEdit* edit, QLabel* name);
     void afterOpen();
     bool m_priceRightsApplied = false;
-    QSet<QString> m_readOnly;
-    QSet<QString> m_shaded;
+    GridColumnMarks m_marks;
 };

@@ -95,6 +95,8 @@ void TfrmBaseListFind::FormCreate()
     gDialog.DialogConfirmed = 0;
     gDialog.FindConditionSql.clear();
     edtID->addItems(FindDialogData::StyleCodes());
+    // Offered, not chosen: the box starts empty.
+    edtID->setCurrentIndex(-1);
 }
 
 void TfrmBaseListFind::FormShow()

@@ -1,5 +1,6 @@
 #include "fBaseTreeList.h"
 
+#include "DataGrid.h"
 #include "DbSession.h"
 #include "Globals.h"
 #include "GeneralRoutines.h"
@@ -86,7 +87,7 @@ TfrmBaseTreeList::TfrmBaseTreeList(QWidget* parent) : TFormBase(parent)
     add(QStringLiteral("查找"), QKeySequence(QStringLiteral("Ctrl+F")), [this] { btnLocateClick(); });
     add(QStringLiteral("页面设置"), QKeySequence(QStringLiteral("Ctrl+O")), [this] { btnPageSetupClick(); });
     add(QStringLiteral("打印"), QKeySequence(QStringLiteral("Ctrl+P")), [this] { btnPrintClick(); });
-    add(QStringLiteral("导出 到 Excel  "), QKeySequence(Qt::Key_F8), [] {});
+    popExport = add(QStringLiteral("导出 到 Excel  "), QKeySequence(Qt::Key_F8), [] {});
     add(QStringLiteral("全部展开树节点"), QKeySequence(Qt::Key_F9), [this] { tvwData->expandAll(); });
     add(QStringLiteral("隐藏树形栏"), QKeySequence(Qt::Key_F11), [this] { SetTreeWidth(0); });
     add(QStringLiteral("显示树形栏"), QKeySequence(Qt::Key_F12), [this] { SetTreeWidth(120); });
@@ -280,4 +281,24 @@ bool TfrmBaseTreeList::DeleteRow(const QString& table, const QString& keyField)
 void TfrmBaseTreeList::FormActivate()
 {
     ReloadAfterEditorSaved(grdData, Reload, [this] { RefreshList(); });
+}
+
+void TfrmBaseTreeList::useMarks(DataGrid* grid)
+{
+    if (m_markedGrids.contains(grid))
+        return;
+    grid->view()->setItemDelegate(new GridMarksDelegate(grid, &m_marks, grid));
+    m_markedGrids << grid;
+}
+
+void TfrmBaseTreeList::SetColumnsReadOnly(const QStringList& fields, DataGrid* grid, bool readOnly, bool others)
+{
+    useMarks(grid);
+    m_marks.SetColumnsReadOnly(grid, fields, readOnly, others);
+}
+
+void TfrmBaseTreeList::ShadeColumns(const QStringList& fields, DataGrid* grid)
+{
+    useMarks(grid);
+    m_marks.ShadeColumns(grid, fields);
 }

@@ -5,12 +5,14 @@
 // chosen node, opens only changed statements, merges a find dialog's
 // condition, deletes with a usage check, exports and keeps the tree's width.
 
+#include "GridColumnMarks.h"
 #include "ListQuery.h"
 #include "Spreadsheet.h"
 #include "fBase.h"
 
 #include <QSqlQuery>
 
+class DataGrid;
 class QAction;
 class QDialog;
 class QLabel;
@@ -36,6 +38,7 @@ public:
     QAction* popNew;
     QAction* popEdit;
     QAction* popDel;
+    QAction* popExport; // no action here: a descendant that exports connects it
 
     // Set by the descendant in FormCreate.
     QString f_tblTree;
@@ -71,6 +74,10 @@ public:
     bool RunFindDialog(QDialog* dialog);
     bool DeleteRow(const QString& table, const QString& keyField);
     SheetResult ExportToExcel(ZGrid* grid);
+    // Read-only and grey columns of a data grid the descendant lists in.
+    void SetColumnsReadOnly(const QStringList& fields, DataGrid* grid, bool readOnly, bool others);
+    void ShadeColumns(const QStringList& fields, DataGrid* grid);
+    const GridColumnMarks& ColumnMarks() const { return m_marks; }
     int TreeWidth() const;
     void SetTreeWidth(int width);
 
@@ -83,4 +90,7 @@ protected:
 
 private:
     void treeChanged();
+    void useMarks(DataGrid* grid);
+    GridColumnMarks m_marks;
+    QList<const DataGrid*> m_markedGrids;
 };

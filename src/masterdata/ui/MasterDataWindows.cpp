@@ -3,6 +3,7 @@
 #include "WindowRegistry.h"
 #include "fLocate.h"
 #include "fLocateShop.h"
+#include "fMatList.h"
 #include "fProvList.h"
 #include "fSeries.h"
 
@@ -12,4 +13,5 @@ void RegisterMasterDataWindows(WindowRegistry& windows)
     windows.Bind("actLocateShop", Window<TfrmLocateShop>());
     windows.Bind("actSeries", Window<TfrmSeries>());
     windows.Bind("actProvider", Window<TfrmProvList>());
+    windows.Bind("actMatList", Window<TfrmMatList>());
 }

@@ -8,6 +8,7 @@
 #include "TickListModel.h"
 #include "ZEdit.h"
 #include "fBaseGridEx.h"
+#include "fMatList.h"
 #include "fSeries.h"
 
 #include <QAction>
@@ -331,8 +332,8 @@ void TfrmBaseDataMMFEx::pickSeries()
 
 void TfrmBaseDataMMFEx::btnNewClick()
 {
+    QString rights;
     if (!gLogin.IsSuperUser) {
-        QString rights;
         try {
             rights = GetUserRights(gLogin.CurrentUserId, m_tableName.trimmed());
         } catch (const SqlError&) {
@@ -342,7 +343,16 @@ void TfrmBaseDataMMFEx::btnNewClick()
             return;
     }
     gDialog.DialogConfirmed = 0;
-    // The goods list window and the quick partner entries open here once they exist.
+    if (m_tableName.trimmed().compare(QLatin1String("MMF"), Qt::CaseInsensitive) == 0) {
+        if (!gLogin.IsSuperUser && rights.trimmed() == QLatin1String("-1")) {
+            ShowMsgBox(QStringLiteral("对不起,你没有操作本功能的权限!"), MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+        TfrmMatList::ShowModalList(this, rights);
+        RunSearch();
+        return;
+    }
+    // The quick partner entries open here once they exist.
     if (gDialog.DialogConfirmed == 1)
         RunSearch();
 }

@@ -192,7 +192,16 @@ TEST_F(GoodsPickerWindow, NewNeedsTheButtonInTheTablesRights)
     grant("MMF", "新增,");
     TfrmBaseDataMMFEx granted;
     open(granted);
+    // Granted, it opens the goods list modally; closing it returns here.
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        QWidget* list = QApplication::activeModalWidget();
+        opened = list && list->inherits("TfrmMatList");
+        if (list)
+            list->close();
+    });
     granted.popNew->trigger();
+    EXPECT_TRUE(opened);
     EXPECT_EQ(msgs.count(), 0);
 }
 

@@ -1,0 +1,25 @@
+#include "ColumnInputValue.h"
+
+#include "Money.h"
+#include "Schema.h"
+
+std::optional<QVariant> ColumnInputValue(const QString& table, const QString& column, const QString& input, bool* ok)
+{
+    const TableDef* t = SchemaRegistry::instance().table(table);
+    const ColumnDef* c = t ? t->column(column) : nullptr;
+    const ColType type = c ? c->type : ColType::Text;
+    if (type == ColType::Text)
+        return QVariant(input);
+    if (type != ColType::Money && type != ColType::Int && type != ColType::BigInt)
+        return std::nullopt;
+    if (input.trimmed().isEmpty())
+        return std::nullopt;
+    const auto m = Money::parse(input.trimmed());
+    if (!m) {
+        *ok = false;
+        return std::nullopt;
+    }
+    if (type == ColType::Money)
+        return m->toVariant();
+    return QVariant(m->toString(0));
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The goods import: one goods per sheet row, its columns in the order of the
+// visible fields of the goods list layout "frmMat". Each row gets a result
+// mark in the column after the last one read. No window: TfrmImportMMFExcel
+// reads the file, calls Import and writes the marked copy.
+
+#include "Spreadsheet.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ImportMMFExcelData {
+
+inline const QString kNoCode = QStringLiteral("名称为空");
+inline const QString kDuplicate = QStringLiteral("编号重复");
+inline const QString kDone = QStringLiteral("成功");
+inline const QString kFailed = QStringLiteral("失败");
+
+struct Input {
+    int columnCount = 5; // N: sheet columns read
+    int startRow = 2;    // S: first sheet row read (from 1)
+    int rowCount = 20;   // E: rows S to S + E are read
+};
+
+enum class Outcome {
+    Done,            // every row read has its mark
+    UnknownField,    // a layout field is no column of MMF: told, nothing inserted
+    CategoryFailed,  // making a new category failed: told, the import stopped there
+};
+
+// The first columnCount visible field names of "frmMat" in show order.
+QStringList ColumnMap(int columnCount);
+
+// Imports the rows of sheet and writes each row's mark into column N (from 0)
+// of that row. Column 1 is the code whatever the layout's first field is; the
+// field SeriesName stands for the category, given by its name: a blank cell
+// gives the root "1", an unknown name a new category under the root. Values
+// are bound, converted to their column's type; a cell that does not convert
+// marks its row "失败". Each goods is written in its own transaction with its
+// key row marks, so rows written before a failure stay.
+Outcome Import(SheetTable& sheet, const Input& input);
+
+// Goods whose warehouse or category is empty or unknown get the root "1".
+// False (told) when a repair failed.
+bool RepairGoodsCodes();
+
+// The path of the marked copy of a source sheet: beside it, ".xlsx".
+QString ResultPath(const QString& sourcePath);
+
+} // namespace ImportMMFExcelData

@@ -1,0 +1,156 @@
+// The goods import over sheets as the reader hands them: marks, key rows,
+// categories by name, converted values and the fields the layout may name.
+
+#include "GoodsPickFixtures.h"
+#include "GoodsRules.h"
+#include "ImportMMFExcelData.h"
+#include "MsgRecorder.h"
+#include "TestDb.h"
+
+#include <functional>
+
+namespace {
+
+namespace Imp = ImportMMFExcelData;
+
+class GoodsImportTest : public DbTest {};
+
+// A title row, then the rows given (columns: code, name, barcode, category, price).
+SheetTable sheetOf(const QList<QVariantList>& rows)
+{
+    SheetTable t;
+    t.rows << QVariantList{"货号", "品名", "条码", "货品分类", "零售价"};
+    t.rows += rows;
+    return t;
+}
+
+QStringList marks(const SheetTable& t, int column, int from, int to)
+{
+    QStringList out;
+    for (int r = from; r <= to; ++r)
+        out << t.text(r, column);
+    return out;
+}
+
+QString goodsValue(const QString& code, const QString& column)
+{
+    return SQLFirstValue(QStringLiteral("SELECT %1 FROM MMF WHERE Code = ?").arg(column), {code});
+}
+
+QString goodsCount()
+{
+    return SQLFirstValue("SELECT COUNT(*) FROM MMF");
+}
+
+} // namespace
+
+TEST_F(GoodsImportTest, MarksEachRowAndWritesWhatConverts)
+{
+    const QString before = goodsCount();
+    struct Case {
+        const char* what;
+        QList<QVariantList> rows;
+        Imp::Input input;
+        QStringList expectedMarks; // sheet rows 2 .. 1 + size, column N + 1
+        int inserted;
+        std::function<void()> check;
+    };
+    const QList<Case> cases{
+        {"defaults read rows 2 to 22; empty rows have no code",
+         {{"A1", "衬衫", "6901", "", 12.5}, {"A2", "长裤", "", "", "30"}},
+         {},
+         QStringList{Imp::kDone, Imp::kDone} + QStringList(19, Imp::kNoCode),
+         2,
+         [] {
+             const QString id = goodsValue("A1", "MatID");
+             EXPECT_EQ(goodsValue("A1", "KCode"), "A1");
+             EXPECT_EQ(goodsValue("A1", "IsKey"), GoodsRules::kYes);
+             EXPECT_EQ(goodsValue("A1", "KeyMatID"), id);
+             EXPECT_EQ(goodsValue("A1", "SeriesID"), "1");
+             EXPECT_EQ(goodsValue("A1", "BarCode"), "6901");
+             EXPECT_EQ(goodsValue("A1", "RetailPrice").toDouble(), 12.5);
+             EXPECT_EQ(goodsValue("A2", "RetailPrice").toDouble(), 30.0);
+         }},
+        {"a second import of the same codes",
+         {{"A1", "衬衫", "6901", "", 12.5}, {"A2", "长裤", "", "", "30"}},
+         {5, 2, 1},
+         {Imp::kDuplicate, Imp::kDuplicate},
+         0,
+         {}},
+        {"a known and an unknown category name",
+         {{"B1", "西装", "", "男装", ""}, {"B2", "童裙", "", "童装", ""}, {"B3", "童裤", "", "童装", ""}},
+         {5, 2, 2},
+         {Imp::kDone, Imp::kDone, Imp::kDone},
+         3,
+         [] {
+             EXPECT_EQ(goodsValue("B1", "SeriesID"), "101");
+             EXPECT_EQ(goodsValue("B2", "SeriesID"), "102");
+             EXPECT_EQ(goodsValue("B3", "SeriesID"), "102");
+             EXPECT_EQ(SQLFirstValue("SELECT Name FROM Series WHERE SeriesID = '102'"), "童装");
+             EXPECT_EQ(SQLFirstValue("SELECT TreeID FROM Series WHERE SeriesID = '102'"), "102");
+         }},
+        {"a text in a numeric column fails its row only",
+         {{"C1", "甲", "", "", "十二"}, {"C2", "乙", "", "", "8"}, {"  ", "丙", "", "", "9"}},
+         {5, 2, 2},
+         {Imp::kFailed, Imp::kDone, Imp::kNoCode},
+         1,
+         [] {
+             EXPECT_EQ(goodsValue("C1", "MatID"), "");
+             EXPECT_EQ(goodsValue("C2", "RetailPrice").toDouble(), 8.0);
+         }},
+        {"fewer columns read leave the others empty",
+         {{"D1", "丁", "6909", "男装", "5"}},
+         {2, 2, 0},
+         {Imp::kDone},
+         1,
+         [] {
+             EXPECT_EQ(goodsValue("D1", "Name"), "丁");
+             EXPECT_EQ(goodsValue("D1", "BarCode"), "");
+         }},
+    };
+    AddSeriesNode("101", "101", "男装");
+    int total = before.toInt();
+    for (const Case& c : cases) {
+        MsgRecorder msgs;
+        SheetTable sheet = sheetOf(c.rows);
+        ASSERT_EQ(Imp::Import(sheet, c.input), Imp::Outcome::Done) << c.what;
+        const int n = c.input.columnCount;
+        EXPECT_EQ(marks(sheet, n, 1, int(c.expectedMarks.size())), c.expectedMarks) << c.what;
+        // Nothing beyond the last row read.
+        EXPECT_EQ(sheet.text(int(c.expectedMarks.size()) + 1, n), "") << c.what;
+        total += c.inserted;
+        EXPECT_EQ(goodsCount().toInt(), total) << c.what;
+        if (c.check)
+            c.check();
+    }
+}
+
+TEST_F(GoodsImportTest, AFieldThatIsNoGoodsColumnStopsBeforeAnything)
+{
+    MsgRecorder msgs;
+    const QString before = goodsCount();
+    // The 27th visible field of the delivered layout is the computed stock.
+    SheetTable sheet = sheetOf({{"E1", "戊", "", "", "1"}});
+    EXPECT_EQ(Imp::ColumnMap(27).value(26), "StockQty");
+    EXPECT_EQ(Imp::Import(sheet, {27, 2, 0}), Imp::Outcome::UnknownField);
+    EXPECT_EQ(msgs.last(), "字段StockQty在数据库中不存在,请不要导入此列!");
+    EXPECT_EQ(goodsCount(), before);
+    EXPECT_EQ(sheet.text(1, 27), "");
+}
+
+TEST_F(GoodsImportTest, RepairGivesEmptyAndUnknownCodesTheRoot)
+{
+    AddGoods({"000001", "A1", "甲", "", "", ""});
+    AddGoods({"000002", "A2", "乙", "", "", "999"});
+    AddGoods({"000003", "A3", "丙", "", "", "1"});
+    ExecuteSQL("UPDATE MMF SET LocateID = '101' WHERE MatID = '000003'");
+    ASSERT_TRUE(Imp::RepairGoodsCodes());
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE SeriesID = '1'"), "3");
+    EXPECT_EQ(goodsValue("A1", "LocateID"), "1");
+    EXPECT_EQ(goodsValue("A3", "LocateID"), "101");
+}
+
+TEST_F(GoodsImportTest, TheMarkedCopyLiesBesideTheSource)
+{
+    EXPECT_EQ(Imp::ResultPath("/data/goods/新货.xls"), "/data/goods/新货_导入结果.xlsx");
+}
