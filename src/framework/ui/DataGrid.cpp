@@ -189,6 +189,11 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_frozenView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozenView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozenView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Its rows must stand level with the grid's beside them.
+    m_frozenView->verticalHeader()->setMinimumSectionSize(m_view->verticalHeader()->minimumSectionSize());
+    m_frozenView->verticalHeader()->setDefaultSectionSize(m_view->verticalHeader()->defaultSectionSize());
+    connect(m_view->verticalHeader(), &QHeaderView::sectionResized, m_frozenView,
+            [this](int row, int, int size) { m_frozenView->setRowHeight(row, size); });
     m_frozenView->hide();
 
     m_footer = new DataGridFooter(this);

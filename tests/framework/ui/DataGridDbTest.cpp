@@ -77,6 +77,12 @@ TEST_F(DataGridTest, MultiLevelTitlesMergeNeighbours)
     EXPECT_GE(h->height(), 2 * h->fontMetrics().height());
     grid.setFrozenColumns(1);
     EXPECT_EQ(grid.frozenColumns(), 1);
+    // The frozen column's rows line up with the grid's, also after a resize.
+    auto* frozen = grid.view()->findChild<QTableView*>();
+    ASSERT_TRUE(frozen);
+    EXPECT_EQ(frozen->rowHeight(0), grid.view()->rowHeight(0));
+    grid.view()->setRowHeight(0, 41);
+    EXPECT_EQ(frozen->rowHeight(0), 41);
 }
 
 TEST_F(DataGridTest, BigListOpensWithoutLoadingEveryRow)
