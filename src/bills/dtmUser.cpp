@@ -95,11 +95,11 @@ bool TdtmUser::FindStockRow(const QString& MatID, const QString& Model, const QS
     }
     sql += QStringLiteral(" ORDER BY ID");
 
-    QSqlQuery q = NewQuery();
-    if (!OpenQuerySQL(q, sql, params))
-        throw SqlError(QStringLiteral("查找出错!"), sql, params);
-    const DescribedRowReader reader(q, described(QStringLiteral("Stock")));
-    while (q.next())
-        qryStock << reader.read(q);
+    // Postings look up a row per line: the statement stays prepared.
+    ReadPrepared(sql, params, [&](QSqlQuery& q) {
+        const DescribedRowReader reader(q, described(QStringLiteral("Stock")));
+        while (q.next())
+            qryStock << reader.read(q);
+    });
     return !qryStock.isEmpty();
 }
