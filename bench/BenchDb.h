@@ -5,6 +5,7 @@
 // end. Without the variables the PostgreSQL cases report why they are skipped.
 
 #include "DbSession.h"
+#include "Schema.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -106,6 +108,28 @@ inline void registerSkipped(const std::string& name, const QString& why)
         for (auto _ : st) {
         }
     });
+}
+
+// Hands each open engine, with the program's schema made, to ready with its
+// name; an engine that is not there registers its skip instead.
+inline void forEachReadyEngine(std::vector<Engine>& engines,
+                               const std::function<void(const std::string& name, DbSession* s)>& ready)
+{
+    for (Engine& e : engines) {
+        const std::string name = e.name.toStdString();
+        DbSession* s = e.session.get();
+        if (!s) {
+            registerSkipped(name + "/skipped", e.skipReason);
+            continue;
+        }
+        {
+            DbScope scope(s);
+            QString error;
+            if (!EnsureSchema(&error))
+                qFatal("schema: %s", qPrintable(error));
+        }
+        ready(name, s);
+    }
 }
 
 // Closes the engines and drops the PostgreSQL database of the run.

@@ -103,26 +103,14 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     std::vector<Engine> engines = openEngines(dir);
     const Search searches[] = {{"All", "", ""}, {"Text", "12", ""}, {"Category", "", "男装"}};
-    for (Engine& e : engines) {
-        const std::string name = e.name.toStdString();
-        DbSession* s = e.session.get();
-        if (!s) {
-            registerSkipped(name + "/skipped", e.skipReason);
-            continue;
-        }
-        {
-            DbScope scope(s);
-            QString error;
-            if (!EnsureSchema(&error))
-                qFatal("schema: %s", qPrintable(error));
-        }
+    forEachReadyEngine(engines, [&](const std::string& name, DbSession* s) {
         fill(*s);
         for (const Search& how : searches)
             benchmark::RegisterBenchmark((name + "/GoodsPickerSearch/" + how.name).c_str(),
                                          [s, how](benchmark::State& st) { search(st, s, how); })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
-    }
+    });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     closeEngines(engines);

@@ -164,20 +164,7 @@ int main(int argc, char** argv)
     SetDefaultGlobals();
     QTemporaryDir dir;
     std::vector<Engine> engines = openEngines(dir);
-    for (Engine& e : engines) {
-        const std::string name = e.name.toStdString();
-        DbSession* s = e.session.get();
-        if (!s) {
-            registerSkipped(name + "/skipped", e.skipReason);
-            continue;
-        }
-        {
-            // The list base keeps its find scope in the delivered tables.
-            DbScope scope(s);
-            QString error;
-            if (!EnsureSchema(&error))
-                qFatal("schema: %s", qPrintable(error));
-        }
+    forEachReadyEngine(engines, [&](const std::string& name, DbSession* s) {
         for (int rows : {100000, 1000000}) {
             fill(*s, rows);
             benchmark::RegisterBenchmark((name + "/OpenFirstScreen/" + std::to_string(rows)).c_str(),
@@ -190,7 +177,7 @@ int main(int argc, char** argv)
                                          [s, totals](benchmark::State& st) { scrollToEnd(st, s, totals); })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
-    }
+    });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     closeEngines(engines);

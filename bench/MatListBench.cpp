@@ -110,19 +110,7 @@ int main(int argc, char** argv)
     SetDefaultGlobals();
     QTemporaryDir dir;
     std::vector<Engine> engines = openEngines(dir);
-    for (Engine& e : engines) {
-        const std::string name = e.name.toStdString();
-        DbSession* s = e.session.get();
-        if (!s) {
-            registerSkipped(name + "/skipped", e.skipReason);
-            continue;
-        }
-        {
-            DbScope scope(s);
-            QString error;
-            if (!EnsureSchema(&error))
-                qFatal("schema: %s", qPrintable(error));
-        }
+    forEachReadyEngine(engines, [&](const std::string& name, DbSession* s) {
         fill(*s);
         benchmark::RegisterBenchmark((name + "/GoodsListOpenAll").c_str(),
                                      [s](benchmark::State& st) { openAll(st, s); })
@@ -132,7 +120,7 @@ int main(int argc, char** argv)
                                      [s](benchmark::State& st) { scroll(st, s); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-    }
+    });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     closeEngines(engines);

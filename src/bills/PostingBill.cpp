@@ -172,6 +172,14 @@ bool TPostingBill::StateAllowsPosting(const QString& billNo) const
     return true;
 }
 
+bool TPostingBill::StateAllowsUnposting(const QString& billNo, const QString& refusal) const
+{
+    if (LookupFieldValue(m_headerTable, m_keyField, billNo, QStringLiteral("State")).trimmed() == kPosted)
+        return true;
+    prompt().inform(refusal);
+    return false;
+}
+
 bool TPostingBill::MonthClosed(const QString& fillDate) const
 {
     // A bill without a date belongs to no month, closed or not.

@@ -95,6 +95,9 @@ protected:
     // Step 2 for posting: refuses a posted ("此单已入帐,不能重复入帐") or void
     // ("此单已作废,不能入帐!") bill; true when it may be posted.
     bool StateAllowsPosting(const QString& billNo) const;
+    // Step 2 for unposting: only a posted bill may be unposted; otherwise the
+    // kind's refusal is shown.
+    bool StateAllowsUnposting(const QString& billNo, const QString& refusal) const;
     // Step 6: true (after the message) when the accounting month of the bill
     // date ("yyyy-mm-dd") has been closed.
     bool MonthClosed(const QString& fillDate) const;

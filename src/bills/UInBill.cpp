@@ -444,10 +444,8 @@ bool TUInBill::Post(const QString& MatIOID, bool own, bool posting)
         if (!StateAllowsPosting(MatIOID))
             return false;
     } else {
-        if (LookupFieldValue(HeaderTable(), KeyField(), MatIOID, QStringLiteral("State")).trimmed() != kPosted) {
-            prompt().inform(QStringLiteral("此单尚未入帐,不能撤消入帐"));
+        if (!StateAllowsUnposting(MatIOID, QStringLiteral("此单尚未入帐,不能撤消入帐")))
             return false;
-        }
         if (OpenPassedOn(QStringLiteral("SELECT PayList.MatIOID FROM Pay JOIN PayList ON Pay.PayID = PayList.PayID "
                                         "WHERE Pay.State = ? AND PayList.MatIOID = ?"),
                          {kPosted, MatIOID})

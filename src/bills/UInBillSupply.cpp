@@ -56,8 +56,7 @@ bool TUInBillSupply::Post(const QString& MatIOID, bool own, bool posting)
     if (posting) {
         if (!StateAllowsPosting(MatIOID))
             return false;
-    } else if (LookupFieldValue(HeaderTable(), KeyField(), MatIOID, QStringLiteral("State")).trimmed() != kPosted) {
-        prompt().inform(QStringLiteral("此单尚未入帐,不能撤消入帐"));
+    } else if (!StateAllowsUnposting(MatIOID, QStringLiteral("此单尚未入帐,不能撤消入帐"))) {
         return false;
     }
     const QList<Group> groups = ReadGroups(MatIOID);

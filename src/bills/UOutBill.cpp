@@ -433,10 +433,8 @@ bool TUOutBill::Post(const QString& MatIOID, bool own, bool posting)
         if (!StateAllowsPosting(MatIOID))
             return false;
     } else {
-        if (LookupFieldValue(HeaderTable(), KeyField(), MatIOID, QStringLiteral("State")).trimmed() != kPosted) {
-            prompt().inform(QStringLiteral("此单未入帐,不能撤消入帐"));
+        if (!StateAllowsUnposting(MatIOID, QStringLiteral("此单未入帐,不能撤消入帐")))
             return false;
-        }
         // A receipt of its own other than the one written on delivery holds the bill.
         if (OpenPassedOn(QStringLiteral("SELECT ReceiveList.MatIOID FROM Receive JOIN ReceiveList "
                                         "ON Receive.ReceiveID = ReceiveList.ReceiveID WHERE Receive.State = ? "

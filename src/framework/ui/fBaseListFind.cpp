@@ -242,3 +242,37 @@ void TfrmBaseListFind::keyPressEvent(QKeyEvent* e)
         return;
     TFormBaseModal::keyPressEvent(e);
 }
+
+namespace {
+
+QLabel* inputLabel(QWidget* panel, const char* name, const QString& label)
+{
+    auto* l = new QLabel(label, panel);
+    l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(name).mid(3));
+    return l;
+}
+
+} // namespace
+
+TZEdit* TfrmBaseListFind::addEdit(const char* name, const QString& label)
+{
+    QLabel* l = inputLabel(PanelRight, name, label);
+    auto* e = new TZEdit(PanelRight);
+    e->setObjectName(QString::fromLatin1(name));
+    Inputs->addWidget(l, m_row, 0);
+    Inputs->addWidget(e, m_row, 1);
+    ++m_row;
+    return e;
+}
+
+TZComboBox* TfrmBaseListFind::addCombo(const char* name, const QString& label, const QStringList& items)
+{
+    QLabel* l = inputLabel(PanelRight, name, label);
+    auto* c = new TZComboBox(PanelRight);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems(items);
+    Inputs->addWidget(l, m_row, 0);
+    Inputs->addWidget(c, m_row, 1);
+    ++m_row;
+    return c;
+}

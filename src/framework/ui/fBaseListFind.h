@@ -39,6 +39,12 @@ public:
     void LoadConditions();
 
 protected:
+    // A labelled input on the next free row of Inputs (label "lbl" + the
+    // name after its three-letter prefix).
+    TZEdit* addEdit(const char* name, const QString& label);
+    TZComboBox* addCombo(const char* name, const QString& label, const QStringList& items);
+    int m_row = 2; // the next free row of Inputs
+
     // F2: opens the picker of the focused input; empty here.
     virtual void PickField() {}
     // Empties every edit box and combo box and unticks every check box.

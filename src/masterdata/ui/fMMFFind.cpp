@@ -49,31 +49,6 @@ TfrmMMFFind::TfrmMMFFind(QWidget* parent) : TfrmBaseListFind(parent)
         w->installEventFilter(this);
 }
 
-TZEdit* TfrmMMFFind::addEdit(const char* name, const QString& label)
-{
-    auto* l = new QLabel(label, PanelRight);
-    l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(name).mid(3));
-    auto* e = new TZEdit(PanelRight);
-    e->setObjectName(QString::fromLatin1(name));
-    Inputs->addWidget(l, m_row, 0);
-    Inputs->addWidget(e, m_row, 1);
-    ++m_row;
-    return e;
-}
-
-QComboBox* TfrmMMFFind::addCombo(const char* name, const QString& label, const QStringList& items)
-{
-    auto* l = new QLabel(label, PanelRight);
-    l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(name).mid(3));
-    auto* c = new TZComboBox(PanelRight);
-    c->setObjectName(QString::fromLatin1(name));
-    c->addItems(items);
-    Inputs->addWidget(l, m_row, 0);
-    Inputs->addWidget(c, m_row, 1);
-    ++m_row;
-    return c;
-}
-
 MMFFindInput TfrmMMFFind::Input() const
 {
     MMFFindInput in;

@@ -28,7 +28,4 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // True when the category code may be left (told otherwise).
     bool seriesCodeAccepted();
-    TZEdit* addEdit(const char* name, const QString& label);
-    QComboBox* addCombo(const char* name, const QString& label, const QStringList& items);
-    int m_row = 2;
 };

@@ -45,18 +45,6 @@ TfrmProvFind::TfrmProvFind(QWidget* parent) : TfrmBaseListFind(parent)
         e->installEventFilter(this);
 }
 
-TZEdit* TfrmProvFind::addEdit(const char* name, const QString& label)
-{
-    auto* l = new QLabel(label, PanelRight);
-    l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(name).mid(3));
-    auto* e = new TZEdit(PanelRight);
-    e->setObjectName(QString::fromLatin1(name));
-    Inputs->addWidget(l, m_row, 0);
-    Inputs->addWidget(e, m_row, 1);
-    ++m_row;
-    return e;
-}
-
 ProvListData::FindInput TfrmProvFind::Input() const
 {
     ProvListData::FindInput in;

@@ -31,6 +31,4 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TZEdit* addEdit(const char* name, const QString& label);
-    int m_row = 2;
 };
