@@ -3,7 +3,9 @@
 // here once. Sizes always come as Size1 .. Size20 (OptSizeWidth says how many
 // are in use); quantities and amounts are fixed-point.
 
+#include "FormStyle.h"
 #include "Schema.h"
+#include "SqlServices.h"
 
 namespace {
 
@@ -434,6 +436,19 @@ QList<TableDef> billTables()
     return t;
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("bills"), SchemaOrder::Bills, 1, billTables, {}});
+// The stock side grid of every bill window.
+void seedBills(int)
+{
+    const QString stockGrid = QStringLiteral("a_grdStockList");
+    if (FormStyle::Seed(stockGrid, {{QStringLiteral("LocateNM"), QStringLiteral("仓库")},
+                                    {QStringLiteral("Qty"), QStringLiteral("数量")}})) {
+        ExecuteSQL(QStringLiteral("UPDATE FormStyle SET Size = 76 WHERE FrmID = ? AND FieldNM = ?"),
+                   {stockGrid, QStringLiteral("LocateNM")});
+        ExecuteSQL(QStringLiteral("UPDATE FormStyle SET Size = 45, RequereCount = 1 WHERE FrmID = ? AND FieldNM = ?"),
+                   {stockGrid, QStringLiteral("Qty")});
+    }
+}
+
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("bills"), SchemaOrder::Bills, 2, billTables, seedBills});
 
 } // namespace

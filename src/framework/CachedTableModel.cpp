@@ -132,6 +132,14 @@ bool CachedTableModel::hasPendingChanges() const
     return false;
 }
 
+bool CachedTableModel::hasEditedRows() const
+{
+    for (const Row& r : m_rows)
+        if (r.dirty)
+            return true;
+    return false;
+}
+
 bool CachedTableModel::applyChanges(AfterApply after)
 {
     if (m_statementMode)

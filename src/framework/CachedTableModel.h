@@ -57,6 +57,9 @@ public:
     bool isOpen() const { return m_open; }
 
     bool hasPendingChanges() const;
+    // True when a row was edited or added since the rows were read (also on a
+    // statement, whose rows are never written by the model).
+    bool hasEditedRows() const;
     // Writes every change in one transaction (joining the caller's when one is
     // open); false (changes kept) on failure. Reload reads the rows again
     // afterwards; Keep marks them written as they stand (a table with a

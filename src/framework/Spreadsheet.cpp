@@ -72,6 +72,17 @@ SheetResult ExportSheetXlsx(const QString& path, const SheetExport& sheet, const
     lxw_format* headerFmt = font(workbook_add_format(wb));
     format_set_bold(headerFmt);
     format_set_num_format(headerFmt, "@");
+    // The first header row is bold; with several, the lower ones are not.
+    lxw_format* lowerHeaderFmt = font(workbook_add_format(wb));
+    format_set_num_format(lowerHeaderFmt, "@");
+    if (sheet.framedHeader)
+        for (lxw_format* f : {headerFmt, lowerHeaderFmt}) {
+            format_set_align(f, LXW_ALIGN_CENTER);
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            format_set_border(f, LXW_BORDER_THIN);
+            format_set_border_color(f, LXW_COLOR_BLACK);
+            format_set_bg_color(f, LXW_COLOR_SILVER);
+        }
 
     const int cols = int(sheet.columns.size());
     for (int c = 0; c < cols; ++c)
@@ -90,8 +101,29 @@ SheetResult ExportSheetXlsx(const QString& path, const SheetExport& sheet, const
     };
 
     writeText(SheetTitleRow, qMin(3, qMax(0, cols - 1)), sheet.title, textFmt);
-    for (int c = 0; c < cols; ++c)
-        writeText(SheetHeaderRow, c, sheet.columns[c].caption, headerFmt);
+    const int headerRows = sheet.headerRows.isEmpty() ? 1 : int(sheet.headerRows.size());
+    const int firstDataRow = SheetHeaderRow + headerRows;
+    auto headerText = [&](int r, int c) {
+        return sheet.headerRows.isEmpty() ? sheet.columns[c].caption : sheet.headerRows[r].value(c);
+    };
+    for (int r = 0; r < headerRows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            lxw_format* f = r == 0 ? headerFmt : lowerHeaderFmt;
+            const QString t = headerText(r, c);
+            // Framed cells are framed even when empty.
+            if (sheet.framedHeader && t.isEmpty())
+                worksheet_write_blank(ws, lxw_row_t(SheetHeaderRow + r), lxw_col_t(c), f);
+            else
+                writeText(SheetHeaderRow + r, c, t, f);
+        }
+    if (headerRows > 1)
+        for (int c : sheet.mergedHeaderColumns) {
+            if (c < 0 || c >= cols)
+                continue;
+            const QByteArray t = headerText(0, c).toUtf8();
+            worksheet_merge_range(ws, lxw_row_t(SheetHeaderRow), lxw_col_t(c), lxw_row_t(firstDataRow - 1),
+                                  lxw_col_t(c), t.constData(), headerFmt);
+        }
     bool cancelled = false;
     for (int r = 0; r < sheet.rowCount; ++r) {
         if (progress && r % kProgressStep == 0 && !progress(r, sheet.rowCount)) {
@@ -99,7 +131,7 @@ SheetResult ExportSheetXlsx(const QString& path, const SheetExport& sheet, const
             break;
         }
         for (int c = 0; c < cols; ++c)
-            writeCell(SheetFirstDataRow + r, c, sheet.text ? sheet.text(r, c) : QString());
+            writeCell(firstDataRow + r, c, sheet.text ? sheet.text(r, c) : QString());
     }
     if (cancelled) {
         lxw_workbook_free(wb);
@@ -108,7 +140,7 @@ SheetResult ExportSheetXlsx(const QString& path, const SheetExport& sheet, const
     }
     if (!sheet.footer.isEmpty())
         for (int c = 0; c < cols; ++c)
-            writeCell(SheetFirstDataRow + sheet.rowCount, c, sheet.footer.value(c));
+            writeCell(firstDataRow + sheet.rowCount, c, sheet.footer.value(c));
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
         setError(error, QString::fromUtf8(lxw_strerror(rc)));
@@ -148,6 +180,39 @@ SheetResult WriteSheetXlsx(const QString& path, const SheetTable& table, QString
         return SheetResult::Failed;
     }
     return SheetResult::Ok;
+}
+
+QStringList SplitCaptionLevels(const QString& caption, int levels)
+{
+    QStringList out;
+    QString rest = caption;
+    for (int level = 0; level < levels; ++level) {
+        const qsizetype bar = rest.indexOf(QLatin1Char('|'), 1);
+        if (bar > 0) {
+            out << rest.left(bar);
+            rest = rest.mid(bar + 1);
+        } else {
+            out << rest;
+            rest.clear();
+        }
+    }
+    return out;
+}
+
+void SetSheetHeaderLevels(SheetExport& sheet, int levels, int maxMerged)
+{
+    levels = qMax(1, levels);
+    sheet.headerRows = QList<QStringList>(levels);
+    sheet.mergedHeaderColumns.clear();
+    for (int c = 0; c < sheet.columns.size(); ++c) {
+        const QString caption = sheet.columns[c].caption;
+        const QStringList parts = SplitCaptionLevels(caption, levels);
+        for (int r = 0; r < levels; ++r)
+            sheet.headerRows[r] << parts.value(r);
+        if (caption.indexOf(QLatin1Char('|'), 1) < 0 && sheet.mergedHeaderColumns.size() < maxMerged)
+            sheet.mergedHeaderColumns << c;
+    }
+    sheet.framedHeader = true;
 }
 
 SheetExport SheetFromModel(const QAbstractItemModel* model, const QList<int>& columns)

@@ -29,6 +29,15 @@ struct SheetExport {
     std::function<QString(int row, int column)> text;
     QStringList footer;            // one line after the rows, when given
     int fontSize = 10;
+
+    // Several header rows from row 5 (one text per column in each) in place of
+    // the captions' one row; the rows follow below them.
+    QList<QStringList> headerRows;
+    // Columns (0-based) whose header cells are merged from the first header
+    // row down to the last.
+    QList<int> mergedHeaderColumns;
+    // Header cells centred, framed and on silver.
+    bool framedHeader = false;
 };
 
 // Row and column (0-based) of the export's fixed lines.
@@ -37,6 +46,14 @@ constexpr int SheetHeaderRow = 4;
 constexpr int SheetFirstDataRow = 5;
 
 enum class SheetResult { Ok, Cancelled, Failed };
+
+// A caption cut into levels at each "|" (one in first position does not cut):
+// one text per level, the rest of the caption in the last level reached;
+// levels beyond the parts stay empty, parts beyond the levels are dropped.
+QStringList SplitCaptionLevels(const QString& caption, int levels);
+// Turns the captions of sheet into levels header rows; a caption of one
+// level is merged down over all of them (the first maxMerged such columns).
+void SetSheetHeaderLevels(SheetExport& sheet, int levels, int maxMerged = 20);
 
 // Writes sheet into a new .xlsx at path. A cancelled or failed export leaves
 // no file behind.

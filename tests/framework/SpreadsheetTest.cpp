@@ -339,3 +339,78 @@ TEST(Spreadsheet, MutatedFilesNeverCrashTheReader)
     EXPECT_GT(read, 0);
     EXPECT_GT(refused, 0);
 }
+
+TEST(Spreadsheet, CaptionsSplitIntoTitleLevels)
+{
+    struct Case {
+        const char* caption;
+        int levels;
+        QStringList parts;
+    };
+    const Case cases[] = {
+        {"尺码|S", 2, {"尺码", "S"}},
+        {"款号", 2, {"款号", ""}},
+        {"|A|B", 2, {"|A", "B"}},       // a bar in first place does not cut
+        {"A|B|C", 2, {"A", "B"}},       // parts beyond the levels are dropped
+        {"A|B", 1, {"A"}},
+        {"A||C", 3, {"A", "|C", ""}},    // nor after a cut
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitCaptionLevels(QString::fromUtf8(c.caption), c.levels), c.parts) << c.caption;
+}
+
+TEST(Spreadsheet, HeaderLevelsAreMergedFramedAndReadBack)
+{
+    // 25 captions of one level and one of two: two header rows, the first 20
+    // single-level columns merged down.
+    SheetExport s;
+    s.title = QStringLiteral("入库单");
+    s.columns << SheetColumn{QStringLiteral("尺码|S"), true};
+    for (int i = 0; i < 25; ++i)
+        s.columns << SheetColumn{QStringLiteral("列%1").arg(i), i == 1};
+    s.rowCount = 1;
+    s.text = [](int, int c) { return c == 1 ? QStringLiteral("000123") : QStringLiteral("7"); };
+    s.footer = {QStringLiteral("9"), QStringLiteral("合计: 1行")};
+    SetSheetHeaderLevels(s, 2);
+    ASSERT_EQ(s.headerRows.size(), 2);
+    EXPECT_EQ(s.mergedHeaderColumns.size(), 20);
+    EXPECT_EQ(s.mergedHeaderColumns.first(), 1);
+    EXPECT_EQ(s.mergedHeaderColumns.last(), 20);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bill.xlsx");
+    ASSERT_EQ(ExportSheetXlsx(path, s), SheetResult::Ok);
+    SheetTable t;
+    ASSERT_TRUE(ReadSheetFile(path, t));
+    EXPECT_EQ(t.text(SheetTitleRow, 3), QStringLiteral("入库单"));
+    EXPECT_EQ(t.text(SheetHeaderRow, 0), QStringLiteral("尺码"));
+    EXPECT_EQ(t.text(SheetHeaderRow + 1, 0), QStringLiteral("S"));
+    EXPECT_EQ(t.text(SheetHeaderRow, 1), QStringLiteral("列0"));
+    EXPECT_EQ(t.text(SheetHeaderRow + 1, 1), QString());
+    const int first = SheetHeaderRow + 2;
+    EXPECT_EQ(t.cell(first, 1).typeId(), QMetaType::QString);
+    EXPECT_EQ(t.text(first, 1), QStringLiteral("000123"));
+    EXPECT_EQ(t.cell(first, 0).typeId(), QMetaType::Double);
+    EXPECT_EQ(t.text(first + 1, 1), QStringLiteral("合计: 1行"));
+
+    QByteArray sheetXml, styles;
+    for (const auto& e : readZip(path)) {
+        if (e.first == "xl/worksheets/sheet1.xml")
+            sheetXml = e.second;
+        if (e.first == "xl/styles.xml")
+            styles = e.second;
+    }
+    EXPECT_EQ(sheetXml.count("<mergeCell "), 20);
+    EXPECT_TRUE(sheetXml.contains("<mergeCell ref=\"B5:B6\"/>")) << sheetXml.toStdString();
+    EXPECT_FALSE(sheetXml.contains("<mergeCell ref=\"V5:V6\"/>"));
+    EXPECT_TRUE(styles.contains("FFC0C0C0")) << "silver header cells";
+    EXPECT_TRUE(styles.contains("horizontal=\"center\""));
+
+    // One level: no merging, the rows right below the header as before.
+    SheetExport one = s;
+    SetSheetHeaderLevels(one, 1);
+    ASSERT_EQ(ExportSheetXlsx(path, one), SheetResult::Ok);
+    ASSERT_TRUE(ReadSheetFile(path, t));
+    EXPECT_EQ(t.text(SheetHeaderRow, 0), QStringLiteral("尺码"));
+    EXPECT_EQ(t.text(SheetFirstDataRow, 1), QStringLiteral("000123"));
+}

@@ -8,8 +8,24 @@
 #include "PickerHooks.h"
 #include "SqlServices.h"
 #include "ZEdit.h"
+#include "DbSession.h"
+#include "FormStyle.h"
+#include "IniLog.h"
+#include "GeneralRoutines.h"
+#include "Money.h"
+#include "Registry.h"
+#include "Rights.h"
+#include "SpreadsheetUi.h"
+#include "fBaseGridEx.h"
+#include "fBaseList.h"
+#include "fFormatSetting.h"
+#include "GridColumnMarks.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QStyle>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -155,6 +171,7 @@ TfrmNewBaseBill::TfrmNewBaseBill(QWidget* parent)
             [this](int row, const QString& field) { dsListDataChange(row, field); });
     connect(dbgrdData->view(), &QAbstractItemView::doubleClicked, this, [this] { dbgrdDataDblClick(); });
     connect(dbgrdData, &DataGrid::currentRowChanged, this, [this] { qryListAfterScroll(); });
+    buildLayoutParts();
 }
 
 TfrmNewBaseBill::~TfrmNewBaseBill() = default;
@@ -167,6 +184,7 @@ void TfrmNewBaseBill::FormCreate()
     SetRedBill(false);
     if (gSettings.OptUniteGoods)
         chkUniteGoods->setEnabled(false);
+    setupStockPanel();
     watchKeys(this);
 }
 
@@ -232,7 +250,7 @@ void TfrmNewBaseBill::SetCurrent(int row, const QString& field)
 
 void TfrmNewBaseBill::UpdateFooterTotals()
 {
-    dbgrdData->recalcFooter();
+    UpdateFooterTotals(qryList, dbgrdData, 0);
 }
 
 void TfrmNewBaseBill::RecalcRow()
@@ -607,4 +625,656 @@ void TfrmNewBaseBill::dbgrdDataEditButtonClick()
         qryList->setValue(row, QStringLiteral("LocateID"), picked);
     } catch (const SqlError&) {
     }
+}
+
+// ---- grid layout, footer, price rights, stock panel, menus, closing, export
+
+namespace {
+
+const QString kStockLayout = QStringLiteral("a_grdStockList");
+constexpr int kMaxStockPanelHeight = 284;
+
+// Runs a handler on a right mouse press over a widget.
+class RightPressWatcher : public QObject {
+public:
+    RightPressWatcher(QWidget* area, std::function<void(Qt::MouseButton)> onPress)
+        : QObject(area), m_onPress(std::move(onPress))
+    {
+        area->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress)
+            m_onPress(static_cast<QMouseEvent*>(e)->button());
+        return false;
+    }
+
+private:
+    std::function<void(Qt::MouseButton)> m_onPress;
+};
+
+// Line columns of warehouses get an ellipsis button in their editor.
+class BillGridDelegate : public GridMarksDelegate {
+public:
+    BillGridDelegate(TfrmNewBaseBill* owner, const QSet<QString>* buttonFields)
+        : GridMarksDelegate(owner->dbgrdData, &owner->dbgrdData->marks(), owner), m_owner(owner),
+          m_buttonFields(buttonFields)
+    {
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = GridMarksDelegate::createEditor(parent, option, index);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line || !m_buttonFields->contains(m_grid->fieldName(index.column()).toLower()))
+            return editor;
+        QAction* button = line->addAction(line->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                          QLineEdit::TrailingPosition);
+        button->setToolTip(QStringLiteral("..."));
+        QObject::connect(button, &QAction::triggered, line, [this, line] {
+            // The picked warehouse is written by the handler, not by this editor.
+            emit const_cast<BillGridDelegate*>(this)->closeEditor(line, QAbstractItemDelegate::NoHint);
+            m_owner->dbgrdDataEditButtonClick();
+        });
+        return editor;
+    }
+
+private:
+    TfrmNewBaseBill* m_owner;
+    const QSet<QString>* m_buttonFields;
+};
+
+bool isNumberType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A shown layout column of a grid: its model column, or -1.
+int shownColumn(const DataGrid* grid, const DataGridColumn& c)
+{
+    const int mc = grid->columnOfField(c.fieldName);
+    return c.visible && mc >= 0 && !grid->view()->isColumnHidden(mc) ? mc : -1;
+}
+
+bool isSizeOrQty(const QString& field)
+{
+    const QString upper = field.trimmed().toUpper();
+    return upper.contains(QLatin1String("SIZE")) || upper.contains(QLatin1String("QTY"));
+}
+
+} // namespace
+
+const QList<PriceRight>& TfrmNewBaseBill::BillPriceRights()
+{
+    static const QList<PriceRight> rights{
+        {QStringLiteral("单价"), {QStringLiteral("Price"), QStringLiteral("Total"), QStringLiteral("Discount")}},
+        {QStringLiteral("成本价"),
+         {QStringLiteral("CostPrice"), QStringLiteral("CostTotal"), QStringLiteral("ChkCostTotal"),
+          QStringLiteral("LossTotal")}},
+        {QStringLiteral("吊牌价"), {QStringLiteral("QuotePrice"), QStringLiteral("QuoteTotal")}},
+        {QStringLiteral("现价"), {QStringLiteral("RetailPrice"), QStringLiteral("ReTailTotal")}},
+        {QStringLiteral("修改价格"), {}},
+    };
+    return rights;
+}
+
+void TfrmNewBaseBill::buildLayoutParts()
+{
+    btnFormSet = addToolButton(QStringLiteral("btnFormSet"), QStringLiteral("格式"), QStringLiteral("显示格式设置 F7"));
+    btnExport = addToolButton(QStringLiteral("btnExport"), QStringLiteral(" 导出"), QStringLiteral("导出 F8"));
+    connect(btnFormSet, &QAbstractButton::clicked, this, [this] { btnFormSetClick(); });
+    connect(btnExport, &QAbstractButton::clicked, this, [this] { btnExportClick(); });
+
+    // The line grid and the stock panel below it share the tab sheet.
+    const int tab = pgeData->indexOf(dbgrdData);
+    const QString tabText = pgeData->tabText(tab);
+    pgeData->removeTab(tab);
+    A_sStockList = new QSplitter(Qt::Vertical, pgeData);
+    A_sStockList->setObjectName(QStringLiteral("A_sStockList"));
+    A_sStockList->addWidget(dbgrdData);
+    A_pStockList = new QWidget(A_sStockList);
+    A_pStockList->setObjectName(QStringLiteral("A_pStockList"));
+    auto* panel = new QVBoxLayout(A_pStockList);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(0);
+    A_pStockInformation = new QWidget(A_pStockList);
+    A_pStockInformation->setObjectName(QStringLiteral("A_pStockInformation"));
+    auto* title = new QHBoxLayout(A_pStockInformation);
+    title->setContentsMargins(2, 0, 2, 0);
+    title->addWidget(new QLabel(QStringLiteral("库存信息"), A_pStockInformation));
+    chkLocateIDOnly = new QCheckBox(QStringLiteral("只显示当前仓库数据"), A_pStockInformation);
+    chkLocateIDOnly->setObjectName(QStringLiteral("chkLocateIDOnly"));
+    chkLocateIDOnly->setChecked(true);
+    chkLocateIDOnly->hide();
+    title->addWidget(chkLocateIDOnly);
+    title->addStretch(1);
+    A_sbShowRigth = new QToolButton(A_pStockInformation);
+    A_sbShowRigth->setObjectName(QStringLiteral("A_sbShowRigth"));
+    A_sbShowRigth->setArrowType(Qt::DownArrow);
+    A_sbShowLeft = new QToolButton(A_pStockInformation);
+    A_sbShowLeft->setObjectName(QStringLiteral("A_sbShowLeft"));
+    A_sbShowLeft->setArrowType(Qt::UpArrow);
+    A_sbShowLeft->hide();
+    title->addWidget(A_sbShowRigth);
+    title->addWidget(A_sbShowLeft);
+    panel->addWidget(A_pStockInformation);
+    A_qryStockList = new CachedTableModel(QString(), QString(), {}, this);
+    A_grdStockList = new DataGrid(A_pStockList);
+    A_grdStockList->setObjectName(QStringLiteral("A_grdStockList"));
+    A_grdStockList->setToolTip(QStringLiteral("显示当前仓库的可用库存,可用库存公式见帮助信息"));
+    A_grdStockList->setModel(A_qryStockList);
+    A_grdStockList->setFooterVisible(true);
+    A_grdStockList->view()->horizontalHeader()->hide();
+    A_grdStockList->view()->verticalHeader()->hide();
+    panel->addWidget(A_grdStockList, 1);
+    A_sStockList->addWidget(A_pStockList);
+    A_pStockList->hide();
+    pgeData->insertTab(0, A_sStockList, tabText);
+    pgeData->setCurrentIndex(0);
+    connect(A_sStockList, &QSplitter::splitterMoved, this, [this] {
+        if (A_pStockList->isVisible())
+            m_stockHeight = A_pStockList->height();
+    });
+    connect(A_sbShowRigth, &QToolButton::clicked, this, [this] { A_sbShowRigthClick(); });
+    connect(A_sbShowLeft, &QToolButton::clicked, this, [this] { A_sbShowLeftClick(); });
+    connect(chkLocateIDOnly, &QCheckBox::clicked, this, [this] { chkLocateIDOnlyClick(); });
+    connect(A_grdStockList->view(), &QAbstractItemView::doubleClicked, this, [this] { A_grdStockListDblClick(); });
+    // The stock rows come with the descendant's statement: columns, widths and totals then.
+    connect(A_qryStockList, &QAbstractItemModel::modelReset, this, [this] {
+        A_grdStockList->setColumns(A_grdStockList->columns());
+        LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle() + QStringLiteral("库存"), A_grdStockList);
+        UpdateFooterTotals(A_qryStockList, A_grdStockList, 0);
+    });
+
+    dbgrdData->view()->setItemDelegate(new BillGridDelegate(this, &m_buttonFields));
+    connect(dbgrdData->header(), &QHeaderView::sectionResized, this, [this] { dbgrdDataColWidthsChanged(); });
+    connect(dbgrdData->view()->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+            [this] { dbgrdDataColEnter(); });
+    new RightPressWatcher(PanelContent, [this](Qt::MouseButton b) { PanelContentMouseDown(b); });
+    new RightPressWatcher(dbgrdData->view()->viewport(), [this](Qt::MouseButton b) { dbgrdDataMouseDown(b); });
+
+    // PM1 in its order; the line items made above keep their handlers.
+    const QList<QAction*> made = PM1->actions();
+    for (QAction* a : made)
+        PM1->removeAction(a);
+    auto add = [this](const QString& text, const QKeySequence& key, const std::function<void()>& slot) {
+        return AddPopupItem(PM1, this, text, key, slot);
+    };
+    auto put = [this](QAction* a, const QKeySequence& key) {
+        PM1->addAction(a);
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+        }
+    };
+    auto item = [this](const QString& text, const QKeySequence& key) {
+        QAction* a = PM1->addAction(text);
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+        }
+        return a;
+    };
+    popCKMachine = item(QStringLiteral("盘点机数据导入"), QKeySequence(Qt::Key_F10));
+    popImportExcel = item(QStringLiteral("从Excel导入"), {});
+    menuStockList = add(QStringLiteral("库存查询"), {}, [this] { OpenStockList(); });
+    popLocateGoods = item(QStringLiteral("货品定位..."), {});
+    popSave = item(QStringLiteral("保存"), QKeySequence(QStringLiteral("Ctrl+S")));
+    put(popDelete, QKeySequence(QStringLiteral("Ctrl+D")));
+    popNew = add(QStringLiteral("新单"), QKeySequence(QStringLiteral("Ctrl+N")), [this] { btnNewClick(); });
+    PM1->addSeparator();
+    put(popUnite, {});
+    put(popInsertNewRow, {});
+    put(NCopyAndInsert, QKeySequence(Qt::Key_F3));
+    put(fCopyAndAppend, QKeySequence(Qt::Key_F4));
+    PM1->addSeparator();
+    popCopyBill = item(QStringLiteral("复制单据"), QKeySequence(Qt::Key_F5));
+    popPasteBill = item(QStringLiteral("粘贴单据"), QKeySequence(Qt::Key_F6));
+    PM1->addSeparator();
+    popFormat = add(QStringLiteral("格式"), QKeySequence(QStringLiteral("Ctrl+F")), [this] { btnFormSetClick(); });
+    // Ctrl+S is "保存"'s.
+    popSetup = add(QStringLiteral("设置"), {}, [this] { btnFormSetClick(); });
+    popPrintBill = add(QStringLiteral("打印"), QKeySequence(QStringLiteral("Ctrl+P")), [this] { btnPrintClick(); });
+    PM1->addSeparator();
+    popFirst = add(QStringLiteral("首页"), {}, [this] { btnFirstClick(); });
+    popPrior = add(QStringLiteral("上页"), {}, [this] { btnPreviewClick(); });
+    popNext = add(QStringLiteral("下页"), {}, [this] { btnNextClick(); });
+    popLast = add(QStringLiteral("尾页"), {}, [this] { btnLastClick(); });
+    PM1->addSeparator();
+    popExit = add(QStringLiteral("返回"), QKeySequence(QStringLiteral("Ctrl+Q")), [this] { close(); });
+    PM1->addSeparator();
+    NAutoListNeEx = add(QStringLiteral("自动例宽"), {}, [this] { NAutoListNeExClick(); });
+    N100000 = add(QStringLiteral("设置冻结列"), {}, [this] { N100000Click(); });
+    N200000 = add(QStringLiteral("增加冻结列"), {}, [this] { N200000Click(); });
+    N300000 = add(QStringLiteral("减少冻结列"), {}, [this] { N300000Click(); });
+
+    PrintMenu = new QMenu(this);
+    PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
+    popPrint = PrintMenu->addAction(QStringLiteral("打印"));
+    PrintMenu->addSeparator();
+    popTemplate = PrintMenu->addAction(QStringLiteral("模板设置"));
+    popStockList = AddPopupItem(PrintMenu, this, QStringLiteral("查询库存"), QKeySequence(QStringLiteral("Ctrl+H")),
+                                [this] { OpenStockList(); });
+    popStockList->setVisible(false);
+    connect(btnPrint, &QAbstractButton::clicked, this, [this] { PrintMenu->popup(QCursor::pos()); });
+}
+
+void TfrmNewBaseBill::setupStockPanel()
+{
+    if (!gSettings.OptShowStockList)
+        A_pStockList->hide();
+    A_grdStockList->view()->horizontalHeader()->setVisible(gSettings.OptShowStockTitle);
+    LoadGridColumns(kStockLayout, A_qryStockList, A_grdStockList, 0);
+    LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle() + QStringLiteral("库存"), A_grdStockList);
+    ImportingExcel = false;
+}
+
+void TfrmNewBaseBill::LoadGridColumns(const QString& FrmID, CachedTableModel* DataSet, DataGrid* Grid, int Slot)
+{
+    QList<LayoutField> rows;
+    try {
+        rows = FormStyle::Load(FrmID);
+    } catch (const SqlError&) {
+        return; // shown and logged by the SQL services
+    }
+    while (FooterTotalColumns.size() <= Slot)
+        FooterTotalColumns.append(QList<int>());
+    QList<int>& totals = FooterTotalColumns[Slot];
+    totals.clear();
+    QList<DataGridColumn> cols;
+    QSet<QString> buttons;
+    for (int i = 0; i < rows.size(); ++i) {
+        const LayoutField& f = rows[i];
+        DataGridColumn c;
+        c.fieldName = f.FieldNM.trimmed();
+        c.title = f.FieldDes;
+        c.visible = f.Visible;
+        c.width = f.Size > 0 ? f.Size : 64;
+        c.rightAligned = f.taRight;
+        if (f.RequereCount)
+            totals << i;
+        const QString upper = c.fieldName.toUpper();
+        if (Grid == dbgrdData && (upper.contains(QLatin1String("LOCATEID")) || upper.contains(QLatin1String("LOCATENM"))))
+            buttons.insert(c.fieldName.toLower());
+        cols << c;
+    }
+    if (Grid == A_grdStockList)
+        m_stockTotals = totals;
+    if (Grid == dbgrdData)
+        m_buttonFields = buttons;
+    Grid->setColumns(cols);
+    LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle() + (Grid == dbgrdData ? QString() : QStringLiteral("交货记录")),
+                     Grid);
+    UpdateFooterTotals(DataSet, Grid, Slot);
+    // A new layout shows no more than the rights allow.
+    if (Grid == dbgrdData && m_priceRightsApplied)
+        ApplyPriceRights(Grid);
+}
+
+void TfrmNewBaseBill::UpdateFooterTotals(CachedTableModel* DataSet, DataGrid* Grid, int Slot)
+{
+    if (!DataSet || !DataSet->isOpen() || !Grid)
+        return;
+    const QList<DataGridColumn> cols = Grid->columns();
+    for (int i = 0; i < cols.size(); ++i)
+        if (shownColumn(Grid, cols[i]) >= 0) {
+            Grid->setFooterText(i, QStringLiteral("合计: %1行").arg(DataSet->rowCount()));
+            break;
+        }
+    const int rows = DataSet->rowCount();
+    const QList<int> listed = Grid == A_grdStockList ? m_stockTotals : FooterTotalColumns.value(Slot);
+    for (int i : listed) {
+        if (i < 0 || i >= cols.size())
+            continue;
+        const QString& field = cols[i].fieldName;
+        const int dc = DataSet->fieldColumn(field);
+        try {
+            Money sum;
+            if (dc >= 0 && FieldVisible(field))
+                for (int r = 0; r < rows; ++r) {
+                    const QString text = DataSet->data(DataSet->index(r, dc)).toString().trimmed();
+                    if (text.isEmpty() || !IsNumberStr(text, true, true))
+                        continue;
+                    if (const std::optional<Money> v = Money::parse(text))
+                        sum += *v;
+                }
+            Grid->setFooterText(i, sum.rounded(4).toPlainString());
+        } catch (const std::exception&) {
+            // a sum beyond range: this footer stays as it was
+        }
+    }
+}
+
+QString TfrmNewBaseBill::GetFooterValue(const QString& FieldName) const
+{
+    return dbgrdData->footerValue(FieldName, QStringLiteral("0"));
+}
+
+void TfrmNewBaseBill::SetColumnsReadOnly(const QStringList& Names)
+{
+    dbgrdData->setColumnsReadOnly(Names, true, false);
+}
+
+void TfrmNewBaseBill::ShadeColumns(const QStringList& Names)
+{
+    dbgrdData->shadeColumns(Names);
+}
+
+void TfrmNewBaseBill::SaveColumnWidths(const QString& Key, const DataGrid* Grid)
+{
+    SaveGridWidths(Key, Grid, GridWidthOrder::Position);
+}
+
+void TfrmNewBaseBill::LoadColumnWidths(const QString& Key, DataGrid* Grid)
+{
+    LoadGridWidths(Key, Grid, 64, 0, GridWidthOrder::Position);
+}
+
+void TfrmNewBaseBill::SetFieldVisible(const QString& field, bool visible)
+{
+    if (visible)
+        m_hiddenFields.remove(field.toLower());
+    else
+        m_hiddenFields.insert(field.toLower());
+}
+
+bool TfrmNewBaseBill::FieldVisible(const QString& field) const
+{
+    return !m_hiddenFields.contains(field.toLower());
+}
+
+void TfrmNewBaseBill::ApplyPriceRights(DataGrid* Grid)
+{
+    if (!Grid)
+        Grid = dbgrdData;
+    if (Grid == dbgrdData)
+        m_priceRightsApplied = true;
+    if (gLogin.IsSuperUser)
+        return;
+    for (const DataGridColumn& c : Grid->columns()) {
+        const int mc = Grid->columnOfField(c.fieldName);
+        if (mc >= 0 && !PriceFieldVisible(c.fieldName, RightsText, false, BillPriceRights()))
+            Grid->view()->setColumnHidden(mc, true);
+    }
+    QStringList locked{QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"), QStringLiteral("Color")};
+    if (CheckRights && !HasButtonRight(RightsText, QStringLiteral("修改价格")))
+        locked << QStringLiteral("Price") << QStringLiteral("Discount") << QStringLiteral("CostPrice")
+               << QStringLiteral("QuotePrice") << QStringLiteral("RetailPrice");
+    SetColumnsReadOnly(locked);
+}
+
+void TfrmNewBaseBill::SetStockPanelHeight(int height)
+{
+    m_stockHeight = height;
+    const int total = qMax(A_sStockList->height(), height + 1);
+    A_sStockList->setSizes({total - height, height});
+}
+
+void TfrmNewBaseBill::AlignStockColumns()
+{
+    const QList<DataGridColumn> lineCols = dbgrdData->columns();
+    const QList<DataGridColumn> stockCols = A_grdStockList->columns();
+    int before = 0;
+    for (const DataGridColumn& c : lineCols) {
+        const int mc = shownColumn(dbgrdData, c);
+        if (mc < 0)
+            continue;
+        if (isSizeOrQty(c.fieldName))
+            break;
+        before += dbgrdData->columnWidth(mc);
+    }
+    if (!stockCols.isEmpty()) {
+        const int first = A_grdStockList->columnOfField(stockCols.first().fieldName);
+        if (first >= 0)
+            A_grdStockList->setColumnWidth(first, before + 12);
+    }
+    for (const DataGridColumn& s : stockCols) {
+        const int sc = shownColumn(A_grdStockList, s);
+        if (sc < 0 || !isSizeOrQty(s.fieldName))
+            continue;
+        const QString upper = s.fieldName.toUpper();
+        const bool sameName = !upper.contains(QLatin1String("USEDSIZE")) && !upper.contains(QLatin1String("QTY"));
+        for (const DataGridColumn& l : lineCols) {
+            const QString match = sameName ? l.fieldName : QStringLiteral("Used") + l.fieldName;
+            const int lc = dbgrdData->columnOfField(l.fieldName);
+            if (lc >= 0 && match.compare(s.fieldName, Qt::CaseInsensitive) == 0) {
+                A_grdStockList->setColumnWidth(sc, dbgrdData->columnWidth(lc));
+                break;
+            }
+        }
+    }
+}
+
+void TfrmNewBaseBill::FormShow()
+{
+    const QStringList names{QStringLiteral("库存栏宽"), QStringLiteral("合并相同商品"), QStringLiteral("显示本仓数据")};
+    QStringList values;
+    ReadWriteRegStrings(RegRoot::CurrentUser, gSettings.RegBasePath + windowTitle(), names, values, false);
+    bool ok = false;
+    const int height = values.value(0).trimmed().toInt(&ok);
+    if (ok)
+        SetStockPanelHeight(qMin(height, kMaxStockPanelHeight));
+    chkUniteGoods->setChecked(gSettings.OptUniteGoods);
+    chkLocateIDOnly->setChecked(values.value(2).trimmed() != QLatin1String("0"));
+    LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
+    if (gSettings.OptShowStockList && !A_pStockList->isHidden())
+        AlignStockColumns();
+}
+
+bool TfrmNewBaseBill::FormCloseQuery()
+{
+    QStringList values{QString::number(StockPanelHeight()), chkUniteGoods->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+                       chkLocateIDOnly->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
+    ReadWriteRegStrings(RegRoot::CurrentUser, gSettings.RegBasePath + windowTitle(),
+                        {QStringLiteral("库存栏宽"), QStringLiteral("合并相同商品"), QStringLiteral("显示本仓数据")}, values,
+                        true);
+    bool canClose = true;
+    if (StateLocked() == false && (qryBill->hasEditedRows() || qryList->hasEditedRows())) {
+        switch (ShowMsgBox(QStringLiteral("当前单据己修改,要保存吗？"), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES:
+            btnSaveClick();
+            canClose = false;
+            break;
+        case IDNO:
+            break;
+        default:
+            canClose = false;
+            break;
+        }
+    }
+    SaveColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
+    SaveColumnWidths(gSettings.FormFormatRegPath + windowTitle() + QStringLiteral("库存"), A_grdStockList);
+    return canClose;
+}
+
+void TfrmNewBaseBill::FormClose()
+{
+    TFormBase::FormClose();
+    // The price rights become grantable under this window's function.
+    if (!FunctionId.trimmed().isEmpty() && CurrentSession()) {
+        try {
+            const QSet<QString> held = RightsTokens(RightsText);
+            for (const PriceRight& r : BillPriceRights())
+                if (!held.contains(r.right))
+                    RegisterFunctionButton(FunctionId, r.right);
+        } catch (const SqlError& e) {
+            LogSqlFailure(e.statement(), e.params(), e.message());
+        }
+    }
+    gDialog.FindConditionSql.clear();
+}
+
+int TfrmNewBaseBill::OpenFormatSetting(const QString& frmId)
+{
+    return ShowFormatSetting(frmId, this);
+}
+
+void TfrmNewBaseBill::btnFormSetClick()
+{
+    if (focusedGrid() != A_grdStockList)
+        return;
+    if (OpenFormatSetting(kStockLayout) == 1)
+        LoadGridColumns(kStockLayout, A_qryStockList, A_grdStockList, 0);
+}
+
+void TfrmNewBaseBill::btnExportClick()
+{
+    if (!CheckButtonRight(QStringLiteral("导出")))
+        return;
+    if (qryList->rowCount() == 0) {
+        ShowMsgBox(QStringLiteral("数据集为空,不能导出!"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("是否需导出EXCEL?!"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    ExportGrid();
+}
+
+SheetResult TfrmNewBaseBill::ExportGrid()
+{
+    const SheetResult r = ExportGridWithHeaders();
+    if (r != SheetResult::Failed)
+        return r;
+    if (ShowMsgBox(QStringLiteral("是否采用另外一种导出方式?\r\r注意.此种导出方式速度较慢!"),
+                   MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return r;
+    return ExportGridPlain();
+}
+
+SheetResult TfrmNewBaseBill::ExportGridWithHeaders()
+{
+    return ExportSheetWithProgress(this, GridSheet(true));
+}
+
+SheetResult TfrmNewBaseBill::ExportGridPlain()
+{
+    return ExportSheetWithProgress(this, GridSheet(false));
+}
+
+SheetExport TfrmNewBaseBill::GridSheet(bool withHeaders) const
+{
+    const QList<int> cols = dbgrdData->visibleColumns();
+    SheetExport s = dbgrdData->sheet(cols, windowTitle());
+    // Codes stay text ("000123"); numbers by the type the statement gives them.
+    for (int i = 0; i < cols.size(); ++i)
+        s.columns[i].numeric = isNumberType(qryList->fieldType(dbgrdData->fieldName(cols[i])));
+    if (withHeaders)
+        SetSheetHeaderLevels(s, dbgrdData->header()->levels());
+    else
+        s.footer.clear();
+    return s;
+}
+
+void TfrmNewBaseBill::updatePopupState()
+{
+    bool enable = true;
+    if (!edtMatIoID->text().trimmed().isEmpty()) {
+        if (!qryBill->isOpen())
+            return;
+        static const QStringList open{QString(), QStringLiteral("未审核"), QStringLiteral("未入帐")};
+        const QString state = qryBill->rowCount() > 0 ? qryBill->value(0, QStringLiteral("State")).toString().trimmed()
+                                                      : QString();
+        enable = open.contains(state);
+    }
+    for (QAction* a : {popSave, popDelete, popInsertNewRow, NCopyAndInsert, fCopyAndAppend, popCopyBill, popPasteBill})
+        a->setEnabled(enable);
+}
+
+void TfrmNewBaseBill::PanelContentMouseDown(Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        updatePopupState();
+}
+
+void TfrmNewBaseBill::dbgrdDataMouseDown(Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        updatePopupState();
+}
+
+void TfrmNewBaseBill::dbgrdDataColWidthsChanged()
+{
+    if (StockColumnsSync && gSettings.OptShowStockList && !A_pStockList->isHidden())
+        AlignStockColumns();
+}
+
+void TfrmNewBaseBill::dbgrdDataColEnter()
+{
+    const QString field = FocusedField();
+    const QString upper = field.trimmed().toUpper();
+    if (!(upper.left(4) == QLatin1String("SIZE") || upper.left(3) == QLatin1String("QTY") ||
+          upper.left(7) == QLatin1String("PACKQTY")))
+        return;
+    if (!A_qryStockList->hasField(field) || A_qryStockList->rowCount() == 0)
+        return;
+    const int column = A_grdStockList->columnOfField(QStringLiteral("Used") + field.trimmed());
+    if (column < 0)
+        return;
+    const int row = qMax(0, A_grdStockList->view()->currentIndex().row());
+    A_grdStockList->view()->setCurrentIndex(A_qryStockList->index(row, column));
+}
+
+void TfrmNewBaseBill::A_sbShowRigthClick()
+{
+    SetStockPanelHeight(20);
+    A_sbShowRigth->hide();
+    A_sbShowLeft->show();
+}
+
+void TfrmNewBaseBill::A_sbShowLeftClick()
+{
+    SetStockPanelHeight(100);
+    A_sbShowRigth->show();
+    A_sbShowLeft->hide();
+}
+
+void TfrmNewBaseBill::A_grdStockListDblClick()
+{
+    QHeaderView* h = A_grdStockList->view()->horizontalHeader();
+    h->setVisible(h->isHidden());
+}
+
+void TfrmNewBaseBill::chkLocateIDOnlyClick()
+{
+    qryListAfterScroll();
+}
+
+DataGrid* TfrmNewBaseBill::focusedGrid() const
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* grid = qobject_cast<DataGrid*>(w))
+            return grid;
+    return nullptr;
+}
+
+void TfrmNewBaseBill::N100000Click()
+{
+    if (DataGrid* grid = focusedGrid())
+        grid->setFrozenColumns(1);
+}
+
+void TfrmNewBaseBill::N200000Click()
+{
+    if (DataGrid* grid = focusedGrid())
+        grid->stepFrozenColumns(1);
+}
+
+void TfrmNewBaseBill::N300000Click()
+{
+    if (DataGrid* grid = focusedGrid())
+        grid->stepFrozenColumns(-1);
+}
+
+void TfrmNewBaseBill::NAutoListNeExClick()
+{
+    dbgrdData->autoFitColumns();
 }

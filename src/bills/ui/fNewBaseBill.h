@@ -13,9 +13,12 @@
 // It shows lblState for a bill that may no longer change.
 
 #include "BillLineModel.h"
+#include "ListQuery.h"
+#include "Spreadsheet.h"
 #include "fBase.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class CachedTableModel;
@@ -26,7 +29,9 @@ class QDateEdit;
 class QKeyEvent;
 class QLabel;
 class QMenu;
+class QSplitter;
 class QTabWidget;
+class QToolButton;
 class TZEdit;
 
 class TfrmNewBaseBill : public TFormBase {
@@ -122,6 +127,121 @@ public:
     virtual void qryListAfterScroll() {}
     // Ctrl+H in the line grid: the stock query window, once the program binds it.
     virtual void OpenStockList() {}
+
+
+    // ---- grid layout, footer, price rights, stock panel, menus, closing, export
+
+    QToolButton* btnFormSet;
+    QToolButton* btnExport;
+
+    // The stock side panel under the line grid: hidden unless a window shows it.
+    QSplitter* A_sStockList;
+    QWidget* A_pStockList;
+    QWidget* A_pStockInformation;
+    QToolButton* A_sbShowRigth;
+    QToolButton* A_sbShowLeft;
+    QCheckBox* chkLocateIDOnly;
+    DataGrid* A_grdStockList;
+    CachedTableModel* A_qryStockList;
+
+    // PM1 (besides the line items above), in menu order. The imports, goods
+    // locate and bill copy items are bound by the copy and import services;
+    // "保存" by the bill windows.
+    QAction* popCKMachine;
+    QAction* popImportExcel;
+    QAction* menuStockList;
+    QAction* popLocateGoods;
+    QAction* popSave;
+    QAction* popNew;
+    QAction* popCopyBill;
+    QAction* popPasteBill;
+    QAction* popFormat;
+    QAction* popSetup;
+    QAction* popPrintBill;
+    QAction* popFirst;
+    QAction* popPrior;
+    QAction* popNext;
+    QAction* popLast;
+    QAction* popExit;
+    QAction* NAutoListNeEx;
+    QAction* N100000;
+    QAction* N200000;
+    QAction* N300000;
+    // The print button's menu; "打印" and "模板设置" are bound by the bill windows.
+    QMenu* PrintMenu;
+    QAction* popPrint;
+    QAction* popTemplate;
+    QAction* popStockList;
+
+    // The rights that show the price columns of a bill, and what they show.
+    static const QList<PriceRight>& BillPriceRights();
+
+    // Builds Grid's columns from layout FrmID; its total columns go to
+    // FooterTotalColumns[Slot] (indexes into Grid->columns()).
+    void LoadGridColumns(const QString& FrmID, CachedTableModel* DataSet, DataGrid* Grid, int Slot);
+    // The line count in the first shown column, the sums of the slot's columns.
+    void UpdateFooterTotals(CachedTableModel* DataSet, DataGrid* Grid, int Slot);
+    // The footer of the line grid's column of FieldName ("0" when empty, ""
+    // when no column shows it).
+    QString GetFooterValue(const QString& FieldName) const;
+    // Never makes a column writable again.
+    void SetColumnsReadOnly(const QStringList& Names);
+    void ShadeColumns(const QStringList& Names);
+    // "Col0".. by column position; an empty width loads as 64, nothing is capped.
+    void SaveColumnWidths(const QString& Key, const DataGrid* Grid);
+    void LoadColumnWidths(const QString& Key, DataGrid* Grid);
+    // Hides the price columns of Grid (default: the line grid) the user has no
+    // right to see, and locks prices without "修改价格".
+    void ApplyPriceRights(DataGrid* Grid = nullptr);
+    void PrepareAfterOpen() override { ApplyPriceRights(); }
+    // A field of the line data that is not shown is not summed in the footer.
+    void SetFieldVisible(const QString& field, bool visible);
+    bool FieldVisible(const QString& field) const;
+    // The stock grid's columns follow the line grid's widths.
+    void AlignStockColumns();
+    int StockPanelHeight() const { return m_stockHeight; }
+    void SetStockPanelHeight(int height);
+
+    virtual void btnFormSetClick();
+    void btnExportClick();
+    SheetResult ExportGrid();
+    SheetResult ExportGridWithHeaders();
+    SheetResult ExportGridPlain();
+    // The visible line columns as a sheet: with their title levels and footer,
+    // or plain (one caption row, no footer).
+    SheetExport GridSheet(bool withHeaders) const;
+    void PanelContentMouseDown(Qt::MouseButton button);
+    void dbgrdDataMouseDown(Qt::MouseButton button);
+    void dbgrdDataColWidthsChanged();
+    void dbgrdDataColEnter();
+    void A_sbShowRigthClick();
+    void A_sbShowLeftClick();
+    void A_grdStockListDblClick();
+    void chkLocateIDOnlyClick();
+    void N100000Click();
+    void N200000Click();
+    void N300000Click();
+    void NAutoListNeExClick();
+    // The layout window for frmId; the dialog result (1: saved).
+    virtual int OpenFormatSetting(const QString& frmId);
+
+protected:
+    void FormShow() override;
+    bool FormCloseQuery() override;
+    void FormClose() override;
+
+private:
+    void buildLayoutParts();
+    void setupStockPanel();
+    void updatePopupState();
+    DataGrid* focusedGrid() const;
+    QSet<QString> m_hiddenFields;
+    // The stock grid's total columns: its slot 0 is the line grid's too.
+    QList<int> m_stockTotals;
+    // Line fields whose editor has the warehouse ellipsis (lower case).
+    QSet<QString> m_buttonFields;
+    bool m_priceRightsApplied = false;
+    int m_stockHeight = 100;
 
 protected:
     void FormCreate() override;

@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 
 #include "Money.h"
+#include "Spreadsheet.h"
 #include "SqlListModel.h"
 
 #include <QAbstractItemModel>
@@ -195,6 +196,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     connect(m_view->verticalHeader(), &QHeaderView::sectionResized, m_frozenView,
             [this](int row, int, int size) { m_frozenView->setRowHeight(row, size); });
     m_frozenView->hide();
+    m_view->setItemDelegate(new GridMarksDelegate(this, &m_marks, this));
+    m_frozenView->setItemDelegate(new GridMarksDelegate(this, &m_marks, this));
 
     m_footer = new DataGridFooter(this);
     // Totals are worked out after the rows are painted, so a first screen
@@ -451,4 +454,80 @@ bool DataGrid::footerVisible() const
 void DataGrid::setFooterVisible(bool on)
 {
     m_footer->setVisible(on);
+}
+
+// ---------------------------------------------------------------- shared helpers
+
+void DataGrid::setColumnsReadOnly(const QStringList& fields, bool readOnly, bool others)
+{
+    m_marks.SetColumnsReadOnly(this, fields, readOnly, others);
+}
+
+void DataGrid::autoFitColumns(int sampleRows)
+{
+    QAbstractItemModel* m = model();
+    if (!m)
+        return;
+    const QFontMetrics fm(m_view->font());
+    const int rows = qMin(sampleRows, m->rowCount());
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (m_view->isColumnHidden(c))
+            continue;
+        int w = fm.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 4;
+        for (int r = 0; r < rows; ++r)
+            w = qMax(w, fm.horizontalAdvance(m->index(r, c).data().toString()) + 4);
+        setColumnWidth(c, w);
+    }
+}
+
+QList<int> DataGrid::visibleColumns() const
+{
+    QList<int> out;
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int c = m_header->logicalIndex(v);
+        if (!m_view->isColumnHidden(c))
+            out << c;
+    }
+    return out;
+}
+
+QString DataGrid::footerValue(const QString& field, const QString& whenEmpty) const
+{
+    for (const DataGridColumn& c : m_columns) {
+        if (c.fieldName.compare(field, Qt::CaseInsensitive) != 0)
+            continue;
+        const int mc = columnOfField(c.fieldName);
+        if (mc < 0)
+            continue;
+        const QString t = footerText(mc).trimmed();
+        return t.isEmpty() ? whenEmpty : t;
+    }
+    return QString();
+}
+
+void DataGrid::setFooterText(int columnIndex, const QString& text)
+{
+    if (columnIndex < 0 || columnIndex >= m_columns.size())
+        return;
+    DataGridColumn& c = m_columns[columnIndex];
+    c.footerText = text;
+    c.footerSum = false;
+    c.footerCount = false;
+    recalcFooter();
+}
+
+SheetExport DataGrid::sheet(const QList<int>& modelColumns, const QString& title) const
+{
+    SheetExport s = SheetFromModel(model(), modelColumns);
+    s.title = title;
+    s.fontSize = font().pointSize() > 0 ? font().pointSize() + 1 : 10;
+    bool anyFooter = false;
+    for (int c : modelColumns) {
+        const QString f = footerText(c);
+        anyFooter = anyFooter || !f.isEmpty();
+        s.footer << f;
+    }
+    if (!anyFooter)
+        s.footer.clear();
+    return s;
 }

@@ -4,6 +4,8 @@
 // columns on the left. Rows are never turned into widgets, so a list of
 // 100,000 rows costs what the model costs.
 
+#include "GridColumnMarks.h"
+
 #include <QHeaderView>
 #include <QList>
 #include <QString>
@@ -12,6 +14,7 @@
 class QAbstractItemModel;
 class DataGridFooter;
 class QTimer;
+struct SheetExport;
 
 struct DataGridColumn {
     QString fieldName;
@@ -82,6 +85,33 @@ public:
     bool footerVisible() const;
     void setFooterVisible(bool on);
 
+    // ---- shared by the list and bill windows
+
+    // Read-only and shaded columns by field name (without case); the grid's
+    // delegate keeps editors off the one and paints the other grey. With
+    // others, every other column gets the opposite of readOnly.
+    void setColumnsReadOnly(const QStringList& fields, bool readOnly, bool others);
+    bool isColumnReadOnly(const QString& field) const { return m_marks.IsReadOnly(field); }
+    // Exactly these columns are shaded from now on.
+    void shadeColumns(const QStringList& fields) { m_marks.ShadeColumns(this, fields); }
+    bool isColumnShaded(const QString& field) const { return m_marks.IsShaded(field); }
+    const GridColumnMarks& marks() const { return m_marks; }
+    // Shown columns as wide as their titles and their first sampleRows texts.
+    void autoFitColumns(int sampleRows = 11);
+    // One frozen column more (delta 1) or fewer (-1), never below none.
+    void stepFrozenColumns(int delta) { setFrozenColumns(qMax(0, m_frozen + delta)); }
+    // The shown model columns in the order the user sees them.
+    QList<int> visibleColumns() const;
+    // The trimmed footer text of the first column (in columns() order) showing
+    // field, whenEmpty when that text is empty; "" when no column shows field.
+    QString footerValue(const QString& field, const QString& whenEmpty = QString()) const;
+    // A fixed footer text for the column at index of columns(), leaving its
+    // width and place alone.
+    void setFooterText(int columnIndex, const QString& text);
+    // The model columns as a sheet: their captions and texts, the footer row
+    // (none when every footer is empty), title, and the grid's font size + 1.
+    SheetExport sheet(const QList<int>& modelColumns, const QString& title) const;
+
 signals:
     void currentRowChanged(int row);
 
@@ -97,6 +127,7 @@ private:
     GroupHeaderView* m_header;
     DataGridFooter* m_footer;
     QList<DataGridColumn> m_columns;
+    GridColumnMarks m_marks;
     mutable QHash<int, QString> m_footerTexts;
     mutable bool m_footerDirty = false;
     QTimer* m_footerTimer;

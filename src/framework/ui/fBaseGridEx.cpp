@@ -5,6 +5,8 @@
 #include "Registry.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,28 +20,51 @@ QStringList widthNames(int n)
     return names;
 }
 
-int modelColumns(const DataGrid* grid)
+// The model columns the names "Col0".. stand for, in that order.
+QList<int> widthColumns(const DataGrid* grid, GridWidthOrder order)
 {
-    return grid->model() ? grid->model()->columnCount() : 0;
+    QList<int> out;
+    if (!grid->model())
+        return out;
+    if (order == GridWidthOrder::ModelColumn) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            out << c;
+        return out;
+    }
+    // The layout's columns stand first in the header, in their order.
+    const QHeaderView* h = grid->view()->horizontalHeader();
+    const int n = grid->columns().isEmpty() ? h->count() : int(grid->columns().size());
+    for (int v = 0; v < qMin(n, h->count()); ++v)
+        out << h->logicalIndex(v);
+    return out;
 }
 
 } // namespace
 
-void SaveGridWidths(const QString& key, const DataGrid* grid)
+void SaveGridWidths(const QString& key, const DataGrid* grid, GridWidthOrder order)
 {
-    const int n = modelColumns(grid);
+    const QList<int> cols = widthColumns(grid, order);
+    const QStringList names = widthNames(int(cols.size()));
+    QStringList stored;
+    if (order == GridWidthOrder::Position)
+        ReadWriteRegStrings(RegRoot::CurrentUser, key, names, stored, false);
     QStringList values;
-    for (int i = 0; i < n; ++i)
-        values << QString::number(grid->columnWidth(i));
-    ReadWriteRegStrings(RegRoot::CurrentUser, key, widthNames(n), values, true);
+    for (int i = 0; i < cols.size(); ++i) {
+        // A hidden column shows no width of its own.
+        if (order == GridWidthOrder::Position && grid->view()->isColumnHidden(cols[i]))
+            values << stored.value(i);
+        else
+            values << QString::number(grid->columnWidth(cols[i]));
+    }
+    ReadWriteRegStrings(RegRoot::CurrentUser, key, names, values, true);
 }
 
-void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth, int maxWidth)
+void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth, int maxWidth, GridWidthOrder order)
 {
-    const int n = modelColumns(grid);
+    const QList<int> cols = widthColumns(grid, order);
     QStringList values;
-    ReadWriteRegStrings(RegRoot::CurrentUser, key, widthNames(n), values, false);
-    for (int i = 0; i < n; ++i) {
+    ReadWriteRegStrings(RegRoot::CurrentUser, key, widthNames(int(cols.size())), values, false);
+    for (int i = 0; i < cols.size(); ++i) {
         const QString v = values.value(i).trimmed();
         bool ok = false;
         int w = v.toInt(&ok);
@@ -50,7 +75,7 @@ void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth, int maxW
         } else if (maxWidth > 0 && w > maxWidth) {
             w = maxWidth;
         }
-        grid->setColumnWidth(i, w);
+        grid->setColumnWidth(cols[i], w);
     }
 }
 

@@ -8,11 +8,16 @@
 class DataGrid;
 class QToolButton;
 
-// Column widths of a data grid under key: "Col0".."Coln-1", by model column.
-void SaveGridWidths(const QString& key, const DataGrid* grid);
+// Which column "Col" + i names: the model's column i, or the grid's layout
+// column at position i (so a new column order takes the old widths by place).
+enum class GridWidthOrder { ModelColumn, Position };
+// Column widths of a data grid under key: "Col0".."Coln-1". By position, a
+// hidden column keeps the width stored for it.
+void SaveGridWidths(const QString& key, const DataGrid* grid, GridWidthOrder order = GridWidthOrder::ModelColumn);
 // A missing value gives emptyWidth (a negative one keeps the column's width);
 // values above maxWidth are cut to it (0: no limit).
-void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth = 64, int maxWidth = 150);
+void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth = 64, int maxWidth = 150,
+                    GridWidthOrder order = GridWidthOrder::ModelColumn);
 
 class TfrmBaseGridEx : public TFormBase {
     Q_OBJECT

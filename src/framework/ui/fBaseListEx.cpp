@@ -46,8 +46,8 @@ namespace {
 // Red bills in red, besides the read-only and shaded columns.
 class ListExDelegate : public GridMarksDelegate {
 public:
-    ListExDelegate(TfrmBaseListEx* owner, const GridColumnMarks* marks)
-        : GridMarksDelegate(owner->DBGrdData, marks, owner), m_owner(owner)
+    explicit ListExDelegate(TfrmBaseListEx* owner)
+        : GridMarksDelegate(owner->DBGrdData, &owner->DBGrdData->marks(), owner), m_owner(owner)
     {
     }
 
@@ -139,7 +139,7 @@ TfrmBaseListEx::TfrmBaseListEx(QWidget* parent) : TfrmBaseGridEx(parent)
 
     qrydata = new SqlListModel(this);
     DBGrdData->setModel(qrydata);
-    DBGrdData->view()->setItemDelegate(new ListExDelegate(this, &m_marks));
+    DBGrdData->view()->setItemDelegate(new ListExDelegate(this));
     connect(DBGrdData->header(), &QHeaderView::sectionClicked, this, &TfrmBaseListEx::DBGrdDataTitleClick);
 
     // Voucher panel
@@ -208,11 +208,8 @@ TfrmBaseListEx::TfrmBaseListEx(QWidget* parent) : TfrmBaseGridEx(parent)
     };
     add(QStringLiteral("自动例宽"), {}, [this] { AutoFitColumns(); });
     add(QStringLiteral("设置冻结列"), QKeySequence(Qt::Key_F2), [this] { SetFrozen(1); });
-    add(QStringLiteral("增加冻结列"), QKeySequence(Qt::Key_F3), [this] { SetFrozen(DBGrdData->frozenColumns() + 1); });
-    add(QStringLiteral("减少冻结列"), QKeySequence(Qt::Key_F4), [this] {
-        if (DBGrdData->frozenColumns() > 0)
-            SetFrozen(DBGrdData->frozenColumns() - 1);
-    });
+    add(QStringLiteral("增加冻结列"), QKeySequence(Qt::Key_F3), [this] { DBGrdData->stepFrozenColumns(1); });
+    add(QStringLiteral("减少冻结列"), QKeySequence(Qt::Key_F4), [this] { DBGrdData->stepFrozenColumns(-1); });
     mniLocate = add(QStringLiteral("查找"), QKeySequence(QStringLiteral("Ctrl+F")), [this] { btnLocate->click(); });
     mniLocateEx = add(QStringLiteral("万能查询"), QKeySequence(QStringLiteral("Ctrl+G")), [this] { mniLocateExClick(); });
     NReport = add(QStringLiteral("自动生成报表模板"), QKeySequence(QStringLiteral("Shift+F9")), [this] {
@@ -515,8 +512,7 @@ void TfrmBaseListEx::ApplyPriceRights()
 
 QString TfrmBaseListEx::GetFooterValue(const QString& field) const
 {
-    const int c = DBGrdData->columnOfField(field);
-    return c < 0 ? QString() : DBGrdData->footerText(c).trimmed();
+    return DBGrdData->footerValue(field);
 }
 
 bool TfrmBaseListEx::DataSetHasField(const QString& field) const
@@ -526,7 +522,17 @@ bool TfrmBaseListEx::DataSetHasField(const QString& field) const
 
 void TfrmBaseListEx::SetColumnsReadOnly(const QStringList& fields, bool readOnly, bool others)
 {
-    m_marks.SetColumnsReadOnly(DBGrdData, fields, readOnly, others);
+    DBGrdData->setColumnsReadOnly(fields, readOnly, others);
+}
+
+bool TfrmBaseListEx::IsColumnReadOnly(const QString& field) const
+{
+    return DBGrdData->isColumnReadOnly(field);
+}
+
+bool TfrmBaseListEx::IsColumnShaded(const QString& field) const
+{
+    return DBGrdData->isColumnShaded(field);
 }
 
 void TfrmBaseListEx::LockAndHideColumns(const QStringList& fields)
@@ -552,7 +558,7 @@ void TfrmBaseListEx::ShowColumns(const QStringList& fields)
 
 void TfrmBaseListEx::ShadeColumns(const QStringList& fields)
 {
-    m_marks.ShadeColumns(DBGrdData, fields);
+    DBGrdData->shadeColumns(fields);
 }
 
 void TfrmBaseListEx::DBGrdDataTitleClick(int modelColumn)
@@ -579,19 +585,8 @@ void TfrmBaseListEx::SetFrozen(int count)
 
 void TfrmBaseListEx::AutoFitColumns()
 {
-    if (qrydata->statement().isEmpty())
-        return;
-    // Titles and the first rows decide, as a user sees them.
-    QTableView* v = DBGrdData->view();
-    const QFontMetrics fm(v->font());
-    for (int c = 0; c < qrydata->columnCount(); ++c) {
-        if (v->isColumnHidden(c))
-            continue;
-        int w = fm.horizontalAdvance(qrydata->headerData(c, Qt::Horizontal).toString()) + 4;
-        for (int r = 0; r < qMin(11, qrydata->rowCount()); ++r)
-            w = qMax(w, fm.horizontalAdvance(qrydata->index(r, c).data().toString()) + 4);
-        DBGrdData->setColumnWidth(c, w);
-    }
+    if (!qrydata->statement().isEmpty())
+        DBGrdData->autoFitColumns();
 }
 
 void TfrmBaseListEx::ExportSqlToIni()
@@ -634,25 +629,11 @@ SheetExport TfrmBaseListEx::GridSheet() const
 {
     const RptGridSource src = GridSource();
     QList<int> cols;
-    const QHeaderView* h = DBGrdData->header();
-    for (int v = 0; v < h->count(); ++v) {
-        const int c = h->logicalIndex(v);
+    for (int c : DBGrdData->visibleColumns())
         if (!src.isHidden(c))
             cols << c;
-    }
     qrydata->fetchAll();
-    SheetExport s = SheetFromModel(qrydata, cols);
-    s.title = windowTitle();
-    s.fontSize = DBGrdData->font().pointSize() > 0 ? DBGrdData->font().pointSize() + 1 : 10;
-    bool anyFooter = false;
-    for (int c : cols) {
-        const QString f = DBGrdData->footerText(c);
-        anyFooter = anyFooter || !f.isEmpty();
-        s.footer << f;
-    }
-    if (!anyFooter)
-        s.footer.clear();
-    return s;
+    return DBGrdData->sheet(cols, windowTitle());
 }
 
 SheetResult TfrmBaseListEx::ExportGrid()

@@ -9,7 +9,6 @@
 
 #include "ListQuery.h"
 #include "ListReports.h"
-#include "GridColumnMarks.h"
 #include "Spreadsheet.h"
 #include "fBaseGridEx.h"
 
@@ -112,11 +111,11 @@ public:
     QString GetFooterValue(const QString& field) const;
     bool DataSetHasField(const QString& field) const;
     void SetColumnsReadOnly(const QStringList& fields, bool readOnly, bool others);
-    bool IsColumnReadOnly(const QString& field) const { return m_marks.IsReadOnly(field); }
+    bool IsColumnReadOnly(const QString& field) const;
     void LockAndHideColumns(const QStringList& fields);
     void ShowColumns(const QStringList& fields);
     void ShadeColumns(const QStringList& fields);
-    bool IsColumnShaded(const QString& field) const { return m_marks.IsShaded(field); }
+    bool IsColumnShaded(const QString& field) const;
 
     // The columns the user may see, as the print, template and export read them.
     RptGridSource GridSource() const;
@@ -138,5 +137,4 @@ private:
     void showSubjectName(QLineEdit* edit, QLabel* name);
     void afterOpen();
     bool m_priceRightsApplied = false;
-    GridColumnMarks m_marks;
 };
