@@ -7,6 +7,7 @@
 #include "DataGrid.h"
 #include "FormStyle.h"
 #include "MsgRecorder.h"
+#include "PickerHooks.h"
 #include "Registry.h"
 #include "SpreadsheetUi.h"
 #include "ZEdit.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -470,4 +472,42 @@ TEST_F(NewBaseBillLayout, StockPanelFollowsTheLineGrid)
     const bool titled = !w->A_grdStockList->view()->horizontalHeader()->isHidden();
     w->A_grdStockListDblClick();
     EXPECT_NE(!w->A_grdStockList->view()->horizontalHeader()->isHidden(), titled);
+}
+
+TEST_F(NewBaseBillLayout, WarehouseColumnsGetAnEllipsis)
+{
+    FormStyle::Seed("TestBillLayoutLoc", {{"Code", "货号"}, {"LocateID", "仓库"}, {"Qty", "数量"}});
+    open(QStringLiteral("入库单L"));
+    w->edtLocateID->setText("101");
+    w->LoadGridColumns("TestBillLayoutLoc", w->qryList, w->dbgrdData, 0);
+    lines({{{"Code", "A1"}, {"LocateID", "101"}}});
+    QTableView* v = w->dbgrdData->view();
+    QStyleOptionViewItem option;
+    struct Case {
+        const char* field;
+        bool button;
+    };
+    for (const Case& c : {Case{"LocateID", true}, Case{"Code", false}}) {
+        std::unique_ptr<QWidget> editor(v->itemDelegate()->createEditor(
+            v->viewport(), option, w->qryList->index(0, w->dbgrdData->columnOfField(c.field))));
+        auto* line = qobject_cast<QLineEdit*>(editor.get());
+        ASSERT_TRUE(line) << c.field;
+        EXPECT_EQ(!line->actions().isEmpty(), c.button) << c.field;
+    }
+    // The button runs the warehouse picker of the line.
+    int picked = 0;
+    LocatePicker() = [&](QWidget*) {
+        ++picked;
+        return QString();
+    };
+    w->SetCurrent(0, "LocateID");
+    v->edit(v->currentIndex());
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!line)
+        line = v->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    ASSERT_FALSE(line->actions().isEmpty());
+    line->actions().first()->trigger();
+    EXPECT_EQ(picked, 1);
+    LocatePicker() = [](QWidget*) { return QString(); };
 }
