@@ -962,7 +962,9 @@ void TfrmNewBaseBill::edtExcelOKClick()
         WaitCursor wait;
         FlagOn importing(ImportingExcel);
         const int markColumn = numbers.last(); // the column after the last listed one, from 0
-        for (int sheetRow = std::max(first, 1); sheetRow <= last; ++sheetRow) {
+        // Rows past the sheet's last row hold nothing to mark.
+        const int lastRow = std::min(last, int(sheet.rows.size()));
+        for (int sheetRow = std::max(first, 1); sheetRow <= lastRow; ++sheetRow) {
             const int r = sheetRow - 1;
             if (sheet.text(r, numbers.first() - 1).trimmed().isEmpty()) {
                 setSheetCell(marked, r, markColumn, QStringLiteral("编号为空"));

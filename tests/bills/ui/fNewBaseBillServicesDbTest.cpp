@@ -271,6 +271,7 @@ protected:
 TEST_F(BillExcelImport, ListedColumnsFillTheVisibleColumnsAndTheCopyGetsTheMarks)
 {
     const QByteArray before = bytes(source);
+    const QString result = dir.filePath("单据_导入结果.xlsx");
     fill("2", "1,3", "2", "4");
     w->edtExcelOK->click();
     EXPECT_EQ(msgs.last(), "导入数据完成,请查看Excel文件中最后一列的成功标记!");
@@ -286,13 +287,20 @@ TEST_F(BillExcelImport, ListedColumnsFillTheVisibleColumnsAndTheCopyGetsTheMarks
 
     EXPECT_EQ(bytes(source), before);
     SheetTable marked;
-    ASSERT_TRUE(ReadSheetFile(dir.filePath("单据_导入结果.xlsx"), marked));
-    EXPECT_EQ(marked.text(0, 3), "");
-    EXPECT_EQ(marked.text(1, 3), "成功");
-    EXPECT_EQ(marked.text(2, 3), "编号为空");
-    EXPECT_EQ(marked.text(3, 3), "成功");
-    EXPECT_EQ(marked.text(4, 3), "");
+    ASSERT_TRUE(ReadSheetFile(result, marked));
+    const QStringList marks{"", "成功", "编号为空", "成功", ""};
+    for (int row = 0; row < marks.size(); ++row)
+        EXPECT_EQ(marked.text(row, 3), marks[row]) << row;
     EXPECT_EQ(marked.text(1, 2), "红");
+
+    // Rows past the sheet's end hold nothing to import or mark.
+    fill("2", "1,3", "5", "100000");
+    w->edtExcelOK->click();
+    ASSERT_EQ(w->qryList->rowCount(), 3);
+    EXPECT_EQ(at(*w, 2, "Model"), "白");
+    ASSERT_TRUE(ReadSheetFile(result, marked));
+    EXPECT_EQ(marked.rows.size(), 5);
+    EXPECT_EQ(marked.text(4, 3), "成功");
 }
 
 TEST_F(BillExcelImport, MissingInputsAreToldInOrderAndImportNothing)
