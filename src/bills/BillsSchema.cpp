@@ -4,6 +4,7 @@
 // are in use); quantities and amounts are fixed-point.
 
 #include "FormStyle.h"
+#include "Rights.h"
 #include "Schema.h"
 #include "SqlServices.h"
 
@@ -450,5 +451,91 @@ void seedBills(int)
 }
 
 SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("bills"), SchemaOrder::Bills, 2, billTables, seedBills});
+
+} // namespace
+
+// --- Per-size rows, the stocktaking terminal's rows and promotion plans ---
+namespace {
+
+// One row per source row and non-zero size; the source key is kept as text.
+TableDef sizeRows(const char* table, const char* key, bool ordered = false)
+{
+    TableDef t{QString::fromLatin1(table)};
+    t.add(Col::identity(QStringLiteral("id")));
+    t.add(Col::text(QString::fromLatin1(key), 30));
+    t.add(Col::text(QStringLiteral("Matid"), 30));
+    t.add(Col::text(QStringLiteral("SizeCol"), 10));
+    t.add(Col::money(QStringLiteral("SizeQty")));
+    if (ordered)
+        t.add(Col::money(QStringLiteral("OutSizeQty")));
+    t.index(QStringLiteral("IX_%1_%2").arg(QString::fromLatin1(table), QString::fromLatin1(key)),
+            {QString::fromLatin1(key)});
+    return t;
+}
+
+// The terminal window's rows, kept per workstation so that one workstation's
+// import never reads another's scan.
+TableDef terminalRows()
+{
+    TableDef t{QStringLiteral("CKMachine")};
+    t.add(Col::identity(QStringLiteral("ID")));
+    t.add(Col::text(QStringLiteral("ComputerName"), 50));
+    t.add(Col::text(QStringLiteral("BarCode"), 50));
+    t.add(Col::money(QStringLiteral("Qty")));
+    texts(t, {"ProductFile", "CustomerFile", "SaleFile"}, 0);
+    t.index(QStringLiteral("IX_CKMachine_ComputerName"), {QStringLiteral("ComputerName")});
+    return t;
+}
+
+// Promotion plans are maintained outside the program; it only reads them.
+QList<TableDef> promotions()
+{
+    TableDef p{QStringLiteral("SalePromotion")};
+    p.add(Col::text(QStringLiteral("POID"), 30).required());
+    texts(p, {"LocateID"}, 30);
+    texts(p, {"LocateMulti", "MMFCondition", "MMFConditionSQL", "Des"}, 0);
+    texts(p, {"SalePromotionType", "ValueXType", "GoodsType", "State", "TabNM", "Manager", "OPerator"}, 50);
+    dates(p, {"FillDate", "BeginDate", "EndDate", "EditDate"});
+    amounts(p, {"SalePromotionTotal", "ValueX", "ValueY", "ValueZ"});
+    flags(p, {"OffSale"});
+    p.key({QStringLiteral("POID")});
+
+    TableDef l{QStringLiteral("SalePromotionList")};
+    l.add(Col::identity(QStringLiteral("ID")));
+    l.add(Col::text(QStringLiteral("POID"), 30));
+    goodsColumns(l);
+    texts(l, {"Brand", "State", "Operator"}, 50);
+    texts(l, {"LocateID"}, 30);
+    texts(l, {"Des"}, 0);
+    amounts(l, {"QuotePrice", "RetailPrice", "Price", "DisCount", "Qty", "Total"});
+    dates(l, {"EditDate"});
+    l.index(QStringLiteral("IX_SalePromotionList_POID"), {QStringLiteral("POID")});
+
+    TableDef s{QStringLiteral("LocateSP")};
+    s.add(Col::text(QStringLiteral("POID"), 30).required());
+    s.add(Col::text(QStringLiteral("LocateID"), 30).required());
+    s.key({QStringLiteral("POID"), QStringLiteral("LocateID")});
+    return {p, l, s};
+}
+
+QList<TableDef> billServiceTables()
+{
+    QList<TableDef> t{sizeRows("MatINListSize", "Matioid"), sizeRows("MatoutListSize", "Matioid"),
+                      sizeRows("SOListSize", "SOID", true), sizeRows("StockSize", "Locateid"), terminalRows()};
+    return t + promotions();
+}
+
+// The terminal import's right sits under the stock menu, so it can be granted.
+void deliverTerminalRight(int)
+{
+    const QString stockMenu = LookupFieldValue(QStringLiteral("FunctionEx"), QStringLiteral("FunctionID"),
+                                               QStringLiteral("mnuStock"), QStringLiteral("TreeID"))
+                                  .trimmed();
+    if (!stockMenu.isEmpty())
+        DeliverFunctionNode(QStringLiteral("ChkMachine"), QStringLiteral("盘点机数据导入"), stockMenu);
+}
+
+SchemaModuleRegistrar services(SchemaModule{QStringLiteral("bills_services"), SchemaOrder::Bills + 20, 1,
+                                            billServiceTables, deliverTerminalRight});
 
 } // namespace

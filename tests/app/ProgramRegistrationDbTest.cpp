@@ -25,7 +25,7 @@ TEST(ProgramRegistrationList, SchemaModulesAndWindowBindings)
         previousOrder = m.order;
     }
     EXPECT_EQ(modules, QStringList({"core", "locate", "dept", "rights", "subject", "mainmenu", "framework_layouts", "framework_find",
-                                    "masterdata", "provider", "bills", "bills_pick"}));
+                                    "masterdata", "provider", "bills", "bills_pick", "bills_services"}));
 
     EXPECT_EQ(ProgramWindows().Names(), QStringList({"actAbout", "actBaseSys", "actFunction", "actLocate",
                                                      "actLocateShop", "actMatList", "actPayType", "actProvider",

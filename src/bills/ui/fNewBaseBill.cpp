@@ -1,5 +1,7 @@
 #include "fNewBaseBill.h"
 
+#include "BillLookups.h"
+
 #include "CachedTableModel.h"
 #include "DataGrid.h"
 #include "EventLog.h"
@@ -20,6 +22,10 @@
 #include "fBaseList.h"
 #include "fFormatSetting.h"
 #include "GridColumnMarks.h"
+#include "fDataSetLocate.h"
+#include "ImportMMFExcelData.h"
+#include "RecordNav.h"
+#include "Spreadsheet.h"
 
 #include <QAction>
 #include <QCursor>
@@ -172,6 +178,7 @@ TfrmNewBaseBill::TfrmNewBaseBill(QWidget* parent)
     connect(dbgrdData->view(), &QAbstractItemView::doubleClicked, this, [this] { dbgrdDataDblClick(); });
     connect(dbgrdData, &DataGrid::currentRowChanged, this, [this] { qryListAfterScroll(); });
     buildLayoutParts();
+    buildCopyAndImports();
 }
 
 TfrmNewBaseBill::~TfrmNewBaseBill() = default;
@@ -824,10 +831,10 @@ void TfrmNewBaseBill::buildLayoutParts()
         }
         return a;
     };
-    popCKMachine = item(QStringLiteral("盘点机数据导入"), QKeySequence(Qt::Key_F10));
-    popImportExcel = item(QStringLiteral("从Excel导入"), {});
+    N116 = add(QStringLiteral("盘点机数据导入"), QKeySequence(Qt::Key_F10), [this] { N116Click(); });
+    popImportFromExcel = add(QStringLiteral("从Excel导入"), {}, [this] { popImportFromExcelClick(); });
     menuStockList = add(QStringLiteral("库存查询"), {}, [this] { OpenStockList(); });
-    popLocateGoods = item(QStringLiteral("货品定位..."), {});
+    menuDataSetLocate = add(QStringLiteral("货品定位..."), {}, [this] { menuDataSetLocateClick(); });
     popSave = item(QStringLiteral("保存"), QKeySequence(QStringLiteral("Ctrl+S")));
     put(popDelete, QKeySequence(QStringLiteral("Ctrl+D")));
     popNew = add(QStringLiteral("新单"), QKeySequence(QStringLiteral("Ctrl+N")), [this] { btnNewClick(); });
@@ -837,8 +844,8 @@ void TfrmNewBaseBill::buildLayoutParts()
     put(NCopyAndInsert, QKeySequence(Qt::Key_F3));
     put(fCopyAndAppend, QKeySequence(Qt::Key_F4));
     PM1->addSeparator();
-    popCopyBill = item(QStringLiteral("复制单据"), QKeySequence(Qt::Key_F5));
-    popPasteBill = item(QStringLiteral("粘贴单据"), QKeySequence(Qt::Key_F6));
+    NCopyBill = add(QStringLiteral("复制单据"), QKeySequence(Qt::Key_F5), [this] { NCopyBillClick(); });
+    NPaste = add(QStringLiteral("粘贴单据"), QKeySequence(Qt::Key_F6), [this] { NPasteClick(); });
     PM1->addSeparator();
     popFormat = add(QStringLiteral("格式"), QKeySequence(QStringLiteral("Ctrl+F")), [this] { btnFormSetClick(); });
     // Ctrl+S is "保存"'s.
@@ -1185,7 +1192,7 @@ void TfrmNewBaseBill::updatePopupState()
                                                       : QString();
         enable = open.contains(state);
     }
-    for (QAction* a : {popSave, popDelete, popInsertNewRow, NCopyAndInsert, fCopyAndAppend, popCopyBill, popPasteBill})
+    for (QAction* a : {popSave, popDelete, popInsertNewRow, NCopyAndInsert, fCopyAndAppend, NCopyBill, NPaste})
         a->setEnabled(enable);
 }
 
@@ -1277,4 +1284,453 @@ void TfrmNewBaseBill::N300000Click()
 void TfrmNewBaseBill::NAutoListNeExClick()
 {
     dbgrdData->autoFitColumns();
+}
+
+// --- Copy and paste of a bill, spreadsheet and terminal imports, goods locate
+// and the look-ups of the descendants ---
+
+namespace {
+
+const QString kIsNew = QStringLiteral("f_bIsNew");
+const QString kModified = QStringLiteral("f_bModified");
+const QString kRed = QStringLiteral("f_bBillRed");
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString cellKey(int column, int row)
+{
+    return QStringLiteral("Cell%1-%2").arg(column).arg(row);
+}
+
+// The header controls a copy carries: PanelContent's own named edits, check
+// boxes and labels (date edits and combo boxes are no line edits).
+QList<QWidget*> copiedControls(const QWidget* panel)
+{
+    QList<QWidget*> out;
+    for (QObject* child : panel->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && !w->objectName().isEmpty() &&
+            (qobject_cast<QLineEdit*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QLabel*>(w)))
+            out << w;
+    }
+    return out;
+}
+
+// A panel that moves with the mouse dragged on its body, like a caption.
+class DragPanel : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            m_grab = e->position().toPoint();
+        QFrame::mousePressEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (e->buttons() & Qt::LeftButton)
+            move(mapToParent(e->position().toPoint() - m_grab));
+        QFrame::mouseMoveEvent(e);
+    }
+
+private:
+    QPoint m_grab;
+};
+
+// Restores the cursor however the import ends.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Resets a flag however the import ends.
+struct FlagOn {
+    explicit FlagOn(bool& f) : flag(f) { flag = true; }
+    ~FlagOn() { flag = false; }
+    bool& flag;
+};
+
+// Model columns of grid's visible columns, in the order shown.
+QList<int> shownColumns(const DataGrid* grid)
+{
+    QList<int> out;
+    const QHeaderView* h = grid->view()->horizontalHeader();
+    for (int visual = 0; visual < h->count(); ++visual)
+        if (!grid->view()->isColumnHidden(h->logicalIndex(visual)))
+            out << h->logicalIndex(visual);
+    return out;
+}
+
+void setSheetCell(SheetTable& sheet, int row, int column, const QString& text)
+{
+    while (sheet.rows.size() <= row)
+        sheet.rows.append(QVariantList());
+    QVariantList& cells = sheet.rows[row];
+    while (cells.size() <= column)
+        cells.append(QVariant());
+    cells[column] = text;
+}
+
+} // namespace
+
+void TfrmNewBaseBill::buildCopyAndImports()
+{
+    // The menu items are made with PM1; here the import panel.
+    PanelExcel = new DragPanel(this);
+    PanelExcel->setObjectName(QStringLiteral("PanelExcel"));
+    PanelExcel->setFrameShape(QFrame::Panel);
+    PanelExcel->setFrameShadow(QFrame::Raised);
+    PanelExcel->setAutoFillBackground(true);
+    auto* grid = new QGridLayout(PanelExcel);
+    auto* title = new QLabel(QStringLiteral("从Excel导入数据"), PanelExcel);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    grid->addWidget(title, 0, 0, 1, 3);
+    auto edit = [&](const QString& name, const QString& caption, int row, bool digits) {
+        auto* l = new QLabel(caption, PanelExcel);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* e = new TZEdit2(PanelExcel);
+        e->setObjectName(name);
+        if (digits)
+            e->setZARNEditMask(emUInt);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(e, row, 1);
+        return e;
+    };
+    edtExcelQty = edit(QStringLiteral("edtExcelQty"), QStringLiteral("导入列数"), 1, true);
+    edtExcelCol = edit(QStringLiteral("edtExcelCol"), QStringLiteral("要导入列"), 2, false);
+    auto* note = new QLabel(QStringLiteral("(不止一列可用,隔开)"), PanelExcel);
+    note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    grid->addWidget(note, 2, 2);
+    edtExcelBegin = edit(QStringLiteral("edtExcelBegin"), QStringLiteral("开始行"), 3, true);
+    edtExcelEnd = edit(QStringLiteral("edtExcelEnd"), QStringLiteral("结束行"), 4, true);
+    edtExcelOK = new QPushButton(QStringLiteral("确认"), PanelExcel);
+    edtExcelOK->setObjectName(QStringLiteral("edtExcelOK"));
+    edtExcelCancel = new QPushButton(QStringLiteral("取消"), PanelExcel);
+    edtExcelCancel->setObjectName(QStringLiteral("edtExcelCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(edtExcelOK);
+    buttons->addWidget(edtExcelCancel);
+    grid->addLayout(buttons, 5, 0, 1, 3);
+    connect(edtExcelOK, &QPushButton::clicked, this, [this] { edtExcelOKClick(); });
+    connect(edtExcelCancel, &QPushButton::clicked, this, [this] { edtExcelCancelClick(); });
+    PanelExcel->adjustSize();
+    PanelExcel->hide();
+}
+
+QString TfrmNewBaseBill::CopySection() const
+{
+    const QString name = objectName().isEmpty() ? QString::fromLatin1(metaObject()->className()) : objectName();
+    return QStringLiteral("复制") + name;
+}
+
+void TfrmNewBaseBill::CopyBillToIni(const QString& Section)
+{
+    QList<QPair<QString, QString>> values;
+    for (QWidget* w : copiedControls(PanelContent)) {
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            values.append({w->objectName(), e->text()});
+        else if (auto* c = qobject_cast<QCheckBox*>(w))
+            values.append({w->objectName(), flag(c->isChecked())});
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            values.append({w->objectName(), l->text()});
+    }
+    values.append({kIsNew, flag(IsNewBill)});
+    values.append({kModified, flag(Modified)});
+    values.append({kRed, flag(IsRedBill())});
+    const QStringList fields = qryList->fieldNames();
+    values.append({QStringLiteral("RowCount"), QString::number(qryList->rowCount())});
+    values.append({QStringLiteral("ColCount"), QString::number(fields.size())});
+    for (int row = 0; row < qryList->rowCount(); ++row)
+        for (int c = 0; c < fields.size(); ++c)
+            values.append({cellKey(c, row), m_lines.text(row, fields[c])});
+    WriteRecordSection(Section, values);
+}
+
+void TfrmNewBaseBill::PasteBillFromIni(const QString& Section)
+{
+    for (QWidget* w : copiedControls(PanelContent)) {
+        bool found = false;
+        const QString stored = ReadRecordValue(Section, w->objectName(), &found);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (found)
+                e->setText(stored);
+        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+            c->setChecked(stored == QLatin1String("1"));
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            l->setText(stored);
+        }
+    }
+    IsNewBill = ReadRecordValue(Section, kIsNew) == QLatin1String("1");
+    edtMatIoID->setEnabled(IsNewBill);
+    Modified = ReadRecordValue(Section, kModified) == QLatin1String("1");
+    SetRedBill(ReadRecordValue(Section, kRed) == QLatin1String("1"));
+
+    const int rows = std::max(ReadRecordValue(Section, QStringLiteral("RowCount")).trimmed().toInt(), 0);
+    qryList->removeAllRows();
+    const QStringList fields = qryList->fieldNames();
+    CachedTableModel::Suspend quiet(*qryList);
+    for (int row = 0; row < rows; ++row) {
+        QVariantMap values;
+        for (int c = 0; c < fields.size(); ++c) {
+            // A pasted line is a new line: it gets its own identity.
+            if (fields[c].compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+                continue;
+            const QString text = ReadRecordValue(Section, cellKey(c, row));
+            values.insert(fields[c], text.isEmpty() ? QVariant() : QVariant(text));
+        }
+        qryList->appendRow(values);
+    }
+}
+
+void TfrmNewBaseBill::NCopyBillClick()
+{
+    CopyBillToIni(CopySection());
+    NPaste->setEnabled(true);
+}
+
+void TfrmNewBaseBill::NPasteClick()
+{
+    if (StateLocked()) {
+        info(QStringLiteral("此单据不能再进行修改!"));
+        return;
+    }
+    if (!gLogin.IsSuperUser && CheckRights && !HasButtonRight(RightsText, QStringLiteral("修改")) &&
+        !HasButtonRight(RightsText, QStringLiteral("新增"))) {
+        info(QStringLiteral("你无此按钮的权限!"));
+        return;
+    }
+    const QString section = CopySection();
+    if (!IniSectionExists(RecordIniName, section)) {
+        info(QStringLiteral("剪贴板中无此窗口的信息，请先复制单据!"));
+        return;
+    }
+    if (!PanelContent->isEnabled()) {
+        info(QStringLiteral("数据不可修改，不能从剪贴板中粘贴单据!"));
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("从剪贴板中粘贴单据,将覆盖除编号外的所有数据!\r\r确认继续吗?"),
+                   MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    const QString number = edtMatIoID->text();
+    const bool isNew = IsNewBill;
+    PasteBillFromIni(section);
+    edtMatIoID->setText(number);
+    IsNewBill = isNew;
+    Modified = true;
+    edtMatIoID->setEnabled(true);
+    UpdateFooterTotals();
+}
+
+void TfrmNewBaseBill::popImportFromExcelClick()
+{
+    PanelExcel->move(std::max(0, (width() - PanelExcel->width()) / 2), std::max(0, (height() - PanelExcel->height()) / 2));
+    PanelExcel->show();
+    PanelExcel->raise();
+}
+
+void TfrmNewBaseBill::edtExcelCancelClick()
+{
+    PanelExcel->hide();
+}
+
+DataGrid* TfrmNewBaseBill::focusedGrid()
+{
+    for (QWidget* w = QApplication::focusWidget(); w && isAncestorOf(w); w = w->parentWidget())
+        if (auto* grid = qobject_cast<DataGrid*>(w))
+            return grid;
+    dbgrdData->view()->setFocus();
+    return dbgrdData;
+}
+
+void TfrmNewBaseBill::edtExcelOKClick()
+{
+    DataGrid* grid = focusedGrid();
+    auto* data = qobject_cast<CachedTableModel*>(grid->model());
+    const struct {
+        TZEdit2* edit;
+        const char* message;
+    } required[] = {{edtExcelQty, "请输入要导入的列数!"},
+                    {edtExcelCol, "请输入要导入的列序号!"},
+                    {edtExcelBegin, "请输入导入开始行!"},
+                    {edtExcelEnd, "请输入导入结束行!"}};
+    for (const auto& r : required) {
+        if (r.edit->text().trimmed().isEmpty()) {
+            info(QString::fromUtf8(r.message));
+            r.edit->setFocus();
+            return;
+        }
+    }
+    const int count = edtExcelQty->text().trimmed().toInt();
+    const int first = edtExcelBegin->text().trimmed().toInt();
+    const int last = edtExcelEnd->text().trimmed().toInt();
+    // Entry j: a sheet column number n, which is also the n-th visible grid column.
+    const QList<int> shown = shownColumns(grid);
+    const QStringList listed = edtExcelCol->text().split(QLatin1Char(','));
+    QList<int> numbers;
+    QStringList fields;
+    for (int j = 0; j < count && j < listed.size(); ++j) {
+        bool ok = false;
+        const int n = listed[j].trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > shown.size())
+            break;
+        numbers << n;
+        fields << grid->fieldName(shown[n - 1]);
+    }
+    if (count < 1 || numbers.size() != count || !data) {
+        info(QStringLiteral("要导入的列序号不对!"));
+        edtExcelCol->setFocus();
+        return;
+    }
+
+    const QString path = BillImportUi::ExcelPathAsker
+                             ? BillImportUi::ExcelPathAsker(this)
+                             : QFileDialog::getOpenFileName(this, QStringLiteral("从Excel导入数据"), QString(),
+                                                            QStringLiteral("Excel文件 (*.xlsx *.xls *.csv)"));
+    if (path.isEmpty()) {
+        info(QStringLiteral("请选择要导入的Excel文件"));
+        return;
+    }
+    SheetTable sheet;
+    QString error;
+    if (!ReadSheetFile(path, sheet, &error)) {
+        ShowMsgBox(QStringLiteral("请选择正确的Excel文件") + QStringLiteral("\r\r") + error, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    SheetTable marked = sheet;
+    {
+        WaitCursor wait;
+        FlagOn importing(ImportingExcel);
+        const int markColumn = numbers.last(); // the column after the last listed one, from 0
+        // Rows past the sheet's last row hold nothing to mark.
+        const int lastRow = std::min(last, int(sheet.rows.size()));
+        for (int sheetRow = std::max(first, 1); sheetRow <= lastRow; ++sheetRow) {
+            const int r = sheetRow - 1;
+            if (sheet.text(r, numbers.first() - 1).trimmed().isEmpty()) {
+                setSheetCell(marked, r, markColumn, QStringLiteral("编号为空"));
+                continue;
+            }
+            int line = -1;
+            for (int j = 0; j < numbers.size(); ++j) {
+                if (j == 0) {
+                    line = data->appendRow({});
+                    if (grid == dbgrdData)
+                        SetCurrent(line);
+                }
+                data->setValue(line, fields[j], sheet.text(r, numbers[j] - 1));
+            }
+            setSheetCell(marked, r, markColumn, QStringLiteral("成功"));
+        }
+    }
+    // The source stays as it was; the marks go into a copy beside it.
+    const QString result = ImportMMFExcelData::ResultPath(path);
+    QString writeError;
+    if (WriteSheetXlsx(result, marked, &writeError) != SheetResult::Ok)
+        ShowMsgBox(QStringLiteral("导入结果写入失败: ") + QDir::toNativeSeparators(result) + QStringLiteral("\r\r") +
+                       writeError,
+                   MB_OK | MB_ICONWARNING);
+    UpdateFooterTotals();
+    info(QStringLiteral("导入数据完成,请查看Excel文件中最后一列的成功标记!"));
+    PanelExcel->hide();
+}
+
+void TfrmNewBaseBill::N116Click()
+{
+    try {
+        if (!gLogin.IsSuperUser &&
+            GetUserRights(gLogin.CurrentUserId, QStringLiteral("ChkMachine")).trimmed() == QLatin1String("-1")) {
+            info(QStringLiteral("对不起,你没有操作本功能的权限!"));
+            return;
+        }
+    } catch (const SqlError&) {
+        return;
+    }
+    if (!chkBarCode->isChecked()) {
+        info(QStringLiteral("选择从盘点机导入前,请先勾选[条码输入...]选项"));
+        return;
+    }
+    if (!BillImportUi::CKMachineDialog)
+        return;
+    gDialog.DialogConfirmed = 0;
+    BillImportUi::CKMachineDialog(window());
+    if (gDialog.DialogConfirmed != 1)
+        return;
+    QList<TerminalData::Row> rows;
+    if (!TerminalData::ReadRows(GetComputerNameStr(), rows)) {
+        info(QStringLiteral("没有盘点机数据"));
+        return;
+    }
+    qryList->removeAllRows();
+    try {
+        for (const TerminalData::Row& scan : rows) {
+            const int line = qryList->appendRow({});
+            SetCurrent(line);
+            QString barcode = scan.BarCode.trimmed();
+            const QString alias = TerminalData::Alias(barcode);
+            if (!alias.isEmpty())
+                barcode = alias;
+            assignCode(line, barcode);
+            // The quantity goes into the size the line entry gave its 1.
+            QString sizeField;
+            for (int i = 1; i <= std::clamp(gSettings.OptSizeWidth, 1, 20) && sizeField.isEmpty(); ++i) {
+                const QString f = QStringLiteral("Size%1").arg(i);
+                if (qryList->hasField(f) && !m_lines.money(line, f).isZero())
+                    sizeField = f;
+            }
+            if (sizeField.isEmpty() ||
+                !TerminalData::SizeHeld(qryList->value(line, QStringLiteral("MatID")).toString().trimmed(), sizeField))
+                continue;
+            if (scan.Qty > Money::fromString(QStringLiteral("1")))
+                qryList->setValue(line, sizeField, scan.Qty.toVariant());
+        }
+    } catch (const SqlError&) {
+        // shown and logged by the services
+    }
+    if (qryList->rowCount() > 0)
+        SetCurrent(0);
+    UpdateFooterTotals();
+}
+
+void TfrmNewBaseBill::menuDataSetLocateClick()
+{
+    if (!qryList->isOpen())
+        return;
+    QString caption, value;
+    if (!ShowDataSetLocate(dbgrdData, QStringLiteral("货品查询"), QStringLiteral("条件"), QString(), caption, value))
+        return;
+    const QString field = FieldOfColumnCaption(dbgrdData, caption);
+    if (field.isEmpty())
+        return;
+    for (int row = 0; row < qryList->rowCount(); ++row) {
+        if (m_lines.text(row, field).startsWith(value, Qt::CaseInsensitive)) {
+            SetCurrent(row, field);
+            return;
+        }
+    }
+}
+
+bool TfrmNewBaseBill::GetPromotionPrice(const QString& LocateID, const QString& Code, const QString& DateText,
+                                        Money& Price)
+{
+    return ::GetPromotionPrice(LocateID, Code, DateText, Price);
+}
+
+int TfrmNewBaseBill::FindCustomerCode(QString& Code)
+{
+    return ::FindCustomerCode(Code);
+}
+
+bool TfrmNewBaseBill::DataSetHasField(const QString& FieldName, const CachedTableModel* DataSet)
+{
+    if (!DataSet)
+        return false;
+    for (const QString& f : DataSet->fieldNames())
+        if (f.compare(FieldName, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }

@@ -20,12 +20,16 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <functional>
 
 class CachedTableModel;
 class DataGrid;
 class QAction;
 class QCheckBox;
 class QDateEdit;
+class QFrame;
+class QPushButton;
+class TZEdit2;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -144,17 +148,11 @@ public:
     DataGrid* A_grdStockList;
     CachedTableModel* A_qryStockList;
 
-    // PM1 (besides the line items above), in menu order. The imports, goods
-    // locate and bill copy items are bound by the copy and import services;
-    // "保存" by the bill windows.
-    QAction* popCKMachine;
-    QAction* popImportExcel;
+    // PM1 (besides the line items above and the copy and import items
+    // below), in menu order; "保存" is bound by the bill windows.
     QAction* menuStockList;
-    QAction* popLocateGoods;
     QAction* popSave;
     QAction* popNew;
-    QAction* popCopyBill;
-    QAction* popPasteBill;
     QAction* popFormat;
     QAction* popSetup;
     QAction* popPrintBill;
@@ -262,4 +260,54 @@ private:
 
     BillLineModel m_lines;
     bool m_isRedBill = false;
+
+    // --- Copy and paste of a bill, spreadsheet and terminal imports, goods
+    // locate and the look-ups of the descendants ---
+public:
+    QAction* NCopyBill;
+    QAction* NPaste;
+    QAction* popImportFromExcel;
+    QAction* N116;
+    QAction* menuDataSetLocate;
+    // The spreadsheet import panel, moved by dragging its body.
+    QFrame* PanelExcel;
+    TZEdit2* edtExcelQty;
+    TZEdit2* edtExcelCol;
+    TZEdit2* edtExcelBegin;
+    TZEdit2* edtExcelEnd;
+    QPushButton* edtExcelOK;
+    QPushButton* edtExcelCancel;
+
+    // The header of PanelContent (its own edits, check boxes and labels), the
+    // three flags and the lines, as one section of "单据中间文件.ini".
+    void CopyBillToIni(const QString& Section);
+    void PasteBillFromIni(const QString& Section);
+    // "复制" + the window's name.
+    QString CopySection() const;
+    void NCopyBillClick();
+    void NPasteClick();
+    void popImportFromExcelClick();
+    void edtExcelCancelClick();
+    void edtExcelOKClick();
+    void N116Click();
+    void menuDataSetLocateClick();
+
+    static bool GetPromotionPrice(const QString& LocateID, const QString& Code, const QString& DateText, Money& Price);
+    static int FindCustomerCode(QString& Code);
+    // True when DataSet has a field named FieldName, in any case.
+    static bool DataSetHasField(const QString& FieldName, const CachedTableModel* DataSet);
+
+private:
+    void buildCopyAndImports();
+    // The grid the spreadsheet import writes into: the focused one, else the line grid.
+    DataGrid* focusedGrid();
 };
+
+// The questions of the imports, replaceable by tests.
+namespace BillImportUi {
+// The spreadsheet to import (empty: none chosen).
+inline std::function<QString(QWidget* parent)> ExcelPathAsker;
+// The terminal window (shown modally; it sets gDialog.DialogConfirmed to 1
+// once its rows are in CKMachine). Unset: the terminal import does nothing.
+inline std::function<void(QWidget* parent)> CKMachineDialog;
+} // namespace BillImportUi

@@ -346,7 +346,7 @@ TEST_F(NewBaseBillLayout, RightClickSetsTheBillItems)
 {
     open(QStringLiteral("入库单M"));
     const QList<QAction*> seven{w->popSave,       w->popDelete,      w->popInsertNewRow, w->NCopyAndInsert,
-                                w->fCopyAndAppend, w->popCopyBill, w->popPasteBill};
+                                w->fCopyAndAppend, w->NCopyBill, w->NPaste};
     struct Case {
         const char* number;
         const char* state;
@@ -388,9 +388,9 @@ TEST_F(NewBaseBillLayout, MenusInTheirOrder)
         QAction* action;
         const char* key;
     };
-    for (const Key& k : {Key{w->popCKMachine, "F10"}, Key{w->popSave, "Ctrl+S"}, Key{w->popDelete, "Ctrl+D"},
+    for (const Key& k : {Key{w->N116, "F10"}, Key{w->popSave, "Ctrl+S"}, Key{w->popDelete, "Ctrl+D"},
                          Key{w->popNew, "Ctrl+N"}, Key{w->NCopyAndInsert, "F3"}, Key{w->fCopyAndAppend, "F4"},
-                         Key{w->popCopyBill, "F5"}, Key{w->popPasteBill, "F6"}, Key{w->popFormat, "Ctrl+F"},
+                         Key{w->NCopyBill, "F5"}, Key{w->NPaste, "F6"}, Key{w->popFormat, "Ctrl+F"},
                          Key{w->popSetup, ""}, Key{w->popPrintBill, "Ctrl+P"}, Key{w->popExit, "Ctrl+Q"}})
         EXPECT_EQ(k.action->shortcut().toString(), QString::fromLatin1(k.key)) << k.action->text().toStdString();
     QStringList print;

@@ -1,0 +1,88 @@
+#include "BillLookups.h"
+
+#include "SqlServices.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QDateTime parseTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        const QDateTime at = QDateTime::fromString(t, QString::fromLatin1(format));
+        if (at.isValid())
+            return at;
+    }
+    return {};
+}
+
+} // namespace
+
+bool GetPromotionPrice(const QString& LocateID, const QString& Code, const QString& DateText, Money& Price)
+{
+    Price = Money();
+    const QDateTime at = parseTime(DateText);
+    if (!at.isValid())
+        return false;
+    QSqlQuery q = OpenPassedOn(
+        QStringLiteral("SELECT l.Price FROM SalePromotion p JOIN SalePromotionList l ON l.POID = p.POID"
+                       " JOIN MMF m ON m.MatID = l.MatID JOIN LocateSP s ON s.POID = p.POID"
+                       " WHERE p.BeginDate <= ? AND p.EndDate >= ? AND m.Code = ? AND s.LocateID = ?"
+                       " AND TRIM(p.State) = ? ORDER BY p.BeginDate DESC"),
+        {at, at, Code.trimmed(), LocateID.trimmed(), QStringLiteral("已审核")});
+    if (!q.next())
+        return false;
+    Price = Money::fromVariant(q.value(0));
+    return true;
+}
+
+int FindCustomerCode(QString& Code)
+{
+    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT CustomerID FROM Customer WHERE CustomerID LIKE ?%1"
+                                              " OR Name LIKE ?%1 OR PYDM LIKE ?%1 ORDER BY CustomerID")
+                                   .arg(LikeEscapeClause()),
+                               {LikePrefixPattern(Code), LikeContainsPattern(Code), LikeContainsPattern(Code)});
+    int count = 0;
+    while (q.next()) {
+        if (count++ == 0)
+            Code = FieldText(q, 0).trimmed();
+    }
+    return count;
+}
+
+namespace TerminalData {
+
+bool ReadRows(const QString& computerName, QList<Row>& rows)
+{
+    QSqlQuery q = NewQuery();
+    if (!OpenQuerySQL(q, QStringLiteral("SELECT BarCode, Qty FROM CKMachine WHERE ComputerName = ? ORDER BY ID"),
+                      {computerName}))
+        return false;
+    QList<Row> read;
+    while (q.next())
+        read << Row{FieldText(q, 0), Money::fromVariant(q.value(1))};
+    rows = read;
+    return true;
+}
+
+QString Alias(const QString& barCode)
+{
+    return SQLFirstValue(QStringLiteral("SELECT NewBarCode FROM mmfbarcode WHERE BarCode = ?"), {barCode.trimmed()})
+        .trimmed();
+}
+
+bool SizeHeld(const QString& matId, const QString& sizeField)
+{
+    static const QRegularExpression sizeColumn(QStringLiteral("^Size([1-9]|1[0-9]|20)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (!sizeColumn.match(sizeField).hasMatch())
+        return false;
+    return !SQLFirstValue(QStringLiteral("SELECT 1 FROM MMF m JOIN mmfsize s ON s.MatID = m.KeyMatID"
+                                         " WHERE m.MatID = ? AND s.%1 = 1")
+                              .arg(sizeField),
+                          {matId})
+                .isEmpty();
+}
+
+} // namespace TerminalData
