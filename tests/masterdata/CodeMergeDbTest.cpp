@@ -71,7 +71,7 @@ TEST_F(CodeMergeDb, RefusalsComeBeforeAnyChange)
     EnsureGoodsMergeTables();
     EnsureFixtureTables({FixtureTable("PO", {"ProviderID"})});
     AddMergeGoods("000001", "A100");
-    ExecuteSQL("INSERT INTO POList (MatID, Tag) VALUES ('000001', 'line')");
+    AddGoodsLine("POList", "000001", "line");
     ExecuteSQL("INSERT INTO Provider (ProviderID, Name) VALUES ('A', '甲')");
     ExecuteSQL("INSERT INTO PO (ProviderID) VALUES ('A')");
     struct Case {
@@ -107,9 +107,8 @@ TEST_F(CodeMergeDb, GoodsMoveEveryLineAndAddUpStockOfOneKey)
     AddMergeGoods("000003", "C300");
     for (const QString& t : GoodsLineTables())
         for (const char* m : {"000001", "000003"})
-            ExecuteSQL(QStringLiteral("INSERT INTO %1 (MatID, Tag) VALUES (?, ?)").arg(t),
-                       {QString::fromLatin1(m), QString::fromLatin1(m == QLatin1String("000001") ? "old" : "other")});
-    ExecuteSQL("INSERT INTO Bom (MatID, Parent, Tag) VALUES ('000009', '000001', 'parent')");
+            AddGoodsLine(t, QString::fromLatin1(m), m == QLatin1String("000001") ? "old" : "other");
+    AddGoodsLine("Bom", "000009", "parent", "000001");
     const QList<StockFixture> stock{
         {"000001", "101", "", 5, 10, 1, 2, 3},   // adds into the new goods' row
         {"000002", "101", "", 3, 6, 2, 1, 2},

@@ -42,6 +42,17 @@ inline void EnsureGoodsMergeTables()
     EnsureFixtureTables(tables);
 }
 
+// One line row of a goods, marked by tag (the bill of materials' rows need a key).
+inline void AddGoodsLine(const QString& table, const QString& matId, const QString& tag, const QString& parent = {})
+{
+    QVariantMap row{{QStringLiteral("MatID"), matId}, {QStringLiteral("Tag"), tag}};
+    if (table == QLatin1String("Bom")) {
+        row.insert(QStringLiteral("KeyID"), tag + matId);
+        row.insert(QStringLiteral("Parent"), parent);
+    }
+    InsertRow(table, row);
+}
+
 inline void AddMergeGoods(const QString& matId, const QString& code)
 {
     InsertRow(QStringLiteral("MMF"), {{QStringLiteral("MatID"), matId}, {QStringLiteral("Code"), code},

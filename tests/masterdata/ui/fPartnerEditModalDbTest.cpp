@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
 

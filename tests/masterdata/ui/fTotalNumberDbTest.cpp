@@ -23,7 +23,7 @@ protected:
         AddMergeGoods("000001", "A100");
         AddMergeGoods("000002", "B200");
         for (const QString& t : GoodsLineTables())
-            ExecuteSQL(QStringLiteral("INSERT INTO %1 (MatID, Tag) VALUES ('000001', 'old')").arg(t));
+            AddGoodsLine(t, "000001", "old");
         AddStockRow({"000001", "101", "", 5, 10, 0, 0, 0});
         AddStockRow({"000002", "101", "", 3, 6, 0, 0, 0});
     }
@@ -82,7 +82,7 @@ TEST_F(TotalNumberWindow, AFailingStatementUndoesTheWholeMerge)
 {
     // The distribution lines refuse a second row of one goods, after the stock
     // was added up and the earlier line tables were moved.
-    ExecuteSQL("INSERT INTO SupplyList (MatID, Tag) VALUES ('000002', 'new')");
+    AddGoodsLine("SupplyList", "000002", "new");
     ExecuteSQL("CREATE UNIQUE INDEX UX_SupplyList_MatID ON SupplyList (MatID)");
     const QStringList before = allRows();
     TfrmTotalNumber w;
