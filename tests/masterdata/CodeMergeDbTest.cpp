@@ -96,6 +96,11 @@ TEST_F(CodeMergeDb, RefusalsComeBeforeAnyChange)
         EXPECT_EQ(LineRows(), lines);
         EXPECT_EQ(codesIn("PO", "ProviderID"), QStringList{"A"});
     }
+    // An old code without goods has no MatID: the lines without one stay put.
+    AddGoodsLine("POList", "", "blank");
+    const QStringList withBlank = LineRows();
+    EXPECT_EQ(RenumberCode(MergingOfKind("货品"), "Z999", "A100"), RenumberResult::Done);
+    EXPECT_EQ(LineRows(), withBlank);
 }
 
 TEST_F(CodeMergeDb, GoodsMoveEveryLineAndAddUpStockOfOneKey)
