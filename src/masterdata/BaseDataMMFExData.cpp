@@ -1,6 +1,7 @@
 #include "BaseDataMMFExData.h"
 
 #include "Globals.h"
+#include "PickerData.h"
 #include "SqlServices.h"
 #include "SystemParams.h"
 #include "TreeTable.h"
@@ -21,8 +22,18 @@ bool hasColumns(const QString& table, const QStringList& columns)
 
 } // namespace
 
-const QStringList& ListFields()
+bool IsPartnerTable(const QString& tableName)
 {
+    const QString t = tableName.trimmed().toUpper();
+    return t == QLatin1String("PROVIDER") || t == QLatin1String("CUSTOMER");
+}
+
+const QStringList& ListFields(const QString& tableName)
+{
+    static const QStringList partners{QStringLiteral("Ischeck"), QStringLiteral("Code"), QStringLiteral("Name"),
+                                      QStringLiteral("ShortName"), QStringLiteral("PYDM")};
+    if (IsPartnerTable(tableName))
+        return partners;
     static const QStringList fields{QStringLiteral("Ischeck"), QStringLiteral("Code"),    QStringLiteral("Name"),
                                     QStringLiteral("Model"),   QStringLiteral("Model1"),  QStringLiteral("PYDM"),
                                     QStringLiteral("BarCode"), QStringLiteral("SeriesNM"), QStringLiteral("LocateQty"),
@@ -33,6 +44,16 @@ const QStringList& ListFields()
 SqlCondition SearchSql(const GoodsPickSearch& search)
 {
     const QString table = search.tableName.trimmed();
+    if (IsPartnerTable(table)) {
+        PartnerPickQuery partner;
+        partner.tableName = table;
+        partner.filter = search.text;
+        const bool customer = table.toUpper() == QLatin1String("CUSTOMER");
+        SqlCondition p = PartnerPickSql(partner);
+        p.sql = QStringLiteral("SELECT 0 AS Ischeck, p.%1 AS Code, p.Name, p.ShortName, p.PYDM FROM (%2) p")
+                    .arg(customer ? QStringLiteral("CustomerID") : QStringLiteral("ProviderID"), p.sql);
+        return p;
+    }
     if (table.compare(QLatin1String("MMF"), Qt::CaseInsensitive) != 0) {
         RequireTable(table);
         return SqlCondition(QStringLiteral("SELECT * FROM %1").arg(table));
@@ -92,10 +113,10 @@ SqlCondition SearchSql(const GoodsPickSearch& search)
     return s;
 }
 
-QString OrderBy(const QString& field, bool descending)
+QString OrderBy(const QString& field, bool descending, const QString& tableName)
 {
     QString f = QStringLiteral("Code");
-    for (const QString& known : ListFields())
+    for (const QString& known : ListFields(tableName))
         if (known.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
             f = known;
     return QStringLiteral(" ORDER BY ") + f + (descending ? QStringLiteral(" DESC") : QString());

@@ -20,14 +20,18 @@ struct GoodsPickSearch {
 
 namespace BaseDataMMFExData {
 
-// The list's fields in grid order (the tick first); KCode follows, not shown.
-const QStringList& ListFields();
+// True for the partner lists "PROVIDER" and "CUSTOMER" (any case).
+bool IsPartnerTable(const QString& tableName);
+// The list's fields in grid order (the tick first). Goods: KCode follows, not
+// shown; partners: the tick, code, name, short name and pinyin code.
+const QStringList& ListFields(const QString& tableName = QStringLiteral("MMF"));
 // The statement without its ORDER BY. Goods in state "停用" and the goods
-// "DJ" and "YF" never come.
+// "DJ" and "YF" never come. Partners: the rows of the partner picker's
+// statement whose code, name or pinyin code holds the text, the code as Code.
 SqlCondition SearchSql(const GoodsPickSearch& search);
 // " ORDER BY field", with " DESC" when descending; a field not in the list
 // sorts by Code.
-QString OrderBy(const QString& field, bool descending = false);
+QString OrderBy(const QString& field, bool descending = false, const QString& tableName = QStringLiteral("MMF"));
 
 // The code search option: IsProductCodeFind of SoftUserMsg "000"; false when
 // the row or the column is missing.

@@ -30,6 +30,17 @@ const CodeColumns& CustomerCodeColumns()
     return columns;
 }
 
+const CodeColumns& GoodsCodeColumns()
+{
+    // Order, distribution and stocktaking lines belong to the goods' bills too.
+    static const CodeColumns columns = sameColumn(QStringLiteral("MatID"), {"POList", "SOList", "SOMeetList", "MatINList",
+                                                                           "MatOutList", "MatMoveList", "SupplyList",
+                                                                           "CheckbillList", "Stock", "ChkStock",
+                                                                           "MatCard", "StockMonth", "Bom"})
+                                       << CodeColumn{QStringLiteral("Bom"), QStringLiteral("Parent")};
+    return columns;
+}
+
 const CodeColumns& LocateCodeColumns()
 {
     static const CodeColumns columns{

@@ -11,6 +11,9 @@ const CodeColumns& ProviderCodeColumns();
 // Customer codes (CustomerID): sales bills, receivables, gift redemptions,
 // Customer last.
 const CodeColumns& CustomerCodeColumns();
+// Goods keys (MatID): bill lines, stock, stocktaking, stock card, month
+// balances and bills of materials (as component, then as parent).
+const CodeColumns& GoodsCodeColumns();
 // Warehouse codes: bills, stock, Locate itself, view and operate grants, and the
 // warehouse copies in goods, partners, subjects, departments and users.
 const CodeColumns& LocateCodeColumns();

@@ -2,6 +2,7 @@
 
 #include "CodeReferences.h"
 #include "DbTrans.h"
+#include "GoodsStockMerge.h"
 #include "MsgBox.h"
 #include "SqlServices.h"
 
@@ -46,6 +47,25 @@ CodeRenumbering RenumberingOfKind(const QString& codeKind)
     return editNumberKind(QString(), QString(), {}, false);
 }
 
+CodeRenumbering MergingOfKind(const QString& codeKind)
+{
+    const QString kind = codeKind.trimmed();
+    CodeRenumbering r;
+    if (kind == QStringLiteral("货品")) {
+        r = editNumberKind(QStringLiteral("MMF"), QStringLiteral("Code"), GoodsCodeColumns(), false);
+        r.goodsIds = true;
+    } else if (kind == QStringLiteral("供应商") || kind == QStringLiteral("客户")) {
+        r = RenumberingOfKind(kind);
+        // The old master row stays, with nothing referring to it.
+        r.columns.removeIf([&r](const CodeColumn& c) { return c.table == r.table; });
+    } else {
+        r = RenumberingOfKind(QString());
+    }
+    r.newExists.clear();
+    r.newMissing = QStringLiteral("新编号不存在，请重输!");
+    return r;
+}
+
 CodeRenumbering LocateRenumbering()
 {
     CodeRenumbering r;
@@ -80,12 +100,32 @@ RenumberResult RenumberCode(const CodeRenumbering& kind, const QString& oldCode,
         DbTransaction trans;
         if (!trans.started())
             return RenumberResult::Failed;
-        if (KeyValueExists(kind.table, kind.keyField, newC)) {
+        const bool merge = !kind.newMissing.isEmpty();
+        if (KeyValueExists(kind.table, kind.keyField, newC) != merge) {
             trans.commit(); // nothing written; an outer unit stays sound
-            tell(kind.newExists);
+            tell(merge ? kind.newMissing : kind.newExists);
             return RenumberResult::NewCodeRefused;
         }
-        MoveCodeInColumns(kind.columns, oldC, newC);
+        QString from = oldC, to = newC;
+        if (kind.goodsIds) {
+            const auto matId = [](const QString& code) {
+                return LookupFieldValue(QStringLiteral("MMF"), QStringLiteral("Code"), code, QStringLiteral("MatID"))
+                    .trimmed();
+            };
+            from = matId(oldC);
+            to = matId(newC);
+            // An old code without goods must not move the rows of an empty MatID.
+            if (from.isEmpty() || from == to)
+                return trans.commit() ? RenumberResult::Done : RenumberResult::Failed;
+            MergeGoodsStockRows(from, to);
+            MergeGoodsMonthRows(from, to);
+        } else if (merge) {
+            // The rows take the code as the new master row spells it.
+            if (const QString stored = LookupFieldValue(kind.table, kind.keyField, newC, kind.keyField).trimmed();
+                !stored.isEmpty())
+                to = stored;
+        }
+        MoveCodeInColumns(kind.columns, from, to);
         if (kind.renameEverywhere && !RenameCodeEverywhere(kind.table, kind.keyField, oldC, newC)) {
             tell(QStringLiteral("修改编号失败!!"));
             return RenumberResult::Failed;

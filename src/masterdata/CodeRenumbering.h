@@ -15,11 +15,20 @@ struct CodeRenumbering {
     bool renameEverywhere = false;    // then keyField in every other table (RenameCodeEverywhere)
     // Refusals; an empty sameCode text leaves equal codes to the newExists test.
     QString emptyOld, emptyNew, sameCode, newExists;
+    // A merge: the new code must exist (else this refusal) and the kind's
+    // own row keeps the old code.
+    QString newMissing;
+    // Goods: the codes are MMF.Code, the columns hold the goods' MatID, and
+    // the stock and month balances of one key are added up first.
+    bool goodsIds = false;
 };
 
 // The kinds of TfrmEditNumber: "供应商", "客户", "InType", "OutType"; any
 // other kind has no table.
 CodeRenumbering RenumberingOfKind(const QString& codeKind);
+// The kinds of TfrmTotalNumber: "供应商", "客户", "货品"; any other kind
+// has no table.
+CodeRenumbering MergingOfKind(const QString& codeKind);
 // The warehouse tree's renumbering.
 CodeRenumbering LocateRenumbering();
 
@@ -30,5 +39,5 @@ enum class RenumberResult {
     Failed,           // a statement failed (shown by the SQL services); nothing changed
 };
 
-// Renumbers oldCode to newCode (both trimmed). Joins an open transaction.
+// Renumbers (or merges) oldCode to newCode (both trimmed). Joins an open transaction.
 RenumberResult RenumberCode(const CodeRenumbering& kind, const QString& oldCode, const QString& newCode);

@@ -44,6 +44,12 @@ PartnerCodeRule PartnerCodeRule::Provider()
     return PartnerCodeRule(gSettings.OptProvCodeRule, gSettings.OptProvLenChar, gSettings.OptProvLen, 5);
 }
 
+PartnerCodeRule PartnerCodeRule::Customer()
+{
+    return PartnerCodeRule(gSettings.OptCustCodeRule, gSettings.OptCustLenChar, gSettings.OptCustLen,
+                           gSettings.OptCustLen, QStringLiteral("按业务员产生编号"));
+}
+
 QString PartnerCodeRule::prefixOf(const QString& source) const
 {
     return PinyinInitials(source.trimmed(), m_prefixLen);
@@ -80,20 +86,6 @@ ProviderData::SaveResult refused(const QString& text, const QString& focus)
 {
     tell(text);
     return {ProviderData::SaveResult::Refused, focus};
-}
-
-// The code of the row of a small code table whose name column holds name;
-// "000" for an empty name or one the table lacks.
-QString codeOfName(const QString& table, const QString& keyField, const QString& nameField, const QString& name)
-{
-    const QString n = name.trimmed();
-    if (n.isEmpty())
-        return QStringLiteral("000");
-    const QString id = SQLFirstValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1")
-                                         .arg(keyField, table, nameField),
-                                     {n})
-                           .trimmed();
-    return id.isEmpty() ? QStringLiteral("000") : id;
 }
 
 QString nameOfCode(const QString& table, const QString& keyField, const QString& nameField, const QString& code)
@@ -172,6 +164,20 @@ QString SubjectName(const QString& subjectId)
     return nameOfCode(QStringLiteral("Subject"), QStringLiteral("SubjectID"), QStringLiteral("Name"), subjectId);
 }
 
+QString CodeOfName(const QString& table, const QString& keyField, const QString& nameField, const QString& name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return QStringLiteral("000");
+    RequireColumn(table, keyField);
+    RequireColumn(table, nameField);
+    const QString id = SQLFirstValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1")
+                                         .arg(keyField, table, nameField),
+                                     {n})
+                           .trimmed();
+    return id.isEmpty() ? QStringLiteral("000") : id;
+}
+
 QString Mnemonic(const QString& name)
 {
     const QString n = name.trimmed();
@@ -212,32 +218,35 @@ QString WarehouseRefusal(const QString& locateId)
 
 namespace {
 
-SaveResult save(ProviderRecord& rec, bool isNew, bool modified, const PartnerCodeRule& rule)
+// quick: the quick entry's save (new, always written, fewer tests).
+SaveResult save(ProviderRecord& rec, bool isNew, bool modified, const PartnerCodeRule& rule, bool quick)
 {
     const QString code = rec.ProviderID.trimmed();
     const QString name = rec.Name.trimmed();
-    // A manual code left empty is drawn below.
-    if (code.isEmpty() && !(isNew && rule.isManual()))
+    // The editor draws a manual code left empty below.
+    if (code.isEmpty() && (quick || !(isNew && rule.isManual())))
         return refused(QStringLiteral("供应商编号不能为空!"), kKey);
     if (rule.kind() == PartnerCodeRule::ByShortName && rec.ShortName.trimmed().isEmpty())
         return refused(QStringLiteral("供应商简称不能为空!"), QStringLiteral("ShortName"));
-    if (name.isEmpty() && code != QLatin1String("000"))
+    if (name.isEmpty() && (quick || code != QLatin1String("000")))
         return refused(QStringLiteral("供应商名称不能为空!"), QStringLiteral("Name"));
-    if (!name.isEmpty() && NameTaken(name, isNew ? QString() : code))
+    if (!quick && !name.isEmpty() && NameTaken(name, isNew ? QString() : code))
         return refused(QStringLiteral("供应商名称已经存在,请重新输入！"), QStringLiteral("Name"));
     if (rec.INLocateID.trimmed().isEmpty())
         rec.INLocateID = QStringLiteral("1");
-    if (const QString refusal = WarehouseRefusal(rec.INLocateID); !refusal.isEmpty())
+    if (const QString refusal = quick ? QString() : WarehouseRefusal(rec.INLocateID); !refusal.isEmpty())
         return refused(refusal, QStringLiteral("INLocateID"));
     if (rule.kind() == PartnerCodeRule::ByType && rec.ProvType.trimmed().isEmpty())
         return refused(QStringLiteral("供应商类型不能为空!"), QStringLiteral("ProvTypeID"));
     if (rule.kind() == PartnerCodeRule::ByStaff && rec.Purchase.trimmed().isEmpty())
         return refused(QStringLiteral("采购员不能为空!"), QStringLiteral("PurchaseID"));
     const Money discount = Money::fromString(rec.DisCount);
-    if (discount >= Money::fromInt(100))
+    if (!quick && discount >= Money::fromInt(100))
         return refused(QStringLiteral("折扣率不能大于或等于100,请重输!"), QStringLiteral("DisCount"));
     if (!modified)
         return {SaveResult::Unchanged, {}};
+    if (quick)
+        rec.PYDM = Mnemonic(name);
 
     DbTransaction trans;
     QString newCode = code;
@@ -261,10 +270,10 @@ SaveResult save(ProviderRecord& rec, bool isNew, bool modified, const PartnerCod
         {QStringLiteral("Address"), rec.Address},
         {QStringLiteral("Zip"), rec.Zip.left(6)},
         {QStringLiteral("ProvTypeID"),
-         codeOfName(QStringLiteral("ProvType"), QStringLiteral("ProvTypeID"), QStringLiteral("ProvType"), rec.ProvType)},
+         CodeOfName(QStringLiteral("ProvType"), QStringLiteral("ProvTypeID"), QStringLiteral("ProvType"), rec.ProvType)},
         {QStringLiteral("PurchaseID"), SalerIdOfName(rec.Purchase)},
         {QStringLiteral("PayTypeID"),
-         codeOfName(QStringLiteral("PayType"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"), rec.PayType)},
+         CodeOfName(QStringLiteral("PayType"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"), rec.PayType)},
         {QStringLiteral("CityID"), cityName.isEmpty() ? QStringLiteral("1") : rec.CityID.trimmed()},
         {QStringLiteral("TaxNumber"), rec.TaxNumber},
         {QStringLiteral("Bank"), rec.Bank},
@@ -299,15 +308,30 @@ SaveResult save(ProviderRecord& rec, bool isNew, bool modified, const PartnerCod
 
 } // namespace
 
-SaveResult Save(ProviderRecord& rec, bool isNew, bool modified, const PartnerCodeRule& rule)
+namespace {
+
+SaveResult guardedSave(ProviderRecord& rec, bool isNew, bool modified, const PartnerCodeRule& rule, bool quick)
 {
     const ProviderRecord before = rec;
     try {
-        return save(rec, isNew, modified, rule);
+        return save(rec, isNew, modified, rule, quick);
     } catch (const SqlError&) {
         rec = before;  // the failure was shown and logged; nothing was written
         return {SaveResult::Refused, {}};
     }
+}
+
+} // namespace
+
+SaveResult Save(ProviderRecord& rec, bool isNew, bool modified, const PartnerCodeRule& rule)
+{
+    return guardedSave(rec, isNew, modified, rule, false);
+}
+
+SaveResult SaveNew(ProviderRecord& rec, const PartnerCodeRule& rule)
+{
+    rec.INLocateID = gLogin.HomeLocateId.trimmed();
+    return guardedSave(rec, true, true, rule, true);
 }
 
 } // namespace ProviderData

@@ -19,6 +19,10 @@ public:
                     const QString& staffRule = QStringLiteral("按采购员产生编号"));
     // The provider rule of the options (OptProvCodeRule, OptProvLenChar, OptProvLen).
     static PartnerCodeRule Provider();
+    // The customer rule (OptCustCodeRule, OptCustLenChar, OptCustLen): by sales
+    // representative in place of by buyer; a manual code left empty gets
+    // OptCustLen digits.
+    static PartnerCodeRule Customer();
 
     Kind kind() const { return m_kind; }
     // The option's text; the code box of a new record shows it until a code is drawn.
@@ -62,6 +66,10 @@ QString CityName(const QString& cityId);
 QString LocateName(const QString& locateId);
 QString SubjectName(const QString& subjectId);
 
+// The code of the row of a small code table whose nameField holds name;
+// "000" for an empty name or one the table lacks.
+QString CodeOfName(const QString& table, const QString& keyField, const QString& nameField, const QString& name);
+
 // Mnemonic of a full name: pinyin initials (at most 20) and the wubi code.
 QString Mnemonic(const QString& name);
 
@@ -84,5 +92,10 @@ struct SaveResult {
 // defaults, then the row, in one transaction. rec.ProviderID receives the code
 // drawn; rec.INLocateID "1" when empty. Refusals are told through ShowMsgBox.
 SaveResult Save(ProviderRecord& rec, bool isNew, bool modified, const PartnerCodeRule& rule);
+// The quick entry's save of a new provider: the required boxes and the code
+// by rule (an empty code is refused whatever the rule), no name, warehouse or
+// discount test; PYDM from the full name, the home warehouse HomeLocateId
+// ("1" when empty), so a scoped user still sees the provider.
+SaveResult SaveNew(ProviderRecord& rec, const PartnerCodeRule& rule);
 
 } // namespace ProviderData

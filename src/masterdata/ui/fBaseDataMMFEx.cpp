@@ -8,7 +8,9 @@
 #include "TickListModel.h"
 #include "ZEdit.h"
 #include "fBaseGridEx.h"
+#include "fCustEditModal.h"
 #include "fMatList.h"
+#include "fProvEditModal.h"
 #include "fSeries.h"
 
 #include <QAction>
@@ -43,6 +45,9 @@ const ColumnDesign kColumns[] = {
     {"Ischeck", " ", 34},  {"Code", "货号", 51},   {"Name", "品名", 67},       {"Model", "规格", 59},
     {"Model1", "品牌", 44}, {"PYDM", "助记码", 46}, {"BarCode", "条码", 68}, {"SeriesNM", "货品分类", 52},
     {"LocateQty", "库存数", 0},
+};
+const ColumnDesign kPartnerColumns[] = {
+    {"Ischeck", " ", 34}, {"Code", "编号", 80}, {"Name", "名称", 160}, {"ShortName", "简称", 100}, {"PYDM", "助记码", 80},
 };
 
 } // namespace
@@ -206,7 +211,7 @@ void TfrmBaseDataMMFEx::RunSearch()
     }
     chkOut->show();
     Label3->show();
-    openList(BaseDataMMFExData::OrderBy(QStringLiteral("Code")));
+    openList(BaseDataMMFExData::OrderBy(QStringLiteral("Code"), false, m_tableName));
     m_sortMarks.clear();
     DbgrdData->header()->setSortIndicatorShown(false);
     QApplication::restoreOverrideCursor();
@@ -226,7 +231,10 @@ void TfrmBaseDataMMFEx::openList(const QString& orderBy)
     else
         m_rows->open(m_query.sql + orderBy, m_query.params);
     QList<DataGridColumn> cols;
-    for (const ColumnDesign& d : kColumns) {
+    const bool partners = BaseDataMMFExData::IsPartnerTable(m_tableName);
+    const auto designs = partners ? QList<ColumnDesign>(std::begin(kPartnerColumns), std::end(kPartnerColumns))
+                                  : QList<ColumnDesign>(std::begin(kColumns), std::end(kColumns));
+    for (const ColumnDesign& d : designs) {
         DataGridColumn c;
         c.fieldName = QString::fromLatin1(d.field);
         c.title = QString::fromUtf8(d.title);
@@ -251,7 +259,7 @@ void TfrmBaseDataMMFEx::sortBy(int column)
     const int mark = m_sortMarks.value(column) == 1 ? 2 : 1;
     m_sortMarks.clear();
     m_sortMarks.insert(column, mark);
-    openList(BaseDataMMFExData::OrderBy(field, mark == 2));
+    openList(BaseDataMMFExData::OrderBy(field, mark == 2, m_tableName));
     DbgrdData->header()->setSortIndicatorShown(true);
     DbgrdData->header()->setSortIndicator(column, mark == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
@@ -352,7 +360,14 @@ void TfrmBaseDataMMFEx::btnNewClick()
         RunSearch();
         return;
     }
-    // The quick partner entries open here once they exist.
+    const QString table = m_tableName.trimmed().toUpper();
+    if (table == QLatin1String("PROVIDER")) {
+        TfrmProvEditModal entry(this);
+        entry.exec();
+    } else if (table == QLatin1String("CUSTOMER")) {
+        TfrmCustEditModal entry(this);
+        entry.exec();
+    }
     if (gDialog.DialogConfirmed == 1)
         RunSearch();
 }

@@ -1,6 +1,5 @@
 #include "fEditNumber.h"
 
-#include "CodeRenumbering.h"
 #include "Globals.h"
 #include "ZEdit.h"
 
@@ -14,7 +13,7 @@ TfrmEditNumber::TfrmEditNumber(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmEditNumber"));
     setWindowTitle(QStringLiteral("修改编号"));
-    auto* outer = new QVBoxLayout(this);
+    auto* outer = m_outer = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     Label1 = new QLabel(QStringLiteral("旧编号"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -50,7 +49,7 @@ TfrmEditNumber::TfrmEditNumber(QWidget* parent) : QDialog(parent)
 
 void TfrmEditNumber::btnOKClick()
 {
-    switch (RenumberCode(RenumberingOfKind(CodeKind), edtID->text(), edtNewID->text())) {
+    switch (RenumberCode(KindOfCode(), edtID->text(), edtNewID->text())) {
     case RenumberResult::Done:
         gDialog.DialogConfirmed = 1;
         accept();

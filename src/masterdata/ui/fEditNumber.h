@@ -4,9 +4,12 @@
 // edtID, shows it modally and refreshes when gDialog.DialogConfirmed is 1
 // (2 after 取消; 0 while open). The opener tests the right "修改编号".
 
+#include "CodeRenumbering.h"
+
 #include <QDialog>
 
 class QLabel;
+class QVBoxLayout;
 class QPushButton;
 class TZEdit;
 
@@ -30,4 +33,7 @@ public:
 
 protected:
     void reject() override;
+    // What 确认 does to the codes of CodeKind (the merge window overrides it).
+    virtual CodeRenumbering KindOfCode() const { return RenumberingOfKind(CodeKind); }
+    QVBoxLayout* m_outer;
 };

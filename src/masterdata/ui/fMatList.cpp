@@ -17,6 +17,7 @@
 #include "fImportMMFExcel.h"
 #include "fMMFFind.h"
 #include "fSeries.h"
+#include "fTotalNumber.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,8 +70,8 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("另存为"));
     btnFormSet = addToolButton(QStringLiteral("btnFormSet"), QStringLiteral("格式"));
     SpeedButton2 = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("导入"));
-    // The editing, printing and merge commands are added with their windows.
-    for (QToolButton* b : {btnNew, btnDel, btnPageSetup, SpeedButton1, btnPrint, btnPreview, btnLast})
+    // The editing and printing commands are added with their windows.
+    for (QToolButton* b : {btnNew, btnDel, btnPageSetup, SpeedButton1, btnPrint, btnLast})
         b->setEnabled(false);
 
     m_model = MatListData::NewListModel(this);
@@ -160,6 +161,7 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     connect(btnRefresh, &QToolButton::clicked, this, [this] { btnRefreshClick(); });
     connect(btnFormSet, &QToolButton::clicked, this, [this] { btnFormSetClick(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { ImportClick(); });
+    connect(btnPreview, &QToolButton::clicked, this, [this] { btnMergeClick(); });
     connect(btnCode, &QToolButton::clicked, this, [this] { RefreshList(); });
     connect(chk100, &QCheckBox::clicked, this, [this] { RefreshList(); });
     connect(cbxID->lineEdit(), &QLineEdit::returnPressed, this, [this] { RefreshList(); });
@@ -488,6 +490,22 @@ void TfrmMatList::ImportClick()
         return;
     Reload.ForceReload = true;
     RefreshList();
+}
+
+void TfrmMatList::btnMergeClick()
+{
+    if (!CheckButtonRight(btnPreview))
+        return;
+    const int row = currentRow();
+    const QString code = row < 0 ? QString() : m_model->value(row, QStringLiteral("Code")).toString().trimmed();
+    if (code.isEmpty())
+        return;
+    TfrmTotalNumber merge(this);
+    merge.CodeKind = QStringLiteral("货品");
+    merge.edtID->setText(code);
+    merge.exec();
+    if (gDialog.DialogConfirmed == 1)
+        RefreshList();
 }
 
 void TfrmMatList::SeriesMaintenanceClick()

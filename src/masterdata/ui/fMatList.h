@@ -72,6 +72,8 @@ public:
     void btnFormSetClick();
     void TitleClick(int modelColumn);
     void ImportClick();
+    // 合并数据: the current goods into another (right "合并数据").
+    void btnMergeClick();
     void SeriesMaintenanceClick();
     SheetResult ExportToExcel();
 
