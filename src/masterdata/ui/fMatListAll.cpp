@@ -561,6 +561,14 @@ void TfrmMatListAll::currentChanged(const QModelIndex& current, const QModelInde
 {
     if (current.row() == previous.row())
         return;
+    // A new style not yet saved: offer the save; the move happens anyway.
+    if (previous.isValid() && previous.row() < m_model->rowCount() &&
+        m_model->value(previous.row(), QStringLiteral("MatID")).toString().trimmed().compare(
+            QLatin1String("NEW"), Qt::CaseInsensitive) == 0 &&
+        ShowMsgBox(QStringLiteral("此款号为新增款号,请保存后再进行其它款号的修改\r\r,确认保存吗?"),
+                   MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES &&
+        SaveStyle())
+        ShowMsgBox(QStringLiteral("保存成功!"), MB_OK | MB_ICONINFORMATION);
     m_mapper->setCurrentIndex(current.row());
     RowWork();
 }
@@ -579,7 +587,8 @@ void TfrmMatListAll::RowWork()
     }
     m_enteredCode = m_model->value(row, QStringLiteral("KCode")).toString().trimmed();
     const QString id = m_model->value(row, QStringLiteral("MatID")).toString().trimmed();
-    if (!id.isEmpty()) {
+    // A pending new style keeps its detail rows in the buffers until it is saved.
+    if (!id.isEmpty() && id.compare(QLatin1String("NEW"), Qt::CaseInsensitive) != 0) {
         const bool sized = MatListAllData::EnsureSizeRow(id);
         reopenDetail(grdSize, [&] { return sized && m_size->open(MatListAllData::SizeWhere(id)); });
         reopenDetail(grdColor, [&] { return m_color->openStatement(MatListAllData::ColorStatement(id)); });

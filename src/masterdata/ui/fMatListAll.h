@@ -75,6 +75,8 @@ public:
     void btnLocateClick() override;
     void btnExportClick() override;
     void btnPrintClick() override;
+    // Activating the window reads nothing again: edits live in the buffer.
+    void FormActivate() override {}
 
     void RowWork();
     void ShowPicture();

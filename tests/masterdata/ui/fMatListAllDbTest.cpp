@@ -427,3 +427,34 @@ TEST_F(GoodsReportWindow, WidthsAndTheSizeLayoutStay)
     EXPECT_EQ(w.grdPriceType->columnWidth(w.priceTypeModel()->fieldColumn("Name")), 133);
     w.close();
 }
+
+TEST_F(GoodsReportWindow, LeavingANewStyleOffersTheSaveAndMovesOn)
+{
+    MsgRecorder msgs;
+    TfrmMatListAll w;
+    open(w, kAllRights);
+    const int added = w.listModel()->appendRow({{"MatID", "NEW"}, {"Code", "N1"}});
+    w.setCurrentRow(added);
+    for (int answer : {IDNO, IDYES}) {
+        msgs.messages.clear();
+        msgs.answers = {answer};
+        w.setCurrentRow(0);
+        ASSERT_FALSE(msgs.messages.isEmpty());
+        EXPECT_EQ(msgs.messages.first().text, "此款号为新增款号,请保存后再进行其它款号的修改\r\r,确认保存吗?");
+        // No save is wired yet: no success is told, and the row stays in the list.
+        EXPECT_EQ(msgs.messages.size(), 1);
+        EXPECT_EQ(w.currentRow(), 0);
+        EXPECT_EQ(w.listModel()->value(added, "MatID").toString(), "NEW");
+        w.setCurrentRow(added);
+    }
+    msgs.answers = {IDNO};
+    w.setCurrentRow(0);
+    // Other rows ask nothing.
+    msgs.messages.clear();
+    w.setCurrentRow(1);
+    w.setCurrentRow(0);
+    EXPECT_TRUE(msgs.messages.isEmpty());
+    // The pending style wrote nothing, not even a size row.
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM mmfsize WHERE MatID = 'NEW'"), "0");
+    w.close();
+}
