@@ -25,6 +25,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
@@ -456,5 +457,32 @@ TEST_F(GoodsReportWindow, LeavingANewStyleOffersTheSaveAndMovesOn)
     EXPECT_TRUE(msgs.messages.isEmpty());
     // The pending style wrote nothing, not even a size row.
     EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM mmfsize WHERE MatID = 'NEW'"), "0");
+    w.close();
+}
+
+TEST_F(GoodsReportWindow, ExportNeedsItsRightAndKeepsCodesAsText)
+{
+    QTemporaryDir dir;
+    SheetUi::PathAsker = [&dir](QWidget*, const QString&) { return dir.filePath("report.xlsx"); };
+    MsgRecorder msgs;
+    TfrmMatListAll w;
+    open(w, kAllRights);
+    w.btnExport->click();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+    EXPECT_FALSE(QFile::exists(dir.filePath("report.xlsx")));
+    w.RightsText += "导出,";
+    w.cbxID->setEditText("C300");
+    w.btnCode->click();
+    w.btnExport->click();
+    SheetTable t;
+    ASSERT_TRUE(ReadSheetFile(dir.filePath("report.xlsx"), t));
+    EXPECT_EQ(t.text(SheetTitleRow, 3), "货品档案例表");
+    const QVariantList titles = t.rows.value(SheetHeaderRow);
+    const int code = int(titles.indexOf(QVariant("货号")));
+    const int price = int(titles.indexOf(QVariant("吊牌价")));
+    ASSERT_GE(code, 0);
+    ASSERT_GE(price, 0);
+    EXPECT_EQ(t.cell(SheetFirstDataRow, code), QVariant("C300"));
+    EXPECT_EQ(t.cell(SheetFirstDataRow, price).toDouble(), 200.0);
     w.close();
 }
