@@ -16,10 +16,11 @@ CachedTableModel::CachedTableModel(QString table, QString keyColumn, QStringList
 {
 }
 
-void CachedTableModel::setComputedColumns(const QList<ComputedColumn>& columns)
+void CachedTableModel::setComputedColumns(const QList<ComputedColumn>& columns, const QVariantList& params)
 {
     beginResetModel();
     m_computed = columns;
+    m_computedParams = params;
     m_rows.clear();
     m_deleted.clear();
     m_open = false;
@@ -38,7 +39,7 @@ SqlCondition CachedTableModel::statement(const SqlCondition& where, const QStrin
     sql += QStringLiteral(" ORDER BY ") + (orderBy.isEmpty() ? m_key : orderBy);
     if (m_limit > 0)
         sql += RequireSession().dialect().limit(m_limit);
-    return SqlCondition(sql, where.params);
+    return SqlCondition(sql, m_computedParams + where.params);
 }
 
 bool CachedTableModel::open(const SqlCondition& where, const QString& orderBy)
@@ -302,7 +303,7 @@ bool CachedTableModel::setData(const QModelIndex& index, const QVariant& value, 
     r.dirty = true;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     if (m_suspended == 0)
-        emit fieldChanged(index.row(), m_columns[index.column()]);
+        emit fieldChanged(index.row(), headerData(index.column(), Qt::Horizontal, Qt::UserRole).toString());
     return true;
 }
 

@@ -37,8 +37,9 @@ public:
         QString name;        // the alias the list shows
         QString expression;  // an SQL expression over the table's row
     };
-    // Read-only columns after the table's columns. Set before open.
-    void setComputedColumns(const QList<ComputedColumn>& columns);
+    // Read-only columns after the table's columns. Set before open. params
+    // are bound to the expressions' "?"s, in order.
+    void setComputedColumns(const QList<ComputedColumn>& columns, const QVariantList& params = {});
     // At most rows rows are read (the dialect's limit); 0 reads all.
     void setLimit(int rows) { m_limit = rows; }
     int limit() const { return m_limit; }
@@ -123,6 +124,7 @@ private:
     QString m_key;
     QStringList m_columns;
     QList<ComputedColumn> m_computed;
+    QVariantList m_computedParams;
     int m_limit = 0;
     std::function<bool(int row)> m_rowCheck;
     SqlCondition m_where;

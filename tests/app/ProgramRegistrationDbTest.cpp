@@ -28,7 +28,7 @@ TEST(ProgramRegistrationList, SchemaModulesAndWindowBindings)
                                     "masterdata", "provider", "bills", "bills_pick", "bills_services"}));
 
     EXPECT_EQ(ProgramWindows().Names(), QStringList({"actAbout", "actBaseSys", "actFunction", "actLocate",
-                                                     "actLocateShop", "actMatList", "actPayType", "actProvider",
+                                                     "actLocateShop", "actMatList", "actMatListAll", "actPayType", "actProvider",
                                                      "actSeries", "actUser"}));
     // A binding for a name the menu table does not list would never be reachable.
     for (const QString& name : ProgramWindows().Names())

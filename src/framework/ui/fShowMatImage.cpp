@@ -41,13 +41,22 @@ bool TfrmShowMatImage::LoadPicture(const QString& code)
     }
     if (data.isEmpty())
         return false;
+    QPixmap pixmap;
+    if (!DecodeGoodsPicture(data, pixmap))
+        return false;
+    m_picture = new QPixmap(pixmap);
+    scalePicture();
+    return true;
+}
+
+bool DecodeGoodsPicture(const QByteArray& data, QPixmap& pixmap)
+{
     QImage image;
     if (!image.loadFromData(data, "JPEG")) {
         ShowMsgBox(QStringLiteral("货品图片不是有效的JPEG图像!"), MB_OK | MB_ICONERROR);
         return false;
     }
-    m_picture = new QPixmap(QPixmap::fromImage(image));
-    scalePicture();
+    pixmap = QPixmap::fromImage(image);
     return true;
 }
 

@@ -28,5 +28,8 @@ private:
     QPixmap* m_picture = nullptr; // owned
 };
 
+// Decodes a stored goods picture (JPEG); false, told, when it cannot.
+bool DecodeGoodsPicture(const QByteArray& data, QPixmap& pixmap);
+
 // Shows the picture of a goods code modally, or "当前货品无图片！".
 void ShowGoodsPicture(const QString& code, QWidget* parent = nullptr);

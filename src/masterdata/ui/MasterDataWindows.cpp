@@ -4,6 +4,7 @@
 #include "fLocate.h"
 #include "fLocateShop.h"
 #include "fMatList.h"
+#include "fMatListAll.h"
 #include "fProvList.h"
 #include "fSeries.h"
 
@@ -14,4 +15,5 @@ void RegisterMasterDataWindows(WindowRegistry& windows)
     windows.Bind("actSeries", Window<TfrmSeries>());
     windows.Bind("actProvider", Window<TfrmProvList>());
     windows.Bind("actMatList", Window<TfrmMatList>());
+    windows.Bind("actMatListAll", Window<TfrmMatListAll>());
 }

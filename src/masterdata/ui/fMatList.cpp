@@ -4,6 +4,7 @@
 #include "DataGrid.h"
 #include "DbSession.h"
 #include "Globals.h"
+#include "GoodsListGrid.h"
 #include "GridLayout.h"
 #include "MatListData.h"
 #include "MsgBox.h"
@@ -351,20 +352,7 @@ bool TfrmMatList::OpenListQuery()
 
 void TfrmMatList::showRowCount()
 {
-    QList<DataGridColumn> cols = DBGrdData->columns();
-    bool first = true;
-    for (DataGridColumn& c : cols) {
-        c.footerCount = false;
-        c.footerText.clear();
-        if (first && c.visible) {
-            c.footerText = QStringLiteral("合计:%1");
-            c.footerCount = true;
-            c.footerSum = false;
-            first = false;
-        }
-    }
-    if (!cols.isEmpty())
-        DBGrdData->setColumns(cols);
+    ShowRowCountFooter(DBGrdData);
     LoadDBGridWidths(widthKey(), DBGrdData, MatListData::kEmptyColumnWidth);
 }
 
@@ -393,11 +381,7 @@ void TfrmMatList::ApplyPriceRights()
         const int c = DBGrdData->columnOfField(field);
         if (c >= 0 && !shown)
             DBGrdData->view()->setColumnHidden(c, true);
-        QLineEdit* e = this->*p.edit;
-        e->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-        e->setReadOnly(!shown);
-        // Asterisks, whatever the style's password character.
-        e->setStyleSheet(shown ? QString() : QStringLiteral("lineedit-password-character: 42"));
+        ShowPriceBox(this->*p.edit, shown);
     }
 }
 
@@ -455,27 +439,7 @@ void TfrmMatList::btnExportClick()
 
 SheetResult TfrmMatList::ExportToExcel()
 {
-    SheetExport s;
-    s.sheetName = QStringLiteral("ZarnSoft_软件");
-    s.title = windowTitle();
-    const int points = DBGrdData->font().pointSize();
-    s.fontSize = points > 0 ? points + 1 : 10;
-    QList<int> cols;
-    const QHeaderView* h = DBGrdData->header();
-    for (int v = 0; v < h->count(); ++v) {
-        const int c = h->logicalIndex(v);
-        if (DBGrdData->view()->isColumnHidden(c))
-            continue;
-        cols << c;
-        const QString field = DBGrdData->fieldName(c);
-        s.columns << SheetColumn{m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
-                                 MatListData::NumericField(field)};
-    }
-    s.rowCount = m_model->rowCount();
-    const CachedTableModel* model = m_model;
-    s.text = [model, cols](int row, int column) {
-        return model->index(row, cols.value(column)).data().toString();
-    };
+    const SheetExport s = GridSheet(DBGrdData, windowTitle(), QStringLiteral("ZarnSoft_软件"), MatListData::NumericField);
     m_exporting = true;
     const SheetResult r = ExportSheetWithProgress(this, s);
     m_exporting = false;

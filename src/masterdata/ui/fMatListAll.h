@@ -1,0 +1,144 @@
+#pragma once
+// TfrmMatListAll ("货品档案例表"): the goods report window. The categories as a
+// tree, the goods of the chosen category as a list, and three record pages
+// over the current row ("基本属性", "价格管理", "其它属性"). After each move
+// in the list the row's size set, colour list, price types, return rates and
+// picture are read. Edits of the list and of the detail sets stay in their
+// buffers (one CachedTableModel each) until the style save writes them; the
+// key-only commands 新增, 保存, 删除 and 另存 hang on the virtual hooks below.
+
+#include "fBaseTreeList.h"
+
+#include <QHash>
+#include <functional>
+
+class CachedTableModel;
+class DataGrid;
+class QCheckBox;
+class QComboBox;
+class QDataWidgetMapper;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+
+class TfrmMatListAll : public TfrmBaseTreeList {
+    Q_OBJECT
+public:
+    explicit TfrmMatListAll(QWidget* parent = nullptr);
+
+    QToolButton* btnFormSet; // 格式
+    QComboBox* cbxID;
+    QToolButton* btnCode;
+    QCheckBox *chk100, *chkShowPic, *chkSingle, *chkColor, *chkGrid;
+    DataGrid* dbgrdData;
+
+    // Record pages and the hidden detail pages.
+    QTabWidget* pgeData;
+    QWidget *tabBasic, *tabPrice, *tabOther, *tabColor, *tabSize, *tabBom, *tabReturnRate, *tabReturnRateP, *tabAlarm;
+    QLineEdit *DBEditEh7, *edtModel3, *edtModel1, *edtSeriesID, *edtSeriesNM, *edtUnit, *edtProperty1, *edtModel2,
+        *edtFaceMat, *edtLocate1, *EdtDeptID, *EdtDeptNM, *DBEditEh2, *edtPictureFileName;
+    QComboBox* edtName;
+    QLabel* MatImage;
+    QLineEdit *edtCostPrice, *edtQuotePrice, *edtRetailPrice, *edtDiscountTotal, *edtDiscount, *edtBatchPrice,
+        *DBEditEh16, *DBEditEh17, *DBEditEh4;
+    QComboBox* DBComboBoxEh2; // 款式类型
+    QLineEdit *edtProperty2, *edtProperty3, *DBDateTimeEditEh1, *DBEditEh27, *DBEditEh8, *edtProductArea,
+        *edtProductLevel, *edtDesigner, *edtProvider, *edtExecStandard;
+    QComboBox* DBComboBoxEh1; // 状态
+    DataGrid *grdPriceType, *grdColor, *grdSize, *grdBom, *grdReturnRate, *grdReturnRateP, *grdAlarm;
+
+    QMenu* PictureMenu;
+    QAction *mniLoadPicture, *mniDeletePicture, *mniSavePicture, *mniStretch, *mniViewPicture;
+    QMenu* PrintMenu;
+    QAction *popSave, *popCopy, *popPrint, *popCut, *popPaste, *popSeries, *popFormat, *popFrozenMore,
+        *popFrozenLess, *popLocateEx, *popLabelBatch, *popTag, *popCheckAll, *popCheckNone, *popClose;
+
+    CachedTableModel* listModel() const { return m_model; }
+    CachedTableModel* sizeModel() const { return m_size; }
+    CachedTableModel* colorModel() const { return m_color; }
+    CachedTableModel* priceTypeModel() const { return m_priceType; }
+    CachedTableModel* returnRateModel() const { return m_returnRate; }
+    CachedTableModel* providerReturnRateModel() const { return m_returnRateP; }
+    CachedTableModel* pictureModel() const { return m_picture; }
+    int currentRow() const;
+    void setCurrentRow(int row);
+    QString SortTail() const { return m_order; }
+    // The style code of the current row when it was entered (for the save).
+    QString EnteredStyleCode() const { return m_enteredCode; }
+    bool PictureChanged() const { return m_pictureChanged; }
+    // The shown picture as JPEG, empty when none.
+    QByteArray PictureBytes() const { return m_pictureBytes; }
+
+    void RefreshList() override;
+    bool OpenListQuery() override;
+    void btnLocateClick() override;
+    void btnExportClick() override;
+    void btnPrintClick() override;
+    // Activating the window reads nothing again: edits live in the buffer.
+    void FormActivate() override {}
+
+    void RowWork();
+    void ShowPicture();
+    void ApplyPriceRights();
+    void LoadLayouts();
+    void btnFormSetClick();
+    void TitleClick(int modelColumn);
+    void UniversalQueryClick();
+    SheetResult ExportToExcel();
+    void SeriesMaintenanceClick();
+    void SetAllChecked(bool on);
+    // Opens the picker of the field (a box's or a list column's); true when a value came back.
+    bool PickFor(const QString& field);
+    // The picture commands.
+    bool LoadPictureFile(const QString& path);
+    void DeletePicture();
+    bool SavePictureAs(const QString& path);
+    void ViewPicture();
+
+    // The style commands, added by the style saving code.
+    virtual void NewStyle() {}
+    virtual bool SaveStyle() { return false; }
+    virtual void DeleteStyle() {}
+    virtual void CopyStyle() {}
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    bool FormCloseQuery() override;
+    void FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPages(QWidget* parent);
+    QLineEdit* bind(QLineEdit* edit, const char* field);
+    void markColumns();
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous);
+    void fieldChanged(int row, const QString& field);
+    void pickInList(int modelColumn);
+    void reopenDetail(DataGrid* grid, const std::function<bool()>& open);
+    void leavePriceBox(QLineEdit* box);
+    void leaveShopBox();
+    void convertCode(QLineEdit* box);
+    void setFrozen(int count);
+    void setPixmapFromBytes();
+    void loadDetailLayout(const QString& frmId, DataGrid* grid, const QString& suffix);
+    QString widthKey(const QString& suffix) const;
+    QString flagsKey() const;
+    void readFlags();
+    void writeFlags();
+    QList<QPair<DataGrid*, QString>> widthGrids() const;
+
+    CachedTableModel *m_model, *m_size, *m_color, *m_priceType, *m_returnRate, *m_returnRateP, *m_picture;
+    QDataWidgetMapper* m_mapper;
+    QList<QPair<QWidget*, QString>> m_bound;
+    QHash<QString, int> m_markers; // field -> 0 none, 1 descending marker, 2 ascending marker
+    SqlCondition m_findSql;
+    QString m_order;
+    QString m_enteredCode;
+    QByteArray m_pictureBytes;
+    bool m_pictureChanged = false;
+    bool m_listReady = false;
+    bool m_scrollWork = false;
+    bool m_stretch = true;
+};
