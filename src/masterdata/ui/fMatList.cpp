@@ -44,6 +44,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
@@ -294,46 +295,47 @@ void TfrmMatList::buildPanels()
     connect(btnSaveAsOK, &QPushButton::clicked, this, [this] { SaveAsConfirm(); });
     connect(btnSaveAsCancel, &QPushButton::clicked, pnlSaveAs, &QWidget::hide);
 
+    // A batch panel: two labelled boxes, "批量更新", 确认 and 取消.
+    auto batchPanel = [this, button](QFrame* p, const QString& label1, QWidget* box1, const QString& label2,
+                                     QWidget* box2, const char* names[3], QPushButton*& ok,
+                                     const std::function<void()>& confirm) {
+        auto* grid = static_cast<QGridLayout*>(p->layout());
+        auto* check = new QCheckBox(QStringLiteral("批量更新"), p);
+        check->setObjectName(QString::fromLatin1(names[0]));
+        ok = button(p, QStringLiteral("确认"), names[1]);
+        QPushButton* cancel = button(p, QStringLiteral("取消"), names[2]);
+        grid->addWidget(new QLabel(label1, p), 1, 0);
+        grid->addWidget(box1, 1, 1);
+        grid->addWidget(new QLabel(label2, p), 2, 0);
+        grid->addWidget(box2, 2, 1);
+        grid->addWidget(check, 3, 0, 1, 2);
+        grid->addWidget(ok, 4, 0);
+        grid->addWidget(cancel, 4, 1);
+        connect(ok, &QPushButton::clicked, this, confirm);
+        connect(cancel, &QPushButton::clicked, p, &QWidget::hide);
+        return std::make_pair(check, cancel);
+    };
+
     pnlField = newPanel(QStringLiteral("pnlField"), QStringLiteral("批量修改"));
-    g = static_cast<QGridLayout*>(pnlField->layout());
     edtField = new QComboBox(pnlField);
     edtField->setObjectName(QStringLiteral("edtField"));
     edtField->setEditable(true);
     edtField->addItems(MatListSave::FieldItems());
     edtField->setCurrentIndex(-1);
     edtValue = edit(pnlField, "edtValue");
-    chkBatchEdit = new QCheckBox(QStringLiteral("批量更新"), pnlField);
-    chkBatchEdit->setObjectName(QStringLiteral("chkBatchEdit"));
-    btnFieldOK = button(pnlField, QStringLiteral("确认"), "btnFieldOK");
-    btnFieldCancel = button(pnlField, QStringLiteral("取消"), "btnFieldCancel");
-    g->addWidget(new QLabel(QStringLiteral("修改字段"), pnlField), 1, 0);
-    g->addWidget(edtField, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("修改为"), pnlField), 2, 0);
-    g->addWidget(edtValue, 2, 1);
-    g->addWidget(chkBatchEdit, 3, 0, 1, 2);
-    g->addWidget(btnFieldOK, 4, 0);
-    g->addWidget(btnFieldCancel, 4, 1);
-    connect(btnFieldOK, &QPushButton::clicked, this, [this] { BatchEditConfirm(); });
-    connect(btnFieldCancel, &QPushButton::clicked, pnlField, &QWidget::hide);
+    const char* fieldNames[3] = {"chkBatchEdit", "btnFieldOK", "btnFieldCancel"};
+    std::tie(chkBatchEdit, btnFieldCancel) =
+        batchPanel(pnlField, QStringLiteral("修改字段"), edtField, QStringLiteral("修改为"), edtValue, fieldNames,
+                   btnFieldOK, [this] { BatchEditConfirm(); });
 
     pnlSeries = newPanel(QStringLiteral("pnlSeries"), QStringLiteral("批量修改货品分类"));
-    g = static_cast<QGridLayout*>(pnlSeries->layout());
     edtSeriesIDEdit = edit(pnlSeries, "edtSeriesIDEdit");
     edtSeriesNMEdit = edit(pnlSeries, "edtSeriesNMEdit");
     edtSeriesNMEdit->setReadOnly(true);
-    chkBatch = new QCheckBox(QStringLiteral("批量更新"), pnlSeries);
-    chkBatch->setObjectName(QStringLiteral("chkBatch"));
-    btnSeriesOK = button(pnlSeries, QStringLiteral("确认"), "btnSeriesOK");
-    btnSeriesCancel = button(pnlSeries, QStringLiteral("取消"), "btnSeriesCancel");
-    g->addWidget(new QLabel(QStringLiteral("分类编号"), pnlSeries), 1, 0);
-    g->addWidget(edtSeriesIDEdit, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("分类名称"), pnlSeries), 2, 0);
-    g->addWidget(edtSeriesNMEdit, 2, 1);
-    g->addWidget(chkBatch, 3, 0, 1, 2);
-    g->addWidget(btnSeriesOK, 4, 0);
-    g->addWidget(btnSeriesCancel, 4, 1);
-    connect(btnSeriesOK, &QPushButton::clicked, this, [this] { BatchSeriesConfirm(); });
-    connect(btnSeriesCancel, &QPushButton::clicked, pnlSeries, &QWidget::hide);
+    const char* seriesNames[3] = {"chkBatch", "btnSeriesOK", "btnSeriesCancel"};
+    std::tie(chkBatch, btnSeriesCancel) =
+        batchPanel(pnlSeries, QStringLiteral("分类编号"), edtSeriesIDEdit, QStringLiteral("分类名称"),
+                   edtSeriesNMEdit, seriesNames, btnSeriesOK, [this] { BatchSeriesConfirm(); });
     connect(edtSeriesIDEdit, &QLineEdit::textChanged, this, showNameOf(edtSeriesNMEdit, "Series", "SeriesID"));
     edtSeriesIDEdit->installEventFilter(this);
 }

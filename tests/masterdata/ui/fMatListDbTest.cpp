@@ -15,6 +15,8 @@
 #include "TestUser.h"
 #include "TickListModel.h"
 #include "ZEdit.h"
+#include "ZListView.h"
+#include "fBaseData.h"
 #include "fBaseDataMMFEx.h"
 #include "fMMFFind.h"
 #include "fMatList.h"
@@ -343,6 +345,14 @@ QString storedField(const QString& matId, const QString& field)
     return SQLFirstValue(QStringLiteral("SELECT %1 FROM MMF WHERE MatID = ?").arg(field), {matId});
 }
 
+// The goods is its own key row.
+void expectOwnKeyRow(const QString& matId, const QString& code)
+{
+    EXPECT_EQ(storedField(matId, "KCode"), code);
+    EXPECT_EQ(storedField(matId, "IsKey"), "√");
+    EXPECT_EQ(storedField(matId, "KeyMatID"), matId);
+}
+
 void leave(QWidget* w)
 {
     QFocusEvent out(QEvent::FocusOut);
@@ -403,9 +413,7 @@ TEST_F(GoodsEditWindow, NewGoodsGetsItsCodeAndBecomesItsOwnKeyRow)
     EXPECT_TRUE(w.IsSaved());
     const QString id = w.listModel()->value(row, "MatID").toString();
     EXPECT_EQ(id, "000005");
-    EXPECT_EQ(storedField(id, "KCode"), "000124");
-    EXPECT_EQ(storedField(id, "IsKey"), "√");
-    EXPECT_EQ(storedField(id, "KeyMatID"), id);
+    expectOwnKeyRow(id, "000124");
     EXPECT_EQ(storedField(id, "SeriesID"), "101");
     w.close();
 }
@@ -487,7 +495,7 @@ TEST_F(GoodsEditWindow, DeleteAndSaveAs)
     const QString id = SQLFirstValue("SELECT MatID FROM MMF WHERE Code = 'B201'");
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMFUnit WHERE MatID = ?", {id}), "2");
-    EXPECT_EQ(storedField(id, "KeyMatID"), id);
+    expectOwnKeyRow(id, "B201");
     EXPECT_EQ(storedField(id, "BarCode"), "A1000");
     w.close();
 }
@@ -660,4 +668,50 @@ TEST_F(GoodsEditWindow, TicksReachTheMarksWithASaveAndPinyinIsForTheBuiltInUsers
     admin.btnPageSetup->click();
     EXPECT_EQ(storedField("000002", "PYDM"), "GZS");
     admin.close();
+}
+
+TEST_F(GoodsEditWindow, PickersFillTheirFields)
+{
+    MsgRecorder msgs;
+    for (const char* table : {"Model1", "Model2", "Model3"})
+        ExecuteSQL(QStringLiteral("INSERT INTO %1 (ModelID, Name) VALUES ('M1', '甲号')").arg(table));
+    ExecuteSQL("INSERT INTO Unit (UnitID, Name) VALUES ('箱', '纸箱')");
+    TfrmMatList w;
+    open(w, kEditRights);
+    setCurrentRow(w, rowOfCode(w, "A100"));
+    const int row = w.currentRow();
+    CachedTableModel* m = w.listModel();
+    QString caption;
+    auto pickOurs = [&caption] {
+        auto* p = qobject_cast<TfrmBaseData*>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        caption = p->windowTitle();
+        for (int i = 0; i < p->lvwData->topLevelItemCount(); ++i)
+            if (p->lvwData->topLevelItem(i)->text(0) == "M1" || p->lvwData->topLevelItem(i)->text(0) == "箱")
+                p->lvwData->setCurrentItem(p->lvwData->topLevelItem(i));
+        p->btnOK->click();
+    };
+    const struct {
+        QLineEdit* TfrmMatList::*edit;
+        const char* caption;
+        const char* field;
+        const char* value;
+    } cases[] = {
+        {&TfrmMatList::edtModel, "选择", "Model", "甲号"},
+        {&TfrmMatList::edtModel1, "选择品牌", "Model1", "M1"},
+        {&TfrmMatList::edtPackUnit, "单位", "PackUnit", "箱"},
+    };
+    for (const auto& c : cases) {
+        caption.clear();
+        QTimer::singleShot(0, pickOurs);
+        QTest::keyClick(w.*c.edit, Qt::Key_F2);
+        EXPECT_EQ(caption, c.caption) << c.field;
+        EXPECT_EQ(m->value(row, c.field).toString(), c.value) << c.field;
+    }
+    QTimer::singleShot(0, pickOurs);
+    emit w.DBGrdData->view()->doubleClicked(m->index(row, m->fieldColumn("Model3")));
+    EXPECT_EQ(caption, "选择品牌");
+    EXPECT_EQ(m->value(row, "Model3").toString(), "M1");
+    msgs.answers = {IDNO};
+    w.close();
 }
