@@ -206,6 +206,10 @@ SaveResult Save(CachedTableModel& model, const SaveRequest& request)
                 model.setValue(r, QStringLiteral("LocateID"), QStringLiteral("1"));
             if (model.isNewRow(r))
                 newIds << text(model, r, "MatID");
+            // An empty number box stores no value (an empty text is no number to the server).
+            for (const QString& f : model.fieldNames())
+                if (MatListData::NumericField(f) && model.value(r, f).toString().trimmed().isEmpty())
+                    model.setValue(r, f, QVariant());
         }
         model.writeChanges();
         for (const QString& id : newIds)
