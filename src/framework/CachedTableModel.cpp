@@ -76,6 +76,7 @@ bool CachedTableModel::open(const SqlCondition& where, const QString& orderBy)
             r.values.reserve(n);
             for (int i = 0; i < n; ++i)
                 r.values << QVariant(FieldText(q, i + 1));
+            r.stored = r.values;
             m_rows << r;
         }
         m_open = true;
@@ -147,44 +148,92 @@ bool CachedTableModel::applyChanges(AfterApply after)
         return false;
     if (m_rowCheck)
         for (int i = 0; i < m_rows.size(); ++i)
-            if ((m_rows[i].dirty || !m_rows[i].key.isValid()) && !m_rowCheck(i))
+            if (isRowPending(i) && !m_rowCheck(i))
                 return false;
-    const int written = int(m_columns.size());
     try {
         DbTransaction tx;
-        if (!m_deleted.isEmpty()) {
-            SqlStatement remove(DeleteSql(m_table, {m_key}));
-            for (const QVariant& k : m_deleted)
-                remove.exec({k});
-        }
-        std::optional<SqlStatement> insert, update;
-        for (const Row& r : m_rows) {
-            SqlParams p(r.values.begin(), r.values.begin() + written);
-            if (!r.key.isValid()) {
-                if (!insert)
-                    insert.emplace(InsertSql(m_table, m_columns));
-                insert->exec(p);
-            } else if (r.dirty) {
-                if (!update)
-                    update.emplace(UpdateSql(m_table, m_columns, {m_key}));
-                p << r.key;
-                update->exec(p);
-            }
-        }
+        writeChanges();
         if (!tx.commit())
             return false;
     } catch (const SqlError&) {
         return false;
     }
+    return changesWritten(after);
+}
+
+void CachedTableModel::writeChanges()
+{
+    if (m_statementMode)
+        throw SqlError(QStringLiteral("statement rows are not written"), QString());
+    const int written = int(m_columns.size());
+    DbTransaction tx;
+    if (!m_deleted.isEmpty()) {
+        SqlStatement remove(DeleteSql(m_table, {m_key}));
+        for (const QVariant& k : m_deleted)
+            remove.exec({k});
+    }
+    std::optional<SqlStatement> insert, update;
+    for (const Row& r : m_rows) {
+        SqlParams p(r.values.begin(), r.values.begin() + written);
+        if (!r.key.isValid()) {
+            if (!insert)
+                insert.emplace(InsertSql(m_table, m_columns));
+            insert->exec(p);
+        } else if (r.dirty) {
+            if (!update)
+                update.emplace(UpdateSql(m_table, m_columns, {m_key}));
+            p << r.key;
+            update->exec(p);
+        }
+    }
+    if (!tx.commit())
+        throw SqlError(QStringLiteral("write of %1 rolled back").arg(m_table), QString());
+}
+
+bool CachedTableModel::changesWritten(AfterApply after)
+{
     if (after == AfterApply::Reload || !keyIsColumn())
         return reopen();
     const int keyCol = fieldColumn(m_key);
     for (Row& r : m_rows) {
         r.key = r.values[keyCol];
+        r.stored = r.values;
         r.dirty = false;
     }
     m_deleted.clear();
     return true;
+}
+
+bool CachedTableModel::isRowPending(int row) const
+{
+    return row >= 0 && row < m_rows.size() && (m_rows[row].dirty || !m_rows[row].key.isValid());
+}
+
+void CachedTableModel::revertRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    Row& r = m_rows[row];
+    if (!r.key.isValid()) {
+        beginRemoveRows({}, row, row);
+        m_rows.removeAt(row);
+        endRemoveRows();
+        return;
+    }
+    if (!r.dirty)
+        return;
+    r.values = r.stored;
+    r.dirty = false;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});
+}
+
+void CachedTableModel::forgetRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
 }
 
 int CachedTableModel::appendRow(const QVariantMap& values)
@@ -294,7 +343,8 @@ QVariant CachedTableModel::data(const QModelIndex& index, int role) const
 
 bool CachedTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole)
+    // Computed columns are read, never set (a mapper submits them too).
+    if (!index.isValid() || role != Qt::EditRole || index.column() >= m_columns.size())
         return false;
     Row& r = m_rows[index.row()];
     if (r.values[index.column()] == value)

@@ -67,6 +67,19 @@ public:
     // generated key is read again all the same, to learn the new keys).
     enum class AfterApply { Reload, Keep };
     bool applyChanges(AfterApply after = AfterApply::Reload);
+    // The two halves of applyChanges for a caller that writes more in the same
+    // unit: writeChanges writes every change inside the caller's transaction
+    // and passes a failing statement on (SqlError), the rows staying pending;
+    // after the outermost commit, changesWritten marks them stored.
+    void writeChanges();
+    bool changesWritten(AfterApply after = AfterApply::Keep);
+    // True for a row changed or appended and not yet written.
+    bool isRowPending(int row) const;
+    // Puts back the row's values as last read or written (a new row goes).
+    void revertRow(int row);
+    // Takes the row out of the list without deleting it from the table (its
+    // caller deleted it there).
+    void forgetRow(int row);
     // Forgets the pending changes and reloads.
     void cancelChanges() { reopen(); }
 
@@ -117,6 +130,7 @@ private:
     struct Row {
         QVariant key;          // invalid for a new row
         QVector<QVariant> values;
+        QVector<QVariant> stored; // the values as last read or written
         bool dirty = false;
     };
     bool keyIsColumn() const { return fieldColumn(m_key) >= 0 && fieldColumn(m_key) < m_columns.size(); }

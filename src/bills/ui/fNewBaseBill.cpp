@@ -34,6 +34,10 @@
 #include <QStyle>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -13,15 +13,25 @@
 #include "SqlError.h"
 #include "SqlServices.h"
 #include "ZStringGrid.h"
+#include "HotLink.h"
+#include "fBaseData.h"
 #include "fBaseList.h"
 #include "fFormatSetting.h"
 #include "fImportMMFExcel.h"
+#include "fLocate.h"
 #include "fMMFFind.h"
 #include "fSeries.h"
 #include "fTotalNumber.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QFileDialog>
+#include <QFrame>
+#include <QImage>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDataWidgetMapper>
@@ -36,10 +46,26 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
 const QString kLayout = QStringLiteral("frmMat");
+
+// Shows in target the name of the code typed in a code box.
+template <typename Target>
+auto showNameOf(Target* target, const char* table, const char* key)
+{
+    return [target, table, key](const QString& code) {
+        QString name;
+        try {
+            name = LookupFieldValue(QString::fromLatin1(table), QString::fromLatin1(key), code.trimmed(),
+                                    QStringLiteral("Name"));
+        } catch (const SqlError&) {
+        }
+        target->setText(name);
+    };
+}
 const QString kGoodsFunction = QStringLiteral("MMF");
 
 // The editor field of each price column, in the order of the price rights.
@@ -71,9 +97,10 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("另存为"));
     btnFormSet = addToolButton(QStringLiteral("btnFormSet"), QStringLiteral("格式"));
     SpeedButton2 = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("导入"));
-    // The editing and printing commands are added with their windows.
-    for (QToolButton* b : {btnNew, btnDel, btnPageSetup, SpeedButton1, btnPrint, btnLast})
+    // Printing is added with its window.
+    for (QToolButton* b : {btnPrint})
         b->setEnabled(false);
+    btnDel->setEnabled(true);
 
     m_model = MatListData::NewListModel(this);
 
@@ -146,20 +173,30 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     popImport = add(QStringLiteral("从Excel导入"), {}, [this] { ImportClick(); });
     popLabel = add(QStringLiteral("条码打印"), QKeySequence(Qt::Key_F1), [] {});
     popLabelBatch = add(QStringLiteral("条码批量打印"), QKeySequence(Qt::Key_F2), [] {});
-    popBatchSeries = add(QStringLiteral("批量修改货品分类"), QKeySequence(QStringLiteral("Ctrl+F2")), [] {});
-    popBatchEdit = add(QStringLiteral("批量修改"), QKeySequence(QStringLiteral("Ctrl+F3")), [] {});
-    popCheckAll = add(QStringLiteral("全部选中"), {}, [] {});
-    popCheckNone = add(QStringLiteral("全部取消"), {}, [] {});
-    popRecalcCost = add(QStringLiteral("重新计算成本"), {}, [] {});
+    popBatchSeries = add(QStringLiteral("批量修改货品分类"), QKeySequence(QStringLiteral("Ctrl+F2")),
+                         [this] { BatchSeriesClick(); });
+    popBatchEdit = add(QStringLiteral("批量修改"), QKeySequence(QStringLiteral("Ctrl+F3")), [this] { BatchEditClick(); });
+    popCheckAll = add(QStringLiteral("全部选中"), {}, [this] { CheckAllClick(true); });
+    popCheckNone = add(QStringLiteral("全部取消"), {}, [this] { CheckAllClick(false); });
+    popRecalcCost = add(QStringLiteral("重新计算成本"), {}, [this] { RecalcCostClick(); });
     popClose = add(QStringLiteral("返回"), QKeySequence(QStringLiteral("Ctrl+Q")), [this] { close(); });
-    // The stocktaking terminal and the commands of the editing code land with their windows.
-    for (QAction* a : {popNew, popDel, popCKMachine, popLabel, popLabelBatch, popBatchSeries, popBatchEdit,
-                       popCheckAll, popCheckNone, popRecalcCost})
+    // The stocktaking terminal and the labels land with their windows.
+    for (QAction* a : {popCKMachine, popLabel, popLabelBatch})
         a->setEnabled(false);
+    popNew->setEnabled(true);
+    popDel->setEnabled(true);
     AttachPopup(PopupMenu1, DBGrdData->view());
     tvwData->setToolTip(QStringLiteral("右击鼠标可进入货品分类维护"));
 
     connect(btnRefresh, &QToolButton::clicked, this, [this] { btnRefreshClick(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SaveAsClick(); });
+    connect(btnLast, &QToolButton::clicked, this, [this] { PinyinClick(); });
+    connect(chkShowPic, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            enterRow();
+        else
+            MatImage->clear();
+    });
     connect(btnFormSet, &QToolButton::clicked, this, [this] { btnFormSetClick(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { ImportClick(); });
     connect(btnPreview, &QToolButton::clicked, this, [this] { btnMergeClick(); });
@@ -184,6 +221,126 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     for (const auto& bound : m_bound)
         bound.first->installEventFilter(this);
     DBComboBoxEh1->installEventFilter(this);
+
+    // The field rules.
+    connect(m_model, &CachedTableModel::fieldChanged, this, [this](int row, const QString& field) {
+        if (field.compare(QLatin1String("Model1"), Qt::CaseInsensitive) != 0)
+            return;
+        if (auto rate = MatListSave::UnitRateFromModel1(m_model->value(row, field).toString()))
+            m_model->setValue(row, QStringLiteral("UnitRate"), *rate);
+    });
+    connect(edtSeriesID, &QLineEdit::textEdited, this, showNameOf(edtSeriesNM, "Series", "SeriesID"));
+    connect(edtLocateID, &QLineEdit::textEdited, this, showNameOf(edtLocateNM, "Locate", "LocateID"));
+    connect(DBGrdData->view(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (i.column() == m_model->fieldColumn(QStringLiteral("Model3")))
+            PickModel3(i.row());
+    });
+
+    // The picture menu.
+    popImage = new QMenu(MatImage);
+    popAutoSize = popImage->addAction(QStringLiteral("自动适应大小"));
+    popAutoSize->setCheckable(true);
+    connect(popAutoSize, &QAction::toggled, MatImage, &QLabel::setScaledContents);
+    popBrowse = popImage->addAction(QStringLiteral("浏览图片"), this, [this] { BrowsePictureClick(); });
+    popDelImage = popImage->addAction(QStringLiteral("删除图片"), this, [this] { DeletePictureClick(); });
+    popLoadImage = popImage->addAction(QStringLiteral("载入图片"), this, [this] { LoadPictureClick(); });
+    MatImage->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MatImage, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popImage->exec(MatImage->mapToGlobal(at)); });
+    MatImage->installEventFilter(this);
+
+    buildPanels();
+}
+
+void TfrmMatList::showPanel(QFrame* panel)
+{
+    panel->adjustSize();
+    panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
+    panel->show();
+    panel->raise();
+}
+
+QFrame* TfrmMatList::newPanel(const QString& name, const QString& title)
+{
+    auto* p = new QFrame(this);
+    p->setObjectName(name);
+    p->setFrameShape(QFrame::Panel);
+    p->setFrameShadow(QFrame::Raised);
+    p->setAutoFillBackground(true);
+    auto* g = new QGridLayout(p);
+    g->addWidget(new QLabel(title, p), 0, 0, 1, 2);
+    p->installEventFilter(this);
+    p->hide();
+    return p;
+}
+
+void TfrmMatList::buildPanels()
+{
+    auto button = [](QFrame* p, const QString& text, const char* name) {
+        auto* b = new QPushButton(text, p);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    auto edit = [](QFrame* p, const char* name) {
+        auto* e = new QLineEdit(p);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+
+    pnlSaveAs = newPanel(QStringLiteral("pnlSaveAs"), QStringLiteral("另存为编号..."));
+    auto* g = static_cast<QGridLayout*>(pnlSaveAs->layout());
+    edtSaveAsCode = edit(pnlSaveAs, "edtSaveAsCode");
+    g->addWidget(edtSaveAsCode, 1, 0, 1, 2);
+    btnSaveAsOK = button(pnlSaveAs, QStringLiteral("确认"), "btnSaveAsOK");
+    btnSaveAsCancel = button(pnlSaveAs, QStringLiteral("取消"), "btnSaveAsCancel");
+    g->addWidget(btnSaveAsOK, 2, 0);
+    g->addWidget(btnSaveAsCancel, 2, 1);
+    connect(btnSaveAsOK, &QPushButton::clicked, this, [this] { SaveAsConfirm(); });
+    connect(btnSaveAsCancel, &QPushButton::clicked, pnlSaveAs, &QWidget::hide);
+
+    // A batch panel: two labelled boxes, "批量更新", 确认 and 取消.
+    auto batchPanel = [this, button](QFrame* p, const QString& label1, QWidget* box1, const QString& label2,
+                                     QWidget* box2, const char* names[3], QPushButton*& ok,
+                                     const std::function<void()>& confirm) {
+        auto* grid = static_cast<QGridLayout*>(p->layout());
+        auto* check = new QCheckBox(QStringLiteral("批量更新"), p);
+        check->setObjectName(QString::fromLatin1(names[0]));
+        ok = button(p, QStringLiteral("确认"), names[1]);
+        QPushButton* cancel = button(p, QStringLiteral("取消"), names[2]);
+        grid->addWidget(new QLabel(label1, p), 1, 0);
+        grid->addWidget(box1, 1, 1);
+        grid->addWidget(new QLabel(label2, p), 2, 0);
+        grid->addWidget(box2, 2, 1);
+        grid->addWidget(check, 3, 0, 1, 2);
+        grid->addWidget(ok, 4, 0);
+        grid->addWidget(cancel, 4, 1);
+        connect(ok, &QPushButton::clicked, this, confirm);
+        connect(cancel, &QPushButton::clicked, p, &QWidget::hide);
+        return std::make_pair(check, cancel);
+    };
+
+    pnlField = newPanel(QStringLiteral("pnlField"), QStringLiteral("批量修改"));
+    edtField = new QComboBox(pnlField);
+    edtField->setObjectName(QStringLiteral("edtField"));
+    edtField->setEditable(true);
+    edtField->addItems(MatListSave::FieldItems());
+    edtField->setCurrentIndex(-1);
+    edtValue = edit(pnlField, "edtValue");
+    const char* fieldNames[3] = {"chkBatchEdit", "btnFieldOK", "btnFieldCancel"};
+    std::tie(chkBatchEdit, btnFieldCancel) =
+        batchPanel(pnlField, QStringLiteral("修改字段"), edtField, QStringLiteral("修改为"), edtValue, fieldNames,
+                   btnFieldOK, [this] { BatchEditConfirm(); });
+
+    pnlSeries = newPanel(QStringLiteral("pnlSeries"), QStringLiteral("批量修改货品分类"));
+    edtSeriesIDEdit = edit(pnlSeries, "edtSeriesIDEdit");
+    edtSeriesNMEdit = edit(pnlSeries, "edtSeriesNMEdit");
+    edtSeriesNMEdit->setReadOnly(true);
+    const char* seriesNames[3] = {"chkBatch", "btnSeriesOK", "btnSeriesCancel"};
+    std::tie(chkBatch, btnSeriesCancel) =
+        batchPanel(pnlSeries, QStringLiteral("分类编号"), edtSeriesIDEdit, QStringLiteral("分类名称"),
+                   edtSeriesNMEdit, seriesNames, btnSeriesOK, [this] { BatchSeriesConfirm(); });
+    connect(edtSeriesIDEdit, &QLineEdit::textChanged, this, showNameOf(edtSeriesNMEdit, "Series", "SeriesID"));
+    edtSeriesIDEdit->installEventFilter(this);
 }
 
 void TfrmMatList::buildEditor(QWidget* parent)
@@ -536,8 +693,35 @@ void TfrmMatList::enterRow()
 
 bool TfrmMatList::eventFilter(QObject* watched, QEvent* event)
 {
+    auto* panel = qobject_cast<QFrame*>(watched);
+    if (panel && (panel == pnlSaveAs || panel == pnlField || panel == pnlSeries)) {
+        // The panels move when their background is dragged.
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress)
+            m_dragFrom = m->globalPosition().toPoint() - panel->pos();
+        else if (event->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton))
+            panel->move(m->globalPosition().toPoint() - m_dragFrom);
+        return false;
+    }
+    const bool field = std::any_of(m_bound.begin(), m_bound.end(), [watched](const auto& b) { return b.first == watched; });
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == MatImage) {
+            LoadPictureClick();
+            return true;
+        }
+        if (watched == edtSeriesIDEdit || field) {
+            PickFieldValue(static_cast<QWidget*>(watched));
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut && (watched == edtSeriesID || watched == edtLocateID || watched == DBEditEh2))
+        leaveField(static_cast<QLineEdit*>(watched));
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_F2 && field) {
+            PickFieldValue(static_cast<QWidget*>(watched));
+            return true;
+        }
         const bool typing = !k->text().isEmpty() && k->text().at(0).isPrint();
         const bool guarded = watched == DBGrdData->view() || watched == DBEditEh1 || watched == DBEditEh2 ||
                              watched == DBEditEh6;
@@ -552,6 +736,449 @@ bool TfrmMatList::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TfrmBaseTreeList::eventFilter(watched, event);
+}
+
+// --- Editing ---
+
+bool TfrmMatList::mayChange(const QString& word) const
+{
+    return !CheckRights || HasButtonRight(RightsText, word);
+}
+
+void TfrmMatList::makeCurrent(int row, const QString& field)
+{
+    const int c = m_model->fieldColumn(field.isEmpty() ? QStringLiteral("Code") : field);
+    DBGrdData->view()->setCurrentIndex(m_model->index(row, qMax(0, c)));
+}
+
+MatListSave::SaveRequest TfrmMatList::saveRequest() const
+{
+    MatListSave::SaveRequest r;
+    r.selectedSeries = f_sCurID;
+    r.packUnitsMatId = m_unitsMatId;
+    r.packUnits = m_units;
+    if (m_picture && m_picture->row.isValid())
+        r.picture = MatListSave::PictureChange{m_picture->row.row(), m_picture->jpeg, m_picture->file};
+    r.ticksOn = m_ticksOn;
+    r.tickedIds = m_tickedIds;
+    return r;
+}
+
+bool TfrmMatList::SaveRecord()
+{
+    if (!mayChange(QStringLiteral("修改")) && !mayChange(QStringLiteral("保存"))) {
+        ShowMsgBox(QStringLiteral("对不起，您无修改保存权限!"), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    m_mapper->submit();
+    const MatListSave::SaveResult r = MatListSave::Save(*m_model, saveRequest());
+    if (!r.ok) {
+        if (r.failedRow >= 0)
+            makeCurrent(r.failedRow, r.failedField);
+        return false;
+    }
+    m_picture.reset();
+    m_ticksOn.reset();
+    m_tickedIds.clear();
+    m_saved = true;
+    DBGrdData->view()->viewport()->update();
+    return true;
+}
+
+void TfrmMatList::btnPageSetupClick()
+{
+    if (SaveRecord())
+        ShowMsgBox(QStringLiteral("保存成功!"), MB_OK | MB_ICONINFORMATION);
+}
+
+bool TfrmMatList::savePendingFirst()
+{
+    if (!m_model->hasPendingChanges() && !m_picture && !m_ticksOn)
+        return true;
+    return SaveRecord();
+}
+
+void TfrmMatList::btnNewClick()
+{
+    if (!CheckButtonRight(QStringLiteral("新增")))
+        return;
+    const int row = currentRow();
+    if (row >= 0 && !m_model->value(row, QStringLiteral("Code")).toString().trimmed().isEmpty() && !SaveRecord())
+        return;
+    QString code;
+    try {
+        code = MatListSave::NewGoodsCode();
+    } catch (const SqlError&) {
+        return;
+    }
+    const int added = m_model->appendRow({{QStringLiteral("Code"), code},
+                                          {QStringLiteral("SeriesID"), f_sCurID},
+                                          {QStringLiteral("LocateID"), QStringLiteral("1")},
+                                          {QStringLiteral("UnitRate"), QStringLiteral("1")}});
+    makeCurrent(added, QStringLiteral("Code"));
+    pgeData->setEnabled(true);
+    pgeData->setCurrentIndex(0);
+    DBEditEh1->setFocus();
+}
+
+void TfrmMatList::btnDelClick()
+{
+    if (!CheckButtonRight(QStringLiteral("删除")))
+        return;
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const QString matId = m_model->value(row, QStringLiteral("MatID")).toString().trimmed();
+    const QString code = m_model->value(row, QStringLiteral("Code")).toString().trimmed();
+    if (!matId.isEmpty() && MatListSave::InUse(matId))
+        return;
+    if (matId.isEmpty() || m_model->isNewRow(row)) {
+        m_model->removeRowAt(row);
+        return;
+    }
+    if (code.isEmpty()) {
+        ShowMsgBox(QStringLiteral("没有选中的") + gSettings.GoodsLabel, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("确认删除") + gSettings.GoodsLabel + QStringLiteral(" ") + code +
+                       QStringLiteral(" 吗?"),
+                   MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    if (!MatListSave::DeleteGoods(*m_model, row))
+        return;
+    if (m_unitsMatId == matId) {
+        m_unitsMatId.clear();
+        m_units.clear();
+    }
+    m_saved = !m_model->hasPendingChanges() && !m_picture && !m_ticksOn;
+    DBGrdData->view()->viewport()->update();
+}
+
+void TfrmMatList::SaveAsClick()
+{
+    if (!mayChange(QStringLiteral("修改")) && !mayChange(QStringLiteral("保存"))) {
+        ShowMsgBox(QStringLiteral("你无此按钮的权限!"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    edtSaveAsCode->setText(m_model->value(row, QStringLiteral("Code")).toString());
+    showPanel(pnlSaveAs);
+    edtSaveAsCode->setFocus();
+}
+
+void TfrmMatList::SaveAsConfirm()
+{
+    const int row = currentRow();
+    if (row < 0 || ShowMsgBox(QStringLiteral("确认另存吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    const QString code = edtSaveAsCode->text().trimmed();
+    try {
+        if (!MatListSave::CheckSaveAsCode(code)) {
+            edtSaveAsCode->setFocus();
+            return;
+        }
+    } catch (const SqlError&) {
+        return;
+    }
+    m_mapper->submit();
+    const QString sourceId = m_model->value(row, QStringLiteral("MatID")).toString().trimmed();
+    const int copy = MatListSave::AppendCopy(*m_model, row, code, f_sCurID);
+    MatListSave::SaveRequest request = saveRequest();
+    request.skipChecksRow = copy;
+    // The copy takes the pack units of its source only.
+    if (!sourceId.isEmpty() && sourceId == m_unitsMatId)
+        request.packUnitsCopyRow = copy;
+    const MatListSave::SaveResult r = MatListSave::Save(*m_model, request);
+    if (!r.ok) {
+        if (r.failedRow >= 0)
+            makeCurrent(r.failedRow, r.failedField);
+        return;
+    }
+    m_picture.reset();
+    m_ticksOn.reset();
+    m_tickedIds.clear();
+    m_saved = true;
+    makeCurrent(copy, QStringLiteral("Code"));
+    ShowMsgBox(QStringLiteral("保存成功!"), MB_OK | MB_ICONINFORMATION);
+    pnlSaveAs->hide();
+}
+
+void TfrmMatList::leaveField(QLineEdit* edit)
+{
+    const int row = currentRow();
+    if (row < 0 || !pgeData->isEnabled())
+        return;
+    m_mapper->submit();
+    if (edit == DBEditEh2) {
+        if (m_model->value(row, QStringLiteral("PYDM")).toString().trimmed().isEmpty())
+            m_model->setValue(row, QStringLiteral("PYDM"), MatListSave::MnemonicOf(edit->text()));
+        return;
+    }
+    const bool series = edit == edtSeriesID;
+    bool known = true;
+    try {
+        known = series ? KeyValueExists(QStringLiteral("Series"), QStringLiteral("SeriesID"), edit->text().trimmed())
+                       : KeyValueExists(QStringLiteral("Locate"), QStringLiteral("LocateID"), edit->text().trimmed());
+    } catch (const SqlError&) {
+        return;
+    }
+    if (known)
+        return;
+    ShowMsgBox(series ? QStringLiteral("分类不存在!") : QStringLiteral("仓库不存在!"), MB_OK | MB_ICONINFORMATION);
+    m_model->setValue(row, series ? QStringLiteral("SeriesID") : QStringLiteral("LocateID"), QStringLiteral("1"));
+}
+
+void TfrmMatList::PickFieldValue(QWidget* field)
+{
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    if (!edit)
+        return;
+    gDialog.PickedValue.clear();
+    if (edit == edtSeriesID || edit == edtLocateID || edit == edtSeriesIDEdit) {
+        std::unique_ptr<TfrmBaseTree> tree;
+        if (edit == edtLocateID)
+            tree = std::make_unique<TfrmLocate>(this);
+        else
+            tree = std::make_unique<TfrmSeries>(this);
+        tree->f_bPickMode = true;
+        tree->exec();
+    } else if (edit == DBEditEh2) {
+        TfrmBaseDataMMF w(this);
+        w.SetTable(QStringLiteral("货品"), QStringLiteral("Code"), QStringLiteral("Name"), 1, QStringLiteral("MMF"));
+        w.f_sInitFilter = edit->text().trimmed();
+        w.FillList({QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("拼音代码")}, {0, 1, 2});
+        w.exec();
+    } else {
+        struct CodePick {
+            QLineEdit* edit;
+            const char* caption;
+            const char* table;
+            const char* key;
+            int returned;
+            const char* first;
+            const char* second;
+        };
+        const CodePick picks[] = {
+            {edtModel, "选择", "Model1", "ModelID", 1, "编号", "规格"},
+            {edtModel1, "选择品牌", "Model2", "ModelID", 0, "编号", "名称"},
+            {edtUnit, "单位", "Unit", "UnitID", 0, "单位", "名称"},
+            {edtPackUnit, "单位", "Unit", "UnitID", 0, "单位", "名称"},
+            {edtProperty1, "产地", "Property1", "PropertyID", 0, "编号", "名称"},
+        };
+        const auto p = std::find_if(std::begin(picks), std::end(picks), [edit](const CodePick& c) { return c.edit == edit; });
+        if (p == std::end(picks))
+            return;
+        TfrmBaseData w(this);
+        w.SetTable(QString::fromUtf8(p->caption), QString::fromLatin1(p->key), QStringLiteral("Name"), p->returned,
+                   QString::fromLatin1(p->table));
+        w.FillList({QString::fromUtf8(p->first), QString::fromUtf8(p->second)}, {0, 1});
+        w.exec();
+    }
+    const QString picked = gDialog.PickedValue;
+    if (picked.isEmpty())
+        return;
+    edit->setText(picked);
+    if (edit != edtSeriesIDEdit)
+        m_mapper->submit();
+}
+
+void TfrmMatList::PickModel3(int row)
+{
+    gDialog.PickedValue.clear();
+    {
+        TfrmBaseData w(this);
+        w.SetTable(QStringLiteral("选择品牌"), QStringLiteral("ModelID"), QStringLiteral("Name"), 0,
+                   QStringLiteral("Model3"));
+        w.FillList({QStringLiteral("编号"), QStringLiteral("名称")}, {0, 1});
+        w.exec();
+    }
+    if (!gDialog.PickedValue.isEmpty())
+        m_model->setValue(row, QStringLiteral("Model3"), gDialog.PickedValue);
+}
+
+// --- Pictures ---
+
+std::function<QString(QWidget*)>& TfrmMatList::PictureFileAsker()
+{
+    static std::function<QString(QWidget*)> asker = [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("载入图片"), QString(),
+                                            QStringLiteral("图片 (*.jpg *.jpeg *.bmp *.png *.gif);;所有文件 (*)"));
+    };
+    return asker;
+}
+
+void TfrmMatList::showPicture(const QByteArray& jpeg)
+{
+    QImage image;
+    if (jpeg.isEmpty() || !image.loadFromData(jpeg, "JPEG")) {
+        MatImage->clear();
+        return;
+    }
+    MatImage->setPixmap(QPixmap::fromImage(image));
+}
+
+void TfrmMatList::LoadPictureClick()
+{
+    const int row = currentRow();
+    if (row < 0 || !PictureFileAsker())
+        return;
+    const QString path = PictureFileAsker()(this);
+    if (path.isEmpty())
+        return;
+    const QImage image(path);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "JPEG")) {
+        ShowMsgBox(QStringLiteral("图片文件无法读取: ") + path, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    m_picture = PendingPicture{QPersistentModelIndex(m_model->index(row, 0)), jpeg, path};
+    m_model->setValue(row, QStringLiteral("PictureFile"), path);
+    showPicture(jpeg);
+}
+
+void TfrmMatList::DeletePictureClick()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    m_picture = PendingPicture{QPersistentModelIndex(m_model->index(row, 0)), {}, {}};
+    m_model->setValue(row, QStringLiteral("PictureFile"), QString());
+    MatImage->clear();
+}
+
+void TfrmMatList::BrowsePictureClick()
+{
+    const int row = currentRow();
+    const QString file = row < 0 ? QString() : m_model->value(row, QStringLiteral("PictureFile")).toString().trimmed();
+    // Only a picture goes to the desktop's viewer, never a program.
+    if (file.isEmpty() || QImageReader::imageFormat(file).isEmpty())
+        return;
+    if (LinkOpener())
+        LinkOpener()(QUrl::fromLocalFile(file));
+}
+
+void TfrmMatList::RowEntered(int row)
+{
+    const QString matId = m_model->value(row, QStringLiteral("MatID")).toString().trimmed();
+    try {
+        m_units = MatListSave::LoadPackUnits(matId);
+        m_unitsMatId = matId;
+    } catch (const SqlError&) {
+        m_units.clear();
+        m_unitsMatId.clear();
+    }
+    if (!chkShowPic->isChecked())
+        return;
+    if (m_picture && m_picture->row.isValid() && m_picture->row.row() == row) {
+        showPicture(m_picture->jpeg);
+        return;
+    }
+    try {
+        showPicture(MatListSave::ReadPicture(matId));
+    } catch (const SqlError&) {
+        MatImage->clear();
+    }
+}
+
+// --- Batch commands ---
+
+QStringList TfrmMatList::listedCodes(bool all) const
+{
+    QStringList codes;
+    const int current = currentRow();
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (all || r == current)
+            codes << m_model->value(r, QStringLiteral("Code")).toString().trimmed();
+    return codes;
+}
+
+void TfrmMatList::BatchEditClick()
+{
+    if (!CheckButtonRight(QStringLiteral("修改")))
+        return;
+    showPanel(pnlField);
+}
+
+void TfrmMatList::BatchEditConfirm()
+{
+    const QString text = edtField->currentText().trimmed();
+    if (text.isEmpty())
+        return;
+    const QString field = text.section(QLatin1Char(' '), 0, 0).trimmed();
+    if (!savePendingFirst())
+        return;
+    if (!MatListSave::UpdateField(field, edtValue->text(), listedCodes(chkBatchEdit->isChecked())))
+        return;
+    ShowMsgBox(QStringLiteral("批量更新成功!"), MB_OK | MB_ICONINFORMATION);
+    Reload.ForceReload = true;
+    RefreshList();
+    pnlField->hide();
+}
+
+void TfrmMatList::BatchSeriesClick()
+{
+    if (!CheckButtonRight(QStringLiteral("修改")))
+        return;
+    showPanel(pnlSeries);
+}
+
+void TfrmMatList::BatchSeriesConfirm()
+{
+    if (!savePendingFirst())
+        return;
+    if (!MatListSave::MoveCategory(edtSeriesIDEdit->text(), listedCodes(chkBatch->isChecked())))
+        return;
+    ShowMsgBox(QStringLiteral("货品分类更新成功!"), MB_OK | MB_ICONINFORMATION);
+    Reload.ForceReload = true;
+    RefreshList();
+    pnlSeries->hide();
+}
+
+void TfrmMatList::CheckAllClick(bool on)
+{
+    QStringList ids;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const QString id = m_model->value(r, QStringLiteral("MatID")).toString().trimmed();
+        if (!id.isEmpty())
+            ids << id;
+    }
+    m_ticksOn = on;
+    m_tickedIds = ids;
+    m_saved = false;
+}
+
+void TfrmMatList::RecalcCostClick()
+{
+    if (!CheckButtonRight(QStringLiteral("修改")))
+        return;
+    if (ShowMsgBox(QStringLiteral("重新计算成本将根据入库单计算加权成本，然后更新货品档案、库存和销售单的成本!确认继续吗?"),
+                   MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    if (!savePendingFirst() || !MatListSave::RecalculateCost())
+        return;
+    ShowMsgBox(QStringLiteral("更新成功!"), MB_OK | MB_ICONINFORMATION);
+    Reload.ForceReload = true;
+    RefreshList();
+}
+
+void TfrmMatList::PinyinClick()
+{
+    if (gLogin.CurrentUserId != QLatin1String("SysAdmin"))
+        return;
+    if (ShowMsgBox(QStringLiteral("确定升级拼音代码吗？"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    const int current = currentRow();
+    DBGrdData->view()->setUpdatesEnabled(false);
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        m_model->setValue(r, QStringLiteral("PYDM"),
+                          MatListSave::MnemonicOf(m_model->value(r, QStringLiteral("Name")).toString()));
+    DBGrdData->view()->setUpdatesEnabled(true);
+    if (current >= 0)
+        makeCurrent(current, QStringLiteral("Code"));
 }
 
 void TfrmMatList::ShowModalList(QWidget* parent, const QString& rightsText)

@@ -2,22 +2,29 @@
 // TfrmMatList ("货品档案"): the goods categories as a tree, the goods of the
 // chosen category as an editable list, and an editor of two pages over the
 // current row. Edits stay in the list's buffer until a save writes them all.
-// This window lists, searches, sorts, lays out, hides prices by right,
-// exports and imports; the editing commands (new, save, save as, delete, the
-// batch commands, printing) hang on the virtual hooks and disabled items
-// below and are added by the goods editing code.
+// Besides listing, searching, sorting, layout, price rights, export and
+// import, it adds, saves, copies and deletes goods (with pack units and the
+// picture) and runs the batch commands; the statements are in MatListSave.
 
 #include "fBaseTreeList.h"
 
+#include "MatListSave.h"
+
 #include <QHash>
+#include <QPersistentModelIndex>
+#include <functional>
+#include <optional>
 
 class CachedTableModel;
 class DataGrid;
 class QCheckBox;
 class QComboBox;
 class QDataWidgetMapper;
+class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPushButton;
 class QTabWidget;
 
 class TfrmMatList : public TfrmBaseTreeList {
@@ -49,6 +56,27 @@ public:
         *DBEditEh27, *DBEditEh3;
     QComboBox* DBComboBoxEh1;
 
+    // The picture menu of MatImage.
+    QMenu* popImage;
+    QAction *popAutoSize, *popBrowse, *popDelImage, *popLoadImage;
+
+    // The floating panels: save as, field update, category move.
+    QFrame* pnlSaveAs;
+    QLineEdit* edtSaveAsCode;
+    QPushButton *btnSaveAsOK, *btnSaveAsCancel;
+    QFrame* pnlField;
+    QComboBox* edtField;
+    QLineEdit* edtValue;
+    QCheckBox* chkBatchEdit;
+    QPushButton *btnFieldOK, *btnFieldCancel;
+    QFrame* pnlSeries;
+    QLineEdit *edtSeriesIDEdit, *edtSeriesNMEdit;
+    QCheckBox* chkBatch;
+    QPushButton *btnSeriesOK, *btnSeriesCancel;
+
+    // Where 载入图片 asks for the file (a file dialog unless a test sets it).
+    static std::function<QString(QWidget*)>& PictureFileAsker();
+
     QAction *popSeries, *popFrozenMore, *popFrozenLess, *popFormat, *popExportExcel, *popCKMachine, *popImport,
         *popLabel, *popLabelBatch, *popBatchSeries, *popBatchEdit, *popCheckAll, *popCheckNone, *popRecalcCost,
         *popClose;
@@ -64,7 +92,7 @@ public:
     void btnLocateClick() override;
     void btnExportClick() override;
     // 保存 sits on the page set-up button.
-    void btnPageSetupClick() override { SaveRecord(); }
+    void btnPageSetupClick() override;
     void FormActivate() override;
 
     void LoadLayout();
@@ -77,12 +105,34 @@ public:
     void SeriesMaintenanceClick();
     SheetResult ExportToExcel();
 
-    // The save of the editing commands; false keeps the window open when
-    // closing. Nothing saves here yet.
-    virtual bool SaveRecord() { return false; }
-    // Runs when a row with a MatID became current once loading finished
-    // (picture and pack units belong here).
-    virtual void RowEntered(int row) { Q_UNUSED(row); }
+    // Saves every pending row with the pack units, the picture and the ticks;
+    // false (told) keeps the window open when closing.
+    virtual bool SaveRecord();
+    // Runs when a row with a MatID became current once loading finished:
+    // loads its pack units and shows its picture.
+    virtual void RowEntered(int row);
+
+    void btnNewClick() override;
+    void btnDelClick() override;
+    void SaveAsClick();
+    void SaveAsConfirm();
+    // F2 or a double-click in an editor field opens its picker.
+    void PickFieldValue(QWidget* field);
+    // A double-click on the grid column Model3 picks it for the row.
+    void PickModel3(int row);
+    void LoadPictureClick();
+    void DeletePictureClick();
+    void BrowsePictureClick();
+    void BatchEditClick();
+    void BatchEditConfirm();
+    void BatchSeriesClick();
+    void BatchSeriesConfirm();
+    void CheckAllClick(bool on);
+    void RecalcCostClick();
+    void PinyinClick();
+    // The pack units last loaded, for the goods with this MatID.
+    QString PackUnitsMatId() const { return m_unitsMatId; }
+    const QList<MatListSave::PackUnit>& PackUnits() const { return m_units; }
 
 protected:
     void FormCreate() override;
@@ -103,6 +153,18 @@ private:
     void enterRow();
     void setFrozen(int count);
     QString widthKey() const;
+    void buildPanels();
+    QFrame* newPanel(const QString& name, const QString& title);
+    void showPanel(QFrame* panel);
+    void showPicture(const QByteArray& jpeg);
+    void makeCurrent(int row, const QString& field);
+    // Saves what is pending before a command reloads the list; false stops it.
+    bool savePendingFirst();
+    QStringList listedCodes(bool all) const;
+    void leaveField(QLineEdit* edit);
+    void model1Changed();
+    bool mayChange(const QString& word) const;
+    MatListSave::SaveRequest saveRequest() const;
 
     CachedTableModel* m_model;
     QDataWidgetMapper* m_mapper;
@@ -111,4 +173,15 @@ private:
     QString m_order;
     QHash<QString, int> m_markers; // field -> 0 none, 1 descending arrow, 2 ascending arrow
     bool m_reloading = false;
+    QString m_unitsMatId;
+    QList<MatListSave::PackUnit> m_units;
+    struct PendingPicture {
+        QPersistentModelIndex row;
+        QByteArray jpeg;
+        QString file;
+    };
+    std::optional<PendingPicture> m_picture;
+    std::optional<bool> m_ticksOn;
+    QStringList m_tickedIds;
+    QPoint m_dragFrom;
 };

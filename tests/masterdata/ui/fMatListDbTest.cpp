@@ -1,15 +1,22 @@
 // The goods list window driven through its widgets on the delivered layout
 // "frmMat": category tree and code box, price rights, title sort, find,
-// export read back, the closing question, and the goods picker's 新增.
+// export read back, the closing question, the goods picker's 新增; new, save,
+// delete, save as, the field rules, pictures and the batch commands.
 
 #include "../GoodsPickFixtures.h"
 #include "CachedTableModel.h"
 #include "DataGrid.h"
+#include "FixtureTables.h"
+#include "GoodsRules.h"
+#include "HotLink.h"
+#include "MatListSave.h"
 #include "MsgRecorder.h"
 #include "SpreadsheetUi.h"
 #include "TestUser.h"
 #include "TickListModel.h"
 #include "ZEdit.h"
+#include "ZListView.h"
+#include "fBaseData.h"
 #include "fBaseDataMMFEx.h"
 #include "fMMFFind.h"
 #include "fMatList.h"
@@ -17,6 +24,9 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -317,4 +327,391 @@ TEST_F(GoodsListWindow, ThePickersNewOpensTheListWithTheGoodsRights)
     picker.btnNewClick();
     EXPECT_TRUE(rights.contains("显示成本价"));
     EXPECT_EQ(picker.listModel()->rowCount(), before + 1);
+}
+
+// --- Editing, saving, deleting and the batch commands ---
+
+namespace {
+
+const char* kEditRights = "新增,修改,删除,显示成本价,显示批发价,显示零售价,显示预售价1,显示预售价2,";
+
+int rowOfCode(const TfrmMatList& w, const QString& code)
+{
+    return int(listedCodes(w).indexOf(code));
+}
+
+QString storedField(const QString& matId, const QString& field)
+{
+    return SQLFirstValue(QStringLiteral("SELECT %1 FROM MMF WHERE MatID = ?").arg(field), {matId});
+}
+
+// The goods is its own key row.
+void expectOwnKeyRow(const QString& matId, const QString& code)
+{
+    EXPECT_EQ(storedField(matId, "KCode"), code);
+    EXPECT_EQ(storedField(matId, "IsKey"), "√");
+    EXPECT_EQ(storedField(matId, "KeyMatID"), matId);
+}
+
+void leave(QWidget* w)
+{
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(w, &out);
+}
+
+} // namespace
+
+class GoodsEditWindow : public GoodsListWindow {
+protected:
+    void SetUp() override
+    {
+        GoodsListWindow::SetUp();
+        if (IsSkipped())
+            return;
+        ExecuteSQL("UPDATE MMF SET LocateID = '1'");
+        savedRule = gSettings.OptMatCodeRule;
+        savedLen = gSettings.OptMatLen;
+    }
+    void TearDown() override
+    {
+        gSettings.OptMatCodeRule = savedRule;
+        gSettings.OptMatLen = savedLen;
+        TfrmMatList::PictureFileAsker() = nullptr;
+        GoodsListWindow::TearDown();
+    }
+    QString savedRule;
+    int savedLen = 0;
+};
+
+TEST_F(GoodsEditWindow, NewGoodsGetsItsCodeAndBecomesItsOwnKeyRow)
+{
+    MsgRecorder msgs;
+    TfrmMatList w;
+    open(w, kEditRights);
+    selectCategory(w, "101");
+    EXPECT_TRUE(w.btnNew->isEnabled());
+    gSettings.OptMatCodeRule = "人工编号";
+    w.btnNew->click();
+    int row = w.currentRow();
+    EXPECT_EQ(w.listModel()->value(row, "Code").toString(), "");
+    EXPECT_EQ(w.listModel()->value(row, "SeriesID").toString(), "101");
+    w.btnPageSetup->click();
+    EXPECT_EQ(msgs.last(), "货品编号不能为空,请重输!");
+    w.listModel()->removeRowAt(row);
+
+    gSettings.OptMatCodeRule = "电脑流水号";
+    gSettings.OptMatLen = 2;
+    w.btnNew->click();
+    row = w.currentRow();
+    EXPECT_EQ(w.DBEditEh1->text(), "000124");
+    EXPECT_EQ(w.listModel()->value(row, "UnitRate").toString(), "1");
+    w.DBEditEh2->setText("新款衬衫");
+    leave(w.DBEditEh2);
+    EXPECT_EQ(w.listModel()->value(row, "PYDM").toString(), "XKCS");
+    w.btnPageSetup->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    EXPECT_TRUE(w.IsSaved());
+    const QString id = w.listModel()->value(row, "MatID").toString();
+    EXPECT_EQ(id, "000005");
+    expectOwnKeyRow(id, "000124");
+    EXPECT_EQ(storedField(id, "SeriesID"), "101");
+    w.close();
+}
+
+TEST_F(GoodsEditWindow, SaveNeedsTheRightAndWritesEveryEditedRow)
+{
+    MsgRecorder msgs;
+    {
+        TfrmMatList w;
+        open(w, "新增,删除,");
+        w.listModel()->setValue(0, "Name", "改名");
+        w.btnPageSetup->click();
+        EXPECT_EQ(msgs.last(), "对不起，您无修改保存权限!");
+        msgs.answers = {IDNO};
+        w.close();
+    }
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE Name = '改名'"), "0");
+
+    TfrmMatList w;
+    open(w, "保存,");
+    CachedTableModel* m = w.listModel();
+    const int name = m->fieldColumn("Name");
+    for (int r = 0; r < 3; ++r)
+        m->setData(m->index(r, name), QStringLiteral("批%1").arg(r));
+    // A duplicate code on the second row: nothing is written, that row is current.
+    m->setData(m->index(1, m->fieldColumn("Code")), "c300");
+    setCurrentRow(w, 2);
+    w.btnPageSetup->click();
+    EXPECT_EQ(msgs.last(), "此货品编号已经存在,不能保存!");
+    EXPECT_EQ(w.currentRow(), 1);
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE Name LIKE '批%'"), "0");
+    m->setData(m->index(1, m->fieldColumn("Code")), "A101");
+    setCurrentRow(w, 2);
+    w.btnPageSetup->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE Name LIKE '批%'"), "3");
+    w.close();
+}
+
+TEST_F(GoodsEditWindow, DeleteAndSaveAs)
+{
+    MsgRecorder msgs;
+    EnsureFixtureTables({FixtureTable("POList", {"POID", "MatID"})});
+    ExecuteSQL("INSERT INTO POList (POID, MatID) VALUES ('PO1', '000001')");
+    MatListSave::WritePackUnits("000002", {{"箱", "12"}, {"盒", "6"}});
+    TfrmMatList w;
+    open(w, QString::fromUtf8(kEditRights));
+    setCurrentRow(w, rowOfCode(w, "A100"));
+    w.btnDel->click();
+    EXPECT_EQ(msgs.last(), "此货品已经被使用,不能删除!");
+    EXPECT_EQ(rowOfCode(w, "A100") >= 0, true);
+
+    setCurrentRow(w, rowOfCode(w, "C300"));
+    msgs.answers = {IDYES};
+    w.btnDel->click();
+    EXPECT_TRUE(msgs.last().startsWith("确认删除"));
+    EXPECT_EQ(rowOfCode(w, "C300"), -1);
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE MatID = '000003'"), "0");
+
+    // Save as: the panel, its refusals, then a copy with the two pack units.
+    setCurrentRow(w, rowOfCode(w, "B200"));
+    w.SpeedButton1->click();
+    ASSERT_TRUE(w.pnlSaveAs->isVisible());
+    EXPECT_EQ(w.edtSaveAsCode->text(), "B200");
+    const struct {
+        const char* code;
+        const char* message;
+    } refusals[] = {{"", "新编号不能为空,请重输!"}, {"a100", "此货品编号已经存在,不能保存!"}};
+    for (const auto& c : refusals) {
+        w.edtSaveAsCode->setText(c.code);
+        w.btnSaveAsOK->click();
+        EXPECT_EQ(msgs.last(), c.message) << c.code;
+        EXPECT_TRUE(w.pnlSaveAs->isVisible());
+    }
+    w.edtSaveAsCode->setText("B201");
+    w.btnSaveAsOK->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    EXPECT_FALSE(w.pnlSaveAs->isVisible());
+    const QString id = SQLFirstValue("SELECT MatID FROM MMF WHERE Code = 'B201'");
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMFUnit WHERE MatID = ?", {id}), "2");
+    expectOwnKeyRow(id, "B201");
+    EXPECT_EQ(storedField(id, "BarCode"), "A1000");
+    w.close();
+}
+
+TEST_F(GoodsEditWindow, FieldRulesOnTheEditor)
+{
+    MsgRecorder msgs;
+    TfrmMatList w;
+    open(w, kEditRights);
+    setCurrentRow(w, rowOfCode(w, "A100"));
+    const int row = w.currentRow();
+    CachedTableModel* m = w.listModel();
+    m->setValue(row, "UnitRate", "5");
+    const struct {
+        const char* brand;
+        const char* rate;
+    } cases[] = {{"1*12", "12"}, {"6", "6"}, {"×24", "24"}, {"纸箱", "24"}};
+    for (const auto& c : cases) {
+        m->setData(m->index(row, m->fieldColumn("Model1")), QString::fromUtf8(c.brand));
+        EXPECT_EQ(m->value(row, "UnitRate").toString(), c.rate) << c.brand;
+    }
+    const struct {
+        QLineEdit* TfrmMatList::*edit;
+        const char* field;
+        const char* message;
+    } leaves[] = {{&TfrmMatList::edtSeriesID, "SeriesID", "分类不存在!"},
+                  {&TfrmMatList::edtLocateID, "LocateID", "仓库不存在!"}};
+    for (const auto& c : leaves) {
+        (w.*c.edit)->setText("999");
+        leave(w.*c.edit);
+        EXPECT_EQ(msgs.last(), c.message);
+        EXPECT_EQ(m->value(row, c.field).toString(), "1");
+        EXPECT_EQ((w.*c.edit)->text(), "1");
+    }
+    w.edtSeriesID->setText("109");
+    emit w.edtSeriesID->textEdited("109");
+    EXPECT_EQ(w.edtSeriesNM->text(), "衬衫");
+    // The name keeps a mnemonic already given.
+    m->setValue(row, "PYDM", "OWN");
+    w.DBEditEh2->setText("新名");
+    leave(w.DBEditEh2);
+    EXPECT_EQ(m->value(row, "PYDM").toString(), "OWN");
+    msgs.answers = {IDNO};
+    w.close();
+}
+
+TEST_F(GoodsEditWindow, LoadedPictureIsStoredAsJpegForItsGoodsOnly)
+{
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath("p.bmp");
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(bmp, "BMP"));
+    TfrmMatList::PictureFileAsker() = [bmp](QWidget*) { return bmp; };
+    QUrl opened;
+    const auto opener = LinkOpener();
+    LinkOpener() = [&opened](const QUrl& u) {
+        opened = u;
+        return true;
+    };
+    MsgRecorder msgs;
+    TfrmMatList w;
+    open(w, kEditRights);
+    w.chkShowPic->setChecked(true);
+    setCurrentRow(w, rowOfCode(w, "A100"));
+    w.LoadPictureClick();
+    EXPECT_FALSE(w.MatImage->pixmap().isNull());
+    w.btnPageSetup->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    const QByteArray stored = MatListSave::ReadPicture("000001");
+    ASSERT_GE(stored.size(), 2);
+    EXPECT_EQ(stored.left(2), QByteArray("\xFF\xD8", 2));
+    EXPECT_EQ(storedField("000001", "PictureFile"), bmp);
+    w.BrowsePictureClick();
+    EXPECT_EQ(opened, QUrl::fromLocalFile(bmp));
+
+    setCurrentRow(w, rowOfCode(w, "B200"));
+    EXPECT_TRUE(w.MatImage->pixmap().isNull());
+    w.listModel()->setValue(w.currentRow(), "Name", "又改");
+    w.btnPageSetup->click();
+    EXPECT_TRUE(MatListSave::ReadPicture("000002").isEmpty());
+    // Only a picture file goes to the viewer.
+    opened.clear();
+    w.listModel()->setValue(w.currentRow(), "PictureFile", dir.filePath("run.sh"));
+    w.BrowsePictureClick();
+    EXPECT_TRUE(opened.isEmpty());
+    LinkOpener() = opener;
+    msgs.answers = {IDNO};
+    w.close();
+}
+
+TEST_F(GoodsEditWindow, BatchCommands)
+{
+    MsgRecorder msgs;
+    for (int i = 10; i < 115; ++i)
+        AddGoods({QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("Z%1").arg(i), "批量", "", "", "1"});
+    {
+        TfrmMatList w;
+        open(w, "新增,");
+        w.popBatchEdit->trigger();
+        EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+        EXPECT_FALSE(w.pnlField->isVisible());
+        w.popRecalcCost->trigger();
+        EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+        w.close();
+    }
+    TfrmMatList w;
+    open(w, kEditRights);
+    ASSERT_EQ(w.listModel()->rowCount(), 100);
+    w.popBatchEdit->trigger();
+    ASSERT_TRUE(w.pnlField->isVisible());
+    EXPECT_EQ(w.edtField->count(), 8);
+    w.edtField->setCurrentIndex(2);
+    w.edtValue->setText("99");
+    w.chkBatchEdit->setChecked(true);
+    w.btnFieldOK->click();
+    EXPECT_EQ(msgs.last(), "批量更新成功!");
+    EXPECT_FALSE(w.pnlField->isVisible());
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE RetailPrice = 99"), "100");
+
+    w.popBatchSeries->trigger();
+    ASSERT_TRUE(w.pnlSeries->isVisible());
+    w.edtSeriesIDEdit->setText("777");
+    w.chkBatch->setChecked(true);
+    w.btnSeriesOK->click();
+    EXPECT_EQ(msgs.last(), "分类不存在!");
+    EXPECT_TRUE(w.pnlSeries->isVisible());
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE SeriesID = '777'"), "0");
+    w.edtSeriesIDEdit->setText("109");
+    EXPECT_EQ(w.edtSeriesNMEdit->text(), "衬衫");
+    w.chkBatch->setChecked(false);
+    setCurrentRow(w, rowOfCode(w, "C300"));
+    w.btnSeriesOK->click();
+    EXPECT_EQ(msgs.last(), "货品分类更新成功!");
+    EXPECT_EQ(storedField("000003", "SeriesID"), "109");
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE SeriesID = '109'"), "2");
+
+    // Ticks wait for the save; No at closing leaves the stored marks.
+    GoodsRules::SetMarked({"000002"}, true);
+    w.popCheckAll->trigger();
+    EXPECT_FALSE(w.IsSaved());
+    msgs.answers = {IDNO};
+    w.close();
+    EXPECT_EQ(msgs.last(), "货品档案已修改,要保存吗？");
+    EXPECT_EQ(GoodsRules::Marked(), QStringList({"000002"}));
+}
+
+TEST_F(GoodsEditWindow, TicksReachTheMarksWithASaveAndPinyinIsForTheBuiltInUsersOnly)
+{
+    MsgRecorder msgs;
+    TfrmMatList w;
+    open(w, kEditRights);
+    EXPECT_FALSE(w.btnLast->isVisibleTo(&w));
+    w.popCheckAll->trigger();
+    w.btnPageSetup->click();
+    EXPECT_EQ(GoodsRules::Marked().size(), 4);
+    w.popCheckNone->trigger();
+    w.btnPageSetup->click();
+    EXPECT_TRUE(GoodsRules::Marked().isEmpty());
+    w.close();
+
+    gLogin.CurrentUserId = "SysAdmin";
+    gLogin.IsSuperUser = true;
+    TfrmMatList admin;
+    open(admin, "");
+    EXPECT_TRUE(admin.btnLast->isVisibleTo(&admin));
+    admin.btnLast->click();
+    EXPECT_EQ(msgs.last(), "确定升级拼音代码吗？");
+    EXPECT_EQ(admin.listModel()->value(rowOfCode(admin, "B200"), "PYDM").toString(), "GZS");
+    admin.btnPageSetup->click();
+    EXPECT_EQ(storedField("000002", "PYDM"), "GZS");
+    admin.close();
+}
+
+TEST_F(GoodsEditWindow, PickersFillTheirFields)
+{
+    MsgRecorder msgs;
+    for (const char* table : {"Model1", "Model2", "Model3"})
+        ExecuteSQL(QStringLiteral("INSERT INTO %1 (ModelID, Name) VALUES ('M1', '甲号')").arg(table));
+    ExecuteSQL("INSERT INTO Unit (UnitID, Name) VALUES ('箱', '纸箱')");
+    TfrmMatList w;
+    open(w, kEditRights);
+    setCurrentRow(w, rowOfCode(w, "A100"));
+    const int row = w.currentRow();
+    CachedTableModel* m = w.listModel();
+    QString caption;
+    auto pickOurs = [&caption] {
+        auto* p = qobject_cast<TfrmBaseData*>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        caption = p->windowTitle();
+        for (int i = 0; i < p->lvwData->topLevelItemCount(); ++i)
+            if (p->lvwData->topLevelItem(i)->text(0) == "M1" || p->lvwData->topLevelItem(i)->text(0) == "箱")
+                p->lvwData->setCurrentItem(p->lvwData->topLevelItem(i));
+        p->btnOK->click();
+    };
+    const struct {
+        QLineEdit* TfrmMatList::*edit;
+        const char* caption;
+        const char* field;
+        const char* value;
+    } cases[] = {
+        {&TfrmMatList::edtModel, "选择", "Model", "甲号"},
+        {&TfrmMatList::edtModel1, "选择品牌", "Model1", "M1"},
+        {&TfrmMatList::edtPackUnit, "单位", "PackUnit", "箱"},
+    };
+    for (const auto& c : cases) {
+        caption.clear();
+        QTimer::singleShot(0, pickOurs);
+        QTest::keyClick(w.*c.edit, Qt::Key_F2);
+        EXPECT_EQ(caption, c.caption) << c.field;
+        EXPECT_EQ(m->value(row, c.field).toString(), c.value) << c.field;
+    }
+    QTimer::singleShot(0, pickOurs);
+    emit w.DBGrdData->view()->doubleClicked(m->index(row, m->fieldColumn("Model3")));
+    EXPECT_EQ(caption, "选择品牌");
+    EXPECT_EQ(m->value(row, "Model3").toString(), "M1");
+    msgs.answers = {IDNO};
+    w.close();
 }
