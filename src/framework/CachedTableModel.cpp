@@ -310,7 +310,9 @@ QVariant CachedTableModel::value(int row, const QString& field) const
 
 bool CachedTableModel::setValue(int row, const QString& field, const QVariant& v)
 {
-    return setData(index(row, fieldColumn(field)), v);
+    // A window may keep a computed column in step with its inputs; it is still never written.
+    const QModelIndex i = index(row, fieldColumn(field));
+    return i.isValid() && assign(i, v);
 }
 
 void CachedTableModel::setReadOnly(const QString& field, bool readOnly)
@@ -343,9 +345,14 @@ QVariant CachedTableModel::data(const QModelIndex& index, int role) const
 
 bool CachedTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    // Computed columns are read, never set (a mapper submits them too).
+    // Views and mappers submit computed columns too: those are read, never set there.
     if (!index.isValid() || role != Qt::EditRole || index.column() >= m_columns.size())
         return false;
+    return assign(index, value);
+}
+
+bool CachedTableModel::assign(const QModelIndex& index, const QVariant& value)
+{
     Row& r = m_rows[index.row()];
     if (r.values[index.column()] == value)
         return true;

@@ -133,6 +133,7 @@ private:
         QVector<QVariant> stored; // the values as last read or written
         bool dirty = false;
     };
+    bool assign(const QModelIndex& index, const QVariant& value);
     bool keyIsColumn() const { return fieldColumn(m_key) >= 0 && fieldColumn(m_key) < m_columns.size(); }
     QString m_table;
     QString m_key;

@@ -95,4 +95,12 @@ TEST_F(CachedTableModelTest, OwnKeyComputedColumnsRowCheckAndTheCallersTransacti
     ASSERT_TRUE(m.applyChanges(CachedTableModel::AfterApply::Keep));
     EXPECT_EQ(SQLFirstValue("SELECT Name FROM MMF WHERE MatID = '000003'"), "再改");
     EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE MatID = '000002'"), "0");
+
+    // A view or mapper never sets a computed column; the window may keep one
+    // in step with its inputs, and it is still not written.
+    const int series = m.fieldColumn("SeriesName");
+    EXPECT_FALSE(m.setData(m.index(0, series), "外"));
+    EXPECT_TRUE(m.setValue(0, "SeriesName", "外"));
+    EXPECT_EQ(m.value(0, "SeriesName").toString(), "外");
+    ASSERT_TRUE(m.applyChanges(CachedTableModel::AfterApply::Keep));
 }
