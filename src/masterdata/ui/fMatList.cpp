@@ -781,7 +781,17 @@ bool TfrmMatList::SaveRecord()
     m_ticksOn.reset();
     m_tickedIds.clear();
     m_saved = true;
-    DBGrdData->view()->viewport()->update();
+    // Names looked up with the rows (the category's) are read again; the
+    // saved goods stays current.
+    const int row = currentRow();
+    const QString matId = row < 0 ? QString() : m_model->value(row, QStringLiteral("MatID")).toString();
+    Reload.ForceReload = true;
+    RefreshList();
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (m_model->value(r, QStringLiteral("MatID")).toString() == matId) {
+            makeCurrent(r, QString());
+            break;
+        }
     return true;
 }
 

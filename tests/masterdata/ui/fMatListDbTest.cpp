@@ -411,8 +411,12 @@ TEST_F(GoodsEditWindow, NewGoodsGetsItsCodeAndBecomesItsOwnKeyRow)
     w.btnPageSetup->click();
     EXPECT_EQ(msgs.last(), "保存成功!");
     EXPECT_TRUE(w.IsSaved());
+    // The list is read again: the saved goods stays current and shows its category's name.
+    row = w.currentRow();
     const QString id = w.listModel()->value(row, "MatID").toString();
     EXPECT_EQ(id, "000005");
+    EXPECT_EQ(w.listModel()->value(row, "SeriesName").toString(),
+              SQLFirstValue("SELECT Name FROM Series WHERE SeriesID = '101'"));
     expectOwnKeyRow(id, "000124");
     EXPECT_EQ(storedField(id, "SeriesID"), "101");
     w.close();
