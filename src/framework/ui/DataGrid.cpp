@@ -5,6 +5,7 @@
 #include "SqlListModel.h"
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
@@ -172,6 +173,32 @@ private:
 
 // ---------------------------------------------------------------- grid
 
+namespace {
+
+// Calls back when a watched widget is resized, shown or hidden: the frozen
+// columns sit over the view, beside its row header, so both move them.
+class GeometryWatcher : public QObject {
+public:
+    GeometryWatcher(QObject* parent, std::function<void()> onChange)
+        : QObject(parent), m_onChange(std::move(onChange))
+    {
+    }
+    void watch(QWidget* w) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show || e->type() == QEvent::Hide)
+            m_onChange();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onChange;
+};
+
+} // namespace
+
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
 {
     m_view = new QTableView(this);
@@ -228,6 +255,12 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
             &QScrollBar::setValue);
     connect(m_frozenView->verticalScrollBar(), &QScrollBar::valueChanged, m_view->verticalScrollBar(),
             &QScrollBar::setValue);
+    auto* watcher = new GeometryWatcher(this, [this] {
+        if (m_frozen > 0)
+            syncFrozen();
+    });
+    watcher->watch(m_view);
+    watcher->watch(m_view->verticalHeader());
 }
 
 void DataGrid::setModel(QAbstractItemModel* model)

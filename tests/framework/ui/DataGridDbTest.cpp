@@ -83,6 +83,12 @@ TEST_F(DataGridTest, MultiLevelTitlesMergeNeighbours)
     EXPECT_EQ(frozen->rowHeight(0), grid.view()->rowHeight(0));
     grid.view()->setRowHeight(0, 41);
     EXPECT_EQ(frozen->rowHeight(0), 41);
+    // It sits beside the row header and follows the grid's size.
+    grid.resize(520, 320);
+    QCoreApplication::processEvents();
+    const QHeaderView* rows = grid.view()->verticalHeader();
+    EXPECT_EQ(frozen->x(), grid.view()->frameWidth() + (rows->isVisible() ? rows->width() : 0));
+    EXPECT_EQ(frozen->height(), grid.view()->viewport()->height() + h->height());
 }
 
 TEST_F(DataGridTest, BigListOpensWithoutLoadingEveryRow)
