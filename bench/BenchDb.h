@@ -5,8 +5,11 @@
 // end. Without the variables the PostgreSQL cases report why they are skipped.
 
 #include "DbSession.h"
+#include "GeneralRoutines.h"
+#include "Globals.h"
 #include "Schema.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -139,6 +142,25 @@ inline void closeEngines(std::vector<Engine>& engines)
         e.session.reset();
     if (!pgVar("KOVI_TEST_PGHOST").isEmpty())
         dropPostgres();
+}
+
+// The main of a window benchmark: an offscreen application with the default
+// globals; `ready` fills each engine and registers its benchmarks.
+inline int runWindowBenchmarks(int argc, char** argv,
+                               const std::function<void(const std::string& name, DbSession* s)>& ready)
+{
+    PinLocalTimeZone();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetDefaultGlobals();
+    QTemporaryDir dir;
+    std::vector<Engine> engines = openEngines(dir);
+    forEachReadyEngine(engines, ready);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    closeEngines(engines);
+    return 0;
 }
 
 // Resident memory of the process in KiB.

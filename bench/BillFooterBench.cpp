@@ -97,23 +97,12 @@ void typeSizes(benchmark::State& state, DbSession* s)
 
 int main(int argc, char** argv)
 {
-    PinLocalTimeZone();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetDefaultGlobals();
-    gSettings.OptSizeWidth = 5;
-    QTemporaryDir dir;
-    std::vector<Engine> engines = openEngines(dir);
-    forEachReadyEngine(engines, [&](const std::string& name, DbSession* s) {
+    return runWindowBenchmarks(argc, argv, [&](const std::string& name, DbSession* s) {
+        gSettings.OptSizeWidth = 5;
         seed(*s);
         benchmark::RegisterBenchmark((name + "/BillFooterPerChange1000").c_str(),
                                      [s](benchmark::State& st) { typeSizes(st, s); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    closeEngines(engines);
-    return 0;
 }

@@ -95,15 +95,8 @@ void search(benchmark::State& state, DbSession* s, Search how)
 
 int main(int argc, char** argv)
 {
-    PinLocalTimeZone();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetDefaultGlobals();
-    QTemporaryDir dir;
-    std::vector<Engine> engines = openEngines(dir);
     const Search searches[] = {{"All", "", ""}, {"Text", "12", ""}, {"Category", "", "男装"}};
-    forEachReadyEngine(engines, [&](const std::string& name, DbSession* s) {
+    return runWindowBenchmarks(argc, argv, [&](const std::string& name, DbSession* s) {
         fill(*s);
         for (const Search& how : searches)
             benchmark::RegisterBenchmark((name + "/GoodsPickerSearch/" + how.name).c_str(),
@@ -111,8 +104,4 @@ int main(int argc, char** argv)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
     });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    closeEngines(engines);
-    return 0;
 }

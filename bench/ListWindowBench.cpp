@@ -157,14 +157,7 @@ void scrollToEnd(benchmark::State& state, DbSession* s, bool totals)
 
 int main(int argc, char** argv)
 {
-    PinLocalTimeZone();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetDefaultGlobals();
-    QTemporaryDir dir;
-    std::vector<Engine> engines = openEngines(dir);
-    forEachReadyEngine(engines, [&](const std::string& name, DbSession* s) {
+    return runWindowBenchmarks(argc, argv, [&](const std::string& name, DbSession* s) {
         for (int rows : {100000, 1000000}) {
             fill(*s, rows);
             benchmark::RegisterBenchmark((name + "/OpenFirstScreen/" + std::to_string(rows)).c_str(),
@@ -178,8 +171,4 @@ int main(int argc, char** argv)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
     });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    closeEngines(engines);
-    return 0;
 }

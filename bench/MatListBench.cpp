@@ -103,14 +103,7 @@ void scroll(benchmark::State& state, DbSession* s)
 
 int main(int argc, char** argv)
 {
-    PinLocalTimeZone();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetDefaultGlobals();
-    QTemporaryDir dir;
-    std::vector<Engine> engines = openEngines(dir);
-    forEachReadyEngine(engines, [&](const std::string& name, DbSession* s) {
+    return runWindowBenchmarks(argc, argv, [&](const std::string& name, DbSession* s) {
         fill(*s);
         benchmark::RegisterBenchmark((name + "/GoodsListOpenAll").c_str(),
                                      [s](benchmark::State& st) { openAll(st, s); })
@@ -121,8 +114,4 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    closeEngines(engines);
-    return 0;
 }

@@ -256,23 +256,30 @@ SqlCondition PriceTypeStatement(const QString& matId)
                         {matId});
 }
 
+namespace {
+
+// A goods' return rates by customer or provider type; the names are ours, never input.
+SqlCondition returnRates(const QString& table, const QString& typeKey, const QString& typeTable,
+                         const QString& typeName, const QString& matId)
+{
+    return SqlCondition(QStringLiteral("SELECT %1.MatID, %1.%2, %1.ReturnRate, %1.ExchRate, (SELECT %3.%4 "
+                                       "FROM %3 WHERE %3.%2 = %1.%2) AS %4 FROM %1 WHERE %1.MatID = ? ORDER BY %1.%2")
+                            .arg(table, typeKey, typeTable, typeName),
+                        {matId});
+}
+
+} // namespace
+
 SqlCondition ReturnRateStatement(const QString& matId)
 {
-    return SqlCondition(QStringLiteral("SELECT MMFReturnRate.MatID, MMFReturnRate.CustTypeID, "
-                                       "MMFReturnRate.ReturnRate, MMFReturnRate.ExchRate, (SELECT CustType.CustType "
-                                       "FROM CustType WHERE CustType.CustTypeID = MMFReturnRate.CustTypeID) AS CustType "
-                                       "FROM MMFReturnRate WHERE MMFReturnRate.MatID = ? ORDER BY MMFReturnRate.CustTypeID"),
-                        {matId});
+    return returnRates(QStringLiteral("MMFReturnRate"), QStringLiteral("CustTypeID"), QStringLiteral("CustType"),
+                       QStringLiteral("CustType"), matId);
 }
 
 SqlCondition ProviderReturnRateStatement(const QString& matId)
 {
-    return SqlCondition(QStringLiteral("SELECT MMFReturnRate_P.MatID, MMFReturnRate_P.ProvTypeID, "
-                                       "MMFReturnRate_P.ReturnRate, MMFReturnRate_P.ExchRate, (SELECT ProvType.ProvType "
-                                       "FROM ProvType WHERE ProvType.ProvTypeID = MMFReturnRate_P.ProvTypeID) AS ProvType "
-                                       "FROM MMFReturnRate_P WHERE MMFReturnRate_P.MatID = ? "
-                                       "ORDER BY MMFReturnRate_P.ProvTypeID"),
-                        {matId});
+    return returnRates(QStringLiteral("MMFReturnRate_P"), QStringLiteral("ProvTypeID"), QStringLiteral("ProvType"),
+                       QStringLiteral("ProvType"), matId);
 }
 
 CachedTableModel* NewPictureModel(QObject* parent)
