@@ -565,6 +565,7 @@ void TfrmMatListAll::currentChanged(const QModelIndex& current, const QModelInde
         return;
     // A new style not yet saved: offer the save; the move happens anyway.
     if (previous.isValid() && previous.row() < m_model->rowCount() && previous.row() == NewStyleRow()) {
+        m_mapper->submit(); // what was typed belongs to the style left
         const QString target = m_model->value(current.row(), QStringLiteral("MatID")).toString();
         if (ShowMsgBox(QStringLiteral("此款号为新增款号,请保存后再进行其它款号的修改\r\r,确认保存吗?"),
                        MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES &&
@@ -620,6 +621,7 @@ void TfrmMatListAll::reopenDetail(DataGrid* grid, const std::function<bool()>& o
         widths << grid->columnWidth(c);
     if (!open())
         return;
+    markDetailColumns(grid);
     if (!grid->columns().isEmpty())
         grid->setColumns(grid->columns());
     if (!widths.isEmpty() && widths.size() == grid->model()->columnCount()) {
@@ -1087,9 +1089,21 @@ int TfrmMatListAll::NewStyleRow() const
 void TfrmMatListAll::openColours(const SqlCondition& statement)
 {
     reopenDetail(grdColor, [&] { return m_color->openStatement(statement); });
-    // Only the tick of a colour is edited.
-    for (const QString& f : m_color->fieldNames())
-        m_color->setReadOnly(f, f.compare(QLatin1String("IsCheck"), Qt::CaseInsensitive) != 0);
+}
+
+void TfrmMatListAll::markDetailColumns(DataGrid* grid)
+{
+    // Only the tick of a colour, the prices and the rates are edited.
+    const QList<QPair<DataGrid*, QStringList>> editable{
+        {grdColor, {QStringLiteral("IsCheck")}},
+        {grdPriceType, {QStringLiteral("Price"), QStringLiteral("Discount"), QStringLiteral("IsDiscount")}},
+        {grdReturnRate, {QStringLiteral("ReturnRate"), QStringLiteral("ExchRate")}},
+        {grdReturnRateP, {QStringLiteral("ReturnRate"), QStringLiteral("ExchRate")}}};
+    for (const auto& [g, fields] : editable)
+        if (g == grid)
+            if (auto* m = qobject_cast<CachedTableModel*>(grid->model()))
+                for (const QString& f : m->fieldNames())
+                    m->setReadOnly(f, !fields.contains(f, Qt::CaseInsensitive));
 }
 
 void TfrmMatListAll::fillNewStyleBuffers(const QVariantMap& size, const SqlCondition& colours,
@@ -1139,8 +1153,14 @@ bool TfrmMatListAll::NewStyle()
         setCurrentRow(pending);
         return false;
     }
+    // Edits of the row shown are saved first; a row without edits is left as it is.
+    m_mapper->submit();
     int row = currentRow();
-    if (row >= 0 && !cell(m_model, row, "MatID").isEmpty() && !SaveStyle())
+    const bool edited = row >= 0 && (m_model->isRowPending(row) || m_size->hasEditedRows() ||
+                                     m_color->hasEditedRows() || m_priceType->hasEditedRows() ||
+                                     m_returnRate->hasEditedRows() || m_returnRateP->hasEditedRows() ||
+                                     m_pictureChanged);
+    if (edited && !cell(m_model, row, "MatID").isEmpty() && !SaveStyle())
         return false;
     // The new style starts with the size set of the goods shown.
     QVariantMap size;

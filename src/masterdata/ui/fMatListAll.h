@@ -159,6 +159,7 @@ private:
     bool saveStyleRow(int row);
     void locateGoods(const QString& matId);
     void openColours(const SqlCondition& statement);
+    void markDetailColumns(DataGrid* grid);
     void fillNewStyleBuffers(const QVariantMap& size, const SqlCondition& colours, const SqlCondition& prices,
                              const SqlCondition& returnRates, const SqlCondition& providerReturnRates);
     StyleBuffers takeStyleBuffers() const;

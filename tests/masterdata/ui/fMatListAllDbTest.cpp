@@ -514,6 +514,13 @@ void typeInto(QLineEdit* box, const QString& text)
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, text);
+    leave(box);
+}
+
+void nameStyle(TfrmMatListAll& w, const QString& name)
+{
+    w.edtName->setEditText(name);
+    leave(w.edtName);
 }
 
 } // namespace
@@ -526,6 +533,7 @@ protected:
         if (IsSkipped())
             return;
         EnsureFixtureTables({FixtureTable("POList", {"MatID"})});
+        gLogin.HomeLocateId = "101";
         for (const auto& [id, name] : {std::pair{"01", "红"}, {"02", "蓝"}})
             ExecuteSQL("INSERT INTO Model1 (ModelID, Name) VALUES (?, ?)", {id, name});
     }
@@ -542,7 +550,7 @@ protected:
         w.popNew->trigger();
         ASSERT_EQ(w.currentRow(), w.NewStyleRow());
         typeInto(w.DBEditEh7, code);
-        w.edtName->setEditText("款名");
+        nameStyle(w, "款名");
         for (const QString& c : colours)
             tickColour(w, c, true);
         w.popSave->trigger();
@@ -605,7 +613,7 @@ TEST_F(StyleCommands, LeavingTheNewStyleKeepsItsBuffersAndYesSavesIt)
     w.popNew->trigger();
     const int added = w.currentRow();
     typeInto(w.DBEditEh7, "T1");
-    w.edtName->setEditText("款名");
+    nameStyle(w, "款名");
     tickColour(w, "02", true);
     msgs.answers = {IDNO};
     w.setCurrentRow(0);
