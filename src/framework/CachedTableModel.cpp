@@ -308,6 +308,14 @@ QVariant CachedTableModel::value(int row, const QString& field) const
     return c < 0 ? QVariant() : m_rows[row].values[c];
 }
 
+QVariant CachedTableModel::storedValue(int row, const QString& field) const
+{
+    const int c = fieldColumn(field);
+    if (row < 0 || row >= m_rows.size() || c < 0 || c >= m_rows[row].stored.size())
+        return {};
+    return m_rows[row].stored[c];
+}
+
 bool CachedTableModel::setValue(int row, const QString& field, const QVariant& v)
 {
     // A window may keep a computed column in step with its inputs; it is still never written.

@@ -112,6 +112,8 @@ public:
 
     int fieldColumn(const QString& field) const;
     QVariant value(int row, const QString& field) const;
+    // The value as last read or written; invalid for a new row.
+    QVariant storedValue(int row, const QString& field) const;
     bool setValue(int row, const QString& field, const QVariant& v);
     void setReadOnly(const QString& field, bool readOnly);
 

@@ -12,6 +12,7 @@
 #include "Rights.h"
 #include "SpreadsheetUi.h"
 #include "SqlError.h"
+#include "StyleSave.h"
 #include "ZStringGrid.h"
 #include "fBaseData.h"
 #include "fBaseList.h"
@@ -210,7 +211,7 @@ TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent)
     popExport->setText(QStringLiteral("导出到Excel"));
     connect(popExport, &QAction::triggered, this, [this] { btnExportClick(); });
     PopupMenu1->addSeparator();
-    popSave = add(QStringLiteral("保存"), QKeySequence(Qt::Key_F3), [this] { SaveStyle(); });
+    popSave = add(QStringLiteral("保存"), QKeySequence(Qt::Key_F3), [this] { SaveClick(); });
     popCopy = add(QStringLiteral("另存"), QKeySequence(Qt::Key_F4), [this] { CopyStyle(); });
     popCut = add(QStringLiteral("剪切"), QKeySequence(QStringLiteral("Ctrl+X")), [] {});
     popPaste = add(QStringLiteral("粘贴"), QKeySequence(QStringLiteral("Ctrl+V")), [] {});
@@ -255,6 +256,7 @@ TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent)
     connect(dbgrdData->view(), &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { pickInList(i.column()); });
     connect(m_model, &CachedTableModel::fieldChanged, this, [this](int row, const QString& f) { fieldChanged(row, f); });
+    connect(m_color, &CachedTableModel::fieldChanged, this, [this](int row, const QString& f) { colourChanged(row, f); });
     connect(edtSeriesID, &QLineEdit::textChanged, this,
             [this](const QString& t) { edtSeriesNM->setText(MatListAllData::SeriesName(t)); });
     connect(EdtDeptID, &QLineEdit::textChanged, this,
@@ -562,13 +564,20 @@ void TfrmMatListAll::currentChanged(const QModelIndex& current, const QModelInde
     if (current.row() == previous.row())
         return;
     // A new style not yet saved: offer the save; the move happens anyway.
-    if (previous.isValid() && previous.row() < m_model->rowCount() &&
-        m_model->value(previous.row(), QStringLiteral("MatID")).toString().trimmed().compare(
-            QLatin1String("NEW"), Qt::CaseInsensitive) == 0 &&
-        ShowMsgBox(QStringLiteral("此款号为新增款号,请保存后再进行其它款号的修改\r\r,确认保存吗?"),
-                   MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES &&
-        SaveStyle())
-        ShowMsgBox(QStringLiteral("保存成功!"), MB_OK | MB_ICONINFORMATION);
+    if (previous.isValid() && previous.row() < m_model->rowCount() && previous.row() == NewStyleRow()) {
+        m_mapper->submit(); // what was typed belongs to the style left
+        const QString target = m_model->value(current.row(), QStringLiteral("MatID")).toString();
+        if (ShowMsgBox(QStringLiteral("此款号为新增款号,请保存后再进行其它款号的修改\r\r,确认保存吗?"),
+                       MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES &&
+            saveStyleRow(previous.row())) {
+            ShowMsgBox(QStringLiteral("保存成功!"), MB_OK | MB_ICONINFORMATION);
+            // The list was read again: on to the row chosen.
+            locateGoods(target);
+            return;
+        }
+        // Its buffers wait for the user to come back.
+        m_newStyleBuffers = takeStyleBuffers();
+    }
     m_mapper->setCurrentIndex(current.row());
     RowWork();
 }
@@ -588,12 +597,13 @@ void TfrmMatListAll::RowWork()
     m_enteredCode = m_model->value(row, QStringLiteral("KCode")).toString().trimmed();
     const QString id = m_model->value(row, QStringLiteral("MatID")).toString().trimmed();
     // A pending new style keeps its detail rows in the buffers until it is saved.
-    if (!id.isEmpty() && id.compare(QLatin1String("NEW"), Qt::CaseInsensitive) != 0) {
+    if (row == NewStyleRow() && m_newStyleBuffers) {
+        restoreStyleBuffers(*m_newStyleBuffers);
+        m_newStyleBuffers.reset();
+    } else if (!id.isEmpty() && id.compare(QLatin1String("NEW"), Qt::CaseInsensitive) != 0) {
         const bool sized = MatListAllData::EnsureSizeRow(id);
         reopenDetail(grdSize, [&] { return sized && m_size->open(MatListAllData::SizeWhere(id)); });
-        reopenDetail(grdColor, [&] { return m_color->openStatement(MatListAllData::ColorStatement(id)); });
-        for (const QString& f : m_color->fieldNames())
-            m_color->setReadOnly(f, f.compare(QLatin1String("IsCheck"), Qt::CaseInsensitive) != 0);
+        openColours(MatListAllData::ColorStatement(id));
         reopenDetail(grdReturnRate, [&] { return m_returnRate->openStatement(MatListAllData::ReturnRateStatement(id)); });
         reopenDetail(grdReturnRateP, [&] {
             return m_returnRateP->openStatement(MatListAllData::ProviderReturnRateStatement(id));
@@ -611,6 +621,7 @@ void TfrmMatListAll::reopenDetail(DataGrid* grid, const std::function<bool()>& o
         widths << grid->columnWidth(c);
     if (!open())
         return;
+    markDetailColumns(grid);
     if (!grid->columns().isEmpty())
         grid->setColumns(grid->columns());
     if (!widths.isEmpty() && widths.size() == grid->model()->columnCount()) {
@@ -1042,4 +1053,286 @@ bool TfrmMatListAll::eventFilter(QObject* watched, QEvent* event)
             leaveShopBox();
     }
     return TfrmBaseTreeList::eventFilter(watched, event);
+}
+
+// --- Styles ---
+
+namespace {
+
+QString cell(const CachedTableModel* m, int row, const char* field)
+{
+    return m->value(row, QString::fromLatin1(field)).toString().trimmed();
+}
+
+QList<QVariantMap> rowsOf(const CachedTableModel* m)
+{
+    QList<QVariantMap> rows;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QVariantMap v;
+        for (const QString& f : m->fieldNames())
+            v.insert(f, m->value(r, f));
+        rows << v;
+    }
+    return rows;
+}
+
+} // namespace
+
+int TfrmMatListAll::NewStyleRow() const
+{
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (cell(m_model, r, "MatID").compare(StyleSave::kNewId, Qt::CaseInsensitive) == 0)
+            return r;
+    return -1;
+}
+
+void TfrmMatListAll::openColours(const SqlCondition& statement)
+{
+    reopenDetail(grdColor, [&] { return m_color->openStatement(statement); });
+}
+
+void TfrmMatListAll::markDetailColumns(DataGrid* grid)
+{
+    // Only the tick of a colour, the prices and the rates are edited.
+    const QList<QPair<DataGrid*, QStringList>> editable{
+        {grdColor, {QStringLiteral("IsCheck")}},
+        {grdPriceType, {QStringLiteral("Price"), QStringLiteral("Discount"), QStringLiteral("IsDiscount")}},
+        {grdReturnRate, {QStringLiteral("ReturnRate"), QStringLiteral("ExchRate")}},
+        {grdReturnRateP, {QStringLiteral("ReturnRate"), QStringLiteral("ExchRate")}}};
+    for (const auto& [g, fields] : editable)
+        if (g == grid)
+            if (auto* m = qobject_cast<CachedTableModel*>(grid->model()))
+                for (const QString& f : m->fieldNames())
+                    m->setReadOnly(f, !fields.contains(f, Qt::CaseInsensitive));
+}
+
+void TfrmMatListAll::fillNewStyleBuffers(const QVariantMap& size, const SqlCondition& colours,
+                                         const SqlCondition& prices, const SqlCondition& returnRates,
+                                         const SqlCondition& providerReturnRates)
+{
+    reopenDetail(grdSize, [&] {
+        if (!m_size->open(StyleSave::NoSizeRow()))
+            return false;
+        QVariantMap v = size;
+        v.insert(QStringLiteral("MatID"), StyleSave::kNewId);
+        m_size->appendRow(v);
+        return true;
+    });
+    openColours(colours);
+    reopenDetail(grdPriceType, [&] { return m_priceType->openStatement(prices); });
+    reopenDetail(grdReturnRate, [&] { return m_returnRate->openStatement(returnRates); });
+    reopenDetail(grdReturnRateP, [&] { return m_returnRateP->openStatement(providerReturnRates); });
+}
+
+TfrmMatListAll::StyleBuffers TfrmMatListAll::takeStyleBuffers() const
+{
+    return {rowsOf(m_size), rowsOf(m_color), rowsOf(m_priceType), rowsOf(m_returnRate), rowsOf(m_returnRateP)};
+}
+
+void TfrmMatListAll::restoreStyleBuffers(const StyleBuffers& b)
+{
+    fillNewStyleBuffers(b.size.value(0), StyleSave::NoRows(StyleSave::NewColourStatement(false)),
+                        StyleSave::NoRows(StyleSave::NewPriceTypeStatement()),
+                        StyleSave::NoRows(StyleSave::NewReturnRateStatement()),
+                        StyleSave::NoRows(StyleSave::NewProviderReturnRateStatement()));
+    const QList<QPair<CachedTableModel*, const QList<QVariantMap>*>> sets{
+        {m_color, &b.colours}, {m_priceType, &b.prices}, {m_returnRate, &b.returnRates},
+        {m_returnRateP, &b.providerReturnRates}};
+    for (const auto& [model, rows] : sets)
+        for (const QVariantMap& r : *rows)
+            model->appendRow(r);
+}
+
+bool TfrmMatListAll::NewStyle()
+{
+    if (!CheckButtonRight(QStringLiteral("新增")))
+        return false;
+    // One style is prepared at a time: go back to it.
+    const int pending = NewStyleRow();
+    if (pending >= 0 && pending != currentRow()) {
+        setCurrentRow(pending);
+        return false;
+    }
+    // Edits of the row shown are saved first; a row without edits is left as it is.
+    m_mapper->submit();
+    int row = currentRow();
+    const bool edited = row >= 0 && (m_model->isRowPending(row) || m_size->hasEditedRows() ||
+                                     m_color->hasEditedRows() || m_priceType->hasEditedRows() ||
+                                     m_returnRate->hasEditedRows() || m_returnRateP->hasEditedRows() ||
+                                     m_pictureChanged);
+    if (edited && !cell(m_model, row, "MatID").isEmpty() && !SaveStyle())
+        return false;
+    // The new style starts with the size set of the goods shown.
+    QVariantMap size;
+    if (m_size->rowCount() > 0)
+        for (const QString& f : m_size->fieldNames())
+            if (f.compare(QLatin1String("SizeIndex"), Qt::CaseInsensitive) == 0 ||
+                (f.startsWith(QLatin1String("Size"), Qt::CaseInsensitive) && f.mid(4).toInt() > 0 &&
+                 f.mid(4).toInt() <= gSettings.OptSizeWidth))
+                size.insert(f, m_size->value(0, f));
+    m_newStyleBuffers.reset();
+    row = m_model->appendRow(StyleSave::NewStyleRow(f_sCurID, gLogin.HomeLocateId));
+    dbgrdData->view()->setCurrentIndex(m_model->index(row, qMax(0, m_model->fieldColumn(QStringLiteral("KCode")))));
+    fillNewStyleBuffers(size, StyleSave::NewColourStatement(chkColor->isChecked()), StyleSave::NewPriceTypeStatement(),
+                        StyleSave::NewReturnRateStatement(), StyleSave::NewProviderReturnRateStatement());
+    pgeData->setCurrentWidget(tabBasic);
+    if (chkGrid->isChecked()) {
+        pgeData->setTabVisible(pgeData->indexOf(tabColor), true);
+        pgeData->setCurrentWidget(tabColor);
+        dbgrdData->view()->setFocus();
+    } else {
+        DBEditEh7->setFocus();
+    }
+    return true;
+}
+
+bool TfrmMatListAll::SaveStyle()
+{
+    return saveStyleRow(currentRow());
+}
+
+void TfrmMatListAll::SaveClick()
+{
+    if (CheckButtonRight(QStringLiteral("保存")) && SaveStyle())
+        ShowMsgBox(QStringLiteral("保存成功!"), MB_OK | MB_ICONINFORMATION);
+}
+
+bool TfrmMatListAll::saveStyleRow(int row)
+{
+    if (row < 0)
+        return false;
+    m_mapper->submit();
+    StyleSave::Request r;
+    r.row = row;
+    r.buffers = {m_color, m_size, m_priceType, m_returnRate, m_returnRateP};
+    r.selectedSeries = f_sCurID;
+    if (m_pictureChanged)
+        r.picture = m_pictureBytes;
+    r.barcodeRule = gSettings.OptBarCodeRule;
+    r.sizeWidth = gSettings.OptSizeWidth;
+    const StyleSave::Result saved = StyleSave::Save(*m_model, r);
+    if (!saved.ok)
+        return false;
+    m_pictureChanged = false;
+    m_newStyleBuffers.reset();
+    RefreshList();
+    locateGoods(saved.matId);
+    m_enteredCode = saved.styleCode;
+    return true;
+}
+
+void TfrmMatListAll::locateGoods(const QString& matId)
+{
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (cell(m_model, r, "MatID").compare(matId.trimmed(), Qt::CaseInsensitive) == 0) {
+            setCurrentRow(r);
+            return;
+        }
+}
+
+void TfrmMatListAll::CopyStyle()
+{
+    const int row = currentRow();
+    const QString source = row < 0 ? QString() : cell(m_model, row, "MatID");
+    if (StyleSave::IsUnsavedId(source)) {
+        ShowMsgBox(QStringLiteral("当前无有效记录或未存盘,不能根据其生成新记录."), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("确定根据当前记录生成新的货品档案吗？"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    QVariantMap values;
+    for (const QString& f : m_model->fieldNames())
+        if (f.compare(QLatin1String("MatID"), Qt::CaseInsensitive) != 0 &&
+            f.compare(QLatin1String("BarCode"), Qt::CaseInsensitive) != 0)
+            values.insert(f, m_model->value(row, f));
+    if (!NewStyle())
+        return;
+    const int copy = currentRow();
+    {
+        CachedTableModel::Suspend quiet(*m_model);
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            m_model->setValue(copy, it.key(), it.value());
+    }
+    m_mapper->setCurrentIndex(copy);
+    // The source's size set came with the new style; its colours, rates and prices too.
+    openColours(MatListAllData::ColorStatement(source));
+    reopenDetail(grdPriceType, [&] { return m_priceType->openStatement(MatListAllData::PriceTypeStatement(source)); });
+    reopenDetail(grdReturnRate, [&] { return m_returnRate->openStatement(MatListAllData::ReturnRateStatement(source)); });
+    reopenDetail(grdReturnRateP, [&] {
+        return m_returnRateP->openStatement(MatListAllData::ProviderReturnRateStatement(source));
+    });
+}
+
+void TfrmMatListAll::DeleteStyle()
+{
+    if (!CheckButtonRight(QStringLiteral("删除")))
+        return;
+    QWidget* focus = focusWidget();
+    if (focus && grdColor->isAncestorOf(focus)) {
+        deleteColour();
+        return;
+    }
+    for (DataGrid* g : {grdReturnRate, grdReturnRateP, grdBom})
+        if (focus && g->isAncestorOf(focus)) {
+            if (auto* m = qobject_cast<CachedTableModel*>(g->model()))
+                m->removeRowAt(g->view()->currentIndex().row());
+            return;
+        }
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const QString k = cell(m_model, row, "KCode");
+    if (row == NewStyleRow()) {
+        // Never saved: it only leaves the list.
+        m_newStyleBuffers.reset();
+        m_model->removeRowAt(row);
+        return;
+    }
+    if (!StyleSave::MayDeleteStyle(k))
+        return;
+    if (ShowMsgBox(QStringLiteral("确认删除款号") + k + QStringLiteral(" 吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    if (!StyleSave::DeleteStyle(k))
+        return;
+    m_model->forgetRow(row);
+    RefreshList();
+}
+
+void TfrmMatListAll::deleteColour()
+{
+    const int c = grdColor->view()->currentIndex().row();
+    const int row = currentRow();
+    if (c < 0 || row < 0)
+        return;
+    QString deleted;
+    switch (StyleSave::DeleteColour(cell(m_model, row, "KCode"), cell(m_color, c, "ColorID"),
+                                    cell(m_model, row, "MatID"), &deleted)) {
+    case StyleSave::ColourDelete::Refused:
+        return;
+    case StyleSave::ColourDelete::EntryOnly:
+        m_color->removeRowAt(c);
+        return;
+    case StyleSave::ColourDelete::GoodsDeleted:
+        m_color->removeRowAt(c);
+        // The goods row is gone; the other rows keep their edits.
+        for (int r = m_model->rowCount() - 1; r >= 0; --r)
+            if (cell(m_model, r, "MatID").compare(deleted, Qt::CaseInsensitive) == 0)
+                m_model->forgetRow(r);
+        return;
+    }
+}
+
+void TfrmMatListAll::colourChanged(int row, const QString& field)
+{
+    if (m_color->notificationsSuspended() || field.compare(QLatin1String("IsCheck"), Qt::CaseInsensitive) != 0)
+        return;
+    const QString tick = cell(m_color, row, "IsCheck");
+    if (!(tick == QLatin1String("0") || tick.isEmpty() || tick.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0))
+        return;
+    const int list = currentRow();
+    if (list < 0 ||
+        StyleSave::MayUntickColour(cell(m_model, list, "KCode"), cell(m_color, row, "ColorID"), cell(m_model, list, "MatID")))
+        return;
+    CachedTableModel::Suspend quiet(*m_color);
+    m_color->setValue(row, QStringLiteral("IsCheck"), QStringLiteral("1"));
 }

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <functional>
+#include <optional>
 
 class CachedTableModel;
 class DataGrid;
@@ -96,11 +97,19 @@ public:
     bool SavePictureAs(const QString& path);
     void ViewPicture();
 
-    // The style commands, added by the style saving code.
-    virtual void NewStyle() {}
-    virtual bool SaveStyle() { return false; }
-    virtual void DeleteStyle() {}
-    virtual void CopyStyle() {}
+    // The style commands: 新增 (Ctrl+N), 保存 (F3), 删除 (Ctrl+D), 另存 (F4).
+    // A new style is prepared in the window's buffers (MatID "NEW") until
+    // its save; false when nothing was added or saved.
+    virtual bool NewStyle();
+    // Saves the current row as a style with the detail buffers.
+    virtual bool SaveStyle();
+    // 保存: the right, the save, "保存成功!".
+    void SaveClick();
+    // By the focus: the current colour, a return-rate or recipe row, else the style.
+    virtual void DeleteStyle();
+    virtual void CopyStyle();
+    // The row of the style being prepared, -1 when none.
+    int NewStyleRow() const;
 
 protected:
     void FormCreate() override;
@@ -141,4 +150,21 @@ private:
     bool m_listReady = false;
     bool m_scrollWork = false;
     bool m_stretch = true;
+
+    // Styles: the save of a row, the new style's buffers, kept aside while
+    // the user is on another row, the colour guards.
+    struct StyleBuffers {
+        QList<QVariantMap> size, colours, prices, returnRates, providerReturnRates;
+    };
+    bool saveStyleRow(int row);
+    void locateGoods(const QString& matId);
+    void openColours(const SqlCondition& statement);
+    void markDetailColumns(DataGrid* grid);
+    void fillNewStyleBuffers(const QVariantMap& size, const SqlCondition& colours, const SqlCondition& prices,
+                             const SqlCondition& returnRates, const SqlCondition& providerReturnRates);
+    StyleBuffers takeStyleBuffers() const;
+    void restoreStyleBuffers(const StyleBuffers& b);
+    void deleteColour();
+    void colourChanged(int row, const QString& field);
+    std::optional<StyleBuffers> m_newStyleBuffers;
 };

@@ -442,8 +442,10 @@ TEST_F(GoodsReportWindow, LeavingANewStyleOffersTheSaveAndMovesOn)
         w.setCurrentRow(0);
         ASSERT_FALSE(msgs.messages.isEmpty());
         EXPECT_EQ(msgs.messages.first().text, "此款号为新增款号,请保存后再进行其它款号的修改\r\r,确认保存吗?");
-        // No save is wired yet: no success is told, and the row stays in the list.
-        EXPECT_EQ(msgs.messages.size(), 1);
+        // Yes runs the save, which refuses a style without code; the row stays in the list.
+        EXPECT_EQ(msgs.messages.size(), answer == IDYES ? 2 : 1);
+        if (answer == IDYES)
+            EXPECT_EQ(msgs.last(), "款号不能为空,请输入款号!");
         EXPECT_EQ(w.currentRow(), 0);
         EXPECT_EQ(w.listModel()->value(added, "MatID").toString(), "NEW");
         w.setCurrentRow(added);
@@ -484,5 +486,243 @@ TEST_F(GoodsReportWindow, ExportNeedsItsRightAndKeepsCodesAsText)
     ASSERT_GE(price, 0);
     EXPECT_EQ(t.cell(SheetFirstDataRow, code), QVariant("C300"));
     EXPECT_EQ(t.cell(SheetFirstDataRow, price).toDouble(), 200.0);
+    w.close();
+}
+
+namespace {
+
+const char* kStyleRights = "显示成本价,显示销售价,显示吊牌价,显示价格管理页面,新增,保存,删除,";
+
+int colourRow(const TfrmMatListAll& w, const QString& id)
+{
+    for (int r = 0; r < w.colorModel()->rowCount(); ++r)
+        if (w.colorModel()->value(r, "ColorID").toString() == id)
+            return r;
+    return -1;
+}
+
+// A tick set in the colour grid, as the user's click does.
+void tickColour(TfrmMatListAll& w, const QString& id, bool on)
+{
+    const int r = colourRow(w, id);
+    ASSERT_GE(r, 0) << qPrintable(id);
+    w.colorModel()->setData(w.colorModel()->index(r, w.colorModel()->fieldColumn("IsCheck")), on ? "1" : "0");
+}
+
+void typeInto(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    leave(box);
+}
+
+void nameStyle(TfrmMatListAll& w, const QString& name)
+{
+    w.edtName->setEditText(name);
+    leave(w.edtName);
+}
+
+} // namespace
+
+class StyleCommands : public GoodsReportWindow {
+protected:
+    void SetUp() override
+    {
+        GoodsReportWindow::SetUp();
+        if (IsSkipped())
+            return;
+        EnsureFixtureTables({FixtureTable("POList", {"MatID"})});
+        gLogin.HomeLocateId = "101";
+        for (const auto& [id, name] : {std::pair{"01", "红"}, {"02", "蓝"}})
+            ExecuteSQL("INSERT INTO Model1 (ModelID, Name) VALUES (?, ?)", {id, name});
+    }
+    int rowOf(const TfrmMatListAll& w, const QString& field, const QString& value) const
+    {
+        for (int r = 0; r < w.listModel()->rowCount(); ++r)
+            if (w.listModel()->value(r, field).toString() == value)
+                return r;
+        return -1;
+    }
+    // 新增, the style code and name typed, colours ticked, 保存.
+    void newStyle(TfrmMatListAll& w, const QString& code, const QStringList& colours)
+    {
+        w.popNew->trigger();
+        ASSERT_EQ(w.currentRow(), w.NewStyleRow());
+        typeInto(w.DBEditEh7, code);
+        nameStyle(w, "款名");
+        for (const QString& c : colours)
+            tickColour(w, c, true);
+        w.popSave->trigger();
+    }
+};
+
+TEST_F(StyleCommands, NewAndSaveMakeTheStyleWithItsColourRows)
+{
+    MsgRecorder msgs;
+    {
+        TfrmMatListAll w;
+        open(w, kAllRights);
+        const int rows = w.listModel()->rowCount();
+        w.popNew->trigger();
+        EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+        EXPECT_EQ(w.listModel()->rowCount(), rows);
+        w.close();
+    }
+    TfrmMatListAll w;
+    open(w, kStyleRights);
+    clickCategory(w, "12");
+    w.popNew->trigger();
+    const int added = w.currentRow();
+    ASSERT_EQ(added, w.NewStyleRow());
+    EXPECT_EQ(w.DBEditEh7->text(), "新增款号");
+    EXPECT_EQ(w.listModel()->value(added, "SeriesID").toString(), "12");
+    EXPECT_EQ(w.listModel()->value(added, "Name").toString(), "上装");
+    EXPECT_EQ(w.listModel()->value(added, "DeptID").toString(), "101");
+    // Every colour, unticked; the size set of the goods shown before.
+    ASSERT_EQ(w.colorModel()->rowCount(), 2);
+    EXPECT_EQ(w.colorModel()->value(0, "IsCheck").toString(), "0");
+    ASSERT_EQ(w.sizeModel()->rowCount(), 1);
+    EXPECT_EQ(w.sizeModel()->value(0, "MatID").toString(), "NEW");
+
+    msgs.clear();
+    w.popSave->trigger();
+    EXPECT_EQ(msgs.last(), "颜色组的颜色不能为空!");
+    typeInto(w.DBEditEh7, "S1");
+    tickColour(w, "01", true);
+    tickColour(w, "02", true);
+    w.popSave->trigger();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    // The list is read again and shows the key row of the saved style.
+    const QString key = w.listModel()->value(w.currentRow(), "MatID").toString();
+    EXPECT_NE(key, "NEW");
+    EXPECT_EQ(w.listModel()->value(w.currentRow(), "Code").toString(), "S101");
+    EXPECT_EQ(w.NewStyleRow(), -1);
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE KCode = 'S1' AND KeyMatID = ?", {key}), "2");
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMFColor WHERE MatID = ?", {key}), "2");
+    EXPECT_GE(rowOf(w, "Code", "S102"), 0);
+    w.close();
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE MatID = 'NEW'"), "0");
+}
+
+TEST_F(StyleCommands, LeavingTheNewStyleKeepsItsBuffersAndYesSavesIt)
+{
+    MsgRecorder msgs;
+    TfrmMatListAll w;
+    open(w, kStyleRights);
+    w.popNew->trigger();
+    const int added = w.currentRow();
+    typeInto(w.DBEditEh7, "T1");
+    nameStyle(w, "款名");
+    tickColour(w, "02", true);
+    msgs.answers = {IDNO};
+    w.setCurrentRow(0);
+    EXPECT_EQ(w.colorModel()->rowCount(), 0); // the goods of row 0 has no colours
+    // Back on the new style: its ticks are there again.
+    w.setCurrentRow(added);
+    ASSERT_EQ(w.colorModel()->rowCount(), 2);
+    EXPECT_EQ(w.colorModel()->value(colourRow(w, "02"), "IsCheck").toString(), "1");
+    // A second 新增 elsewhere goes back to the style being prepared.
+    msgs.answers = {IDNO};
+    w.setCurrentRow(1);
+    w.popNew->trigger();
+    EXPECT_EQ(w.currentRow(), added);
+    EXPECT_EQ(w.listModel()->rowCount(), added + 1);
+
+    const QString target = w.listModel()->value(2, "MatID").toString();
+    msgs.clear();
+    msgs.answers = {IDYES};
+    w.setCurrentRow(2);
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    EXPECT_EQ(w.listModel()->value(w.currentRow(), "MatID").toString(), target);
+    EXPECT_EQ(SQLFirstValue("SELECT Code FROM MMF WHERE KCode = 'T1'"), "T102");
+    w.close();
+}
+
+TEST_F(StyleCommands, ColourGuardsAndDeletes)
+{
+    MsgRecorder msgs;
+    TfrmMatListAll w;
+    open(w, kStyleRights);
+    newStyle(w, "U1", {"01", "02"});
+    ASSERT_EQ(msgs.last(), "保存成功!");
+    const QString key = w.listModel()->value(w.currentRow(), "MatID").toString();
+    const QString blue = SQLFirstValue("SELECT MatID FROM MMF WHERE Code = 'U102'");
+    ExecuteSQL("INSERT INTO POList (MatID) VALUES (?)", {blue});
+
+    // Unticking: the key colour and a used colour come back ticked.
+    struct Case {
+        const char* colour;
+        const char* message;
+    };
+    for (const Case& c : {Case{"01", "此颜色不能取消,只能双击修改成别的颜色!"},
+                          Case{"02", "此款号此颜色已经被使用,不能取消!"}}) {
+        tickColour(w, c.colour, false);
+        EXPECT_EQ(msgs.last(), c.message);
+        EXPECT_EQ(w.colorModel()->value(colourRow(w, c.colour), "IsCheck").toString(), "1") << c.colour;
+    }
+
+    // Ctrl+D in the colour grid deletes the colour; a used one is refused.
+    w.pgeData->setTabVisible(w.pgeData->indexOf(w.tabColor), true);
+    w.pgeData->setCurrentWidget(w.tabColor);
+    w.activateWindow();
+    w.grdColor->view()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grdColor->isAncestorOf(w.focusWidget()));
+    w.grdColor->view()->setCurrentIndex(w.colorModel()->index(colourRow(w, "02"), 0));
+    w.popDel->trigger();
+    EXPECT_EQ(msgs.last(), "此款号此颜色已经被使用,不能删除!");
+    ExecuteSQL("DELETE FROM POList");
+    w.popDel->trigger();
+    EXPECT_EQ(colourRow(w, "02"), -1);
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE MatID = ?", {blue}), "0");
+    EXPECT_EQ(rowOf(w, "MatID", blue), -1);
+    EXPECT_EQ(w.listModel()->value(w.currentRow(), "MatID").toString(), key);
+    w.close();
+}
+
+TEST_F(StyleCommands, DeleteAndCopyOfAStyle)
+{
+    MsgRecorder msgs;
+    TfrmMatListAll w;
+    open(w, kStyleRights);
+    newStyle(w, "V1", {"01"});
+    ASSERT_EQ(msgs.last(), "保存成功!");
+    const QString source = w.listModel()->value(w.currentRow(), "MatID").toString();
+
+    // 另存 of a new row is refused; of a saved style it prepares a copy.
+    w.popNew->trigger();
+    w.popCopy->trigger();
+    EXPECT_EQ(msgs.last(), "当前无有效记录或未存盘,不能根据其生成新记录.");
+    // Ctrl+D on the new row only takes it out of the list.
+    const int rows = w.listModel()->rowCount();
+    w.dbgrdData->view()->setFocus();
+    w.popDel->trigger();
+    EXPECT_EQ(w.listModel()->rowCount(), rows - 1);
+    EXPECT_EQ(w.NewStyleRow(), -1);
+
+    w.setCurrentRow(rowOf(w, "MatID", source));
+    msgs.answers = {IDYES};
+    w.popCopy->trigger();
+    EXPECT_EQ(msgs.messages.at(msgs.count() - 1).text, "确定根据当前记录生成新的货品档案吗？");
+    const int copy = w.currentRow();
+    ASSERT_EQ(copy, w.NewStyleRow());
+    EXPECT_EQ(w.listModel()->value(copy, "KCode").toString(), "V1");
+    EXPECT_EQ(w.colorModel()->value(colourRow(w, "01"), "IsCheck").toString(), "1");
+    typeInto(w.DBEditEh7, "V2");
+    w.popSave->trigger();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMFColor WHERE MatID = (SELECT MatID FROM MMF WHERE Code = 'V201')"),
+              "1");
+
+    // 删除 of the style: the question, then its rows go.
+    w.dbgrdData->view()->setFocus();
+    w.setCurrentRow(rowOf(w, "MatID", source));
+    msgs.answers = {IDYES};
+    w.popDel->trigger();
+    EXPECT_TRUE(msgs.anyStartsWith("确认删除款号V1 吗?"));
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE KCode = 'V1'"), "0");
+    EXPECT_EQ(rowOf(w, "MatID", source), -1);
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE KCode = 'V2'"), "1");
     w.close();
 }
