@@ -14,6 +14,7 @@
 
 class CachedTableModel;
 class DataGrid;
+class MatListAllPrint;
 class QCheckBox;
 class QComboBox;
 class QDataWidgetMapper;
@@ -95,6 +96,13 @@ public:
     void DeletePicture();
     bool SavePictureAs(const QString& path);
     void ViewPicture();
+
+    // The print menu, the label panels and the label queue fills.
+    MatListAllPrint* Printing;
+    bool FillLabelQueue();
+    bool FillTagQueue();
+    // The caption of size column sizeColumn for the current goods.
+    QString SizeCaption(int sizeColumn) const;
 
     // The style commands, added by the style saving code.
     virtual void NewStyle() {}
