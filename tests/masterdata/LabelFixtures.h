@@ -5,9 +5,11 @@
 
 #include "GoodsPickFixtures.h"
 #include "GoodsRules.h"
+#include "Money.h"
 #include "Report.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 // The key row "01" of style A100 (colour 红, "01") and its colour rows "02"
@@ -57,5 +59,14 @@ inline QStringList PdfPages(const RptReport& report)
     QProcess p;
     p.start("pdftotext", {"-layout", pdf, "-"});
     p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\f'), Qt::SkipEmptyParts);
+    // Wide letter spacing comes out as runs of blanks.
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "))
+        .split(QChar('\f'), Qt::SkipEmptyParts);
+}
+
+// The goods lists' title "货 品 档 案" (its letter spacing read back as blanks or not at all).
+inline bool HasGoodsListTitle(const QString& text)
+{
+    return QString(text).remove(QChar(' ')).contains(QStringLiteral("货品档案"));
 }

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QMenu>
+#include <QToolButton>
 
 using namespace GoodsLabels;
 

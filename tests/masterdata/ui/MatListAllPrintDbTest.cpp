@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(GoodsReportPrint, LabelsOfTheCurrentOrEveryListedGoods)
     w.Printing->mniTag->trigger();
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0].pages.size(), 1);
-    EXPECT_TRUE(printed[0].pages[0].contains("合 格"));
+    EXPECT_TRUE(QString(printed[0].pages[0]).remove(QChar(' ')).contains("合格"));
 }
 
 TEST_F(GoodsReportPrint, WithoutThePrintRightNothingPrints)
@@ -209,7 +210,7 @@ TEST_F(GoodsReportPrint, ListsByStyleAndByColour)
     ASSERT_EQ(printed.size(), 2);
     const QString byStyle = printed[0].pages.join(""), byColour = printed[1].pages.join("");
     for (const QString& text : {byStyle, byColour}) {
-        EXPECT_TRUE(text.contains("货 品 档 案"));
+        EXPECT_TRUE(HasGoodsListTitle(text));
         EXPECT_TRUE(text.contains("操作员："));
         EXPECT_TRUE(text.contains("1/1"));
     }
@@ -245,10 +246,10 @@ TEST_F(GoodsReportPrint, DesignedColourListTemplate)
     EXPECT_EQ(printed[0].title, "报表 - colours.kvr");
     EXPECT_TRUE(printed[0].pages.join("").contains("按颜色的货品清单"));
     EXPECT_EQ(printed[1].title, "报表 - ");
-    EXPECT_TRUE(printed[1].pages.join("").contains("货 品 档 案"));
+    EXPECT_TRUE(HasGoodsListTitle(printed[1].pages.join("")));
     // A slot naming no readable file leaves the built-in layout.
     WriteTemplatePath(kCaption, dir.filePath("gone.kvr"), GoodsReports::kColourSlot);
     w.Printing->mniColourList->trigger();
     ASSERT_EQ(printed.size(), 3);
-    EXPECT_TRUE(printed[2].pages.join("").contains("货 品 档 案"));
+    EXPECT_TRUE(HasGoodsListTitle(printed[2].pages.join("")));
 }

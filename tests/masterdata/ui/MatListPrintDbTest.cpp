@@ -4,6 +4,7 @@
 
 #include "../LabelFixtures.h"
 #include "CachedTableModel.h"
+#include "DataGrid.h"
 #include "GoodsPrinter.h"
 #include "GoodsReports.h"
 #include "LabelQtyPanel.h"
@@ -133,7 +134,8 @@ TEST_F(GoodsListPrint, LabelsAndList)
         EXPECT_TRUE(printed[0].pages[0].contains(QString::fromUtf8(text))) << text;
     EXPECT_EQ(printed[1].pages.size(), 3);
     const QString list = printed[2].pages.join("");
-    for (const char* text : {"货 品 档 案", "款号", "订货点", "A10001", "A10003", "操作员："})
+    EXPECT_TRUE(HasGoodsListTitle(list));
+    for (const char* text : {"款号", "订货点", "A10001", "A10003", "操作员："})
         EXPECT_TRUE(list.contains(QString::fromUtf8(text))) << text;
 }
 
