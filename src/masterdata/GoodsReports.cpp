@@ -9,20 +9,6 @@ namespace {
 
 constexpr int kLeft = 0x0001, kRight = 0x0002, kHCenter = 0x0004, kVCenter = 0x0080;
 
-RptObject text(const QString& name, const QString& value, const QRectF& rect, double size = 9, bool bold = false,
-               int alignment = kLeft | kVCenter)
-{
-    RptObject o;
-    o.kind = RptObjectKind::Text;
-    o.name = name;
-    o.text = value;
-    o.rect = rect;
-    o.font.pointSize = size;
-    o.font.bold = bold;
-    o.alignment = alignment;
-    return o;
-}
-
 RptBand band(RptBandType type, const QString& name, double height, const QString& dataset = {})
 {
     RptBand b;
@@ -45,19 +31,19 @@ RptTemplate goodsList(const QString& dataset, const QList<Column>& columns)
 {
     RptPage page;
     RptBand title = band(RptBandType::ReportTitle, QStringLiteral("Title"), 14);
-    title.objects << text(QStringLiteral("Title"), QStringLiteral("货 品 档 案"), {0, 0, 190, 12}, 18, true,
+    title.objects << RptTextObject(QStringLiteral("Title"), QStringLiteral("货 品 档 案"), {0, 0, 190, 12}, 18, true,
                           kHCenter | kVCenter);
     RptBand header = band(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
     RptBand rows = band(RptBandType::MasterData, QStringLiteral("Rows"), 6, dataset);
     double x = 0;
     int n = 1;
     for (const Column& c : columns) {
-        RptObject head = text(QStringLiteral("Title%1").arg(n), QString::fromUtf8(c.title), {x, 0, c.width, 7}, 9,
+        RptObject head = RptTextObject(QStringLiteral("Title%1").arg(n), QString::fromUtf8(c.title), {x, 0, c.width, 7}, 9,
                               true, kHCenter | kVCenter);
         head.frames = FrameAll;
         header.objects << head;
         const QString expr = c.number ? QStringLiteral("[%1|0]") : QStringLiteral("[%1]");
-        RptObject cell = text(QStringLiteral("Memo%1").arg(n), expr.arg(QString::fromLatin1(c.field)),
+        RptObject cell = RptTextObject(QStringLiteral("Memo%1").arg(n), expr.arg(QString::fromLatin1(c.field)),
                               {x, 0, c.width, 6}, 9, false, (c.number ? kRight : kLeft) | kVCenter);
         cell.frames = FrameAll;
         rows.objects << cell;
@@ -65,9 +51,9 @@ RptTemplate goodsList(const QString& dataset, const QList<Column>& columns)
         ++n;
     }
     RptBand footer = band(RptBandType::PageFooter, QStringLiteral("Footer"), 8);
-    footer.objects << text(QStringLiteral("PageNo"), QStringLiteral("[PAGE#]/[TOTALPAGES]"), {0, 1, 40, 6})
-                   << text(QStringLiteral("Operator"), QStringLiteral("操作员："), {70, 1, 50, 6})
-                   << text(QStringLiteral("PrintDate"), QStringLiteral("打印日期：[DATE]"), {130, 1, 60, 6}, 9, false,
+    footer.objects << RptTextObject(QStringLiteral("PageNo"), QStringLiteral("[PAGE#]/[TOTALPAGES]"), {0, 1, 40, 6})
+                   << RptTextObject(QStringLiteral("Operator"), QStringLiteral("操作员："), {70, 1, 50, 6})
+                   << RptTextObject(QStringLiteral("PrintDate"), QStringLiteral("打印日期：[DATE]"), {130, 1, 60, 6}, 9, false,
                            kRight | kVCenter);
     page.bands << title << header << rows << footer;
     RptTemplate t;
@@ -109,7 +95,7 @@ RptTemplate label(const QString& dataset, const QString& barcode, const QList<QP
                   const QString& price)
 {
     QList<RptObject> objects;
-    objects << text(QStringLiteral("Name"), QStringLiteral("[Name]"), {0, 0, 56, 5}, 9, true);
+    objects << RptTextObject(QStringLiteral("Name"), QStringLiteral("[Name]"), {0, 0, 56, 5}, 9, true);
     RptObject bar;
     bar.kind = RptObjectKind::Barcode;
     bar.name = QStringLiteral("BarCode");
@@ -119,10 +105,10 @@ RptTemplate label(const QString& dataset, const QString& barcode, const QList<QP
     double y = 15.5;
     int n = 1;
     for (const auto& [caption, value] : lines) {
-        objects << text(QStringLiteral("Line%1").arg(n++), caption + value, {0, y, 56, 3.6}, 8);
+        objects << RptTextObject(QStringLiteral("Line%1").arg(n++), caption + value, {0, y, 56, 3.6}, 8);
         y += 3.6;
     }
-    objects << text(QStringLiteral("Price"), QStringLiteral("￥") + price, {0, y, 56, 5}, 10, true);
+    objects << RptTextObject(QStringLiteral("Price"), QStringLiteral("￥") + price, {0, y, 56, 5}, 10, true);
     return onePerPage(QStringLiteral("条码"), dataset, 60, 40, objects);
 }
 
@@ -167,7 +153,7 @@ RptTemplate Tag(const QString& dataset)
     int n = 1;
     for (const auto& [line, size] : lines) {
         const double h = size > 10 ? 12 : 6;
-        objects << text(QStringLiteral("Tag%1").arg(n++), line, {0, y, 46, h}, size, size > 10, kHCenter | kVCenter);
+        objects << RptTextObject(QStringLiteral("Tag%1").arg(n++), line, {0, y, 46, h}, size, size > 10, kHCenter | kVCenter);
         y += h + 2;
     }
     return onePerPage(QStringLiteral("吊牌"), dataset, 50, 90, objects);

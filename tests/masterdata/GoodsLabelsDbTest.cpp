@@ -8,28 +8,11 @@
 #include "MatListAllData.h"
 #include "MsgRecorder.h"
 #include "ReportDataset.h"
-#include "TestUser.h"
 
 using namespace GoodsLabels;
 
-class GoodsLabelQueue : public LoggedInDbTest {
+class GoodsLabelQueue : public LabelStyleTest {
 protected:
-    void SetUp() override
-    {
-        LoggedInDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        EnsureGoodsPickTables();
-        AddLabelStyle();
-        m_rule = gSettings.OptSizeRule;
-        m_barcodeRule = gSettings.OptBarCodeRule;
-    }
-    void TearDown() override
-    {
-        gSettings.OptSizeRule = m_rule;
-        gSettings.OptBarCodeRule = m_barcodeRule;
-        LoggedInDbTest::TearDown();
-    }
     static LabelGoods goods(const QString& matId)
     {
         CachedTableModel list(QStringLiteral("MMF"), QStringLiteral("MatID"), MatListAllData::Columns());
@@ -45,7 +28,6 @@ protected:
         r.sizeTo = to;
         return r;
     }
-    QString m_rule, m_barcodeRule;
 };
 
 // Sizes by caption or by number, and without sizes the goods' size text.

@@ -7,6 +7,7 @@
 #include "GoodsRules.h"
 #include "Money.h"
 #include "Report.h"
+#include "TestUser.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -70,3 +71,27 @@ inline bool HasGoodsListTitle(const QString& text)
 {
     return QString(text).remove(QChar(' ')).contains(QStringLiteral("货品档案"));
 }
+
+// A logged-in user and the style of AddLabelStyle; the size and barcode
+// rules a test sets are put back.
+class LabelStyleTest : public LoggedInDbTest {
+protected:
+    void SetUp() override
+    {
+        LoggedInDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        EnsureGoodsPickTables();
+        AddLabelStyle();
+        m_rules = {gSettings.OptSizeRule, gSettings.OptBarCodeRule};
+    }
+    void TearDown() override
+    {
+        gSettings.OptSizeRule = m_rules.value(0);
+        gSettings.OptBarCodeRule = m_rules.value(1);
+        LoggedInDbTest::TearDown();
+    }
+
+private:
+    QStringList m_rules;
+};

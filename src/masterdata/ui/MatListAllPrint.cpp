@@ -80,6 +80,14 @@ MatListAllPrint::MatListAllPrint(TfrmMatListAll* window)
         });
     });
 
+    // Ctrl+P, key only, fills the size boxes again.
+    for (QAction* a : w->PopupMenu1->actions())
+        if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+P"))) {
+            w->popPrint = a;
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, [this] { FillSizeBoxes(); });
+            w->PopupMenu1->removeAction(a);
+        }
     connect(w->popLabelBatch, &QAction::triggered, this, [this] { OpenLabelBatch(); });
     connect(w->popTag, &QAction::triggered, this, [this] { PrintTag(); });
 }

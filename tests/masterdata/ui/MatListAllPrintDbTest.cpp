@@ -3,14 +3,12 @@
 // their refusals and choices, the lists by style and by colour, the rights
 // and the template slots.
 
-#include "../LabelFixtures.h"
 #include "CachedTableModel.h"
-#include "GoodsPrinter.h"
+#include "GoodsPrintFixtures.h"
 #include "GoodsReports.h"
 #include "LabelQtyPanel.h"
 #include "MatListAllPrint.h"
 #include "MsgRecorder.h"
-#include "TestUser.h"
 #include "fMatListAll.h"
 #include "fRptDesigner.h"
 
@@ -27,51 +25,18 @@
 
 namespace {
 
-struct Printed {
-    QStringList pages;
-    bool preview;
-    QString title;
-};
-
 const QString kCaption = QStringLiteral("货品档案例表");
 
 } // namespace
 
-class GoodsReportPrint : public LoggedInDbTest {
+class GoodsReportPrint : public GoodsPrintTest {
 protected:
-    void SetUp() override
-    {
-        LoggedInDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        EnsureGoodsPickTables();
-        AddLabelStyle();
-        AddStock("01", "101", 2);
-        m_rules = {gSettings.OptSizeRule, gSettings.OptBarCodeRule};
-        GoodsPrinter::Output = [this](const RptReport& r, bool preview) {
-            printed << Printed{PdfPages(r), preview, r.title};
-        };
-    }
     void TearDown() override
     {
-        GoodsPrinter::Output = nullptr;
-        gSettings.OptSizeRule = m_rules.value(0);
-        gSettings.OptBarCodeRule = m_rules.value(1);
         for (const QString& suffix : {QString(), GoodsReports::kColourSlot})
             WriteTemplatePath(kCaption, QString(), suffix);
-        LoggedInDbTest::TearDown();
+        GoodsPrintTest::TearDown();
     }
-    void open(TfrmMatListAll& w, const QString& rights = QStringLiteral("打印,设置,"))
-    {
-        w.RightsText = rights;
-        w.FunctionId = "MMF";
-        w.CheckRights = true;
-        w.Create();
-        w.show();
-        QApplication::processEvents();
-    }
-    QList<Printed> printed;
-    QStringList m_rules;
 };
 
 TEST_F(GoodsReportPrint, LabelsOfTheCurrentOrEveryListedGoods)
@@ -130,6 +95,15 @@ TEST_F(GoodsReportPrint, BarcodeBatchPanel)
     ASSERT_EQ(p->edtSizeBegin->count(), 3);
     EXPECT_EQ(p->edtSizeEnd->itemText(2), "3:M|38");
     EXPECT_TRUE(p->chkSize->isChecked());
+    // Ctrl+P fills the boxes from the current goods.
+    ExecuteSQL("DELETE FROM mmfsize WHERE MatID = '02'");
+    w.setCurrentRow(1);
+    ASSERT_NE(w.popPrint, nullptr);
+    w.popPrint->trigger();
+    EXPECT_EQ(p->edtSizeBegin->count(), 0);
+    w.setCurrentRow(0);
+    w.popPrint->trigger();
+    EXPECT_EQ(p->edtSizeBegin->count(), 3);
 
     struct Step {
         const char* qty;

@@ -2,15 +2,13 @@
 // label run through its quantity panel, labels of the current or every listed
 // goods, the goods list, the rights and the label template's slot.
 
-#include "../LabelFixtures.h"
 #include "CachedTableModel.h"
 #include "DataGrid.h"
-#include "GoodsPrinter.h"
+#include "GoodsPrintFixtures.h"
 #include "GoodsReports.h"
 #include "LabelQtyPanel.h"
 #include "MatListPrint.h"
 #include "MsgRecorder.h"
-#include "TestUser.h"
 #include "fMatList.h"
 
 #include <QAction>
@@ -19,53 +17,23 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
-namespace {
-
-struct Printed {
-    QStringList pages;
-    bool preview;
-    QString title;
-};
-
-} // namespace
-
-class GoodsListPrint : public LoggedInDbTest {
+class GoodsListPrint : public GoodsPrintTest {
 protected:
     void SetUp() override
     {
-        LoggedInDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        EnsureGoodsPickTables();
-        AddLabelStyle();
-        ExecuteSQL("UPDATE MMF SET Name = ? WHERE MatID = '03'", {QStringLiteral("O'Neil 衬衫")});
-        AddStock("01", "101", 2);
-        GoodsPrinter::Output = [this](const RptReport& r, bool preview) {
-            printed << Printed{PdfPages(r), preview, r.title};
-        };
-    }
-    void TearDown() override
-    {
-        GoodsPrinter::Output = nullptr;
-        LoggedInDbTest::TearDown();
-    }
-    void open(TfrmMatList& w, const QString& rights = QStringLiteral("打印,设置,"))
-    {
-        w.RightsText = rights;
-        w.FunctionId = "MMF";
-        w.CheckRights = true;
-        w.Create();
-        w.show();
-        QApplication::processEvents();
+        GoodsPrintTest::SetUp();
+        if (!IsSkipped())
+            ExecuteSQL("UPDATE MMF SET Name = ? WHERE MatID = '03'", {QStringLiteral("O'Neil 衬衫")});
     }
     static void selectRow(TfrmMatList& w, int row)
     {
         w.DBGrdData->view()->setCurrentIndex(w.listModel()->index(row, 1));
     }
-    QList<Printed> printed;
 };
 
 TEST_F(GoodsListPrint, LabelRunThroughTheQueue)
@@ -82,7 +50,8 @@ TEST_F(GoodsListPrint, LabelRunThroughTheQueue)
     EXPECT_EQ(p->edtQty->currentText(), "");  // no stock
     EXPECT_TRUE(p->rbnPreview->isChecked());
     MsgRecorder msgs;
-    p->btnOK->click();
+    // Enter in the box confirms.
+    QTest::keyClick(p->edtQty->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(msgs.last(), "条码打印数量不能为空!");
     EXPECT_TRUE(p->isVisible());
     EXPECT_TRUE(printed.isEmpty());
