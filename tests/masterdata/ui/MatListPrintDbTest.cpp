@@ -9,6 +9,7 @@
 #include "LabelQtyPanel.h"
 #include "MatListPrint.h"
 #include "MsgRecorder.h"
+#include "PageSettings.h"
 #include "fMatList.h"
 
 #include <QAction>
@@ -122,4 +123,23 @@ TEST_F(GoodsListPrint, RightsOfPrintsAndDesigns)
     for (const MsgBoxRequest& m : msgs.messages)
         EXPECT_EQ(m.text, "你无此按钮的权限!");
     EXPECT_TRUE(printed.isEmpty());
+}
+
+// Printed at once on a workstation without printer: told, the queue kept.
+TEST_F(GoodsListPrint, DirectPrintWithoutPrinterIsTold)
+{
+    GoodsPrinter::Output = nullptr;
+    const PrinterCatalogue previous = SetPrinterCatalogue([] { return QList<PrinterDesc>{}; });
+    TfrmMatList w;
+    open(w);
+    selectRow(w, 0);
+    w.popLabelBatch->trigger();
+    LabelQtyPanel* p = w.Printing->PanelQty;
+    p->rbnDirect->setChecked(true);
+    MsgRecorder msgs;
+    p->btnOK->click();
+    SetPrinterCatalogue(previous);
+    EXPECT_EQ(msgs.last(), "本系统未安装打印机，请先行安装!");
+    EXPECT_EQ(QueueRows().size(), 2);
+    EXPECT_FALSE(p->isVisible());
 }
