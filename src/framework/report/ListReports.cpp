@@ -18,13 +18,8 @@ QRectF pxRect(double left, double top, double width, double height)
 RptObject textObject(const QString& name, const QString& text, const QRectF& rect, const RptFont& font,
                      int alignment)
 {
-    RptObject o;
-    o.kind = RptObjectKind::Text;
-    o.name = name;
-    o.text = text;
-    o.rect = rect;
+    RptObject o = RptTextObject(name, text, rect, font.pointSize, font.bold, alignment);
     o.font = font;
-    o.alignment = alignment;
     return o;
 }
 

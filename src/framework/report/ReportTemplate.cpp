@@ -119,6 +119,20 @@ bool RptBandTypeFromName(const QString& name, RptBandType& type)
 
 QString RptObjectKindName(RptObjectKind kind) { return kindNames.value(int(kind)); }
 
+RptObject RptTextObject(const QString& name, const QString& text, const QRectF& rect, double pointSize, bool bold,
+                        int alignment)
+{
+    RptObject o;
+    o.kind = RptObjectKind::Text;
+    o.name = name;
+    o.text = text;
+    o.rect = rect;
+    o.font.pointSize = pointSize;
+    o.font.bold = bold;
+    o.alignment = alignment;
+    return o;
+}
+
 RptObject* RptTemplate::findObject(const QString& name)
 {
     return const_cast<RptObject*>(std::as_const(*this).findObject(name));

@@ -92,6 +92,9 @@ struct RptTemplate {
 QString RptBandTypeName(RptBandType type);
 bool RptBandTypeFromName(const QString& name, RptBandType& type);
 QString RptObjectKindName(RptObjectKind kind);
+// A text object of a built-in layout: the default font at pointSize.
+RptObject RptTextObject(const QString& name, const QString& text, const QRectF& rect, double pointSize = 9,
+                        bool bold = false, int alignment = 0x0001 | 0x0080);
 
 // File format. Load returns false (and a reason) on a missing or damaged file.
 QByteArray RptTemplateToJson(const RptTemplate& t);

@@ -7,6 +7,7 @@
 #include "GoodsListGrid.h"
 #include "GridLayout.h"
 #include "MatListData.h"
+#include "MatListPrint.h"
 #include "MsgBox.h"
 #include "Rights.h"
 #include "SpreadsheetUi.h"
@@ -97,9 +98,6 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("另存为"));
     btnFormSet = addToolButton(QStringLiteral("btnFormSet"), QStringLiteral("格式"));
     SpeedButton2 = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("导入"));
-    // Printing is added with its window.
-    for (QToolButton* b : {btnPrint})
-        b->setEnabled(false);
     btnDel->setEnabled(true);
 
     m_model = MatListData::NewListModel(this);
@@ -128,6 +126,7 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     sl->addWidget(chkShowPic);
     chkSingle = new QCheckBox(QStringLiteral("单个打印"), search);
     chkSingle->setObjectName(QStringLiteral("chkSingle"));
+    chkSingle->setChecked(true);
     sl->addWidget(chkSingle);
     sl->addStretch(1);
     panel->insertWidget(0, search);
@@ -180,9 +179,8 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     popCheckNone = add(QStringLiteral("全部取消"), {}, [this] { CheckAllClick(false); });
     popRecalcCost = add(QStringLiteral("重新计算成本"), {}, [this] { RecalcCostClick(); });
     popClose = add(QStringLiteral("返回"), QKeySequence(QStringLiteral("Ctrl+Q")), [this] { close(); });
-    // The stocktaking terminal and the labels land with their windows.
-    for (QAction* a : {popCKMachine, popLabel, popLabelBatch})
-        a->setEnabled(false);
+    // The stocktaking terminal lands with its window.
+    popCKMachine->setEnabled(false);
     popNew->setEnabled(true);
     popDel->setEnabled(true);
     AttachPopup(PopupMenu1, DBGrdData->view());
@@ -250,6 +248,17 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     MatImage->installEventFilter(this);
 
     buildPanels();
+    Printing = new MatListPrint(this);
+}
+
+void TfrmMatList::btnPrintClick()
+{
+    Printing->btnPrintClick();
+}
+
+bool TfrmMatList::FillLabelQueue()
+{
+    return Printing->FillLabelQueue();
 }
 
 void TfrmMatList::showPanel(QFrame* panel)

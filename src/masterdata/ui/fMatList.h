@@ -17,6 +17,7 @@
 
 class CachedTableModel;
 class DataGrid;
+class MatListPrint;
 class QCheckBox;
 class QComboBox;
 class QDataWidgetMapper;
@@ -104,6 +105,11 @@ public:
     void btnMergeClick();
     void SeriesMaintenanceClick();
     SheetResult ExportToExcel();
+
+    // The print menu, the label run panel and its label queue fill.
+    MatListPrint* Printing;
+    void btnPrintClick() override;
+    bool FillLabelQueue();
 
     // Saves every pending row with the pack units, the picture and the ticks;
     // false (told) keeps the window open when closing.

@@ -7,6 +7,7 @@
 #include "GoodsListGrid.h"
 #include "GridLayout.h"
 #include "MatListAllData.h"
+#include "MatListAllPrint.h"
 #include "MsgBox.h"
 #include "Registry.h"
 #include "Rights.h"
@@ -233,8 +234,7 @@ TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent)
     tvwData->setToolTip(QStringLiteral("右击鼠标可进入货品分类维护"));
 
     PrintMenu = new QMenu(this);
-    for (const char* item : {"货品清单打印", "条码打印", "吊牌打印"})
-        PrintMenu->addAction(QString::fromUtf8(item));
+    Printing = new MatListAllPrint(this);
 
     connect(btnRefresh, &QToolButton::clicked, this, [this] { btnRefreshClick(); });
     connect(btnFormSet, &QToolButton::clicked, this, [this] { btnFormSetClick(); });
@@ -865,6 +865,21 @@ void TfrmMatListAll::btnPrintClick()
     if (!CheckButtonRight(btnPrint))
         return;
     PrintMenu->popup(btnPrint->mapToGlobal(QPoint(0, btnPrint->height())));
+}
+
+bool TfrmMatListAll::FillLabelQueue()
+{
+    return Printing->FillLabelQueue();
+}
+
+bool TfrmMatListAll::FillTagQueue()
+{
+    return Printing->FillTagQueue();
+}
+
+QString TfrmMatListAll::SizeCaption(int sizeColumn) const
+{
+    return Printing->SizeCaption(sizeColumn);
 }
 
 void TfrmMatListAll::SeriesMaintenanceClick()

@@ -15,6 +15,7 @@
 
 class CachedTableModel;
 class DataGrid;
+class MatListAllPrint;
 class QCheckBox;
 class QComboBox;
 class QDataWidgetMapper;
@@ -110,6 +111,13 @@ public:
     virtual void CopyStyle();
     // The row of the style being prepared, -1 when none.
     int NewStyleRow() const;
+
+    // The print menu, the label panels and the label queue fills.
+    MatListAllPrint* Printing;
+    bool FillLabelQueue();
+    bool FillTagQueue();
+    // The caption of size column sizeColumn for the current goods.
+    QString SizeCaption(int sizeColumn) const;
 
 protected:
     void FormCreate() override;

@@ -8,18 +8,6 @@ namespace {
 
 const QString kDataset = QStringLiteral("Query1");
 
-RptObject text(const QString& name, const QString& value, const QRectF& rect, double size, bool bold = false)
-{
-    RptObject o;
-    o.kind = RptObjectKind::Text;
-    o.name = name;
-    o.text = value;
-    o.rect = rect;
-    o.font.pointSize = size;
-    o.font.bold = bold;
-    return o;
-}
-
 } // namespace
 
 TfrmProvEnvRpt::TfrmProvEnvRpt() : Report(BuiltInTemplate())
@@ -40,13 +28,13 @@ RptTemplate TfrmProvEnvRpt::BuiltInTemplate()
     band.name = QStringLiteral("Envelope");
     band.dataset = kDataset;
     band.height = page.height - page.topMargin - page.bottomMargin;
-    band.objects << text(QStringLiteral("Zip"), QStringLiteral("[Zip]"), {4, 4, 60, 10}, 16, true)
-                 << text(QStringLiteral("Address"), QStringLiteral("[Address]"), {20, 24, 160, 10}, 12)
-                 << text(QStringLiteral("Name"), QStringLiteral("[Name]"), {30, 50, 140, 14}, 18, true)
-                 << text(QStringLiteral("LinkNM"), QStringLiteral("[LinkNM]"), {30, 66, 140, 10}, 14)
-                 << text(QStringLiteral("CompanyName"), QString(), {80, 92, 105, 8}, 10)
-                 << text(QStringLiteral("CompanyAddress"), QString(), {80, 100, 105, 8}, 10)
-                 << text(QStringLiteral("CompanyZip"), QString(), {80, 108, 105, 8}, 10);
+    band.objects << RptTextObject(QStringLiteral("Zip"), QStringLiteral("[Zip]"), {4, 4, 60, 10}, 16, true)
+                 << RptTextObject(QStringLiteral("Address"), QStringLiteral("[Address]"), {20, 24, 160, 10}, 12)
+                 << RptTextObject(QStringLiteral("Name"), QStringLiteral("[Name]"), {30, 50, 140, 14}, 18, true)
+                 << RptTextObject(QStringLiteral("LinkNM"), QStringLiteral("[LinkNM]"), {30, 66, 140, 10}, 14)
+                 << RptTextObject(QStringLiteral("CompanyName"), QString(), {80, 92, 105, 8}, 10)
+                 << RptTextObject(QStringLiteral("CompanyAddress"), QString(), {80, 100, 105, 8}, 10)
+                 << RptTextObject(QStringLiteral("CompanyZip"), QString(), {80, 108, 105, 8}, 10);
     page.bands << band;
     RptTemplate t;
     t.title = Caption();

@@ -1,0 +1,52 @@
+#include "GoodsPrinter.h"
+
+#include "MsgBox.h"
+#include "PageSettings.h"
+#include "fBase.h"
+#include "fRptDesigner.h"
+#include "fRptPreview.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+GoodsPrinter::GoodsPrinter(TFormBase* window, QWidget* list, QString titlePrefix)
+    : m_window(window), m_list(list), m_prefix(std::move(titlePrefix))
+{
+}
+
+bool GoodsPrinter::MayPrint() const
+{
+    return m_window->CheckButtonRight(QStringLiteral("打印"));
+}
+
+bool GoodsPrinter::MayDesign() const
+{
+    return m_window->CheckButtonRight(QStringLiteral("设置"));
+}
+
+void GoodsPrinter::Print(RptReport& report, const QString& suffix, bool preview) const
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    LoadSlotTemplate(report, m_window->windowTitle(), suffix);
+    report.title = m_prefix + QFileInfo(report.fileName()).fileName();
+    QApplication::restoreOverrideCursor();
+    // The list stays as it is while its rows print.
+    m_list->setEnabled(false);
+    if (Output) {
+        Output(report, preview);
+    } else if (preview) {
+        RptShowPreview(report, m_window);
+    } else if (CheckPrinterInstalled() && !RptPrintDirect(report)) {
+        ShowMsgBox(QStringLiteral("打印机拒绝了打印任务!"), MB_OK | MB_ICONERROR, QStringLiteral("打印出错"));
+    }
+    m_list->setEnabled(true);
+}
+
+void GoodsPrinter::Design(RptReport& report, const QString& suffix) const
+{
+    const QString caption = m_window->windowTitle();
+    LoadSlotTemplate(report, caption, suffix);
+    const QString file = RptDesign(report, m_window);
+    if (!file.isEmpty())
+        WriteTemplatePath(caption, file, suffix);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A print or template design of a goods window: the template slot of the
+// window's caption plus a suffix, the wait cursor, the preview title, the
+// list held still while the preview shows, and preview or print at once.
+
+#include "Report.h"
+
+#include <functional>
+
+class TFormBase;
+class QWidget;
+
+class GoodsPrinter {
+public:
+    // titlePrefix heads the preview title ("报表 - " + the template's file name).
+    GoodsPrinter(TFormBase* window, QWidget* list, QString titlePrefix);
+
+    // The rights words of the prints and of the template designs; a refusal
+    // shows "你无此按钮的权限!".
+    bool MayPrint() const;
+    bool MayDesign() const;
+    // Loads the slot's template into report (the built-in layout stays
+    // without a readable one), then previews or prints it.
+    void Print(RptReport& report, const QString& suffix, bool preview = true) const;
+    // Opens the designer on the slot's template; a saved file becomes the
+    // slot's template.
+    void Design(RptReport& report, const QString& suffix) const;
+
+    // Where a print goes in place of the preview or the printer (tests).
+    static inline std::function<void(const RptReport& report, bool preview)> Output;
+
+private:
+    TFormBase* m_window;
+    QWidget* m_list;
+    QString m_prefix;
+};
