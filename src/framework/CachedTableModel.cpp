@@ -346,15 +346,49 @@ int CachedTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant CachedTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
-    return m_rows[index.row()].values[index.column()];
+    const QVariant& v = m_rows[index.row()].values[index.column()];
+    if (isTickColumn(index.column())) {
+        if (role == Qt::CheckStateRole)
+            return IsTicked(v) ? Qt::Checked : Qt::Unchecked;
+        return role == Qt::EditRole ? v : QVariant();
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    return v;
+}
+
+void CachedTableModel::setTickField(const QString& field, bool tick)
+{
+    if (tick)
+        m_tickFields.insert(field.toLower());
+    else
+        m_tickFields.remove(field.toLower());
+}
+
+bool CachedTableModel::IsTicked(const QVariant& v)
+{
+    const QString t = v.toString().trimmed();
+    bool isNumber = false;
+    const int n = t.toInt(&isNumber);
+    return isNumber ? n != 0 : t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+bool CachedTableModel::isTickColumn(int column) const
+{
+    return !m_tickFields.isEmpty() && column >= 0 && column < m_columns.size() &&
+           m_tickFields.contains(m_columns[column].toLower());
 }
 
 bool CachedTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     // Views and mappers submit computed columns too: those are read, never set there.
-    if (!index.isValid() || role != Qt::EditRole || index.column() >= m_columns.size())
+    if (!index.isValid() || index.column() >= m_columns.size())
+        return false;
+    if (role == Qt::CheckStateRole && isTickColumn(index.column()) && !m_readOnly.contains(index.column()))
+        return assign(index, value.toInt() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
+    if (role != Qt::EditRole)
         return false;
     return assign(index, value);
 }
@@ -366,7 +400,7 @@ bool CachedTableModel::assign(const QModelIndex& index, const QVariant& value)
         return true;
     r.values[index.column()] = value;
     r.dirty = true;
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
     if (m_suspended == 0)
         emit fieldChanged(index.row(), headerData(index.column(), Qt::Horizontal, Qt::UserRole).toString());
     return true;
@@ -378,7 +412,7 @@ Qt::ItemFlags CachedTableModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!m_readOnly.contains(index.column()) && index.column() < m_columns.size())
-        f |= Qt::ItemIsEditable;
+        f |= isTickColumn(index.column()) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return f;
 }
 

@@ -116,6 +116,11 @@ public:
     QVariant storedValue(int row, const QString& field) const;
     bool setValue(int row, const QString& field, const QVariant& v);
     void setReadOnly(const QString& field, bool readOnly);
+    // A tick field shows and edits as a check box; the stored value stays 1 or 0.
+    // It holds across reopens.
+    void setTickField(const QString& field, bool tick = true);
+    // 1, any other non-zero number and "true" are ticked.
+    static bool IsTicked(const QVariant& v);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -149,6 +154,8 @@ private:
     QList<Row> m_rows;
     QList<QVariant> m_deleted;
     QSet<int> m_readOnly;
+    QSet<QString> m_tickFields; // lower case
+    bool isTickColumn(int column) const;
     QHash<int, QString> m_titles;
     QList<int> m_types;
     bool m_open = false;

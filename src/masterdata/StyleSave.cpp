@@ -43,10 +43,7 @@ bool refuse(const QString& message)
 
 bool truthy(const QVariant& v)
 {
-    const QString t = v.toString().trimmed();
-    bool isNumber = false;
-    const int n = t.toInt(&isNumber);
-    return isNumber ? n != 0 : t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return CachedTableModel::IsTicked(v);
 }
 
 bool sameCode(const QString& a, const QString& b)

@@ -104,3 +104,43 @@ TEST_F(CachedTableModelTest, OwnKeyComputedColumnsRowCheckAndTheCallersTransacti
     EXPECT_EQ(m.value(0, "SeriesName").toString(), "外");
     ASSERT_TRUE(m.applyChanges(CachedTableModel::AfterApply::Keep));
 }
+
+// A tick field: a check box in the view, 1 or 0 in the table, kept across a
+// reopen; a read-only tick cannot be changed.
+TEST_F(CachedTableModelTest, TickFieldsShowAsCheckBoxesAndStoreOneOrZero)
+{
+    ExecuteSQL("INSERT INTO MMFColor (MatID, ColorID, ColorNM, IsCheck) VALUES ('000001', '01', '红', 0)");
+    ExecuteSQL("INSERT INTO MMFColor (MatID, ColorID, ColorNM, IsCheck) VALUES ('000001', '02', '黑', 1)");
+    CachedTableModel m("MMFColor", QString(), {}, nullptr);
+    m.setTickField("ischeck");
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(m.openStatement(SqlCondition("SELECT MatID, ColorID, ColorNM, IsCheck FROM MMFColor ORDER BY ColorID")));
+    const QModelIndex red = m.index(0, m.fieldColumn("IsCheck"));
+    const QModelIndex black = m.index(1, m.fieldColumn("IsCheck"));
+    EXPECT_EQ(red.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(black.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_FALSE(red.data(Qt::DisplayRole).isValid());
+    EXPECT_TRUE(m.flags(red).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_FALSE(m.flags(red).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(m.index(0, m.fieldColumn("ColorNM")).flags().testFlag(Qt::ItemIsUserCheckable));
+
+    EXPECT_TRUE(m.setData(red, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(m.value(0, "IsCheck").toString(), "1");
+    EXPECT_TRUE(m.hasEditedRows());
+
+    m.setReadOnly("IsCheck", true);
+    EXPECT_FALSE(m.setData(black, Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(m.value(1, "IsCheck").toString(), "1");
+
+    ASSERT_TRUE(m.openStatement(SqlCondition("SELECT MatID, ColorID, IsCheck FROM MMFColor ORDER BY ColorID")));
+    EXPECT_EQ(m.index(1, m.fieldColumn("IsCheck")).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+}
+
+TEST(CachedTableModelTicks, WhatCountsAsTicked)
+{
+    const QList<QPair<QVariant, bool>> cases{{1, true},        {"1", true},  {" 2 ", true}, {"True", true},
+                                             {0, false},       {"0", false}, {"", false},   {QVariant(), false},
+                                             {"false", false}};
+    for (const auto& [v, ticked] : cases)
+        EXPECT_EQ(CachedTableModel::IsTicked(v), ticked) << v.toString().toStdString();
+}

@@ -144,6 +144,10 @@ TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent)
     m_returnRate = new CachedTableModel(QStringLiteral("MMFReturnRate"), QString(), {}, this);
     m_returnRateP = new CachedTableModel(QStringLiteral("MMFReturnRate_P"), QString(), {}, this);
     m_picture = MatListAllData::NewPictureModel(this);
+    m_color->setTickField(QStringLiteral("IsCheck"));
+    m_priceType->setTickField(QStringLiteral("IsDiscount"));
+    for (int i = 1; i <= 20; ++i)
+        m_size->setTickField(QStringLiteral("Size%1").arg(i));
 
     grdData->hide();
     auto* panel = static_cast<QVBoxLayout*>(PanelAll->layout());

@@ -356,9 +356,12 @@ TEST_F(GoodsReportWindow, RowWorkTicksAndPicture)
     EXPECT_EQ(w.colorModel()->value(1, "ColorNM").toString(), "蓝");
     // Only the tick of a colour can change.
     const auto editable = [&w](const char* f) {
-        return bool(w.colorModel()->flags(w.colorModel()->index(0, w.colorModel()->fieldColumn(f))) & Qt::ItemIsEditable);
+        return bool(w.colorModel()->flags(w.colorModel()->index(0, w.colorModel()->fieldColumn(f))) &
+                    (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
     };
     EXPECT_TRUE(editable("IsCheck"));
+    EXPECT_EQ(w.colorModel()->index(0, w.colorModel()->fieldColumn("IsCheck")).data(Qt::CheckStateRole).toInt(),
+              Qt::Unchecked);
     EXPECT_FALSE(editable("ColorNM"));
     EXPECT_EQ(w.sizeModel()->rowCount(), 1);
     EXPECT_FALSE(w.MatImage->pixmap().isNull());
