@@ -47,11 +47,10 @@ struct MoneyField {
 };
 const MoneyField kMoneyFields[] = {{"RetailPrice", &LabelGoods::RetailPrice}, {"QuotePrice", &LabelGoods::QuotePrice}};
 
-const QString kOwnerWhere = QStringLiteral("Pos_BarCode.UsrID = ? AND Pos_BarCode.ComputerName = ?");
-
+// The owner's values, in the order the queue's inserts name UsrID, ComputerName.
 QVariantList ownerParams(const ScopeOwner& owner)
 {
-    return {owner.UsrID, owner.ComputerName};
+    return GoodsRules::LabelQueueOwner(owner).params;
 }
 
 // A typed whole number; false when the text is none.
@@ -334,9 +333,10 @@ SqlCondition queueStatement(const QString& numType, bool goodsTexts, const Scope
         sql += QStringLiteral(", (SELECT MIN(MMF.FaceMat)") + same + QStringLiteral(" AS FaceMat");
         sql += QStringLiteral(", (SELECT MIN(MMF.Des)") + same + QStringLiteral(" AS Des");
     }
-    sql += QStringLiteral(" FROM Pos_BarCode WHERE ") + kOwnerWhere +
+    const SqlCondition own = GoodsRules::LabelQueueOwner(owner);
+    sql += QStringLiteral(" FROM Pos_BarCode WHERE ") + own.sql +
            QStringLiteral(" ORDER BY Pos_BarCode.Code, Pos_BarCode.BarCode");
-    return SqlCondition(sql, QVariantList{numType.trimmed()} + ownerParams(owner));
+    return SqlCondition(sql, QVariantList{numType.trimmed()} + own.params);
 }
 
 } // namespace
@@ -353,9 +353,10 @@ SqlCondition TagBatchStatement(const QString& numType, const ScopeOwner& owner)
 
 SqlCondition ListLabelStatement(const ScopeOwner& owner)
 {
-    return SqlCondition(QStringLiteral("SELECT * FROM Pos_BarCode WHERE ") + kOwnerWhere +
+    const SqlCondition own = GoodsRules::LabelQueueOwner(owner);
+    return SqlCondition(QStringLiteral("SELECT * FROM Pos_BarCode WHERE ") + own.sql +
                             QStringLiteral(" ORDER BY Pos_BarCode.Code, Pos_BarCode.BarCode"),
-                        ownerParams(owner));
+                        own.params);
 }
 
 SqlCondition ColourListStatement(const SqlCondition& listed)
@@ -374,8 +375,8 @@ SqlCondition ColourListStatement(const SqlCondition& listed)
             "(SELECT LocateMMF.Name FROM LocateMMF WHERE LocateMMF.LocateID = MMF.LocateID) AS LocateNM, %1 AS LocateQty, "
             "MMF.SaleQtyRate, COALESCE(MMF.QuotePrice, 0) - COALESCE(MMF.RetailPrice, 0) AS DiscountTotal, "
             "MMF.DeptID, MMF.Locate1 "
-            "FROM MMF, Series WHERE MMF.SeriesID = Series.SeriesID "
-            "AND MMF.KCode IN (SELECT Q.KCode FROM (%2) Q) ORDER BY MMF.Code")
+            "FROM MMF LEFT JOIN Series ON Series.SeriesID = MMF.SeriesID "
+            "WHERE MMF.KCode IN (SELECT Q.KCode FROM (%2) Q) ORDER BY MMF.Code")
             .arg(stock ? QStringLiteral("(SELECT SUM(Stock.Qty) FROM Stock WHERE Stock.MatID = MMF.MatID)")
                        : QStringLiteral("NULL"),
                  listed.sql);
@@ -397,6 +398,12 @@ RptDatasetPtr ListRows(const CachedTableModel& list, int onlyRow)
         rows->appendRow(values);
     }
     return rows;
+}
+
+RptDatasetPtr StatementRows(const SqlCondition& statement)
+{
+    auto rows = std::make_shared<RptQueryDataset>();
+    return rows->open(statement.sql, statement.params) ? rows : nullptr;
 }
 
 } // namespace GoodsLabels

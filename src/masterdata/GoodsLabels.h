@@ -94,5 +94,8 @@ SqlCondition ListLabelStatement(const ScopeOwner& owner = ScopeOwner::Current())
 SqlCondition ColourListStatement(const SqlCondition& listed);
 // A list's rows (all, or only onlyRow) as a report dataset named by field.
 RptDatasetPtr ListRows(const CachedTableModel& list, int onlyRow = -1);
+// The rows of a label statement for a report; nullptr when it does not open
+// (its failure has been shown).
+RptDatasetPtr StatementRows(const SqlCondition& statement);
 
 } // namespace GoodsLabels

@@ -41,11 +41,6 @@ bool refuse(const QString& message)
     return false;
 }
 
-bool truthy(const QVariant& v)
-{
-    return CachedTableModel::IsTicked(v);
-}
-
 bool sameCode(const QString& a, const QString& b)
 {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
@@ -64,7 +59,7 @@ QList<Colour> coloursOf(const CachedTableModel& m)
     QList<Colour> out;
     for (int r = 0; r < m.rowCount(); ++r)
         out << Colour{text(m, r, QStringLiteral("ColorID")), text(m, r, QStringLiteral("ColorNM")),
-                      truthy(m.value(r, QStringLiteral("IsCheck")))};
+                      CachedTableModel::IsTicked(m.value(r, QStringLiteral("IsCheck")))};
     return out;
 }
 
@@ -74,7 +69,7 @@ QList<Colour> storedColours(const QString& matId)
     QList<Colour> out;
     QSqlQuery q = OpenPassedOn(s.sql, s.params);
     while (q.next())
-        out << Colour{FieldText(q, 1).trimmed(), FieldText(q, 2).trimmed(), truthy(q.value(3))};
+        out << Colour{FieldText(q, 1).trimmed(), FieldText(q, 2).trimmed(), CachedTableModel::IsTicked(q.value(3))};
     return out;
 }
 
@@ -147,7 +142,7 @@ QString keyId(const CachedTableModel& list, const Plan& p)
     return text(list, p.row, QStringLiteral("MatID"));
 }
 
-// Step 7 to 11 on a style row, inside the transaction.
+// The key row's MatID, codes, barcode and defaults, inside the transaction.
 void codeKeyRow(CachedTableModel& list, Plan& p, const Request& r)
 {
     const int row = p.row;
@@ -176,7 +171,7 @@ void codeKeyRow(CachedTableModel& list, Plan& p, const Request& r)
         list.setValue(row, QStringLiteral("SaleQtyRate"), QStringLiteral("1"));
 }
 
-// Step 10, after the rows are written: another key row with this code.
+// After the rows are written: another key row with this code refuses.
 void checkDuplicateStyle(const CachedTableModel& list, const Plan& p)
 {
     QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT MatID FROM MMF WHERE Code = ? AND MatID <> ? AND "
@@ -188,7 +183,7 @@ void checkDuplicateStyle(const CachedTableModel& list, const Plan& p)
     }
 }
 
-// Step 2 and 13: the size row of the style, its group from 1 and its flags 0 or 1.
+// The size row of the style, its group from 1 and its flags 0 or 1.
 void writeSizeRow(CachedTableModel& size, const QString& matId)
 {
     if (!size.isOpen() || size.rowCount() == 0)
@@ -198,7 +193,7 @@ void writeSizeRow(CachedTableModel& size, const QString& matId)
         size.setValue(0, QStringLiteral("SizeIndex"), QStringLiteral("1"));
     for (const QString& f : size.fieldNames())
         if (f.startsWith(QLatin1String("Size"), Qt::CaseInsensitive) && f.mid(4).toInt() > 0)
-            size.setValue(0, f, truthy(size.value(0, f)) ? QStringLiteral("1") : QStringLiteral("0"));
+            size.setValue(0, f, CachedTableModel::IsTicked(size.value(0, f)) ? QStringLiteral("1") : QStringLiteral("0"));
     if (IsUnsavedId(text(size, 0, QStringLiteral("MatID"))) || size.isNewRow(0)) {
         ExecuteSQL(QStringLiteral("DELETE FROM mmfsize WHERE MatID = ?"), {matId});
         size.setValue(0, QStringLiteral("MatID"), matId);
@@ -206,7 +201,7 @@ void writeSizeRow(CachedTableModel& size, const QString& matId)
     size.writeChanges();
 }
 
-// Step 14: the style's rows of a price or return-rate table, rewritten from
+// The style's rows of a price or return-rate table, rewritten from
 // the buffer; a row without its type is passed over. columns follow the type.
 void writeTypeRows(const QString& table, const QString& typeColumn, const QStringList& moneyColumns,
                    const QString& flagColumn, const CachedTableModel* m, const QString& matId)
@@ -227,12 +222,12 @@ void writeTypeRows(const QString& table, const QString& typeColumn, const QStrin
         for (const QString& c : moneyColumns)
             p << Money::fromString(text(*m, r, c)).toVariant();
         if (!flagColumn.isEmpty())
-            p << (truthy(m->value(r, flagColumn)) ? 1 : 0);
+            p << (CachedTableModel::IsTicked(m->value(r, flagColumn)) ? 1 : 0);
         insert.exec(p);
     }
 }
 
-// Step 15: the ticked colours become the style's colour list.
+// The ticked colours become the style's colour list.
 void writeColourList(const QList<Colour>& colours, const QString& matId)
 {
     ExecuteSQL(QStringLiteral("DELETE FROM MMFColor WHERE MatID = ?"), {matId});
@@ -261,7 +256,7 @@ QList<StyleRow> styleRows(const QString& keyMatId)
     return rows;
 }
 
-// Step 16: colour rows whose colour left the list go, unless the goods is in use.
+// Colour rows whose colour left the list go, unless the goods is in use.
 void dropUntickedColourRows(const QString& keyMatId, const QList<Colour>& colours)
 {
     QSet<QString> ticked;
@@ -295,7 +290,7 @@ QStringList sizeColumns(int width)
     return out;
 }
 
-// Step 17: a goods row, with the key row's size row, for each ticked colour
+// A goods row, with the key row's size row, for each ticked colour
 // that has none yet.
 void createColourRows(const QString& keyMatId, const QString& kCode, const QString& entered,
                       const QList<Colour>& colours, int sizeWidth)
@@ -331,7 +326,7 @@ void createColourRows(const QString& keyMatId, const QString& kCode, const QStri
     }
 }
 
-// Step 18: every other row of the style follows the key row: its code is the
+// Every other row of the style follows the key row: its code is the
 // key row's style code and its own colour suffix, its barcode follows the
 // rule, and it takes the key row's columns.
 void mirrorKeyRow(const QString& keyMatId, const QString& barcodeRule)
@@ -368,7 +363,7 @@ void mirrorKeyRow(const QString& keyMatId, const QString& barcodeRule)
                params << keyMatId << keyMatId);
 }
 
-// Step 19: the style's size group and flags on every row of the style.
+// The style's size group and flags on every row of the style.
 void writeStyleSizes(const CachedTableModel& size, const QString& keyMatId, int sizeWidth)
 {
     if (!size.isOpen() || size.rowCount() == 0)
@@ -378,14 +373,14 @@ void writeStyleSizes(const CachedTableModel& size, const QString& keyMatId, int 
     for (const QString& c : sizeColumns(sizeWidth))
         if (size.hasField(c)) {
             set << c + QStringLiteral(" = ?");
-            params << (truthy(size.value(0, c)) ? 1 : 0);
+            params << (CachedTableModel::IsTicked(size.value(0, c)) ? 1 : 0);
         }
     ExecuteSQL(QStringLiteral("UPDATE mmfsize SET %1 WHERE MatID IN (SELECT MatID FROM MMF WHERE KeyMatID = ?)")
                    .arg(set.join(QStringLiteral(", "))),
                params << keyMatId);
 }
 
-// Step 20: a goods code twice among the style's rows: the key row, else the
+// A goods code twice among the style's rows: the key row, else the
 // first row, keeps it; the others go unless they are in use.
 void dropDuplicateCodes(const QString& keyMatId)
 {
@@ -421,7 +416,7 @@ void writeMarks(const CachedTableModel& list)
         const QString id = text(list, r, QStringLiteral("MatID"));
         if (!list.isRowPending(r) || IsUnsavedId(id))
             continue;
-        (truthy(list.value(r, QStringLiteral("IsCheck"))) ? on : off) << id;
+        (CachedTableModel::IsTicked(list.value(r, QStringLiteral("IsCheck"))) ? on : off) << id;
     }
     if ((!on.isEmpty() && !GoodsRules::SetMarked(on, true)) || (!off.isEmpty() && !GoodsRules::SetMarked(off, false)))
         throw SqlError(QStringLiteral("marks not written"), QString());

@@ -176,10 +176,12 @@ TEST_F(GoodsLabelQueue, SizeItemsAndCaptions)
     EXPECT_EQ(SizeCaption("01", 1), "80");
 }
 
-// By colour: every colour row of the styles the list shows, also of rows the list left out.
+// By colour: every colour row of the styles the list shows, also of rows the
+// list left out, and of rows whose category is missing.
 TEST_F(GoodsLabelQueue, ColourListOfListedStyles)
 {
     AddGoods({"04", "B20001", "长裤", "CK", "", "1", "", "B200"});
+    ExecuteSQL("UPDATE MMF SET SeriesID = '999' WHERE Code = 'A10003'");
     CachedTableModel* list = MatListAllData::NewListModel(nullptr);
     list->setLimit(100);
     const SqlCondition listed = list->statement(SqlCondition("MMF.Code = ?", {QStringLiteral("A10002")}), "MMF.Code");
@@ -191,6 +193,7 @@ TEST_F(GoodsLabelQueue, ColourListOfListedStyles)
         codes << rows.value(r, "Code").toString().trimmed();
     EXPECT_EQ(codes, (QStringList{"A10001", "A10002", "A10003"}));
     EXPECT_EQ(rows.value(0, "SeriesName").toString().trimmed(), LookupFieldValue("Series", "SeriesID", "1", "Name"));
+    EXPECT_EQ(rows.value(2, "SeriesName").toString().trimmed(), "");
     delete list;
 }
 

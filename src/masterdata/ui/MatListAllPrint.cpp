@@ -15,22 +15,6 @@
 
 using namespace GoodsLabels;
 
-namespace {
-
-bool ticked(const QVariant& v)
-{
-    const QString t = v.toString().trimmed();
-    return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
-
-RptDatasetPtr queue(const SqlCondition& statement)
-{
-    auto rows = std::make_shared<RptQueryDataset>();
-    return rows->open(statement.sql, statement.params) ? rows : nullptr;
-}
-
-} // namespace
-
 MatListAllPrint::MatListAllPrint(TfrmMatListAll* window)
     : QObject(window), w(window), m_printer(window, window->dbgrdData, QStringLiteral("报表 - "))
 {
@@ -68,14 +52,14 @@ MatListAllPrint::MatListAllPrint(TfrmMatListAll* window)
     mniLabelSet = item(QStringLiteral("条码模板设置"), [this] { design(GoodsReports::Label(), GoodsReports::kLabelSlot); });
     mniLabelBatchSet = item(QStringLiteral("条码批量模板"), [this] {
         design(GoodsReports::LabelBatch(), GoodsReports::kLabelBatchSlot, [this](RptReport& r) {
-            r.setDataset(GoodsReports::kQueue, queue(LabelBatchStatement(PanelQty->edtNumType->text())));
+            r.setDataset(GoodsReports::kQueue, StatementRows(LabelBatchStatement(PanelQty->edtNumType->text())));
             return true;
         });
     });
     mniTagSet = item(QStringLiteral("吊牌模板设置"), [this] { design(GoodsReports::Tag(), GoodsReports::kTagSlot); });
     mniTagBatchSet = item(QStringLiteral("吊牌批量模板"), [this] {
         design(GoodsReports::Tag(GoodsReports::kQueue), GoodsReports::kTagBatchSlot, [this](RptReport& r) {
-            r.setDataset(GoodsReports::kQueue, queue(TagBatchStatement(PanelQty->edtNumType->text())));
+            r.setDataset(GoodsReports::kQueue, StatementRows(TagBatchStatement(PanelQty->edtNumType->text())));
             return true;
         });
     });
@@ -108,9 +92,8 @@ void MatListAllPrint::PrintStyleList()
 
 bool MatListAllPrint::colourRows(RptReport& report)
 {
-    auto rows = std::make_shared<RptQueryDataset>();
-    const SqlCondition statement = ColourListStatement(w->FullSql);
-    if (!rows->open(statement.sql, statement.params))
+    RptDatasetPtr rows = StatementRows(ColourListStatement(w->FullSql));
+    if (!rows)
         return false;
     report.setDataset(GoodsReports::kColours, rows);
     return true;
@@ -213,7 +196,7 @@ bool MatListAllPrint::FillTagQueue()
     QList<TagColour> colours;
     const CachedTableModel* list = w->colorModel();
     for (int r = 0; r < list->rowCount(); ++r)
-        if (ticked(list->value(r, QStringLiteral("IsCheck"))))
+        if (CachedTableModel::IsTicked(list->value(r, QStringLiteral("IsCheck"))))
             colours << TagColour{VariantText(list->value(r, QStringLiteral("ColorID"))),
                                  VariantText(list->value(r, QStringLiteral("ColorNM")))};
     return !refused(GoodsLabels::FillTagQueue(currentGoods(), colours, run), PnlQuote);
@@ -230,7 +213,7 @@ void MatListAllPrint::ConfirmLabelBatch()
         return;
     if (m_printer.MayPrint()) {
         RptReport r(GoodsReports::LabelBatch());
-        if (RptDatasetPtr rows = queue(LabelBatchStatement(PanelQty->edtNumType->text()))) {
+        if (RptDatasetPtr rows = StatementRows(LabelBatchStatement(PanelQty->edtNumType->text()))) {
             r.setDataset(GoodsReports::kQueue, rows);
             m_printer.Print(r, GoodsReports::kLabelBatchSlot, PanelQty->PreviewFirst());
         }
@@ -244,7 +227,7 @@ void MatListAllPrint::ConfirmTagBatch()
         return;
     if (m_printer.MayPrint()) {
         RptReport r(GoodsReports::Tag(GoodsReports::kQueue));
-        if (RptDatasetPtr rows = queue(TagBatchStatement(PanelQty->edtNumType->text()))) {
+        if (RptDatasetPtr rows = StatementRows(TagBatchStatement(PanelQty->edtNumType->text()))) {
             r.setDataset(GoodsReports::kQueue, rows);
             m_printer.Print(r, GoodsReports::kTagBatchSlot, PnlQuote->PreviewFirst());
         }

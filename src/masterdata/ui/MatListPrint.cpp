@@ -90,9 +90,7 @@ void MatListPrint::ConfirmLabelRun()
     if (w->currentRow() < 0 || !w->FillLabelQueue())
         return;
     if (m_printer.MayPrint()) {
-        auto rows = std::make_shared<RptQueryDataset>();
-        const SqlCondition statement = ListLabelStatement();
-        if (rows->open(statement.sql, statement.params)) {
+        if (RptDatasetPtr rows = StatementRows(ListLabelStatement())) {
             RptReport r(GoodsReports::ListLabelRun());
             r.setDataset(GoodsReports::kQueue, rows);
             m_printer.Print(r, GoodsReports::kLabelBatchSlot, PanelQty->PreviewFirst());

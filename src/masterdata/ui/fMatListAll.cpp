@@ -1345,8 +1345,7 @@ void TfrmMatListAll::colourChanged(int row, const QString& field)
 {
     if (m_color->notificationsSuspended() || field.compare(QLatin1String("IsCheck"), Qt::CaseInsensitive) != 0)
         return;
-    const QString tick = cell(m_color, row, "IsCheck");
-    if (!(tick == QLatin1String("0") || tick.isEmpty() || tick.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0))
+    if (CachedTableModel::IsTicked(m_color->value(row, QStringLiteral("IsCheck"))))
         return;
     const int list = currentRow();
     if (list < 0 ||
