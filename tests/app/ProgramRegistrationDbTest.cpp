@@ -16,6 +16,7 @@
 #include "Schema.h"
 #include "SqlServices.h"
 #include "TestDb.h"
+#include "fBase.h"
 #include "fGrant.h"
 
 #include <QAction>
@@ -206,8 +207,13 @@ TEST_F(ProgramOnFreshDatabase, NewFunctionNodesAppearWithTheirButtonsInTheGrantW
             QTreeWidgetItem* item =
                 g.ItemOf(LookupFieldValue("FunctionEx", "FunctionID", node.functionId, "TreeID").trimmed());
             ASSERT_TRUE(item) << qPrintable(node.functionId);
-            // A node reads "name (tree code)".
-            auto name = [](const QTreeWidgetItem* i) { return i->text(0).section(" (", 0, 0); };
+            // A node reads "name (tree code)", after a grant mark ("√ ", "× ") if any.
+            auto name = [](const QTreeWidgetItem* i) {
+                QString text = i->text(0);
+                if (text.startsWith(QStringLiteral("√ ")) || text.startsWith(QStringLiteral("× ")))
+                    text = text.mid(2);
+                return text.section(" (", 0, 0);
+            };
             EXPECT_EQ(name(item), node.name);
             EXPECT_EQ(name(item->parent()), menu.menu.name);
             QStringList buttons;
