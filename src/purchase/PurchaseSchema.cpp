@@ -1,0 +1,21 @@
+// Tables of purchasing that no other subsystem reads or writes; what
+// two subsystems share is described in bills or master data.
+
+#include "PurchaseSchema.h"
+
+QList<DeliveredRow> PurchaseDeliveredRows()
+{
+    return {};
+}
+
+namespace {
+
+QList<TableDef> purchaseTables()
+{
+    return {};
+}
+
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("purchase"), SchemaOrder::Purchase, 1, purchaseTables,
+                                       SeedOf(PurchaseDeliveredRows), {}, SeedFingerprintOf(PurchaseDeliveredRows)});
+
+} // namespace
