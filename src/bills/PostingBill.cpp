@@ -173,6 +173,33 @@ QVariantMap TPostingBill::ConfirmedBy(const QString& managerColumn)
     return {{managerColumn, user}, {QStringLiteral("ConfirmDate"), Today()}, {QStringLiteral("ConfirmNM"), user}};
 }
 
+std::optional<PostingConsent> TPostingBill::CheckBeforePost(const QString& billNo)
+{
+    if (InDbTrans())
+        throw SqlError(KindName() + QStringLiteral(": 入帐前的检查不能在事务中进行"), QString());
+    return PreCheck(billNo, PostingAction::Post);
+}
+
+std::optional<PostingConsent> TPostingBill::CheckBeforeUnpost(const QString& billNo)
+{
+    if (!HasUnposting())
+        throw SqlError(KindName() + QStringLiteral(": 没有撤消入帐"), QString());
+    if (InDbTrans())
+        throw SqlError(KindName() + QStringLiteral(": 撤消入帐前的检查不能在事务中进行"), QString());
+    return PreCheck(billNo, PostingAction::Unpost);
+}
+
+bool TPostingBill::PostJoined(const QString& billNo, const PostingConsent& consent, PostingAction action)
+{
+    if (!InDbTrans())
+        throw SqlError(KindName() + QStringLiteral(": 带入帐许可的入帐须在调用者的事务中进行"), QString());
+    if (consent.Kind() != KindName() || consent.BillNo() != billNo || consent.Action() != action) {
+        prompt().inform(QStringLiteral("入帐许可与此单不符,不能入帐!"));
+        return false;
+    }
+    return PostWithConsent(billNo, consent, false);
+}
+
 bool TPostingBill::Perform(const QString& billNo, PostingAction action, bool own)
 {
     const std::optional<PostingConsent> consent = PreCheck(billNo, action);

@@ -121,6 +121,15 @@ public:
     // The value in the plain form messages use ("5", "2.5").
     static QString Num(const Money& value) { return value.toPlainString(); }
 
+    // For a caller that opens its own unit around the posting: the steps
+    // before the unit (event log, state, the kind's refusals, groups,
+    // shortage refusal or its one question, closed month). Never inside a
+    // transaction (a raised SqlError naming the kind). The consent, or nothing
+    // after a refusal that has been shown. The kinds' PostBill and UnpostBill
+    // taking the consent then join the caller's unit and ask nothing.
+    std::optional<PostingConsent> CheckBeforePost(const QString& billNo);
+    std::optional<PostingConsent> CheckBeforeUnpost(const QString& billNo);
+
 protected:
     // ---- The skeleton ----
 
@@ -134,6 +143,12 @@ protected:
     // The steps inside the transaction, joined to the caller's (own false) or
     // in one of its own; nothing is asked.
     bool PostWithConsent(const QString& billNo, const PostingConsent& consent, bool own);
+    // The consent overloads of the kinds: only inside the caller's
+    // transaction (else a raised SqlError); a consent for another kind, bill
+    // or action is refused (shown, false).
+    bool PostJoined(const QString& billNo, const PostingConsent& consent, PostingAction action);
+    // Transfers and assembly bills have no unposting.
+    virtual bool HasUnposting() const { return true; }
     PostingConsent MakeConsent(const QString& billNo, PostingAction action, QSet<QString> acceptedGroups) const
     {
         return PostingConsent(KindName(), billNo, action, std::move(acceptedGroups));

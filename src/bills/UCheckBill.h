@@ -18,6 +18,15 @@ public:
     // statement raises SqlError after the rollback.
     bool PostBill(const QString& CheckID);
     bool UnpostBill(const QString& CheckID);
+    // In the caller's transaction, after CheckBeforePost / CheckBeforeUnpost.
+    bool PostBill(const QString& CheckID, const PostingConsent& consent)
+    {
+        return PostJoined(CheckID, consent, PostingAction::Post);
+    }
+    bool UnpostBill(const QString& CheckID, const PostingConsent& consent)
+    {
+        return PostJoined(CheckID, consent, PostingAction::Unpost);
+    }
 
     // The new cost of a row of quantity qty at cost, after diff more pieces
     // at lineCost came in (diff < 0: went out): the weighted average to 4

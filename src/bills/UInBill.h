@@ -19,6 +19,15 @@ public:
     // false or an error.
     bool PostBill(const QString& MatIOID, bool OwnTransaction);
     bool UnpostBill(const QString& MatIOID, bool OwnTransaction);
+    // In the caller's transaction, after CheckBeforePost / CheckBeforeUnpost.
+    bool PostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Post);
+    }
+    bool UnpostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Unpost);
+    }
 
     // Records the bill's lines on the order lines they were received against:
     // Direction 1 adds them (posting), 0 takes them back (unposting). Runs in

@@ -15,6 +15,11 @@ public:
     // shown (a bill without lines: without a message); a failed statement
     // raises SqlError after the rollback.
     bool PostBill(const QString& MatIOID);
+    // In the caller's transaction, after CheckBeforePost.
+    bool PostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Post);
+    }
 
     struct Group {
         QString MatID, Code, Model, Model3, SOIDOut, SOIDIn, LocateIDOut, LocateIDIN, FillDate;
@@ -26,6 +31,7 @@ public:
     QList<Group> ReadGroups(const QString& MatIOID) const;
 
 protected:
+    bool HasUnposting() const override { return false; }
     QString KindName() const override { return QStringLiteral("调拨单"); }
     QVariantMap HeaderColumns(PostingAction action) const override;
     bool ReadPostingGroups(const QString& MatIOID, PostingAction action) override;

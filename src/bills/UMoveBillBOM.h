@@ -22,6 +22,11 @@ public:
     // shown (a bill without lines: without a message); a failed statement
     // raises SqlError after the rollback.
     bool PostBill(const QString& MatIOID);
+    // In the caller's transaction, after CheckBeforePost.
+    bool PostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Post);
+    }
 
     // Takes Qty of the goods out of its stock rows at the warehouse, oldest
     // first, deleting the rows it empties; under "加权平均价" the row that
@@ -58,6 +63,7 @@ public:
     static QList<Money> ShareValue(const Money& Total, const QList<Component>& components);
 
 protected:
+    bool HasUnposting() const override { return false; }
     QString KindName() const override { return QStringLiteral("组装拆分单"); }
     bool LogsAttempts() const override { return false; }
     QVariantMap HeaderColumns(PostingAction) const override { return {}; }
