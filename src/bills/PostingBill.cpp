@@ -10,6 +10,7 @@
 #include "Schema.h"
 #include "SqlError.h"
 #include "SqlServices.h"
+#include "StockLookups.h"
 #include "dtmUser.h"
 
 #include <QDateTime>
@@ -153,30 +154,256 @@ QString TPostingBill::NowMinute()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
 }
 
-void TPostingBill::LogAttempt(const QString& kindName, const QString& action, const QString& billNo) const
+QString TPostingBill::StockLoss::Group() const
 {
-    WriteSysEventLog(kindName, action, billNo, QString());
+    return QStringList{MatID, LocateID, Model, Model3, SOID}.join(QLatin1Char('\x1f'));
 }
 
-bool TPostingBill::StateAllowsPosting(const QString& billNo) const
+QStringList TPostingBill::LineAmountColumns() const
 {
-    const QString state = LookupFieldValue(m_headerTable, m_keyField, billNo, QStringLiteral("State")).trimmed();
-    if (state == kPosted) {
-        prompt().inform(QStringLiteral("此单已入帐,不能重复入帐"));
+    QStringList columns{QStringLiteral("Qty"), QStringLiteral("PackQty"), QStringLiteral("Total")};
+    for (int i = 1; i <= SizeWidth(); ++i)
+        columns << QStringLiteral("Size%1").arg(i);
+    return columns;
+}
+
+QVariantMap TPostingBill::ConfirmedBy(const QString& managerColumn)
+{
+    const QString user = gLogin.CurrentUserName;
+    return {{managerColumn, user}, {QStringLiteral("ConfirmDate"), Today()}, {QStringLiteral("ConfirmNM"), user}};
+}
+
+std::optional<PostingConsent> TPostingBill::CheckBeforePost(const QString& billNo)
+{
+    if (InDbTrans())
+        throw SqlError(KindName() + QStringLiteral(": 入帐前的检查不能在事务中进行"), QString());
+    return PreCheck(billNo, PostingAction::Post);
+}
+
+std::optional<PostingConsent> TPostingBill::CheckBeforeUnpost(const QString& billNo)
+{
+    if (!HasUnposting())
+        throw SqlError(KindName() + QStringLiteral(": 没有撤消入帐"), QString());
+    if (InDbTrans())
+        throw SqlError(KindName() + QStringLiteral(": 撤消入帐前的检查不能在事务中进行"), QString());
+    return PreCheck(billNo, PostingAction::Unpost);
+}
+
+bool TPostingBill::PostJoined(const QString& billNo, const PostingConsent& consent, PostingAction action)
+{
+    if (!InDbTrans())
+        throw SqlError(KindName() + QStringLiteral(": 带入帐许可的入帐须在调用者的事务中进行"), QString());
+    if (consent.Kind() != KindName() || consent.BillNo() != billNo || consent.Action() != action) {
+        prompt().inform(QStringLiteral("入帐许可与此单不符,不能入帐!"));
         return false;
     }
-    if (state == kVoid) {
+    return PostWithConsent(billNo, consent, false);
+}
+
+bool TPostingBill::Perform(const QString& billNo, PostingAction action, bool own)
+{
+    const std::optional<PostingConsent> consent = PreCheck(billNo, action);
+    return consent && PostWithConsent(billNo, *consent, own);
+}
+
+std::optional<PostingConsent> TPostingBill::PreCheck(const QString& billNo, PostingAction action)
+{
+    m_bill = billNo;
+    m_group = -1;
+    const bool posting = action == PostingAction::Post;
+    if (LogsAttempts())
+        WriteSysEventLog(KindName(), posting ? QStringLiteral("入帐") : QStringLiteral("撤消入帐"), billNo, QString());
+    std::optional<PostingConsent> consent;
+    RefusingOverflow([&] {
+        const std::optional<QString> state = ReadState(billNo, false);
+        if (!state || !StateAllows(*state, action) || KindRefuses(billNo, action) || LinesRefused(billNo) ||
+            !ReadPostingGroups(billNo, action) || GroupsRefused(billNo, action))
+            return false;
+
+        // The shortage test over all groups, one statement for their stock.
+        QList<int> tested;
+        QList<StockLoss> losses;
+        QList<StockKey> keys;
+        for (int i = 0; i < GroupCount(); ++i) {
+            m_group = i;
+            if (const std::optional<StockLoss> loss = GroupLoss(i, action)) {
+                tested << i;
+                losses << *loss;
+                keys << StockKey{loss->MatID, loss->Model, loss->Model3, loss->LocateID, loss->SOID};
+            }
+        }
+        const QList<Money> stock = keys.isEmpty() ? QList<Money>() : GetStockQtys(keys);
+        QSet<QString> accepted;
+        bool asked = false;
+        for (qsizetype k = 0; k < tested.size(); ++k) {
+            m_group = tested.at(k);
+            if (!(losses.at(k).Qty > stock.at(k)))
+                continue;
+            const ShortageTexts texts = ShortageMessages(m_group, action, stock.at(k), false);
+            if (!gSettings.OptAllowNegativeStock || !texts.mayAccept) {
+                prompt().inform(texts.refusal);
+                return false;
+            }
+            // Asked once per call; the yes holds for every short group of it.
+            if (!asked) {
+                if (prompt().ask(texts.question) != IDYES)
+                    return false;
+                asked = true;
+            }
+            accepted.insert(losses.at(k).Group());
+        }
+        m_group = -1;
+        if (MonthRefuses(action))
+            return false;
+        consent = MakeConsent(billNo, action, std::move(accepted));
+        return true;
+    });
+    m_group = -1;
+    return consent;
+}
+
+bool TPostingBill::PostWithConsent(const QString& billNo, const PostingConsent& consent, bool own)
+{
+    m_bill = billNo;
+    m_group = -1;
+    const PostingAction action = consent.Action();
+    struct Forget {
+        const PostingConsent*& consent;
+        int& group;
+        ~Forget()
+        {
+            consent = nullptr;
+            group = -1;
+        }
+    } forget{m_consent, m_group};
+    m_consent = &consent;
+    return RefusingOverflow([&] {
+        return RunInTransaction(own, [&] {
+            // The state is taken under the header row's lock: a second
+            // workstation waits here for the first one's commit and then
+            // finds the bill posted.
+            const std::optional<QString> state = ReadState(billNo, true);
+            if (!state || !StateAllows(*state, action) || LinesRefused(billNo) || !ReadPostingGroups(billNo, action) ||
+                MonthRefuses(action) || !ChangeState(billNo, action, *state))
+                return false;
+            for (int i = 0; i < GroupCount(); ++i) {
+                m_group = i;
+                if (!ChangeGroup(i, action))
+                    return false;
+            }
+            m_group = -1;
+            return ClosingSteps(billNo, action);
+        });
+    });
+}
+
+bool TPostingBill::RefusingOverflow(const std::function<bool()>& step)
+{
+    try {
+        return step();
+    } catch (const std::overflow_error&) {
+        // Raised before anything of a transaction of its own was kept: the
+        // guard has rolled it back on the way out.
+        QString text = QStringLiteral("金额超出范围");
+        if (m_group >= 0 && m_group < GroupCount())
+            text += QStringLiteral(",货号:") + GroupCode(m_group);
+        text += QStringLiteral(",单据不能入帐!");
+        prompt().inform(text);
+        return false;
+    }
+}
+
+std::optional<QString> TPostingBill::ReadState(const QString& billNo, bool lock) const
+{
+    const QString sql = QStringLiteral("SELECT COALESCE(State, '') FROM %1 WHERE %2 = ?").arg(m_headerTable, m_keyField) +
+                        (lock ? RequireSession().dialect().rowLockClause() : QString());
+    std::optional<QString> state;
+    if (lock) {
+        QSqlQuery& q = Run(sql, {billNo});
+        if (q.next())
+            state = FieldText(q, 0);
+        q.finish();
+    } else {
+        QSqlQuery q = OpenPassedOn(sql, {billNo});
+        if (q.next())
+            state = FieldText(q, 0);
+    }
+    return state;
+}
+
+bool TPostingBill::StateAllows(const QString& state, PostingAction action) const
+{
+    const QString s = state.trimmed();
+    if (action == PostingAction::Unpost) {
+        if (s == kPosted)
+            return true;
+        prompt().inform(NotPostedRefusal());
+        return false;
+    }
+    if (s == kPosted) {
+        prompt().inform(PostedRefusal());
+        return false;
+    }
+    if (s == kVoid) {
         prompt().inform(QStringLiteral("此单已作废,不能入帐!"));
         return false;
     }
     return true;
 }
 
-bool TPostingBill::StateAllowsUnposting(const QString& billNo, const QString& refusal) const
+bool TPostingBill::LinesRefused(const QString& billNo) const
 {
-    if (LookupFieldValue(m_headerTable, m_keyField, billNo, QStringLiteral("State")).trimmed() == kPosted)
+    const TableDef* table = SchemaRegistry::instance().table(m_lineTable);
+    QStringList columns;
+    for (const QString& column : LineAmountColumns())
+        if (table && table->column(column))
+            columns << QStringLiteral("l.") + column;
+    // The line table's key column is named like the header's.
+    const QString sql = QStringLiteral("SELECT l.MatID, m.MatID, m.Code%1 FROM %2 l LEFT JOIN MMF m ON m.MatID = l.MatID "
+                                       "WHERE l.%3 = ? ORDER BY l.ID")
+                            .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
+                                 m_lineTable, m_keyField);
+    QSqlQuery q = OpenPassedOn(sql, {billNo});
+    QList<Money> sums(columns.size());
+    for (int row = 1; q.next(); ++row) {
+        const QString matId = TrimmedAt(q, 0);
+        if (q.value(1).isNull()) {
+            prompt().inform(QStringLiteral("第%1行货号:%2的货品资料不存在,单据不能入帐!").arg(row).arg(matId));
+            return true;
+        }
+        // Every sum a posting forms, of a group or of the bill, stays below
+        // the sum of the magnitudes.
+        try {
+            for (int c = 0; c < columns.size(); ++c) {
+                const Money v = Money::fromVariant(q.value(3 + c));
+                sums[c] += v < Money() ? -v : v;
+            }
+        } catch (const std::overflow_error&) {
+            const QString code = TrimmedAt(q, 2);
+            prompt().inform(QStringLiteral("第%1行货号:%2金额超出范围,单据不能入帐!")
+                                .arg(row)
+                                .arg(code.isEmpty() ? matId : code));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TPostingBill::ChangeState(const QString& billNo, PostingAction action, const QString& expected)
+{
+    const bool posting = action == PostingAction::Post;
+    QString sql = QStringLiteral("UPDATE %1 SET State = ?").arg(m_headerTable);
+    SqlParams params{posting ? kPosted : UnpostedState()};
+    const QVariantMap columns = HeaderColumns(action);
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        sql += QStringLiteral(", %1 = ?").arg(it.key());
+        params << it.value();
+    }
+    sql += QStringLiteral(" WHERE %1 = ? AND COALESCE(State, '') = ?").arg(m_keyField);
+    params << billNo << expected;
+    if (Run(sql, params).numRowsAffected() == 1)
         return true;
-    prompt().inform(refusal);
+    prompt().inform(posting ? PostedRefusal() : NotPostedRefusal());
     return false;
 }
 
@@ -192,25 +419,25 @@ bool TPostingBill::MonthClosed(const QString& fillDate) const
     return true;
 }
 
-TPostingBill::Shortage TPostingBill::TestShortage(bool isShort, const QString& refusal, const QString& question,
-                                                  bool insideTransaction, const QString& billNo,
-                                                  const QString& code, bool unposting)
+bool TPostingBill::MonthRefuses(PostingAction)
 {
-    if (!isShort)
-        return Shortage::Enough;
-    if (!gSettings.OptAllowNegativeStock || (insideTransaction && !m_consent)) {
-        prompt().inform(refusal);
-        return Shortage::Refused;
+    return MonthClosed(BillDate());
+}
+
+bool TPostingBill::ShortageHolds(int group, PostingAction action, const Money& lockedStock)
+{
+    const std::optional<StockLoss> loss = GroupLoss(group, action);
+    if (!loss || !(loss->Qty > lockedStock))
+        return true;
+    const ShortageTexts texts = ShortageMessages(group, action, lockedStock, true);
+    if (gSettings.OptAllowNegativeStock && texts.mayAccept && m_consent && m_consent->Accepts(loss->Group())) {
+        WriteSysEventLog(m_bill,
+                         action == PostingAction::Post ? QStringLiteral("负库存入帐") : QStringLiteral("负库存撤消入帐"),
+                         QString(), GroupCode(group));
+        return true;
     }
-    if (!m_consent) {
-        if (prompt().ask(question) != IDYES)
-            return Shortage::Refused;
-        m_consent = true;
-    }
-    if (insideTransaction)
-        WriteSysEventLog(billNo, unposting ? QStringLiteral("负库存撤消入帐") : QStringLiteral("负库存入帐"), QString(),
-                         code);
-    return Shortage::Accepted;
+    prompt().inform(texts.refusal);
+    return false;
 }
 
 TPostingBill::StockRows TPostingBill::LockStockRows(const QString& MatID, const QString& Model,

@@ -2,15 +2,20 @@
 // What every posting object shares: binding to a header table, a line table,
 // a key field and a bill-kind word; the three outcomes of a call (true, false
 // after a refusal that has been shown, or a raised SqlError after a failed
-// statement, rolled back when the call owns its transaction); the state test,
-// the month-close test, the shortage test with its consent and event rows,
-// and the stock row change with the cost rule.
+// statement, rolled back when the call owns its transaction); and the one
+// posting skeleton that every kind fills with its hooks.
 //
-// A kind's PostBill runs the steps in this order: event log, state test, its
-// own refusals, group query, shortage pre-check, month-close test, transaction
-// (RunInTransaction), header, groups, closing steps, commit. Questions are
-// asked only before the transaction; a group that is found short inside it is
-// refused, never asked about, so no other workstation waits on a dialog.
+// The skeleton runs in two parts. The pre-check, outside any transaction the
+// posting opens: event log, state test, the kind's refusals, line checks and
+// group query, shortage test (refusal, or one question per call), month-close
+// test; it ends in a PostingConsent. The posting itself, inside the
+// transaction: the header row is locked and its state tested again, the
+// groups are read again, the header's state changes by an UPDATE that names
+// the state it expects (one row or a refusal, so a bill posted at once from
+// two workstations is posted once), then each group changes under the lock of
+// its stock rows and is tested again (a group short only now is refused,
+// never asked about), then the kind's closing steps. Questions are never
+// asked inside the transaction, so no other workstation waits on a dialog.
 
 #include "Money.h"
 #include "SqlServices.h"
@@ -20,8 +25,12 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
+
+struct StockKey;
 
 // How a posting object reaches the user. The default shows ShowMsgBox; tests
 // and batch callers hand in their own.
@@ -60,10 +69,35 @@ struct StockChange {
     QVariantMap Extra;        // further Stock columns set on update and insert (checked names)
 };
 
+enum class PostingAction { Post, Unpost };
+
+// A pre-check's yes to one posting: made only by a posting object's pre-check,
+// for its kind, one bill and one action, with the stock groups the user
+// accepted short. The posting it allows asks nothing.
+class PostingConsent {
+public:
+    const QString& Kind() const { return m_kind; }
+    const QString& BillNo() const { return m_billNo; }
+    PostingAction Action() const { return m_action; }
+    bool Accepts(const QString& group) const { return m_accepted.contains(group); }
+    const QSet<QString>& AcceptedGroups() const { return m_accepted; }
+
+private:
+    friend class TPostingBill;
+    PostingConsent(QString kind, QString billNo, PostingAction action, QSet<QString> accepted)
+        : m_kind(std::move(kind)), m_billNo(std::move(billNo)), m_action(action), m_accepted(std::move(accepted))
+    {
+    }
+    QString m_kind, m_billNo;
+    PostingAction m_action;
+    QSet<QString> m_accepted;
+};
+
 class TPostingBill {
 public:
     TPostingBill(QString headerTable, QString lineTable, QString keyField, QString billKind,
                  PostingPrompt* prompt = nullptr);
+    virtual ~TPostingBill() = default;
 
     const QString& HeaderTable() const { return m_headerTable; }
     const QString& LineTable() const { return m_lineTable; }
@@ -89,35 +123,156 @@ public:
     // The value in the plain form messages use ("5", "2.5").
     static QString Num(const Money& value) { return value.toPlainString(); }
 
+    // For a caller that opens its own unit around the posting: the steps
+    // before the unit (event log, state, the kind's refusals, groups,
+    // shortage refusal or its one question, closed month). Never inside a
+    // transaction (a raised SqlError naming the kind). The consent, or nothing
+    // after a refusal that has been shown. The kinds' PostBill and UnpostBill
+    // taking the consent then join the caller's unit and ask nothing.
+    std::optional<PostingConsent> CheckBeforePost(const QString& billNo);
+    std::optional<PostingConsent> CheckBeforeUnpost(const QString& billNo);
+
 protected:
+    // ---- The skeleton ----
+
+    // Pre-check, then the posting in a transaction of its own (own true) or
+    // in the caller's (own false: a shortage question is then asked inside
+    // the caller's unit, as callers of that form expect).
+    bool Perform(const QString& billNo, PostingAction action, bool own);
+    // The steps before the transaction; the consent, or nothing after a
+    // refusal that has been shown (a bill without lines: without a message).
+    std::optional<PostingConsent> PreCheck(const QString& billNo, PostingAction action);
+    // The steps inside the transaction, joined to the caller's (own false) or
+    // in one of its own; nothing is asked.
+    bool PostWithConsent(const QString& billNo, const PostingConsent& consent, bool own);
+    // The consent overloads of the kinds: only inside the caller's
+    // transaction (else a raised SqlError); a consent for another kind, bill
+    // or action is refused (shown, false).
+    bool PostJoined(const QString& billNo, const PostingConsent& consent, PostingAction action);
+    // Transfers and assembly bills have no unposting.
+    virtual bool HasUnposting() const { return true; }
+    PostingConsent MakeConsent(const QString& billNo, PostingAction action, QSet<QString> acceptedGroups) const
+    {
+        return PostingConsent(KindName(), billNo, action, std::move(acceptedGroups));
+    }
+
+    // ---- Hooks of a kind ----
+
+    // The kind's name: event-log rows, consents and messages.
+    virtual QString KindName() const { return m_billKind; }
+    // Whether an attempt writes its event-log row before any check.
+    virtual bool LogsAttempts() const { return true; }
+    // The refusal of a bill that is already posted, and of unposting one that is not.
+    virtual QString PostedRefusal() const { return QStringLiteral("此单已入帐,不能重复入帐"); }
+    virtual QString NotPostedRefusal() const { return QStringLiteral("此单尚未入帐,不能撤消入帐"); }
+    // The state unposting writes back.
+    virtual QString UnpostedState() const { return QStringLiteral("未入帐"); }
+    // The header columns the state change writes besides State (the kind's own names).
+    virtual QVariantMap HeaderColumns(PostingAction action) const
+    {
+        Q_UNUSED(action);
+        return {};
+    }
+    // The columns of the stock bills' state change: the manager column named,
+    // the confirming date and user.
+    static QVariantMap ConfirmedBy(const QString& managerColumn);
+    // Further refusals before the groups (payments, receipts); true when refused (shown).
+    virtual bool KindRefuses(const QString& billNo, PostingAction action)
+    {
+        Q_UNUSED(billNo);
+        Q_UNUSED(action);
+        return false;
+    }
+    // The line columns whose sums must stay within Money's range.
+    virtual QStringList LineAmountColumns() const;
+    // Reads the bill's posting groups into the kind; false when there is
+    // nothing to post (no message).
+    virtual bool ReadPostingGroups(const QString& billNo, PostingAction action)
+    {
+        Q_UNUSED(billNo);
+        Q_UNUSED(action);
+        return false;
+    }
+    virtual int GroupCount() const { return 0; }
+    // The goods code of a group, for messages.
+    virtual QString GroupCode(int group) const
+    {
+        Q_UNUSED(group);
+        return QString();
+    }
+    // The stock a group takes away, whatever the sign of its lines: the key
+    // of the side that loses and how much; nothing when it takes nothing or
+    // is not tested.
+    struct StockLoss {
+        QString MatID, Model, Model3, LocateID, SOID;
+        Money Qty;
+        // The key the consent names the group by.
+        QString Group() const;
+    };
+    virtual std::optional<StockLoss> GroupLoss(int group, PostingAction action) const
+    {
+        Q_UNUSED(group);
+        Q_UNUSED(action);
+        return std::nullopt;
+    }
+    // The texts of a short group: the refusal, the question (when negative
+    // stock may be accepted) and whether the question may be asked at all.
+    struct ShortageTexts {
+        QString refusal, question;
+        bool mayAccept = true;
+    };
+    virtual ShortageTexts ShortageMessages(int group, PostingAction action, const Money& stock,
+                                           bool insideTransaction) const
+    {
+        Q_UNUSED(group);
+        Q_UNUSED(action);
+        Q_UNUSED(stock);
+        Q_UNUSED(insideTransaction);
+        return {};
+    }
+    // The kind's own tests of the groups before the transaction, ahead of the
+    // shortage test; true when refused (shown).
+    virtual bool GroupsRefused(const QString& billNo, PostingAction action)
+    {
+        Q_UNUSED(billNo);
+        Q_UNUSED(action);
+        return false;
+    }
+    // The month-close test; true when refused (shown). By default the bill
+    // date's month (BillDate()).
+    virtual bool MonthRefuses(PostingAction action);
+    virtual QString BillDate() const { return QString(); }
+    // Changes one group inside the transaction; false when refused (shown).
+    virtual bool ChangeGroup(int group, PostingAction action)
+    {
+        Q_UNUSED(group);
+        Q_UNUSED(action);
+        return true;
+    }
+    // The closing steps after every group; false when refused (shown).
+    virtual bool ClosingSteps(const QString& billNo, PostingAction action)
+    {
+        Q_UNUSED(billNo);
+        Q_UNUSED(action);
+        return true;
+    }
+
+    // ---- Helpers of the kinds ----
+
     PostingPrompt& prompt() const { return *m_prompt; }
-
-    // Step 1: the attempt is logged before any check.
-    void LogAttempt(const QString& kindName, const QString& action, const QString& billNo) const;
-    // Step 2 for posting: refuses a posted ("此单已入帐,不能重复入帐") or void
-    // ("此单已作废,不能入帐!") bill; true when it may be posted.
-    bool StateAllowsPosting(const QString& billNo) const;
-    // Step 2 for unposting: only a posted bill may be unposted; otherwise the
-    // kind's refusal is shown.
-    bool StateAllowsUnposting(const QString& billNo, const QString& refusal) const;
-    // Step 6: true (after the message) when the accounting month of the bill
-    // date ("yyyy-mm-dd") has been closed.
+    // The bill of the running call.
+    const QString& CurrentBill() const { return m_bill; }
+    // Inside the transaction: whether the group may take its loss from the
+    // stock read under the lock (the consent's accepted groups pass, with
+    // their event row); false after the refusal.
+    bool ShortageHolds(int group, PostingAction action, const Money& lockedStock);
+    // True (after the message) when the accounting month of the bill date
+    // ("yyyy-mm-dd") has been closed.
     bool MonthClosed(const QString& fillDate) const;
-
-    // The shortage decision of one group. Before the transaction a short group
-    // is refused (negative stock off) or asked about once per call; inside it
-    // a short group passes only with the consent given before, and writes its
-    // event row then.
-    enum class Shortage { Enough, Accepted, Refused };
-    Shortage TestShortage(bool isShort, const QString& refusal, const QString& question, bool insideTransaction,
-                          const QString& billNo, const QString& code, bool unposting = false);
-    // Forgets the consent; every PostBill and UnpostBill starts with it.
-    void ResetConsent() { m_consent = false; }
     // Runs a statement of the transaction, prepared once per text for the
     // whole body of RunInTransaction (many groups, one prepare); the next body
     // starts afresh, so statements never outlive the session they ran on.
     QSqlQuery& Run(const QString& sql, const SqlParams& params) const;
-    bool Consent() const { return m_consent; }
 
     // The stock rows of one key, read under the row lock (on engines that
     // have one): the first row by ID, which a change writes, and the stock sum.
@@ -128,6 +283,10 @@ protected:
     };
     StockRows LockStockRows(const QString& MatID, const QString& Model, const QString& Model3,
                             const QString& LocateID, const QString& SOID) const;
+    StockRows LockStockRows(const StockLoss& loss) const
+    {
+        return LockStockRows(loss.MatID, loss.Model, loss.Model3, loss.LocateID, loss.SOID);
+    }
     // Updates the key's first row by relative amounts (sizes that are 0
     // untouched) or inserts it with every size; the rows are locked and read
     // first unless the caller passes them.
@@ -149,9 +308,22 @@ protected:
     static QString NowMinute();
 
 private:
+    // The header's state, as stored (null: no such bill); locked inside the transaction.
+    std::optional<QString> ReadState(const QString& billNo, bool lock) const;
+    // The state test of the action; false after its message.
+    bool StateAllows(const QString& state, PostingAction action) const;
+    // Lines whose goods is missing, and amounts beyond Money's range: refused, named by line.
+    bool LinesRefused(const QString& billNo) const;
+    // The guarded state change; false (after the refusal) when the state was not the one expected.
+    bool ChangeState(const QString& billNo, PostingAction action, const QString& expected);
+    // Runs a step; an amount beyond Money's range is refused with its message.
+    bool RefusingOverflow(const std::function<bool()>& step);
+
     QString m_headerTable, m_lineTable, m_keyField, m_billKind;
     PostingPrompt* m_prompt;
-    bool m_consent = false;
+    QString m_bill;
+    const PostingConsent* m_consent = nullptr; // inside the transaction
+    int m_group = -1;                          // the group being changed, for messages
     mutable QHash<QString, std::shared_ptr<SqlStatement>> m_statements;
     mutable QString m_editDate; // the stock rows' Editdate, one for the whole body
 };

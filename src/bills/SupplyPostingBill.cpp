@@ -2,16 +2,49 @@
 
 #include "Globals.h"
 #include "SqlServices.h"
-#include "StockLookups.h"
 
 #include <QSqlQuery>
 
 TSupplyPostingBill::TSupplyPostingBill(QString headerTable, QString lineTable, QString billKind,
-                                       QString priceColumn, PostingPrompt* prompt)
+                                       QString priceColumn, int postingSign, PostingPrompt* prompt)
     : TPostingBill(std::move(headerTable), std::move(lineTable), QStringLiteral("MatIOID"), std::move(billKind),
                    prompt),
-      m_priceColumn(std::move(priceColumn))
+      m_priceColumn(std::move(priceColumn)), m_postingSign(postingSign)
 {
+}
+
+bool TSupplyPostingBill::ReadPostingGroups(const QString& MatIOID, PostingAction)
+{
+    m_groups = ReadGroups(MatIOID);
+    return !m_groups.isEmpty();
+}
+
+std::optional<TPostingBill::StockLoss> TSupplyPostingBill::GroupLoss(int group, PostingAction action) const
+{
+    // What the change takes away, whatever the sign of the lines.
+    const Group& g = m_groups.at(group);
+    const int sign = action == PostingAction::Post ? m_postingSign : -m_postingSign;
+    const Money away = sign > 0 ? -g.Qty : g.Qty;
+    if (!(away > Money()) || IsShortageExempt(g.Code) || !TestsLoss(g))
+        return std::nullopt;
+    return StockLoss{g.MatID, g.Model, g.Model3, g.LocateID, g.SOID, away};
+}
+
+bool TSupplyPostingBill::ChangeGroup(int group, PostingAction action)
+{
+    const Group& g = m_groups.at(group);
+    const bool tested = GroupLoss(group, action).has_value();
+    const bool write = !gSettings.OptOutWithoutStock;
+    if (!tested && !write)
+        return true;
+    const StockRows locked = LockStockRows(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID);
+    if (tested && !ShortageHolds(group, action, locked.Sum))
+        return false;
+    if (write) {
+        const int sign = action == PostingAction::Post ? m_postingSign : -m_postingSign;
+        ChangeStock(g, sign, GroupCost(g, sign), WritesSOID(), locked);
+    }
+    return true;
 }
 
 QList<TSupplyPostingBill::Group> TSupplyPostingBill::ReadGroups(const QString& MatIOID) const
@@ -58,19 +91,6 @@ QList<TSupplyPostingBill::Group> TSupplyPostingBill::ReadGroups(const QString& M
 QString TSupplyPostingBill::Goods(const Group& g)
 {
     return QStringLiteral("货号:%1,颜色:%2").arg(g.Code, g.Model);
-}
-
-QList<Money> TSupplyPostingBill::StockSums(const QList<Group>& groups)
-{
-    QList<StockKey> keys;
-    for (const Group& g : groups)
-        keys << StockKey{g.MatID, g.Model, g.Model3, g.LocateID, g.SOID};
-    return GetStockQtys(keys);
-}
-
-TPostingBill::StockRows TSupplyPostingBill::LockRows(const Group& g) const
-{
-    return LockStockRows(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID);
 }
 
 void TSupplyPostingBill::ChangeStock(const Group& g, int sign, const CostRule& cost, bool writeSOID,

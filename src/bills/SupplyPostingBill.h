@@ -23,20 +23,30 @@ public:
     QList<Group> ReadGroups(const QString& MatIOID) const;
 
 protected:
-    // priceColumn: the line column whose largest value a group carries.
-    TSupplyPostingBill(QString headerTable, QString lineTable, QString billKind, QString priceColumn,
+    // The stock-in kind raises the stock when posting (+1), the stock-out kind lowers it (-1).
+    TSupplyPostingBill(QString headerTable, QString lineTable, QString billKind, QString priceColumn, int postingSign,
                        PostingPrompt* prompt);
 
-    static bool IsRed(const Group& head) { return head.RedBill == QStringLiteral("√"); }
+    // The skeleton's hooks both kinds fill alike.
+    bool ReadPostingGroups(const QString& MatIOID, PostingAction action) override;
+    int GroupCount() const override { return int(m_groups.size()); }
+    QString GroupCode(int group) const override { return m_groups.at(group).Code; }
+    QString BillDate() const override { return m_groups.first().FillDate; }
+    std::optional<StockLoss> GroupLoss(int group, PostingAction action) const override;
+    bool ChangeGroup(int group, PostingAction action) override;
+    // Whether a group that takes stock away is tested (both test unless the options say otherwise).
+    virtual bool TestsLoss(const Group& g) const = 0;
+    // The cost rule of a group's stock change by sign, and whether it sets the row's order.
+    virtual CostRule GroupCost(const Group& g, int sign) const = 0;
+    virtual bool WritesSOID() const = 0;
+    const Group& GroupAt(int group) const { return m_groups.at(group); }
     // "货号:<code>,颜色:<colour>", as both kinds name a group.
     static QString Goods(const Group& g);
-    // The stock sum of each group, read before the transaction.
-    static QList<Money> StockSums(const QList<Group>& groups);
-    // The group's stock rows, locked.
-    StockRows LockRows(const Group& g) const;
     // Changes the group's stock row by its quantities times sign.
     void ChangeStock(const Group& g, int sign, const CostRule& cost, bool writeSOID, const StockRows& locked) const;
 
 private:
     QString m_priceColumn;
+    int m_postingSign;
+    QList<Group> m_groups;
 };

@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString kPosted = QStringLiteral("已入帐");
-
 Money moneyAt(const DataRow& row, const QString& column)
 {
     return Money::fromVariant(RowValue(row, column));
@@ -21,14 +19,6 @@ void setMoney(DataRow& row, const QString& column, const Money& value)
 {
     row.insert(column, QVariant::fromValue(value));
 }
-
-// One counted line: the differences counted minus book.
-struct Line {
-    QString MatID, Model, Model3, LocateID, Locate1;
-    Money Cost; // the line's cost price to 2 decimals
-    Money Diff, PackDiff, PackModel, BatchPrice, RetailPrice;
-    QList<Money> SizeDiffs;
-};
 
 } // namespace
 
@@ -50,141 +40,145 @@ Money TUCheckBill::WeightedCost(const Money& cost, const Money& qty, const Money
 
 bool TUCheckBill::PostBill(const QString& CheckID)
 {
-    return Post(CheckID, true);
+    return Perform(CheckID, PostingAction::Post, true);
 }
 
 bool TUCheckBill::UnpostBill(const QString& CheckID)
 {
-    return Post(CheckID, false);
+    return Perform(CheckID, PostingAction::Unpost, true);
 }
 
-bool TUCheckBill::Post(const QString& CheckID, bool posting)
+QVariantMap TUCheckBill::HeaderColumns(PostingAction action) const
 {
-    QString state, monthId;
-    {
-        QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT State, MonthID FROM CheckBill WHERE CheckID = ?"), {CheckID});
-        if (!q.next())
-            return false;
-        state = TrimmedAt(q, 0);
-        monthId = TrimmedAt(q, 1);
+    return {{QStringLiteral("ConfirmDate"), action == PostingAction::Post ? Today() : QString()}};
+}
+
+QStringList TUCheckBill::LineAmountColumns() const
+{
+    QStringList columns{QStringLiteral("OldQty"), QStringLiteral("ChkQty"), QStringLiteral("OldPackQty"),
+                        QStringLiteral("ChkPackQty")};
+    for (int i = 1; i <= SizeWidth(); ++i)
+        columns << QStringLiteral("OldSize%1").arg(i) << QStringLiteral("ChkSize%1").arg(i);
+    return columns;
+}
+
+QString TUCheckBill::GroupCode(int group) const
+{
+    return m_lines.at(group).MatID;
+}
+
+bool TUCheckBill::MonthRefuses(PostingAction action)
+{
+    const bool posting = action == PostingAction::Post;
+    if (!m_monthId.isEmpty() && KeyValueExists(QStringLiteral("StockMonth"), QStringLiteral("YearMonth"), m_monthId)) {
+        prompt().inform(posting ? QStringLiteral("本月已作月结,单据不能入帐!\r\r如有必要,可以撤消月结!")
+                                : QStringLiteral("本月已作月结,单据不能撤消入帐!\r\r如有必要,可以撤消月结!"));
+        return true;
     }
-    // Posting twice would add the differences twice.
-    if (posting && state == kPosted) {
-        prompt().inform(QStringLiteral("已经入帐的单据不能重复入帐!"));
-        return false;
-    }
-    if (posting && !StateAllowsPosting(CheckID))
-        return false;
-    if (!posting && state != kPosted) {
-        prompt().inform(QStringLiteral("未入帐的单据不能撤消入帐!"));
-        return false;
-    }
+    // The period's last day; a month that is not "yyyymm" has been told and posts nothing.
+    const QString firstDay = m_monthId.size() == 6
+                                 ? m_monthId.left(4) + QLatin1Char('-') + m_monthId.mid(4, 2) + QStringLiteral("-01")
+                                 : m_monthId;
+    m_periodEnd = ParseDateText(GetPeriodEndStr(firstDay, 0));
+    return !m_periodEnd.isValid();
+}
+
+bool TUCheckBill::ReadPostingGroups(const QString& CheckID, PostingAction action)
+{
+    m_monthId =
+        LookupFieldValue(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), CheckID, QStringLiteral("MonthID"))
+            .trimmed();
     const int n = SizeWidth();
-    const Money sign = Money::fromInt(posting ? 1 : -1);
-
-    return RunInTransaction(true, [&] {
-        Run(QStringLiteral("UPDATE CheckBill SET ConfirmDate = ?, State = ? WHERE CheckID = ?"),
-            {posting ? Today() : QString(), posting ? kPosted : QStringLiteral("未入帐"), CheckID});
-        if (!monthId.isEmpty() && KeyValueExists(QStringLiteral("StockMonth"), QStringLiteral("YearMonth"), monthId)) {
-            prompt().inform(posting ? QStringLiteral("本月已作月结,单据不能入帐!\r\r如有必要,可以撤消月结!")
-                                    : QStringLiteral("本月已作月结,单据不能撤消入帐!\r\r如有必要,可以撤消月结!"));
-            return false;
+    const Money sign = Money::fromInt(action == PostingAction::Post ? 1 : -1);
+    // Only lines whose sizes differ are posted, whatever their quantities.
+    QString sql = QStringLiteral("SELECT l.MatID, l.Model, l.Model3, l.LocateID, l.Locate1, l.CostPrice, "
+                                 "COALESCE(l.ChkQty, 0) - COALESCE(l.OldQty, 0), "
+                                 "COALESCE(l.ChkPackQty, 0) - COALESCE(l.OldPackQty, 0), l.ChkPackModel, "
+                                 "m.BatchPrice, m.RetailPrice");
+    sql += SizeColumns(QStringLiteral("COALESCE(l.ChkSize%1, 0) - COALESCE(l.OldSize%1, 0)"));
+    sql += QStringLiteral(" FROM CheckBillList l LEFT JOIN MMF m ON m.MatID = l.MatID WHERE l.CheckID = ? AND (");
+    for (int i = 1; i <= n; ++i)
+        sql += QStringLiteral("%1COALESCE(l.OldSize%2, 0) <> COALESCE(l.ChkSize%2, 0)")
+                   .arg(i > 1 ? QStringLiteral(" OR ") : QString())
+                   .arg(i);
+    sql += QStringLiteral(") ORDER BY l.MatID, l.ID");
+    m_lines.clear();
+    ReadPrepared(sql, {CheckID}, [&](QSqlQuery& q) {
+        while (q.next()) {
+            Line& l = m_lines.emplaceBack();
+            l.MatID = TrimmedAt(q, 0);
+            l.Model = TrimmedAt(q, 1);
+            l.Model3 = TrimmedAt(q, 2);
+            l.LocateID = TrimmedAt(q, 3);
+            l.Locate1 = TrimmedAt(q, 4);
+            l.Cost = Money::fromVariant(q.value(5)).rounded(2);
+            l.Diff = Money::fromVariant(q.value(6)) * sign;
+            l.PackDiff = Money::fromVariant(q.value(7)) * sign;
+            l.PackModel = Money::fromVariant(q.value(8));
+            l.BatchPrice = Money::fromVariant(q.value(9));
+            l.RetailPrice = Money::fromVariant(q.value(10));
+            for (const Money& d : SizesAt(q, 11))
+                l.SizeDiffs << d * sign;
         }
-        // The period's last day; a month that is not "yyyymm" has been told and posts nothing.
-        const QString firstDay = monthId.size() == 6
-                                     ? monthId.left(4) + QLatin1Char('-') + monthId.mid(4, 2) + QStringLiteral("-01")
-                                     : monthId;
-        const QDate periodEnd = ParseDateText(GetPeriodEndStr(firstDay, 0));
-        if (!periodEnd.isValid())
-            return false;
+    });
+    // A bill whose counts all agree still changes its state.
+    return true;
+}
 
-        // Only lines whose sizes differ are posted, whatever their quantities.
-        QString sql = QStringLiteral("SELECT l.MatID, l.Model, l.Model3, l.LocateID, l.Locate1, l.CostPrice, "
-                                     "COALESCE(l.ChkQty, 0) - COALESCE(l.OldQty, 0), "
-                                     "COALESCE(l.ChkPackQty, 0) - COALESCE(l.OldPackQty, 0), l.ChkPackModel, "
-                                     "m.BatchPrice, m.RetailPrice");
-        sql += SizeColumns(QStringLiteral("COALESCE(l.ChkSize%1, 0) - COALESCE(l.OldSize%1, 0)"));
-        sql += QStringLiteral(" FROM CheckBillList l LEFT JOIN MMF m ON m.MatID = l.MatID WHERE l.CheckID = ? AND (");
-        for (int i = 1; i <= n; ++i)
-            sql += QStringLiteral("%1COALESCE(l.OldSize%2, 0) <> COALESCE(l.ChkSize%2, 0)")
-                       .arg(i > 1 ? QStringLiteral(" OR ") : QString())
-                       .arg(i);
-        sql += QStringLiteral(") ORDER BY l.MatID, l.ID");
-        QList<Line> lines;
-        {
-            QSqlQuery& q = Run(sql, {CheckID});
-            while (q.next()) {
-                Line l;
-                l.MatID = TrimmedAt(q, 0);
-                l.Model = TrimmedAt(q, 1);
-                l.Model3 = TrimmedAt(q, 2);
-                l.LocateID = TrimmedAt(q, 3);
-                l.Locate1 = TrimmedAt(q, 4);
-                l.Cost = Money::fromVariant(q.value(5)).rounded(2);
-                l.Diff = Money::fromVariant(q.value(6)) * sign;
-                l.PackDiff = Money::fromVariant(q.value(7)) * sign;
-                l.PackModel = Money::fromVariant(q.value(8));
-                l.BatchPrice = Money::fromVariant(q.value(9));
-                l.RetailPrice = Money::fromVariant(q.value(10));
-                for (const Money& d : SizesAt(q, 11))
-                    l.SizeDiffs << d * sign;
-                lines << std::move(l);
-            }
-            q.finish();
-        }
-
+bool TUCheckBill::ChangeGroup(int group, PostingAction action)
+{
+    const int n = SizeWidth();
+    if (group == 0) {
         // The values written are absolute: the rows the lines may change are
         // locked before they are read (where the engine locks rows).
         const QString lock = RequireSession().dialect().rowLockClause();
-        if (!lock.isEmpty() && !lines.isEmpty())
+        if (!lock.isEmpty())
             Run(QStringLiteral("SELECT ID FROM Stock WHERE EXISTS (SELECT 1 FROM CheckBillList l WHERE l.CheckID = ? "
                                "AND TRIM(l.MatID) = Stock.MatID AND TRIM(l.LocateID) = Stock.LocateID) ORDER BY ID") +
                     lock,
-                {CheckID})
+                {CurrentBill()})
                 .finish();
-        const TdtmUser::UpdateSQL& statements = dtmUser().UStock();
-        const QString now = NowMinute();
-        for (const Line& l : lines) {
-            DataRow row;
-            const bool found = dtmUser().FindStockRow(l.MatID, l.Model, l.Model3, QString(), l.LocateID, false);
-            if (found) {
-                row = dtmUser().qryStock.first();
-                const Money qty = moneyAt(row, QStringLiteral("Qty"));
-                setMoney(row, QStringLiteral("CostPrice"),
-                         WeightedCost(moneyAt(row, QStringLiteral("CostPrice")), qty, l.Cost, l.Diff));
-                setMoney(row, QStringLiteral("Qty"), qty + l.Diff);
-                setMoney(row, QStringLiteral("PackQty"), moneyAt(row, QStringLiteral("PackQty")) + l.PackDiff);
-                for (int i = 1; i <= n; ++i) {
-                    const QString column = QStringLiteral("Size%1").arg(i);
-                    setMoney(row, column, moneyAt(row, column) + l.SizeDiffs.at(i - 1));
-                }
-            } else {
-                row.insert(QStringLiteral("MatID"), l.MatID);
-                row.insert(QStringLiteral("Model"), l.Model);
-                row.insert(QStringLiteral("LocateID"), l.LocateID);
-                for (const char* column : {"Cost", "Price", "CostPrice"})
-                    setMoney(row, QString::fromLatin1(column), l.Cost);
-                setMoney(row, QStringLiteral("Price1"), l.BatchPrice);
-                setMoney(row, QStringLiteral("Price2"), l.RetailPrice);
-                setMoney(row, QStringLiteral("Qty"), l.Diff);
-                setMoney(row, QStringLiteral("PackQty"), l.PackDiff);
-                for (int i = 1; i <= n; ++i)
-                    setMoney(row, QStringLiteral("Size%1").arg(i), l.SizeDiffs.at(i - 1));
-                row.insert(QStringLiteral("Begindate"), periodEnd);
-            }
-            if (posting) {
-                row.insert(QStringLiteral("Begindate"), periodEnd);
-                row.insert(QStringLiteral("InDate"), periodEnd);
-                row.insert(QStringLiteral("Locate1"), l.Locate1);
-            }
-            row.insert(QStringLiteral("LastINDate"), periodEnd);
-            row.insert(QStringLiteral("Operator"), gLogin.CurrentUserName);
-            row.insert(QStringLiteral("Editdate"), now);
-            row.insert(QStringLiteral("Model3"), l.Model3);
-            setMoney(row, QStringLiteral("PackModel"), l.PackModel);
-            const RowStatement& write = found ? statements.ModifySQL : statements.InsertSQL;
-            Run(write.sql, RowStatementValues(write, row));
+    }
+    const Line& l = m_lines.at(group);
+    const TdtmUser::UpdateSQL& statements = dtmUser().UStock();
+    DataRow row;
+    const bool found = dtmUser().FindStockRow(l.MatID, l.Model, l.Model3, QString(), l.LocateID, false);
+    if (found) {
+        row = dtmUser().qryStock.first();
+        const Money qty = moneyAt(row, QStringLiteral("Qty"));
+        setMoney(row, QStringLiteral("CostPrice"),
+                 WeightedCost(moneyAt(row, QStringLiteral("CostPrice")), qty, l.Cost, l.Diff));
+        setMoney(row, QStringLiteral("Qty"), qty + l.Diff);
+        setMoney(row, QStringLiteral("PackQty"), moneyAt(row, QStringLiteral("PackQty")) + l.PackDiff);
+        for (int i = 1; i <= n; ++i) {
+            const QString column = QStringLiteral("Size%1").arg(i);
+            setMoney(row, column, moneyAt(row, column) + l.SizeDiffs.at(i - 1));
         }
-        return true;
-    });
+    } else {
+        row.insert(QStringLiteral("MatID"), l.MatID);
+        row.insert(QStringLiteral("Model"), l.Model);
+        row.insert(QStringLiteral("LocateID"), l.LocateID);
+        for (const char* column : {"Cost", "Price", "CostPrice"})
+            setMoney(row, QString::fromLatin1(column), l.Cost);
+        setMoney(row, QStringLiteral("Price1"), l.BatchPrice);
+        setMoney(row, QStringLiteral("Price2"), l.RetailPrice);
+        setMoney(row, QStringLiteral("Qty"), l.Diff);
+        setMoney(row, QStringLiteral("PackQty"), l.PackDiff);
+        for (int i = 1; i <= n; ++i)
+            setMoney(row, QStringLiteral("Size%1").arg(i), l.SizeDiffs.at(i - 1));
+        row.insert(QStringLiteral("Begindate"), m_periodEnd);
+    }
+    if (action == PostingAction::Post) {
+        row.insert(QStringLiteral("Begindate"), m_periodEnd);
+        row.insert(QStringLiteral("InDate"), m_periodEnd);
+        row.insert(QStringLiteral("Locate1"), l.Locate1);
+    }
+    row.insert(QStringLiteral("LastINDate"), m_periodEnd);
+    row.insert(QStringLiteral("Operator"), gLogin.CurrentUserName);
+    row.insert(QStringLiteral("Editdate"), NowMinute());
+    row.insert(QStringLiteral("Model3"), l.Model3);
+    setMoney(row, QStringLiteral("PackModel"), l.PackModel);
+    const RowStatement& write = found ? statements.ModifySQL : statements.InsertSQL;
+    Run(write.sql, RowStatementValues(write, row));
+    return true;
 }

@@ -7,6 +7,8 @@
 
 #include "PostingBill.h"
 
+#include <QDate>
+
 class TUCheckBill : public TPostingBill {
 public:
     explicit TUCheckBill(PostingPrompt* prompt = nullptr);
@@ -16,12 +18,46 @@ public:
     // statement raises SqlError after the rollback.
     bool PostBill(const QString& CheckID);
     bool UnpostBill(const QString& CheckID);
+    // In the caller's transaction, after CheckBeforePost / CheckBeforeUnpost.
+    bool PostBill(const QString& CheckID, const PostingConsent& consent)
+    {
+        return PostJoined(CheckID, consent, PostingAction::Post);
+    }
+    bool UnpostBill(const QString& CheckID, const PostingConsent& consent)
+    {
+        return PostJoined(CheckID, consent, PostingAction::Unpost);
+    }
 
     // The new cost of a row of quantity qty at cost, after diff more pieces
     // at lineCost came in (diff < 0: went out): the weighted average to 4
     // decimals; the old cost when the row comes to 0 or its value to 0.
     static Money WeightedCost(const Money& cost, const Money& qty, const Money& lineCost, const Money& diff);
 
+protected:
+    // Callers test the state before they call; the test here is the same,
+    // with their texts, so that no bill is posted twice.
+    QString KindName() const override { return QStringLiteral("盘点单"); }
+    bool LogsAttempts() const override { return false; }
+    QString PostedRefusal() const override { return QStringLiteral("已经入帐的单据不能重复入帐!"); }
+    QString NotPostedRefusal() const override { return QStringLiteral("未入帐的单据不能撤消入帐!"); }
+    QVariantMap HeaderColumns(PostingAction action) const override;
+    QStringList LineAmountColumns() const override;
+    bool ReadPostingGroups(const QString& CheckID, PostingAction action) override;
+    int GroupCount() const override { return int(m_lines.size()); }
+    QString GroupCode(int group) const override;
+    // The month is the bill's MonthID.
+    bool MonthRefuses(PostingAction action) override;
+    bool ChangeGroup(int group, PostingAction action) override;
+
 private:
-    bool Post(const QString& CheckID, bool posting);
+    // One counted line: the differences counted minus book, signed by the action.
+    struct Line {
+        QString MatID, Model, Model3, LocateID, Locate1;
+        Money Cost; // the line's cost price to 2 decimals
+        Money Diff, PackDiff, PackModel, BatchPrice, RetailPrice;
+        QList<Money> SizeDiffs;
+    };
+    QList<Line> m_lines;
+    QString m_monthId;
+    QDate m_periodEnd;
 };

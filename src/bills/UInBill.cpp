@@ -14,7 +14,6 @@
 namespace {
 
 const QString kPosted = QStringLiteral("已入帐");
-const QString kUnposted = QStringLiteral("未入帐");
 const QString kApproved = QStringLiteral("已审核");
 
 const TableDef& described(const QString& name)
@@ -172,32 +171,37 @@ QList<Money> TUInBill::ShareOut(const QList<Money>& room, const Money& amount)
     return out;
 }
 
-bool TUInBill::IsShort(const Group& g, const Money& stock, bool posting) const
+std::optional<TPostingBill::StockLoss> TUInBill::GroupLoss(int group, PostingAction action) const
 {
-    // Posting a red bill and unposting a receipt take stock away; the signed
-    // stock sum has to hold what goes.
-    const Money away = posting ? -g.Qty : g.Qty;
-    return !IsShortageExempt(g.Code) && away > Money() && away > stock;
+    // Posting a negative quantity (a red bill) and unposting a positive one
+    // take stock away, whatever the bill says it is.
+    const Group& g = m_groups.at(group);
+    const Money away = action == PostingAction::Post ? -g.Qty : g.Qty;
+    if (IsShortageExempt(g.Code) || !(away > Money()))
+        return std::nullopt;
+    return StockLoss{g.MatID, g.Model, g.Model3, g.LocateID, g.SOID, away};
 }
 
-TPostingBill::Shortage TUInBill::TestGroup(const Group& g, const Money& stock, bool posting, bool insideTransaction,
-                                           const QString& MatIOID)
+TPostingBill::ShortageTexts TUInBill::ShortageMessages(int group, PostingAction action, const Money& stock,
+                                                       bool) const
 {
+    const Group& g = m_groups.at(group);
+    const bool posting = action == PostingAction::Post;
     const QString goods = QStringLiteral("货号:%1,规格:%2").arg(g.Code, g.Model);
     const QString away = Num(posting ? -g.Qty : g.Qty);
     const QString held = QStringLiteral(",库存数为") + Num(stock);
-    QString refusal, question;
+    ShortageTexts t;
     if (posting) {
         const QString values = goods + QStringLiteral(" 入库红单数为") + away + held;
-        refusal = values + QStringLiteral(",库存不足入库红单不能入帐!");
-        question = QStringLiteral("重要提示!!!\r\r") + values + QStringLiteral(",库存不足,是否负库存入帐!");
+        t.refusal = values + QStringLiteral(",库存不足入库红单不能入帐!");
+        t.question = QStringLiteral("重要提示!!!\r\r") + values + QStringLiteral(",库存不足,是否负库存入帐!");
     } else {
-        refusal = goods + QStringLiteral(" 入库单数为") + away + held + QStringLiteral(",库存不足入库单不能入帐!");
-        question = QStringLiteral("重要提示!!!\r\r") + goods + QStringLiteral(" 入库数为") + away + held +
-                   QStringLiteral(",库存不足,是否负库存撤消入帐!");
+        t.refusal = goods + QStringLiteral(" 入库单数为") + away + held + QStringLiteral(",库存不足入库单不能入帐!");
+        t.question = QStringLiteral("重要提示!!!\r\r") + goods + QStringLiteral(" 入库数为") + away + held +
+                     QStringLiteral(",库存不足,是否负库存撤消入帐!");
     }
-    question += QStringLiteral("\r\r负库存操作将写入操作日志备查");
-    return TestShortage(IsShort(g, stock, posting), refusal, question, insideTransaction, MatIOID, g.Code, !posting);
+    t.question += QStringLiteral("\r\r负库存操作将写入操作日志备查");
+    return t;
 }
 
 void TUInBill::ChangeStock(const Group& g, bool posting, const StockRows& locked) const
@@ -428,89 +432,76 @@ void TUInBill::UpdateOrderLines(const QString& MatIOID, int Direction, bool with
 
 bool TUInBill::PostBill(const QString& MatIOID, bool OwnTransaction)
 {
-    return Post(MatIOID, OwnTransaction, true);
+    return Perform(MatIOID, PostingAction::Post, OwnTransaction);
 }
 
 bool TUInBill::UnpostBill(const QString& MatIOID, bool OwnTransaction)
 {
-    return Post(MatIOID, OwnTransaction, false);
+    return Perform(MatIOID, PostingAction::Unpost, OwnTransaction);
 }
 
-bool TUInBill::Post(const QString& MatIOID, bool own, bool posting)
+QVariantMap TUInBill::HeaderColumns(PostingAction) const
 {
-    ResetConsent();
-    LogAttempt(QStringLiteral("入库单"), posting ? QStringLiteral("入帐") : QStringLiteral("撤消入帐"), MatIOID);
-    if (posting) {
-        if (!StateAllowsPosting(MatIOID))
-            return false;
-    } else {
-        if (!StateAllowsUnposting(MatIOID, QStringLiteral("此单尚未入帐,不能撤消入帐")))
-            return false;
-        if (OpenPassedOn(QStringLiteral("SELECT PayList.MatIOID FROM Pay JOIN PayList ON Pay.PayID = PayList.PayID "
-                                        "WHERE Pay.State = ? AND PayList.MatIOID = ?"),
-                         {kPosted, MatIOID})
-                .next()) {
-            prompt().inform(QStringLiteral("此单已付款或部分付款,不能撤消入帐"));
-            return false;
-        }
-    }
-    const QList<Group> groups = ReadGroups(MatIOID);
-    if (groups.isEmpty())
-        return false;
-    const Group& head = groups.first(); // every group carries the header's values
-    // Posting a red bill and unposting a receipt take stock away: those are tested.
-    const bool tested = posting == (head.RedBill == QStringLiteral("√"));
-    if (tested) {
-        QList<StockKey> keys;
-        for (const Group& g : groups)
-            keys << StockKey{g.MatID, g.Model, g.Model3, g.LocateID, g.SOID};
-        const QList<Money> stock = GetStockQtys(keys);
-        for (qsizetype i = 0; i < groups.size(); ++i)
-            if (TestGroup(groups.at(i), stock.at(i), posting, false, MatIOID) == Shortage::Refused)
-                return false;
-    }
-    if (MonthClosed(head.FillDate))
-        return false;
+    return ConfirmedBy(QStringLiteral("Manager"));
+}
 
-    // A bill made from one order is recorded on that order's lines group by
-    // group; any other goes line by line over the provider's orders.
-    const QString sour = head.SourID.trimmed();
-    const bool direct = !sour.isEmpty() && !sour.contains(QLatin1Char(';')) && !gSettings.OptUseModel3 &&
-                        !gSettings.OptStockSOID;
+bool TUInBill::KindRefuses(const QString& MatIOID, PostingAction action)
+{
+    if (action == PostingAction::Post ||
+        !OpenPassedOn(QStringLiteral("SELECT PayList.MatIOID FROM Pay JOIN PayList ON Pay.PayID = PayList.PayID "
+                                     "WHERE Pay.State = ? AND PayList.MatIOID = ?"),
+                      {kPosted, MatIOID})
+             .next())
+        return false;
+    prompt().inform(QStringLiteral("此单已付款或部分付款,不能撤消入帐"));
+    return true;
+}
+
+bool TUInBill::ReadPostingGroups(const QString& MatIOID, PostingAction)
+{
+    m_groups = ReadGroups(MatIOID);
+    if (m_groups.isEmpty())
+        return false;
+    const QString sour = m_groups.first().SourID.trimmed(); // every group carries the header's values
+    m_direct = !sour.isEmpty() && !sour.contains(QLatin1Char(';')) && !gSettings.OptUseModel3 &&
+               !gSettings.OptStockSOID;
+    return true;
+}
+
+bool TUInBill::ChangeGroup(int group, PostingAction action)
+{
+    const Group& g = m_groups.at(group);
+    const bool posting = action == PostingAction::Post;
+    const bool tested = GroupLoss(group, action).has_value();
+    const bool write = !gSettings.OptOutWithoutStock;
+    StockRows locked;
+    if (tested || write)
+        locked = LockStockRows(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID);
+    if (tested && !ShortageHolds(group, action, locked.Sum))
+        return false;
+    if (write)
+        ChangeStock(g, posting, locked);
+    if (m_direct) {
+        QString po = QStringLiteral(" WHERE COALESCE(POID, '') = ? AND MatID = ? AND COALESCE(LocateID, '') = ?");
+        SqlParams params{g.SourID, g.MatID, g.LocateID};
+        if (gSettings.OptUsedModel) {
+            po += QStringLiteral(" AND COALESCE(Model, '') = ?");
+            params << g.Model;
+        }
+        const Amounts amounts{g.Qty, gSettings.OptPackUnit ? g.PackQty : Money(), g.Sizes};
+        ApplyToOrderLines(OrderKind::Purchase, po + QStringLiteral(" ORDER BY ID"), params, amounts, posting ? 1 : -1,
+                          QString());
+    }
+    return true;
+}
+
+bool TUInBill::ClosingSteps(const QString& MatIOID, PostingAction action)
+{
+    const bool posting = action == PostingAction::Post;
     const int direction = posting ? 1 : 0;
-    const int sign = posting ? 1 : -1;
-
-    return RunInTransaction(own, [&] {
-        const QString user = gLogin.CurrentUserName;
-        Run(QStringLiteral("UPDATE MatIN SET Manager = ?, State = ?, ConfirmDate = ?, ConfirmNM = ? "
-                           "WHERE MatIOID = ?"),
-            {user, posting ? kPosted : kUnposted, Today(), user, MatIOID});
-        for (const Group& g : groups) {
-            const bool write = !gSettings.OptOutWithoutStock;
-            StockRows locked;
-            if (tested || write)
-                locked = LockStockRows(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID);
-            if (tested && TestGroup(g, locked.Sum, posting, true, MatIOID) == Shortage::Refused)
-                return false;
-            if (write)
-                ChangeStock(g, posting, locked);
-            if (direct) {
-                QString po = QStringLiteral(" WHERE COALESCE(POID, '') = ? AND MatID = ? "
-                                            "AND COALESCE(LocateID, '') = ?");
-                SqlParams params{sour, g.MatID, g.LocateID};
-                if (gSettings.OptUsedModel) {
-                    po += QStringLiteral(" AND COALESCE(Model, '') = ?");
-                    params << g.Model;
-                }
-                const Amounts amounts{g.Qty, gSettings.OptPackUnit ? g.PackQty : Money(), g.Sizes};
-                ApplyToOrderLines(OrderKind::Purchase, po + QStringLiteral(" ORDER BY ID"), params, amounts, sign,
-                                  QString());
-            }
-        }
-        if (direct)
-            UpdateOrderLines(MatIOID, direction, false);
-        else if (ProviderHasOrders(head.ProviderID, posting))
-            UpdateOrderLines(MatIOID, direction, true);
-        return true;
-    });
+    if (m_direct)
+        UpdateOrderLines(MatIOID, direction, false);
+    else if (ProviderHasOrders(m_groups.first().ProviderID, posting))
+        UpdateOrderLines(MatIOID, direction, true);
+    return true;
 }

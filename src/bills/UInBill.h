@@ -19,6 +19,15 @@ public:
     // false or an error.
     bool PostBill(const QString& MatIOID, bool OwnTransaction);
     bool UnpostBill(const QString& MatIOID, bool OwnTransaction);
+    // In the caller's transaction, after CheckBeforePost / CheckBeforeUnpost.
+    bool PostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Post);
+    }
+    bool UnpostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Unpost);
+    }
 
     // Records the bill's lines on the order lines they were received against:
     // Direction 1 adds them (posting), 0 takes them back (unposting). Runs in
@@ -41,6 +50,20 @@ public:
     // each line.
     static QList<Money> ShareOut(const QList<Money>& room, const Money& amount);
 
+protected:
+    QString KindName() const override { return QStringLiteral("入库单"); }
+    QVariantMap HeaderColumns(PostingAction action) const override;
+    bool KindRefuses(const QString& MatIOID, PostingAction action) override;
+    bool ReadPostingGroups(const QString& MatIOID, PostingAction action) override;
+    int GroupCount() const override { return int(m_groups.size()); }
+    QString GroupCode(int group) const override { return m_groups.at(group).Code; }
+    std::optional<StockLoss> GroupLoss(int group, PostingAction action) const override;
+    ShortageTexts ShortageMessages(int group, PostingAction action, const Money& stock,
+                                   bool insideTransaction) const override;
+    QString BillDate() const override { return m_groups.first().FillDate; }
+    bool ChangeGroup(int group, PostingAction action) override;
+    bool ClosingSteps(const QString& MatIOID, PostingAction action) override;
+
 private:
     // What one line or group brings to order lines.
     struct Amounts {
@@ -49,10 +72,6 @@ private:
     };
     enum class OrderKind { Purchase, Sales };
 
-    bool Post(const QString& MatIOID, bool own, bool posting);
-    bool IsShort(const Group& g, const Money& stock, bool posting) const;
-    Shortage TestGroup(const Group& g, const Money& stock, bool posting, bool insideTransaction,
-                       const QString& MatIOID);
     void ChangeStock(const Group& g, bool posting, const StockRows& locked) const;
     // True when the provider has approved orders that the closing update may use.
     bool ProviderHasOrders(const QString& ProviderID, bool posting) const;
@@ -65,4 +84,8 @@ private:
     // there is exactly one line.
     void ApplyToOrderLines(OrderKind kind, const QString& where, const SqlParams& params, const Amounts& amounts,
                            int sign, const QString& fillDate);
+
+    QList<Group> m_groups;
+    // A bill made from one order is recorded on that order's lines group by group.
+    bool m_direct = false;
 };

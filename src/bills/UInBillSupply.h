@@ -18,11 +18,23 @@ public:
     // transaction.
     bool PostBill(const QString& MatIOID, bool OwnTransaction);
     bool UnpostBill(const QString& MatIOID, bool OwnTransaction);
+    // In the caller's transaction, after CheckBeforePost / CheckBeforeUnpost.
+    bool PostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Post);
+    }
+    bool UnpostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Unpost);
+    }
 
-private:
-    bool Post(const QString& MatIOID, bool own, bool posting);
-    // Posting a red bill: refused, with its message, when the shop lacks what it sends back.
-    bool RedShort(const Group& g, const Money& stock);
-    // Unposting: the goods taken back out must be in stock, or negative stock accepted.
-    Shortage TestUnposting(const Group& g, const Money& stock, bool insideTransaction, const QString& MatIOID);
+protected:
+    QString KindName() const override { return QStringLiteral("配货入库单"); }
+    QVariantMap HeaderColumns(PostingAction action) const override;
+    // A red bill (goods the shop sends back) is tested whatever the options say.
+    bool TestsLoss(const Group&) const override { return true; }
+    ShortageTexts ShortageMessages(int group, PostingAction action, const Money& stock,
+                                   bool insideTransaction) const override;
+    CostRule GroupCost(const Group& g, int sign) const override;
+    bool WritesSOID() const override { return false; }
 };

@@ -53,15 +53,55 @@ QList<TUMoveBill::Group> TUMoveBill::ReadGroups(const QString& MatIOID) const
     return groups;
 }
 
-TPostingBill::Shortage TUMoveBill::TestGroup(const Group& g, const Money& stock, bool insideTransaction,
-                                             const QString& MatIOID)
+bool TUMoveBill::PostBill(const QString& MatIOID)
 {
+    return Perform(MatIOID, PostingAction::Post, true);
+}
+
+QVariantMap TUMoveBill::HeaderColumns(PostingAction) const
+{
+    return {{QStringLiteral("ConfirmDate"), Today()}};
+}
+
+bool TUMoveBill::ReadPostingGroups(const QString& MatIOID, PostingAction)
+{
+    m_groups = ReadGroups(MatIOID);
+    return !m_groups.isEmpty();
+}
+
+std::optional<TPostingBill::StockLoss> TUMoveBill::GroupLoss(int group, PostingAction) const
+{
+    // No goods is exempt by its code.
+    const Group& g = m_groups.at(group);
+    if (g.Qty > Money())
+        return StockLoss{g.MatID, g.Model, g.Model3, g.LocateIDOut, g.SOIDOut, g.Qty};
+    if (g.Qty < Money())
+        return StockLoss{g.MatID, g.Model, g.Model3, g.LocateIDIN, g.SOIDIn, -g.Qty};
+    return std::nullopt;
+}
+
+TPostingBill::ShortageTexts TUMoveBill::ShortageMessages(int group, PostingAction, const Money& stock, bool) const
+{
+    const Group& g = m_groups.at(group);
     const QString values = QStringLiteral("货号:%1,规格:%2 调拨数为%3,库存数为%4")
                                .arg(g.Code, g.Model, Num(g.Qty), Num(stock));
-    return TestShortage(stock < g.Qty, values + QStringLiteral(",库存不足调拨单不能入帐!"),
-                        QStringLiteral("重要提示!!!\r\r") + values +
-                            QStringLiteral(",库存不足,是否负库存入帐!\r\r负库存操作将写入操作日志备查"),
-                        insideTransaction, MatIOID, g.Code);
+    return {values + QStringLiteral(",库存不足调拨单不能入帐!"),
+            QStringLiteral("重要提示!!!\r\r") + values +
+                QStringLiteral(",库存不足,是否负库存入帐!\r\r负库存操作将写入操作日志备查")};
+}
+
+bool TUMoveBill::ChangeGroup(int group, PostingAction action)
+{
+    // Stock changes are the stock book's truth: the group is tested again
+    // under the lock of its rows before anything of it is written.
+    const Group& g = m_groups.at(group);
+    const StockRows sending = LockStockRows(g.MatID, g.Model, g.Model3, g.LocateIDOut, g.SOIDOut);
+    const Money losing =
+        g.Qty < Money() ? LockStockRows(g.MatID, g.Model, g.Model3, g.LocateIDIN, g.SOIDIn).Sum : sending.Sum;
+    if (!ShortageHolds(group, action, losing))
+        return false;
+    MoveGroup(g, sending);
+    return true;
 }
 
 void TUMoveBill::MoveGroup(const Group& g, const StockRows& sending) const
@@ -81,6 +121,7 @@ void TUMoveBill::MoveGroup(const Group& g, const StockRows& sending) const
             c.Sizes << size * s;
         c.Cost.kind = CostRule::Keep; // a transfer never changes the cost of a row
         c.Cost.newRowCost = g.CostPrice;
+        // The receiving rows are read after the sending change, which may be the same row.
         if (sign < 0)
             ChangeStockRow(c, sending);
         else
@@ -88,39 +129,4 @@ void TUMoveBill::MoveGroup(const Group& g, const StockRows& sending) const
     };
     change(g.LocateIDOut, g.SOIDOut, -1);
     change(g.LocateIDIN, g.SOIDIn, +1);
-}
-
-bool TUMoveBill::PostBill(const QString& MatIOID)
-{
-    ResetConsent();
-    LogAttempt(QStringLiteral("调拨单"), QStringLiteral("入帐"), MatIOID);
-    if (!StateAllowsPosting(MatIOID))
-        return false;
-    const QList<Group> groups = ReadGroups(MatIOID);
-    if (groups.isEmpty())
-        return false;
-    QList<StockKey> sending;
-    for (const Group& g : groups)
-        sending << StockKey{g.MatID, g.Model, g.Model3, g.LocateIDOut, g.SOIDOut};
-    const QList<Money> stock = GetStockQtys(sending);
-    for (qsizetype i = 0; i < groups.size(); ++i)
-        if (TestGroup(groups.at(i), stock.at(i), false, MatIOID) == Shortage::Refused)
-            return false;
-    // Every group carries the header's date.
-    if (MonthClosed(groups.first().FillDate))
-        return false;
-
-    return RunInTransaction(true, [&] {
-        ExecuteSQL(QStringLiteral("UPDATE MatMove SET ConfirmDate = ?, State = ? WHERE MatIOID = ?"),
-                   {Today(), QStringLiteral("已入帐"), MatIOID});
-        // Stock changes are the stock book's truth: every group is tested
-        // again under the lock of its rows before anything of it is written.
-        for (const Group& g : groups) {
-            const StockRows sending = LockStockRows(g.MatID, g.Model, g.Model3, g.LocateIDOut, g.SOIDOut);
-            if (TestGroup(g, sending.Sum, true, MatIOID) == Shortage::Refused)
-                return false;
-            MoveGroup(g, sending);
-        }
-        return true;
-    });
 }

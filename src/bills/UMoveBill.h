@@ -15,6 +15,11 @@ public:
     // shown (a bill without lines: without a message); a failed statement
     // raises SqlError after the rollback.
     bool PostBill(const QString& MatIOID);
+    // In the caller's transaction, after CheckBeforePost.
+    bool PostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Post);
+    }
 
     struct Group {
         QString MatID, Code, Model, Model3, SOIDOut, SOIDIn, LocateIDOut, LocateIDIN, FillDate;
@@ -25,9 +30,22 @@ public:
     // and the orders when those are part of the key), ordered by goods.
     QList<Group> ReadGroups(const QString& MatIOID) const;
 
+protected:
+    bool HasUnposting() const override { return false; }
+    QString KindName() const override { return QStringLiteral("调拨单"); }
+    QVariantMap HeaderColumns(PostingAction action) const override;
+    bool ReadPostingGroups(const QString& MatIOID, PostingAction action) override;
+    int GroupCount() const override { return int(m_groups.size()); }
+    QString GroupCode(int group) const override { return m_groups.at(group).Code; }
+    // The sending side loses a positive quantity, the receiving side a negative one.
+    std::optional<StockLoss> GroupLoss(int group, PostingAction action) const override;
+    ShortageTexts ShortageMessages(int group, PostingAction action, const Money& stock,
+                                   bool insideTransaction) const override;
+    QString BillDate() const override { return m_groups.first().FillDate; }
+    bool ChangeGroup(int group, PostingAction action) override;
+
 private:
-    // The shortage test of a group against the stock it sends: read plainly
-    // before the transaction, under the rows' lock inside it.
-    Shortage TestGroup(const Group& g, const Money& stock, bool insideTransaction, const QString& MatIOID);
     void MoveGroup(const Group& g, const StockRows& sending) const;
+
+    QList<Group> m_groups;
 };

@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString kPosted = QStringLiteral("已入帐");
-
 QString costType() { return gSettings.OptCostType.trimmed(); }
 bool byCostLayer()
 {
@@ -30,20 +28,6 @@ QDate dateOf(const QVariant& v)
         return v.toDate();
     return QDate::fromString(v.toString().trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
 }
-
-// Warehouse names, looked up once per posting.
-struct LocateNames {
-    QHash<QString, QString> names;
-    const QString& operator()(const QString& LocateID)
-    {
-        auto it = names.find(LocateID);
-        if (it == names.end())
-            it = names.insert(LocateID, LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"),
-                                                         LocateID, QStringLiteral("Name"))
-                                            .trimmed());
-        return *it;
-    }
-};
 
 QVariant mv(const Money& m) { return QVariant::fromValue(m); }
 
@@ -319,119 +303,129 @@ void TUMoveBillBOM::CardRow(const QString& type, const QString& MatIOID, const Q
          mv(in ? Money() : total), mv(in ? Money() : cost), gLogin.CurrentUserName, QDateTime::currentDateTime()});
 }
 
-bool TUMoveBillBOM::PostSplit(const QString& MatIOID, const QList<Line>& lines)
+const QString& TUMoveBillBOM::LocateName(const QString& LocateID)
 {
-    for (const Line& l : lines)
-        if (!l.Qty.isZero() && GetStockQtyByModel(l.MatID, l.Model1, l.LocateIDOut) < l.Qty) {
-            prompt().inform(QStringLiteral("货品 ") + l.Code + QStringLiteral(" 库存不足,拆分单不能入帐!"));
-            return false;
-        }
-
-    LocateNames locateName;
-    return RunInTransaction(true, [&] {
-        const bool standard = costType() == QStringLiteral("标准价");
-        for (const Line& l : lines) {
-            if (l.Qty.isZero())
-                continue; // moves nothing
-            const Money B = GetStockQtyByModel(l.MatID, l.Model1, l.LocateIDOut);
-            const std::optional<Money> taken = Consume(l.MatID, l.Model1, l.LocateIDOut, l.Qty, std::nullopt);
-            if (!taken)
-                return false;
-            const Money v = *taken; // the unit cost of the goods taken out is the line's price
-            SetLinePrice(l.ID, v, l.Qty);
-            const Money outValue = l.Qty * v;
-            const QString from = locateName(l.LocateIDOut);
-            for (const Share& s : Shares(l.Qty, outValue.rounded(2), ReadComponents(l.MatID))) {
-                const Money Bc = GetStockQtyByModel(s.c.MatID, s.c.Model, l.LocateIDIN);
-                const Money K = s.k.rounded(2);
-                const StockRows row = FindRow(s.c.MatID, s.c.Model, l.LocateIDIN, K);
-                if (row.found()) {
-                    AddToRow(row, s.N, s.value, &l); // each component re-averages with its own value
-                } else {
-                    DataRow added = NewStockRow(s.c.MatID, s.c.Model, l.LocateIDIN, s.N, l);
-                    if (!standard) {
-                        added.insert(QStringLiteral("CostPrice"), mv(s.k));
-                        added.insert(QStringLiteral("Cost"), mv(K));
-                        added.insert(QStringLiteral("Price"), mv(s.k));
-                        added.insert(QStringLiteral("Price1"), mv(s.c.BatchPrice));
-                        added.insert(QStringLiteral("Price2"), mv(s.c.RetailPrice));
-                    }
-                    InsertStock(added);
-                }
-                CardRow(QStringLiteral("拆分入库"), MatIOID, l.FillDate, s.c.MatID, l.LocateIDIN, s.c.Model, s.k, Bc,
-                        s.N, s.value, s.N * s.k, from);
-            }
-            CardRow(QStringLiteral("拆分出库"), MatIOID, l.FillDate, l.MatID, l.LocateIDOut, l.Model1, v, B, -l.Qty,
-                    outValue.rounded(2), outValue, locateName(l.LocateIDIN));
-        }
-        Run(QStringLiteral("UPDATE POS_MatMove SET State = ? WHERE MatIOID = ?"), {kPosted, MatIOID});
-        return true;
-    });
+    auto it = m_locateNames.find(LocateID);
+    if (it == m_locateNames.end())
+        it = m_locateNames.insert(LocateID, LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"),
+                                                             LocateID, QStringLiteral("Name"))
+                                                .trimmed());
+    return *it;
 }
 
-bool TUMoveBillBOM::PostAssembly(const QString& MatIOID, const QList<Line>& lines)
+bool TUMoveBillBOM::PostBill(const QString& MatIOID)
 {
-    for (const Line& l : lines) {
+    return Perform(MatIOID, PostingAction::Post, true);
+}
+
+bool TUMoveBillBOM::ReadPostingGroups(const QString& MatIOID, PostingAction)
+{
+    m_locateNames.clear();
+    m_lines = ReadLines(MatIOID);
+    if (m_lines.isEmpty())
+        return false;
+    m_assembly = m_lines.first().AcceptNM == QStringLiteral("组装");
+    return true;
+}
+
+bool TUMoveBillBOM::GroupsRefused(const QString&, PostingAction)
+{
+    for (const Line& l : m_lines) {
         if (l.Qty.isZero())
             continue;
+        if (!m_assembly) {
+            if (GetStockQtyByModel(l.MatID, l.Model1, l.LocateIDOut) < l.Qty) {
+                prompt().inform(QStringLiteral("货品 ") + l.Code + QStringLiteral(" 库存不足,拆分单不能入帐!"));
+                return true;
+            }
+            continue;
+        }
         for (const Share& s : Shares(l.Qty, (l.Qty * l.Price).rounded(2), ReadComponents(l.MatID))) {
             const Money stock = byCostLayer()
                                     ? GetStockQtyByCost(s.c.MatID, s.c.Model, l.LocateIDIN, s.k.toString(2))
                                     : GetStockQtyByModel(s.c.MatID, s.c.Model, l.LocateIDIN);
             if (stock < s.N) {
                 prompt().inform(QStringLiteral("货品 ") + l.Code + QStringLiteral(" 库存不足,组装单不能入帐!"));
-                return false;
+                return true;
             }
         }
     }
-
-    LocateNames locateName;
-    return RunInTransaction(true, [&] {
-        for (const Line& l : lines) {
-            if (l.Qty.isZero())
-                continue; // moves nothing
-            const Money p = l.Price;
-            const Money P = p.rounded(2);
-            const Money B = GetStockQtyByModel(l.MatID, l.Model1, l.LocateIDOut);
-            const StockRows row = FindRow(l.MatID, l.Model1, l.LocateIDOut, P);
-            if (row.found()) {
-                AddToRow(row, l.Qty, p * l.Qty);
-            } else {
-                DataRow added = NewStockRow(l.MatID, l.Model1, l.LocateIDOut, l.Qty, l);
-                added.insert(QStringLiteral("CostPrice"), mv(p));
-                added.insert(QStringLiteral("Cost"), mv(P));
-                InsertStock(added);
-            }
-            const Money inValue = l.Qty * p;
-            const QString to = locateName(l.LocateIDOut);
-            for (const Share& s : Shares(l.Qty, inValue.rounded(2), ReadComponents(l.MatID))) {
-                const Money Bc = GetStockQtyByModel(s.c.MatID, s.c.Model, l.LocateIDIN);
-                std::optional<Money> reaverageAt;
-                if (weightedAverage())
-                    reaverageAt = s.k.rounded(2);
-                if (!Consume(s.c.MatID, s.c.Model, l.LocateIDIN, s.N, reaverageAt))
-                    return false;
-                CardRow(QStringLiteral("组装出库"), MatIOID, l.FillDate, s.c.MatID, l.LocateIDIN, s.c.Model, s.k, Bc,
-                        -s.N, s.value, s.N * s.k, to);
-            }
-            CardRow(QStringLiteral("组装入库"), MatIOID, l.FillDate, l.MatID, l.LocateIDOut, l.Model1, p, B, l.Qty,
-                    inValue.rounded(2), inValue, locateName(l.LocateIDIN));
-        }
-        Run(QStringLiteral("UPDATE POS_MatMove SET State = ? WHERE MatIOID = ?"), {kPosted, MatIOID});
-        return true;
-    });
+    return false;
 }
 
-bool TUMoveBillBOM::PostBill(const QString& MatIOID)
+bool TUMoveBillBOM::ChangeGroup(int group, PostingAction)
 {
-    if (LookupFieldValue(HeaderTable(), KeyField(), MatIOID, QStringLiteral("State")).trimmed() == kPosted) {
-        prompt().inform(QStringLiteral("此单已入帐,不能重复入帐"));
+    const Line& l = m_lines.at(group);
+    if (l.Qty.isZero())
+        return true; // moves nothing
+    return m_assembly ? AssembleLine(l) : SplitLine(l);
+}
+
+bool TUMoveBillBOM::SplitLine(const Line& l)
+{
+    const QString& MatIOID = CurrentBill();
+    const bool standard = costType() == QStringLiteral("标准价");
+    const Money B = GetStockQtyByModel(l.MatID, l.Model1, l.LocateIDOut);
+    const std::optional<Money> taken = Consume(l.MatID, l.Model1, l.LocateIDOut, l.Qty, std::nullopt);
+    if (!taken)
         return false;
+    const Money v = *taken; // the unit cost of the goods taken out is the line's price
+    SetLinePrice(l.ID, v, l.Qty);
+    const Money outValue = l.Qty * v;
+    const QString from = LocateName(l.LocateIDOut);
+    for (const Share& s : Shares(l.Qty, outValue.rounded(2), ReadComponents(l.MatID))) {
+        const Money Bc = GetStockQtyByModel(s.c.MatID, s.c.Model, l.LocateIDIN);
+        const Money K = s.k.rounded(2);
+        const StockRows row = FindRow(s.c.MatID, s.c.Model, l.LocateIDIN, K);
+        if (row.found()) {
+            AddToRow(row, s.N, s.value, &l); // each component re-averages with its own value
+        } else {
+            DataRow added = NewStockRow(s.c.MatID, s.c.Model, l.LocateIDIN, s.N, l);
+            if (!standard) {
+                added.insert(QStringLiteral("CostPrice"), mv(s.k));
+                added.insert(QStringLiteral("Cost"), mv(K));
+                added.insert(QStringLiteral("Price"), mv(s.k));
+                added.insert(QStringLiteral("Price1"), mv(s.c.BatchPrice));
+                added.insert(QStringLiteral("Price2"), mv(s.c.RetailPrice));
+            }
+            InsertStock(added);
+        }
+        CardRow(QStringLiteral("拆分入库"), MatIOID, l.FillDate, s.c.MatID, l.LocateIDIN, s.c.Model, s.k, Bc, s.N,
+                s.value, s.N * s.k, from);
     }
-    const QList<Line> lines = ReadLines(MatIOID);
-    if (lines.isEmpty())
-        return false;
-    if (lines.first().AcceptNM == QStringLiteral("组装"))
-        return PostAssembly(MatIOID, lines);
-    return PostSplit(MatIOID, lines);
+    CardRow(QStringLiteral("拆分出库"), MatIOID, l.FillDate, l.MatID, l.LocateIDOut, l.Model1, v, B, -l.Qty,
+            outValue.rounded(2), outValue, LocateName(l.LocateIDIN));
+    return true;
+}
+
+bool TUMoveBillBOM::AssembleLine(const Line& l)
+{
+    const QString& MatIOID = CurrentBill();
+    const Money p = l.Price;
+    const Money P = p.rounded(2);
+    const Money B = GetStockQtyByModel(l.MatID, l.Model1, l.LocateIDOut);
+    const StockRows row = FindRow(l.MatID, l.Model1, l.LocateIDOut, P);
+    if (row.found()) {
+        AddToRow(row, l.Qty, p * l.Qty);
+    } else {
+        DataRow added = NewStockRow(l.MatID, l.Model1, l.LocateIDOut, l.Qty, l);
+        added.insert(QStringLiteral("CostPrice"), mv(p));
+        added.insert(QStringLiteral("Cost"), mv(P));
+        InsertStock(added);
+    }
+    const Money inValue = l.Qty * p;
+    const QString to = LocateName(l.LocateIDOut);
+    for (const Share& s : Shares(l.Qty, inValue.rounded(2), ReadComponents(l.MatID))) {
+        const Money Bc = GetStockQtyByModel(s.c.MatID, s.c.Model, l.LocateIDIN);
+        std::optional<Money> reaverageAt;
+        if (weightedAverage())
+            reaverageAt = s.k.rounded(2);
+        if (!Consume(s.c.MatID, s.c.Model, l.LocateIDIN, s.N, reaverageAt))
+            return false;
+        CardRow(QStringLiteral("组装出库"), MatIOID, l.FillDate, s.c.MatID, l.LocateIDIN, s.c.Model, s.k, Bc, -s.N,
+                s.value, s.N * s.k, to);
+    }
+    CardRow(QStringLiteral("组装入库"), MatIOID, l.FillDate, l.MatID, l.LocateIDOut, l.Model1, p, B, l.Qty,
+            inValue.rounded(2), inValue, LocateName(l.LocateIDIN));
+    return true;
 }

@@ -11,6 +11,7 @@
 #include "PostingBill.h"
 #include "RowStatement.h"
 
+#include <QHash>
 #include <optional>
 
 class TUMoveBillBOM : public TPostingBill {
@@ -21,6 +22,11 @@ public:
     // shown (a bill without lines: without a message); a failed statement
     // raises SqlError after the rollback.
     bool PostBill(const QString& MatIOID);
+    // In the caller's transaction, after CheckBeforePost.
+    bool PostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Post);
+    }
 
     // Takes Qty of the goods out of its stock rows at the warehouse, oldest
     // first, deleting the rows it empties; under "加权平均价" the row that
@@ -56,6 +62,20 @@ public:
     // share at 2 decimals, the last taking the remainder.
     static QList<Money> ShareValue(const Money& Total, const QList<Component>& components);
 
+protected:
+    bool HasUnposting() const override { return false; }
+    QString KindName() const override { return QStringLiteral("组装拆分单"); }
+    bool LogsAttempts() const override { return false; }
+    QVariantMap HeaderColumns(PostingAction) const override { return {}; }
+    bool ReadPostingGroups(const QString& MatIOID, PostingAction action) override;
+    int GroupCount() const override { return int(m_lines.size()); }
+    QString GroupCode(int group) const override { return m_lines.at(group).Code; }
+    // Its stock test: the goods a split takes out, the components an assembly uses.
+    bool GroupsRefused(const QString& MatIOID, PostingAction action) override;
+    // These bills know no closed month.
+    bool MonthRefuses(PostingAction) override { return false; }
+    bool ChangeGroup(int group, PostingAction action) override;
+
 private:
     struct Share {
         Component c;
@@ -82,6 +102,12 @@ private:
     void CardRow(const QString& type, const QString& MatIOID, const QVariant& FillDate, const QString& MatID,
                  const QString& LocateID, const QString& Model, const Money& unitCost, const Money& begin,
                  const Money& qty, const Money& total, const Money& cost, const QString& provider);
-    bool PostSplit(const QString& MatIOID, const QList<Line>& lines);
-    bool PostAssembly(const QString& MatIOID, const QList<Line>& lines);
+    bool SplitLine(const Line& l);
+    bool AssembleLine(const Line& l);
+    // A warehouse's name, looked up once per posting.
+    const QString& LocateName(const QString& LocateID);
+
+    QList<Line> m_lines;
+    bool m_assembly = false;
+    QHash<QString, QString> m_locateNames;
 };

@@ -101,7 +101,7 @@ QList<TUOutBill::Group> TUOutBill::ReadGroups(const QString& MatIOID, bool posti
     return groups;
 }
 
-bool TUOutBill::WarehouseExempt(const QString& LocateID)
+bool TUOutBill::WarehouseExempt(const QString& LocateID) const
 {
     auto it = m_warehouseExempt.constFind(LocateID);
     if (it != m_warehouseExempt.cend())
@@ -115,47 +115,30 @@ bool TUOutBill::WarehouseExempt(const QString& LocateID)
     return exempt;
 }
 
-bool TUOutBill::Tested(const Group& g, bool posting)
+std::optional<TPostingBill::StockLoss> TUOutBill::GroupLoss(int group, PostingAction action) const
 {
-    if (gSettings.OptOutWithoutStock || IsShortageExempt(g.Code))
-        return false;
-    if (posting)
-        return g.RedBill != QStringLiteral("√") && !WarehouseExempt(g.LocateID);
-    // Unposting a customer return takes its goods out again.
-    return g.RedBill == QStringLiteral("√") && g.Qty < Money();
+    // Posting a positive quantity and unposting a negative one (a customer
+    // return) take stock away, whatever the bill says it is.
+    const Group& g = m_groups.at(group);
+    const Money out = action == PostingAction::Post ? g.Qty : -g.Qty;
+    if (gSettings.OptOutWithoutStock || IsShortageExempt(g.Code) || !(out > Money()) ||
+        (action == PostingAction::Post && WarehouseExempt(g.LocateID)))
+        return std::nullopt;
+    return StockLoss{g.MatID, g.Model, g.Model3, g.LocateID, g.SOID, out};
 }
 
-TPostingBill::Shortage TUOutBill::TestGroup(const Group& g, const Money& stock, bool posting, bool insideTransaction,
-                                            const QString& MatIOID)
+TPostingBill::ShortageTexts TUOutBill::ShortageMessages(int group, PostingAction action, const Money& stock,
+                                                        bool) const
 {
-    const Money out = posting ? g.Qty : absolute(g.Qty);
-    const bool isShort = posting ? out > stock : stock < out;
+    const Group& g = m_groups.at(group);
+    const bool posting = action == PostingAction::Post;
+    const Money out = posting ? g.Qty : -g.Qty;
     const QString goods = QStringLiteral("货号:%1,规格:%2").arg(g.Code, g.Model);
     const QString values = goods + QStringLiteral(" 出货数为") + Num(out) + QStringLiteral(",库存数为") + Num(stock);
     const QString undo = posting ? QString() : QStringLiteral("撤消");
-    const QString refusal = values + QStringLiteral(",库存不足出货单不能") + undo + QStringLiteral("入帐!");
-    const QString question = QStringLiteral("重要提示!!!\r\r") + values + QStringLiteral(",库存不足,是否负库存") + undo +
-                             QStringLiteral("入帐!\r\r负库存操作将写入操作日志备查");
-    return TestShortage(isShort, refusal, question, insideTransaction, MatIOID, g.Code, !posting);
-}
-
-QList<Money> TUOutBill::TestedStock(const QList<Group>& groups, bool posting)
-{
-    // One statement for all tested groups; the others read as 0 and are skipped.
-    QList<StockKey> keys;
-    QList<qsizetype> rows;
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        const Group& g = groups.at(i);
-        if (!Tested(g, posting))
-            continue;
-        keys << StockKey{g.MatID, g.Model, g.Model3, g.LocateID, g.SOID};
-        rows << i;
-    }
-    QList<Money> stock(groups.size());
-    const QList<Money> found = keys.isEmpty() ? QList<Money>() : GetStockQtys(keys);
-    for (qsizetype k = 0; k < rows.size(); ++k)
-        stock[rows.at(k)] = found.at(k);
-    return stock;
+    return {values + QStringLiteral(",库存不足出货单不能") + undo + QStringLiteral("入帐!"),
+            QStringLiteral("重要提示!!!\r\r") + values + QStringLiteral(",库存不足,是否负库存") + undo +
+                QStringLiteral("入帐!\r\r负库存操作将写入操作日志备查")};
 }
 
 bool TUOutBill::SizesCovered(const Group& g) const
@@ -416,110 +399,103 @@ bool TUOutBill::WriteInvoice(const Group& head)
 
 bool TUOutBill::PostBill(const QString& MatIOID, bool OwnTransaction)
 {
-    return Post(MatIOID, OwnTransaction, true);
+    return Perform(MatIOID, PostingAction::Post, OwnTransaction);
 }
 
 bool TUOutBill::UnpostBill(const QString& MatIOID, bool OwnTransaction)
 {
-    return Post(MatIOID, OwnTransaction, false);
+    return Perform(MatIOID, PostingAction::Unpost, OwnTransaction);
 }
 
-bool TUOutBill::Post(const QString& MatIOID, bool own, bool posting)
+QVariantMap TUOutBill::HeaderColumns(PostingAction) const
 {
-    ResetConsent();
+    return ConfirmedBy(QStringLiteral("InManager"));
+}
+
+bool TUOutBill::KindRefuses(const QString& MatIOID, PostingAction action)
+{
+    // A receipt of its own other than the one written on delivery holds the bill.
+    if (action == PostingAction::Post ||
+        !OpenPassedOn(QStringLiteral("SELECT ReceiveList.MatIOID FROM Receive JOIN ReceiveList "
+                                     "ON Receive.ReceiveID = ReceiveList.ReceiveID WHERE Receive.State = ? "
+                                     "AND COALESCE(Receive.Des, '') <> ? AND ReceiveList.MatIOID = ?"),
+                      {kPosted, kOnDelivery, MatIOID})
+             .next())
+        return false;
+    prompt().inform(QStringLiteral("此单已收款或部分收款,不能撤消"));
+    return true;
+}
+
+bool TUOutBill::ReadPostingGroups(const QString& MatIOID, PostingAction action)
+{
     m_warehouseExempt.clear();
-    LogAttempt(QStringLiteral("出货单"), posting ? QStringLiteral("入帐") : QStringLiteral("撤消入帐"), MatIOID);
+    m_groups = ReadGroups(MatIOID, action == PostingAction::Post);
+    return !m_groups.isEmpty();
+}
+
+bool TUOutBill::GroupsRefused(const QString&, PostingAction action)
+{
+    if (action != PostingAction::Post)
+        return false;
+    // The options window stores 1; "TRUE" is read as well.
+    const QString detail = LookupFieldValue(QStringLiteral("SoftUserMsg"), QStringLiteral("SoftUserID"),
+                                            QStringLiteral("000"), QStringLiteral("IsDetailSize"))
+                               .trimmed()
+                               .toUpper();
+    if (detail != QLatin1String("1") && detail != QLatin1String("TRUE"))
+        return false;
+    for (int row = 0; row < m_groups.size(); ++row) {
+        const Group& g = m_groups.at(row);
+        if (GroupLoss(row, action) && !SizesCovered(g)) {
+            prompt().inform(
+                QStringLiteral("第%1行货号：%2、规格：%3货品库存不足,不允许保存!").arg(row + 1).arg(g.Code, g.Model));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TUOutBill::ChangeGroup(int group, PostingAction action)
+{
+    const Group& g = m_groups.at(group);
+    const bool posting = action == PostingAction::Post;
+    const bool write = !gSettings.OptOutWithoutStock;
+    const bool tested = GroupLoss(group, action).has_value();
+    StockRows locked;
+    if (tested || write)
+        locked = LockStockRows(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID);
+    if (tested && !ShortageHolds(group, action, locked.Sum))
+        return false;
+    if (write)
+        ChangeStock(g, posting, locked);
+    UpdateOrderDirect(g, posting ? 1 : -1);
+    return true;
+}
+
+bool TUOutBill::ClosingSteps(const QString& MatIOID, PostingAction action)
+{
+    const bool posting = action == PostingAction::Post;
+    const Group& head = m_groups.first();
+    const bool pos = head.IsPos == QStringLiteral("√");
     if (posting) {
-        if (!StateAllowsPosting(MatIOID))
+        if (pos && gSettings.OptAutoVoucherOut && !Vouchers.Sales(MatIOID))
+            return false;
+        if (!head.ReceiveTotal.isZero())
+            WriteReceipt(MatIOID, head);
+        if (pos && gSettings.OptAutoVoucherOut && !Vouchers.Receipt(MatIOID))
+            return false;
+        if (!WriteInvoice(head))
             return false;
     } else {
-        if (!StateAllowsUnposting(MatIOID, QStringLiteral("此单未入帐,不能撤消入帐")))
+        if (gSettings.OptAutoVoucherOut && !Vouchers.Delete(MatIOID))
             return false;
-        // A receipt of its own other than the one written on delivery holds the bill.
-        if (OpenPassedOn(QStringLiteral("SELECT ReceiveList.MatIOID FROM Receive JOIN ReceiveList "
-                                        "ON Receive.ReceiveID = ReceiveList.ReceiveID WHERE Receive.State = ? "
-                                        "AND COALESCE(Receive.Des, '') <> ? AND ReceiveList.MatIOID = ?"),
-                         {kPosted, kOnDelivery, MatIOID})
-                .next()) {
-            prompt().inform(QStringLiteral("此单已收款或部分收款,不能撤消"));
-            return false;
-        }
+        WriteReceipt(MatIOID, Group{}); // removes the receipt on delivery
+        if (!head.TaxBillNo.isEmpty())
+            Run(QStringLiteral("DELETE FROM TaxBill WHERE BillNo = ?"), {head.TaxBillNo});
     }
-    const QList<Group> groups = ReadGroups(MatIOID, posting);
-    if (groups.isEmpty())
-        return false;
-    const Group& head = groups.first();
-
-    if (posting && !gSettings.OptOutWithoutStock && head.RedBill != QStringLiteral("√")) {
-        // The options window stores 1; "TRUE" is read as well.
-        const QString detail = LookupFieldValue(QStringLiteral("SoftUserMsg"), QStringLiteral("SoftUserID"),
-                                                QStringLiteral("000"), QStringLiteral("IsDetailSize"))
-                                   .trimmed()
-                                   .toUpper();
-        const bool perSize = detail == QLatin1String("1") || detail == QLatin1String("TRUE");
-        const QList<Money> stock = TestedStock(groups, true);
-        for (int row = 0; row < groups.size(); ++row) {
-            const Group& g = groups.at(row);
-            if (!Tested(g, true))
-                continue;
-            if (perSize && !SizesCovered(g)) {
-                prompt().inform(QStringLiteral("第%1行货号：%2、规格：%3货品库存不足,不允许保存!")
-                                    .arg(row + 1)
-                                    .arg(g.Code, g.Model));
-                return false;
-            }
-            if (TestGroup(g, stock.at(row), true, false, MatIOID) == Shortage::Refused)
-                return false;
-        }
-    } else if (!posting) {
-        const QList<Money> stock = TestedStock(groups, false);
-        for (int row = 0; row < groups.size(); ++row)
-            if (Tested(groups.at(row), false) &&
-                TestGroup(groups.at(row), stock.at(row), false, false, MatIOID) == Shortage::Refused)
-                return false;
-    }
-    if (MonthClosed(head.FillDate))
-        return false;
-
-    const bool pos = head.IsPos == QStringLiteral("√");
-    const int sign = posting ? 1 : -1;
-    return RunInTransaction(own, [&] {
-        const QString user = gLogin.CurrentUserName;
-        Run(QStringLiteral("UPDATE MatOut SET InManager = ?, State = ?, ConfirmDate = ?, ConfirmNM = ? "
-                           "WHERE MatIOID = ?"),
-            {user, posting ? kPosted : QStringLiteral("未审核"), Today(), user, MatIOID});
-        for (const Group& g : groups) {
-            const bool write = !gSettings.OptOutWithoutStock;
-            const bool tested = Tested(g, posting);
-            StockRows locked;
-            if (tested || write)
-                locked = LockStockRows(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID);
-            if (tested && TestGroup(g, locked.Sum, posting, true, MatIOID) == Shortage::Refused)
-                return false;
-            if (write)
-                ChangeStock(g, posting, locked);
-            UpdateOrderDirect(g, sign);
-        }
-        if (posting) {
-            if (pos && gSettings.OptAutoVoucherOut && !Vouchers.Sales(MatIOID))
-                return false;
-            if (!head.ReceiveTotal.isZero())
-                WriteReceipt(MatIOID, head);
-            if (pos && gSettings.OptAutoVoucherOut && !Vouchers.Receipt(MatIOID))
-                return false;
-            if (!WriteInvoice(head))
-                return false;
-        } else {
-            if (gSettings.OptAutoVoucherOut && !Vouchers.Delete(MatIOID))
-                return false;
-            WriteReceipt(MatIOID, Group{}); // removes the receipt on delivery
-            if (!head.TaxBillNo.isEmpty())
-                Run(QStringLiteral("DELETE FROM TaxBill WHERE BillNo = ?"), {head.TaxBillNo});
-        }
-        if (AllocatesOrders(head, posting))
-            UpdateOrderQuantities(MatIOID, posting ? 1 : 0);
-        return true;
-    });
+    if (AllocatesOrders(head, posting))
+        UpdateOrderQuantities(MatIOID, posting ? 1 : 0);
+    return true;
 }
 
 bool TUOutBill::CreateSupplyStockIn(const QString& MatIOID, const QString& LocateID, bool)

@@ -20,6 +20,15 @@ public:
     // owns its transaction.
     bool PostBill(const QString& MatIOID, bool OwnTransaction);
     bool UnpostBill(const QString& MatIOID, bool OwnTransaction);
+    // In the caller's transaction, after CheckBeforePost / CheckBeforeUnpost.
+    bool PostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Post);
+    }
+    bool UnpostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Unpost);
+    }
 
     // Allocates the bill to the customer's approved sales-order lines, oldest
     // order first: Direction 1 delivers (posting), 0 gives back (unposting).
@@ -51,19 +60,29 @@ public:
     };
     VoucherWriters Vouchers;
 
+protected:
+    QString KindName() const override { return QStringLiteral("出货单"); }
+    QString NotPostedRefusal() const override { return QStringLiteral("此单未入帐,不能撤消入帐"); }
+    QString UnpostedState() const override { return QStringLiteral("未审核"); }
+    QVariantMap HeaderColumns(PostingAction action) const override;
+    bool KindRefuses(const QString& MatIOID, PostingAction action) override;
+    bool ReadPostingGroups(const QString& MatIOID, PostingAction action) override;
+    int GroupCount() const override { return int(m_groups.size()); }
+    QString GroupCode(int group) const override { return m_groups.at(group).Code; }
+    std::optional<StockLoss> GroupLoss(int group, PostingAction action) const override;
+    ShortageTexts ShortageMessages(int group, PostingAction action, const Money& stock,
+                                   bool insideTransaction) const override;
+    bool GroupsRefused(const QString& MatIOID, PostingAction action) override;
+    QString BillDate() const override { return m_groups.first().FillDate; }
+    bool ChangeGroup(int group, PostingAction action) override;
+    bool ClosingSteps(const QString& MatIOID, PostingAction action) override;
+
 private:
-    bool Post(const QString& MatIOID, bool own, bool posting);
     // The warehouse's stock-out bills are not tested against stock.
-    bool WarehouseExempt(const QString& LocateID);
-    // Whether the group is tested at all, before the stock is known.
-    bool Tested(const Group& g, bool posting);
-    Shortage TestGroup(const Group& g, const Money& stock, bool posting, bool insideTransaction,
-                       const QString& MatIOID);
+    bool WarehouseExempt(const QString& LocateID) const;
     // The per-size test of posting: true when one stock row holds every size
     // the group takes.
     bool SizesCovered(const Group& g) const;
-    // The stock of every tested group, in the groups' order (0 for the others).
-    QList<Money> TestedStock(const QList<Group>& groups, bool posting);
     void ChangeStock(const Group& g, bool posting, const StockRows& locked) const;
     // The group's own sales order, updated line by line; sign +1 delivers.
     void UpdateOrderDirect(const Group& g, int sign) const;
@@ -72,5 +91,6 @@ private:
     void WriteReceipt(const QString& MatIOID, const Group& head) const;
     bool WriteInvoice(const Group& head);
 
-    QHash<QString, bool> m_warehouseExempt;
+    mutable QHash<QString, bool> m_warehouseExempt;
+    QList<Group> m_groups;
 };

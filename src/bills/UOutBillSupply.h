@@ -4,6 +4,7 @@
 // puts them back), which keep their cost. Unposting (the issue withdrawn)
 // puts them back.
 
+#include "Globals.h"
 #include "SupplyPostingBill.h"
 
 class TUOutBillSupply : public TSupplyPostingBill {
@@ -17,11 +18,25 @@ public:
     // false or an error.
     bool PostBill(const QString& MatIOID, bool OwnTransaction);
     bool UnpostBill(const QString& MatIOID, bool OwnTransaction);
+    // In the caller's transaction, after CheckBeforePost / CheckBeforeUnpost.
+    bool PostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Post);
+    }
+    bool UnpostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Unpost);
+    }
 
-private:
-    bool Post(const QString& MatIOID, bool own, bool posting);
-    // Whether the group takes stock away and is tested at all.
-    bool Tested(const Group& g, bool posting) const;
-    Shortage TestGroup(const Group& g, const Money& stock, bool posting, bool insideTransaction,
-                       const QString& MatIOID);
+protected:
+    QString KindName() const override { return QStringLiteral("配货出库单"); }
+    QString NotPostedRefusal() const override { return QStringLiteral("此单未入帐,不能撤消入帐"); }
+    QString UnpostedState() const override { return QStringLiteral("未审核"); }
+    QVariantMap HeaderColumns(PostingAction action) const override;
+    bool TestsLoss(const Group&) const override { return !gSettings.OptOutWithoutStock; }
+    ShortageTexts ShortageMessages(int group, PostingAction action, const Money& stock,
+                                   bool insideTransaction) const override;
+    // The rows keep their cost; a new one takes the group's cost price.
+    CostRule GroupCost(const Group& g, int) const override { return CostRule{CostRule::Keep, {}, {}, g.Price}; }
+    bool WritesSOID() const override { return true; }
 };

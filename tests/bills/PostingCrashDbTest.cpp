@@ -1,12 +1,15 @@
-// A posting killed at any point leaves the stock book (and the order lines a
-// stock-in records) as it was before the posting or as after it, and the
-// bill's state agrees. Two workstations
-// posting against the same stock cannot both pass the shortage test.
+// A posting killed at any point leaves every table it writes (stock rows,
+// stock-card rows, order lines, receipts, invoices, vouchers, the bill's
+// header and lines) exactly as before the posting or as after it, compared
+// table by table by checksum, and the bill's state agrees. Two workstations
+// posting against the same stock cannot both pass the shortage test, and two
+// posting the same bill at once post it once.
 
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "MsgRecorder.h"
 #include "StockBookFixture.h"
+#include "TableChecksum.h"
 #include "UCheckBill.h"
 #include "UInBill.h"
 #include "UInBillSupply.h"
@@ -121,17 +124,34 @@ TEST_F(PostingCrash, TransferKilledAtRandomPoints)
                        {"CostPrice", QVariant::fromValue(Money::fromInt(10))}});
     }
     ASSERT_EQ(TUMoveBill().ReadGroups(QStringLiteral("M1")).size(), kLines);
-    const QStringList before = stockBook();
-    QStringList moved;
+    const QStringList tables{"Stock", "MatMove", "MatMoveList"};
+    // One round as the helper runs it makes the rows of 02; the next rounds
+    // leave every table as one of three pictures: none, M1, both posted.
+    const auto reset = [] { ExecuteSQL(QStringLiteral("UPDATE MatMove SET State = '未审核'")); };
+    TUMoveBill move;
+    ASSERT_TRUE(move.PostBill(QStringLiteral("M1")));
+    ASSERT_TRUE(move.PostBill(QStringLiteral("M2")));
+    reset();
+    const QStringList before = TableChecksums(tables);
+    const QStringList beforeStock = stockBook();
+    ASSERT_TRUE(move.PostBill(QStringLiteral("M1")));
+    const QStringList moved = TableChecksums(tables);
+    QStringList movedStock;
     for (int i = 1; i <= kLines; ++i) {
-        moved << goodsId(i) + QStringLiteral("@01=995/995");
-        moved << goodsId(i) + QStringLiteral("@02=5/5");
+        movedStock << goodsId(i) + QStringLiteral("@01=995/995");
+        movedStock << goodsId(i) + QStringLiteral("@02=5/5");
     }
+    ASSERT_EQ(stockBook(), movedStock);
+    ASSERT_TRUE(move.PostBill(QStringLiteral("M2")));
+    const QStringList back = TableChecksums(tables);
+    ASSERT_EQ(stockBook(), beforeStock);
+    reset();
+    ASSERT_EQ(TableChecksums(tables), before);
 
     killAtRandomPoints({}, [&](int kill) {
         const bool m1 = state("M1") == QStringLiteral("已入帐");
         const bool m2 = state("M2") == QStringLiteral("已入帐");
-        EXPECT_EQ(stockBook(), m1 != m2 ? moved : before) << "kill " << kill;
+        EXPECT_EQ(TableChecksums(tables), m1 ? (m2 ? back : moved) : before) << "kill " << kill;
     });
 }
 
@@ -161,7 +181,8 @@ TEST_F(PostingCrash, StockInKilledAtRandomPoints)
     QStringList stockAfter;
     for (int i = 1; i <= kLines; ++i)
         stockAfter << goodsId(i) + QStringLiteral("@01=1005/1005");
-    // Posted once to learn the order lines' state after it, then back.
+    // Posted once to learn the order lines' state after it, then back; the
+    // second round gives the pictures every later round leaves.
     TUInBill in;
     ASSERT_TRUE(in.PostBill(QStringLiteral("I1"), true));
     const QStringList ordersAfter = orderBook();
@@ -169,11 +190,18 @@ TEST_F(PostingCrash, StockInKilledAtRandomPoints)
     ASSERT_NE(ordersAfter, ordersBefore);
     ASSERT_TRUE(in.UnpostBill(QStringLiteral("I1"), true));
     ASSERT_EQ(orderBook(), ordersBefore);
+    const QStringList tables{"Stock", "POList", "SOList", "MatIN", "MatINList"};
+    const QStringList before = TableChecksums(tables);
+    ASSERT_TRUE(in.PostBill(QStringLiteral("I1"), true));
+    const QStringList after = TableChecksums(tables);
+    ASSERT_TRUE(in.UnpostBill(QStringLiteral("I1"), true));
+    ASSERT_EQ(TableChecksums(tables), before);
 
     killAtRandomPoints({QStringLiteral("in")}, [&](int kill) {
         const bool posted = state("I1", "MatIN") == QStringLiteral("已入帐");
         EXPECT_EQ(stockBook(), posted ? stockAfter : stockBefore) << "kill " << kill;
         EXPECT_EQ(orderBook(), posted ? ordersAfter : ordersBefore) << "kill " << kill;
+        EXPECT_EQ(TableChecksums(tables), posted ? after : before) << "kill " << kill;
     });
 }
 
@@ -202,13 +230,34 @@ TEST_F(PostingCrash, SplitAndAssemblyKilledAtRandomPoints)
         split << QStringLiteral("C%1@02=10/0").arg(i, 3, 10, QLatin1Char('0'));
     for (int i = 1; i <= kLines; ++i)
         split << goodsId(i) + QStringLiteral("@01=995/0");
+    // The pictures of every table after a round as the helper runs it: none,
+    // S1, both posted; the reset takes the card rows away with the states.
+    const QStringList tables{"Stock", "MatCard", "POS_MatMove", "POS_MatMoveList"};
+    const auto reset = [] {
+        DbTransaction unit;
+        ExecuteSQL(QStringLiteral("DELETE FROM MatCard"));
+        ExecuteSQL(QStringLiteral("UPDATE POS_MatMove SET State = ''"));
+        ASSERT_TRUE(unit.commit());
+    };
+    TUMoveBillBOM bom;
+    QStringList pictures[3];
+    for (int round = 0; round < 2; ++round) {
+        pictures[0] = TableChecksums(tables);
+        ASSERT_TRUE(bom.PostBill(QStringLiteral("S1")));
+        ASSERT_EQ(stockBook(), split);
+        pictures[1] = TableChecksums(tables);
+        ASSERT_TRUE(bom.PostBill(QStringLiteral("S2")));
+        ASSERT_EQ(stockBook(), before);
+        pictures[2] = TableChecksums(tables);
+        reset();
+    }
+    ASSERT_EQ(TableChecksums(tables), pictures[0]);
 
     killAtRandomPoints({QStringLiteral("bom")}, [&](int kill) {
         const bool s1 = state("S1", "POS_MatMove") == QStringLiteral("已入帐");
         const bool s2 = state("S2", "POS_MatMove") == QStringLiteral("已入帐");
         EXPECT_EQ(stockBook(), s1 != s2 ? split : before) << "kill " << kill;
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MatCard")) % (4 * kLines), s1 != s2 ? 2 * kLines : 0)
-            << "kill " << kill << ": every posted bill has its card rows, no other has any";
+        EXPECT_EQ(TableChecksums(tables), pictures[s1 ? (s2 ? 2 : 1) : 0]) << "kill " << kill;
     });
 }
 
@@ -245,10 +294,18 @@ TEST_F(PostingCrash, StockOutKilledAtRandomPoints)
     ASSERT_EQ(after.last(), QStringLiteral("3"));
     ASSERT_TRUE(out.UnpostBill(QStringLiteral("O1"), true));
     ASSERT_EQ(book(), before);
+    const QStringList tables{"Stock",  "SOList",  "Receive",     "ReceiveList", "TaxBill",
+                             "MatOut", "MatOutList", "Voucher", "VoucherList"};
+    const QStringList beforeSums = TableChecksums(tables);
+    ASSERT_TRUE(out.PostBill(QStringLiteral("O1"), true));
+    const QStringList afterSums = TableChecksums(tables);
+    ASSERT_TRUE(out.UnpostBill(QStringLiteral("O1"), true));
+    ASSERT_EQ(TableChecksums(tables), beforeSums);
 
     killAtRandomPoints({QStringLiteral("out")}, [&](int kill) {
         const bool posted = state("O1", "MatOut") == QStringLiteral("已入帐");
         EXPECT_EQ(book(), posted ? after : before) << "kill " << kill;
+        EXPECT_EQ(TableChecksums(tables), posted ? afterSums : beforeSums) << "kill " << kill;
     });
 }
 
@@ -279,23 +336,27 @@ TEST_F(PostingCrash, DistributionAndStocktakingKilledAtRandomPoints)
         const char* key;
         const char* bill;
         std::function<bool(bool post)> call;
+        QStringList tables;
     };
     const Case cases[] = {
         {"supin", "MatIN", "MatIOID", "I1",
          [&](bool post) {
              const QString bill = QStringLiteral("I1");
              return post ? in.PostBill(bill, true) : in.UnpostBill(bill, true);
-         }},
+         },
+         {"Stock", "MatIN", "MatINList"}},
         {"supout", "MatOut", "MatIOID", "O1",
          [&](bool post) {
              const QString bill = QStringLiteral("O1");
              return post ? out.PostBill(bill, true) : out.UnpostBill(bill, true);
-         }},
+         },
+         {"Stock", "MatOut", "MatOutList"}},
         {"check", "CheckBill", "CheckID", "K1",
          [&](bool post) {
              const QString bill = QStringLiteral("K1");
              return post ? check.PostBill(bill) : check.UnpostBill(bill);
-         }},
+         },
+         {"Stock", "CheckBill", "CheckBillList"}},
     };
     const QStringList before = stockBook();
     for (const Case& c : cases) {
@@ -311,9 +372,17 @@ TEST_F(PostingCrash, DistributionAndStocktakingKilledAtRandomPoints)
         ASSERT_NE(after, before);
         ASSERT_TRUE(c.call(false));
         ASSERT_EQ(stockBook(), before);
+        // The second round gives the pictures every later round leaves.
+        const QStringList beforeSums = TableChecksums(c.tables);
+        ASSERT_TRUE(c.call(true));
+        const QStringList afterSums = TableChecksums(c.tables);
+        ASSERT_TRUE(c.call(false));
+        ASSERT_EQ(TableChecksums(c.tables), beforeSums);
 
         killAtRandomPoints({QString::fromLatin1(c.mode)}, [&](int kill) {
-            EXPECT_EQ(stockBook(), posted() ? after : before) << "kill " << kill;
+            const bool isPosted = posted();
+            EXPECT_EQ(stockBook(), isPosted ? after : before) << "kill " << kill;
+            EXPECT_EQ(TableChecksums(c.tables), isPosted ? afterSums : beforeSums) << "kill " << kill;
         });
         if (posted())
             ASSERT_TRUE(c.call(false));

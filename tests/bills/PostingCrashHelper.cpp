@@ -7,11 +7,17 @@
 // stock-out O1, "supin" the distribution stock-in I1, "supout" the
 // distribution stock-out O1, "check" the stocktaking K1 ("checkone" and a
 // number: post that stocktaking once, as a second workstation), "bom" to post the
-// split S1 and the assembly S2 (which puts it back) in turn, or a bill
-// number to post that transfer once, as a second workstation (exit 0 when
-// posted, 5 when refused).
+// split S1 and the assembly S2 (which puts it back) in turn and then set both
+// unposted without their card rows, or a bill number to post that transfer
+// once, as a second workstation (exit 0 when posted, 5 when refused);
+// "race": read calls "<kind> <post|unpost> <bill>" from stdin (kinds move,
+// in, out, supin, supout, check, bom); for each print "ready", wait for a
+// line on stdin (the barrier that releases two workstations together), make
+// the call, print each message as "msg <text>" and then "result 0" when done
+// or "result 5" when refused; "quit" or the end of stdin ends it.
 
 #include "DbSession.h"
+#include "DbTrans.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "SqlServices.h"
@@ -24,6 +30,7 @@
 #include "UOutBillSupply.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <cstdio>
 #include <functional>
 
@@ -64,6 +71,9 @@ int main(int argc, char** argv)
     }
     DbScope scope(session.get());
     SetDefaultGlobals();
+    // The same user and warehouse as the tests' own workstation.
+    gLogin.CurrentUserName = QStringLiteral("tester");
+    gLogin.CurrentLocateId = QStringLiteral("01");
     gSettings.OptSizeWidth = 3;
     gSettings.OptAllowNegativeStock = args.size() <= 6;
     // Messages go to stderr, where the test reports them if the helper stops.
@@ -72,6 +82,52 @@ int main(int argc, char** argv)
         return int(IDYES);
     });
 
+    if (args.size() > 6 && args.at(6) == QLatin1String("race")) {
+        // Messages go to stdout, one line each, before the call's result.
+        SetMsgBoxPresenter([](const MsgBoxRequest& r) {
+            QString text = r.text;
+            text.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+            std::printf("msg %s\n", text.toUtf8().constData());
+            return int(IDYES);
+        });
+        TUMoveBill move;
+        TUInBill in;
+        TUOutBill out;
+        TUInBillSupply supin;
+        TUOutBillSupply supout;
+        TUCheckBill check;
+        TUMoveBillBOM bom;
+        char line[256];
+        while (std::fgets(line, sizeof line, stdin)) {
+            const QStringList call = QString::fromUtf8(line).trimmed().split(QLatin1Char(' '));
+            if (call.size() != 3)
+                return call.value(0) == QLatin1String("quit") ? 0 : 2;
+            const QString& kind = call.at(0);
+            const bool post = call.at(1) == QLatin1String("post");
+            const QString& bill = call.at(2);
+            const QHash<QString, std::function<bool()>> calls{
+                {QStringLiteral("move"), [&] { return move.PostBill(bill); }},
+                {QStringLiteral("bom"), [&] { return bom.PostBill(bill); }},
+                {QStringLiteral("in"), [&] { return post ? in.PostBill(bill, true) : in.UnpostBill(bill, true); }},
+                {QStringLiteral("out"), [&] { return post ? out.PostBill(bill, true) : out.UnpostBill(bill, true); }},
+                {QStringLiteral("supin"),
+                 [&] { return post ? supin.PostBill(bill, true) : supin.UnpostBill(bill, true); }},
+                {QStringLiteral("supout"),
+                 [&] { return post ? supout.PostBill(bill, true) : supout.UnpostBill(bill, true); }},
+                {QStringLiteral("check"), [&] { return post ? check.PostBill(bill) : check.UnpostBill(bill); }},
+            };
+            if (!calls.contains(kind))
+                return 2;
+            std::printf("ready\n");
+            std::fflush(stdout);
+            if (!std::fgets(line, sizeof line, stdin)) // the barrier
+                return 2;
+            const bool done = calls.value(kind)();
+            std::printf("result %d\n", done ? 0 : 5);
+            std::fflush(stdout);
+        }
+        return 0;
+    }
     if (args.size() > 6 && args.at(6) == QLatin1String("in")) {
         TUInBill in;
         const QString bill = QStringLiteral("I1");
@@ -94,7 +150,12 @@ int main(int argc, char** argv)
                 if (state.trimmed() != QStringLiteral("已入帐") && !bom.PostBill(bill))
                     return 4;
             }
+            // Back to the start, card rows included, in one unit.
+            DbTransaction reset;
+            ExecuteSQL(QStringLiteral("DELETE FROM MatCard"));
             ExecuteSQL(QStringLiteral("UPDATE POS_MatMove SET State = ''"));
+            if (!reset.commit())
+                return 4;
             std::printf("round %d\n", round);
             std::fflush(stdout);
         }

@@ -1,0 +1,273 @@
+// Two workstations post (or unpost) the same bill at once, released together
+// by a barrier: every kind posts it exactly once. One call is done, the other
+// is refused with its message, and every table the posting writes equals the
+// picture of a single posting, compared table by table by checksum.
+
+#include "DbTrans.h"
+#include "MsgRecorder.h"
+#include "StockBookFixture.h"
+#include "TableChecksum.h"
+#include "UCheckBill.h"
+#include "UInBill.h"
+#include "UInBillSupply.h"
+#include "UMoveBill.h"
+#include "UMoveBillBOM.h"
+#include "UOutBill.h"
+#include "UOutBillSupply.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QProcess>
+#include <functional>
+#include <memory>
+
+using namespace StockBook;
+
+namespace {
+
+constexpr int kLines = 20;
+constexpr int kRounds = 8;
+
+QString goodsId(int i) { return QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0')); }
+QString partId(int i) { return QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+QStringList helperArgs()
+{
+    const ConnectionProfile p = TestDb::CurrentProfile();
+    return {p.type == DbType::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.server,
+            p.database, p.user, QString::number(p.port)};
+}
+
+QString helperPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/PostingCrashHelper");
+}
+
+// One call both workstations make at once.
+struct Step {
+    const char* kind; // the helper's word
+    const char* bill;
+    bool post;
+    QString refusal; // what the one that comes second is told
+};
+
+// A second workstation: the helper in its race mode, kept running for many calls.
+class Workstation {
+public:
+    Workstation()
+    {
+        m_process.start(helperPath(), helperArgs() << QStringLiteral("race"));
+        started = m_process.waitForStarted();
+    }
+    ~Workstation()
+    {
+        m_process.write("quit\n");
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+    void send(const QByteArray& line) { m_process.write(line + '\n'); }
+    // The next line it prints; empty when it stops or takes too long.
+    QString readLine()
+    {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(30000))
+                return QString();
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    bool started = false;
+
+private:
+    QProcess m_process;
+};
+
+struct Outcome {
+    int result = -1;
+    QStringList messages;
+};
+
+// Hands the step to both workstations, waits until both are ready, releases
+// them together and checks that exactly one did it and the other was refused.
+void race(Workstation (&ws)[2], const Step& step, int round)
+{
+    const QByteArray call = QByteArray(step.kind) + (step.post ? " post " : " unpost ") + step.bill;
+    for (Workstation& w : ws)
+        w.send(call);
+    for (Workstation& w : ws)
+        ASSERT_EQ(w.readLine(), QStringLiteral("ready"));
+    for (Workstation& w : ws) // the barrier
+        w.send("go");
+    Outcome outcomes[2];
+    for (int i = 0; i < 2; ++i) {
+        while (outcomes[i].result < 0) {
+            const QString line = ws[i].readLine();
+            ASSERT_FALSE(line.isEmpty()) << "the workstation stopped";
+            if (line.startsWith(QLatin1String("msg ")))
+                outcomes[i].messages << line.mid(4);
+            else if (line.startsWith(QLatin1String("result ")))
+                outcomes[i].result = line.mid(7).toInt();
+        }
+    }
+    const QString why = QStringLiteral("%1, round %2").arg(QString::fromLatin1(call)).arg(round);
+    EXPECT_EQ((outcomes[0].result == 0) + (outcomes[1].result == 0), 1) << qPrintable(why);
+    const Outcome& loser = outcomes[0].result == 0 ? outcomes[1] : outcomes[0];
+    EXPECT_EQ(loser.result, 5) << qPrintable(why);
+    EXPECT_EQ(loser.messages, QStringList{step.refusal}) << qPrintable(why);
+    const Outcome& winner = outcomes[0].result == 0 ? outcomes[0] : outcomes[1];
+    EXPECT_EQ(winner.messages, QStringList()) << qPrintable(why);
+}
+
+} // namespace
+
+class PostingRace : public StockBookFixture {
+protected:
+    void SetUp() override
+    {
+        StockBookFixture::SetUp();
+        if (IsSkipped())
+            return;
+        // Negative stock is off in the helper, as here.
+        gSettings.OptAllowNegativeStock = false;
+        InsertRow(QStringLiteral("PO"), {{"POID", "PO1"}, {"ProviderID", "P1"}, {"State", "已审核"}});
+        InsertRow(QStringLiteral("SO"), {{"SOID", "SO1"}, {"CustomerID", "CU1"}, {"State", "已审核"},
+                                         {"FillDate", QDate(2026, 3, 1)}});
+        const QDate day(2026, 3, 15);
+        for (const auto& [bill, from, to] : {std::tuple{"M1", "01", "02"}, {"M2", "02", "01"}})
+            InsertRow(QStringLiteral("MatMove"), {{"MatIOID", bill}, {"LocateIDOut", from}, {"LocateIDIN", to},
+                                                  {"FillDate", day}, {"State", "未审核"}});
+        InsertRow(QStringLiteral("MatIN"), {{"MatIOID", "I1"}, {"ProviderID", "P1"}, {"FillDate", day},
+                                            {"State", "未入帐"}});
+        InsertRow(QStringLiteral("MatIN"), {{"MatIOID", "I2"}, {"FillDate", day}, {"State", "未入帐"}});
+        InsertRow(QStringLiteral("MatOut"), {{"MatIOID", "O1"}, {"CustomerID", "CU1"}, {"LocateID", "01"},
+                                             {"ReceiveTotal", mv("100")}, {"TaxBillNo", "F1"}, {"TaxRate", mv("17")},
+                                             {"FillDate", day}, {"State", "未审核"}});
+        InsertRow(QStringLiteral("MatOut"), {{"MatIOID", "O2"}, {"FillDate", day}, {"State", "未审核"}});
+        InsertRow(QStringLiteral("CheckBill"), {{"CheckID", "K1"}, {"MonthID", "202603"}, {"State", "未入帐"}});
+        for (const auto& [bill, kind] : {std::pair{"S1", ""}, {"S2", "组装"}})
+            InsertRow(QStringLiteral("POS_MatMove"), {{"MatIOID", bill}, {"LocateIDOut", "01"}, {"LocateIDIN", "02"},
+                                                      {"FillDate", day}, {"AcceptNM", kind}});
+        for (int i = 1; i <= kLines; ++i) {
+            const QString id = goodsId(i);
+            const QByteArray g = id.toLatin1();
+            goods(g.constData(), {{"Model", "红"}});
+            goods(partId(i).toLatin1().constData());
+            for (const char* locate : {"01", "02"})
+                stock(g.constData(), locate, "1000", {{"Size1", mv("1000")}, {"CostPrice", mv("10")}});
+            InsertRow(QStringLiteral("Bom"), {{"KeyID", id}, {"MatID", id}});
+            InsertRow(QStringLiteral("Bom"), {{"KeyID", partId(i)}, {"Parent", id}, {"MatID", partId(i)},
+                                              {"UseQty", mv("2")}});
+            for (const char* bill : {"M1", "M2"})
+                InsertRow(QStringLiteral("MatMoveList"), {{"MatIOID", bill}, {"MatID", id}, {"Model", "红"},
+                                                          {"Qty", mv("5")}, {"Size1", mv("5")}, {"CostPrice", mv("10")}});
+            InsertRow(QStringLiteral("POList"), {{"POID", "PO1"}, {"MatID", id}, {"LocateID", "01"}, {"Qty", mv("10")},
+                                                 {"Size1", mv("10")}});
+            InsertRow(QStringLiteral("SOList"), {{"SOID", "SO1"}, {"MatID", id}, {"LocateID", "01"},
+                                                 {"Qty", mv("10")}, {"Size1", mv("10")}});
+            for (const char* bill : {"I1", "I2"})
+                InsertRow(QStringLiteral("MatINList"), {{"MatIOID", bill}, {"MatID", id}, {"LocateID", "01"},
+                                                        {"Model", "红"}, {"Qty", mv("5")}, {"Size1", mv("5")},
+                                                        {"Total", mv("50")}, {"Price", mv("10")}});
+            for (const char* bill : {"O1", "O2"})
+                InsertRow(QStringLiteral("MatOutList"), {{"MatIOID", bill}, {"MatID", id}, {"LocateID", "01"},
+                                                         {"Model", "红"}, {"Qty", mv("5")}, {"Size1", mv("5")},
+                                                         {"Total", mv("50")}, {"CostPrice", mv("10")}});
+            InsertRow(QStringLiteral("CheckBillList"),
+                      {{"CheckID", "K1"}, {"MatID", id}, {"LocateID", "01"}, {"OldQty", mv("1000")},
+                       {"ChkQty", mv("1005")}, {"OldSize1", mv("1000")}, {"ChkSize1", mv("1005")},
+                       {"CostPrice", mv("10")}});
+            for (const char* bill : {"S1", "S2"})
+                InsertRow(QStringLiteral("POS_MatMoveList"),
+                          {{"MatIOID", bill}, {"MatID", id}, {"Qty", mv("5")}, {"Price", mv("10")}});
+        }
+    }
+
+    // The same call in this process.
+    bool call(const Step& step)
+    {
+        const QString kind = QString::fromLatin1(step.kind);
+        const QString bill = QString::fromLatin1(step.bill);
+        if (kind == QLatin1String("move"))
+            return TUMoveBill().PostBill(bill);
+        if (kind == QLatin1String("bom"))
+            return TUMoveBillBOM().PostBill(bill);
+        if (kind == QLatin1String("check"))
+            return step.post ? TUCheckBill().PostBill(bill) : TUCheckBill().UnpostBill(bill);
+        if (kind == QLatin1String("in"))
+            return step.post ? TUInBill().PostBill(bill, true) : TUInBill().UnpostBill(bill, true);
+        if (kind == QLatin1String("out"))
+            return step.post ? TUOutBill().PostBill(bill, true) : TUOutBill().UnpostBill(bill, true);
+        if (kind == QLatin1String("supin"))
+            return step.post ? TUInBillSupply().PostBill(bill, true) : TUInBillSupply().UnpostBill(bill, true);
+        return step.post ? TUOutBillSupply().PostBill(bill, true) : TUOutBillSupply().UnpostBill(bill, true);
+    }
+};
+
+TEST_F(PostingRace, EveryKindPostsTheSameBillOnce)
+{
+    const QString posted = QStringLiteral("此单已入帐,不能重复入帐");
+    struct Kind {
+        QList<Step> steps;
+        QStringList tables;
+        std::function<void()> reset; // back to the first picture, in this process
+    };
+    const auto resetMoves = [this] {
+        ASSERT_TRUE(call({"move", "M2", true, {}}));
+        ExecuteSQL(QStringLiteral("UPDATE MatMove SET State = '未审核'"));
+    };
+    const auto resetParts = [] {
+        DbTransaction unit;
+        ExecuteSQL(QStringLiteral("DELETE FROM MatCard"));
+        ExecuteSQL(QStringLiteral("UPDATE POS_MatMove SET State = ''"));
+        ASSERT_TRUE(unit.commit());
+    };
+    const Kind kinds[] = {
+        {{{"move", "M1", true, posted}}, {"Stock", "MatMove", "MatMoveList"}, resetMoves},
+        {{{"in", "I1", true, posted}, {"in", "I1", false, QStringLiteral("此单尚未入帐,不能撤消入帐")}},
+         {"Stock", "POList", "SOList", "MatIN", "MatINList"}, {}},
+        {{{"out", "O1", true, posted}, {"out", "O1", false, QStringLiteral("此单未入帐,不能撤消入帐")}},
+         {"Stock", "SOList", "Receive", "ReceiveList", "TaxBill", "MatOut", "MatOutList", "Voucher", "VoucherList"},
+         {}},
+        {{{"supin", "I2", true, posted}, {"supin", "I2", false, QStringLiteral("此单尚未入帐,不能撤消入帐")}},
+         {"Stock", "MatIN", "MatINList"}, {}},
+        {{{"supout", "O2", true, posted}, {"supout", "O2", false, QStringLiteral("此单未入帐,不能撤消入帐")}},
+         {"Stock", "MatOut", "MatOutList"}, {}},
+        {{{"check", "K1", true, QStringLiteral("已经入帐的单据不能重复入帐!")},
+          {"check", "K1", false, QStringLiteral("未入帐的单据不能撤消入帐!")}},
+         {"Stock", "CheckBill", "CheckBillList"}, {}},
+        {{{"bom", "S1", true, posted}, {"bom", "S2", true, posted}},
+         {"Stock", "MatCard", "POS_MatMove", "POS_MatMoveList"}, resetParts},
+    };
+    MsgRecorder msgs;
+    Workstation ws[2];
+    ASSERT_TRUE(ws[0].started && ws[1].started);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.steps.first().kind);
+        const auto reset = [&] {
+            if (k.reset)
+                k.reset();
+        };
+        // Once through to reach the rows every later round leaves, then once
+        // more to take the picture after each step.
+        for (const Step& s : k.steps)
+            ASSERT_TRUE(call(s));
+        reset();
+        QList<QStringList> pictures{TableChecksums(k.tables)};
+        for (const Step& s : k.steps) {
+            ASSERT_TRUE(call(s));
+            pictures << TableChecksums(k.tables);
+            ASSERT_NE(pictures.last(), pictures.at(pictures.size() - 2));
+        }
+        reset();
+        ASSERT_EQ(TableChecksums(k.tables), pictures.first());
+        ASSERT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+
+        for (int round = 1; round <= kRounds; ++round) {
+            for (int i = 0; i < k.steps.size(); ++i) {
+                race(ws, k.steps.at(i), round);
+                EXPECT_EQ(TableChecksums(k.tables), pictures.at(i + 1)) << "round " << round << ", step " << i;
+            }
+            reset();
+            ASSERT_EQ(TableChecksums(k.tables), pictures.first()) << "round " << round;
+        }
+    }
+}
