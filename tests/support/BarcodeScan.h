@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,15 +39,35 @@ inline QList<QStringList> ScanPdfPages(const QString& pdf, int dpi, bool mono)
     render.start(QStringLiteral("pdftoppm"), {mono ? QStringLiteral("-mono") : QStringLiteral("-gray"),
                                               QStringLiteral("-r"), QString::number(dpi), pdf, dir.filePath("p")});
     render.waitForFinished(60000);
+    QStringList files;
+    for (const QString& f : QDir(dir.path()).entryList(QDir::Files, QDir::Name))
+        files << dir.filePath(f);
+    if (files.isEmpty())
+        return {};
+    // One run for every page; its XML names the page of each symbol.
+    QProcess scan;
+    scan.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("--xml"), QStringLiteral("-q"),
+                                                      // UPC-A as itself, not as an EAN-13 with a leading zero.
+                                                      QStringLiteral("-Supca.enable"), QStringLiteral("-Sqrcode.disable")} +
+                                              files);
+    scan.waitForFinished(60000);
+    const QString xml = QString::fromUtf8(scan.readAllStandardOutput());
     QList<QStringList> pages;
-    const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-    for (const QString& f : files) {
-        QProcess scan;
-        // UPC-A is reported as itself, not as an EAN-13 with a leading zero.
-        scan.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("-Supca.enable"),
-                                               QStringLiteral("-Sqrcode.disable"), dir.filePath(f)});
-        scan.waitForFinished(60000);
-        pages << QString::fromUtf8(scan.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    static const QRegularExpression source(QStringLiteral("<source href='([^']*)'>(.*?)</source>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression symbol(
+        QStringLiteral("<symbol type='([^']*)'[^>]*><data><!\\[CDATA\\[(.*?)\\]\\]></data>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    for (auto m = source.globalMatch(xml); m.hasNext();) {
+        const auto page = m.next();
+        QStringList found;
+        for (auto n = symbol.globalMatch(page.captured(2)); n.hasNext();) {
+            const auto sym = n.next();
+            found << sym.captured(1) + QLatin1Char(':') + sym.captured(2);
+        }
+        pages << found;
     }
+    if (pages.size() != files.size())
+        pages << QStringList{QStringLiteral("zbarimg: ") + QString::fromUtf8(scan.readAllStandardError())};
     return pages;
 }
