@@ -9,6 +9,8 @@
 #include "Report.h"
 #include "ReportBarcode.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -164,6 +166,30 @@ TEST(GoodsLabelScan, EveryLabelDecodesAt203And300Dpi)
         }
     }
     EXPECT_EQ(msgs.count(), 0);
+}
+
+// A printer of known resolution: whole dots per module, painted as a one-bit
+// 203 dpi thermal printer prints.
+TEST(GoodsLabelScan, LabelsPaintedInWholePrinterDotsDecode)
+{
+    SKIP_WITHOUT_BARCODE_SCAN();
+    QTemporaryDir dir;
+    const RptDocument doc = labelsOf(kLayouts[0], barcodesOf(codes())).prepare();
+    const double pxPerMm = 203 / 25.4;
+    QStringList files;
+    for (const RptPreparedPage& page : doc.pages) {
+        QImage image(int(page.size.width() * pxPerMm), int(page.size.height() * pxPerMm), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        RptPaintPage(painter, page, pxPerMm, true);
+        painter.end();
+        files << dir.filePath(QStringLiteral("p%1.png").arg(files.size()));
+        ASSERT_TRUE(image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither).save(files.last()));
+    }
+    QList<QStringList> expected;
+    for (const Code& c : codes())
+        expected << QStringList{c.scanned + ":" + c.barcode};
+    EXPECT_EQ(ScanImages(files), expected);
 }
 
 TEST(GoodsLabelScan, ADesignedCode128StaysCode128)

@@ -29,19 +29,10 @@ inline QString BarcodeScanMissing()
         }                                                                                                   \
     } while (0)
 
-// What zbarimg reads on each page of pdf at dpi ("EAN-13:6901234567892", one
-// entry per symbol; an empty list for a page without one). mono renders one
-// bit per pixel, as a thermal label printer prints; else grey.
-inline QList<QStringList> ScanPdfPages(const QString& pdf, int dpi, bool mono)
+// What zbarimg reads in each image file ("EAN-13:6901234567892", one entry per
+// symbol; an empty list for an image without one).
+inline QList<QStringList> ScanImages(const QStringList& files)
 {
-    QTemporaryDir dir;
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {mono ? QStringLiteral("-mono") : QStringLiteral("-gray"),
-                                              QStringLiteral("-r"), QString::number(dpi), pdf, dir.filePath("p")});
-    render.waitForFinished(60000);
-    QStringList files;
-    for (const QString& f : QDir(dir.path()).entryList(QDir::Files, QDir::Name))
-        files << dir.filePath(f);
     if (files.isEmpty())
         return {};
     // One run for every page; its XML names the page of each symbol.
@@ -70,4 +61,19 @@ inline QList<QStringList> ScanPdfPages(const QString& pdf, int dpi, bool mono)
     if (pages.size() != files.size())
         pages << QStringList{QStringLiteral("zbarimg: ") + QString::fromUtf8(scan.readAllStandardError())};
     return pages;
+}
+
+// What zbarimg reads on each page of pdf at dpi. mono renders one bit per
+// pixel, as a thermal label printer prints; else grey.
+inline QList<QStringList> ScanPdfPages(const QString& pdf, int dpi, bool mono)
+{
+    QTemporaryDir dir;
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {mono ? QStringLiteral("-mono") : QStringLiteral("-gray"),
+                                              QStringLiteral("-r"), QString::number(dpi), pdf, dir.filePath("p")});
+    render.waitForFinished(60000);
+    QStringList files;
+    for (const QString& f : QDir(dir.path()).entryList(QDir::Files, QDir::Name))
+        files << dir.filePath(f);
+    return ScanImages(files);
 }
