@@ -9,7 +9,9 @@
 #include <QSqlRecord>
 #include <QStringDecoder>
 
-#include <freexl.h>
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <pugixml.hpp>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -467,42 +469,328 @@ void readXlsx(const QString& path, SheetTable& out)
     }
 }
 
+// ---- .xls: BIFF8 records (Excel 97 to 2003) in an OLE2 compound file.
+
+[[noreturn]] void refuseXls()
+{
+    refuse(QStringLiteral("xls文件已损坏"));
+}
+
+// The bytes of a file or stream seen through bounds checks: a read past the
+// end refuses the file.
+struct Bytes {
+    const QByteArray& data;
+    quint32 u8(qint64 at) const
+    {
+        check(at, 1);
+        return quint8(data[at]);
+    }
+    quint32 u16(qint64 at) const
+    {
+        check(at, 2);
+        return quint8(data[at]) | quint32(quint8(data[at + 1])) << 8;
+    }
+    quint32 u32(qint64 at) const { return u16(at) | u16(at + 2) << 16; }
+    double f64(qint64 at) const
+    {
+        check(at, 8);
+        quint64 bits = 0;
+        for (int i = 7; i >= 0; --i)
+            bits = bits << 8 | quint8(data[at + i]);
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    void check(qint64 at, qint64 n) const
+    {
+        if (at < 0 || n < 0 || at > data.size() - n)
+            refuseXls();
+    }
+};
+
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+
+// The "Workbook" stream of a compound file.
+QByteArray workbookStream(const QByteArray& file)
+{
+    const Bytes b{file};
+    if (file.size() < 512 || !file.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+        refuse(QStringLiteral("不是Excel 97-2003文件"));
+    const quint32 shift = b.u16(0x1E);
+    if ((shift != 9 && shift != 12) || b.u16(0x20) != 6)
+        refuseXls();
+    const qint64 size = qint64(1) << shift;
+    const qint64 sectors = (file.size() - 1) / size;  // after the header sector
+    auto sectorAt = [&](quint32 s) {
+        if (qint64(s) >= sectors)
+            refuseXls();
+        return size * (qint64(s) + 1);
+    };
+    // The allocation table, listed in the header and in a chain of list sectors.
+    QList<quint32> tableSectors;
+    for (int i = 0; i < 109; ++i)
+        tableSectors << b.u32(0x4C + 4 * i);
+    quint32 next = b.u32(0x44);
+    for (qint64 hops = 0; next < kEndOfChain - 1; ++hops) {
+        if (hops > sectors)
+            refuseXls();
+        const qint64 at = sectorAt(next);
+        for (qint64 i = 0; i < size / 4 - 1; ++i)
+            tableSectors << b.u32(at + 4 * i);
+        next = b.u32(at + size - 4);
+    }
+    QList<quint32> fat;
+    for (quint32 s : tableSectors) {
+        if (s >= kEndOfChain - 1 || fat.size() > sectors)
+            continue;
+        const qint64 at = sectorAt(s);
+        for (qint64 i = 0; i < size / 4; ++i)
+            fat << b.u32(at + 4 * i);
+    }
+    // A chain of units through table; each unit's bytes from at(unit).
+    auto chain = [&](quint32 start, const QList<quint32>& table, qint64 unit, const auto& at, qint64 want) {
+        QByteArray out;
+        qint64 hops = 0;
+        for (quint32 s = start; s != kEndOfChain && out.size() < want; s = table[s]) {
+            if (qint64(s) >= table.size() || ++hops > table.size() || out.size() > kMaxEntryBytes)
+                refuseXls();
+            const qint64 from = at(s);
+            b.check(from, unit);
+            out += file.mid(from, unit);
+        }
+        if (out.size() < want && want != std::numeric_limits<qint64>::max())
+            refuseXls();
+        return out.left(std::min<qint64>(want, out.size()));
+    };
+    const auto inFile = [&](quint32 s) { return sectorAt(s); };
+    const QByteArray dir = chain(b.u32(0x30), fat, size, inFile, std::numeric_limits<qint64>::max());
+    const Bytes d{dir};
+    QByteArray miniStream;
+    for (qint64 e = 0; e + 128 <= dir.size(); e += 128) {
+        const int type = int(d.u8(e + 0x42));
+        const int nameBytes = int(d.u16(e + 0x40));
+        if (nameBytes < 2 || nameBytes > 64)
+            continue;
+        QString name;
+        for (int i = 0; i + 2 < nameBytes; i += 2)
+            name += QChar(char16_t(d.u16(e + i)));
+        const quint32 start = d.u32(e + 0x74);
+        const qint64 length = d.u32(e + 0x78);
+        if (type == 5) {  // the root holds the small streams
+            miniStream = chain(start, fat, size, inFile, length);
+            continue;
+        }
+        if (type != 2 || name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) != 0)
+            continue;
+        if (length > kMaxEntryBytes)
+            refuse(QStringLiteral("xls文件过大,不能读入"));
+        if (length >= qint64(b.u32(0x38)))
+            return chain(start, fat, size, inFile, length);
+        const QByteArray miniTable = chain(b.u32(0x3C), fat, size, inFile, std::numeric_limits<qint64>::max());
+        QList<quint32> mini;
+        for (qint64 i = 0; i + 4 <= miniTable.size(); i += 4)
+            mini << Bytes{miniTable}.u32(i);
+        QByteArray out;
+        qint64 hops = 0;
+        for (quint32 s = start; s != kEndOfChain && out.size() < length; s = mini[s]) {
+            if (qint64(s) >= mini.size() || ++hops > mini.size())
+                refuseXls();
+            Bytes{miniStream}.check(qint64(s) * 64, 64);
+            out += miniStream.mid(qint64(s) * 64, 64);
+        }
+        if (out.size() < length)
+            refuseXls();
+        return out.left(length);
+    }
+    refuse(QStringLiteral("文件中没有Excel 97-2003工作簿"));
+}
+
+// Record payloads joined with the CONTINUE records after them; text may run
+// across such a seam, where it restates its byte width.
+struct Record {
+    quint32 type = 0;
+    QByteArray data;
+    QList<qint64> seams;  // offsets in data where a continuation starts
+};
+
+QList<Record> records(const QByteArray& stream, qint64 from, bool untilEof)
+{
+    const Bytes b{stream};
+    QList<Record> out;
+    for (qint64 at = from; at + 4 <= stream.size();) {
+        const quint32 type = b.u16(at), length = b.u16(at + 2);
+        b.check(at + 4, length);
+        const QByteArray payload = stream.mid(at + 4, length);
+        at += 4 + length;
+        if (type == 0x003C && !out.isEmpty()) {
+            out.last().seams << out.last().data.size();
+            out.last().data += payload;
+        } else {
+            out << Record{type, payload, {}};
+        }
+        if (out.size() > kMaxCells)
+            refuse(QStringLiteral("表格过大(超过%1个单元格),不能读入").arg(kMaxCells));
+        if (untilEof && type == 0x000A)
+            break;
+    }
+    return out;
+}
+
+// An Excel unicode string at pos (character count of countBytes bytes, flags,
+// characters); pos moves past it, rich-text runs and extensions included.
+QString xlString(const Record& r, qint64& pos, int countBytes)
+{
+    const Bytes b{r.data};
+    const qint64 count = countBytes == 1 ? b.u8(pos) : b.u16(pos);
+    pos += countBytes;
+    quint32 flags = b.u8(pos++);
+    qint64 runs = 0, ext = 0;
+    if (flags & 0x08) {
+        runs = b.u16(pos);
+        pos += 2;
+    }
+    if (flags & 0x04) {
+        ext = b.u32(pos);
+        pos += 4;
+    }
+    QString s;
+    for (qint64 i = 0; i < count; ++i) {
+        if (std::binary_search(r.seams.begin(), r.seams.end(), pos))
+            flags = b.u8(pos++);
+        if (flags & 0x01) {
+            s += QChar(char16_t(b.u16(pos)));
+            pos += 2;
+        } else {
+            s += QChar(char16_t(b.u8(pos)));
+            pos += 1;
+        }
+    }
+    pos += runs * 4 + ext;
+    b.check(0, std::min<qint64>(pos, r.data.size()));
+    return s;
+}
+
+// A number stored as an RK value.
+double rkValue(quint32 rk)
+{
+    double v;
+    if (rk & 0x02) {
+        v = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&v, &bits, sizeof v);
+    }
+    return (rk & 0x01) ? v / 100 : v;
+}
+
+void readBiff8(const QString& path, SheetTable& out)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        refuse(f.errorString());
+    if (f.size() > kMaxTextBytes)
+        refuse(QStringLiteral("文件%1过大,不能读入").arg(path));
+    const QByteArray stream = workbookStream(f.readAll());
+    const QList<Record> globals = records(stream, 0, true);
+    if (globals.isEmpty() || globals.first().type != 0x0809 || Bytes{globals.first().data}.u16(0) != 0x0600)
+        refuse(QStringLiteral("不是Excel 97-2003工作簿"));
+    QStringList shared;
+    qint64 sheetAt = -1;
+    CellBudget budget;
+    for (const Record& r : globals) {
+        if (r.type == 0x0085 && sheetAt < 0 && Bytes{r.data}.u8(5) == 0)  // the first worksheet
+            sheetAt = Bytes{r.data}.u32(0);
+        if (r.type == 0x00FC) {
+            const qint64 count = Bytes{r.data}.u32(4);
+            qint64 pos = 8;
+            for (qint64 i = 0; i < count && pos < r.data.size(); ++i) {
+                budget.take(1);
+                shared << xlString(r, pos, 2);
+            }
+        }
+    }
+    if (sheetAt < 0)
+        refuse(QStringLiteral("文件%1中没有工作表").arg(path));
+    budget = CellBudget();
+    auto put = [&](quint32 row, quint32 col, const QVariant& value) {
+        if (int(row) >= out.rows.size()) {
+            budget.take(row + 1 - out.rows.size());
+            out.rows.resize(row + 1);
+        }
+        QVariantList& cells = out.rows[row];
+        if (int(col) >= cells.size()) {
+            budget.take(col + 1 - cells.size());
+            cells.resize(col + 1);
+        }
+        cells[col] = value;
+    };
+    quint32 formulaRow = 0, formulaCol = 0;
+    bool stringFollows = false;
+    for (const Record& r : records(stream, sheetAt, true)) {
+        const Bytes b{r.data};
+        switch (r.type) {
+        case 0x00FD:  // LABELSST
+            put(b.u16(0), b.u16(2), shared.value(qsizetype(b.u32(6))));
+            break;
+        case 0x0204: {  // LABEL
+            qint64 pos = 6;
+            put(b.u16(0), b.u16(2), xlString(r, pos, 2));
+            break;
+        }
+        case 0x0203:  // NUMBER
+            put(b.u16(0), b.u16(2), b.f64(6));
+            break;
+        case 0x027E:  // RK
+            put(b.u16(0), b.u16(2), rkValue(b.u32(6)));
+            break;
+        case 0x00BD: {  // MULRK
+            const quint32 row = b.u16(0), first = b.u16(2);
+            for (qint64 pos = 4, col = first; pos + 6 + 2 <= r.data.size(); pos += 6, ++col)
+                put(row, quint32(col), rkValue(b.u32(pos + 2)));
+            break;
+        }
+        case 0x0205:  // BOOLERR: a truth value; an error stays empty
+            if (b.u8(7) == 0)
+                put(b.u16(0), b.u16(2), b.u8(6) ? 1.0 : 0.0);
+            break;
+        case 0x0006: {  // FORMULA: its cached result
+            const quint32 row = b.u16(0), col = b.u16(2);
+            stringFollows = false;
+            if (b.u16(12) != 0xFFFF)
+                put(row, col, b.f64(6));
+            else if (b.u8(6) == 0) {
+                stringFollows = true;
+                formulaRow = row;
+                formulaCol = col;
+            } else if (b.u8(6) == 1) {
+                put(row, col, b.u8(8) ? 1.0 : 0.0);
+            } else if (b.u8(6) == 3) {
+                put(row, col, QString());
+            }
+            break;
+        }
+        case 0x0207:  // STRING: the text result of the formula before it
+            if (stringFollows) {
+                qint64 pos = 0;
+                put(formulaRow, formulaCol, xlString(r, pos, 2));
+                stringFollows = false;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// Our own reading (freexl, as Debian ships it, opens a sheet holding a
+// zero-length text without a handle and overruns its buffers on damaged
+// files); a file it cannot read is refused with one clear message.
 void readXls(const QString& path, SheetTable& out)
 {
-    const void* h = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &h) != FREEXL_OK) {
-        if (h)
-            freexl_close(h);
-        refuse(QStringLiteral("文件%1不是有效的xls文件").arg(path));
-    }
-    struct Closer {
-        const void* h;
-        ~Closer() { freexl_close(h); }
-    } closer{h};
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_select_active_worksheet(h, 0) != FREEXL_OK || freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK)
-        refuse(QStringLiteral("文件%1中没有工作表").arg(path));
-    CellBudget().take(qint64(rows) * cols);
-    for (unsigned int r = 0; r < rows; ++r) {
-        QVariantList row;
-        for (unsigned short c = 0; c < cols; ++c) {
-            FreeXL_CellValue cell;
-            QVariant value;
-            if (freexl_get_cell_value(h, r, c, &cell) == FREEXL_OK) {
-                switch (cell.type) {
-                case FREEXL_CELL_INT: value = double(cell.value.int_value); break;
-                case FREEXL_CELL_DOUBLE: value = cell.value.double_value; break;
-                case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT: case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME: case FREEXL_CELL_TIME:
-                    value = QString::fromUtf8(cell.value.text_value);
-                    break;
-                default: break;
-                }
-            }
-            row << value;
-        }
-        out.rows << row;
+    try {
+        readBiff8(path, out);
+    } catch (const SheetRefused&) {
+        refuse(QStringLiteral("无法读取此Excel文件,请另存为.xlsx后再导入!"));
     }
 }
 

@@ -99,6 +99,7 @@ RptTemplate label(const QString& dataset, const QString& barcode, const QList<QP
     RptObject bar;
     bar.kind = RptObjectKind::Barcode;
     bar.name = QStringLiteral("BarCode");
+    bar.barcodeType = QStringLiteral("AUTO");  // EAN/UPC where the code is one, so retail scanners read it
     bar.text = barcode;
     bar.rect = {0, 5, 56, 10};
     objects << bar;

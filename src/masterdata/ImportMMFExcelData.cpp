@@ -50,6 +50,18 @@ void setMark(SheetTable& sheet, int row, int column, const QString& mark)
 
 } // namespace
 
+int MarkColumn(const SheetTable& sheet, int columnCount)
+{
+    int column = qMax(1, columnCount);
+    for (const QVariantList& row : sheet.rows)
+        for (int c = int(row.size()) - 1; c >= column; --c)
+            if (!row[c].isNull()) {
+                column = c + 1;
+                break;
+            }
+    return column;
+}
+
 QStringList ColumnMap(int columnCount)
 {
     return FormStyle::GetVisibleFieldNames(QStringLiteral("frmMat")).mid(0, qMax(0, columnCount));
@@ -58,7 +70,7 @@ QStringList ColumnMap(int columnCount)
 Outcome Import(SheetTable& sheet, const Input& input)
 {
     const QStringList fields = ColumnMap(input.columnCount);
-    const int n = qMax(1, input.columnCount);
+    const int n = MarkColumn(sheet, input.columnCount);
     const int seriesAt = IndexOfTrimmed(fields, kSeriesName);
     for (int j = 1; j < fields.size(); ++j) {
         const QString f = fields[j].trimmed();

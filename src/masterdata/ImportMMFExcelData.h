@@ -1,7 +1,8 @@
 #pragma once
 // The goods import: one goods per sheet row, its columns in the order of the
 // visible fields of the goods list layout "frmMat". Each row gets a result
-// mark in the column after the last one read. No window: TfrmImportMMFExcel
+// mark in the first column after the sheet's last used column (a column the
+// user keeps beyond the ones read stays as it was). No window: TfrmImportMMFExcel
 // reads the file, calls Import and writes the marked copy.
 
 #include "Spreadsheet.h"
@@ -31,7 +32,11 @@ enum class Outcome {
 // The first columnCount visible field names of "frmMat" in show order.
 QStringList ColumnMap(int columnCount);
 
-// Imports the rows of sheet and writes each row's mark into column N (from 0)
+// The column (from 0) of the marks: after the columnCount columns read and
+// after every cell the sheet holds.
+int MarkColumn(const SheetTable& sheet, int columnCount);
+
+// Imports the rows of sheet and writes each row's mark into the mark column
 // of that row. Column 1 is the code whatever the layout's first field is; the
 // field SeriesName stands for the category, given by its name: a blank cell
 // gives the root "1", an unknown name a new category under the root. Values

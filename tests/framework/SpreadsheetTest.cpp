@@ -414,3 +414,116 @@ TEST(Spreadsheet, HeaderLevelsAreMergedFramedAndReadBack)
     EXPECT_EQ(t.text(SheetHeaderRow, 0), QStringLiteral("尺码"));
     EXPECT_EQ(t.text(SheetFirstDataRow, 1), QStringLiteral("000123"));
 }
+
+namespace {
+
+const QString kUnreadableXls = QStringLiteral("无法读取此Excel文件,请另存为.xlsx后再导入!");
+
+QByteArray dataFile(const char* name)
+{
+    QFile f(QStringLiteral(KOVI_TEST_DATA_DIR "/") + QString::fromUtf8(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Sheets saved by LibreOffice Calc (tests/data), among them one with a
+// zero-length text cell, which Debian's freexl opens without a handle.
+TEST(Spreadsheet, LibreOfficeXlsReadsEveryValue)
+{
+    SheetTable t;
+    QString error;
+    ASSERT_TRUE(ReadSheetFile(KOVI_TEST_DATA_DIR "/empty-text-cell.xls", t, &error)) << error.toStdString();
+    ASSERT_EQ(t.rows.size(), 1);
+    EXPECT_EQ(t.text(0, 0), "x");
+    EXPECT_EQ(t.text(0, 1), "");
+
+    // Texts (leading zeros, Chinese, an empty one), a 13-digit number, decimals, a hidden column.
+    const QList<QVariantList> expected{
+        {"货号", "品名", "条码", "货品分类", "零售价", "内部备注"},
+        {"000123", "衬衫", 6901234567892.0, "上衣", 59.9, "进价保密"},
+        {"A-02", "长裤", "", QVariant(), 128.5, "勿外传"},
+        {"00789", "连衣裙·夏", "96385074", "新品类", 199.0, QVariant()},
+        {"B 04", "袜子", "036000291452", "", 0.35, "备注4"},
+    };
+    for (const char* file : {"goods-import.xls", "goods-import.xlsx"}) {
+        SheetTable g;
+        ASSERT_TRUE(ReadSheetFile(QStringLiteral(KOVI_TEST_DATA_DIR "/") + file, g, &error)) << error.toStdString();
+        ASSERT_EQ(g.rows.size(), expected.size()) << file;
+        for (int r = 0; r < expected.size(); ++r)
+            for (int c = 0; c < 6; ++c) {
+                const QVariant want = expected[r][c];
+                EXPECT_EQ(g.text(r, c), want.typeId() == QMetaType::Double ? QLocale::c().toString(want.toDouble(), 'g', 15)
+                                                                              : want.toString())
+                    << file << " " << r << "," << c;
+                if (want.typeId() == QMetaType::Double)
+                    EXPECT_EQ(g.cell(r, c).typeId(), QMetaType::Double) << file << " " << r << "," << c;
+            }
+    }
+}
+
+TEST(Spreadsheet, UnreadableXlsIsToldClearly)
+{
+    QTemporaryDir dir;
+    const QByteArray xls = dataFile("goods-import.xls");
+    ASSERT_FALSE(xls.isEmpty());
+    const QList<QPair<const char*, QByteArray>> cases{
+        {"truncated", xls.left(3000)},
+        {"a renamed text file", QStringLiteral("货号,品名\r\n000123,衬衫\r\n").toUtf8()},
+        {"empty", QByteArray()},
+        {"the header alone", xls.left(512)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        const QString path = dir.filePath("bad.xls");
+        writeFile(path, bytes);
+        SheetTable t;
+        QString error;
+        EXPECT_FALSE(ReadSheetFile(path, t, &error)) << what;
+        EXPECT_EQ(error, kUnreadableXls) << what;
+    }
+}
+
+TEST(Spreadsheet, MutatedXlsNeverCrashesTheReader)
+{
+    QTemporaryDir dir;
+    const QByteArray base = dataFile("empty-text-cell.xls");
+    ASSERT_FALSE(base.isEmpty());
+    quint64 state = 20261215;
+    auto next = [&state](quint32 bound) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return bound ? quint32(state >> 33) % bound : 0u;
+    };
+    // Mostly small changes, so that many files still pass the compound
+    // file's checks and reach the records.
+    const char* values[] = {"\xff", "\xfe", "\x00", "\x01", "\x80", "\xff\xff\xff\xff", "\xfe\xff\xff\xff", "\x00\x10"};
+    const QString path = dir.filePath("m.xls");
+    int read = 0, refused = 0;
+    for (int run = 0; run < 1500; ++run) {
+        QByteArray data = base;
+        const int edits = 1 + int(next(4));
+        for (int e = 0; e < edits; ++e) {
+            const qsizetype at = next(quint32(data.size()));
+            switch (next(4)) {
+            case 0: data[at] = char(next(256)); break;
+            case 1: {
+                const QByteArray v(values[next(std::size(values))]);
+                data.replace(at, v.isEmpty() ? 1 : v.size(), v.isEmpty() ? QByteArray(1, '\0') : v);
+                break;
+            }
+            case 2: data[at] = char(data[at] + 1); break;
+            default: data.truncate(std::max<qsizetype>(at, data.size() - 64)); break;
+            }
+        }
+        writeFile(path, data);
+        SheetTable t;
+        QString error;
+        if (ReadSheetFile(path, t, &error)) {
+            ++read;
+        } else {
+            ++refused;
+            EXPECT_EQ(error, kUnreadableXls) << "run " << run;
+        }
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_GT(refused, 0);
+}

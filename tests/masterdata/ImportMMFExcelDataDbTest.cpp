@@ -4,9 +4,12 @@
 #include "GoodsPickFixtures.h"
 #include "GoodsRules.h"
 #include "ImportMMFExcelData.h"
+#include "Money.h"
 #include "MsgRecorder.h"
 #include "TestDb.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 
 namespace {
@@ -114,7 +117,8 @@ TEST_F(GoodsImportTest, MarksEachRowAndWritesWhatConverts)
         MsgRecorder msgs;
         SheetTable sheet = sheetOf(c.rows);
         ASSERT_EQ(Imp::Import(sheet, c.input), Imp::Outcome::Done) << c.what;
-        const int n = c.input.columnCount;
+        // After the five columns the sheet uses, also where fewer are read.
+        const int n = std::max(c.input.columnCount, 5);
         EXPECT_EQ(marks(sheet, n, 1, int(c.expectedMarks.size())), c.expectedMarks) << c.what;
         // Nothing beyond the last row read.
         EXPECT_EQ(sheet.text(int(c.expectedMarks.size()) + 1, n), "") << c.what;
@@ -153,4 +157,80 @@ TEST_F(GoodsImportTest, RepairGivesEmptyAndUnknownCodesTheRoot)
 TEST_F(GoodsImportTest, TheMarkedCopyLiesBesideTheSource)
 {
     EXPECT_EQ(Imp::ResultPath("/data/goods/新货.xls"), "/data/goods/新货_导入结果.xlsx");
+}
+
+TEST_F(GoodsImportTest, MarksGoAfterTheSheetsLastUsedColumn)
+{
+    SheetTable sheet = sheetOf({{"F1", "己", "", "", "1"}});
+    sheet.rows[0] << QVariant() << QStringLiteral("内部备注");
+    sheet.rows << QVariantList{"F2", "庚", "", "", "2", QVariant(), QVariant(), QVariant(), QStringLiteral("保留")};
+    EXPECT_EQ(Imp::MarkColumn(sheet, 5), 9);
+    EXPECT_EQ(Imp::MarkColumn(sheet, 12), 12);
+    EXPECT_EQ(Imp::MarkColumn(SheetTable(), 0), 1);
+    MsgRecorder msgs;
+    ASSERT_EQ(Imp::Import(sheet, {5, 2, 1}), Imp::Outcome::Done);
+    EXPECT_EQ(marks(sheet, 9, 1, 2), (QStringList{Imp::kDone, Imp::kDone}));
+    EXPECT_EQ(sheet.text(0, 6), "内部备注");
+    EXPECT_EQ(sheet.text(2, 8), "保留");
+    EXPECT_EQ(sheet.text(1, 5), "");
+}
+
+// Sheets saved by LibreOffice (tests/data/goods-import.*): a leading-zero code,
+// Chinese names, a 13-digit barcode stored as a number, a zero-length text
+// cell, decimals, and a hidden sixth column "内部备注" that the marked copy keeps.
+TEST_F(GoodsImportTest, LibreOfficeSheetsImportEveryValue)
+{
+    struct Goods {
+        const char* code;
+        const char* name;
+        const char* barcode;
+        const char* category;
+        const char* price;
+    };
+    const QList<Goods> expected{
+        {"000123", "衬衫", "6901234567892", "上衣", "59.9"},
+        {"A-02", "长裤", "", "", "128.5"},
+        {"00789", "连衣裙·夏", "96385074", "新品类", "199"},
+        {"B 04", "袜子", "036000291452", "", "0.35"},
+    };
+    const QStringList notes{"内部备注", "进价保密", "勿外传", "", "备注4"};
+    for (const char* file : {"goods-import.xls", "goods-import.xlsx"}) {
+        ExecuteSQL("DELETE FROM MMF");
+        MsgRecorder msgs;
+        SheetTable sheet;
+        QString error;
+        ASSERT_TRUE(ReadSheetFile(QStringLiteral(KOVI_TEST_DATA_DIR "/") + file, sheet, &error))
+            << file << " " << error.toStdString();
+        ASSERT_EQ(Imp::Import(sheet, {}), Imp::Outcome::Done) << file;
+        EXPECT_EQ(msgs.count(), 0) << file;
+        for (const Goods& g : expected) {
+            const QString code = QString::fromUtf8(g.code);
+            EXPECT_EQ(goodsValue(code, "Name"), QString::fromUtf8(g.name)) << file << " " << g.code;
+            EXPECT_EQ(goodsValue(code, "BarCode"), QString::fromUtf8(g.barcode)) << file << " " << g.code;
+            EXPECT_EQ(Money::fromVariant(goodsValue(code, "RetailPrice")).toPlainString(),
+                      Money::parse(QString::fromUtf8(g.price))->toPlainString())
+                << file << " " << g.code;
+            const QString series = goodsValue(code, "SeriesID");
+            if (*g.category)
+                EXPECT_EQ(SQLFirstValue("SELECT Name FROM Series WHERE SeriesID = ?", {series}),
+                          QString::fromUtf8(g.category))
+                    << file << " " << g.code;
+            else
+                EXPECT_EQ(series, "1") << file << " " << g.code;
+        }
+        EXPECT_EQ(goodsCount(), "4") << file;
+        // The marked copy: every source column as it was, the marks after the hidden one.
+        EXPECT_EQ(marks(sheet, 6, 1, 5), (QStringList{Imp::kDone, Imp::kDone, Imp::kDone, Imp::kDone, Imp::kNoCode}))
+            << file;
+        for (int r = 0; r < notes.size(); ++r)
+            EXPECT_EQ(sheet.text(r, 5), notes[r]) << file << " row " << r;
+        QTemporaryDir dir;
+        const QString copy = dir.filePath("copy.xlsx");
+        ASSERT_EQ(WriteSheetXlsx(copy, sheet), SheetResult::Ok);
+        SheetTable back;
+        ASSERT_TRUE(ReadSheetFile(copy, back));
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c <= 6; ++c)
+                EXPECT_EQ(back.text(r, c), sheet.text(r, c)) << file << " " << r << "," << c;
+    }
 }

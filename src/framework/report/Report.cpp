@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "Globals.h"
+#include "MsgBox.h"
 #include "Registry.h"
 
 #include <QDir>
@@ -35,6 +36,10 @@ RptDocument RptReport::prepare() const
     RptDocument doc = engine.prepare();
     if (!title.isEmpty())
         doc.title = title;
+    // Once per run, however many labels carry the code.
+    if (!doc.unprintableBarcodes.isEmpty())
+        ShowMsgBox(QStringLiteral("条码") + doc.unprintableBarcodes.join(QStringLiteral("、")) +
+                   QStringLiteral("太长,标签上无法打印可扫描的条码!"));
     return doc;
 }
 

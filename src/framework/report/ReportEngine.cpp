@@ -13,6 +13,8 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // Stands for the page count until the last page is known.
@@ -67,6 +69,7 @@ private:
     void startPage();
     void endPage();
     void place(const RptBand& band, const Scope& scope);
+    void fitBarcode(RptItem& item);
     void runSection(int bandIndex);
 
     const RptEngine& m_engine;
@@ -253,6 +256,7 @@ void RptLayout::endPage()
         for (const RptObject& o : footer->objects) {
             RptItem item{o, o.rect.translated(m_page.leftMargin, keep)};
             item.object.text = evaluate(o.text, s);
+            fitBarcode(item);
             m_doc.pages.last().items.append(item);
         }
     }
@@ -272,9 +276,39 @@ void RptLayout::place(const RptBand& band, const Scope& scope)
     for (const RptObject& o : band.objects) {
         RptItem item{o, o.rect.translated(m_page.leftMargin, m_y)};
         item.object.text = evaluate(o.text, scope);
+        fitBarcode(item);
         m_doc.pages.last().items.append(item);
     }
     m_y += band.height;
+}
+
+// A barcode gets its type for its data; one that needs more width than its box
+// for the narrowest readable modules and quiet zones grows, centred, up to the
+// printable width; one that does not fit even there prints as its text.
+void RptLayout::fitBarcode(RptItem& item)
+{
+    RptObject& o = item.object;
+    if (o.kind != RptObjectKind::Barcode)
+        return;
+    o.barcodeType = RptResolveBarcodeType(o.barcodeType, o.text);
+    const RptBarcodeSymbol symbol = RptEncodeBarcode(o.barcodeType, o.text);
+    if (!symbol.ok() || symbol.square)
+        return;
+    const double need = RptBarcodeLeastWidthMm(symbol);
+    if (need <= item.rect.width() + 1e-9)
+        return;
+    const double left = m_page.leftMargin, right = m_page.width - m_page.rightMargin;
+    if (need <= right - left + 1e-9) {
+        const double x = std::clamp(item.rect.center().x() - need / 2, left, right - need);
+        item.rect.setLeft(x);
+        item.rect.setWidth(need);
+        return;
+    }
+    if (!m_doc.unprintableBarcodes.contains(o.text))
+        m_doc.unprintableBarcodes << o.text;
+    o.kind = RptObjectKind::Text;
+    o.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    o.wordWrap = true;
 }
 
 void RptLayout::runSection(int bandIndex)
@@ -423,7 +457,7 @@ QFont painterFont(const RptFont& f, double pxPerMm)
 
 } // namespace
 
-void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm)
+void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm, bool printerDots)
 {
     painter.save();
     for (const RptItem& item : page.items) {
@@ -464,7 +498,8 @@ void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm
             break;
         }
         case RptObjectKind::Barcode:
-            RptDrawBarcode(painter, r, o.barcodeType, o.text, o.barcodeShowText, painterFont(o.font, pxPerMm));
+            RptDrawBarcode(painter, r, o.barcodeType, o.text, o.barcodeShowText, painterFont(o.font, pxPerMm), nullptr,
+                           pxPerMm, printerDots);
             break;
         }
     }

@@ -37,6 +37,8 @@ struct RptDocument {
     QList<RptPreparedPage> pages;
     // All texts of the document in order (tests and search).
     QStringList texts() const;
+    // Barcodes too long for a scannable symbol on their page; printed as their text.
+    QStringList unprintableBarcodes;
 };
 
 class RptEngine {
@@ -52,8 +54,9 @@ private:
     friend class RptLayout;
 };
 
-// Paints one page; pxPerMm is the device's scale.
-void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm);
+// Paints one page; pxPerMm is the device's scale. A printer's pages are
+// painted with printerDots, so barcode modules are whole printer dots.
+void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm, bool printerDots = false);
 // Writes every page to a PDF file without a screen.
 bool RptExportPdf(const RptDocument& doc, const QString& fileName, QString* error = nullptr);
 // The paper of a page for a paint device: portrait size plus orientation, no margins.

@@ -45,7 +45,9 @@ struct RptObject {
     int frames = 0;        // RptFrameSide bits (Text); Frame draws all four sides
     double lineWidth = 0.2;  // mm
     bool wordWrap = false;
-    QString barcodeType = QStringLiteral("CODE128");  // CODE128, EAN13, QRCODE, CODE39
+    // AUTO (EAN-13, EAN-8 or UPC-A by the check digit, else CODE128), CODE128,
+    // EAN13, EAN8, UPCA, QRCODE, CODE39 (ReportBarcode.h).
+    QString barcodeType = QStringLiteral("CODE128");
     bool barcodeShowText = true;
     QByteArray picture;    // PNG/JPEG bytes (stored base64 in the file)
     bool operator==(const RptObject&) const = default;

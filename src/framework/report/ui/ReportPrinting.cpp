@@ -56,7 +56,7 @@ bool RptPrintDocument(const RptDocument& doc, QPrinter& printer)
     for (int i = from; i <= to; ++i) {
         if (i > from)
             printer.newPage();
-        RptPaintPage(painter, doc.pages[i - 1], pxPerMm);
+        RptPaintPage(painter, doc.pages[i - 1], pxPerMm, true);
     }
     return painter.end();
 }
