@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,7 +178,9 @@ TEST_F(GoodsReportWindow, NameAndStyleBoxesReadAsTheUserTypes)
     };
     for (const Case& c : cases) {
         c.box->lineEdit()->clear();
-        QTest::keyClicks(c.box->lineEdit(), QString::fromUtf8(c.typed));
+        QInputMethodEvent typing;
+        typing.setCommitString(QString::fromUtf8(c.typed));
+        QApplication::sendEvent(c.box->lineEdit(), &typing);
         EXPECT_EQ(c.box->offered(), c.offered) << c.typed;
     }
     w.cbxID->setEditText("C");

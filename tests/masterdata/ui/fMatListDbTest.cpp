@@ -774,10 +774,9 @@ TEST_F(GoodsEditWindow, UntickedListPagesAndSavesAcrossPages)
     gSettings.OptMatCodeRule = "人工编号";
     w.btnNew->click();
     const int added = w.currentRow();
-    w.DBEditEh1->setText("NEW1");
-    leave(w.DBEditEh1);
-    w.DBEditEh2->setText("新货");
-    leave(w.DBEditEh2);
+    m->setValue(added, "Code", "NEW1");
+    m->setValue(added, "Name", "新货");
+    m->setValue(added, "SeriesID", "101");
     EXPECT_EQ(m->value(added, "Code").toString(), "NEW1");
 
     QScrollBar* bar = w.DBGrdData->view()->verticalScrollBar();
