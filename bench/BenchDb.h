@@ -9,9 +9,16 @@
 #include "Globals.h"
 #include "Schema.h"
 
+#include "SqlCondition.h"
+#include "SqlServices.h"
+
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -189,6 +196,34 @@ inline void report(benchmark::State& state, double seconds, double floorSeconds,
     sumFloor += floorSeconds;
     state.counters["floor_ms"] = benchmark::Counter(sumFloor * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = sumFloor > 0 ? sumCase / sumFloor : 0;
+}
+
+// The floor of a list window's open: its statement limited to the rows its
+// grid shows (a limit it has already stays), read into a plain model and
+// painted in a plain view of the grid's size.
+inline double rawFirstScreen(const SqlCondition& statement, const QTableView* grid, QTableView& plain)
+{
+    const int rowHeight = std::max(1, grid->verticalHeader()->defaultSectionSize());
+    const int screen = std::max(1, grid->height() / rowHeight);
+    plain.resize(grid->size());
+    plain.show();
+    const bool limited = statement.sql.contains(QLatin1String(" LIMIT "), Qt::CaseInsensitive);
+    return timed([&] {
+        QStandardItemModel model;
+        QSqlQuery q = OpenPassedOn(limited ? statement.sql : statement.sql + RequireSession().dialect().limit(screen),
+                                   statement.params);
+        const int columns = q.record().count();
+        model.setColumnCount(columns);
+        for (int row = 0; row < screen && q.next(); ++row) {
+            QList<QStandardItem*> items;
+            for (int c = 0; c < columns; ++c)
+                items << new QStandardItem(q.value(c).toString());
+            model.appendRow(items);
+        }
+        plain.setModel(&model);
+        plain.viewport()->repaint();
+        plain.setModel(nullptr);
+    });
 }
 
 } // namespace BenchDb

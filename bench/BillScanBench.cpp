@@ -1,7 +1,12 @@
 // Scanning 200 barcodes into a bill window, on both engines: each scan finds
 // the goods, fills the line (one goods read, one stock sum per stock column),
 // recalculates it and opens the next line. 5,000 goods with stock in three
-// warehouses. Floor: the goods read and stock sum alone, 200 times.
+// warehouses among 200,000 goods. Floor: the goods read and stock sum alone,
+// 200 times.
+// The code column's look-up alone (what a typed or scanned text costs before
+// the line fills): a goods code, an EAN and a name prefix, the median of one
+// look-up each. Floor: the median of the same look-ups run raw against their
+// index (code, barcode; the name range first two by code).
 
 #include "BenchDb.h"
 #include "BillLineModel.h"
@@ -12,6 +17,7 @@
 #include "Globals.h"
 #include "Schema.h"
 #include "SqlServices.h"
+#include "SqlPrefix.h"
 #include "StockLookups.h"
 #include "ZEdit.h"
 #include "fNewBaseBill.h"
@@ -21,13 +27,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QTableView>
+#include <algorithm>
+#include <vector>
 
 using namespace BenchDb;
 
 namespace {
 
 constexpr int kGoods = 5000;
+constexpr int kAllGoods = 200000;
 constexpr int kScans = 200;
+constexpr int kLookups = 101;
 
 class TfrmScanBill : public TfrmNewBaseBill {
 public:
@@ -63,7 +73,85 @@ void fill(DbSession& s)
             stock.exec({id, QString::fromLatin1(l), g % 13, g % 5});
     }
     tx.commit();
+    // The rest of the shop: styles of eight colours each, an EAN per goods.
+    QSqlQuery q(s.db());
+    const int more = kAllGoods - kGoods;
+    if (s.isPostgres())
+        q.exec(QStringLiteral("INSERT INTO MMF (MatID, Code, KCode, Name, PYDM, BarCode, Model) "
+                              "SELECT 'X' || lpad(g::text, 7, '0'), 'M' || lpad(g::text, 7, '0'), 'S' || (g / 8), "
+                              "'款' || (g / 8) || '衫', 'KS' || (g / 8), '69' || lpad(g::text, 11, '0'), '红' "
+                              "FROM generate_series(1, %1) g").arg(more));
+    else
+        q.exec(QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) "
+                              "INSERT INTO MMF (MatID, Code, KCode, Name, PYDM, BarCode, Model) "
+                              "SELECT 'X' || substr('0000000' || g, -7, 7), 'M' || substr('0000000' || g, -7, 7), "
+                              "'S' || (g / 8), '款' || (g / 8) || '衫', 'KS' || (g / 8), "
+                              "'69' || substr('00000000000' || g, -11, 11), '红' FROM s").arg(more));
     ExecuteSQL(QStringLiteral("ANALYZE"));
+}
+
+struct Lookup {
+    const char* name;
+    QString (*typed)(int i);
+    // The raw look-up: its statement and the values it binds for typed text.
+    const char* floorSql;
+    SqlParams (*floorParams)(const QString& typed);
+};
+
+QString typedCode(int i)
+{
+    return QStringLiteral("M%1").arg(1 + (i * 1907) % (kAllGoods - kGoods), 7, 10, QLatin1Char('0'));
+}
+
+QString typedEan(int i)
+{
+    return QStringLiteral("69%1").arg(1 + (i * 1907) % (kAllGoods - kGoods), 11, 10, QLatin1Char('0'));
+}
+
+QString typedName(int i)
+{
+    return QStringLiteral("款%1").arg(100 + (i * 97) % 20000);
+}
+
+const Lookup kLookupCases[] = {
+    {"Code", typedCode, "SELECT Code FROM MMF WHERE Code = ?", [](const QString& t) { return SqlParams{t}; }},
+    {"Ean", typedEan, "SELECT Code FROM MMF WHERE BarCode = ?", [](const QString& t) { return SqlParams{t}; }},
+    {"NamePrefix", typedName, "SELECT Code FROM MMF WHERE Name >= ? AND Name < ? ORDER BY Code LIMIT 2",
+     [](const QString& t) {
+         const SqlParams range = PrefixRangeParams(t);
+         return SqlParams{range[0], range[1]};
+     }},
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void lookup(benchmark::State& state, DbSession* s, const Lookup& how)
+{
+    DbScope scope(s);
+    double sumCase = 0, sumFloor = 0;
+    int found = 0;
+    for (auto _ : state) {
+        std::vector<double> program, raw;
+        for (int i = 0; i < kLookups; ++i) {
+            QString code = how.typed(i);
+            int count = 0;
+            program.push_back(timed([&] { count = BillLineModel::MatchGoods(code); }));
+            found += count > 0;
+            const SqlParams params = how.floorParams(how.typed(i));
+            raw.push_back(timed([&] {
+                ReadPrepared(QString::fromLatin1(how.floorSql), params, [](QSqlQuery& q) {
+                    while (q.next())
+                        benchmark::DoNotOptimize(q.value(0));
+                });
+            }));
+        }
+        report(state, median(program), median(raw), sumCase, sumFloor);
+    }
+    state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
 }
 
 QString scanned(int i)
@@ -111,5 +199,10 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((name + "/BillScan200").c_str(), [s](benchmark::State& st) { scan(st, s); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
+        for (const Lookup& how : kLookupCases)
+            benchmark::RegisterBenchmark((name + "/CodeColumnLookup/" + how.name).c_str(),
+                                         [s, &how](benchmark::State& st) { lookup(st, s, how); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
     });
 }

@@ -1,4 +1,4 @@
-// The multi-select goods picker over 50,000 goods with three stock rows each,
+// The multi-select goods picker over 200,000 goods with three stock rows each,
 // on both engines: a search (all goods, a text, a category) with the stock
 // column of a warehouse subtree, to the first painted screen. Floor: the raw
 // first page of the same statement.
@@ -21,7 +21,7 @@ using namespace BenchDb;
 
 namespace {
 
-constexpr int kGoods = 50000;
+constexpr int kGoods = 200000;
 
 void fill(DbSession& s)
 {

@@ -1,7 +1,9 @@
-// The goods report window over 50,000 goods (two colours, a price and a
-// picture each), on both engines: moving down the list one row at a time, each
-// move reading the row's size set, colours, price types, return rates and
-// picture. Floor: reading the row's picture alone.
+// The goods report window on both engines (goods of two colours and a price
+// each, a picture each for the first 50,000): opening the window to its first
+// painted screen at 10,000 and 100,000 goods, against the first screen read
+// raw and painted in a plain table view; and at 50,000 goods moving down the
+// list one row at a time, each move reading the row's size set, colours, price
+// types, return rates and picture, against reading the row's picture alone.
 
 #include "BenchDb.h"
 #include "CachedTableModel.h"
@@ -19,12 +21,12 @@
 #include <QSqlError>
 #include <QImage>
 #include <QTableView>
+#include <map>
 
 using namespace BenchDb;
 
 namespace {
 
-constexpr int kGoods = 50000;
 
 QByteArray samplePicture()
 {
@@ -37,16 +39,28 @@ QByteArray samplePicture()
     return jpeg;
 }
 
-void fill(DbSession& s)
+constexpr int kPictured = 50000;
+std::map<DbSession*, int> gGoods; // goods in each engine so far
+
+void growTo(DbSession& s, int count)
 {
     DbScope scope(&s);
+    int& have = gGoods[&s];
+    if (have >= count)
+        return;
     QSqlQuery q(s.db());
-    ExecuteSQL("INSERT INTO Series (SeriesID, TreeID, Name) VALUES ('101', '101', '男装'), ('102', '102', '女装')");
-    ExecuteSQL("INSERT INTO MMFPriceType (MMFPriceTypeID, Name) VALUES ('P1', '会员价'), ('P2', '团购价')");
+    if (have == 0) {
+        ExecuteSQL("INSERT INTO Series (SeriesID, TreeID, Name) VALUES ('101', '101', '男装'), ('102', '102', '女装')");
+        ExecuteSQL("INSERT INTO MMFPriceType (MMFPriceTypeID, Name) VALUES ('P1', '会员价'), ('P2', '团购价')");
+    }
     const QString gen = s.isPostgres()
-                            ? QStringLiteral("SELECT lpad(g::text, 6, '0') AS id, g FROM generate_series(1, %1) g").arg(kGoods)
-                            : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) "
-                                             "SELECT substr('000000' || g, -6, 6) AS id, g FROM s").arg(kGoods);
+                            ? QStringLiteral("SELECT lpad(g::text, 6, '0') AS id, g FROM generate_series(%1, %2) g")
+                                  .arg(have + 1)
+                                  .arg(count)
+                            : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT %1 UNION ALL SELECT g + 1 FROM s WHERE g < %2) "
+                                             "SELECT substr('000000' || g, -6, 6) AS id, g FROM s")
+                                  .arg(have + 1)
+                                  .arg(count);
     auto run = [&](const QString& insert, const QString& select) {
         if (!q.exec(insert + QStringLiteral(" SELECT ") + select + QStringLiteral(" FROM (") + gen + QStringLiteral(") t")))
             qWarning() << q.lastError().text();
@@ -59,14 +73,43 @@ void fill(DbSession& s)
     run(QStringLiteral("INSERT INTO MMFColor (MatID, ColorID, ColorNM) "), QStringLiteral("id, '02', '蓝'"));
     run(QStringLiteral("INSERT INTO MMFPrice (MatID, MMFPriceTypeID, Price) "), QStringLiteral("id, 'P1', g % 90"));
     run(QStringLiteral("INSERT INTO mmfsize (MatID) "), QStringLiteral("id"));
-    q.prepare(QStringLiteral("UPDATE MMF SET Picture = ?"));
-    q.addBindValue(samplePicture());
-    q.exec();
+    if (have < kPictured) {
+        q.prepare(QStringLiteral("UPDATE MMF SET Picture = ? WHERE MatID <= ?"));
+        q.addBindValue(samplePicture());
+        q.addBindValue(QStringLiteral("%1").arg(kPictured, 6, 10, QLatin1Char('0')));
+        q.exec();
+    }
     q.exec(QStringLiteral("ANALYZE"));
+    have = count;
+}
+
+void openWindow(benchmark::State& state, DbSession* s, int goods)
+{
+    growTo(*s, goods);
+    DbScope scope(s);
+    gLogin.IsSuperUser = true;
+    QTableView plain;
+    double sumCase = 0, sumFloor = 0;
+    int loaded = 0;
+    for (auto _ : state) {
+        TfrmMatListAll w;
+        const double open = timed([&] {
+            w.Create();
+            w.show();
+            QApplication::processEvents();
+            w.dbgrdData->view()->viewport()->repaint();
+        });
+        loaded = w.listModel()->rowCount();
+        const double floor = rawFirstScreen(w.FullSql, w.dbgrdData->view(), plain);
+        report(state, open, floor, sumCase, sumFloor);
+        w.close();
+    }
+    state.counters["rows_loaded"] = loaded;
 }
 
 void moveDown(benchmark::State& state, DbSession* s)
 {
+    growTo(*s, kPictured);
     DbScope scope(s);
     gLogin.IsSuperUser = true;
     TfrmMatListAll w;
@@ -95,9 +138,16 @@ void moveDown(benchmark::State& state, DbSession* s)
 int main(int argc, char** argv)
 {
     return runWindowBenchmarks(argc, argv, [&](const std::string& name, DbSession* s) {
-        fill(*s);
+        benchmark::RegisterBenchmark((name + "/GoodsReportOpen/10000").c_str(),
+                                     [s](benchmark::State& st) { openWindow(st, s, 10000); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/GoodsReportRowByRow").c_str(),
                                      [s](benchmark::State& st) { moveDown(st, s); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/GoodsReportOpen/100000").c_str(),
+                                     [s](benchmark::State& st) { openWindow(st, s, 100000); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     });

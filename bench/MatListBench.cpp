@@ -1,6 +1,10 @@
-// The goods list window over 50,000 goods with three stock rows each, on both
-// engines, "显示前100条记录" unticked: a reload to the first painted screen, and
-// a scroll to the last row. Floor: reading the same statement's rows alone.
+// The goods list window on both engines at 10,000, 100,000 and 1,000,000
+// goods (three stock rows each for the first 50,000): opening the window to
+// its first painted screen with "显示前100条记录" ticked and unticked, and a
+// scroll to the last row at 100,000. Floor: the first screen read raw (the
+// window's statement limited to one screen of rows) and painted in a plain
+// table view of the grid's size. rss_kib: resident memory the unticked open
+// added, which stays flat in the goods count.
 
 #include "BenchDb.h"
 #include "CachedTableModel.h"
@@ -13,76 +17,89 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
+#include <map>
 
 using namespace BenchDb;
 
 namespace {
 
-constexpr int kGoods = 50000;
+constexpr int kStocked = 50000;
+std::map<DbSession*, int> gGoods; // goods in each engine so far
 
-void fill(DbSession& s)
+// Adds goods up to count (codes in order of the MatID), stock for the first kStocked.
+void growTo(DbSession& s, int count)
 {
     DbScope scope(&s);
+    int& have = gGoods[&s];
+    if (have >= count)
+        return;
     QSqlQuery q(s.db());
-    ExecuteSQL("INSERT INTO Series (SeriesID, TreeID, Name) VALUES ('101', '101', '男装'), ('102', '102', '女装')");
-    if (s.isPostgres()) {
-        q.exec(QStringLiteral("INSERT INTO MMF (MatID, Code, Name, PYDM, BarCode, SeriesID, Model, RetailPrice, CostPrice) "
-                              "SELECT lpad(g::text, 6, '0'), 'K' || lpad(g::text, 6, '0'), '货品' || g, 'HP' || g, "
-                              "'69' || lpad(g::text, 8, '0'), CASE WHEN g % 2 = 0 THEN '101' ELSE '102' END, '红', "
-                              "g % 100 + 0.5, g % 50 FROM generate_series(1, %1) g").arg(kGoods));
-        q.exec(QStringLiteral("INSERT INTO Stock (MatID, LocateID, Qty) SELECT lpad(g::text, 6, '0'), l, g % 13 "
-                              "FROM generate_series(1, %1) g, (VALUES ('101'), ('101001'), ('102')) AS v(l)").arg(kGoods));
-    } else {
-        const QString seq = QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) ").arg(kGoods);
-        q.exec(seq + QStringLiteral("INSERT INTO MMF (MatID, Code, Name, PYDM, BarCode, SeriesID, Model, RetailPrice, CostPrice) "
-                                    "SELECT substr('000000' || g, -6, 6), 'K' || substr('000000' || g, -6, 6), '货品' || g, "
-                                    "'HP' || g, '69' || substr('00000000' || g, -8, 8), "
-                                    "CASE WHEN g % 2 = 0 THEN '101' ELSE '102' END, '红', g % 100 + 0.5, g % 50 FROM s"));
+    if (have == 0)
+        ExecuteSQL("INSERT INTO Series (SeriesID, TreeID, Name) VALUES ('101', '101', '男装'), ('102', '102', '女装')");
+    const QString numbers = s.isPostgres()
+                                ? QStringLiteral("SELECT g FROM generate_series(%1, %2) g").arg(have + 1).arg(count)
+                                : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT %1 UNION ALL SELECT g + 1 FROM s WHERE g < %2) "
+                                                 "SELECT g FROM s").arg(have + 1).arg(count);
+    const QString id = s.isPostgres() ? QStringLiteral("lpad(g::text, 7, '0')")
+                                      : QStringLiteral("substr('0000000' || g, -7, 7)");
+    q.exec(QStringLiteral("INSERT INTO MMF (MatID, Code, Name, PYDM, BarCode, SeriesID, Model, RetailPrice, CostPrice) "
+                          "SELECT %1, 'K' || %1, '货品' || g, 'HP' || g, '69' || %1, "
+                          "CASE WHEN g % 2 = 0 THEN '101' ELSE '102' END, '红', g % 100 + 0.5, g % 50 FROM (%2) n")
+               .arg(id, numbers));
+    if (have < kStocked) {
+        const QString stocked = s.isPostgres()
+                                    ? QStringLiteral("SELECT g FROM generate_series(%1, %2) g").arg(have + 1).arg(std::min(count, kStocked))
+                                    : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT %1 UNION ALL SELECT g + 1 FROM s WHERE g < %2) "
+                                                     "SELECT g FROM s").arg(have + 1).arg(std::min(count, kStocked));
         for (const char* l : {"101", "101001", "102"})
-            q.exec(seq + QStringLiteral("INSERT INTO Stock (MatID, LocateID, Qty) SELECT substr('000000' || g, -6, 6), '%1', g % 13 FROM s")
-                             .arg(QLatin1String(l)));
+            q.exec(QStringLiteral("INSERT INTO Stock (MatID, LocateID, Qty) SELECT %1, '%2', g % 13 FROM (%3) n")
+                       .arg(id, QLatin1String(l), stocked));
     }
     q.exec(QStringLiteral("ANALYZE"));
+    have = count;
 }
 
-void openAll(benchmark::State& state, DbSession* s)
+void openWindow(benchmark::State& state, DbSession* s, int goods, bool ticked)
 {
+    growTo(*s, goods);
     DbScope scope(s);
     gLogin.IsSuperUser = true;
-    TfrmMatList w;
-    w.Create();
-    w.chk100->setChecked(false);
-    w.show();
-    QApplication::processEvents();
-    QTableView* v = w.DBGrdData->view();
+    QTableView plain;
     double sumCase = 0, sumFloor = 0;
+    long added = 0;
+    int loaded = 0;
     for (auto _ : state) {
-        const double list = timed([&] {
-            w.btnRefresh->click();
-            v->viewport()->repaint();
+        const long before = residentKiB();
+        TfrmMatList w;
+        const double open = timed([&] {
+            w.chk100->setChecked(ticked);
+            w.Create();
+            w.show();
+            QApplication::processEvents();
+            w.DBGrdData->view()->viewport()->repaint();
         });
-        const double floor = timed([&] {
-            QSqlQuery q = OpenPassedOn(w.FullSql.sql, w.FullSql.params);
-            int n = 0;
-            while (q.next())
-                benchmark::DoNotOptimize(++n);
-        });
-        report(state, list, floor, sumCase, sumFloor);
+        added = std::max(added, residentKiB() - before);
+        loaded = w.listModel()->rowCount();
+        const double floor = rawFirstScreen(w.FullSql, w.DBGrdData->view(), plain);
+        report(state, open, floor, sumCase, sumFloor);
+        w.close();
     }
-    state.counters["rows_loaded"] = w.listModel()->rowCount();
-    state.counters["rss_kib"] = double(residentKiB());
+    state.counters["rows_loaded"] = loaded;
+    state.counters["rss_kib"] = double(added);
 }
 
-void scroll(benchmark::State& state, DbSession* s)
+void scroll(benchmark::State& state, DbSession* s, int goods)
 {
+    growTo(*s, goods);
     DbScope scope(s);
     gLogin.IsSuperUser = true;
     TfrmMatList w;
-    w.Create();
     w.chk100->setChecked(false);
+    w.Create();
     w.show();
     QApplication::processEvents();
     QTableView* v = w.DBGrdData->view();
@@ -104,14 +121,17 @@ void scroll(benchmark::State& state, DbSession* s)
 int main(int argc, char** argv)
 {
     return runWindowBenchmarks(argc, argv, [&](const std::string& name, DbSession* s) {
-        fill(*s);
-        benchmark::RegisterBenchmark((name + "/GoodsListOpenAll").c_str(),
-                                     [s](benchmark::State& st) { openAll(st, s); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "/GoodsListScroll").c_str(),
-                                     [s](benchmark::State& st) { scroll(st, s); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        for (int goods : {10000, 100000, 1000000}) {
+            for (bool ticked : {true, false})
+                benchmark::RegisterBenchmark((name + "/GoodsListOpen/" + (ticked ? "Top100/" : "All/") + std::to_string(goods)).c_str(),
+                                             [s, goods, ticked](benchmark::State& st) { openWindow(st, s, goods, ticked); })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+            if (goods == 100000)
+                benchmark::RegisterBenchmark((name + "/GoodsListScroll/" + std::to_string(goods)).c_str(),
+                                             [s, goods](benchmark::State& st) { scroll(st, s, goods); })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+        }
     });
 }

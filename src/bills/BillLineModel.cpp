@@ -4,6 +4,7 @@
 #include "DbSession.h"
 #include "Globals.h"
 #include "SqlServices.h"
+#include "SqlPrefix.h"
 #include "StockLookups.h"
 #include "TreeTable.h"
 
@@ -89,34 +90,72 @@ BillLineModel::BarcodeSplit BillLineModel::SplitLineBarcode(const QString& text)
     return r;
 }
 
-int BillLineModel::FindGoodsCode(QString& code)
+namespace {
+
+// Up to two goods (MatID, Code), first by code, from a statement whose rows
+// are already (MatID, Code) in code order.
+int firstTwo(const QString& sql, const SqlParams& params, QString& first)
 {
-    // Ordered by Code, so the first match is the same on both engines.
-    const QString sql = QStringLiteral("SELECT Code FROM MMF WHERE Code LIKE ?%1 OR BarCode LIKE ?%1 OR Name LIKE ?%1 "
-                                       "OR PYDM LIKE ?%1 ORDER BY Code")
-                            .arg(LikeEscapeClause());
-    const QString pattern = LikePrefixPattern(code);
     int count = 0;
-    QString first;
-    ReadPrepared(sql, {pattern, pattern, pattern, pattern}, [&](QSqlQuery& q) {
-        while (q.next()) {
+    ReadPrepared(sql, params, [&](QSqlQuery& q) {
+        while (count < 2 && q.next()) {
             if (count == 0)
-                first = FieldText(q, 0).trimmed();
+                first = FieldText(q, 1).trimmed();
             ++count;
         }
     });
+    return count;
+}
+
+int findGoods(QString& code, bool knownNoCode)
+{
+    const QString limit = RequireSession().dialect().limit(2);
+    QString first;
+    const bool isCode = !knownNoCode && KeyValueExists(QStringLiteral("MMF"), QStringLiteral("Code"), code);
+    if (!isCode) {
+        // A scanned barcode or its alias: one look-up by the barcode index.
+        const QString exact =
+            QStringLiteral("SELECT MatID, Code FROM MMF WHERE BarCode = ? UNION SELECT m.MatID, m.Code FROM mmfbarcode a "
+                           "JOIN MMF m ON m.BarCode = a.NewBarCode WHERE a.BarCode = ? ORDER BY 2") + limit;
+        const int count = firstTwo(exact, {code, code}, first);
+        if (count > 0) {
+            code = first;
+            return count;
+        }
+    }
+    // Then every goods whose code, barcode, name or mnemonic starts with what
+    // was typed: each column by its own index, two rows each in code order,
+    // merged. An OR of the four would read the whole table.
+    QStringList parts;
+    SqlParams params;
+    const SqlParams range = PrefixRangeParams(code);
+    for (const char* column : {"Code", "BarCode", "Name", "PYDM"}) {
+        parts << QStringLiteral("SELECT MatID, Code FROM (SELECT MatID, Code FROM MMF WHERE %1 ORDER BY Code%2) AS %3")
+                     .arg(PrefixRangeCondition(QString::fromLatin1(column)), limit,
+                          QStringLiteral("by") + QString::fromLatin1(column));
+        params += range;
+    }
+    const int count = firstTwo(parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") + limit, params,
+                               first);
     if (count == 0)
         return -1;
-    if (!KeyValueExists(QStringLiteral("MMF"), QStringLiteral("Code"), code))
+    if (!isCode)
         code = first;
     return count;
+}
+
+} // namespace
+
+int BillLineModel::FindGoodsCode(QString& code)
+{
+    return findGoods(code, false);
 }
 
 int BillLineModel::MatchGoods(QString& code)
 {
     if (KeyValueExists(QStringLiteral("MMF"), QStringLiteral("Code"), code))
         return 1;
-    return FindGoodsCode(code);
+    return findGoods(code, true);
 }
 
 Money BillLineModel::LastPurchasePrice(const QString& providerId, const QString& matId, const QString& model)

@@ -49,9 +49,10 @@ public:
     };
     static BarcodeSplit SplitLineBarcode(const QString& text);
 
-    // The number of goods whose Code, BarCode, Name or PYDM begins with code
-    // (-1 for none); unless code is itself a goods code, code becomes the
-    // first match by Code.
+    // The goods matching code: -1 for none, 1 for one, 2 for several. A goods
+    // whose barcode (or barcode alias) is code matches alone; otherwise every
+    // goods whose Code, BarCode, Name or PYDM begins with code matches. Unless
+    // code is itself a goods code, code becomes the first match by Code.
     static int FindGoodsCode(QString& code);
     // 1 when code is a goods code, else FindGoodsCode(code).
     static int MatchGoods(QString& code);

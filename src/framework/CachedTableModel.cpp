@@ -4,10 +4,12 @@
 #include "DbTrans.h"
 #include "Schema.h"
 #include "SqlServices.h"
+#include "SqlText.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QScopeGuard>
 #include <algorithm>
 #include <optional>
 
@@ -21,8 +23,7 @@ void CachedTableModel::setComputedColumns(const QList<ComputedColumn>& columns, 
     beginResetModel();
     m_computed = columns;
     m_computedParams = params;
-    m_rows.clear();
-    m_deleted.clear();
+    clearRows();
     m_open = false;
     endResetModel();
 }
@@ -44,11 +45,11 @@ SqlCondition CachedTableModel::statement(const SqlCondition& where, const QStrin
 
 bool CachedTableModel::open(const SqlCondition& where, const QString& orderBy)
 {
+    const auto announcing = announce();
     beginResetModel();
     m_where = where;
     m_order = orderBy;
-    m_rows.clear();
-    m_deleted.clear();
+    clearRows();
     m_open = false;
     const auto plainName = [](const QString& n) {
         return !n.isEmpty() && std::all_of(n.begin(), n.end(), [](QChar ch) {
@@ -66,6 +67,13 @@ bool CachedTableModel::open(const SqlCondition& where, const QString& orderBy)
             return false;
         }
     const SqlCondition stmt = statement(where, orderBy);
+    if (m_paged) {
+        m_open = m_stream.start(stmt.sql, stmt.params);
+        if (m_open)
+            m_rows = readPage(FirstPage);
+        endResetModel();
+        return m_open;
+    }
     const int n = columnCount();
     QSqlQuery q = NewQuery();
     q.setForwardOnly(true);
@@ -85,6 +93,136 @@ bool CachedTableModel::open(const SqlCondition& where, const QString& orderBy)
     return m_open;
 }
 
+void CachedTableModel::clearRows()
+{
+    m_stream.stop();
+    m_rows.clear();
+    m_deleted.clear();
+    m_deletedStored.clear();
+    m_insertedKeys.clear();
+    m_sqlTotals = ListTotals();
+    m_sqlTotalsRun = false;
+    m_sqlTotalsColumns.clear();
+}
+
+QList<CachedTableModel::Row> CachedTableModel::readPage(int n)
+{
+    QList<Row> page;
+    const int columns = columnCount();
+    m_stream.read(n, [&](const QSqlQuery& q) {
+        Row r;
+        r.key = q.value(0);
+        // A row this model wrote may come again from a statement that was
+        // already running (SQLite): it is in the buffer.
+        if (!m_insertedKeys.isEmpty() && m_insertedKeys.contains(r.key.toString()))
+            return;
+        r.values.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            r.values << QVariant(FieldText(q, i + 1));
+        r.stored = r.values;
+        page << r;
+    });
+    return page;
+}
+
+bool CachedTableModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_paged && !m_statementMode && !m_stream.atEnd();
+}
+
+void CachedTableModel::fetchMore(const QModelIndex& parent)
+{
+    // Asked from a handler of our own change under way: the next ask will do.
+    if (!canFetchMore(parent) || m_announcing)
+        return;
+    int fetched = 0;
+    for (const Row& r : m_rows)
+        fetched += r.key.isValid() ? 1 : 0;
+    const QList<Row> page = readPage(std::clamp(fetched, int(FirstPage), int(MaxPage)));
+    if (page.isEmpty())
+        return;
+    // New rows appended at the end stay behind the rows still to come.
+    int at = int(m_rows.size());
+    while (at > 0 && m_rows[at - 1].tail)
+        --at;
+    const auto announcing = announce();
+    m_fetching = true;
+    beginInsertRows({}, at, at + int(page.size()) - 1);
+    for (int i = 0; i < page.size(); ++i)
+        m_rows.insert(at + i, page[i]);
+    endInsertRows();
+    m_fetching = false;
+}
+
+void CachedTableModel::fetchAll()
+{
+    while (canFetchMore())
+        fetchMore();
+}
+
+ListTotals CachedTableModel::totals(const QList<int>& sumColumns)
+{
+    QList<int> wanted = m_sqlTotalsColumns;
+    for (int c : sumColumns)
+        if (c >= 0 && c < columnCount() && !wanted.contains(c))
+            wanted << c;
+    if (!m_sqlTotalsRun || wanted.size() != m_sqlTotalsColumns.size()) {
+        m_sqlTotalsRun = true;
+        m_sqlTotalsColumns = wanted;
+        m_sqlTotals = ListTotals();
+        if (m_open && !m_statementMode && CurrentSession()) {
+            // SQLite adds decimals in floating point: there each value is
+            // summed as a whole number of 1/10,000 units, which it adds exactly.
+            const bool pg = RequireSession().isPostgres();
+            QStringList select{QStringLiteral("COUNT(*)")};
+            for (int c : wanted) {
+                const QString field = headerData(c, Qt::Horizontal, Qt::UserRole).toString();
+                select << (pg ? QStringLiteral("SUM(ROUND(CAST(q.%1 AS NUMERIC), 4))").arg(field)
+                              : QStringLiteral("SUM(CAST(ROUND(CAST(q.%1 AS NUMERIC) * %2) AS BIGINT))")
+                                    .arg(field)
+                                    .arg(Money::Scale));
+            }
+            const SqlCondition stmt = statement(m_where, m_order);
+            // The order changes no sum; under a row limit it says which rows count.
+            const QString rows = m_limit > 0 ? stmt.sql : WithoutTrailingOrderBy(stmt.sql);
+            ReadPrepared(QStringLiteral("SELECT %1 FROM (%2) q").arg(select.join(QStringLiteral(", ")), rows),
+                         stmt.params, [&](QSqlQuery& q) {
+                             if (!q.next())
+                                 return;
+                             m_sqlTotals.ok = true;
+                             m_sqlTotals.rows = q.value(0).toLongLong();
+                             for (int i = 0; i < wanted.size(); ++i)
+                                 m_sqlTotals.sums[wanted[i]] = pg ? Money::fromVariant(q.value(i + 1))
+                                                                  : Money::fromUnits(q.value(i + 1).toLongLong());
+                         });
+        }
+    }
+    ListTotals t = m_sqlTotals;
+    if (!t.ok)
+        return t;
+    const auto add = [&](const QVector<QVariant>& values, int sign) {
+        for (int c : wanted)
+            if (c < values.size()) {
+                const Money v = Money::fromVariant(values[c]);
+                t.sums[c] = sign > 0 ? t.sums.value(c) + v : t.sums.value(c) - v;
+            }
+    };
+    for (const Row& r : m_rows) {
+        if (!r.key.isValid()) {
+            ++t.rows;
+            add(r.values, 1);
+        } else if (r.dirty) {
+            add(r.values, 1);
+            add(r.stored, -1);
+        }
+    }
+    for (const QVector<QVariant>& stored : m_deletedStored) {
+        --t.rows;
+        add(stored, -1);
+    }
+    return t;
+}
+
 bool CachedTableModel::openStatement(const SqlCondition& select)
 {
     beginResetModel();
@@ -92,8 +230,7 @@ bool CachedTableModel::openStatement(const SqlCondition& select)
     m_where = select;
     m_order.clear();
     m_key.clear();
-    m_rows.clear();
-    m_deleted.clear();
+    clearRows();
     m_columns.clear();
     m_types.clear();
     m_titles.clear();
@@ -196,11 +333,16 @@ bool CachedTableModel::changesWritten(AfterApply after)
         return reopen();
     const int keyCol = fieldColumn(m_key);
     for (Row& r : m_rows) {
+        if (!r.key.isValid() && !m_stream.atEnd())
+            m_insertedKeys.insert(r.values[keyCol].toString());
         r.key = r.values[keyCol];
+        r.tail = false;
         r.stored = r.values;
         r.dirty = false;
     }
     m_deleted.clear();
+    m_deletedStored.clear();
+    m_sqlTotalsRun = false;
     return true;
 }
 
@@ -211,6 +353,7 @@ bool CachedTableModel::isRowPending(int row) const
 
 void CachedTableModel::revertRow(int row)
 {
+    const auto announcing = announce();
     if (row < 0 || row >= m_rows.size())
         return;
     Row& r = m_rows[row];
@@ -229,11 +372,14 @@ void CachedTableModel::revertRow(int row)
 
 void CachedTableModel::forgetRow(int row)
 {
+    const auto announcing = announce();
     if (row < 0 || row >= m_rows.size())
         return;
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
     endRemoveRows();
+    // Its caller changed the table: the whole statement's totals are read again.
+    m_sqlTotalsRun = false;
 }
 
 int CachedTableModel::appendRow(const QVariantMap& values)
@@ -243,6 +389,7 @@ int CachedTableModel::appendRow(const QVariantMap& values)
 
 int CachedTableModel::insertRowAt(int row, const QVariantMap& values)
 {
+    const auto announcing = announce();
     row = std::clamp(row, 0, int(m_rows.size()));
     beginInsertRows({}, row, row);
     Row r;
@@ -253,6 +400,7 @@ int CachedTableModel::insertRowAt(int row, const QVariantMap& values)
             r.values[c] = it.value();
     }
     r.dirty = true;
+    r.tail = row == m_rows.size() && !m_stream.atEnd();
     m_rows.insert(row, r);
     endInsertRows();
     return row;
@@ -265,11 +413,14 @@ bool CachedTableModel::isNewRow(int row) const
 
 bool CachedTableModel::removeRowAt(int row)
 {
+    const auto announcing = announce();
     if (row < 0 || row >= m_rows.size())
         return false;
     beginRemoveRows({}, row, row);
-    if (m_rows[row].key.isValid())
+    if (m_rows[row].key.isValid()) {
         m_deleted << m_rows[row].key;
+        m_deletedStored << m_rows[row].stored;
+    }
     m_rows.removeAt(row);
     endRemoveRows();
     return true;
@@ -277,12 +428,16 @@ bool CachedTableModel::removeRowAt(int row)
 
 void CachedTableModel::removeAllRows()
 {
+    fetchAll();
+    const auto announcing = announce();
     if (m_rows.isEmpty())
         return;
     beginRemoveRows({}, 0, int(m_rows.size()) - 1);
     for (const Row& r : m_rows)
-        if (r.key.isValid())
+        if (r.key.isValid()) {
             m_deleted << r.key;
+            m_deletedStored << r.stored;
+        }
     m_rows.clear();
     endRemoveRows();
 }
@@ -395,6 +550,7 @@ bool CachedTableModel::setData(const QModelIndex& index, const QVariant& value, 
 
 bool CachedTableModel::assign(const QModelIndex& index, const QVariant& value)
 {
+    const auto announcing = announce();
     Row& r = m_rows[index.row()];
     if (r.values[index.column()] == value)
         return true;

@@ -8,6 +8,12 @@
 // the columns, written by the inserts (the goods' MatID). Computed columns
 // (a sub-select each) are read with the rows and never written.
 //
+// Paged (setPaged), open() reads the first page and the rest as the view
+// scrolls (fetchMore), so opening costs one page whatever the table's size.
+// Edits, new rows and deletions stay in the buffer as before; rows appended at
+// the end stay behind the rows still to come. totals() gives the count and
+// sums over the whole statement with the pending changes in them.
+//
 // Opened on a statement instead (openStatement), it holds the rows of any
 // SELECT with the statement's columns: the header and lines of a bill window,
 // which its own save writes; applyChanges then refuses.
@@ -17,10 +23,15 @@
 // of a line holds one, so the handler listening to fieldChanged does not run
 // for its own assignments. The view is told of every edit either way.
 
+#include "Money.h"
+#include "RowStream.h"
 #include "SqlCondition.h"
+#include "SqlListModel.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
@@ -43,6 +54,25 @@ public:
     // At most rows rows are read (the dialect's limit); 0 reads all.
     void setLimit(int rows) { m_limit = rows; }
     int limit() const { return m_limit; }
+    // open() reads a page at a time from then on.
+    void setPaged(bool paged) { m_paged = paged; }
+    bool isPaged() const { return m_paged; }
+    // Reads every row still to come (commands over every listed row need them).
+    void fetchAll();
+    // True when every row of the open statement is in the buffer.
+    bool fetchedAll() const { return m_stream.atEnd(); }
+    // True while fetched rows are announced: no change of the user's.
+    bool isFetching() const { return m_fetching; }
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
+    static constexpr int FirstPage = 256;
+    static constexpr int MaxPage = 32768;
+
+    // The row count and the exact sums of the given columns over the whole
+    // statement, pending edits, new rows and deletions included: one aggregate
+    // per open (again when a column not summed yet is asked for, or after a
+    // write), the buffer's changes added to it.
+    ListTotals totals(const QList<int>& sumColumns);
     // Called for every new or changed row before anything is written; false
     // (the check tells why) stops the apply with nothing written.
     void setRowCheck(std::function<bool(int row)> check) { m_rowCheck = std::move(check); }
@@ -139,7 +169,10 @@ private:
         QVector<QVariant> values;
         QVector<QVariant> stored; // the values as last read or written
         bool dirty = false;
+        bool tail = false;        // appended behind the rows still to come
     };
+    QList<Row> readPage(int n);
+    void clearRows();
     bool assign(const QModelIndex& index, const QVariant& value);
     bool keyIsColumn() const { return fieldColumn(m_key) >= 0 && fieldColumn(m_key) < m_columns.size(); }
     QString m_table;
@@ -153,6 +186,21 @@ private:
     QString m_order;
     QList<Row> m_rows;
     QList<QVariant> m_deleted;
+    QList<QVector<QVariant>> m_deletedStored; // the values of m_deleted's rows as read
+    bool m_paged = false;
+    RowStream m_stream;
+    bool m_fetching = false;   // fetched rows are being announced
+    bool m_announcing = false; // a change of ours is being announced
+    auto announce()
+    {
+        const bool was = m_announcing;
+        m_announcing = true;
+        return qScopeGuard([this, was] { m_announcing = was; });
+    }
+    QSet<QString> m_insertedKeys; // rows this model wrote as new since open, not to be read twice
+    ListTotals m_sqlTotals;            // of the stored rows
+    bool m_sqlTotalsRun = false;
+    QList<int> m_sqlTotalsColumns;
     QSet<int> m_readOnly;
     QSet<QString> m_tickFields; // lower case
     bool isTickColumn(int column) const;

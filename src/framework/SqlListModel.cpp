@@ -1,125 +1,15 @@
 #include "SqlListModel.h"
 
 #include "DbSession.h"
-#include "PgCursor.h"
 #include "SqlText.h"
 
 #include <QDateTime>
-#include <QSet>
 #include <QSqlDriver>
 #include <QSqlField>
 
-namespace {
+SqlListModel::SqlListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-bool sameProfile(const ConnectionProfile& a, const ConnectionProfile& b)
-{
-    return a.type == b.type && a.server == b.server && a.database == b.database && a.user == b.user &&
-           a.port == b.port && a.password == b.password;
-}
-
-QSet<SqlListModel*>& liveModels()
-{
-    // Never destroyed: sessions still close (and ask) while the program exits.
-    static auto* models = new QSet<SqlListModel*>;
-    return *models;
-}
-
-} // namespace
-
-SqlListModel::SqlListModel(QObject* parent) : QAbstractTableModel(parent)
-{
-    // A list's own connection lives no longer than the session it serves, so
-    // closing the account set (or dropping its database) finds nobody left on it.
-    static const bool listening = [] {
-        DbSession::AddCloseListener([](const DbSession& closing) {
-            for (SqlListModel* m : liveModels())
-                if (m->m_own && m->m_servedSession == closing.connectionName())
-                    m->dropOwnConnection();
-        });
-        return true;
-    }();
-    Q_UNUSED(listening);
-    liveModels().insert(this);
-}
-
-SqlListModel::~SqlListModel()
-{
-    liveModels().remove(this);
-    // Before the connection they run on goes.
-    m_cursor.reset();
-    m_query = QSqlQuery();
-}
-
-void SqlListModel::dropOwnConnection()
-{
-    m_cursor.reset();
-    m_query = QSqlQuery();
-    m_own->db().close();
-    m_atEnd = true;
-    m_own.reset();
-}
-
-DbSession* SqlListModel::listSession(DbSession& session)
-{
-    if (m_own && m_servedSession == session.connectionName() && sameProfile(m_own->profile(), session.profile()) &&
-        m_own->db().isOpen())
-        return m_own.get();
-    m_cursor.reset();
-    m_own.reset();
-    m_servedSession = session.connectionName();
-    QString error;
-    m_own = DbSession::open(session.profile(), &error, QStringLiteral("list"));
-    return m_own.get();
-}
-
-bool SqlListModel::startStatement()
-{
-    DbSession& session = RequireSession();
-    // Inside a transaction only the session's connection sees the unit's rows.
-    if (session.isPostgres() && session.txDepth == 0) {
-        if (DbSession* own = listSession(session)) {
-            if (!m_cursor)
-                m_cursor = std::make_unique<PgCursor>(own->db());
-            QString error;
-            if (!m_cursor->declare(m_sql, m_params, &error)) {
-                ReportOpenFailure(m_sql, m_params, error);
-                return false;
-            }
-            return fetchFromCursor(FirstPage);
-        }
-    }
-    QSqlQuery q(session.db());
-    // SQLite steps the statement as rows are read; PostgreSQL on the session's
-    // connection must read the whole result, or the next statement on the
-    // connection would drop the rest.
-    q.setForwardOnly(!session.isPostgres());
-    if (!OpenQuerySQL(q, m_sql, m_params))
-        return false;
-    m_query = std::move(q);
-    return true;
-}
-
-bool SqlListModel::fetchFromCursor(int n)
-{
-    if (!m_cursor || !m_cursor->isOpen())
-        return false;
-    QString error;
-    if (!m_cursor->fetch(n, m_query, &error)) {
-        ReportOpenFailure(m_sql, m_params, error);
-        return false;
-    }
-    m_asked = n;
-    m_came = 0;
-    return true;
-}
-
-void SqlListModel::stopStatement()
-{
-    if (m_cursor)
-        m_cursor->close();
-    m_query = QSqlQuery();
-    m_atEnd = true;
-}
+SqlListModel::~SqlListModel() = default;
 
 void SqlListModel::prepareColumns()
 {
@@ -137,28 +27,17 @@ void SqlListModel::prepareColumns()
 int SqlListModel::readRows(int n, QList<QVariant>& into)
 {
     const int cols = int(m_columns.size());
-    int got = 0;
-    while (got < n) {
-        if (!m_query.next()) {
-            // A FETCH that filled what it asked for may have more behind it.
-            if (m_cursor && m_cursor->isOpen() && m_came == m_asked && fetchFromCursor(std::max(n - got, FirstPage)))
-                continue;
-            stopStatement();
-            break;
-        }
+    return m_stream.read(n, [&](const QSqlQuery& q) {
         for (int c = 0; c < cols; ++c)
-            into.append(m_query.value(c));
-        ++m_came;
-        ++got;
-    }
-    return got;
+            into.append(q.value(c));
+    });
 }
 
 bool SqlListModel::open(const QString& sql, const SqlParams& params)
 {
     m_changing = true;
     beginResetModel();
-    stopStatement();
+    m_stream.stop();
     const QSqlRecord previous = m_record;
     m_sql = sql;
     m_params = params;
@@ -167,8 +46,8 @@ bool SqlListModel::open(const QString& sql, const SqlParams& params)
     m_totals = ListTotals();
     m_totalsRun = false;
     m_totalsColumns.clear();
-    const bool ok = startStatement();
-    m_record = ok ? m_query.record() : QSqlRecord();
+    const bool ok = m_stream.start(sql, params);
+    m_record = m_stream.record();
     // Titles set on the header stay while the columns stay the same.
     bool sameColumns = previous.count() == m_record.count();
     for (int c = 0; sameColumns && c < m_record.count(); ++c)
@@ -176,12 +55,8 @@ bool SqlListModel::open(const QString& sql, const SqlParams& params)
     if (!sameColumns)
         m_header.clear();
     prepareColumns();
-    if (ok) {
-        m_atEnd = false;
+    if (ok)
         m_rows = readRows(FirstPage, m_cells);
-    } else {
-        stopStatement();
-    }
     endResetModel();
     m_changing = false;
     return ok;
@@ -196,7 +71,7 @@ void SqlListModel::clear()
 {
     m_changing = true;
     beginResetModel();
-    stopStatement();
+    m_stream.stop();
     m_sql.clear();
     m_params.clear();
     m_record = QSqlRecord();
@@ -213,13 +88,13 @@ void SqlListModel::clear()
 
 bool SqlListModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && !m_atEnd;
+    return !parent.isValid() && !m_stream.atEnd();
 }
 
 void SqlListModel::fetchMore(const QModelIndex& parent)
 {
     // Asked from a handler of our own change under way: the next ask will do.
-    if (parent.isValid() || m_atEnd || m_changing)
+    if (parent.isValid() || m_stream.atEnd() || m_changing)
         return;
     const int page = std::clamp(m_rows, FirstPage, MaxPage);
     // Rows are read behind the last row shown (data() does not reach them)

@@ -13,16 +13,13 @@
 // same statement (totals()), never from the rows fetched.
 
 #include "Money.h"
+#include "RowStream.h"
 #include "SqlServices.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <memory>
-
-class DbSession;
-class PgCursor;
 
 struct ListTotals {
     bool ok = false;      // false when the aggregate failed (the footer stays empty)
@@ -50,7 +47,7 @@ public:
     // Fetches every remaining row (exports and prints need them all).
     void fetchAll();
     // True when every row of the statement is in the model.
-    bool fetchedAll() const { return m_atEnd; }
+    bool fetchedAll() const { return m_stream.atEnd(); }
 
     // The row count and exact sums of the given model columns over the whole
     // statement, by one aggregate run once per open (again only when a column
@@ -80,26 +77,14 @@ private:
         bool numeric = false;
         int decimals = -1;
     };
-    bool startStatement();
-    void stopStatement();
-    // The next rows of the cursor into m_query; false at its end or on failure.
-    bool fetchFromCursor(int n);
-    void dropOwnConnection();
-    DbSession* listSession(DbSession& session);
     // Reads up to n rows onto the end of into; returns how many came.
     int readRows(int n, QList<QVariant>& into);
     void prepareColumns();
 
     QString m_sql;
     SqlParams m_params;
-    QSqlQuery m_query;
-    std::unique_ptr<PgCursor> m_cursor;     // PostgreSQL: the statement's cursor on m_own
-    int m_asked = 0;                        // rows the last FETCH asked for
-    int m_came = 0;                         // rows read from it so far
-    bool m_atEnd = true;
+    RowStream m_stream;
     bool m_changing = false;                // a reset or insert is being announced
-    std::unique_ptr<DbSession> m_own;       // PostgreSQL: the list's own connection
-    QString m_servedSession;                // connection name of the session m_own serves
     QSqlRecord m_record;
     QList<Column> m_columns;
     QList<QVariant> m_cells;                // row-major, m_record.count() per row

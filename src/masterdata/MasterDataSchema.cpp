@@ -49,6 +49,9 @@ TableDef goods()
     t.key({QStringLiteral("MatID")})
         .index(QStringLiteral("IX_MMF_Code"), {QStringLiteral("Code")})
         .index(QStringLiteral("IX_MMF_BarCode"), {QStringLiteral("BarCode")})
+        .index(QStringLiteral("IX_MMF_Name"), {QStringLiteral("Name")})
+        .index(QStringLiteral("IX_MMF_PYDM"), {QStringLiteral("PYDM")})
+        .index(QStringLiteral("IX_MMF_KCode"), {QStringLiteral("KCode")})
         .index(QStringLiteral("IX_MMF_KeyMatID"), {QStringLiteral("KeyMatID")})
         .index(QStringLiteral("IX_MMF_SeriesID"), {QStringLiteral("SeriesID")});
     return t;

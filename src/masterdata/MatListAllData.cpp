@@ -1,11 +1,13 @@
 #include "MatListAllData.h"
 
+#include "DbSession.h"
 #include "GoodsRules.h"
 #include "MasterDataRows.h"
 #include "Rights.h"
 #include "Schema.h"
 #include "SqlError.h"
 #include "SqlServices.h"
+#include "SqlPrefix.h"
 #include "TreeTable.h"
 
 namespace MatListAllData {
@@ -193,20 +195,36 @@ bool PricePageVisible(const QString& rightsText, bool superUser)
     return superUser || RightsTokens(rightsText).contains(PricePageRight());
 }
 
-QStringList NameList()
+namespace {
+
+QStringList distinctValues(const QString& column, const QString& goodsCondition, const SqlParams& goodsParams,
+                           const QString& prefix, int limit)
 {
+    QString sql = QStringLiteral("SELECT DISTINCT %1 FROM MMF WHERE %2").arg(column, goodsCondition);
+    SqlParams params = goodsParams;
+    if (!prefix.isEmpty()) {
+        sql += QStringLiteral(" AND ") + PrefixRangeCondition(column);
+        params += PrefixRangeParams(prefix);
+    }
+    sql += QStringLiteral(" ORDER BY ") + column;
+    if (limit > 0)
+        sql += RequireSession().dialect().limit(limit);
     QStringList items;
-    FillComboFromSQL(QStringLiteral("SELECT DISTINCT Name FROM MMF WHERE COALESCE(IsMatAdd, '') <> ? ORDER BY Name"),
-                     {QStringLiteral("√")}, items);
+    FillComboFromSQL(sql, params, items);
     return items;
 }
 
-QStringList StyleList()
+} // namespace
+
+QStringList NameList(const QString& prefix, int limit)
 {
-    QStringList items;
-    FillComboFromSQL(QStringLiteral("SELECT DISTINCT KCode FROM MMF WHERE COALESCE(IsMatAdd, '') = '' ORDER BY KCode"),
-                     {}, items);
-    return items;
+    return distinctValues(QStringLiteral("Name"), QStringLiteral("COALESCE(IsMatAdd, '') <> ?"), {QStringLiteral("√")},
+                          prefix, limit);
+}
+
+QStringList StyleList(const QString& prefix, int limit)
+{
+    return distinctValues(QStringLiteral("KCode"), QStringLiteral("COALESCE(IsMatAdd, '') = ''"), {}, prefix, limit);
 }
 
 CachedTableModel* NewSizeModel(QObject* parent)

@@ -57,8 +57,10 @@ inline QString PricePageRight() { return QStringLiteral("显示价格管理页�
 bool PricePageVisible(const QString& rightsText, bool superUser);
 
 // The list of the name box and of the style box.
-QStringList NameList();
-QStringList StyleList();
+// The goods names and style codes starting with prefix (all when empty), in
+// order, at most limit of them (0: no limit); each look-up is served by an index.
+QStringList NameList(const QString& prefix = QString(), int limit = 0);
+QStringList StyleList(const QString& prefix = QString(), int limit = 0);
 
 // Detail sets of one goods row; each opens on a CachedTableModel.
 CachedTableModel* NewSizeModel(QObject* parent);   // mmfsize by MatID, with Code

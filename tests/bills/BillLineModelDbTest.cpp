@@ -3,6 +3,7 @@
 #include "CachedTableModel.h"
 #include "DbTrans.h"
 #include "StockBookFixture.h"
+#include "SqlPrefix.h"
 
 #include <QAbstractItemModelTester>
 
@@ -161,28 +162,64 @@ TEST_F(BillLineModelTest, FindGoodsCodeMatchesPrefixesInCodeOrder)
     Goods("000001", "A1", {{"PYDM", "HY"}});
     Goods("000002", "A100");
     Goods("000004", "B_1", {{"BarCode", "69001"}});
+    Goods("000005", "C7", {{"BarCode", "6900"}, {"Name", "Zebra衫"}});
+    Goods("000006", "D8", {{"BarCode", "69009"}, {"Name", "Zero裤"}, {"PYDM", "ZK"}});
+    InsertRow(QStringLiteral("mmfbarcode"), {{QStringLiteral("BarCode"), QStringLiteral("2001")},
+                                             {QStringLiteral("NewBarCode"), QStringLiteral("69009")}});
+    constexpr int none = -1, one = 1, several = 2;
     struct Case {
         const char* typed;
         int count;
         const char* code;
     };
     const Case cases[] = {
-        {"A1", 3, "A1"},     // a goods code keeps itself
-        {"A", 3, "A1"},      // the first by code
-        {"a10", 2, "a10"},   // codes compare without case
-        {"hy", 1, "A1"},     // by PYDM
-        {"6900", 1, "B_1"},  // by barcode
-        {"B%", -1, "B%"},    // "%" is a plain character
-        {"A_", -1, "A_"},
-        {"Z", -1, "Z"},
+        {"A1", several, "A1"},   // a goods code keeps itself, the others starting with it count
+        {"A", several, "A1"},    // code prefix, several: the first by code
+        {"A10", several, "A10"},
+        {"a10", several, "a10"}, // codes compare without case
+        {"A100", one, "A100"},
+        {"b_", one, "B_1"},      // code prefix, one
+        {"hy", one, "A1"},       // by PYDM
+        {"z", several, "C7"},    // name and mnemonic prefixes merged in code order
+        {"zer", one, "D8"},      // by name
+        {"zk", one, "D8"},
+        {"货品A1", several, "A1"},
+        {"6900", one, "C7"},     // an exact barcode matches alone
+        {"690", several, "B_1"}, // barcode prefix
+        {"69001", one, "B_1"},
+        {"2001", one, "D8"},     // a barcode alias
+        {"B%", none, "B%"},      // "%" is a plain character
+        {"A_", none, "A_"},
+        {"Z", several, "C7"},
+        {"Q", none, "Q"},
     };
     for (const Case& c : cases) {
-        QString code = QString::fromLatin1(c.typed);
+        QString code = QString::fromUtf8(c.typed);
         EXPECT_EQ(BillLineModel::FindGoodsCode(code), c.count) << c.typed;
-        EXPECT_EQ(code, QString::fromLatin1(c.code)) << c.typed;
+        EXPECT_EQ(code, QString::fromUtf8(c.code)) << c.typed;
     }
     QString exact = QStringLiteral("A1");
     EXPECT_EQ(BillLineModel::MatchGoods(exact), 1);
+    QString typed = QStringLiteral("zer");
+    EXPECT_EQ(BillLineModel::MatchGoods(typed), 1);
+    EXPECT_EQ(typed, "D8");
+}
+
+// The bounds of a prefix look-up hold every text that starts with it.
+TEST_F(BillLineModelTest, PrefixRangeFindsWhatLikeFinds)
+{
+    const char* names[] = {"Az", "AZ", "a[", "a@b", "A`", "红衣", "红", "紅", "Éa", "éb", "A\\b"};
+    int id = 0;
+    for (const char* n : names)
+        Goods(QStringLiteral("%1").arg(++id, 6, 10, QLatin1Char('0')), QStringLiteral("C%1").arg(id),
+              {{"Name", QString::fromUtf8(n)}});
+    for (const char* p : {"a", "A", "az", "a@", "a[", "红", "É", "é", "A\\", "Z", "a`"}) {
+        const QString prefix = QString::fromUtf8(p);
+        const QString like = QStringLiteral("SELECT COUNT(*) FROM MMF WHERE Name LIKE ?") + LikeEscapeClause();
+        const QString range = QStringLiteral("SELECT COUNT(*) FROM MMF WHERE ") + PrefixRangeCondition("Name");
+        EXPECT_EQ(SQLFirstValue(range, PrefixRangeParams(prefix)), SQLFirstValue(like, {LikePrefixPattern(prefix)}))
+            << p;
+    }
 }
 
 TEST_F(BillLineModelTest, FillFromGoodsTakesTheGoodsPriceAndStock)

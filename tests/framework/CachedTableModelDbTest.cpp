@@ -144,3 +144,70 @@ TEST(CachedTableModelTicks, WhatCountsAsTicked)
     for (const auto& [v, ticked] : cases)
         EXPECT_EQ(CachedTableModel::IsTicked(v), ticked) << v.toString().toStdString();
 }
+
+namespace {
+
+QString goodsId(int i)
+{
+    return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+// Paged: the first page at open, the rest as the view asks. An edit, a new row
+// at the end and a removal stay in the buffer across pages; the totals cover
+// the whole statement with them; the write stores them and a row written
+// before the rest was read is not read again.
+TEST_F(CachedTableModelTest, PagedReadsAsTheViewAsksAndKeepsItsChanges)
+{
+    constexpr int kRows = 1000;
+    {
+        DbTransaction tx;
+        SqlStatement insert(QStringLiteral("INSERT INTO MMF (MatID, Code, Name, RetailPrice) VALUES (?, ?, '货', ?)"));
+        for (int i = 1; i <= kRows; ++i)
+            insert.exec({goodsId(i), QStringLiteral("C") + goodsId(i), QStringLiteral("%1.5").arg(i)});
+        ASSERT_TRUE(tx.commit());
+    }
+    CachedTableModel m("MMF", "MatID", {"MatID", "Code", "RetailPrice"});
+    m.setPaged(true);
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(m.open({}, "MMF.Code"));
+    EXPECT_EQ(m.rowCount(), CachedTableModel::FirstPage);
+    EXPECT_TRUE(m.canFetchMore());
+    const int price = m.fieldColumn("RetailPrice");
+    ListTotals t = m.totals({price});
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.rows, kRows);
+    EXPECT_EQ(t.sums.value(price), Money::fromString("501000")); // 1.5 + 2.5 + ... + 1000.5
+
+    m.setValue(5, "RetailPrice", "1000");  // was 6.5
+    m.removeRowAt(10);                     // 11.5
+    m.appendRow({{"MatID", "X00001"}, {"Code", "Z1"}, {"RetailPrice", "7"}});
+    t = m.totals({price});
+    EXPECT_EQ(t.rows, kRows);
+    EXPECT_EQ(t.sums.value(price), Money::fromString("501989"));
+
+    m.fetchMore();
+    EXPECT_EQ(m.rowCount(), 2 * CachedTableModel::FirstPage);
+    EXPECT_EQ(m.value(m.rowCount() - 1, "Code").toString(), "Z1"); // behind the rows still to come
+    ASSERT_TRUE(m.applyChanges(CachedTableModel::AfterApply::Keep));
+    EXPECT_EQ(m.totals({price}).sums.value(price), Money::fromString("501989"));
+    m.fetchAll();
+    EXPECT_TRUE(m.fetchedAll());
+    EXPECT_FALSE(m.canFetchMore());
+    EXPECT_EQ(m.rowCount(), kRows);
+    int newRows = 0;
+    for (int r = 0; r < m.rowCount(); ++r)
+        newRows += m.value(r, "MatID").toString() == "X00001";
+    EXPECT_EQ(newRows, 1);
+    EXPECT_EQ(m.value(kRows - 1, "Code").toString(), "C001000");
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF"), QString::number(kRows));
+    EXPECT_EQ(Money::fromString(SQLFirstValue("SELECT RetailPrice FROM MMF WHERE MatID = ?", {goodsId(6)})),
+              Money::fromString("1000"));
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE MatID = ?", {goodsId(11)}), "0");
+
+    // Under a row limit the totals are those of the rows it lets through.
+    m.setLimit(3);
+    ASSERT_TRUE(m.open({}, "MMF.Code"));
+    EXPECT_EQ(m.totals({price}).sums.value(price), Money::fromString("7.5")); // C000001 .. C000003
+}

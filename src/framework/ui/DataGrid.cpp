@@ -1,5 +1,7 @@
 #include "DataGrid.h"
 
+#include "CachedTableModel.h"
+
 #include "Money.h"
 #include "Spreadsheet.h"
 #include "SqlListModel.h"
@@ -448,7 +450,14 @@ void DataGrid::computeFooter() const
     // A closed list has no rows to add up.
     if ((sumColumns.isEmpty() && !wantsCount) || (list && list->statement().isEmpty()))
         list = nullptr;
+    ListTotals paged;
     const ListTotals* totals = list ? &list->totals(sumColumns) : nullptr;
+    // An editable list that has not read every row yet sums in SQL as well.
+    auto* cached = qobject_cast<CachedTableModel*>(m);
+    if (cached && !cached->fetchedAll() && (wantsCount || !sumColumns.isEmpty())) {
+        paged = cached->totals(sumColumns);
+        totals = &paged;
+    }
     if (totals && !totals->ok)
         return; // the aggregate failed (and was reported): nothing to show
     const qint64 rows = totals ? totals->rows : m->rowCount();

@@ -42,6 +42,7 @@ MatListAllPrint::MatListAllPrint(TfrmMatListAll* window)
     m->addSeparator();
     mniStyleListSet = item(QStringLiteral("货品档案模板设置"), [this] {
         design(GoodsReports::StyleList(), QString(), [this](RptReport& r) {
+            w->listModel()->fetchAll(); // every listed goods, also those not scrolled to
             r.setDataset(GoodsReports::kList, ListRows(*w->listModel()));
             return true;
         });
@@ -86,6 +87,7 @@ void MatListAllPrint::PrintStyleList()
     if (!m_printer.MayPrint())
         return;
     RptReport r(GoodsReports::StyleList());
+    w->listModel()->fetchAll(); // every listed goods, also those not scrolled to
     r.setDataset(GoodsReports::kList, ListRows(*w->listModel()));
     m_printer.Print(r, {});
 }
@@ -116,6 +118,8 @@ void MatListAllPrint::PrintLabels()
     const int only = w->chkSingle->isChecked() ? w->currentRow() : -1;
     if (only < 0 && w->chkSingle->isChecked())
         return;
+    if (only < 0)
+        w->listModel()->fetchAll(); // every listed goods, also those not scrolled to
     r.setDataset(GoodsReports::kList, ListRows(*w->listModel(), only));
     m_printer.Print(r, GoodsReports::kLabelSlot);
 }

@@ -53,6 +53,7 @@ void MatListPrint::PrintList()
     if (!m_printer.MayPrint())
         return;
     RptReport r(GoodsReports::GoodsList());
+    w->listModel()->fetchAll(); // every listed goods, also those not scrolled to
     r.setDataset(GoodsReports::kList, ListRows(*w->listModel()));
     m_printer.Print(r, {});
 }
@@ -65,6 +66,8 @@ void MatListPrint::PrintLabels()
     if (single && w->currentRow() < 0)
         return;
     RptReport r(GoodsReports::ListLabel());
+    if (!single)
+        w->listModel()->fetchAll(); // every listed goods, also those not scrolled to
     r.setDataset(GoodsReports::kList, ListRows(*w->listModel(), single ? w->currentRow() : -1));
     m_printer.Print(r, GoodsReports::kLabelSlot);
 }

@@ -101,6 +101,8 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     btnDel->setEnabled(true);
 
     m_model = MatListData::NewListModel(this);
+    // "显示前100条记录" unticked, the list reads a page at a time all the same.
+    m_model->setPaged(true);
 
     grdData->hide();
     auto* panel = static_cast<QVBoxLayout*>(PanelAll->layout());
@@ -208,8 +210,9 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     connect(DBGrdData->header(), &QHeaderView::sectionClicked, this, [this](int c) { TitleClick(c); });
     connect(DBGrdData->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& cur, const QModelIndex& prev) { currentChanged(cur, prev); });
+    // Rows read as the list scrolls change nothing.
     auto edited = [this] {
-        if (!m_reloading)
+        if (!m_reloading && !m_model->isFetching())
             m_saved = false;
     };
     connect(m_model, &QAbstractItemModel::dataChanged, this, edited);
@@ -1109,6 +1112,8 @@ QStringList TfrmMatList::listedCodes(bool all) const
 {
     QStringList codes;
     const int current = currentRow();
+    if (all)
+        m_model->fetchAll();
     for (int r = 0; r < m_model->rowCount(); ++r)
         if (all || r == current)
             codes << m_model->value(r, QStringLiteral("Code")).toString().trimmed();
@@ -1160,6 +1165,7 @@ void TfrmMatList::BatchSeriesConfirm()
 void TfrmMatList::CheckAllClick(bool on)
 {
     QStringList ids;
+    m_model->fetchAll();
     for (int r = 0; r < m_model->rowCount(); ++r) {
         const QString id = m_model->value(r, QStringLiteral("MatID")).toString().trimmed();
         if (!id.isEmpty())
@@ -1192,6 +1198,7 @@ void TfrmMatList::PinyinClick()
         return;
     const int current = currentRow();
     DBGrdData->view()->setUpdatesEnabled(false);
+    m_model->fetchAll();
     for (int r = 0; r < m_model->rowCount(); ++r)
         m_model->setValue(r, QStringLiteral("PYDM"),
                           MatListSave::MnemonicOf(m_model->value(r, QStringLiteral("Name")).toString()));

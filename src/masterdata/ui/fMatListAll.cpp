@@ -1,5 +1,7 @@
 #include "fMatListAll.h"
 
+#include "FetchComboBox.h"
+
 #include "CachedTableModel.h"
 #include "DataGrid.h"
 #include "DbSession.h"
@@ -138,6 +140,8 @@ TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent)
     btnFormSet = addToolButton(QStringLiteral("btnFormSet"), QStringLiteral("格式"));
 
     m_model = MatListAllData::NewListModel(this);
+    // The list reads a page at a time, ticked or not.
+    m_model->setPaged(true);
     m_size = MatListAllData::NewSizeModel(this);
     m_color = new CachedTableModel(QStringLiteral("MMFColor"), QString(), {}, this);
     m_priceType = new CachedTableModel(QStringLiteral("MMFPrice"), QString(), {}, this);
@@ -155,9 +159,8 @@ TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent)
     auto* tl = new QHBoxLayout(top);
     tl->setContentsMargins(2, 2, 2, 2);
     tl->addWidget(new QLabel(QStringLiteral("款 号"), top));
-    cbxID = new QComboBox(top);
+    cbxID = new FetchComboBox(top);
     cbxID->setObjectName(QStringLiteral("cbxID"));
-    cbxID->setEditable(true);
     cbxID->setMinimumWidth(160);
     tl->addWidget(cbxID);
     btnCode = new QToolButton(top);
@@ -311,8 +314,9 @@ void TfrmMatListAll::buildPages(QWidget* parent)
         return field ? bind(e, field) : e;
     };
     auto combo = [this](QGridLayout* g, int row, int col, const QString& label, const char* name, const char* field,
-                        const QStringList& items) {
-        auto* c = new QComboBox(g->parentWidget());
+                        const QStringList& items, QComboBox* c = nullptr) {
+        if (!c)
+            c = new QComboBox(g->parentWidget());
         c->setObjectName(QString::fromLatin1(name));
         c->setEditable(true);
         c->addItems(items);
@@ -324,7 +328,8 @@ void TfrmMatListAll::buildPages(QWidget* parent)
 
     QGridLayout* basic = grid(tabBasic);
     DBEditEh7 = edit(basic, 0, 0, QStringLiteral("款   号"), "DBEditEh7", "KCode");
-    edtName = combo(basic, 0, 1, QStringLiteral("款  名"), "edtName", "Name", {});
+    edtName = new FetchComboBox(tabBasic);
+    combo(basic, 0, 1, QStringLiteral("款  名"), "edtName", "Name", {}, edtName);
     edtName->setToolTip(QStringLiteral("双击可以刷新数据集"));
     edtModel3 = edit(basic, 0, 2, QStringLiteral("配  码"), "edtModel3", "Model3");
     edtModel1 = edit(basic, 1, 0, QStringLiteral("品   牌"), "edtModel1", "Model1");
@@ -447,10 +452,10 @@ void TfrmMatListAll::FormCreate()
         } catch (const SqlError&) {
         }
     }
+    // The name and style boxes read their items as the user types or opens them.
     if (allowed) {
-        edtName->addItems(MatListAllData::NameList());
-        cbxID->addItems(MatListAllData::StyleList());
-        cbxID->setEditText(QString());
+        edtName->setSource(MatListAllData::NameList);
+        cbxID->setSource(MatListAllData::StyleList);
     }
 }
 
@@ -899,6 +904,7 @@ void TfrmMatListAll::SeriesMaintenanceClick()
 
 void TfrmMatListAll::SetAllChecked(bool on)
 {
+    m_model->fetchAll();
     for (int r = 0; r < m_model->rowCount(); ++r)
         m_model->setValue(r, QStringLiteral("IsCheck"), on ? QStringLiteral("1") : QStringLiteral("0"));
     setCurrentRow(0);
@@ -1061,8 +1067,7 @@ bool TfrmMatListAll::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         if (watched == edtName->lineEdit()) {
-            edtName->clear();
-            edtName->addItems(MatListAllData::NameList());
+            edtName->forgetItems();
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {

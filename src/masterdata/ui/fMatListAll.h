@@ -18,6 +18,7 @@ class DataGrid;
 class MatListAllPrint;
 class QCheckBox;
 class QComboBox;
+class FetchComboBox;
 class QDataWidgetMapper;
 class QLabel;
 class QLineEdit;
@@ -30,7 +31,7 @@ public:
     explicit TfrmMatListAll(QWidget* parent = nullptr);
 
     QToolButton* btnFormSet; // 格式
-    QComboBox* cbxID;
+    FetchComboBox* cbxID;
     QToolButton* btnCode;
     QCheckBox *chk100, *chkShowPic, *chkSingle, *chkColor, *chkGrid;
     DataGrid* dbgrdData;
@@ -40,7 +41,7 @@ public:
     QWidget *tabBasic, *tabPrice, *tabOther, *tabColor, *tabSize, *tabBom, *tabReturnRate, *tabReturnRateP, *tabAlarm;
     QLineEdit *DBEditEh7, *edtModel3, *edtModel1, *edtSeriesID, *edtSeriesNM, *edtUnit, *edtProperty1, *edtModel2,
         *edtFaceMat, *edtLocate1, *EdtDeptID, *EdtDeptNM, *DBEditEh2, *edtPictureFileName;
-    QComboBox* edtName;
+    FetchComboBox* edtName;
     QLabel* MatImage;
     QLineEdit *edtCostPrice, *edtQuotePrice, *edtRetailPrice, *edtDiscountTotal, *edtDiscount, *edtBatchPrice,
         *DBEditEh16, *DBEditEh17, *DBEditEh4;

@@ -6,7 +6,9 @@
 #include "../GoodsPickFixtures.h"
 #include "CachedTableModel.h"
 #include "DataGrid.h"
+#include "FetchComboBox.h"
 #include "FixtureTables.h"
+#include "MatListAllData.h"
 #include "FormStyle.h"
 #include "Globals.h"
 #include "GoodsRules.h"
@@ -28,6 +30,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,6 +151,48 @@ TEST_F(GoodsReportWindow, CategoryStyleBoxFindAndRowCount)
     EXPECT_EQ(listedCodes(w), QStringList({"B200"}));
     clickCategory(w, "13");
     EXPECT_EQ(listedCodes(w), QStringList());
+    w.close();
+}
+
+// The name and style boxes read nothing at open; a typed prefix offers the
+// matching names (not those of auxiliary goods) and styles, opening the list
+// reads its first matches.
+TEST_F(GoodsReportWindow, NameAndStyleBoxesReadAsTheUserTypes)
+{
+    TfrmMatListAll w;
+    open(w, kAllRights);
+    EXPECT_EQ(w.edtName->count(), 0);
+    EXPECT_EQ(w.cbxID->count(), 0);
+    struct Case {
+        FetchComboBox* box;
+        const char* typed;
+        QStringList offered;
+    };
+    const Case cases[] = {
+        {w.edtName, "衬衫", {"衬衫乙", "衬衫甲"}},
+        {w.edtName, "长", {"长裤"}},
+        {w.edtName, "辅", {}},
+        {w.cbxID, "a", {"A100"}},
+        {w.cbxID, "%", {}},
+        {w.cbxID, "", {}},
+    };
+    for (const Case& c : cases) {
+        c.box->lineEdit()->clear();
+        QInputMethodEvent typing;
+        typing.setCommitString(QString::fromUtf8(c.typed));
+        QApplication::sendEvent(c.box->lineEdit(), &typing);
+        EXPECT_EQ(c.box->offered(), c.offered) << c.typed;
+    }
+    w.cbxID->setEditText("C");
+    w.cbxID->showPopup();
+    EXPECT_EQ(w.cbxID->count(), 1);
+    EXPECT_EQ(w.cbxID->currentText(), "C");
+    w.cbxID->hidePopup();
+    w.cbxID->setEditText("");
+    w.cbxID->showPopup();
+    EXPECT_EQ(w.cbxID->count(), 4);
+    w.cbxID->hidePopup();
+    EXPECT_EQ(MatListAllData::NameList("衬", 1), QStringList({"衬衫乙"}));
     w.close();
 }
 

@@ -11,6 +11,7 @@
 #include "HotLink.h"
 #include "MatListSave.h"
 #include "MsgRecorder.h"
+#include "SqlText.h"
 #include "SpreadsheetUi.h"
 #include "TestUser.h"
 #include "TickListModel.h"
@@ -30,6 +31,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -717,5 +719,77 @@ TEST_F(GoodsEditWindow, PickersFillTheirFields)
     EXPECT_EQ(caption, "选择品牌");
     EXPECT_EQ(m->value(row, "Model3").toString(), "M1");
     msgs.answers = {IDNO};
+    w.close();
+}
+
+// "显示前100条记录" unticked over 100,000 goods: the first screen reads a few
+// pages, the footer counts and sums the whole condition, scrolling to the end
+// reads the rest, and an edit in row 5 and a new goods made before the scroll
+// are saved.
+TEST_F(GoodsEditWindow, UntickedListPagesAndSavesAcrossPages)
+{
+    constexpr int kMore = 100000;
+    const QString numbers = RequireSession().isPostgres()
+                                ? QStringLiteral("SELECT g FROM generate_series(1, %1) g").arg(kMore)
+                                : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s "
+                                                 "WHERE g < %1) SELECT g FROM s").arg(kMore);
+    ExecuteSQL(QStringLiteral("INSERT INTO MMF (MatID, Code, Name, SeriesID, LocateID, RetailPrice, CostPrice) "
+                              "SELECT 'P' || CAST(g + 1000000 AS TEXT), 'P' || CAST(g + 1000000 AS TEXT), '批量', '101', "
+                              "'1', g % 100 + 0.25, g % 7 FROM (%1) n").arg(numbers));
+    MsgRecorder msgs;
+    TfrmMatList w;
+    open(w, kEditRights);
+    if (w.chk100->isChecked())
+        w.chk100->click();
+    ASSERT_FALSE(w.chk100->isChecked());
+    CachedTableModel* m = w.listModel();
+    EXPECT_LE(m->rowCount(), 4 * CachedTableModel::FirstPage);
+    EXPECT_TRUE(m->canFetchMore());
+
+    // The footer: the first shown column counts, the total columns sum, all in SQL.
+    const QString rows = WithoutTrailingOrderBy(w.FullSql.sql);
+    const int listed = SQLFirstValue("SELECT COUNT(*) FROM (" + rows + ") q", w.FullSql.params).toInt();
+    const int stored = SQLFirstValue("SELECT COUNT(*) FROM MMF").toInt();
+    EXPECT_GE(listed, kMore);
+    for (const DataGridColumn& c : w.DBGrdData->columns()) {
+        const int column = w.DBGrdData->columnOfField(c.fieldName);
+        if (!c.visible || column < 0)
+            continue;
+        if (c.footerCount)
+            EXPECT_EQ(w.DBGrdData->footerText(column),
+                      c.footerText.arg(listed));
+        else if (c.footerSum)
+            EXPECT_EQ(w.DBGrdData->footerText(column),
+                      Money::fromString(SQLFirstValue(QStringLiteral("SELECT SUM(q.%1) FROM (%2) q").arg(c.fieldName, rows),
+                                                      w.FullSql.params))
+                          .toString(c.decimals))
+                << qPrintable(c.fieldName);
+    }
+
+    // Reading on is no change.
+    m->fetchMore();
+    EXPECT_TRUE(w.IsSaved());
+    const QString fifth = m->value(5, "MatID").toString();
+    m->setValue(5, "Name", "第五行");
+    gSettings.OptMatCodeRule = "人工编号";
+    w.btnNew->click();
+    const int added = w.currentRow();
+    m->setValue(added, "Code", "NEW1");
+    m->setValue(added, "Name", "新货");
+    m->setValue(added, "SeriesID", "101");
+    EXPECT_EQ(m->value(added, "Code").toString(), "NEW1");
+
+    QScrollBar* bar = w.DBGrdData->view()->verticalScrollBar();
+    for (int i = 0; i < 100 && m->canFetchMore(); ++i) {
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(m->canFetchMore());
+    EXPECT_EQ(m->rowCount(), listed + 1);
+    w.btnPageSetup->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    EXPECT_EQ(storedField(fifth, "Name"), "第五行");
+    EXPECT_EQ(SQLFirstValue("SELECT Name FROM MMF WHERE Code = 'NEW1'"), "新货");
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF"), QString::number(stored + 1));
     w.close();
 }

@@ -1,0 +1,12 @@
+#pragma once
+// Look-ups of "starts with" that an index serves on both engines.
+
+#include "SqlServices.h"
+
+// "col >= ? AND col < ? AND col LIKE ?" for "col starts with prefix": an index
+// on the text column serves the range on both engines (neither uses one for a
+// LIKE on a case-insensitive column), the LIKE keeps the exact match. The
+// bounds compare the way the text columns do, case folded.
+QString PrefixRangeCondition(const QString& column);
+// The values PrefixRangeCondition's "?"s take, in order.
+SqlParams PrefixRangeParams(const QString& prefix);
