@@ -59,8 +59,14 @@ TEST(ProgramRegistrationList, SchemaModulesAndWindowBindings)
     // name the table does not list would never be reachable.
     for (const QString& name : ProgramWindows().Names())
         EXPECT_TRUE(FindMainMenuEntry(name)) << qPrintable(name);
-    // Keyed bindings: each names a function node the menu table delivers.
-    // (The rule for WindowRegistry::KeyedNames() goes here.)
+    // Keyed bindings: each hands the rights of a function node the menu table
+    // delivers, or the window could never be granted.
+    QSet<QString> delivered;
+    for (const MenuFunctionNodes& menu : MainMenuFunctionNodes())
+        for (const MenuFunctionNode& node : menu.functions)
+            delivered.insert(node.functionId);
+    for (const QString& name : ProgramWindows().KeyedNames())
+        EXPECT_TRUE(delivered.contains(ProgramWindows().FindKeyed(name)->functionId)) << qPrintable(name);
 
     // Every name a menu or the side bar shows is an entry of the table; an
     // entry without a binding is shown disabled (MainFormDbTest).
@@ -179,8 +185,15 @@ TEST_F(ProgramOnFreshDatabase, EveryBindingOpensForAGrantedUserAndIsRefusedWitho
         EXPECT_TRUE(opened(f).isEmpty()) << qPrintable(e->name);
         EXPECT_GE(msgs.count(), 1) << qPrintable(e->name);
     }
-    // Keyed bindings (WindowRegistry::KeyedNames()) are tried the same way
-    // here, through OpenKeyedWindow.
+    // Keyed bindings are refused the same way without their function's right.
+    const QStringList keyed = ProgramWindows().KeyedNames();
+    const QStringList someKey{QStringLiteral("KEY-0001"), QStringLiteral("KEY-0002")};
+    for (const QString& name : keyed) {
+        msgs.clear();
+        EXPECT_EQ(f.OpenKeyedForm(name, someKey), nullptr) << qPrintable(name);
+        EXPECT_TRUE(opened(f).isEmpty()) << qPrintable(name);
+        EXPECT_GE(msgs.count(), 1) << qPrintable(name);
+    }
 
     QSet<QString> granted;
     for (const MainMenuEntry* e : entries)
@@ -192,6 +205,23 @@ TEST_F(ProgramOnFreshDatabase, EveryBindingOpensForAGrantedUserAndIsRefusedWitho
         f.RunEntry(*e);
         EXPECT_EQ(opened(f), QStringList{QString::fromLatin1(ProgramWindows().Find(e->name)->window.metaObject->className())})
             << qPrintable(e->name);
+    }
+    // Granted, a keyed binding opens its own class (a loader may tell that the
+    // key names no bill; the window still opens).
+    for (const QString& name : keyed) {
+        const KeyedBinding* b = ProgramWindows().FindKeyed(name);
+        if (!granted.contains(b->functionId)) {
+            granted.insert(b->functionId);
+            grant(b->functionId, QStringLiteral("查询,"));
+        }
+        MsgRecorder quiet;
+        TFormBase* w = f.OpenKeyedForm(name, someKey);
+        ASSERT_NE(w, nullptr) << qPrintable(name);
+        EXPECT_STREQ(w->metaObject()->className(), b->window.metaObject->className()) << qPrintable(name);
+        if (b->mode == KeyedMode::NewTopLevel)
+            delete w;
+        else
+            opened(f);
     }
 }
 

@@ -4,6 +4,7 @@
 // and the template slots.
 
 #include "CachedTableModel.h"
+#include "FetchComboBox.h"
 #include "GoodsPrintFixtures.h"
 #include "GoodsReports.h"
 #include "LabelQtyPanel.h"
