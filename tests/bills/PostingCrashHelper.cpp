@@ -16,6 +16,7 @@
 // the call, print each message as "msg <text>" and then "result 0" when done
 // or "result 5" when refused; "quit" or the end of stdin ends it.
 
+#include "CrashHarness.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "Globals.h"
@@ -55,20 +56,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 6)
-        return 2;
-    ConnectionProfile profile;
-    profile.type = args.at(1) == QLatin1String("postgres") ? DbType::PostgreSQL : DbType::SQLite;
-    profile.server = args.at(2);
-    profile.database = args.at(3);
-    profile.user = args.at(4);
-    profile.port = args.at(5).toInt();
-    QString why;
-    auto session = DbSession::open(profile, &why, QStringLiteral("crash"));
-    if (!session) {
-        std::fprintf(stderr, "%s\n", qPrintable(why));
+    const auto session = OpenCrashHelperSession(args);
+    if (!session)
         return 3;
-    }
     DbScope scope(session.get());
     SetDefaultGlobals();
     // The same user and warehouse as the tests' own workstation.
