@@ -1,7 +1,8 @@
 // Posts bills in a loop until it is killed, for the crash check of
 // PostingCrashDbTest: M1 moves the goods from 01 to 02, M2 moves them back,
 // then both are set unposted again in one statement, and the round repeats;
-// a run starts where a killed one left off.
+// a run starts where a killed one left off. The loops print "ready" once the
+// database is open and begin on the harness's go line.
 // Arguments: engine ("sqlite" or "postgres"), server, database, user, port;
 // then "in" to post and unpost the stock-in I1 in turn instead, "out" the
 // stock-out O1, "supin" the distribution stock-in I1, "supout" the
@@ -71,6 +72,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(r.text));
         return int(IDYES);
     });
+
+    // The loops the kill checks run start when the harness says so.
+    const QString mode = args.value(6);
+    const QStringList loops{"", "in", "bom", "out", "supin", "supout", "check"};
+    if (loops.contains(mode) && !WaitForCrashStart())
+        return 2;
 
     if (args.size() > 6 && args.at(6) == QLatin1String("race")) {
         // Messages go to stdout, one line each, before the call's result.

@@ -17,6 +17,8 @@ int main(int argc, char** argv)
         return 3;
     DbScope scope(session.get());
     SetDefaultGlobals();
+    if (!WaitForCrashStart())
+        return 2;
     for (int round = 1;; ++round) {
         DbTransaction unit;
         for (const char* half : {"first", "second"})
