@@ -68,9 +68,9 @@ void killAtRandomPoints(const QString& program, const QStringList& extra, const 
     constexpr int kKills = 20;
     std::mt19937 random(37);
     // A round of the slowest loop (a posting of 100 lines on PostgreSQL) takes
-    // about 150 ms, so the kills fall at any point of its first rounds.
-    std::uniform_int_distribution<int> delay(10, 300);
-    // Runs start up (load and connect) two ahead, while earlier ones work.
+    // about 100 to 150 ms, so the kills fall at any point of its first rounds.
+    std::uniform_int_distribution<int> delay(10, 250);
+    // Runs start up (load and connect) three ahead, while earlier ones work.
     std::deque<std::unique_ptr<QProcess>> waiting;
     int started = 0;
     const auto startUpTo = [&](int count) {
@@ -79,11 +79,11 @@ void killAtRandomPoints(const QString& program, const QStringList& extra, const 
             waiting.back()->start(program, CrashHelperArgs() + extra);
         }
     };
-    startUpTo(2);
+    startUpTo(3);
     for (int kill = 0; kill < kKills; ++kill) {
         const std::unique_ptr<QProcess> process = std::move(waiting.front());
         waiting.pop_front();
-        startUpTo(2);
+        startUpTo(3);
         ASSERT_TRUE(process->waitForStarted()) << qPrintable(program) << ": " << qPrintable(process->errorString());
         ASSERT_TRUE(waitUntilReady(*process))
             << "the program stopped before its loop: " << process->readAllStandardError().toStdString();
