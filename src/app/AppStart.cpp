@@ -6,6 +6,7 @@
 #include "fMain.h"
 
 #include "AccountSets.h"
+#include "EventLog.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "Schema.h"
@@ -23,6 +24,19 @@
 #include <functional>
 
 namespace {
+
+// Tells the user and the event log about an exception no handler caught.
+void reportEscaped(const QString& what)
+{
+    ShowMsgBox(QStringLiteral("程序运行出错,本次操作未完成:\r") + what, MB_OK | MB_ICONERROR);
+    if (!CurrentSession())
+        return;
+    try {
+        WriteSysEventLog(QStringLiteral("程序"), QStringLiteral("程序错误"), QString(), what.left(200));
+    } catch (...) {
+        // The log failed as well; its own message has been shown.
+    }
+}
 
 bool wantsPassword(const QString& error)
 {
@@ -203,11 +217,25 @@ bool LoadQtChineseTranslations(QCoreApplication& app)
     return true;
 }
 
+bool NotifyGuarded(QObject* receiver, QEvent* event)
+{
+    QCoreApplication* core = QCoreApplication::instance();
+    auto* app = qobject_cast<QApplication*>(core);
+    try {
+        return app ? app->QApplication::notify(receiver, event) : core->QCoreApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        reportEscaped(QString::fromStdString(e.what()));
+    } catch (...) {
+        reportEscaped(QStringLiteral("未知错误"));
+    }
+    return false;
+}
+
 int RunKoviPos(int argc, char** argv)
 {
     PinLocalTimeZone();
     SetDefaultGlobals();
-    QApplication app(argc, argv);
+    TKoviApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("KVSoft"));
     QApplication::setApplicationName(QStringLiteral("KoviPOS"));
     LoadQtChineseTranslations(app);

@@ -5,6 +5,7 @@ class QCoreApplication;
 
 #include "DbSession.h"
 
+#include <QApplication>
 #include <QString>
 
 class QWidget;
@@ -54,5 +55,17 @@ private:
 // Installs Qt's own Chinese translations, so that standard buttons and the
 // file, print and font dialogs speak Chinese. False when they are not found.
 bool LoadQtChineseTranslations(QCoreApplication& app);
+
+// Delivers an event as QApplication does. An exception that a window's
+// handler or slot lets escape ends that action only: it is shown as a message,
+// written to the event log, and the program goes on. False for such an event.
+bool NotifyGuarded(QObject* receiver, QEvent* event);
+
+// The program's application object: every event goes through NotifyGuarded.
+class TKoviApplication : public QApplication {
+public:
+    TKoviApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* event) override { return NotifyGuarded(receiver, event); }
+};
 
 int RunKoviPos(int argc, char** argv);

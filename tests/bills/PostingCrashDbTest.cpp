@@ -5,6 +5,7 @@
 // posting against the same stock cannot both pass the shortage test, and two
 // posting the same bill at once post it once.
 
+#include "CrashHarness.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "MsgRecorder.h"
@@ -18,12 +19,10 @@
 #include "UOutBill.h"
 #include "UOutBillSupply.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QProcess>
 #include <QThread>
 #include <functional>
-#include <random>
 
 using namespace StockBook;
 
@@ -70,36 +69,9 @@ QString state(const char* bill, const char* table = "MatMove")
         .trimmed();
 }
 
-QStringList helperArgs()
-{
-    const ConnectionProfile p = TestDb::CurrentProfile();
-    return {p.type == DbType::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.server,
-            p.database, p.user, QString::number(p.port)};
-}
-
 QString helperPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/PostingCrashHelper");
-}
-
-// Starts the helper with the arguments 20 times and kills it (SIGKILL) at a
-// random point of its loop; check looks at the database after each kill.
-void killAtRandomPoints(const QStringList& extra, const std::function<void(int kill)>& check)
-{
-    std::mt19937 random(37);
-    std::uniform_int_distribution<int> delay(20, 1500);
-    for (int kill = 0; kill < 20; ++kill) {
-        QProcess process;
-        process.start(helperPath(), helperArgs() + extra);
-        ASSERT_TRUE(process.waitForStarted()) << qPrintable(process.errorString());
-        QThread::msleep(delay(random));
-        process.kill();
-        process.waitForFinished();
-        ASSERT_EQ(process.exitStatus(), QProcess::CrashExit)
-            << "the helper stopped by itself with " << process.exitCode() << ": "
-            << process.readAllStandardError().toStdString();
-        check(kill);
-    }
+    return CrashProgramPath(QStringLiteral("PostingCrashHelper"));
 }
 
 } // namespace
@@ -148,7 +120,7 @@ TEST_F(PostingCrash, TransferKilledAtRandomPoints)
     reset();
     ASSERT_EQ(TableChecksums(tables), before);
 
-    killAtRandomPoints({}, [&](int kill) {
+    killAtRandomPoints(helperPath(), {}, [&](int kill) {
         const bool m1 = state("M1") == QStringLiteral("已入帐");
         const bool m2 = state("M2") == QStringLiteral("已入帐");
         EXPECT_EQ(TableChecksums(tables), m1 ? (m2 ? back : moved) : before) << "kill " << kill;
@@ -197,7 +169,7 @@ TEST_F(PostingCrash, StockInKilledAtRandomPoints)
     ASSERT_TRUE(in.UnpostBill(QStringLiteral("I1"), true));
     ASSERT_EQ(TableChecksums(tables), before);
 
-    killAtRandomPoints({QStringLiteral("in")}, [&](int kill) {
+    killAtRandomPoints(helperPath(), {QStringLiteral("in")}, [&](int kill) {
         const bool posted = state("I1", "MatIN") == QStringLiteral("已入帐");
         EXPECT_EQ(stockBook(), posted ? stockAfter : stockBefore) << "kill " << kill;
         EXPECT_EQ(orderBook(), posted ? ordersAfter : ordersBefore) << "kill " << kill;
@@ -253,7 +225,7 @@ TEST_F(PostingCrash, SplitAndAssemblyKilledAtRandomPoints)
     }
     ASSERT_EQ(TableChecksums(tables), pictures[0]);
 
-    killAtRandomPoints({QStringLiteral("bom")}, [&](int kill) {
+    killAtRandomPoints(helperPath(), {QStringLiteral("bom")}, [&](int kill) {
         const bool s1 = state("S1", "POS_MatMove") == QStringLiteral("已入帐");
         const bool s2 = state("S2", "POS_MatMove") == QStringLiteral("已入帐");
         EXPECT_EQ(stockBook(), s1 != s2 ? split : before) << "kill " << kill;
@@ -302,7 +274,7 @@ TEST_F(PostingCrash, StockOutKilledAtRandomPoints)
     ASSERT_TRUE(out.UnpostBill(QStringLiteral("O1"), true));
     ASSERT_EQ(TableChecksums(tables), beforeSums);
 
-    killAtRandomPoints({QStringLiteral("out")}, [&](int kill) {
+    killAtRandomPoints(helperPath(), {QStringLiteral("out")}, [&](int kill) {
         const bool posted = state("O1", "MatOut") == QStringLiteral("已入帐");
         EXPECT_EQ(book(), posted ? after : before) << "kill " << kill;
         EXPECT_EQ(TableChecksums(tables), posted ? afterSums : beforeSums) << "kill " << kill;
@@ -379,7 +351,7 @@ TEST_F(PostingCrash, DistributionAndStocktakingKilledAtRandomPoints)
         ASSERT_TRUE(c.call(false));
         ASSERT_EQ(TableChecksums(c.tables), beforeSums);
 
-        killAtRandomPoints({QString::fromLatin1(c.mode)}, [&](int kill) {
+        killAtRandomPoints(helperPath(), {QString::fromLatin1(c.mode)}, [&](int kill) {
             const bool isPosted = posted();
             EXPECT_EQ(stockBook(), isPosted ? after : before) << "kill " << kill;
             EXPECT_EQ(TableChecksums(c.tables), isPosted ? afterSums : beforeSums) << "kill " << kill;
@@ -408,7 +380,7 @@ TEST_F(PostingCrash, SecondWorkstationWaitsAndIsRefused)
     ASSERT_TRUE(BeginDbTrans());
     ASSERT_TRUE(TUMoveBill().PostBill(QStringLiteral("M1")));
     QProcess other;
-    other.start(helperPath(), helperArgs() << QStringLiteral("M2"));
+    other.start(helperPath(), CrashHelperArgs() << QStringLiteral("M2"));
     ASSERT_TRUE(other.waitForStarted());
     QThread::msleep(1500);
     EXPECT_EQ(other.state(), QProcess::Running) << "the second posting waits for the first";
@@ -440,7 +412,7 @@ TEST_F(PostingCrash, StocktakingsOfOneRowAtOnceAddUp)
     ASSERT_TRUE(BeginDbTrans());
     ASSERT_TRUE(TUCheckBill().PostBill(QStringLiteral("K1")));
     QProcess other;
-    other.start(helperPath(), helperArgs() << QStringLiteral("checkone") << QStringLiteral("K2"));
+    other.start(helperPath(), CrashHelperArgs() << QStringLiteral("checkone") << QStringLiteral("K2"));
     ASSERT_TRUE(other.waitForStarted());
     QThread::msleep(1500);
     EXPECT_EQ(other.state(), QProcess::Running) << "the second posting waits for the first";

@@ -1,7 +1,8 @@
 // Posts bills in a loop until it is killed, for the crash check of
 // PostingCrashDbTest: M1 moves the goods from 01 to 02, M2 moves them back,
 // then both are set unposted again in one statement, and the round repeats;
-// a run starts where a killed one left off.
+// a run starts where a killed one left off. The loops print "ready" once the
+// database is open and begin on the harness's go line.
 // Arguments: engine ("sqlite" or "postgres"), server, database, user, port;
 // then "in" to post and unpost the stock-in I1 in turn instead, "out" the
 // stock-out O1, "supin" the distribution stock-in I1, "supout" the
@@ -16,6 +17,7 @@
 // the call, print each message as "msg <text>" and then "result 0" when done
 // or "result 5" when refused; "quit" or the end of stdin ends it.
 
+#include "CrashHarness.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "Globals.h"
@@ -55,20 +57,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 6)
-        return 2;
-    ConnectionProfile profile;
-    profile.type = args.at(1) == QLatin1String("postgres") ? DbType::PostgreSQL : DbType::SQLite;
-    profile.server = args.at(2);
-    profile.database = args.at(3);
-    profile.user = args.at(4);
-    profile.port = args.at(5).toInt();
-    QString why;
-    auto session = DbSession::open(profile, &why, QStringLiteral("crash"));
-    if (!session) {
-        std::fprintf(stderr, "%s\n", qPrintable(why));
+    const auto session = OpenCrashHelperSession(args);
+    if (!session)
         return 3;
-    }
     DbScope scope(session.get());
     SetDefaultGlobals();
     // The same user and warehouse as the tests' own workstation.
@@ -81,6 +72,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(r.text));
         return int(IDYES);
     });
+
+    // The loops the kill checks run start when the harness says so.
+    const QString mode = args.value(6);
+    const QStringList loops{"", "in", "bom", "out", "supin", "supout", "check"};
+    if (loops.contains(mode) && !WaitForCrashStart())
+        return 2;
 
     if (args.size() > 6 && args.at(6) == QLatin1String("race")) {
         // Messages go to stdout, one line each, before the call's result.

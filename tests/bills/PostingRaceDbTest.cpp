@@ -3,6 +3,7 @@
 // is refused with its message, and every table the posting writes equals the
 // picture of a single posting, compared table by table by checksum.
 
+#include "CrashHarness.h"
 #include "DbTrans.h"
 #include "MsgRecorder.h"
 #include "StockBookFixture.h"
@@ -15,7 +16,6 @@
 #include "UOutBill.h"
 #include "UOutBillSupply.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QProcess>
 #include <functional>
@@ -31,18 +31,6 @@ constexpr int kRounds = 8;
 QString goodsId(int i) { return QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0')); }
 QString partId(int i) { return QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')); }
 
-QStringList helperArgs()
-{
-    const ConnectionProfile p = TestDb::CurrentProfile();
-    return {p.type == DbType::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.server,
-            p.database, p.user, QString::number(p.port)};
-}
-
-QString helperPath()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/PostingCrashHelper");
-}
-
 // One call both workstations make at once.
 struct Step {
     const char* kind; // the helper's word
@@ -56,7 +44,8 @@ class Workstation {
 public:
     Workstation()
     {
-        m_process.start(helperPath(), helperArgs() << QStringLiteral("race"));
+        m_process.start(CrashProgramPath(QStringLiteral("PostingCrashHelper")),
+                        CrashHelperArgs() << QStringLiteral("race"));
         started = m_process.waitForStarted();
     }
     ~Workstation()

@@ -1,0 +1,100 @@
+#include "CrashHarness.h"
+
+#include "TestDb.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+#include <cstdio>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+
+QStringList CrashHelperArgs()
+{
+    const ConnectionProfile p = TestDb::CurrentProfile();
+    return {p.type == DbType::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.server,
+            p.database, p.user, QString::number(p.port)};
+}
+
+std::unique_ptr<DbSession> OpenCrashHelperSession(const QStringList& args)
+{
+    if (args.size() < 6) {
+        std::fprintf(stderr, "engine, server, database, user and port expected\n");
+        return nullptr;
+    }
+    ConnectionProfile profile;
+    profile.type = args.at(1) == QLatin1String("postgres") ? DbType::PostgreSQL : DbType::SQLite;
+    profile.server = args.at(2);
+    profile.database = args.at(3);
+    profile.user = args.at(4);
+    profile.port = args.at(5).toInt();
+    QString why;
+    auto session = DbSession::open(profile, &why, QStringLiteral("crash"));
+    if (!session)
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+    return session;
+}
+
+QString CrashProgramPath(const QString& name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
+
+bool WaitForCrashStart()
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[16];
+    return std::fgets(line, sizeof line, stdin) != nullptr;
+}
+
+namespace {
+
+// A loop program's "ready": its database is open. False when it stops first.
+bool waitUntilReady(QProcess& process)
+{
+    while (!process.canReadLine())
+        if (!process.waitForReadyRead(30000))
+            return false;
+    return process.readLine().trimmed() == "ready";
+}
+
+} // namespace
+
+void killAtRandomPoints(const QString& program, const QStringList& extra, const std::function<void(int kill)>& check)
+{
+    constexpr int kKills = 20;
+    std::mt19937 random(37);
+    // A round of the slowest loop (a posting of 100 lines on PostgreSQL) takes
+    // about 100 to 150 ms, so the kills fall at any point of its first rounds.
+    std::uniform_int_distribution<int> delay(10, 250);
+    // Runs start up (load and connect) three ahead, while earlier ones work.
+    std::deque<std::unique_ptr<QProcess>> waiting;
+    int started = 0;
+    const auto startUpTo = [&](int count) {
+        for (; started < kKills && int(waiting.size()) < count; ++started) {
+            waiting.push_back(std::make_unique<QProcess>());
+            waiting.back()->start(program, CrashHelperArgs() + extra);
+        }
+    };
+    startUpTo(3);
+    for (int kill = 0; kill < kKills; ++kill) {
+        const std::unique_ptr<QProcess> process = std::move(waiting.front());
+        waiting.pop_front();
+        startUpTo(3);
+        ASSERT_TRUE(process->waitForStarted()) << qPrintable(program) << ": " << qPrintable(process->errorString());
+        ASSERT_TRUE(waitUntilReady(*process))
+            << "the program stopped before its loop: " << process->readAllStandardError().toStdString();
+        process->write("go\n");
+        ASSERT_TRUE(process->waitForBytesWritten(30000));
+        QThread::msleep(delay(random));
+        process->kill();
+        process->waitForFinished();
+        ASSERT_EQ(process->exitStatus(), QProcess::CrashExit)
+            << "the program stopped by itself with " << process->exitCode() << ": "
+            << process->readAllStandardError().toStdString();
+        check(kill);
+    }
+}
