@@ -1,0 +1,8 @@
+#include "PurchaseWindows.h"
+
+#include "WindowRegistry.h"
+
+void RegisterPurchaseWindows(WindowRegistry& windows)
+{
+    Q_UNUSED(windows);
+}
