@@ -703,9 +703,23 @@ void TfrmInBill::chkTaxClick()
 {
     const Money rate = gSettings.OptTaxRate;
     const bool on = chkTax->isChecked();
-    const int priceColumn = dbgrdData->columnOfField(QStringLiteral("Price"));
-    if (priceColumn >= 0)
-        qryList->setHeaderData(priceColumn, Qt::Horizontal, on ? QStringLiteral("含税单价") : QStringLiteral("单价"));
+    // The price column's title says which prices are typed; widths and
+    // hidden columns stay as they are.
+    QList<DataGridColumn> columns = dbgrdData->columns();
+    bool titled = false;
+    for (DataGridColumn& c : columns) {
+        const int mc = dbgrdData->columnOfField(c.fieldName);
+        if (mc < 0)
+            continue;
+        c.width = dbgrdData->view()->columnWidth(mc);
+        c.visible = !dbgrdData->view()->isColumnHidden(mc);
+        if (c.fieldName.compare(QLatin1String("Price"), Qt::CaseInsensitive) == 0) {
+            c.title = on ? QStringLiteral("含税单价") : QStringLiteral("单价");
+            titled = true;
+        }
+    }
+    if (titled)
+        dbgrdData->setColumns(columns);
     dbgrdData->view()->setUpdatesEnabled(false);
     {
         CachedTableModel::Suspend quiet(*qryList);

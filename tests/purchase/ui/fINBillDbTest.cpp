@@ -25,6 +25,12 @@ public:
     using TfrmInBill::TfrmInBill;
     QString pickAnswer;
     int pickersRun = 0;
+    QStringList formatsOpened;
+    int OpenFormatSetting(const QString& frmId) override
+    {
+        formatsOpened << frmId;
+        return 1;
+    }
 
 protected:
     void ExecPicker(QDialog*) override
@@ -276,10 +282,18 @@ TEST_F(InBillWindow, TaxBoxesSplitPricesAtSave)
     EXPECT_EQ(value("SELECT ValueAdd FROM MatIN WHERE MatIOID = ?", {no}), "1");
 
     // The tax-price box turns every price with tax into one without and back.
+    auto priceTitle = [&] {
+        for (const DataGridColumn& c : w->dbgrdData->columns())
+            if (c.fieldName == "Price")
+                return c.title;
+        return QString();
+    };
     w->chkTax->setChecked(false);
+    EXPECT_EQ(priceTitle(), "单价");
     EXPECT_EQ(at(0, "Price"), "100");
     EXPECT_EQ(at(0, "Total"), "200.00");
     w->chkTax->setChecked(true);
+    EXPECT_EQ(priceTitle(), "含税单价");
     EXPECT_EQ(at(0, "Price"), "113.00");
 }
 
@@ -434,4 +448,22 @@ TEST_F(InBillWindow, RemembersBarcodeBoxSubjectAndPrefix)
     b.qryList->removeAllRows();
     RegDeleteValue(RegRoot::CurrentUser, subjectKey, "自动拆分条码");
     RegDeleteValue(RegRoot::CurrentUser, subjectKey, "入库单");
+}
+
+TEST_F(InBillWindow, NumberCarriesTheBillsWarehouseAndFormatEditsINList)
+{
+    // Numbers with warehouse codes: the bill's warehouse, not the workstation's.
+    ExecuteSQL("UPDATE MatIOSysOption SET ISUsedBarCode = 1 WHERE ID = '001'");
+    ExecuteSQL("UPDATE Locate SET CodePre = 'W2' WHERE LocateID = '102'");
+    gLogin.IsSuperUser = true;
+    w->edtLocateID->setText("102");
+    const QString no = saveTwoLines();
+    EXPECT_TRUE(no.startsWith("W2IN")) << no.toStdString();
+    EXPECT_EQ(gLogin.CurrentLocateId, "101");
+    EXPECT_EQ(value("SELECT LocateID FROM MatINList WHERE MatIOID = ?", {no}), "102");
+    gLogin.IsSuperUser = false;
+
+    w->btnFormSet->click();
+    EXPECT_EQ(w->formatsOpened, QStringList{"INList"});
+    EXPECT_GE(w->dbgrdData->columns().size(), 8);
 }
