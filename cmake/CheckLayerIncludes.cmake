@@ -1,7 +1,12 @@
 # Fails when a source of a lower library includes a header of a library above
 # it: core and framework never see app or a subsystem, logic never sees the
 # windows of its own folder's ui library, and so on down the layers listed in
-# src/CMakeLists.txt. Run as: cmake -DKOVI_SOURCE_DIR=<src> -P CheckLayerIncludes.cmake
+# src/CMakeLists.txt. Also fails when a business subsystem (purchase, retail,
+# stock, sales, distribution, finance) includes a header of a sibling (what
+# two of them share lives in bills or masterdata), when masterdata or bills
+# includes a header of a subsystem above it, and when a logic folder includes
+# a header of any ui folder.
+# Run as: cmake -DKOVI_SOURCE_DIR=<src> -P CheckLayerIncludes.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -58,6 +63,68 @@ foreach(_layer ${_layers})
         message("${_rel} includes ${_header}, a header of a library above ${_layer}")
         math(EXPR _failures "${_failures} + 1")
       endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# The business subsystems above bills: none sees another's headers.
+set(_business ${_subsystems})
+list(REMOVE_ITEM _business masterdata bills)
+foreach(_s ${_subsystems})
+  set(_forbidden_${_s})
+  set(_forbidden_${_s}/ui)
+  headers_of(_own_${_s} ${_s} RECURSE)
+  # What a folder may include of its own subsystem: logic its logic, windows both.
+  headers_of(_self_${_s} ${_s})
+  set(_self_${_s}/ui ${_own_${_s}})
+endforeach()
+foreach(_s ${_business})
+  foreach(_other ${_business})
+    if(NOT _other STREQUAL _s)
+      list(APPEND _forbidden_${_s} ${_own_${_other}})
+      list(APPEND _forbidden_${_s}/ui ${_own_${_other}})
+    endif()
+  endforeach()
+endforeach()
+# masterdata sees no subsystem above it; bills none but masterdata.
+foreach(_s ${_business} bills)
+  list(APPEND _forbidden_masterdata ${_own_${_s}})
+  list(APPEND _forbidden_masterdata/ui ${_own_${_s}})
+endforeach()
+foreach(_s ${_business})
+  list(APPEND _forbidden_bills ${_own_${_s}})
+  list(APPEND _forbidden_bills/ui ${_own_${_s}})
+endforeach()
+# No logic folder sees the headers of any ui folder.
+set(_all_ui ${_core_ui} ${_framework_ui} ${_report_ui})
+foreach(_s ${_subsystems})
+  headers_of(_ui ${_s}/ui)
+  list(APPEND _all_ui ${_ui})
+endforeach()
+foreach(_s ${_subsystems})
+  list(APPEND _forbidden_${_s} ${_all_ui})
+endforeach()
+list(APPEND _forbidden_core ${_all_ui})
+list(APPEND _forbidden_framework ${_all_ui})
+list(APPEND _forbidden_framework/report ${_all_ui})
+
+foreach(_s ${_subsystems})
+  foreach(_layer ${_s} ${_s}/ui)
+    file(GLOB _files ${KOVI_SOURCE_DIR}/${_layer}/*.h ${KOVI_SOURCE_DIR}/${_layer}/*.cpp)
+    foreach(_file ${_files})
+      file(STRINGS ${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      foreach(_line ${_includes})
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" _header "${_line}")
+        get_filename_component(_header ${_header} NAME)
+        if(_header IN_LIST _self_${_layer})
+          continue() # the subsystem's own header of the same name
+        endif()
+        if(_header IN_LIST _forbidden_${_layer})
+          file(RELATIVE_PATH _rel ${KOVI_SOURCE_DIR} ${_file})
+          message("${_rel} includes ${_header}, a header of a sibling, of a subsystem above or of a ui folder")
+          math(EXPR _failures "${_failures} + 1")
+        endif()
+      endforeach()
     endforeach()
   endforeach()
 endforeach()

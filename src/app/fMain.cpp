@@ -60,7 +60,9 @@ TMainForm* MainForm()
     return g_mainForm;
 }
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+TMainForm::TMainForm(QWidget* parent) : TMainForm(ProgramWindows(), parent) {}
+
+TMainForm::TMainForm(const WindowRegistry& windows, QWidget* parent) : QMainWindow(parent), m_windows(&windows)
 {
     g_mainForm = this;
     m_previousOpener = SetWindowOpener(this);
@@ -107,7 +109,7 @@ void TMainForm::buildMenus()
         auto* a = new QAction(e.caption, this);
         a->setObjectName(e.name);
         a->setStatusTip(e.caption);
-        bool enabled = e.builtIn() || ProgramWindows().Find(e.name);
+        bool enabled = e.builtIn() || m_windows->Find(e.name);
         if (e.kind == EntryKind::Calculator)
             enabled = !FindCalculator().isEmpty();
         a->setEnabled(enabled);
@@ -226,11 +228,114 @@ TFormBase* TMainForm::OpenChildForm(const ChildWindowClass& formClass, const QSt
     form->FunctionId = functionId;
     form->Create();
     form->PrepareAfterOpen();
+    showChild(form);
+    return form;
+}
+
+void TMainForm::showChild(TFormBase* form)
+{
     QMdiSubWindow* sub = MdiArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
     MdiArea->setActiveSubWindow(sub);
+}
+
+bool TMainForm::HasKeyedForm(const QString& name) const
+{
+    return m_windows->FindKeyed(name) != nullptr;
+}
+
+TFormBase* TMainForm::openKeyedForm(const KeyedBinding& binding) const
+{
+    if (binding.mode == KeyedMode::Child) {
+        for (QMdiSubWindow* sub : MdiArea->subWindowList())
+            if (!sub->isHidden() && sub->widget() && sub->widget()->metaObject() == binding.window.metaObject)
+                return qobject_cast<TFormBase*>(sub->widget());
+        return nullptr;
+    }
+    // The newest (or last raised) of the stay-on-top windows.
+    const QList<TFormBase*> owned = findChildren<TFormBase*>(Qt::FindDirectChildrenOnly);
+    for (auto it = owned.crbegin(); it != owned.crend(); ++it)
+        if ((*it)->isWindow() && !(*it)->isHidden() && (*it)->metaObject() == binding.window.metaObject)
+            return *it;
+    return nullptr;
+}
+
+bool TMainForm::loadKeys(const KeyedBinding& binding, TFormBase* form, const QStringList& keys)
+{
+    if (!binding.load)
+        return true;
+    try {
+        binding.load(form, keys);
+    } catch (const SqlError&) {
+        return false;
+    }
+    return true;
+}
+
+TFormBase* TMainForm::OpenKeyedForm(const QString& name, const QStringList& keys, const QString& refusal)
+{
+    const KeyedBinding* binding = m_windows->FindKeyed(name);
+    if (!binding)
+        return nullptr;
+    if (binding->load && (keys.isEmpty() || keys.first().trimmed().isEmpty()))
+        return nullptr;
+    if (!binding->load && binding->mode == KeyedMode::Child)
+        return OpenChildForm(binding->window, binding->functionId, refusal);
+    QString rights;
+    if (!CheckOpenChildRight(binding->functionId, rights, refusal))
+        return nullptr;
+
+    if (binding->mode == KeyedMode::Child) {
+        if (TFormBase* open = openKeyedForm(*binding)) {
+            if (!loadKeys(*binding, open, keys))
+                return nullptr;
+            QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget());
+            MdiArea->setActiveSubWindow(sub);
+            return open;
+        }
+    }
+
+    const bool topLevel = binding->mode == KeyedMode::NewTopLevel;
+    QWidget* created = binding->window.create(topLevel ? this : nullptr);
+    auto* form = qobject_cast<TFormBase*>(created);
+    if (!form) {
+        delete created;
+        return nullptr;
+    }
+    if (topLevel) {
+        form->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    form->RightsText = rights;
+    form->FunctionId = binding->functionId;
+    try {
+        form->Create();
+        if (binding->load)
+            binding->load(form, keys);
+        form->PrepareAfterOpen();
+    } catch (const SqlError&) {
+        // Shown and logged by the SQL layer; the half-made window goes.
+        delete form;
+        return nullptr;
+    }
+    if (topLevel) {
+        form->show();
+        form->raise();
+        form->activateWindow();
+    } else {
+        showChild(form);
+    }
     return form;
+}
+
+bool TMainForm::ReloadKeyedForm(const QString& name, const QStringList& keys)
+{
+    const KeyedBinding* binding = m_windows->FindKeyed(name);
+    if (!binding || !binding->load || keys.isEmpty() || keys.first().trimmed().isEmpty())
+        return false;
+    TFormBase* open = openKeyedForm(*binding);
+    return open && loadKeys(*binding, open, keys);
 }
 
 QWidget* TMainForm::createWindow(const MainMenuEntry& entry, const WindowBinding& binding, QWidget* owner,
@@ -265,7 +370,7 @@ int TMainForm::ShowModal(QWidget* window)
 void TMainForm::RunEntry(const MainMenuEntry& entry)
 {
     QString rights;
-    const WindowBinding* bound = ProgramWindows().Find(entry.name);
+    const WindowBinding* bound = m_windows->Find(entry.name);
     switch (entry.kind) {
     case EntryKind::Child:
     case EntryKind::GiftChild: {

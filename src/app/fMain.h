@@ -1,9 +1,10 @@
 #pragma once
 // TMainForm: the program's frame. Business windows open inside it as
 // maximised children through OpenChildForm, which enforces the function
-// right; it is the windows' opener while it exists. The menus and the side
-// group bar come from the menu table, the entries' windows from the program's
-// window registry. Closing it runs the exit sequence.
+// right; it is the windows' opener while it exists, also of the windows other
+// windows open by name and keys. The menus and the side group bar come from
+// the menu table, the entries' and keyed windows from the program's window
+// registry. Closing it runs the exit sequence.
 
 #include "ExitSequence.h"
 #include "MainMenu.h"
@@ -23,6 +24,8 @@ class TMainForm : public QMainWindow, public WindowOpener {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
+    // A frame over other bindings than the program's (tests).
+    explicit TMainForm(const WindowRegistry& windows, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // Opens a business window as a maximised child with the rights string of
@@ -36,6 +39,19 @@ public:
     {
         return static_cast<T*>(OpenChildForm(Window<T>(), functionId));
     }
+    // The keyed windows: rights of the binding's function as OpenChildForm
+    // tests them; a Child binding loads an open window of its class and brings
+    // it to the front, otherwise (and always in NewTopLevel mode) a window is
+    // created, handed its rights, created, loaded with the keys, prepared
+    // (price rights) and shown. A binding without a loader takes no keys and
+    // opens as OpenChildForm does. A failed load is shown by the SQL layer and
+    // opens nothing.
+    TFormBase* OpenKeyedForm(const QString& name, const QStringList& keys,
+                             const QString& refusal = QString()) override;
+    // Loads an open window of the binding with the keys; no rights test (the
+    // window keeps its own). False when none is open.
+    bool ReloadKeyedForm(const QString& name, const QStringList& keys) override;
+    bool HasKeyedForm(const QString& name) const override;
     // Closes every open child of the class or of a class derived from it;
     // false when one of them refused to close.
     bool CloseChildForms(const QMetaObject& formClass);
@@ -81,6 +97,13 @@ private:
     void paintBackground();
     QWidget* createWindow(const MainMenuEntry& entry, const WindowBinding& binding, QWidget* owner,
                           const QString& rights);
+    void showChild(TFormBase* form);
+    // The open window of the binding's class (in its mode's place); null when none.
+    TFormBase* openKeyedForm(const KeyedBinding& binding) const;
+    // Runs the binding's loader; false after a failure the SQL layer has shown.
+    static bool loadKeys(const KeyedBinding& binding, TFormBase* form, const QStringList& keys);
+
+    const WindowRegistry* m_windows;
 
     QHash<QString, QAction*> m_actions;
     QList<QLabel*> m_statusPanels;

@@ -3,10 +3,14 @@
 // here once. Sizes always come as Size1 .. Size20 (OptSizeWidth says how many
 // are in use); quantities and amounts are fixed-point.
 
+#include "BillsSchema.h"
+
 #include "FormStyle.h"
+#include "Globals.h"
 #include "Rights.h"
-#include "Schema.h"
 #include "SqlServices.h"
+#include "TreeCodeRules.h"
+#include "Vouchers.h"
 
 namespace {
 
@@ -178,30 +182,47 @@ QList<TableDef> purchaseOrders()
 QList<TableDef> stockOut()
 {
     TableDef h = header("MatOut", "MatIOID");
-    texts(h, {"RedBill", "BillID", "IsSupply", "IsSupplySO", "IsPos"}, 10);
+    // IsNotSale: "√" on a bill that is no sale; IsOrder and the voucher
+    // columns are the cashier's.
+    texts(h, {"RedBill", "BillID", "IsSupply", "IsSupplySO", "IsPos", "IsNotSale", "IsOrder"}, 10);
     texts(h, {"OutTypeID", "CustomerID", "LocateID", "NextLocateID", "PayTypeID", "SubjectIDOther", "Coin",
               "SOMeetID", "OutKind", "YuYueCode", "CustID", "OutID", "PreReceiveID", "TaxBillNo", "trantypeID"},
           30);
     texts(h, {"TabNM", "Saler", "Manager", "AcceptNM", "Operator", "State", "OutManager", "GMCheck", "SupplyMan", "DeliverNM",
               "InManager", "ConfirmNM", "SignNM", "WayCompanyName", "VoucherState"}, 50);
-    texts(h, {"SourID", "ShipAddress", "Des", "SignDes", "EditDate"}, 0);
+    texts(h, {"SourID", "ShipAddress", "Des", "SignDes", "EditDate", "CashPaperID"}, 0);
     amounts(h, {"TaxRate", "ReceiveTotal", "OutTotal", "ExchRate", "AllNotPayTotal", "PriorNotPayTotal",
-                "ThisNotPayTotal", "ReturnRate", "ExchMatRate"});
+                "ThisNotPayTotal", "ReturnRate", "ExchMatRate", "CashPaperTotal"});
     dates(h, {"FillDate", "PayDate", "WayStartDate", "WayEndDate", "ReturnDate", "ConfirmDate", "SignDate"});
     flags(h, {"ValueAdd"});
-    h.index(QStringLiteral("IX_MatOut_CustomerID"), {QStringLiteral("CustomerID")});
+    // The stock-out, POS and counter lists narrow by date, warehouse and maker.
+    h.index(QStringLiteral("IX_MatOut_CustomerID"), {QStringLiteral("CustomerID")})
+        .index(QStringLiteral("IX_MatOut_FillDate"), {QStringLiteral("FillDate")})
+        .index(QStringLiteral("IX_MatOut_LocateID"), {QStringLiteral("LocateID")})
+        .index(QStringLiteral("IX_MatOut_Operator_FillDate"), {QStringLiteral("Operator"), QStringLiteral("FillDate")})
+        .index(QStringLiteral("IX_MatOut_TabNM_FillDate"), {QStringLiteral("TabNM"), QStringLiteral("FillDate")});
 
     TableDef l = lines("MatOutList", "MatIOID");
     goodsColumns(l);
     amounts(l, {"Qty", "Price", "Discount", "Total", "CostPrice", "CostTotal", "PackModel", "PackQty", "TransFee",
                 "TotalNotTax", "PriceNotTax", "Tax", "QuotePrice", "QuoteTotal", "PriceOld", "RetailPrice",
-                "ReturnRate", "ExchRate"});
+                "ReturnRate", "ExchRate", "SaleQtyRate"});
     l.add(Col::text(QStringLiteral("LocateID"), 20));
     texts(l, {"Operator", "Brand", "Size", "FaceMat", "InsideMat", "FooterMat", "locate1"}, 50);
     l.add(Col::text(QStringLiteral("SOID"), 30));
+    l.add(Col::text(QStringLiteral("SizeField"), 30));
     texts(l, {"Des", "EditDate"}, 0);
     l.add(Col::sizes());
-    return {h, l};
+    l.index(QStringLiteral("IX_MatOutList_MatID"), {QStringLiteral("MatID")});
+
+    // How a bill was paid: one row per pay type, the change ("找赎") and the
+    // cash vouchers ("现金券") included.
+    TableDef pay{QStringLiteral("MatOutPayType")};
+    pay.add(Col::text(QStringLiteral("MatIOID"), 30));
+    pay.add(Col::text(QStringLiteral("PayTypeID"), 40));
+    pay.add(Col::money(QStringLiteral("Total")));
+    pay.index(QStringLiteral("IX_MatOutPayType_MatIOID"), {QStringLiteral("MatIOID")});
+    return {h, l, pay};
 }
 
 // Sales orders.
@@ -296,6 +317,32 @@ QList<TableDef> stocktaking()
     l.add(Col::sizes(QStringLiteral("OldSize")));
     l.add(Col::sizes(QStringLiteral("ChkSize")));
     return {h, l};
+}
+
+// The stock counted against the book per stock key, written by the posting
+// that overwrites the stock with a count; Model3, SOID and Locate1 keep what
+// its unposting restores.
+TableDef countedStock()
+{
+    TableDef t{QStringLiteral("ChkStock")};
+    t.add(Col::identity(QStringLiteral("ID")));
+    t.add(Col::text(QStringLiteral("MonthID"), 6));
+    t.add(Col::text(QStringLiteral("chkdate"), 10));
+    t.add(Col::text(QStringLiteral("matid"), 30));
+    t.add(Col::text(QStringLiteral("locateid"), 20));
+    t.add(Col::text(QStringLiteral("model"), 30));
+    amounts(t, {"qty", "PackQty", "chkqty", "ChkPackQty"});
+    t.add(Col::text(QStringLiteral("PackModel"), 30));
+    amounts(t, {"differ", "confirmqty", "confirmDiffer", "Price"});
+    t.add(Col::text(QStringLiteral("MatIOID"), 30));
+    t.add(Col::text(QStringLiteral("state"), 10));
+    t.add(Col::sizes());
+    t.add(Col::sizes(QStringLiteral("ChkSize")));
+    t.add(Col::text(QStringLiteral("Model3"), 60));
+    t.add(Col::text(QStringLiteral("SOID"), 30));
+    t.add(Col::text(QStringLiteral("Locate1"), 50));
+    t.index(QStringLiteral("IX_ChkStock_MatIOID"), {QStringLiteral("MatIOID")});
+    return t;
 }
 
 TableDef stockMonth()
@@ -433,7 +480,7 @@ QList<TableDef> billTables()
 {
     QList<TableDef> t{stock(), matCard(), taxBill(), stockAssign()};
     t << stockIn() << purchaseOrders() << giftTakes() << stockOut() << salesOrders() << transfers() << assemblies()
-      << stocktaking() << stockMonth() << supply() << accounts() << vouchers();
+      << stocktaking() << countedStock() << stockMonth() << supply() << accounts() << vouchers();
     return t;
 }
 
@@ -450,7 +497,124 @@ void seedBills(int)
     }
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("bills"), SchemaOrder::Bills, 2, billTables, seedBills});
+LayoutField lineColumn(const QString& name, const QString& title, bool visible, bool right = false, bool total = false)
+{
+    LayoutField f;
+    f.FieldNM = name;
+    f.FieldDes = title;
+    f.Visible = visible;
+    f.taRight = right;
+    f.RequereCount = total;
+    return f;
+}
+
+// The stock-out line query's columns, in its order (ID and the line number
+// first): goods, amounts, warehouse, sizes, costs and tag prices, the goods'
+// attributes, the stock on hand.
+QList<LayoutField> outListColumns()
+{
+    struct C { const char* name; const char* title; bool visible; bool right; bool total; };
+    const C before[] = {
+        {"RCount", "序号", true, true, false},         {"MatIOID", "单据编号", false, false, false},
+        {"MatID", "货品编号", false, false, false},     {"Code", "货号", true, false, false},
+        {"KCode", "款号", false, false, false},         {"Name", "品名", true, false, false},
+        {"PYDM", "助记码", false, false, false},        {"Model", "颜色", true, false, false},
+        {"Size", "尺码", false, false, false},          {"Model1", "品牌", false, false, false},
+        {"Model2", "年份", false, false, false},        {"Model3", "配码", true, false, false},
+        {"Brand", "商标", false, false, false},         {"unit", "单位", true, false, false},
+        {"Qty", "数量", true, true, true},              {"Price", "单价", true, true, false},
+        {"DisCount", "折扣%", true, true, false},       {"total", "金额", true, true, true},
+        {"PriceNotTax", "不含税单价", false, true, false}, {"TotalNotTax", "不含税金额", false, true, true},
+        {"Tax", "税额", false, true, true},             {"LocateID", "仓库编号", false, false, false},
+        {"LocateNM", "仓库", true, false, false},       {"ColorID", "颜色编号", false, false, false},
+        {"Des", "备注", true, false, false},            {"Operator", "操作员", false, false, false},
+        {"EditDate", "修改日期", false, false, false},  {"BarCode", "条码", false, false, false},
+    };
+    const C after[] = {
+        {"CostPrice", "成本价", false, true, false},    {"CostTotal", "成本金额", false, true, true},
+        {"TransFee", "运费", false, true, true},        {"QuotePrice", "吊牌价", true, true, false},
+        {"QuoteTotal", "吊牌金额", true, true, true},   {"QuotePrice1", "单价折让", false, true, false},
+        {"QuoteTotal1", "折让金额", false, true, true}, {"PriceOld", "原单价", false, true, false},
+        {"PackModel", "每包件数", false, true, false},  {"PackQty", "包数", true, true, true},
+        {"EnglishName", "英文名称", false, false, false}, {"Property1", "季节", false, false, false},
+        {"Property2", "产品成份", false, false, false}, {"Property3", "洗涤说明", false, false, false},
+        {"SeriesID", "分类编号", false, false, false},  {"SeriesNM", "货品分类", false, false, false},
+        {"Provider", "生产厂", false, false, false},    {"RetailPrice", "现价", true, true, false},
+        {"RetailTotal", "现价金额", true, true, true},  {"FaceMat", "面料", false, false, false},
+        {"InsideMat", "里料", false, false, false},     {"FooterMat", "底料", false, false, false},
+        {"SOID", "订单号", false, false, false},        {"Locate1", "库位", true, false, false},
+        {"ReturnRate", "退货率", false, true, false},   {"ExchRate", "换货率", false, true, false},
+        {"SizeIndex", "尺码组", false, false, false},   {"LocateQty", "库存数量", true, true, false},
+    };
+    QList<LayoutField> fields;
+    auto add = [&fields](const C& c) {
+        fields << lineColumn(QString::fromLatin1(c.name), QString::fromUtf8(c.title), c.visible, c.right, c.total);
+    };
+    for (const C& c : before)
+        add(c);
+    for (int i = 1; i <= 20; ++i)
+        fields << lineColumn(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), true, true, true);
+    for (const C& c : after)
+        add(c);
+    return fields;
+}
+
+// A first-level subject of the fixed chart under the root "0", its tree code
+// the next free one by the subject tree's rule. A subject of that code that a
+// user keeps (under whatever name) stays as it is.
+DeliveredRow fixedSubject(const QString& code, const char* name, const char* side)
+{
+    const QString title = QString::fromUtf8(name);
+    const QString type = QString::fromUtf8(side);
+    return {QStringLiteral("Subject %1 %2 %3").arg(code, title, type), [code, title, type] {
+                if (KeyValueExists(QStringLiteral("Subject"), QStringLiteral("SubjectID"), code))
+                    return;
+                const QString root = LookupFieldValue(QStringLiteral("Subject"), QStringLiteral("SubjectID"),
+                                                      QStringLiteral("0"), QStringLiteral("TreeID"))
+                                         .trimmed();
+                const QString treeId = TreeCode::NextTreeID(root.isEmpty() ? QStringLiteral("1") : root,
+                                                            gSettings.SubjectTreeRule, QStringLiteral("Subject"));
+                if (treeId.isEmpty())
+                    return; // the level is full: told by the numbering
+                InsertRow(QStringLiteral("Subject"), {{QStringLiteral("SubjectID"), code},
+                                                      {QStringLiteral("TreeID"), treeId},
+                                                      {QStringLiteral("Name"), title},
+                                                      {QStringLiteral("Type"), type}});
+            }};
+}
+
+} // namespace
+
+const QStringList& OutListReadOnlyColumns()
+{
+    static const QStringList columns{QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
+                                     QStringLiteral("Locate1")};
+    return columns;
+}
+
+QList<DeliveredRow> BillsDeliveredRows()
+{
+    return {
+        FormStyle::Delivered(kOutListLayout, outListColumns()),
+        // The subjects the voucher runs book on.
+        fixedSubject(QStringLiteral("1243"), "库存商品", "借"),
+        fixedSubject(VoucherSubject::Payables, "应付帐款", "贷"),
+        fixedSubject(VoucherSubject::Receivables, "应收帐款", "借"),
+        fixedSubject(VoucherSubject::SalesRevenue, "销售收入", "贷"),
+        fixedSubject(VoucherSubject::CostOfSales, "销售成本", "借"),
+    };
+}
+
+namespace {
+
+void seedBillsAndRows(int previous)
+{
+    seedBills(previous);
+    DeliverRows(BillsDeliveredRows());
+}
+
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("bills"), SchemaOrder::Bills, 2, billTables, seedBillsAndRows,
+                                       {}, SeedFingerprintOf(BillsDeliveredRows)});
 
 } // namespace
 

@@ -94,9 +94,9 @@ TPostingBill::TPostingBill(QString headerTable, QString lineTable, QString keyFi
 {
 }
 
-QString TPostingBill::NextBillNo() const
+QString TPostingBill::NextBillNo(const QString& locateId) const
 {
-    return GetNewBillNo(m_headerTable, m_keyField, m_billKind);
+    return GetNewBillNo(m_headerTable, m_keyField, m_billKind, QDate(), locateId);
 }
 
 int TPostingBill::SizeWidth()

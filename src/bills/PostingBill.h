@@ -70,9 +70,11 @@ public:
     const QString& KeyField() const { return m_keyField; }
     const QString& BillKind() const { return m_billKind; }
 
-    // The next free number of the kind; inside a saving transaction it holds
-    // the table's numbering lock until that transaction ends.
-    QString NextBillNo() const;
+    // The next free number of the kind, with the code of warehouse locateId
+    // (empty: the workstation's) where the numbering rule puts one; inside a
+    // saving transaction it holds the table's numbering lock until that
+    // transaction ends.
+    QString NextBillNo(const QString& locateId = QString()) const;
 
     // N of the size columns in use.
     static int SizeWidth();

@@ -110,14 +110,16 @@ QString prefixOf(const QString& table, const QHash<QString, QString>& row, const
     return row.value(*it);
 }
 
-QString warehouseCode()
+// The code a warehouse puts in front of bill numbers: its CodePre, or its own
+// id when that is empty. An empty locateId is the workstation's warehouse.
+QString warehouseCode(const QString& locateId)
 {
+    const QString id = locateId.trimmed().isEmpty() ? gLogin.CurrentLocateId : locateId.trimmed();
     QString code;
     if (IsKnownColumn(QStringLiteral("Locate"), QStringLiteral("CodePre")))
-        code = LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), gLogin.CurrentLocateId,
-                                QStringLiteral("CodePre"))
+        code = LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), id, QStringLiteral("CodePre"))
                    .trimmed();
-    return code.isEmpty() ? gLogin.CurrentLocateId : code;
+    return code.isEmpty() ? id : code;
 }
 
 } // namespace
@@ -186,7 +188,7 @@ QString BillNumbering::periodPart(const QDate& date)
 }
 
 QString BillNumbering::draw(const QString& table, const QString& keyField, const QString& givenPrefix,
-                            bool fixedPrefix) const
+                            bool fixedPrefix, const QString& locateId) const
 {
     const QString searchTable =
         table.compare(QStringLiteral("MATOUTCUST"), Qt::CaseInsensitive) == 0 ? QStringLiteral("MatOut") : table;
@@ -209,7 +211,7 @@ QString BillNumbering::draw(const QString& table, const QString& keyField, const
             if (!ownPrefixes)
                 prefix = prefixOf(table, row, givenPrefix);
             if (gSettings.OptBillPrefixWithLocate)
-                prefix = warehouseCode() + prefix;
+                prefix = warehouseCode(locateId) + prefix;
         }
     }
 
@@ -225,14 +227,16 @@ QString BillNumbering::draw(const QString& table, const QString& keyField, const
     return nextSerial(searchTable, keyField, dateText, prefix.isEmpty() ? 3 : width, false);
 }
 
-QString BillNumbering::newBillNo(const QString& table, const QString& keyField, const QString& defaultPrefix) const
+QString BillNumbering::newBillNo(const QString& table, const QString& keyField, const QString& defaultPrefix,
+                                 const QString& locateId) const
 {
-    return draw(table, keyField, defaultPrefix, false);
+    return draw(table, keyField, defaultPrefix, false, locateId);
 }
 
-QString BillNumbering::newBillNoWithPrefix(const QString& table, const QString& keyField, const QString& prefix) const
+QString BillNumbering::newBillNoWithPrefix(const QString& table, const QString& keyField, const QString& prefix,
+                                           const QString& locateId) const
 {
-    return draw(table, keyField, prefix, true);
+    return draw(table, keyField, prefix, true, locateId);
 }
 
 QString BillNumbering::newMonthSerial(const QString& table, const QString& keyField, const QString& prefix) const
@@ -262,15 +266,16 @@ QString BillNumbering::nextKeyItemCode(const QString& table, const QString& keyF
                       {QStringLiteral("√"), excludeMatId});
 }
 
-QString GetNewBillNo(const QString& table, const QString& keyField, const QString& defaultPrefix, const QDate& today)
+QString GetNewBillNo(const QString& table, const QString& keyField, const QString& defaultPrefix, const QDate& today,
+                     const QString& locateId)
 {
-    return BillNumbering(today).newBillNo(table, keyField, defaultPrefix);
+    return BillNumbering(today).newBillNo(table, keyField, defaultPrefix, locateId);
 }
 
 QString GetNewBillNoWithPrefix(const QString& table, const QString& keyField, const QString& prefix,
-                               const QDate& today)
+                               const QDate& today, const QString& locateId)
 {
-    return BillNumbering(today).newBillNoWithPrefix(table, keyField, prefix);
+    return BillNumbering(today).newBillNoWithPrefix(table, keyField, prefix, locateId);
 }
 
 QString GetNewMonthSerial(const QString& table, const QString& keyField, const QString& prefix, const QDate& today)

@@ -8,7 +8,9 @@
 // then sees its number; the table's unique key is the last guard.
 //
 // Every routine that depends on the date takes "today" (the current date when
-// left invalid).
+// left invalid). The bill-number routines take the warehouse whose code goes
+// into the number (the workstation's warehouse when left empty), so a window
+// numbering a bill of another warehouse never switches the login's warehouse.
 
 #include "SqlError.h"
 #include "TreeCodes.h"
@@ -29,8 +31,13 @@ public:
     explicit BillNumbering(QDate today = QDate());
 
     // Warehouse code + kind prefix + period "yyMM" (+ "dd" by the date rule) + "-" + serial.
-    QString newBillNo(const QString& table, const QString& keyField, const QString& defaultPrefix) const;
-    QString newBillNoWithPrefix(const QString& table, const QString& keyField, const QString& prefix) const;
+    // The warehouse code is that of locateId (empty: gLogin.CurrentLocateId).
+    QString newBillNo(const QString& table, const QString& keyField, const QString& defaultPrefix,
+                      const QString& locateId = QString()) const;
+    // The caller's prefix as it is: no kind prefix and no warehouse code, so
+    // locateId changes nothing (it is there for one signature with newBillNo).
+    QString newBillNoWithPrefix(const QString& table, const QString& keyField, const QString& prefix,
+                                const QString& locateId = QString()) const;
     // Prefix + "yyMM-" + four-digit serial; the month turns on the closing day.
     QString newMonthSerial(const QString& table, const QString& keyField, const QString& prefix) const;
 
@@ -47,14 +54,15 @@ public:
     static QString periodPart(const QDate& date);
 
 private:
-    QString draw(const QString& table, const QString& keyField, const QString& prefix, bool fixedPrefix) const;
+    QString draw(const QString& table, const QString& keyField, const QString& prefix, bool fixedPrefix,
+                 const QString& locateId) const;
     QDate m_today;
 };
 
 QString GetNewBillNo(const QString& table, const QString& keyField, const QString& defaultPrefix,
-                     const QDate& today = QDate());
+                     const QDate& today = QDate(), const QString& locateId = QString());
 QString GetNewBillNoWithPrefix(const QString& table, const QString& keyField, const QString& prefix,
-                               const QDate& today = QDate());
+                               const QDate& today = QDate(), const QString& locateId = QString());
 QString GetNewMonthSerial(const QString& table, const QString& keyField, const QString& prefix,
                           const QDate& today = QDate());
 QString GetNextCode(const QString& table, const QString& keyField, const QString& prefix, int width);

@@ -24,8 +24,17 @@ struct NamedRight {
 };
 const QList<NamedRight>& namedRights()
 {
-    // The options window saves only with "UserSetup".
-    static const QList<NamedRight> rights{{"mnuSystem", {"UserSetup", "参数设置", {"保存"}}}};
+    static const QList<NamedRight> rights{
+        // The options window saves only with "UserSetup".
+        {"mnuSystem", {"UserSetup", "参数设置", {"保存"}}},
+        // The POS bill editor and the cashier's counter list.
+        {"mnuSale", {"OutBillPos", "POS销售单查询", {"修改", "查询", "删除", "打印", "设置", "格式", "销售历史", "扫描装箱"}}},
+        // The packing window and the box check hand these rights; the
+        // stock-out and POS windows test them.
+        {"mnuStock", {"BoxBill", "装箱单", {"新单", "保存", "核对", "复核确认", "删除整单", "条码输入", "格式", "打印", "设置"}}},
+        // The goods shipped detail and a customer's sales history.
+        {"mnuReport", {"OutReportList", "货品出货明细表", kListButtons + QStringList{"设置", "格式", "万能查询"}}},
+    };
     return rights;
 }
 
@@ -67,6 +76,8 @@ const QList<MainMenuEntry>& MainMenuEntries()
         {"actInBillReturn", "商品退厂", "InBillReturn", K::Child, kListButtons},
         {"actCheckBill", "盘点管理", "CheckBill", K::Child, kListButtons},
         {"actStockList", "库存一览表", "StockList", K::Child, kListButtons},
+        {"actSupplyBill", "配货单", "SupplyBill", K::Child,
+         {"新单", "保存", "格式", "确认审核", "财务审核", "总经理审核", "扫描装箱", "仓库签发", "签发", "撤消签发"}},
         // 应付管理
         {"actPayBegin", "应付初始化", "PayBegin", K::Child, kListButtons},
         {"actPayBill", "付款单", "PayBill", K::Child, kListButtons},
@@ -109,7 +120,8 @@ const QList<MenuGroup>& MainMenus()
     static const QList<MenuGroup> menus{
         {"基础资料", {"actSeries", "actMatList", "actLocate", "actProvider", "actPayType", "actLocateShop"}, "mnuBase"},
         {"销售管理", {"actPos", "actPosOutList", "actVip", "actGift", "actGiftTake"}, "mnuSale"},
-        {"库存管理", {"actCheckIni", "actInBill", "actInBillReturn", "actCheckBill", "actStockList"}, "mnuStock"},
+        {"库存管理", {"actCheckIni", "actInBill", "actInBillReturn", "actCheckBill", "actStockList", "actSupplyBill"},
+         "mnuStock"},
         {"应付管理", {"actPayBegin", "actPayBill", "actPayConfirm"}, "mnuPay"},
         {"统计报表",
          {"actMatListAll", "actStockList", "actPosOutList", "actPosProfit", "actSaleReportDate", "actSaleReportVip",

@@ -58,7 +58,20 @@ void moveTreeOneLevelDown()
     EnsureFunctionNode(mainMenu.functionId, QStringLiteral("101"), mainMenu.name);
 }
 
+// The seed only adds what is missing, so a node or button added to the menu
+// table reaches existing account sets through this digest alone.
+QString mainMenuFingerprint()
+{
+    QStringList parts{MainMenuRootNode().functionId + QLatin1Char('=') + MainMenuRootNode().name};
+    for (const MenuFunctionNodes& menu : MainMenuFunctionNodes()) {
+        parts << menu.menu.functionId + QLatin1Char('=') + menu.menu.name;
+        for (const MenuFunctionNode& f : menu.functions)
+            parts << QStringLiteral(" %1=%2:%3").arg(f.functionId, f.name, f.buttons.join(QLatin1Char(',')));
+    }
+    return SeedDigest(parts);
+}
+
 SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("mainmenu"), 130, 3, [] { return QList<TableDef>{}; },
-                                       seedMainMenu, {SchemaStep{1, moveTreeOneLevelDown}}});
+                                       seedMainMenu, {SchemaStep{1, moveTreeOneLevelDown}}, mainMenuFingerprint});
 
 } // namespace

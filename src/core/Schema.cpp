@@ -143,6 +143,7 @@ TableDef schemaVersionTable()
         .add(Col::integer(QStringLiteral("SeedVersion")).required())
         .add(Col::text(QStringLiteral("Fingerprint")))
         .add(Col::integer(QStringLiteral("StepVersion")).withDefault(QStringLiteral("0")).required())
+        .add(Col::text(QStringLiteral("SeedFingerprint")))
         .key({QStringLiteral("Module")});
 }
 
@@ -278,30 +279,32 @@ bool EnsureSchema(QString* error)
         for (const SchemaModule& m : SchemaRegistry::instance().modules()) {
             QList<TableDef> tables = m.tables ? m.tables() : QList<TableDef>();
             QString fp = fingerprint(tables);
-            QStringList stored{QString(), QString(), QString()};
-            SQLFirstValues(QStringLiteral("SELECT SeedVersion, Fingerprint, StepVersion FROM SchemaVersion WHERE Module = ?"),
+            const QString seedFp = m.seedFingerprint ? m.seedFingerprint() : QString();
+            QStringList stored{QString(), QString(), QString(), QString()};
+            SQLFirstValues(QStringLiteral("SELECT SeedVersion, Fingerprint, StepVersion, SeedFingerprint FROM SchemaVersion"
+                                          " WHERE Module = ?"),
                            {m.name}, stored);
             bool isNew = stored[0].isEmpty();
             int previousSeed = isNew ? 0 : stored[0].toInt();
             int previousStep = isNew ? m.lastStepVersion() : stored[2].toInt();
+            const bool seedFpChanged = stored[3] != seedFp;
             if (!isNew)
                 runSteps(m, previousStep);
             const int step = std::max(previousStep, m.lastStepVersion());
             if (isNew || stored[1] != fp || step != previousStep)
                 for (const TableDef& t : tables)
                     ensureTable(s, t);
-            if (m.seed && previousSeed < m.seedVersion)
+            if (m.seed && (previousSeed < m.seedVersion || (m.seedFingerprint && seedFpChanged)))
                 m.seed(previousSeed);
+            const QStringList recorded{QStringLiteral("SeedVersion"), QStringLiteral("Fingerprint"),
+                                       QStringLiteral("StepVersion"), QStringLiteral("SeedFingerprint")};
+            const QVariant seedFpValue = seedFp.isEmpty() ? QVariant() : QVariant(seedFp);
             if (isNew)
-                ExecuteSQL(InsertSql(QStringLiteral("SchemaVersion"),
-                                     {QStringLiteral("Module"), QStringLiteral("SeedVersion"), QStringLiteral("Fingerprint"),
-                                      QStringLiteral("StepVersion")}),
-                           {m.name, m.seedVersion, fp, step});
-            else if (previousSeed != m.seedVersion || stored[1] != fp || step != previousStep)
-                ExecuteSQL(UpdateSql(QStringLiteral("SchemaVersion"),
-                                     {QStringLiteral("SeedVersion"), QStringLiteral("Fingerprint"), QStringLiteral("StepVersion")},
-                                     {QStringLiteral("Module")}),
-                           {std::max(previousSeed, m.seedVersion), fp, step, m.name});
+                ExecuteSQL(InsertSql(QStringLiteral("SchemaVersion"), QStringList{QStringLiteral("Module")} + recorded),
+                           {m.name, m.seedVersion, fp, step, seedFpValue});
+            else if (previousSeed != m.seedVersion || stored[1] != fp || step != previousStep || seedFpChanged)
+                ExecuteSQL(UpdateSql(QStringLiteral("SchemaVersion"), recorded, {QStringLiteral("Module")}),
+                           {std::max(previousSeed, m.seedVersion), fp, step, seedFpValue, m.name});
         }
         if (!tx.commit()) {
             if (error)
@@ -330,6 +333,49 @@ void UpdateRow(const QString& table, const QStringList& keyColumns, const QVaria
     if (values.isEmpty())
         return;
     ExecuteSQL(UpdateSql(table, values.keys(), keyColumns), values.values() + keyValues);
+}
+
+QString SeedDigest(const QStringList& parts)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const QString& p : parts) {
+        h.addData(p.toUtf8());
+        h.addData(QByteArrayView("\n", 1));
+    }
+    return QString::fromLatin1(h.result().toHex());
+}
+
+QString DeliveredRowsFingerprint(const QList<DeliveredRow>& rows)
+{
+    QStringList parts;
+    for (const DeliveredRow& r : rows)
+        parts << r.what;
+    return SeedDigest(parts);
+}
+
+void DeliverRows(const QList<DeliveredRow>& rows)
+{
+    for (const DeliveredRow& r : rows)
+        if (r.deliver)
+            r.deliver();
+}
+
+std::function<void(int)> SeedOf(std::function<QList<DeliveredRow>()> rows)
+{
+    return [rows](int) { DeliverRows(rows()); };
+}
+
+std::function<QString()> SeedFingerprintOf(std::function<QList<DeliveredRow>()> rows)
+{
+    return [rows] { return DeliveredRowsFingerprint(rows()); };
+}
+
+DeliveredRow DeliveredInsert(const QString& table, const QStringList& keyColumns, const QVariantMap& values)
+{
+    QStringList parts{table};
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        parts << it.key() + QLatin1Char('=') + it.value().toString();
+    return {parts.join(QLatin1Char(' ')), [table, keyColumns, values] { InsertIfMissing(table, keyColumns, values); }};
 }
 
 void InsertIfMissing(const QString& table, const QStringList& keyColumns, const QVariantMap& values)

@@ -91,15 +91,42 @@ struct SchemaStep {
 struct SchemaModule {
     QString name;      // e.g. "core", "masterdata"
     int order = 0;     // created in ascending order (SchemaOrder)
-    int seedVersion = 1;   // raise it when the delivered rows change
+    int seedVersion = 1;   // raise it when delivered rows change other than by being added
     std::function<QList<TableDef>()> tables;
     // Delivers the default rows; called inside the set-up transaction when the
-    // module is new or its seedVersion rose (previous version given, 0 when new).
+    // module is new, its seedVersion rose or its seedFingerprint changed
+    // (previous version given, 0 when new). It must be idempotent: it also
+    // runs on account sets that hold rows of an earlier delivery.
     std::function<void(int previousSeedVersion)> seed;
     QList<SchemaStep> steps;
+    // A digest of the rows the seed delivers (optional). When it differs from
+    // the one recorded, the seed runs again: a delivered row added to the list
+    // reaches existing account sets without a raised seedVersion, so modules
+    // of different subsystems never wait on one number.
+    std::function<QString()> seedFingerprint = {};
 
     int lastStepVersion() const;
 };
+
+// One delivery of a module's seed: what it delivers, as text that changes
+// whenever the delivery does (the fingerprint is made from it), and how to
+// deliver it without touching rows that are already there (InsertIfMissing,
+// FormStyle::Seed, DeliverFunctionNode, RegisterFunctionButton).
+struct DeliveredRow {
+    QString what;
+    std::function<void()> deliver;
+};
+
+// A digest of texts; for seedFingerprint.
+QString SeedDigest(const QStringList& parts);
+QString DeliveredRowsFingerprint(const QList<DeliveredRow>& rows);
+void DeliverRows(const QList<DeliveredRow>& rows);
+// A row inserted unless its key is there; what names the table and every value.
+DeliveredRow DeliveredInsert(const QString& table, const QStringList& keyColumns, const QVariantMap& values);
+// The seed and the seed fingerprint of a module whose delivered rows are the
+// list rows() gives.
+std::function<void(int)> SeedOf(std::function<QList<DeliveredRow>()> rows);
+std::function<QString()> SeedFingerprintOf(std::function<QList<DeliveredRow>()> rows);
 
 class SchemaRegistry {
 public:

@@ -147,6 +147,34 @@ bool Seed(const QString& frmId, const QList<QPair<QString, QString>>& fields)
     return tx.commit();
 }
 
+bool SeedFields(const QString& frmId, const QList<LayoutField>& fields)
+{
+    if (Exists(frmId))
+        return false;
+    DbTransaction tx;
+    for (int i = 0; i < fields.size(); ++i) {
+        const LayoutField& f = fields[i];
+        ExecuteSQL(QStringLiteral("INSERT INTO FormStyle (FrmID, FieldNM, FieldDes, Visible, taRight, RequereCount, ShowOrder)"
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   {frmId, f.FieldNM, f.FieldDes, int(f.Visible), int(f.taRight), int(f.RequereCount),
+                    f.ShowOrder > 0 ? f.ShowOrder : i + 1});
+    }
+    return tx.commit();
+}
+
+DeliveredRow Delivered(const QString& frmId, const QList<LayoutField>& fields)
+{
+    QStringList what{QStringLiteral("FormStyle ") + frmId};
+    for (const LayoutField& f : fields)
+        what << QStringLiteral("%1:%2:%3%4%5:%6")
+                    .arg(f.FieldNM, f.FieldDes)
+                    .arg(int(f.Visible))
+                    .arg(int(f.taRight))
+                    .arg(int(f.RequereCount))
+                    .arg(f.ShowOrder);
+    return {what.join(QLatin1Char(' ')), [frmId, fields] { SeedFields(frmId, fields); }};
+}
+
 QString GetFieldCaption(const QString& frmId, const QString& fieldNM)
 {
     return SQLFirstValue(QStringLiteral("SELECT FieldDes FROM FormStyle WHERE FrmID = ? AND FieldNM = ?"), {frmId, fieldNM})

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+struct DeliveredRow;
+
 struct LayoutField {
     QString FieldNM;
     QString FieldDes;         // "|" splits the title into levels
@@ -49,6 +51,12 @@ void Save(const QString& frmId, const QList<FormatLine>& lines);
 // Seeds a layout that has no rows from (field name, title) pairs; fields named
 // "id" are skipped but still counted in ShowOrder. False when it already exists.
 bool Seed(const QString& frmId, const QList<QPair<QString, QString>>& fields);
+// Seeds a layout that has no rows from whole fields (visibility, alignment,
+// footer total); ShowOrder is the position in the list (from 1) unless the
+// field gives one. A delivered row of a schema module: its text names every
+// field, so a changed default reaches account sets that lack the layout.
+bool SeedFields(const QString& frmId, const QList<LayoutField>& fields);
+DeliveredRow Delivered(const QString& frmId, const QList<LayoutField>& fields);
 
 QString GetFieldCaption(const QString& frmId, const QString& fieldNM);
 int CountVisibleFields(const QString& frmId);

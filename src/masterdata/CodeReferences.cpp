@@ -36,7 +36,8 @@ const CodeColumns& GoodsCodeColumns()
     static const CodeColumns columns = sameColumn(QStringLiteral("MatID"), {"POList", "SOList", "SOMeetList", "MatINList",
                                                                            "MatOutList", "MatMoveList", "SupplyList",
                                                                            "CheckbillList", "Stock", "ChkStock",
-                                                                           "MatCard", "StockMonth", "Bom"})
+                                                                           "MatCard", "StockMonth", "Bom",
+                                                                           "CheckBillListBarcode"})
                                        << CodeColumn{QStringLiteral("Bom"), QStringLiteral("Parent")};
     return columns;
 }
@@ -64,6 +65,7 @@ const CodeColumns& LocateCodeColumns()
         {"CheckBillList", "LocateID"},
         {"CheckBill", "LocateID"},
         {"ChkStock", "LocateID"},
+        {"CheckBillListBarcode", "LocateID"},
         {"Stock", "LocateID"},
         {"MatCard", "LocateID"},
         {"StockMonth", "LocateID"},

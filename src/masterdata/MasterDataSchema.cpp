@@ -2,10 +2,11 @@
 // the pickers and tree editors serve. Their windows come with the master data;
 // the tables come first because the pickers read them.
 
+#include "MasterDataSchema.h"
+
 #include "FormStyle.h"
 #include "GoodsRules.h"
 #include "Rights.h"
-#include "Schema.h"
 #include "SqlServices.h"
 
 namespace {
@@ -195,6 +196,27 @@ QList<TableDef> goodsDetailTables()
             locateMmf, alarm, sizeEx, priceAdjust, state, GoodsRules::MarksTable()};
 }
 
+// Number prefixes offered by the bill windows; bz names the kind of bill.
+TableDef billPrefixes()
+{
+    TableDef t{QStringLiteral("BillPre")};
+    t.add(Col::text(QStringLiteral("Code"), 30).required());
+    t.add(Col::text(QStringLiteral("name"), 60));
+    t.add(Col::text(QStringLiteral("bz"), 20));
+    t.key({QStringLiteral("Code")});
+    return t;
+}
+
+TableDef currencies()
+{
+    TableDef t{QStringLiteral("Coin")};
+    t.add(Col::text(QStringLiteral("CoinID"), 20).required());
+    t.add(Col::text(QStringLiteral("Name"), 40));
+    t.add(Col::money(QStringLiteral("ExchRate")));
+    t.key({QStringLiteral("CoinID")});
+    return t;
+}
+
 QList<TableDef> masterTables()
 {
     TableDef custType = codeTable("CustType", "CustTypeID", "CustType");
@@ -240,6 +262,8 @@ QList<TableDef> masterTables()
         partnerBills("MatINProd", "ProviderID"),
         partnerBills("MatOutOEM", "CustomerID"),
         partnerBills("MatOutProd", "CustomerID"),
+        billPrefixes(),
+        currencies(),
     } + goodsDetailTables();
 }
 
@@ -377,6 +401,33 @@ void seedMaster(int)
     deliverGoodsButtons();
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), SchemaOrder::MasterData, 5, masterTables, seedMaster});
+} // namespace
+
+QList<DeliveredRow> MasterDataDeliveredRows()
+{
+    const QStringList payTypeKey{QStringLiteral("PayTypeID")};
+    return {
+        // Pay types with a fixed meaning: the cashier's cash vouchers and
+        // stored-value cards.
+        DeliveredInsert(QStringLiteral("PayType"), payTypeKey,
+                        {{QStringLiteral("PayTypeID"), QStringLiteral("CASHPAPER")}, {QStringLiteral("PayType"), QStringLiteral("现金券")}}),
+        DeliveredInsert(QStringLiteral("PayType"), payTypeKey,
+                        {{QStringLiteral("PayTypeID"), QStringLiteral("MEMORYCARD")}, {QStringLiteral("PayType"), QStringLiteral("储值卡")}}),
+        DeliveredInsert(QStringLiteral("Coin"), {QStringLiteral("CoinID")},
+                        {{QStringLiteral("CoinID"), QStringLiteral("RMB")}, {QStringLiteral("Name"), QStringLiteral("人民币")},
+                         {QStringLiteral("ExchRate"), 1}}),
+    };
+}
+
+namespace {
+
+void seedMasterAndRows(int previous)
+{
+    seedMaster(previous);
+    DeliverRows(MasterDataDeliveredRows());
+}
+
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("masterdata"), SchemaOrder::MasterData, 5, masterTables,
+                                       seedMasterAndRows, {}, SeedFingerprintOf(MasterDataDeliveredRows)});
 
 } // namespace

@@ -1,16 +1,21 @@
-// The purchasing module: its tables and delivered rows.
+// Tables of purchasing that no other subsystem reads or writes; what
+// two subsystems share is described in bills or master data.
 
-#include "InBillData.h"
-#include "Schema.h"
+#include "PurchaseSchema.h"
+
+QList<DeliveredRow> PurchaseDeliveredRows()
+{
+    return {};
+}
 
 namespace {
 
-void seedPurchase(int)
+QList<TableDef> purchaseTables()
 {
-    InBillData::DeliverRows();
+    return {};
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("purchase"), SchemaOrder::Purchase, 1,
-                                       [] { return QList<TableDef>(); }, seedPurchase});
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("purchase"), SchemaOrder::Purchase, 1, purchaseTables,
+                                       SeedOf(PurchaseDeliveredRows), {}, SeedFingerprintOf(PurchaseDeliveredRows)});
 
 } // namespace

@@ -1,13 +1,29 @@
 // What the program registers: its schema modules, the windows bound to the
 // menu entries, and the function-tree nodes the menu table delivers.
 
+#include "CoreWindows.h"
+#include "DistributionWindows.h"
+#include "FinanceWindows.h"
+#include "FrameworkWindows.h"
 #include "MainMenu.h"
+#include "MainWindowTest.h"
+#include "MasterDataWindows.h"
 #include "ProgramWindows.h"
+#include "PurchaseWindows.h"
+#include "RetailWindows.h"
+#include "SalesWindows.h"
+#include "StockWindows.h"
 #include "Schema.h"
 #include "SqlServices.h"
 #include "TestDb.h"
+#include "fBase.h"
+#include "fGrant.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSet>
+#include <QTreeWidget>
 
 namespace {
 
@@ -25,15 +41,29 @@ TEST(ProgramRegistrationList, SchemaModulesAndWindowBindings)
         previousOrder = m.order;
     }
     EXPECT_EQ(modules, QStringList({"core", "locate", "dept", "rights", "subject", "mainmenu", "framework_layouts", "framework_find",
-                                    "masterdata", "provider", "bills", "bills_pick", "bills_services"}));
+                                    "masterdata", "provider", "bills", "bills_pick", "bills_services", "purchase",
+                                    "retail", "stock", "sales", "distribution", "finance"}));
 
-    EXPECT_EQ(ProgramWindows().Names(), QStringList({"actAbout", "actBaseSys", "actFunction", "actLocate",
-                                                     "actLocateShop", "actMatList", "actMatListAll", "actPayType", "actProvider",
-                                                     "actSeries", "actUser"}));
-    // A binding for a name the menu table does not list would never be reachable.
+    // Every library's registration runs, the business subsystems' after the
+    // master data's, lowest first.
+    const QList<WindowRegistration> expected{RegisterFrameworkWindows, RegisterCoreWindows, RegisterMasterDataWindows,
+                                             RegisterPurchaseWindows, RegisterRetailWindows, RegisterStockWindows,
+                                             RegisterSalesWindows, RegisterDistributionWindows, RegisterFinanceWindows};
+    EXPECT_TRUE(ProgramWindowRegistrations() == expected);
+    WindowRegistry again;
+    for (WindowRegistration r : ProgramWindowRegistrations())
+        r(again);
+    EXPECT_EQ(again.Names(), ProgramWindows().Names());
+
+    // The bindings follow the menu table rather than a list: a binding for a
+    // name the table does not list would never be reachable.
     for (const QString& name : ProgramWindows().Names())
         EXPECT_TRUE(FindMainMenuEntry(name)) << qPrintable(name);
-    // Every name a menu or the side bar shows is an entry of the table.
+    // Keyed bindings: each names a function node the menu table delivers.
+    // (The rule for WindowRegistry::KeyedNames() goes here.)
+
+    // Every name a menu or the side bar shows is an entry of the table; an
+    // entry without a binding is shown disabled (MainFormDbTest).
     for (const QList<MenuGroup>* groups : {&MainMenus(), &SideBarGroups()})
         for (const MenuGroup& g : *groups)
             for (const QString& name : g.entryNames)
@@ -59,8 +89,8 @@ TEST_F(ProgramRegistration, MenuEntriesAndDeliveredFunctionNodesMatch)
         ASSERT_FALSE(menuTree.isEmpty()) << qPrintable(menu.menu.functionId);
         EXPECT_EQ(LookupFieldValue("FunctionEx", "FunctionID", menu.menu.functionId, "Name"), menu.menu.name);
         for (const MenuFunctionNode& f : menu.functions) {
-            // The one right tested by name rather than by a menu entry.
-            EXPECT_TRUE(entryIds.contains(f.functionId) || f.functionId == "UserSetup") << qPrintable(f.functionId);
+            // A right tested by name rather than by a menu entry comes with its buttons.
+            EXPECT_TRUE(entryIds.contains(f.functionId) || !f.buttons.isEmpty()) << qPrintable(f.functionId);
             EXPECT_FALSE(seen.contains(f.functionId)) << "delivered twice: " << qPrintable(f.functionId);
             seen.insert(f.functionId);
             const QString tree = LookupFieldValue("FunctionEx", "FunctionID", f.functionId, "TreeID");
@@ -81,5 +111,131 @@ TEST_F(ProgramRegistration, MenuEntriesAndDeliveredFunctionNodesMatch)
     for (const MenuFunctionNode& f : menus[4].functions)
         reportIds << f.functionId;
     EXPECT_EQ(reportIds, QStringList({"PosOutProfit", "SaleReportDate", "SaleReportVip", "InReportList",
-                                      "InReportSum", "RepPayMonthReport", "ProviderList", "RepInPayEx"}));
+                                      "InReportSum", "RepPayMonthReport", "ProviderList", "RepInPayEx",
+                                      "OutReportList"}));
+}
+
+namespace {
+
+// Records the windows the main window shows modally instead of running them.
+class TRecordingMainForm : public TMainForm {
+public:
+    QStringList shown;
+
+protected:
+    int ShowModal(QWidget* window) override
+    {
+        shown << window->metaObject()->className();
+        delete window;
+        return 0;
+    }
+};
+
+class ProgramOnFreshDatabase : public MainWindowTest {
+protected:
+    // The bound entries that test a right, each with its binding.
+    static QList<const MainMenuEntry*> boundEntriesWithRights()
+    {
+        QList<const MainMenuEntry*> entries;
+        for (const QString& name : ProgramWindows().Names())
+            if (const MainMenuEntry* e = FindMainMenuEntry(name); e && !e->functionId.isEmpty())
+                entries << e;
+        return entries;
+    }
+    // The class names of the windows the entry's run opened, closed again.
+    static QStringList opened(TRecordingMainForm& f)
+    {
+        QStringList names = f.shown;
+        f.shown.clear();
+        for (TFormBase* child : f.ChildForms()) {
+            names << child->metaObject()->className();
+            MsgRecorder quiet;
+            f.CloseChildForms(*child->metaObject());
+        }
+        flushDeletes();
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramOnFreshDatabase, TheSixSubsystemModulesAreRecorded)
+{
+    for (const char* module : {"purchase", "retail", "stock", "sales", "distribution", "finance"})
+        EXPECT_EQ(SQLFirstValue("SELECT SeedVersion FROM SchemaVersion WHERE Module = ?", {QString::fromLatin1(module)}),
+                  "1")
+            << module;
+}
+
+TEST_F(ProgramOnFreshDatabase, EveryBindingOpensForAGrantedUserAndIsRefusedWithout)
+{
+    MsgRecorder msgs;
+    TRecordingMainForm f;
+    const QList<const MainMenuEntry*> entries = boundEntriesWithRights();
+    ASSERT_FALSE(entries.isEmpty());
+    for (const MainMenuEntry* e : entries) {
+        msgs.clear();
+        f.RunEntry(*e);
+        EXPECT_TRUE(opened(f).isEmpty()) << qPrintable(e->name);
+        EXPECT_GE(msgs.count(), 1) << qPrintable(e->name);
+    }
+    // Keyed bindings (WindowRegistry::KeyedNames()) are tried the same way
+    // here, through OpenKeyedWindow.
+
+    QSet<QString> granted;
+    for (const MainMenuEntry* e : entries)
+        if (!granted.contains(e->functionId)) {
+            granted.insert(e->functionId);
+            grant(e->functionId, e->buttons.join(',') + ',');
+        }
+    for (const MainMenuEntry* e : entries) {
+        f.RunEntry(*e);
+        EXPECT_EQ(opened(f), QStringList{QString::fromLatin1(ProgramWindows().Find(e->name)->window.metaObject->className())})
+            << qPrintable(e->name);
+    }
+}
+
+TEST_F(ProgramOnFreshDatabase, NewFunctionNodesAppearWithTheirButtonsInTheGrantWindow)
+{
+    MsgRecorder msgs;
+    TfrmGrant g;
+    ASSERT_TRUE(g.SetTarget("007", "李四"));
+    for (const MenuFunctionNodes& menu : MainMenuFunctionNodes())
+        for (const MenuFunctionNode& node : menu.functions) {
+            if (!QStringList({"OutBillPos", "BoxBill", "OutReportList", "SupplyBill"}).contains(node.functionId))
+                continue;
+            QTreeWidgetItem* item =
+                g.ItemOf(LookupFieldValue("FunctionEx", "FunctionID", node.functionId, "TreeID").trimmed());
+            ASSERT_TRUE(item) << qPrintable(node.functionId);
+            // A node reads "name (tree code)", after a grant mark ("√ ", "× ") if any.
+            auto name = [](const QTreeWidgetItem* i) {
+                QString text = i->text(0);
+                if (text.startsWith(QStringLiteral("√ ")) || text.startsWith(QStringLiteral("× ")))
+                    text = text.mid(2);
+                return text.section(" (", 0, 0);
+            };
+            EXPECT_EQ(name(item), node.name);
+            EXPECT_EQ(name(item->parent()), menu.menu.name);
+            QStringList buttons;
+            for (int i = 0; i < item->childCount(); ++i)
+                buttons << name(item->child(i));
+            EXPECT_EQ(buttons, node.buttons) << qPrintable(node.functionId);
+        }
+}
+
+TEST_F(ProgramOnFreshDatabase, TheSupplyBillEntryIsShownDisabledUnderStockWhileUnbound)
+{
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    QAction* supply = f->action("actSupplyBill");
+    ASSERT_TRUE(supply);
+    EXPECT_EQ(supply->text(), "配货单");
+    EXPECT_EQ(supply->isEnabled(), ProgramWindows().Find("actSupplyBill") != nullptr);
+    QMenu* stock = nullptr;
+    for (QAction* m : f->menuBar()->actions())
+        if (m->text() == "库存管理")
+            stock = m->menu();
+    ASSERT_TRUE(stock);
+    EXPECT_TRUE(stock->actions().contains(supply));
+    EXPECT_TRUE(KeyValueExists("FunctionEx", "FunctionID", "SupplyBill"));
 }

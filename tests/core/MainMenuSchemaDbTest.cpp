@@ -1,3 +1,4 @@
+#include "DbSession.h"
 #include "GeneralRoutines.h"
 #include "GrantEditor.h"
 #include "MainMenu.h"
@@ -109,4 +110,35 @@ TEST_F(DeliveredFunctionTree, AnOlderTreeMovesOneLevelDownWithItsGrants)
     EXPECT_EQ(childNames("1010101"), (QStringList{"新增", "修改", "删除", "打印"}));
     EXPECT_EQ(SQLFirstValue("SELECT FunctionID FROM GrantFunc WHERE UsrID = '001'"), "1010101");
     EXPECT_EQ(treeOf("System"), "1");
+}
+
+TEST_F(DeliveredFunctionTree, NodesAddedToTheMenuTableReachAnOlderAccountSetOnce)
+{
+    // An account set from before the seed digest: the menu module recorded at
+    // its version without a digest, the newer nodes missing, a grant given.
+    const QStringList added{"OutBillPos", "BoxBill", "OutReportList", "SupplyBill"};
+    for (const QString& id : added)
+        ExecuteSQL("DELETE FROM FunctionEx WHERE TreeID LIKE ?", {treeOf(id) + "%"});
+    ExecuteSQL("INSERT INTO Usr (UsrID, UsrNM, DeptID, UsrGroupIDs) VALUES ('001', '张三', '1', '')");
+    ExecuteSQL("INSERT INTO GrantFunc (UsrID, FunctionID, GrantFunc, GrantCtrl) VALUES ('001', ?, 1, '显示单价,')",
+               {treeOf("InBill")});
+    ExecuteSQL("UPDATE SchemaVersion SET SeedFingerprint = NULL WHERE Module = 'mainmenu'");
+    ExecuteSQL("ALTER TABLE SchemaVersion DROP COLUMN SeedFingerprint");
+    RequireSession().invalidateCatalog();
+
+    QString error;
+    ASSERT_TRUE(EnsureSchema(&error)) << qPrintable(error);
+    for (const MenuFunctionNodes& menu : MainMenuFunctionNodes())
+        for (const MenuFunctionNode& f : menu.functions)
+            if (added.contains(f.functionId)) {
+                EXPECT_EQ(levelOf(treeOf(f.functionId)), 3) << qPrintable(f.functionId);
+                EXPECT_EQ(childNames(treeOf(f.functionId)), f.buttons) << qPrintable(f.functionId);
+            }
+    EXPECT_EQ(SQLFirstValue("SELECT SeedVersion FROM SchemaVersion WHERE Module = 'mainmenu'").toInt(), 3);
+    EXPECT_FALSE(SQLFirstValue("SELECT SeedFingerprint FROM SchemaVersion WHERE Module = 'mainmenu'").isEmpty());
+    EXPECT_EQ(GetUserRights("001", "InBill"), "-1;显示单价,");
+
+    const QString rows = SQLFirstValue("SELECT COUNT(*) FROM FunctionEx");
+    ASSERT_TRUE(EnsureSchema(&error)) << qPrintable(error);
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM FunctionEx"), rows);
 }

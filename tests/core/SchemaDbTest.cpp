@@ -41,3 +41,38 @@ TEST_F(Schema, CutToColumnKeepsWholeCharacters)
     EXPECT_EQ(CutToColumn("TestCut", "Txt", QStringLiteral("货品资料表")), QStringLiteral("货品资料"));
     EXPECT_EQ(CutToColumn("Unknown", "Txt", QStringLiteral("long text")), QStringLiteral("long text"));
 }
+
+TEST_F(Schema, ADeliveredRowAddedToTheListReachesAnExistingAccountSetWithoutAVersion)
+{
+    // A module whose seed delivers a list of rows, at one seed version throughout.
+    static QList<DeliveredRow> rows;
+    static int seedRuns = 0;
+    rows = {DeliveredInsert("TestSeedRows", {"K"}, {{"K", "1"}, {"Name", "一"}})};
+    seedRuns = 0;
+    SchemaRegistry::instance().add(SchemaModule{
+        QStringLiteral("test_seed_rows"), 9502, 1,
+        [] { return QList<TableDef>{TableDef{"TestSeedRows"}.add(Col::text("K", 10).required()).add(Col::text("Name", 20)).key({"K"})}; },
+        [](int) {
+            ++seedRuns;
+            DeliverRows(rows);
+        },
+        {}, [] { return DeliveredRowsFingerprint(rows); }});
+    QString err;
+    ASSERT_TRUE(EnsureSchema(&err)) << err.toStdString();
+    EXPECT_EQ(seedRuns, 1);
+    // Unchanged list: the seed does not run again.
+    ASSERT_TRUE(EnsureSchema(&err)) << err.toStdString();
+    EXPECT_EQ(seedRuns, 1);
+
+    // A user renamed the delivered row; a second row joins the list.
+    ExecuteSQL("UPDATE TestSeedRows SET Name = '改' WHERE K = '1'");
+    rows << DeliveredInsert("TestSeedRows", {"K"}, {{"K", "2"}, {"Name", "二"}});
+    ASSERT_TRUE(EnsureSchema(&err)) << err.toStdString();
+    EXPECT_EQ(seedRuns, 2);
+    EXPECT_EQ(SQLFirstValue("SELECT Name FROM TestSeedRows WHERE K = '2'"), "二");
+    EXPECT_EQ(SQLFirstValue("SELECT Name FROM TestSeedRows WHERE K = '1'"), "改");
+    EXPECT_EQ(SQLFirstValue("SELECT SeedVersion FROM SchemaVersion WHERE Module = 'test_seed_rows'").toInt(), 1);
+    ASSERT_TRUE(EnsureSchema(&err)) << err.toStdString();
+    EXPECT_EQ(seedRuns, 2);
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM TestSeedRows").toInt(), 2);
+}

@@ -1,6 +1,7 @@
 #pragma once
-// The main window over a fresh database with user "007" 李四 logged in; the
-// window is closed quietly and deleted after each case.
+// The main window over a fresh database with user "007" 李四 logged in (over
+// the program's bindings or the test's own); the window is closed quietly and
+// deleted after each case.
 
 #include "MsgRecorder.h"
 #include "TestUser.h"
@@ -22,6 +23,12 @@ protected:
     TMainForm* makeForm()
     {
         form = new TMainForm;
+        return form;
+    }
+    // The frame over the test's own bindings (kept alive by the test).
+    TMainForm* makeForm(const WindowRegistry& windows)
+    {
+        form = new TMainForm(windows);
         return form;
     }
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -288,6 +288,12 @@ void ShowBillViewEx(const QString& kind, QWidget* parent)
     w.exec();
 }
 
+BillViewExOpener& BillViewExHook()
+{
+    static BillViewExOpener hook = [](QWidget* parent, const QString& kind) { ShowBillViewEx(kind, parent); };
+    return hook;
+}
+
 PartnerNamePicker& PartnerNameHook()
 {
     static PartnerNamePicker hook = [](QWidget* parent, bool provider, const QString& searchText) {

@@ -80,6 +80,11 @@ private:
 // (the numbers already on the caller's bill) in the bill-number filter.
 void ShowBillViewEx(const QString& kind, QWidget* parent = nullptr);
 
+// How other windows open the multi-line picker (ShowBillViewEx unless
+// replaced; tests answer it themselves by filling the dialog channels).
+using BillViewExOpener = std::function<void(QWidget* parent, const QString& kind)>;
+BillViewExOpener& BillViewExHook();
+
 // The partner list of the partner filter: a provider's name when provider is
 // true, else a customer's; empty when none was picked. Tests answer it.
 using PartnerNamePicker = std::function<QString(QWidget* parent, bool provider, const QString& searchText)>;

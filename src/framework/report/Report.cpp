@@ -43,22 +43,24 @@ bool RptReport::exportPdf(const QString& fileName, QString* error) const
     return RptExportPdf(prepare(), fileName, error);
 }
 
-QString TemplateSlotKey(const QString& caption, const QString& suffix)
+QString TemplateSlotKey(const QString& caption, const QString& suffix, const QString& folder)
 {
-    return gSettings.RegBasePath + QStringLiteral("\\PrintFile\\") + caption + suffix;
+    return gSettings.RegBasePath + QLatin1Char('\\') + folder + QLatin1Char('\\') + caption + suffix;
 }
 
-QString ReadTemplatePath(const QString& caption, const QString& suffix, const QString& valueName)
+QString ReadTemplatePath(const QString& caption, const QString& suffix, const QString& valueName,
+                         const QString& folder)
 {
-    return RegReadString(RegRoot::CurrentUser, TemplateSlotKey(caption, suffix),
+    return RegReadString(RegRoot::CurrentUser, TemplateSlotKey(caption, suffix, folder),
                          valueName.isEmpty() ? caption : valueName)
         .trimmed();
 }
 
-void WriteTemplatePath(const QString& caption, const QString& path, const QString& suffix, const QString& valueName)
+void WriteTemplatePath(const QString& caption, const QString& path, const QString& suffix, const QString& valueName,
+                       const QString& folder)
 {
-    RegWriteString(RegRoot::CurrentUser, TemplateSlotKey(caption, suffix), valueName.isEmpty() ? caption : valueName,
-                   path);
+    RegWriteString(RegRoot::CurrentUser, TemplateSlotKey(caption, suffix, folder),
+                   valueName.isEmpty() ? caption : valueName, path);
 }
 
 QString ResolveTemplatePath(const QString& path)
@@ -73,8 +75,9 @@ QString ResolveTemplatePath(const QString& path)
     return file;
 }
 
-bool LoadSlotTemplate(RptReport& report, const QString& caption, const QString& suffix, const QString& valueName)
+bool LoadSlotTemplate(RptReport& report, const QString& caption, const QString& suffix, const QString& valueName,
+                      const QString& folder)
 {
-    const QString path = ReadTemplatePath(caption, suffix, valueName);
+    const QString path = ReadTemplatePath(caption, suffix, valueName, folder);
     return !path.isEmpty() && report.loadFromFile(path);
 }

@@ -36,16 +36,20 @@ private:
     QList<QPair<QString, RptDatasetPtr>> m_datasets;
 };
 
-// The settings key of a window's template slot: RegBasePath\PrintFile\<caption><suffix>.
-QString TemplateSlotKey(const QString& caption, const QString& suffix = {});
+// The settings key of a window's template slot:
+// RegBasePath\<folder>\<caption><suffix>. Most windows keep their slots in
+// "PrintFile"; a few keep theirs under a folder of their own.
+QString TemplateSlotKey(const QString& caption, const QString& suffix = {},
+                        const QString& folder = QStringLiteral("PrintFile"));
 // The stored template path of a slot (value named valueName, by default the caption).
-QString ReadTemplatePath(const QString& caption, const QString& suffix = {}, const QString& valueName = {});
+QString ReadTemplatePath(const QString& caption, const QString& suffix = {}, const QString& valueName = {},
+                         const QString& folder = QStringLiteral("PrintFile"));
 void WriteTemplatePath(const QString& caption, const QString& path, const QString& suffix = {},
-                       const QString& valueName = {});
+                       const QString& valueName = {}, const QString& folder = QStringLiteral("PrintFile"));
 // A stored path as a file: names without folder are looked for in the template
 // folder; a name without extension that does not exist gets ".kvr".
 QString ResolveTemplatePath(const QString& path);
 // Loads the slot's template when one is stored and readable; else the report
 // keeps its built-in layout. True when a stored template was loaded.
 bool LoadSlotTemplate(RptReport& report, const QString& caption, const QString& suffix = {},
-                      const QString& valueName = {});
+                      const QString& valueName = {}, const QString& folder = QStringLiteral("PrintFile"));

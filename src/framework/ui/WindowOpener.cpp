@@ -17,3 +17,23 @@ WindowOpener* SetWindowOpener(WindowOpener* opener)
     g_opener = opener;
     return previous;
 }
+
+TFormBase* OpenKeyedWindow(const QString& name, const QStringList& keys)
+{
+    return g_opener ? g_opener->OpenKeyedForm(name, keys) : nullptr;
+}
+
+TFormBase* OpenKeyedWindow(const QString& name, const QString& key)
+{
+    return OpenKeyedWindow(name, QStringList{key});
+}
+
+bool ReloadKeyedWindow(const QString& name, const QStringList& keys)
+{
+    return g_opener && g_opener->ReloadKeyedForm(name, keys);
+}
+
+bool KeyedWindowRegistered(const QString& name)
+{
+    return g_opener && g_opener->HasKeyedForm(name);
+}

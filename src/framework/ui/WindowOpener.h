@@ -6,6 +6,7 @@
 #include "WindowRegistry.h"
 
 #include <QString>
+#include <QStringList>
 
 class TFormBase;
 
@@ -18,6 +19,21 @@ public:
     // when refused or when the class is not a TFormBase.
     virtual TFormBase* OpenChildForm(const ChildWindowClass& formClass, const QString& functionId,
                                      const QString& refusal = QString()) = 0;
+
+    // Opens the window bound to name (WindowRegistry::BindKeyed) with the
+    // rights of its function and shows the keys in it. Null when nothing is
+    // bound, when a window that takes keys gets an empty first key, or when
+    // refused (refusal, or the standard text when empty).
+    virtual TFormBase* OpenKeyedForm(const QString& /*name*/, const QStringList& /*keys*/,
+                                     const QString& /*refusal*/ = QString())
+    {
+        return nullptr;
+    }
+    // Shows the keys in the open window bound to name (a bill saved elsewhere);
+    // false when none is open. Opens nothing.
+    virtual bool ReloadKeyedForm(const QString& /*name*/, const QStringList& /*keys*/) { return false; }
+    // True when a window is bound to name.
+    virtual bool HasKeyedForm(const QString& /*name*/) const { return false; }
 };
 
 // The current opener; null while there is none.
@@ -33,3 +49,11 @@ T* OpenChildWindow(const QString& functionId)
     WindowOpener* opener = CurrentWindowOpener();
     return opener ? static_cast<T*>(opener->OpenChildForm(Window<T>(), functionId)) : nullptr;
 }
+
+// The keyed openings through the current opener: null and false when there is
+// no opener. The one-key form opens a bill by its number.
+TFormBase* OpenKeyedWindow(const QString& name, const QStringList& keys);
+TFormBase* OpenKeyedWindow(const QString& name, const QString& key);
+bool ReloadKeyedWindow(const QString& name, const QStringList& keys);
+// Callers offer a keyed opening (enable its button) only while this is true.
+bool KeyedWindowRegistered(const QString& name);

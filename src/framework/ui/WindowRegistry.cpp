@@ -19,3 +19,22 @@ QStringList WindowRegistry::Names() const
     std::sort(names.begin(), names.end());
     return names;
 }
+
+void WindowRegistry::BindKeyed(const QString& name, const QString& functionId, ChildWindowClass window,
+                               std::function<void(QWidget*, const QStringList& keys)> load, KeyedMode mode)
+{
+    m_keyed.insert(name, KeyedBinding{functionId, std::move(window), std::move(load), mode});
+}
+
+const KeyedBinding* WindowRegistry::FindKeyed(const QString& name) const
+{
+    auto it = m_keyed.constFind(name);
+    return it == m_keyed.constEnd() || !it->window.exists() ? nullptr : &*it;
+}
+
+QStringList WindowRegistry::KeyedNames() const
+{
+    QStringList names = m_keyed.keys();
+    std::sort(names.begin(), names.end());
+    return names;
+}

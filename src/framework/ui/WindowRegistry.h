@@ -43,6 +43,22 @@ struct WindowBinding {
     std::function<void(QWidget*)> afterOpen;
 };
 
+// How a keyed window opens: one child of its class in the main window's area,
+// loaded again by the next opening, or a further stay-on-top window owned by
+// the main window at every opening.
+enum class KeyedMode { Child, NewTopLevel };
+
+// A window other windows open by name with keys (a bill by its number, a
+// history by goods and customer). The rights are those of functionId, which
+// two windows may share.
+struct KeyedBinding {
+    QString functionId;
+    ChildWindowClass window;
+    // Shows the keys in the window; empty for a window that takes no keys.
+    std::function<void(QWidget*, const QStringList& keys)> load;
+    KeyedMode mode = KeyedMode::Child;
+};
+
 class WindowRegistry {
 public:
     // Binds the entry; a second binding of the same name replaces the first.
@@ -51,6 +67,14 @@ public:
     const WindowBinding* Find(const QString& entryName) const;
     QStringList Names() const;
 
+    // Binds a window opened by name; a second binding of the name replaces the first.
+    void BindKeyed(const QString& name, const QString& functionId, ChildWindowClass window,
+                   std::function<void(QWidget*, const QStringList& keys)> load, KeyedMode mode = KeyedMode::Child);
+    // The keyed binding of the name; null when it has no window.
+    const KeyedBinding* FindKeyed(const QString& name) const;
+    QStringList KeyedNames() const;
+
 private:
     QHash<QString, WindowBinding> m_bindings;
+    QHash<QString, KeyedBinding> m_keyed;
 };

@@ -4,5 +4,6 @@
 
 void RegisterPurchaseWindows(WindowRegistry& windows)
 {
-    Q_UNUSED(windows);
+    // One Bind or BindKeyed line per window of the subsystem.
+    (void)windows;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The windows of the purchasing subsystem.
+// The windows of purchasing that the main window opens, bound by name.
 
 class WindowRegistry;
 

@@ -362,3 +362,28 @@ TEST_F(BillViewExWindow, AFailedConfirmationKeepsTheWindowOpenWithNothingPicked)
     w.close();
     EXPECT_TRUE(gDialog.PickedValue.isEmpty());
 }
+
+TEST_F(BillViewExWindow, TheHookOpensThePickerForTheKindUnlessReplaced)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<TfrmBillViewEx*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        seen = true;
+        EXPECT_EQ(w->Kind, "OUT");
+        w->btnCancel->click();
+    });
+    BillViewExHook()(nullptr, QStringLiteral("OUT"));
+    EXPECT_TRUE(seen);
+
+    const BillViewExOpener original = BillViewExHook();
+    QStringList kinds;
+    BillViewExHook() = [&kinds](QWidget*, const QString& kind) {
+        kinds << kind;
+        gDialog.PickedBillIds = QStringLiteral("SO001;");
+    };
+    BillViewExHook()(nullptr, QStringLiteral("SORED"));
+    BillViewExHook() = original;
+    EXPECT_EQ(kinds, QStringList{"SORED"});
+    EXPECT_EQ(gDialog.PickedBillIds, "SO001;");
+}

@@ -64,6 +64,59 @@ TEST(ReportTemplate, WindowSlotsChooseTheTemplate)
     EXPECT_FALSE(LoadSlotTemplate(other, "零售收银", "2"));
 }
 
+TEST(ReportTemplate, SlotsUnderAFolderOfTheirOwn)
+{
+    const QString base = gSettings.RegBasePath;
+    struct Case { const char* caption; const char* suffix; const char* folder; QString key; };
+    const Case cases[] = {
+        {"配货单", "2", "打印模板", base + "\\打印模板\\配货单2"},
+        {"漏盘表", "", "PrintFile2", base + "\\PrintFile2\\漏盘表"},
+        {"漏盘表", "", "PrintFile", base + "\\PrintFile\\漏盘表"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TemplateSlotKey(c.caption, c.suffix, c.folder), c.key) << c.folder;
+    EXPECT_EQ(TemplateSlotKey("漏盘表"), base + "\\PrintFile\\漏盘表");
+    EXPECT_EQ(TemplateSlotKey("漏盘表", "3"), base + "\\PrintFile\\漏盘表3");
+
+    QTemporaryDir dir;
+    RptTemplate chosen = SampleReportTemplate();
+    chosen.title = "配货";
+    ASSERT_TRUE(SaveRptTemplate(chosen, dir.filePath("supply.kvr")));
+    RptTemplate plain = SampleReportTemplate();
+    plain.title = "默认";
+    ASSERT_TRUE(SaveRptTemplate(plain, dir.filePath("plain.kvr")));
+
+    // A folder slot is read and loaded only through its folder.
+    WriteTemplatePath("配货单", dir.filePath("supply"), "2", {}, "打印模板");
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, base + "\\打印模板\\配货单2", "配货单"), dir.filePath("supply"));
+    EXPECT_EQ(ReadTemplatePath("配货单", "2", {}, "打印模板"), dir.filePath("supply"));
+    EXPECT_EQ(ReadTemplatePath("配货单", "2"), "");
+    RptReport byDefault(SampleReportTemplate());
+    EXPECT_FALSE(LoadSlotTemplate(byDefault, "配货单", "2"));
+    EXPECT_EQ(byDefault.templ().title, "小票");
+    RptReport byFolder(SampleReportTemplate());
+    ASSERT_TRUE(LoadSlotTemplate(byFolder, "配货单", "2", {}, "打印模板"));
+    EXPECT_EQ(byFolder.templ().title, "配货");
+
+    // The default slot of the same caption is a slot of its own, read as before.
+    WriteTemplatePath("配货单", dir.filePath("plain"), "2");
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, base + "\\PrintFile\\配货单2", "配货单"), dir.filePath("plain"));
+    RptReport again(SampleReportTemplate());
+    ASSERT_TRUE(LoadSlotTemplate(again, "配货单", "2"));
+    EXPECT_EQ(again.templ().title, "默认");
+    ASSERT_TRUE(LoadSlotTemplate(again, "配货单", "2", {}, "打印模板"));
+    EXPECT_EQ(again.templ().title, "配货");
+
+    // A value name of its own works under a folder as well.
+    WriteTemplatePath("漏盘表", dir.filePath("plain"), {}, "盘点", "PrintFile2");
+    EXPECT_EQ(ReadTemplatePath("漏盘表", {}, "盘点", "PrintFile2"), dir.filePath("plain"));
+    EXPECT_EQ(ReadTemplatePath("漏盘表", {}, {}, "PrintFile2"), "");
+
+    RegDeleteValue(RegRoot::CurrentUser, base + "\\打印模板\\配货单2", "配货单");
+    RegDeleteValue(RegRoot::CurrentUser, base + "\\PrintFile\\配货单2", "配货单");
+    RegDeleteValue(RegRoot::CurrentUser, base + "\\PrintFile2\\漏盘表", "盘点");
+}
+
 TEST(ReportTemplate, DesignerRulesKeepNamesUniqueAndObjectsInside)
 {
     RptDesignDoc doc(SampleReportTemplate());

@@ -1,0 +1,114 @@
+// Tables of retail: the cash vouchers, the stored-value card ledger and the
+// points gifts, read and written by the office POS and member windows and by
+// the cashier; and the layout of the POS bill lists.
+
+#include "RetailSchema.h"
+
+#include "FormStyle.h"
+
+namespace {
+
+LayoutField column(const char* name, const char* title, bool visible, bool right = false, bool total = false)
+{
+    LayoutField f;
+    f.FieldNM = QString::fromLatin1(name);
+    f.FieldDes = QString::fromUtf8(title);
+    f.Visible = visible;
+    f.taRight = right;
+    f.RequereCount = total;
+    return f;
+}
+
+// The result columns of the POS bill list (one row per bill), shared by the
+// office list and the cashier's counter list. The cash-voucher column sits
+// 12th, hidden, as the list's format command adds it when missing.
+QList<LayoutField> posBillListColumns()
+{
+    return {
+        column("MatIOID", "单据编号", true),
+        column("FillDate", "开单日期", true),
+        column("CustomerID", "客户编号", false),
+        column("CustomerNM", "客户", true),
+        column("VipNumber", "会员卡号", true),
+        column("LocateID", "仓库编号", false),
+        column("LocateNM", "门店/仓库", true),
+        column("Qty", "数量", true, true, true),
+        column("Total", "金额", true, true, true),
+        column("State", "状态", true),
+        column("VoucherState", "凭证", true),
+        column("CashPaperTotal", "现金券", false),
+        column("ReceiveTotal", "收款金额", false, true, true),
+        column("PackQty", "包数", false, true, true),
+        column("QuoteTotal", "吊牌金额", false, true, true),
+        column("RetailPrice", "现价", false, true),
+        column("DiscountTotal", "折让金额", false, true, true),
+        column("DPrice", "现价差额", false, true, true),
+        column("PayType", "付款方式", false),
+        column("PayDate", "付款日期", false),
+        column("OutTypeNM", "出货类型", false),
+        column("RedBill", "红单", false),
+        column("ShipAddress", "送货地址", false),
+        column("TabNM", "制单人", false),
+        column("Saler", "营业员", false),
+        column("Manager", "审核人", false),
+        column("AcceptNM", "收货人", false),
+        column("ConfirmNM", "入帐人", false),
+        column("ConfirmDate", "入帐时间", false),
+        column("SignNM", "回单人", false),
+        column("SignDate", "回单时间", false),
+        column("SignDes", "回单备注", false),
+        column("Operator", "操作员", false),
+        column("Des", "备注", false),
+    };
+}
+
+QList<TableDef> retailTables()
+{
+    TableDef cashPaper{QStringLiteral("CashPaper")};
+    cashPaper.add(Col::text(QStringLiteral("CashPaperID"), 30).required());
+    cashPaper.add(Col::money(QStringLiteral("TOtal")));
+    cashPaper.add(Col::text(QStringLiteral("begindate"), 10)).add(Col::text(QStringLiteral("enddate"), 10));
+    cashPaper.add(Col::integer(QStringLiteral("IsUsed")).withDefault(QStringLiteral("0")));
+    cashPaper.add(Col::text(QStringLiteral("UsedDate"), 10));
+    cashPaper.add(Col::text(QStringLiteral("MatIoID"), 30));
+    cashPaper.key({QStringLiteral("CashPaperID")});
+
+    // The stored-value card ledger: one row per top-up, payment or reversal.
+    TableDef vipFull{QStringLiteral("VipFull")};
+    vipFull.add(Col::identity(QStringLiteral("ID")));
+    for (const char* c : {"CustomerID", "VipNumber"})
+        vipFull.add(Col::text(QString::fromLatin1(c), 30));
+    vipFull.add(Col::money(QStringLiteral("Total")));
+    vipFull.add(Col::text(QStringLiteral("TabNM"), 30));
+    for (const char* c : {"FillDate", "EndDate"})
+        vipFull.add(Col::text(QString::fromLatin1(c), 10));
+    vipFull.add(Col::text(QStringLiteral("Des"), 60));
+    vipFull.add(Col::text(QStringLiteral("IDCardNumber"), 30));
+    vipFull.add(Col::money(QStringLiteral("TotalOld"))).add(Col::money(QStringLiteral("TotalNow")));
+    vipFull.index(QStringLiteral("IX_VipFull_CustomerID"), {QStringLiteral("CustomerID")});
+
+    // Points gifts; the cashier looks a gift up by the points it costs.
+    TableDef gift{QStringLiteral("POS_Gift")};
+    gift.add(Col::text(QStringLiteral("GiftID"), 30).required());
+    gift.add(Col::text(QStringLiteral("Name"), 60));
+    gift.add(Col::money(QStringLiteral("ValueTotal"))).add(Col::money(QStringLiteral("ConsumeTotal")));
+    for (const char* c : {"EndDate", "ValidDate"})
+        gift.add(Col::text(QString::fromLatin1(c), 10));
+    gift.add(Col::text(QStringLiteral("Des"), 100));
+    gift.key({QStringLiteral("GiftID")}).index(QStringLiteral("IX_POS_Gift_ConsumeTotal"), {QStringLiteral("ConsumeTotal")});
+    return {cashPaper, vipFull, gift};
+}
+
+} // namespace
+
+QList<DeliveredRow> RetailDeliveredRows()
+{
+    return {FormStyle::Delivered(QStringLiteral("frmOutPos"), posBillListColumns())};
+}
+
+namespace {
+
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("retail"), SchemaOrder::Retail, 1, retailTables,
+                                       SeedOf(RetailDeliveredRows), {}, SeedFingerprintOf(RetailDeliveredRows)});
+
+} // namespace

@@ -1,0 +1,14 @@
+#include "DistributionWindows.h"
+#include "MainMenu.h"
+#include "WindowRegistry.h"
+
+#include <gtest/gtest.h>
+
+TEST(DistributionWindows, RegistrationRunsAndBindsOnlyMenuEntries)
+{
+    WindowRegistry windows;
+    RegisterDistributionWindows(windows);
+    // A name the menu table does not list would never be reachable.
+    for (const QString& name : windows.Names())
+        EXPECT_TRUE(FindMainMenuEntry(name)) << qPrintable(name);
+}

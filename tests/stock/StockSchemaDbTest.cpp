@@ -1,0 +1,10 @@
+#include "StockSchema.h"
+#include "SubsystemChecks.h"
+#include "TestDb.h"
+
+class StockSchema : public DbTest {};
+
+TEST_F(StockSchema, ModuleIsRegisteredAtItsOrderAndRecorded)
+{
+    ExpectSubsystemModule(QStringLiteral("stock"), SchemaOrder::Stock, StockDeliveredRows());
+}
