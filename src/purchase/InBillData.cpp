@@ -439,31 +439,35 @@ QString Neighbour(Step step, const QString& current, bool skipFeeBills)
         .trimmed();
 }
 
-void DeliverRows()
+QList<DeliveredRow> DeliveredRows()
 {
-    QList<QPair<QString, QString>> fields{{QStringLiteral("Code"), QStringLiteral("货号")},
-                                          {QStringLiteral("Name"), QStringLiteral("品名")},
-                                          {QStringLiteral("Model"), QStringLiteral("颜色")}};
-    for (int i = 1; i <= 20; ++i) {
-        const QString size = QStringLiteral("Size%1").arg(i);
-        QString title = FormStyle::GetFieldCaption(QStringLiteral("frmMatSize"), size).trimmed();
-        fields.append({size, title.isEmpty() ? size : title});
-    }
-    fields << qMakePair(QStringLiteral("Qty"), QStringLiteral("数量"))
-           << qMakePair(QStringLiteral("Price"), QStringLiteral("单价"))
-           << qMakePair(QStringLiteral("Total"), QStringLiteral("金额"))
-           << qMakePair(QStringLiteral("LocateID"), QStringLiteral("仓库"));
-    if (FormStyle::Seed(LineLayout, fields)) {
-        // Quantities and the amount are totalled in the footer.
-        QStringList totalled{QStringLiteral("Qty"), QStringLiteral("Total")};
-        for (int i = 1; i <= 20; ++i)
-            totalled << QStringLiteral("Size%1").arg(i);
-        for (const QString& f : totalled)
-            ExecuteSQL(QStringLiteral("UPDATE FormStyle SET RequereCount = 1 WHERE FrmID = ? AND FieldNM = ?"),
-                       {LineLayout, f});
-    }
-    for (const char* button : {"保存", "新单", "格式", "确认入帐"})
-        RegisterFunctionButton(QStringLiteral("InBill"), QString::fromUtf8(button));
+    auto column = [](const QString& name, const QString& title, bool right, bool total) {
+        LayoutField f;
+        f.FieldNM = name;
+        f.FieldDes = title;
+        f.taRight = right;
+        f.RequereCount = total;
+        return f;
+    };
+    QList<LayoutField> fields{column(QStringLiteral("Code"), QStringLiteral("货号"), false, false),
+                              column(QStringLiteral("Name"), QStringLiteral("品名"), false, false),
+                              column(QStringLiteral("Model"), QStringLiteral("颜色"), false, false)};
+    for (int i = 1; i <= 20; ++i)
+        fields << column(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), true, true);
+    fields << column(QStringLiteral("Qty"), QStringLiteral("数量"), true, true)
+           << column(QStringLiteral("Price"), QStringLiteral("单价"), true, false)
+           << column(QStringLiteral("Total"), QStringLiteral("金额"), true, true)
+           << column(QStringLiteral("LocateID"), QStringLiteral("仓库"), false, false);
+    for (int i = 0; i < fields.size(); ++i)
+        fields[i].ShowOrder = i + 1;
+
+    const QStringList buttons{QStringLiteral("保存"), QStringLiteral("新单"), QStringLiteral("格式"),
+                              QStringLiteral("确认入帐")};
+    return {FormStyle::Delivered(LineLayout, fields),
+            {QStringLiteral("FunctionButtons InBill ") + buttons.join(QLatin1Char(' ')), [buttons] {
+                 for (const QString& b : buttons)
+                     RegisterFunctionButton(QStringLiteral("InBill"), b);
+             }}};
 }
 
 } // namespace InBillData

@@ -7,6 +7,7 @@
 
 #include "Money.h"
 #include "RowStatement.h"
+#include "Schema.h"
 #include "SqlCondition.h"
 
 #include <QList>
@@ -109,7 +110,8 @@ enum class Step { First, Prior, Next, Last };
 // when there is none.
 QString Neighbour(Step step, const QString& current, bool skipFeeBills = true);
 
-// The layout "INList" and the window's rights under "InBill"; idempotent.
-void DeliverRows();
+// The layout "INList" and the window's rights under "InBill", delivered by
+// the purchasing module.
+QList<DeliveredRow> DeliveredRows();
 
 } // namespace InBillData

@@ -284,7 +284,7 @@ TEST_F(InBillDataTest, DeliveredLayoutAndRights)
         EXPECT_TRUE(shown.contains(QString::fromLatin1(f), Qt::CaseInsensitive)) << f;
     const int rows = count("SELECT COUNT(*) FROM FormStyle WHERE FrmID = 'INList'");
     const int nodes = count("SELECT COUNT(*) FROM FunctionEx");
-    InBillData::DeliverRows();
+    DeliverRows(InBillData::DeliveredRows());
     EXPECT_EQ(count("SELECT COUNT(*) FROM FormStyle WHERE FrmID = 'INList'"), rows);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FunctionEx"), nodes);
     const QString inBill = value("SELECT TreeID FROM FunctionEx WHERE FunctionID = 'InBill'");

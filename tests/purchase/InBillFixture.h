@@ -6,7 +6,6 @@
 #include "../bills/BillLineFixture.h"
 #include "../bills/StockBookFixture.h"
 #include "BillNumbering.h"
-#include "FixtureTables.h"
 #include "InBillData.h"
 #include "MsgRecorder.h"
 
@@ -35,8 +34,6 @@ protected:
         BillLineFixture::Goods(QStringLiteral("M2"), QStringLiteral("B2"), {{"CostPrice", 5}, {"Model", "蓝"}});
         BillLineFixture::Sizes(QStringLiteral("M1"), {1, 2, 3});
         BillLineFixture::Sizes(QStringLiteral("M2"), {1, 2});
-        // The prefix boxes' table arrives with the master data later.
-        EnsureFixtureTables({FixtureTable(QStringLiteral("BillPre"), {"Code", "name", "bz"})});
     }
     void TearDown() override
     {

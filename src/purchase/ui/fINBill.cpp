@@ -47,19 +47,6 @@ void info(const QString& text)
 // as the window's own.
 class WindowPrompt : public PostingPrompt {};
 
-// Switches the workstation's warehouse for the number's warehouse code and back.
-class LocateForNumber {
-public:
-    explicit LocateForNumber(const QString& locateId) : m_saved(gLogin.CurrentLocateId)
-    {
-        gLogin.CurrentLocateId = locateId;
-    }
-    ~LocateForNumber() { gLogin.CurrentLocateId = m_saved; }
-
-private:
-    QString m_saved;
-};
-
 } // namespace
 
 TfrmInBill::TfrmInBill(QWidget* parent) : TfrmNewBaseBill(parent), m_prompt(std::make_unique<WindowPrompt>())
@@ -812,16 +799,16 @@ void TfrmInBill::PrepareHeaderForSave(DataRow& header) const
 QString TfrmInBill::DrawBillNo()
 {
     // The bill's warehouse code goes into the number.
-    LocateForNumber locate(edtLocateID->text().trimmed());
+    const QString locate = edtLocateID->text().trimmed();
     if (gSettings.OptUseAutoPre) {
         const QString prefix = BillPrefix();
         if (prefix.isEmpty()) {
             info(QStringLiteral("请输入单据前缀！"));
             return QString();
         }
-        return GetNewBillNo(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), prefix);
+        return GetNewBillNo(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), prefix, QDate(), locate);
     }
-    return InBillPoster->NextBillNo();
+    return InBillPoster->NextBillNo(locate);
 }
 
 void TfrmInBill::btnSaveClick()

@@ -408,7 +408,8 @@ TEST_F(InBillWindow, RemembersBarcodeBoxSubjectAndPrefix)
 {
     gSettings.OptUseAutoPre = true;
     ExecuteSQL("INSERT INTO BillPre (Code, name, bz) VALUES ('JH', '进货', 'IN'), ('TH', '退货', 'IN')");
-    ExecuteSQL("INSERT INTO Subject (SubjectID, TreeID, Name) VALUES ('1243', '0001', '库存商品')");
+    // The delivered subject of the stock of goods.
+    ASSERT_EQ(InBillData::SubjectName("1243"), "库存商品");
     {
         auto first = open();
         ASSERT_EQ(first->edtBillPre->count(), 2);
@@ -416,6 +417,7 @@ TEST_F(InBillWindow, RemembersBarcodeBoxSubjectAndPrefix)
         first->edtBillPre->setCurrentIndex(first->edtBillPre->findText("退货"));
         first->chkBarCode->setChecked(true);
         first->edtSubjectID->setText("1243");
+        EXPECT_EQ(first->edtSubject->text(), "库存商品");
         first->close();
     }
     const QString subjectKey = gSettings.RegBasePath + "\\对应科目\\入库单";
