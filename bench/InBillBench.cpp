@@ -76,8 +76,13 @@ void enterSaveAndPage(benchmark::State& state, DbSession* s)
     gLogin.CurrentUserId = QStringLiteral("007");
     gLogin.CurrentUserName = QStringLiteral("李四");
     gLogin.HomeLocateId = gLogin.CurrentLocateId = QStringLiteral("101");
-    SetMsgBoxPresenter([](const MsgBoxRequest&) { return int(IDOK); });
+    QString told;
+    SetMsgBoxPresenter([&told](const MsgBoxRequest& r) {
+        told = r.text;
+        return int(IDOK);
+    });
     TfrmInBill w;
+    w.RightsText = QStringLiteral("保存,新单,确认入帐");
     w.show();
     QApplication::processEvents();
     double sumCase = 0, sumFloor = 0;
@@ -94,8 +99,11 @@ void enterSaveAndPage(benchmark::State& state, DbSession* s)
             saved = w.edtMatIoID->text();
             w.btnPreviewClick();
         });
-        if (saved.isEmpty() || w.qryList->rowCount() != kLinesPerBill)
-            state.SkipWithError("the bill was not saved or its neighbour not shown");
+        if (saved.isEmpty() || w.qryList->rowCount() != kLinesPerBill) {
+            const std::string why = "the bill was not saved or its neighbour not shown: " + told.toStdString();
+            state.SkipWithError(why.c_str());
+            break;
+        }
         const double floor = timed([&] {
             QList<DataRow> rows;
             for (int i = 0; i < kEntered; ++i) {
