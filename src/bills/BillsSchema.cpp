@@ -153,6 +153,8 @@ QList<TableDef> stockIn()
     texts(l, {"SOID", "POID", "ListID"}, 30);
     texts(l, {"Des", "EditDate"}, 0);
     l.add(Col::sizes());
+    // A new line's last posted price from its provider is looked up by goods.
+    l.index(QStringLiteral("IX_MatINList_MatID"), {QStringLiteral("MatID")});
     return {h, l};
 }
 

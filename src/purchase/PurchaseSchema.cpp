@@ -3,9 +3,11 @@
 
 #include "PurchaseSchema.h"
 
+#include "InBillData.h"
+
 QList<DeliveredRow> PurchaseDeliveredRows()
 {
-    return {};
+    return InBillData::DeliveredRows();
 }
 
 namespace {

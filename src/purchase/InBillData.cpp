@@ -1,0 +1,473 @@
+#include "InBillData.h"
+
+#include "BillLineModel.h"
+#include "CachedTableModel.h"
+#include "DbSession.h"
+#include "DbTrans.h"
+#include "EventLog.h"
+#include "FormStyle.h"
+#include "Globals.h"
+#include "MsgBox.h"
+#include "PostingBill.h"
+#include "Rights.h"
+#include "Schema.h"
+#include "SizeRows.h"
+#include "SqlServices.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kRedMark = QStringLiteral("√");
+
+const TableDef& described(const QString& name)
+{
+    const TableDef* t = SchemaRegistry::instance().table(name);
+    if (!t)
+        throw SqlError(QStringLiteral("未知的表: %1").arg(name), QString());
+    return *t;
+}
+
+void tell(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+Money moneyAt(const DataRow& row, const QString& column)
+{
+    const QVariant v = RowValue(row, column);
+    if (v.canConvert<Money>() && v.userType() == qMetaTypeId<Money>())
+        return v.value<Money>();
+    return Money::fromString(VariantText(v));
+}
+
+QVariant moneyValue(const Money& m)
+{
+    return QVariant::fromValue(m);
+}
+
+// Quantity and amount columns a red line stores negative.
+const QStringList& negatedColumns()
+{
+    static const QStringList c{QStringLiteral("Qty"),       QStringLiteral("PackQty"),  QStringLiteral("Total"),
+                               QStringLiteral("CostTotal"), QStringLiteral("InTotal"), QStringLiteral("QuoteTotal")};
+    return c;
+}
+
+// Values as the columns take them: texts of numbers as Money, an empty
+// number or date as NULL (an empty text is no number on either engine).
+void typeValues(DataRow& row, const TableDef& table)
+{
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const ColumnDef* c = table.column(it.key());
+        if (!c || it.value().isNull() || it.value().userType() == qMetaTypeId<Money>())
+            continue;
+        const QString text = VariantText(it.value()).trimmed();
+        switch (c->type) {
+        case ColType::Money:
+            it.value() = text.isEmpty() ? QVariant() : moneyValue(Money::fromString(text));
+            break;
+        case ColType::Int:
+        case ColType::BigInt:
+            it.value() = text.isEmpty() ? QVariant() : QVariant(text.toLongLong());
+            break;
+        case ColType::DateTime:
+            if (text.isEmpty())
+                it.value() = QVariant();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+namespace InBillData {
+
+SqlCondition HeaderStatement(const QString& matIoId)
+{
+    return SqlCondition(QStringLiteral("SELECT h.*, loc.Name AS LocateNM, t.Name AS InTypeNM, p.Name AS ProviderNM, "
+                                       "sj.Name AS SubjectNM FROM MatIN h "
+                                       "LEFT JOIN Locate loc ON loc.LocateID = h.LocateID "
+                                       "LEFT JOIN InType t ON t.InTypeID = h.InTypeID "
+                                       "LEFT JOIN Provider p ON p.ProviderID = h.ProviderID "
+                                       "LEFT JOIN Subject sj ON sj.SubjectID = h.SubjectIDOther WHERE h.MatIOID = ?"),
+                        {matIoId});
+}
+
+SqlCondition LineStatement(const QString& matIoId)
+{
+    QString sizes;
+    for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
+        sizes += QStringLiteral(", ABS(l.Size%1) AS Size%1").arg(i);
+    // The stock of the line's warehouse and every warehouse below it, by tree code.
+    QString stock = QStringLiteral("(SELECT SUM(s.Qty) FROM Stock s JOIN Locate sl ON sl.LocateID = s.LocateID "
+                                   "WHERE s.MatID = l.MatID AND sl.TreeID LIKE "
+                                   "((SELECT ll.TreeID FROM Locate ll WHERE ll.LocateID = l.LocateID) || '%')");
+    if (gSettings.OptUsedModel)
+        stock += QStringLiteral(" AND COALESCE(s.Model, '') = COALESCE(l.Model, '')");
+    if (gSettings.OptUseModel3)
+        stock += QStringLiteral(" AND COALESCE(s.Model3, '') = COALESCE(l.Model3, '')");
+    if (gSettings.OptStockSOID)
+        stock += QStringLiteral(" AND COALESCE(s.SOID, '') = COALESCE(l.SOID, '')");
+    stock += QStringLiteral(")");
+    const QString sql =
+        QStringLiteral(
+            "SELECT l.ID, l.MatIOID, m.MatID, m.Code, m.KCode, m.ProvCode, l.ProvColor, m.Name, m.PYDM AS PyDM, "
+            "l.Model, m.BatchPrice, m.Provider, l.Model1, l.Model2, l.Model3, l.Brand, m.Unit, ABS(l.Qty) AS Qty, "
+            "l.Price, l.Discount AS DisCount, ABS(l.Total) AS Total, l.LocateID, l.SOID, l.POID, loc.Name AS LocateNM, "
+            "l.Des, l.Operator, l.EditDate, m.BarCode, l.CustomerID%1, l.CostPrice, ABS(l.CostTotal) AS CostTotal, "
+            "l.TransFee, l.Locate1, %2 AS LocateQty, l.InPrice, ABS(l.InTotal) AS InTotal, l.PackModel, "
+            "ABS(l.PackQty) AS PackQty, l.QuotePrice, ABS(l.QuoteTotal) AS QuoteTotal, m.EnglishName, m.Property1, "
+            "m.Property2, m.Property3, m.ProductArea, m.ProductLevel, m.Designer, m.SeriesID, ser.Name AS SeriesNM, "
+            "l.FaceMat, l.InsideMat, l.FooterMat, m.ExecStandard, "
+            "(SELECT z.SizeIndex FROM mmfsize z WHERE z.MatID = m.KeyMatID) AS SizeIndex "
+            "FROM MatINList l JOIN MMF m ON m.MatID = l.MatID LEFT JOIN Locate loc ON loc.LocateID = l.LocateID "
+            "LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID WHERE l.MatIOID = ? ORDER BY %3")
+            .arg(sizes, stock, gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID"));
+    return SqlCondition(sql, {matIoId});
+}
+
+const QStringList& HeaderColumns()
+{
+    static const QStringList c{
+        "MatIOID",  "RedBill", "BillID",     "SourID",  "InTypeID", "TaxRate",  "ProviderID",     "ShipAddress",
+        "LocateID", "FillDate", "TabNM",     "Purchaser", "Manager", "AcceptNM", "SignNM",         "Operator",
+        "EditDate", "State",   "Des",        "InputTax", "ValueAdd", "PayTotal", "PayTypeID",      "SubjectIDOther",
+        "Coin",     "ExchRate", "TranFee",   "PayDate", "INKind",   "GMCheck"};
+    return c;
+}
+
+QStringList LineColumns()
+{
+    QStringList c{"MatIOID",  "MatID",   "Model",     "Model1",    "Model2",  "Model3",   "Qty",
+                  "Price",    "Discount", "Total",    "LocateID",  "Des",     "Operator", "EditDate",
+                  "CostPrice", "CostTotal", "InPrice", "InTotal",  "PackModel", "PackQty"};
+    for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
+        c << QStringLiteral("Size%1").arg(i);
+    c << QStringList{"Brand",     "TransFee", "QuotePrice", "QuoteTotal", "FaceMat", "InsideMat", "FooterMat",
+                     "SOID",      "CustomerID", "POID",     "Locate1",    "ProvColor"};
+    return c;
+}
+
+QString LocateName(const QString& locateId)
+{
+    return LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), locateId.trimmed(),
+                            QStringLiteral("Name"));
+}
+
+QString InTypeName(const QString& inTypeId)
+{
+    return LookupFieldValue(QStringLiteral("InType"), QStringLiteral("InTypeID"), inTypeId.trimmed(),
+                            QStringLiteral("Name"));
+}
+
+QString SubjectName(const QString& subjectId)
+{
+    return LookupFieldValue(QStringLiteral("Subject"), QStringLiteral("SubjectID"), subjectId.trimmed(),
+                            QStringLiteral("Name"));
+}
+
+ProviderContact ProviderContactOf(const QString& providerId)
+{
+    ProviderContact c;
+    QStringList v{QString(), QString(), QString()};
+    ReadPrepared(QStringLiteral("SELECT Name, LinkNM, Tel FROM Provider WHERE ProviderID = ?"), {providerId},
+                 [&](QSqlQuery& q) {
+                     if (q.next()) {
+                         c.found = true;
+                         c.name = FieldText(q, 0);
+                         c.linkNm = FieldText(q, 1);
+                         c.tel = FieldText(q, 2);
+                     }
+                 });
+    return c;
+}
+
+QString BarcodeAlias(const QString& code)
+{
+    return LookupFieldValue(QStringLiteral("mmfbarcode"), QStringLiteral("BarCode"), code, QStringLiteral("NewBarCode"))
+        .trimmed();
+}
+
+bool UserMayUseLocate(const QString& userId, const QString& locateId)
+{
+    bool found = false;
+    ReadPrepared(QStringLiteral("SELECT LocateID FROM LocateSet WHERE UserID = ? AND LocateID = ?"),
+                 {userId, locateId.trimmed()}, [&](QSqlQuery& q) { found = q.next(); });
+    return found;
+}
+
+QString StoredState(const QString& matIoId)
+{
+    return LookupFieldValue(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), matIoId, QStringLiteral("State"))
+        .trimmed();
+}
+
+bool BillExists(const QString& matIoId)
+{
+    return KeyValueExists(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), matIoId);
+}
+
+QString PurchaseOrderPrefix()
+{
+    return SQLFirstValue(QStringLiteral("SELECT Property1Name FROM MatIOSysOption WHERE ID = ?"), {QStringLiteral("001")})
+        .trimmed();
+}
+
+QString StockInPrefix()
+{
+    return SQLFirstValue(QStringLiteral("SELECT Model1Name FROM MatIOSysOption WHERE ID = ?"), {QStringLiteral("001")})
+        .trimmed();
+}
+
+QList<QPair<QString, QString>> BillPrefixes()
+{
+    QList<QPair<QString, QString>> out;
+    ReadPrepared(QStringLiteral("SELECT Code, name FROM BillPre WHERE bz = ? ORDER BY Code"), {QStringLiteral("IN")},
+                 [&](QSqlQuery& q) {
+                     while (q.next())
+                         out.append({FieldText(q, 0).trimmed(), FieldText(q, 1).trimmed()});
+                 });
+    return out;
+}
+
+GoodsExtras GoodsExtrasOf(const QString& code)
+{
+    GoodsExtras e;
+    const QString limit = RequireSession().dialect().limit(1);
+    ReadPrepared(QStringLiteral("SELECT m.ProvCode, (SELECT c.Operator FROM Model1 c WHERE c.Name = m.Model "
+                                "ORDER BY c.ModelID%1), (SELECT z.SizeIndex FROM mmfsize z WHERE z.MatID = m.KeyMatID), "
+                                "m.BatchPrice, m.Provider, m.Locate1 FROM MMF m WHERE m.Code = ?%1")
+                     .arg(limit),
+                 {code}, [&](QSqlQuery& q) {
+                     if (!q.next())
+                         return;
+                     e.provCode = FieldText(q, 0);
+                     e.provColor = FieldText(q, 1);
+                     e.sizeIndex = FieldText(q, 2);
+                     e.batchPrice = FieldText(q, 3);
+                     e.provider = FieldText(q, 4);
+                     e.locate1 = FieldText(q, 5);
+                 });
+    return e;
+}
+
+Money PriceWithTax(const Money& price, const Money& rate)
+{
+    return price * (Money::fromInt(100) + rate) / Money::fromInt(100);
+}
+
+Money PriceWithoutTax(const Money& price, const Money& rate)
+{
+    const Money r = Money::fromInt(100) + rate;
+    return r.isZero() ? price : price * Money::fromInt(100) / r;
+}
+
+std::optional<Money> PriceOfTotal(const Money& total, const Money& qty)
+{
+    if (qty.isZero())
+        return std::nullopt;
+    return (total / qty).rounded(2);
+}
+
+void SignLine(DataRow& line, bool red, bool valueAdd, bool inputTax, const Money& rate)
+{
+    if (red) {
+        for (const QString& c : negatedColumns())
+            if (RowHas(line, c) && !RowValue(line, c).isNull())
+                line.insert(c, moneyValue(-moneyAt(line, c)));
+        for (auto it = line.begin(); it != line.end(); ++it)
+            if (SizeColumnNumber(it.key()) > 0 && it.key().startsWith(QLatin1String("Size"), Qt::CaseInsensitive) &&
+                !it.value().isNull()) {
+                const Money m = moneyAt(line, it.key());
+                it.value() = moneyValue(m < Money() ? m : -m);
+            }
+    }
+    const Money price = moneyAt(line, QStringLiteral("Price"));
+    const Money qty = moneyAt(line, QStringLiteral("Qty"));
+    const QVariant total = RowValue(line, QStringLiteral("Total"));
+    const QVariant priceValue = RowValue(line, QStringLiteral("Price"));
+    line.insert(QStringLiteral("CostPrice"), priceValue);
+    line.insert(QStringLiteral("CostTotal"), total);
+    line.insert(QStringLiteral("InPrice"), priceValue);
+    line.insert(QStringLiteral("InTotal"), total);
+    if (valueAdd && inputTax) {
+        // Prices include the tax: the cost is without it.
+        line.insert(QStringLiteral("CostPrice"), moneyValue(PriceWithoutTax(price, rate)));
+        line.insert(QStringLiteral("CostTotal"), moneyValue(PriceWithoutTax(price * qty, rate)));
+    } else if (valueAdd) {
+        // Prices without tax: the in-price adds it.
+        line.insert(QStringLiteral("InPrice"), moneyValue(PriceWithTax(price, rate)));
+        line.insert(QStringLiteral("InTotal"), moneyValue(PriceWithTax(price * qty, rate)));
+    }
+}
+
+QList<DataRow> LinesForSave(const CachedTableModel& lines, bool red, bool valueAdd, bool inputTax, bool skipEmptyCode)
+{
+    const TableDef& table = described(QStringLiteral("MatINList"));
+    const QStringList columns = LineColumns();
+    QList<DataRow> out;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (skipEmptyCode && lines.value(row, QStringLiteral("Code")).toString().trimmed().isEmpty())
+            continue;
+        DataRow line;
+        for (const QString& c : columns) {
+            if (!lines.hasField(c)) {
+                line.insert(c, QVariant());
+                continue;
+            }
+            const QString text = lines.value(row, c).toString().trimmed();
+            const ColumnDef* def = table.column(c);
+            if (def && def->type == ColType::Money) {
+                const bool zeroSize = SizeColumnNumber(c) > 0 && Money::fromString(text).isZero();
+                line.insert(c, text.isEmpty() || zeroSize ? QVariant() : moneyValue(Money::fromString(text)));
+            } else {
+                line.insert(c, text);
+            }
+        }
+        SignLine(line, red, valueAdd, inputTax, gSettings.OptTaxRate);
+        out << line;
+    }
+    return out;
+}
+
+void SignHeader(DataRow& header, bool red, bool valueAdd, bool inputTax)
+{
+    if (RowValue(header, QStringLiteral("State")).toString().trimmed() != Posted)
+        header.insert(QStringLiteral("State"), Unposted);
+    header.insert(QStringLiteral("RedBill"), red ? kRedMark : QString());
+    if (red) {
+        const Money pay = moneyAt(header, QStringLiteral("PayTotal"));
+        header.insert(QStringLiteral("PayTotal"), moneyValue(pay < Money() ? pay : -pay));
+    }
+    header.insert(QStringLiteral("ValueAdd"), valueAdd ? 1 : 0);
+    header.insert(QStringLiteral("InputTax"), inputTax ? 1 : 0);
+}
+
+QString Save(SaveRequest request)
+{
+    const TableDef& headTable = described(QStringLiteral("MatIN"));
+    const TableDef& lineTable = described(QStringLiteral("MatINList"));
+    const int sizes = TPostingBill::SizeWidth();
+    QString number = RowValue(request.header, QStringLiteral("MatIOID")).toString().trimmed();
+
+    DbTransaction trans;
+    if (!trans.started())
+        return QString();
+    bool stored = false;
+    if (!number.isEmpty()) {
+        // Another workstation may have posted the bill since it was shown.
+        const QString lockClause = RequireSession().dialect().rowLockClause();
+        QString state;
+        ReadPrepared(QStringLiteral("SELECT State FROM MatIN WHERE MatIOID = ?%1").arg(lockClause), {number},
+                     [&](QSqlQuery& q) {
+                         if (q.next()) {
+                             stored = true;
+                             state = FieldText(q, 0).trimmed();
+                         }
+                     });
+        if (state == Posted) {
+            tell(QStringLiteral("已入帐的单据不能再保存"));
+            return QString();
+        }
+    }
+    if (request.requireSource && RowValue(request.header, QStringLiteral("SourID")).toString().trimmed().isEmpty()) {
+        tell(QStringLiteral("进货单号为空,不允许保存!"));
+        return QString();
+    }
+    if (request.isNew) {
+        if (stored) {
+            tell(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
+            return QString();
+        }
+        if (number.isEmpty()) {
+            number = request.drawNumber ? request.drawNumber().trimmed() : QString();
+            if (number.isEmpty())
+                return QString();
+        }
+    }
+    request.header.insert(QStringLiteral("MatIOID"), number);
+    typeValues(request.header, headTable);
+    for (DataRow& line : request.lines) {
+        line.insert(QStringLiteral("MatIOID"), number);
+        typeValues(line, lineTable);
+    }
+
+    WriteSysEventLog(request.caption, QStringLiteral("保存"), number);
+    const QString provider = RowValue(request.header, QStringLiteral("ProviderID")).toString().trimmed();
+    ExecuteSQL(QStringLiteral("UPDATE Provider SET LinkNM = ?, Tel = ? WHERE ProviderID = ? "
+                              "AND (LinkNM = '' OR LinkNM IS NULL OR Tel = '')"),
+               {request.linkNm, request.tel, provider});
+
+    if (stored) {
+        // Only what the header holds is written; the stored rest stays.
+        QStringList given;
+        for (const QString& c : HeaderColumns())
+            if (RowHas(request.header, c))
+                given << c;
+        ExecRowStatement(UpdateStatement(headTable, QStringLiteral("MatIOID"), sizes, given), {request.header});
+    } else {
+        ExecRowStatement(InsertStatement(headTable, sizes, HeaderColumns()), {request.header});
+    }
+    ExecuteSQL(QStringLiteral("DELETE FROM MatINList WHERE MatIOID = ?"), {number});
+    ExecRowStatement(InsertStatement(lineTable, sizes, LineColumns()), request.lines);
+    BuildSizeRows(QStringLiteral("MatINList"), QStringLiteral("MatINListSize"), QStringLiteral("Matioid"), number);
+    if (!trans.commit())
+        return QString();
+    return number;
+}
+
+QString Neighbour(Step step, const QString& current, bool skipFeeBills)
+{
+    QString where = QStringLiteral("COALESCE(IsSupply, '') <> ?");
+    SqlParams params{kRedMark};
+    if (skipFeeBills) {
+        where += QStringLiteral(" AND COALESCE(IsNotSale, '') <> ?");
+        params << kRedMark;
+    }
+    bool descending = step == Step::Prior || step == Step::Last;
+    if (step == Step::Prior || step == Step::Next) {
+        where += step == Step::Prior ? QStringLiteral(" AND MatIOID < ?") : QStringLiteral(" AND MatIOID > ?");
+        params << current.trimmed();
+    }
+    return SQLFirstValue(QStringLiteral("SELECT MatIOID FROM MatIN WHERE %1 ORDER BY MatIOID%2%3")
+                             .arg(where, descending ? QStringLiteral(" DESC") : QString(),
+                                  RequireSession().dialect().limit(1)),
+                         params)
+        .trimmed();
+}
+
+QList<DeliveredRow> DeliveredRows()
+{
+    auto column = [](const QString& name, const QString& title, bool right, bool total) {
+        LayoutField f;
+        f.FieldNM = name;
+        f.FieldDes = title;
+        f.taRight = right;
+        f.RequereCount = total;
+        return f;
+    };
+    QList<LayoutField> fields{column(QStringLiteral("Code"), QStringLiteral("货号"), false, false),
+                              column(QStringLiteral("Name"), QStringLiteral("品名"), false, false),
+                              column(QStringLiteral("Model"), QStringLiteral("颜色"), false, false)};
+    for (int i = 1; i <= 20; ++i)
+        fields << column(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), true, true);
+    fields << column(QStringLiteral("Qty"), QStringLiteral("数量"), true, true)
+           << column(QStringLiteral("Price"), QStringLiteral("单价"), true, false)
+           << column(QStringLiteral("Total"), QStringLiteral("金额"), true, true)
+           << column(QStringLiteral("LocateID"), QStringLiteral("仓库"), false, false);
+    for (int i = 0; i < fields.size(); ++i)
+        fields[i].ShowOrder = i + 1;
+
+    const QStringList buttons{QStringLiteral("保存"), QStringLiteral("新单"), QStringLiteral("格式"),
+                              QStringLiteral("确认入帐")};
+    return {FormStyle::Delivered(LineLayout, fields),
+            {QStringLiteral("FunctionButtons InBill ") + buttons.join(QLatin1Char(' ')), [buttons] {
+                 for (const QString& b : buttons)
+                     RegisterFunctionButton(QStringLiteral("InBill"), b);
+             }}};
+}
+
+} // namespace InBillData

@@ -1,0 +1,967 @@
+#include "fINBill.h"
+
+#include "InBillData.h"
+
+#include "AccountingPeriod.h"
+#include "BillNumbering.h"
+#include "BillLineModel.h"
+#include "CachedTableModel.h"
+#include "DataGrid.h"
+#include "DbSession.h"
+#include "Globals.h"
+#include "MsgBox.h"
+#include "PickerHooks.h"
+#include "PostingBill.h"
+#include "Registry.h"
+#include "SizeRows.h"
+#include "SqlServices.h"
+#include "StockLookups.h"
+#include "TreeCodes.h"
+#include "UInBill.h"
+#include "ZEdit.h"
+#include "fBaseData.h"
+#include "fInType.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+const QString kCode = QStringLiteral("Code");
+const QString kRed = QStringLiteral("√");
+const QString kFormalKind = QStringLiteral("正式入库");
+
+void info(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+// The window's prompt: the posting's messages and questions reach the user
+// as the window's own.
+class WindowPrompt : public PostingPrompt {};
+
+} // namespace
+
+TfrmInBill::TfrmInBill(QWidget* parent) : TfrmNewBaseBill(parent), m_prompt(std::make_unique<WindowPrompt>())
+{
+    setWindowTitle(QStringLiteral("入库单"));
+    setObjectName(QStringLiteral("frmInBill"));
+    buildHeader();
+
+    btnConfirm = addToolButton(QStringLiteral("btnConfirm"), QStringLiteral(" 入帐"), QStringLiteral("审核"));
+    connect(btnConfirm, &QAbstractButton::clicked, this, [this] { btnConfirmClick(); });
+    btnLocate->hide();
+    btnPageSetup->hide();
+    chkBarCode->show();
+    chkUniteGoods->show();
+    connect(popSave, &QAction::triggered, this, [this] { btnSaveClick(); });
+}
+
+TfrmInBill::~TfrmInBill() = default;
+
+void TfrmInBill::buildHeader()
+{
+    auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
+    auto edit = [this](const char* name, bool enabled = true) {
+        auto* e = new TZEdit(PanelContent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setEnabled(enabled);
+        return e;
+    };
+    auto label = [&](const QString& text, int row, int col) { grid->addWidget(new QLabel(text, PanelContent), row, col); };
+
+    edtInTypeID = edit("edtInTypeID");
+    edtInTypeNM = edit("edtInTypeNM");
+    edtInTypeNM->setReadOnly(true);
+    edtProviderID = edit("edtProviderID");
+    edtProviderNM = edit("edtProviderNM");
+    edtProviderNM->setReadOnly(true);
+    edtDes = edit("edtDes");
+    lblPO = new QLabel(PanelContent);
+    lblPO->setObjectName(QStringLiteral("lblPO"));
+    edtPoPaper = edit("edtPoPaper");
+    edtPurchaser = edit("edtPurchaser");
+    edtManager = edit("edtManager");
+    edtManager->setReadOnly(true);
+    edtAcceptNM = edit("edtAcceptNM");
+    edtAcceptNM->setReadOnly(true);
+
+    label(QStringLiteral("入库类型*"), 3, 0);
+    grid->addWidget(edtInTypeID, 3, 1);
+    grid->addWidget(edtInTypeNM, 3, 2, 1, 2);
+    label(QStringLiteral("供 应 商*"), 4, 0);
+    grid->addWidget(edtProviderID, 4, 1);
+    grid->addWidget(edtProviderNM, 4, 2, 1, 2);
+    label(QStringLiteral("备    注"), 5, 0);
+    grid->addWidget(edtDes, 5, 1, 1, 3);
+    grid->addWidget(lblPO, 6, 0);
+    grid->addWidget(edtPoPaper, 6, 1, 1, 3);
+
+    auto* made = new QGroupBox(QStringLiteral(" 制单信息 "), PanelContent);
+    made->setObjectName(QStringLiteral("grpMade"));
+    auto* madeGrid = new QGridLayout(made);
+    madeGrid->addWidget(new QLabel(QStringLiteral("采购员"), made), 0, 0);
+    madeGrid->addWidget(edtPurchaser, 0, 1);
+    madeGrid->addWidget(new QLabel(QStringLiteral("入帐人"), made), 1, 0);
+    madeGrid->addWidget(edtManager, 1, 1);
+    madeGrid->addWidget(new QLabel(QStringLiteral("审核人"), made), 2, 0);
+    madeGrid->addWidget(edtAcceptNM, 2, 1);
+    edtPurchaser->setParent(made);
+    edtManager->setParent(made);
+    edtAcceptNM->setParent(made);
+    grid->addWidget(made, 2, 4, 5, 2);
+
+    // Saved with the bill, not shown.
+    edtPayTotal = edit("edtPayTotal");
+    edtPayTotal->setZARNEditMask(emReal);
+    edtPayType = new QComboBox(PanelContent);
+    edtPayType->setObjectName(QStringLiteral("edtPayType"));
+    edtPayType->setEditable(true);
+    edtPayType->addItems({QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("转帐"), QStringLiteral("汇票")});
+    dtPayDate = new QDateEdit(QDate::currentDate(), PanelContent);
+    dtPayDate->setObjectName(QStringLiteral("dtPayDate"));
+    dtPayDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    cmbINKind = new QComboBox(PanelContent);
+    cmbINKind->setObjectName(QStringLiteral("cmbINKind"));
+    cmbINKind->setEditable(true);
+    cmbINKind->addItems({kFormalKind, QStringLiteral("预入库"), QStringLiteral("退厂"), QStringLiteral("换货"),
+                         QStringLiteral("补货")});
+    edtLinkNM = edit("edtLinkNM");
+    edtTel = edit("edtTel");
+    edtShipAddress = edit("edtShipAddress");
+    edtSubjectID = edit("edtSubjectID");
+    edtSubject = edit("edtSubject");
+    edtSubject->setReadOnly(true);
+    edtBillPre = new QComboBox(PanelContent);
+    edtBillPre->setObjectName(QStringLiteral("edtBillPre"));
+    chkValueAdd = new QCheckBox(QStringLiteral("增值税发票"), PanelContent);
+    chkValueAdd->setObjectName(QStringLiteral("chkValueAdd"));
+    chkTax = new QCheckBox(QStringLiteral("录入含税价"), PanelContent);
+    chkTax->setObjectName(QStringLiteral("chkTax"));
+    chkTax->setChecked(true);
+    for (QWidget* hidden : QList<QWidget*>{edtPayTotal, edtPayType, dtPayDate, cmbINKind, edtLinkNM, edtTel,
+                                           edtShipAddress, edtSubjectID, edtSubject, edtBillPre, chkValueAdd, chkTax})
+        hidden->hide();
+    connect(chkTax, &QCheckBox::toggled, this, [this] { chkTaxClick(); });
+
+    m_bound = {{QStringLiteral("MatIOID"), edtMatIoID},       {QStringLiteral("FillDate"), dtFillDate},
+               {QStringLiteral("LocateID"), edtLocateID},     {QStringLiteral("InTypeID"), edtInTypeID},
+               {QStringLiteral("ProviderID"), edtProviderID}, {QStringLiteral("Des"), edtDes},
+               {QStringLiteral("SourID"), edtPoPaper},        {QStringLiteral("Purchaser"), edtPurchaser},
+               {QStringLiteral("TabNM"), edtTabNM},           {QStringLiteral("Manager"), edtManager},
+               {QStringLiteral("AcceptNM"), edtAcceptNM},     {QStringLiteral("PayTotal"), edtPayTotal},
+               {QStringLiteral("PayTypeID"), edtPayType},     {QStringLiteral("PayDate"), dtPayDate},
+               {QStringLiteral("INKind"), cmbINKind},         {QStringLiteral("LinkNM"), edtLinkNM},
+               {QStringLiteral("Tel"), edtTel},               {QStringLiteral("ShipAddress"), edtShipAddress},
+               {QStringLiteral("SubjectIDOther"), edtSubjectID}};
+    m_codeEdits = {edtInTypeID, edtProviderID, edtLocateID, edtPurchaser, edtManager, edtTabNM, edtAcceptNM, edtPoPaper};
+
+    connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
+    connect(edtInTypeID, &QLineEdit::textChanged, this, [this] { edtInTypeIDChange(); });
+    connect(edtProviderID, &QLineEdit::textChanged, this, [this] { edtProviderIDChange(); });
+    connect(edtSubjectID, &QLineEdit::textChanged, this, [this] { edtSubjectIDChange(); });
+    connect(edtPoPaper, &QLineEdit::textChanged, this, [this] { OrderImported = false; });
+}
+
+QString TfrmInBill::controlText(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->currentText();
+    if (auto* d = qobject_cast<const QDateEdit*>(w))
+        return d->date().toString(QStringLiteral("yyyy-MM-dd"));
+    return QString();
+}
+
+void TfrmInBill::setControlText(QWidget* w, const QString& text)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        c->setCurrentText(text);
+    } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
+        const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        d->setDate(date.isValid() ? date : QDate::currentDate());
+    }
+}
+
+// ---- creation, showing and closing
+
+void TfrmInBill::FormCreate()
+{
+    PickerBeginDate = QDateTime(QDate::fromString(GetPeriodBegin(-2, QDate::currentDate()), QStringLiteral("yyyy-MM-dd")),
+                                QTime());
+    PickerEndDate = QDateTime::currentDateTime();
+    lblPO->setText(gSettings.OptMatSourType);
+    KeyFieldName = QStringLiteral("MatIOID");
+    FooterTotalColumns = {QList<int>()};
+    TfrmNewBaseBill::FormCreate();
+    gDialog.DialogConfirmed = 0;
+    InBillPoster = std::make_unique<TUInBill>(m_prompt.get());
+    try {
+        ReopenBill(EmptyBillKey);
+        LoadGridColumns(LineLayoutId(), qryList, dbgrdData, 0);
+        LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
+        setDefaults(true);
+    } catch (const SqlError&) {
+        // shown and logged by the services
+    }
+    Modified = false;
+    IsNewBill = true;
+}
+
+void TfrmInBill::fillPrefixBox()
+{
+    edtBillPre->clear();
+    if (gSettings.OptUseAutoPre) {
+        for (const auto& [code, name] : InBillData::BillPrefixes())
+            edtBillPre->addItem(name, code);
+        edtBillPre->setCurrentIndex(-1);
+        edtBillPre->setEnabled(true);
+    } else {
+        edtBillPre->addItem(InBillData::StockInPrefix(), QStringLiteral("000"));
+        edtBillPre->setCurrentIndex(0);
+        edtBillPre->setEnabled(false);
+    }
+}
+
+QString TfrmInBill::BillPrefix() const
+{
+    return edtBillPre->currentIndex() < 0 ? QString() : edtBillPre->currentData().toString().trimmed();
+}
+
+void TfrmInBill::FormShow()
+{
+    TfrmNewBaseBill::FormShow();
+    const QString subjectKey = gSettings.RegBasePath + QStringLiteral("\\对应科目\\") + windowTitle();
+    chkBarCode->setChecked(RegReadString(RegRoot::CurrentUser, subjectKey, QStringLiteral("自动拆分条码")) ==
+                           QLatin1String("1"));
+    try {
+        fillPrefixBox();
+    } catch (const SqlError&) {
+    }
+    const QString remembered = RegReadString(RegRoot::CurrentUser, gSettings.FormFormatRegPath + windowTitle() +
+                                                                         QStringLiteral("\\PanelContent"),
+                                             QStringLiteral("BillPre"))
+                                   .trimmed();
+    if (gSettings.OptUseAutoPre && !remembered.isEmpty())
+        edtBillPre->setCurrentIndex(edtBillPre->findText(remembered));
+    StockColumnsSync = true;
+}
+
+bool TfrmInBill::FormCloseQuery()
+{
+    const bool canClose = TfrmNewBaseBill::FormCloseQuery();
+    if (gSettings.OptUseAutoPre)
+        RegWriteString(RegRoot::CurrentUser, gSettings.FormFormatRegPath + windowTitle() + QStringLiteral("\\PanelContent"),
+                       QStringLiteral("BillPre"), edtBillPre->currentText().trimmed());
+    return canClose;
+}
+
+void TfrmInBill::FormClose()
+{
+    TfrmNewBaseBill::FormClose();
+    const QString key = gSettings.RegBasePath + QStringLiteral("\\对应科目\\") + windowTitle();
+    RegWriteString(RegRoot::CurrentUser, key, QStringLiteral("自动拆分条码"),
+                   chkBarCode->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    RegWriteString(RegRoot::CurrentUser, key, windowTitle(), edtSubjectID->text().trimmed());
+}
+
+QString TfrmInBill::defaultSubject() const
+{
+    const QString remembered =
+        RegReadString(RegRoot::CurrentUser, gSettings.RegBasePath + QStringLiteral("\\对应科目"), windowTitle()).trimmed();
+    return remembered.isEmpty() ? GetFirstTreeLeaf(QStringLiteral("Subject"), QStringLiteral("SubjectID")) : remembered;
+}
+
+void TfrmInBill::setDefaults(bool atCreation)
+{
+    QString locate = gLogin.HomeLocateId;
+    if (atCreation && locate.trimmed() == QLatin1String("1"))
+        locate = GetFirstTreeLeaf(QStringLiteral("Locate"), QStringLiteral("LocateID"));
+    edtLocateID->setText(locate);
+    edtLocateIDChange();
+    edtInTypeID->setText(GetFirstTreeLeaf(QStringLiteral("InType"), QStringLiteral("InTypeID")));
+    edtSubjectID->setText(defaultSubject());
+    edtTabNM->setText(gLogin.CurrentUserName);
+    dtFillDate->setDate(QDate::currentDate());
+    dtPayDate->setDate(QDate::currentDate());
+    cmbINKind->setCurrentText(kFormalKind);
+}
+
+// ---- showing a bill
+
+void TfrmInBill::ReopenBill(const QString& number)
+{
+    // A new bill has no header row: its header is the controls until the save.
+    qryBill->openStatement(InBillData::HeaderStatement(number));
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        qryList->openStatement(LineQuery(number));
+    }
+    showHeader();
+    UpdateFooterTotals();
+}
+
+void TfrmInBill::showHeader()
+{
+    m_showingHeader = true;
+    for (const Bound& b : m_bound)
+        setControlText(b.control, qryBill->value(0, b.column).toString());
+    // The amount paid shows without its sign.
+    edtPayTotal->setText(Money::fromString(edtPayTotal->text()).toPlainString().remove(QLatin1Char('-')));
+    if (edtPayTotal->text() == QLatin1String("0") && qryBill->value(0, QStringLiteral("PayTotal")).toString().isEmpty())
+        edtPayTotal->clear();
+    edtLocateNM->setText(qryBill->value(0, QStringLiteral("LocateNM")).toString());
+    edtInTypeNM->setText(qryBill->value(0, QStringLiteral("InTypeNM")).toString());
+    edtProviderNM->setText(qryBill->value(0, QStringLiteral("ProviderNM")).toString());
+    edtSubject->setText(qryBill->value(0, QStringLiteral("SubjectNM")).toString());
+    m_showingHeader = false;
+}
+
+DataRow TfrmInBill::HeaderRow() const
+{
+    DataRow row;
+    for (const QString& c : InBillData::HeaderColumns())
+        row.insert(c, qryBill->rowCount() > 0 ? qryBill->value(0, c) : QVariant());
+    for (const Bound& b : m_bound)
+        row.insert(b.column, controlText(b.control).trimmed());
+    row.insert(QStringLiteral("FillDate"), dtFillDate->date());
+    row.insert(QStringLiteral("PayDate"), dtPayDate->date());
+    if (!IsNewBill)
+        row.insert(QStringLiteral("MatIOID"), qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed());
+    return row;
+}
+
+void TfrmInBill::setPosted(const QString& state)
+{
+    const bool open = state != InBillData::Posted && state != InBillData::Void;
+    lblState->setText(state == InBillData::Posted ? InBillData::Posted : InBillData::Void);
+    lblState->setVisible(!open);
+    dbgrdData->view()->setEditTriggers(open ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                  QAbstractItemView::AnyKeyPressed
+                                            : QAbstractItemView::NoEditTriggers);
+    btnConfirm->setEnabled(open);
+    btnSave->setEnabled(open);
+    btnRefresh->setEnabled(open);
+    if (!open) {
+        gDialog.DialogConfirmed = 1;
+        gDialog.DataSavedFlag = 1;
+    }
+}
+
+void TfrmInBill::LoadBill(const QString& MatIOID)
+{
+    const QString number = MatIOID.trimmed();
+    if (number.isEmpty())
+        return;
+    try {
+        IsNewBill = false;
+        qryBill->openStatement(InBillData::HeaderStatement(number));
+        chkValueAdd->setChecked(CachedTableModel::IsTicked(qryBill->value(0, QStringLiteral("ValueAdd"))));
+        // The price title follows the bill; the click runs while the previous
+        // lines are still shown, so the loaded prices stay as stored.
+        chkTax->setChecked(CachedTableModel::IsTicked(qryBill->value(0, QStringLiteral("InputTax"))));
+        ReopenBill(number);
+        ApplyPriceRights();
+        edtMatIoID->setEnabled(false);
+        SetRedBill(qryBill->value(0, QStringLiteral("RedBill")).toString().trimmed() == kRed);
+        setPosted(qryBill->value(0, QStringLiteral("State")).toString().trimmed());
+        Modified = false;
+        qryListAfterScroll();
+    } catch (const SqlError&) {
+    }
+}
+
+// ---- header look-ups and changes
+
+void TfrmInBill::ExecPicker(QDialog* dialog)
+{
+    dialog->exec();
+}
+
+void TfrmInBill::LookupHeaderField()
+{
+    if (StateLocked())
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(focused);
+    QString picked;
+    gDialog.PickedValue.clear();
+    try {
+        if (focused == edtSubjectID) {
+            picked = SubjectPicker()(this);
+        } else if (focused == edtPayTotal) {
+            edtPayTotal->setText(GetFooterValue(QStringLiteral("Total")));
+            return;
+        } else if (focused == edtLocateID) {
+            picked = LocatePicker()(this);
+        } else if (focused == edtInTypeID) {
+            TfrmInType w(this);
+            w.f_bPickMode = true;
+            ExecPicker(&w);
+            picked = gDialog.PickedValue;
+        } else if (focused == edtProviderID) {
+            TfrmBaseDataMMF w(this);
+            w.SetTable(QStringLiteral("供应商清单"), QStringLiteral("ProviderID"), QStringLiteral("ProviderID"), 0,
+                       QStringLiteral("Provider"));
+            w.f_sInitFilter = edtProviderID->text();
+            w.FillList({QStringLiteral("编号"), QStringLiteral("供应商名称"), QStringLiteral("拼音代码")}, {0, 1, 2});
+            ExecPicker(&w);
+            picked = gDialog.PickedValue;
+        } else if (focused == edtPayType || (focused && edtPayType->isAncestorOf(focused))) {
+            TfrmBaseData w(this);
+            w.SetTable(QStringLiteral("付款方式"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"), 0,
+                       QStringLiteral("PayType"));
+            w.FillList({QStringLiteral("付款方式")}, {1});
+            ExecPicker(&w);
+            if (!gDialog.PickedValue.isEmpty())
+                edtPayType->setCurrentText(gDialog.PickedValue);
+            return;
+        } else if (focused == edtManager || focused == edtPurchaser || focused == edtTabNM || focused == edtAcceptNM) {
+            TfrmBaseData w(this);
+            w.SetTable(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("PersonnelID"), 0,
+                       QStringLiteral("Personnel"));
+            w.FillList({QStringLiteral("姓名")}, {1});
+            ExecPicker(&w);
+            picked = gDialog.PickedValue;
+        } else {
+            return;
+        }
+    } catch (const SqlError&) {
+        return;
+    }
+    if (!picked.isEmpty() && edit)
+        edit->setText(picked);
+}
+
+void TfrmInBill::edtLocateIDChange()
+{
+    if (m_showingHeader)
+        return;
+    const QString locate = edtLocateID->text().trimmed();
+    try {
+        const QString name = InBillData::LocateName(locate);
+        edtLocateNM->setText(name);
+        CachedTableModel::Suspend quiet(*qryList);
+        for (int row = 0; row < qryList->rowCount(); ++row) {
+            const QString matId = qryList->value(row, QStringLiteral("MatID")).toString();
+            const QString model = qryList->value(row, QStringLiteral("Model")).toString();
+            const QString model3 = qryList->value(row, QStringLiteral("Model3")).toString();
+            qryList->setValue(row, QStringLiteral("LocateID"), locate);
+            qryList->setValue(row, QStringLiteral("LocateNM"), name);
+            if (matId.isEmpty())
+                continue;
+            qryList->setValue(row, QStringLiteral("LocateQty"),
+                              SumStockColumn(matId, model, model3, locate, QStringLiteral("Qty")).toPlainString());
+            if (qryList->value(row, QStringLiteral("Locate1")).toString().trimmed().isEmpty())
+                qryList->setValue(row, QStringLiteral("Locate1"), GetBinLocation(matId, model, model3, locate));
+        }
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmInBill::edtInTypeIDChange()
+{
+    if (m_showingHeader)
+        return;
+    try {
+        edtInTypeNM->setText(InBillData::InTypeName(edtInTypeID->text()));
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmInBill::edtSubjectIDChange()
+{
+    if (m_showingHeader)
+        return;
+    try {
+        edtSubject->setText(InBillData::SubjectName(edtSubjectID->text()));
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmInBill::edtProviderIDChange()
+{
+    if (m_showingHeader || !qryBill->isOpen())
+        return;
+    try {
+        const InBillData::ProviderContact c = InBillData::ProviderContactOf(edtProviderID->text().trimmed());
+        edtProviderNM->setText(c.name);
+        edtLinkNM->setText(c.linkNm);
+        edtTel->setText(c.tel);
+    } catch (const SqlError&) {
+    }
+}
+
+QString TfrmInBill::LastPriceProviderId() const
+{
+    return edtProviderID->text().trimmed();
+}
+
+bool TfrmInBill::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    const bool inHeader = w && PanelContent->isAncestorOf(w);
+    if (inHeader && event->type() == QEvent::MouseButtonDblClick && qobject_cast<QLineEdit*>(w)) {
+        w->setFocus();
+        LookupHeaderField();
+        return true;
+    }
+    if (inHeader && event->type() == QEvent::KeyPress && !StateLocked()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool codeEdit = m_codeEdits.contains(w);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if ((codeEdit && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_F2)) ||
+            (key->key() == Qt::Key_F2 && (w == edtPayType || edtPayType->isAncestorOf(w)))) {
+            LookupHeaderField();
+            return true;
+        }
+    }
+    return TfrmNewBaseBill::eventFilter(watched, event);
+}
+
+// ---- line entry
+
+void TfrmInBill::GoodsCodeNotFound(int, const QString&)
+{
+    QApplication::beep();
+    info(QStringLiteral("无此货品，请重新输入!"));
+}
+
+bool TfrmInBill::enterGoodsCode(int row)
+{
+    QString code = qryList->value(row, kCode).toString().trimmed();
+    if (code.isEmpty())
+        return false;
+    const QString alias = InBillData::BarcodeAlias(code);
+    if (!alias.isEmpty())
+        code = alias;
+    const bool barcode = chkBarCode->isChecked();
+    QString sizeColumn;
+    if (barcode) {
+        QString goods;
+        if (SplitBarcode(code, goods, sizeColumn))
+            code = goods;
+        else
+            sizeColumn.clear();
+    }
+    const int count = BillLineModel::MatchGoods(code);
+    if (count < 1) {
+        GoodsCodeNotFound(row, code);
+        return false;
+    }
+    if (count > 1 && !AcceptFirstMatch) {
+        PendingGoodsText = qryList->value(row, kCode).toString();
+        dbgrdDataDblClick();
+        return false;
+    }
+    PendingGoodsText.clear();
+    if (sizeColumn.isEmpty())
+        sizeColumn = QStringLiteral("Size1");
+    const QString matId = LookupFieldValue(QStringLiteral("MMF"), kCode, code, QStringLiteral("MatID"));
+    if (barcode) {
+        if (!BillLineModel::SizeDefined(matId, sizeColumn)) {
+            info(QStringLiteral("货品没有定义此尺码,请在货品档案重新定义或在参数中屏蔽尺码检验！"));
+            qryList->removeRowAt(row);
+            UpdateFooterTotals();
+            return false;
+        }
+        // A second scan of the goods counts on the line that holds it.
+        for (int other = 0; other < qryList->rowCount(); ++other) {
+            if (other == row || qryList->value(other, kCode).toString().trimmed().compare(code, Qt::CaseInsensitive) != 0)
+                continue;
+            const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
+            qryList->removeRowAt(row);
+            if (other > row)
+                --other;
+            qryList->setValue(other, sizeColumn, (held + Money::fromInt(1)).toPlainString());
+            SetCurrent(other);
+            UpdateFooterTotals();
+            return false;
+        }
+    }
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        if (!barcode) {
+            qryList->setValue(row, QStringLiteral("Size1"), QStringLiteral("1"));
+            qryList->setValue(row, QStringLiteral("Qty"), QStringLiteral("1"));
+        }
+        GoodsFillContext ctx;
+        ctx.locateId = edtLocateID->text();
+        ctx.providerId = LastPriceProviderId();
+        ctx.barcodeMode = barcode;
+        ctx.sizeColumn = sizeColumn;
+        Lines().FillFromGoods(row, code, false, ctx, GridColumns());
+        const InBillData::GoodsExtras extras = InBillData::GoodsExtrasOf(code);
+        qryList->setValue(row, QStringLiteral("ProvCode"), extras.provCode);
+        qryList->setValue(row, QStringLiteral("ProvColor"), extras.provColor);
+        qryList->setValue(row, QStringLiteral("SizeIndex"), extras.sizeIndex);
+        qryList->setValue(row, QStringLiteral("BatchPrice"), extras.batchPrice);
+        qryList->setValue(row, QStringLiteral("Provider"), extras.provider);
+        QString bin = GetBinLocation(qryList->value(row, QStringLiteral("MatID")).toString(),
+                                     qryList->value(row, QStringLiteral("Model")).toString(),
+                                     qryList->value(row, QStringLiteral("Model3")).toString(),
+                                     qryList->value(row, QStringLiteral("LocateID")).toString());
+        qryList->setValue(row, QStringLiteral("Locate1"), bin.trimmed().isEmpty() ? extras.locate1 : bin);
+    }
+    UpdateFooterTotals();
+    qryListAfterScroll();
+    return true;
+}
+
+void TfrmInBill::dsListDataChange(int row, const QString& field)
+{
+    if (field.isEmpty() || StateLocked() || row < 0 || row >= qryList->rowCount())
+        return;
+    if (field.compare(kCode, Qt::CaseInsensitive) == 0) {
+        Modified = true;
+        try {
+            enterGoodsCode(row);
+        } catch (const SqlError&) {
+        }
+        AcceptFirstMatch = false;
+        return;
+    }
+    TfrmNewBaseBill::dsListDataChange(row, field);
+    if (row >= qryList->rowCount())
+        return;
+    const QString upper = field.toUpper();
+    try {
+        if (upper == QLatin1String("SERIESID")) {
+            const QString series = qryList->value(row, field).toString().trimmed();
+            QString name = LookupFieldValue(QStringLiteral("Series"), QStringLiteral("SeriesID"), series,
+                                            QStringLiteral("Name"));
+            CachedTableModel::Suspend quiet(*qryList);
+            if (!KeyValueExists(QStringLiteral("Series"), QStringLiteral("SeriesID"), series)) {
+                info(QStringLiteral("没有些类别"));
+                qryList->setValue(row, QStringLiteral("SeriesID"), QStringLiteral("1"));
+                name = LookupFieldValue(QStringLiteral("Series"), QStringLiteral("SeriesID"), QStringLiteral("1"),
+                                        QStringLiteral("Name"));
+            }
+            qryList->setValue(row, QStringLiteral("Name"), name);
+            qryList->setValue(row, QStringLiteral("SeriesNM"), name);
+        }
+        if (upper == QLatin1String("MODEL")) {
+            CachedTableModel::Suspend quiet(*qryList);
+            qryList->setValue(row, QStringLiteral("LocateQty"),
+                              SumStockColumn(qryList->value(row, QStringLiteral("MatID")).toString(),
+                                             qryList->value(row, QStringLiteral("Model")).toString(),
+                                             qryList->value(row, QStringLiteral("Model3")).toString(),
+                                             qryList->value(row, QStringLiteral("LocateID")).toString(),
+                                             QStringLiteral("Qty"))
+                                  .toPlainString());
+        }
+    } catch (const SqlError&) {
+    }
+    if (upper == QLatin1String("TOTAL")) {
+        const std::optional<Money> price =
+            InBillData::PriceOfTotal(Money::fromString(qryList->value(row, QStringLiteral("Total")).toString()),
+                                     Money::fromString(qryList->value(row, QStringLiteral("Qty")).toString()));
+        if (price)
+            qryList->setValue(row, QStringLiteral("Price"), price->toString(2));
+        UpdateFooterTotals();
+    }
+}
+
+bool TfrmInBill::dbgrdDataKeyPress(QKeyEvent* key)
+{
+    const QString field = FocusedField();
+    if (key->text() == QLatin1String("-") && (field.size() == 5 || field.size() == 6) &&
+        field.toUpper().contains(QLatin1String("SIZE"))) {
+        info(QStringLiteral("不允许输入负数！"));
+        return true;
+    }
+    return TfrmNewBaseBill::dbgrdDataKeyPress(key);
+}
+
+void TfrmInBill::chkTaxClick()
+{
+    const Money rate = gSettings.OptTaxRate;
+    const bool on = chkTax->isChecked();
+    // The price column's title says which prices are typed; widths and
+    // hidden columns stay as they are.
+    QList<DataGridColumn> columns = dbgrdData->columns();
+    bool titled = false;
+    for (DataGridColumn& c : columns) {
+        const int mc = dbgrdData->columnOfField(c.fieldName);
+        if (mc < 0)
+            continue;
+        c.width = dbgrdData->view()->columnWidth(mc);
+        c.visible = !dbgrdData->view()->isColumnHidden(mc);
+        if (c.fieldName.compare(QLatin1String("Price"), Qt::CaseInsensitive) == 0) {
+            c.title = on ? QStringLiteral("含税单价") : QStringLiteral("单价");
+            titled = true;
+        }
+    }
+    if (titled)
+        dbgrdData->setColumns(columns);
+    dbgrdData->view()->setUpdatesEnabled(false);
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        for (int row = 0; row < qryList->rowCount(); ++row) {
+            const QString text = qryList->value(row, QStringLiteral("Price")).toString().trimmed();
+            if (text.isEmpty()) {
+                qryList->setValue(row, QStringLiteral("Total"), QString());
+                continue;
+            }
+            const Money price = Money::fromString(text);
+            const Money changed = on ? InBillData::PriceWithTax(price, rate).rounded(2)
+                                     : InBillData::PriceWithoutTax(price, rate);
+            qryList->setValue(row, QStringLiteral("Price"), on ? changed.toString(2) : changed.toPlainString());
+            const Money qty = Money::fromString(qryList->value(row, QStringLiteral("Qty")).toString());
+            qryList->setValue(row, QStringLiteral("Total"), (qty * changed).toString(2));
+        }
+    }
+    dbgrdData->view()->setUpdatesEnabled(true);
+    UpdateFooterTotals();
+}
+
+// ---- new, save, post
+
+void TfrmInBill::btnNewClick()
+{
+    if (!CheckButtonRight(btnNew))
+        return;
+    TfrmNewBaseBill::btnNewClick();
+    try {
+        ReopenBill(EmptyBillKey);
+        IsNewBill = true;
+        Modified = false;
+        edtMatIoID->setEnabled(true);
+        edtMatIoID->clear();
+        setDefaults(false);
+    } catch (const SqlError&) {
+    }
+    setPosted(QString());
+}
+
+bool TfrmInBill::HasGoodsLines() const
+{
+    bool needCode = true;
+    try {
+        needCode = !InBillData::PurchaseOrderPrefix().isEmpty();
+    } catch (const SqlError&) {
+    }
+    for (int row = 0; row < qryList->rowCount(); ++row)
+        if (!needCode || !qryList->value(row, kCode).toString().trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+bool TfrmInBill::CheckBeforeSave()
+{
+    if (cmbINKind->currentText().trimmed().isEmpty())
+        cmbINKind->setCurrentText(kFormalKind);
+    auto refuse = [](const QString& text, QWidget* focus) {
+        info(text);
+        focus->setFocus();
+        return false;
+    };
+    if (!gSettings.OptAllowBillAuto && edtMatIoID->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("单据编号为空"), edtMatIoID);
+    const QString locate = edtLocateID->text().trimmed();
+    if (locate.isEmpty() || locate == QLatin1String("1"))
+        return refuse(QStringLiteral("仓库不能为空或为1！"), edtLocateID);
+    if (!KeyValueExists(QStringLiteral("Locate"), QStringLiteral("LocateID"), locate))
+        return refuse(QStringLiteral("仓库编号不存在,请重输！"), edtLocateID);
+    const QString provider = edtProviderID->text().trimmed();
+    if (provider.isEmpty())
+        return refuse(QStringLiteral("供应商不能为空！"), edtProviderID);
+    if (!KeyValueExists(QStringLiteral("Provider"), QStringLiteral("ProviderID"), provider))
+        return refuse(QStringLiteral("供应商编号不存在,请重输！"), edtProviderID);
+    const QString inType = edtInTypeID->text().trimmed();
+    if (inType.isEmpty())
+        return refuse(QStringLiteral("入库类型不能为空！"), edtInTypeID);
+    if (!KeyValueExists(QStringLiteral("InType"), QStringLiteral("InTypeID"), inType))
+        return refuse(QStringLiteral("入库类型不存在,请重输！"), edtInTypeID);
+    if (!HasGoodsLines())
+        return refuse(windowTitle() + QStringLiteral("内容为空，不能保存!"), dbgrdData);
+    return true;
+}
+
+void TfrmInBill::PrepareHeaderForSave(DataRow& header) const
+{
+    InBillData::SignHeader(header, IsRedBill(), chkValueAdd->isChecked(), chkTax->isChecked());
+}
+
+QString TfrmInBill::DrawBillNo()
+{
+    // The bill's warehouse code goes into the number.
+    const QString locate = edtLocateID->text().trimmed();
+    if (gSettings.OptUseAutoPre) {
+        const QString prefix = BillPrefix();
+        if (prefix.isEmpty()) {
+            info(QStringLiteral("请输入单据前缀！"));
+            return QString();
+        }
+        return GetNewBillNo(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), prefix, QDate(), locate);
+    }
+    return InBillPoster->NextBillNo(locate);
+}
+
+void TfrmInBill::btnSaveClick()
+{
+    if (!CheckButtonRight(btnSave))
+        return;
+    if (chkUniteGoods->isChecked())
+        UniteLines();
+    QString number;
+    try {
+        if (!gLogin.IsSuperUser && !InBillData::UserMayUseLocate(gLogin.CurrentUserId, edtLocateID->text())) {
+            info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
+            return;
+        }
+        if (!CheckBeforeSave())
+            return;
+        const bool noPrefix = InBillData::PurchaseOrderPrefix().isEmpty();
+        InBillData::SaveRequest request;
+        request.header = HeaderRow();
+        PrepareHeaderForSave(request.header);
+        request.lines = InBillData::LinesForSave(*qryList, IsRedBill(), chkValueAdd->isChecked(), chkTax->isChecked(),
+                                                 !noPrefix);
+        request.isNew = IsNewBill;
+        request.caption = windowTitle();
+        request.linkNm = edtLinkNM->text().trimmed();
+        request.tel = edtTel->text().trimmed();
+        request.requireSource = noPrefix;
+        request.drawNumber = [this] { return DrawBillNo(); };
+        number = InBillData::Save(request);
+    } catch (const SqlError&) {
+        number.clear(); // shown and logged; nothing was kept
+    } catch (const std::overflow_error&) {
+        info(QStringLiteral("数量或金额超出范围!"));
+        number.clear();
+    }
+    if (number.isEmpty())
+        return; // the window keeps what was typed
+    IsNewBill = false;
+    Modified = true;
+    edtMatIoID->setEnabled(false);
+    gDialog.DialogConfirmed = 1;
+    try {
+        ReopenBill(number);
+    } catch (const SqlError&) {
+    }
+    info(QStringLiteral("保存成功!"));
+}
+
+bool TfrmInBill::PostSavedBill(const QString& matIoId)
+{
+    return InBillPoster->PostBill(matIoId, true);
+}
+
+void TfrmInBill::btnConfirmClick()
+{
+    if (!CheckButtonRight(QStringLiteral("确认入帐")))
+        return;
+    const QString number = IsNewBill ? QString() : qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed();
+    if (number.isEmpty()) {
+        ShowMsgBox(QStringLiteral("此单是新单，在审核之前，请先执行[保存]操作!"), MB_OK | MB_ICONINFORMATION, windowTitle());
+        return;
+    }
+    bool posted = false;
+    try {
+        if (InBillData::StoredState(number) == InBillData::Posted) {
+            info(QStringLiteral("此进货单已经入帐!"));
+            return;
+        }
+        if (ShowMsgBox(QStringLiteral("单据确认入帐后，将正式修改库存和其它数据\r\r入帐后单据不能再作删除或修改，只能用退货单"
+                                      "进行冲减!\r\r确认此单据进行入帐吗?"),
+                       MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+        posted = PostSavedBill(number);
+    } catch (const SqlError&) {
+        posted = false; // rolled back by the posting
+    }
+    if (!posted) {
+        info(QStringLiteral("审核入帐失败！"));
+        return;
+    }
+    info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
+    edtManager->setText(gLogin.CurrentUserName);
+    try {
+        CachedTableModel::Suspend quiet(*qryList);
+        qryList->openStatement(LineQuery(number));
+    } catch (const SqlError&) {
+    }
+    setPosted(InBillData::Posted);
+    UpdateFooterTotals();
+}
+
+// ---- navigation and layout
+
+void TfrmInBill::navigate(int step)
+{
+    const QString current = qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed();
+    QString found;
+    try {
+        found = InBillData::Neighbour(static_cast<InBillData::Step>(step), current, NavigationSkipsFeeBills());
+    } catch (const SqlError&) {
+        return;
+    }
+    if (!found.isEmpty())
+        LoadBill(found);
+}
+
+void TfrmInBill::btnFirstClick()
+{
+    navigate(int(InBillData::Step::First));
+}
+
+void TfrmInBill::btnPreviewClick()
+{
+    navigate(int(InBillData::Step::Prior));
+}
+
+void TfrmInBill::btnNextClick()
+{
+    navigate(int(InBillData::Step::Next));
+}
+
+void TfrmInBill::btnLastClick()
+{
+    navigate(int(InBillData::Step::Last));
+}
+
+SqlCondition TfrmInBill::LineQuery(const QString& matIoId) const
+{
+    return InBillData::LineStatement(matIoId);
+}
+
+QString TfrmInBill::LineLayoutId() const
+{
+    return InBillData::LineLayout;
+}
+
+void TfrmInBill::btnFormSetClick()
+{
+    if (!CheckButtonRight(btnFormSet))
+        return;
+    TfrmNewBaseBill::btnFormSetClick();
+    const bool sync = StockColumnsSync;
+    StockColumnsSync = false;
+    const int frozen = dbgrdData->frozenColumns();
+    dbgrdData->setFrozenColumns(0);
+    const QString key = gSettings.FormFormatRegPath + windowTitle();
+    SaveColumnWidths(key, dbgrdData);
+    if (OpenFormatSetting(LineLayoutId()) == 1) {
+        LoadColumnWidths(key, dbgrdData);
+        LoadGridColumns(LineLayoutId(), qryList, dbgrdData, 0);
+        LoadColumnWidths(key, dbgrdData);
+    }
+    dbgrdData->setFrozenColumns(frozen);
+    StockColumnsSync = sync;
+    ApplyPriceRights();
+}

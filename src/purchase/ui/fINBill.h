@@ -1,0 +1,140 @@
+#pragma once
+// TfrmInBill: the stock-in bill window ("入库单"; as a return to the provider
+// red and captioned "次品退厂"). One MatIN header, its MatINList lines and
+// their size rows; "入帐" hands the saved bill to TUInBill. Statements live
+// in InBillData. The fee bill is a subclass: the points where it differs are
+// the virtual functions under "Points a subclass changes".
+
+#include "RowStatement.h"
+#include "SqlCondition.h"
+#include "fNewBaseBill.h"
+
+#include <QDateTime>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QToolButton;
+class PostingPrompt;
+class TUInBill;
+
+class TfrmInBill : public TfrmNewBaseBill {
+    Q_OBJECT
+public:
+    explicit TfrmInBill(QWidget* parent = nullptr);
+    ~TfrmInBill() override;
+
+    // Header controls (the base holds the number, date, warehouse and entered-by).
+    TZEdit* edtInTypeID;
+    TZEdit* edtInTypeNM;
+    TZEdit* edtProviderID;
+    TZEdit* edtProviderNM;
+    TZEdit* edtDes;
+    QLabel* lblPO;
+    TZEdit* edtPoPaper;
+    TZEdit* edtPurchaser;
+    TZEdit* edtManager;
+    TZEdit* edtAcceptNM;
+    // Present and saved, not shown.
+    TZEdit* edtPayTotal;
+    QComboBox* edtPayType;
+    QDateEdit* dtPayDate;
+    QComboBox* cmbINKind;
+    TZEdit* edtLinkNM;
+    TZEdit* edtTel;
+    TZEdit* edtShipAddress;
+    TZEdit* edtSubjectID;
+    TZEdit* edtSubject;
+    QComboBox* edtBillPre;
+    QCheckBox* chkValueAdd;
+    QCheckBox* chkTax;
+
+    QToolButton* btnConfirm;
+
+    std::unique_ptr<TUInBill> InBillPoster;
+    bool OrderImported = false;
+    QDateTime PickerBeginDate, PickerEndDate;
+    QString PickerBillIds, PickerSOID, PickerProvider;
+
+    // Shows the stored bill (nothing for an empty number).
+    void LoadBill(const QString& MatIOID);
+
+    void LookupHeaderField() override;
+    void dsListDataChange(int row, const QString& field) override;
+    bool dbgrdDataKeyPress(QKeyEvent* key) override;
+    void btnNewClick() override;
+    void btnSaveClick() override;
+    void btnConfirmClick();
+    void btnFirstClick() override;
+    void btnPreviewClick() override;
+    void btnNextClick() override;
+    void btnLastClick() override;
+    void btnFormSetClick() override;
+    void chkTaxClick();
+
+    // False (after the message, focus on the field) when the bill may not be saved.
+    virtual bool CheckBeforeSave();
+    // With a purchase-order prefix only lines with a code count.
+    bool HasGoodsLines() const;
+
+    void edtLocateIDChange();
+    void edtInTypeIDChange();
+    void edtProviderIDChange();
+    void edtSubjectIDChange();
+
+    // The number prefix chosen in the prefix box (its code).
+    QString BillPrefix() const;
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    bool FormCloseQuery() override;
+    void FormClose() override;
+    QString LastPriceProviderId() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // ---- Points a subclass changes
+    // Posts the saved bill; false after a refusal that has been told.
+    virtual bool PostSavedBill(const QString& matIoId);
+    // Draws a number inside the save's transaction; empty after a refusal.
+    virtual QString DrawBillNo();
+    // The line query of a bill and its grid layout.
+    virtual SqlCondition LineQuery(const QString& matIoId) const;
+    virtual QString LineLayoutId() const;
+    // A typed code that matches no goods.
+    virtual void GoodsCodeNotFound(int row, const QString& code);
+    // Navigation passes over fee bills.
+    virtual bool NavigationSkipsFeeBills() const { return true; }
+    // The header as the save writes it, from the controls and the carried columns.
+    virtual void PrepareHeaderForSave(DataRow& header) const;
+    // Runs a picker dialog modally.
+    virtual void ExecPicker(QDialog* dialog);
+
+    // The header row the controls and the header buffer make.
+    DataRow HeaderRow() const;
+    // Reopens the header and the lines of number and shows the header.
+    void ReopenBill(const QString& number);
+
+private:
+    struct Bound {
+        QString column;
+        QWidget* control;
+    };
+    void buildHeader();
+    void setDefaults(bool atCreation);
+    void showHeader();
+    void setPosted(const QString& state);
+    void navigate(int step);
+    QString defaultSubject() const;
+    void fillPrefixBox();
+    bool enterGoodsCode(int row);
+    static QString controlText(const QWidget* w);
+    static void setControlText(QWidget* w, const QString& text);
+    QList<Bound> m_bound;
+    QList<QWidget*> m_codeEdits;
+    std::unique_ptr<PostingPrompt> m_prompt;
+    // Guards the header change handlers while the header is being shown.
+    bool m_showingHeader = false;
+};

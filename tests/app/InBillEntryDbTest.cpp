@@ -1,0 +1,108 @@
+// The stock-in bill window as the program opens it: by key from other
+// windows (stock card, payments, provider statement) under the right of
+// "InBill", and as a new bill through the opener, on the delivered rows of a
+// fresh database.
+
+#include "CachedTableModel.h"
+#include "DataGrid.h"
+#include "FormStyle.h"
+#include "InBillData.h"
+#include "MainWindowTest.h"
+#include "PostingBill.h"
+#include "WindowOpener.h"
+#include "ZEdit.h"
+#include "fINBill.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+class InBillEntry : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        gSettings.OptAllowBillAuto = true;
+        gLogin.HomeLocateId = QStringLiteral("101");
+        ExecuteSQL("INSERT INTO LocateSet (UserID, Locateid) VALUES ('007', '101')");
+        InsertRow("Provider", {{"ProviderID", "P01"}, {"Name", "甲供应商"}});
+        InsertRow("MMF", {{"MatID", "M1"}, {"Code", "A1"}, {"KeyMatID", "M1"}, {"Name", "衬衫"}, {"CostPrice", 8}});
+        InsertRow("MMF", {{"MatID", "M2"}, {"Code", "B2"}, {"KeyMatID", "M2"}, {"Name", "长裤"}, {"CostPrice", 5}});
+    }
+    // A stored bill of one line of A1 at price 10.
+    static QString storedBill(const QString& number)
+    {
+        InBillData::SaveRequest r;
+        r.header = {{"MatIOID", number}, {"LocateID", "101"}, {"InTypeID", "1"}, {"ProviderID", "P01"},
+                    {"FillDate", QDate::currentDate()}, {"SourID", "PO1"}};
+        InBillData::SignHeader(r.header, false, false, true);
+        r.lines = {{{"MatID", "M1"}, {"LocateID", "101"}, {"Size1", 1}, {"Qty", 1}, {"Price", 10}, {"Total", 10}}};
+        r.caption = QStringLiteral("入库单");
+        return InBillData::Save(r);
+    }
+};
+
+} // namespace
+
+TEST_F(InBillEntry, KeyedOpeningShowsTheBillUnderTheRight)
+{
+    ASSERT_EQ(storedBill("IN-A"), "IN-A");
+    ASSERT_EQ(storedBill("IN-B"), "IN-B");
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    f->show();
+    ASSERT_TRUE(KeyedWindowRegistered("InBill"));
+
+    EXPECT_EQ(OpenKeyedWindow("InBill", "IN-A"), nullptr);
+    EXPECT_EQ(f->findChild<TfrmInBill*>(), nullptr);
+
+    grant("InBill", "保存,确认入帐");
+    auto* bill = qobject_cast<TfrmInBill*>(OpenKeyedWindow("InBill", "IN-A"));
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->FunctionId, "InBill");
+    EXPECT_EQ(bill->edtMatIoID->text(), "IN-A");
+    EXPECT_FALSE(bill->IsNewBill);
+    ASSERT_EQ(bill->qryList->rowCount(), 1);
+    // Without the price right the price column is hidden.
+    const int price = bill->dbgrdData->columnOfField("Price");
+    ASSERT_GE(price, 0);
+    EXPECT_TRUE(bill->dbgrdData->view()->isColumnHidden(price));
+
+    // A second number goes into the same window.
+    EXPECT_EQ(OpenKeyedWindow("InBill", "IN-B"), bill);
+    EXPECT_EQ(bill->edtMatIoID->text(), "IN-B");
+    EXPECT_EQ(f->ChildForms().size(), 1);
+    bill->Modified = false;
+}
+
+TEST_F(InBillEntry, AGrantedUserEntersSavesAndPostsANewBill)
+{
+    grant("InBill", "保存,确认入帐,单价");
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    f->show();
+    auto* bill = OpenChildWindow<TfrmInBill>("InBill");
+    ASSERT_NE(bill, nullptr);
+    QStringList shown;
+    for (const DataGridColumn& c : bill->dbgrdData->columns())
+        if (c.visible)
+            shown << c.fieldName;
+    EXPECT_EQ(shown, FormStyle::GetVisibleFieldNames("INList").mid(0, shown.size()));
+    bill->edtProviderID->setText("P01");
+    for (const char* code : {"A1", "B2"}) {
+        bill->AppendEmptyRow();
+        bill->qryList->setValue(bill->qryList->rowCount() - 1, "Code", QString::fromLatin1(code));
+    }
+    bill->btnSave->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    const QString no = bill->edtMatIoID->text();
+    ASSERT_FALSE(no.isEmpty());
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MatINList WHERE MatIOID = ?", {no}), "2");
+    bill->btnConfirm->click();
+    EXPECT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
+    EXPECT_EQ(bill->lblState->text(), "已入帐");
+    EXPECT_EQ(SQLFirstValue("SELECT SUM(Qty) FROM Stock WHERE LocateID = '101'"), "2");
+}
