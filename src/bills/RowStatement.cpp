@@ -49,6 +49,14 @@ int SizeColumnNumber(const QString& column)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+const TableDef& DescribedTable(const QString& name)
+{
+    const TableDef* t = SchemaRegistry::instance().table(name);
+    if (!t)
+        throw SqlError(QStringLiteral("未知的表: %1").arg(name), QString());
+    return *t;
+}
+
 RowStatement InsertStatement(const TableDef& table, int sizeWidth, const QStringList& columns)
 {
     RowStatement s;

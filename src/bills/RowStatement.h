@@ -22,6 +22,10 @@ struct RowStatement {
     bool isUpdate() const { return !keyColumn.isEmpty(); }
 };
 
+// The description of a table the schema declares; an unknown name is passed
+// on as SqlError ("未知的表: T") before anything runs.
+const TableDef& DescribedTable(const QString& name);
+
 // The size number of a size column ("Size12", "DgSize3" -> 12, 3), 0 for any other column.
 int SizeColumnNumber(const QString& column);
 

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "Schema.h"
 #include "SqlError.h"
+#include "RowStatement.h"
 #include "SqlServices.h"
 #include "StockLookups.h"
 
@@ -15,14 +16,6 @@ namespace {
 
 const QString kPosted = QStringLiteral("已入帐");
 const QString kApproved = QStringLiteral("已审核");
-
-const TableDef& described(const QString& name)
-{
-    const TableDef* t = SchemaRegistry::instance().table(name);
-    if (!t)
-        throw SqlError(QStringLiteral("未知的表: %1").arg(name), QString());
-    return *t;
-}
 
 QString lockClause()
 {
@@ -240,7 +233,7 @@ void TUInBill::ApplyToOrderLines(OrderKind kind, const QString& where, const Sql
                                  const Amounts& amounts, int sign, const QString& fillDate)
 {
     const bool purchase = kind == OrderKind::Purchase;
-    const TableDef& table = described(purchase ? QStringLiteral("POList") : QStringLiteral("SOList"));
+    const TableDef& table = DescribedTable(purchase ? QStringLiteral("POList") : QStringLiteral("SOList"));
     const QList<Family>& fams = families(purchase, amounts.Sizes.size());
     // Only the families with an amount are read and written back; what was
     // ordered is read only where an amount is received.

@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "Schema.h"
 #include "SqlError.h"
+#include "RowStatement.h"
 #include "SqlServices.h"
 #include "StockLookups.h"
 #include "Vouchers.h"
@@ -258,9 +259,7 @@ void TUOutBill::UpdateOrderQuantities(const QString& MatIOID, int Direction)
         q.finish();
     }
 
-    const TableDef* table = SchemaRegistry::instance().table(QStringLiteral("SOList"));
-    if (!table)
-        throw SqlError(QStringLiteral("未知的表: SOList"), QString());
+    const TableDef& table = DescribedTable(QStringLiteral("SOList"));
     const RowStatement& write = dtmUser().USOList().ModifySQL;
     QStringList columns = write.columns;
     columns << write.keyColumn << QStringLiteral("Qty") << QStringLiteral("PackQty");
@@ -298,7 +297,7 @@ void TUOutBill::UpdateOrderQuantities(const QString& MatIOID, int Direction)
             QSqlQuery& q = Run(QStringLiteral("SELECT %1 FROM SOList").arg(columns.join(QStringLiteral(", "))) + where +
                                    RequireSession().dialect().rowLockClause(),
                                params);
-            const DescribedRowReader reader(q, *table);
+            const DescribedRowReader reader(q, table);
             while (q.next())
                 rows << reader.read(q);
             q.finish();

@@ -3,20 +3,13 @@
 #include "Globals.h"
 #include "Schema.h"
 #include "SqlError.h"
+#include "RowStatement.h"
 #include "SqlServices.h"
 
 #include <QSqlQuery>
 #include <algorithm>
 
 namespace {
-
-const TableDef& described(const QString& name)
-{
-    const TableDef* t = SchemaRegistry::instance().table(name);
-    if (!t)
-        throw SqlError(QStringLiteral("未知的表: %1").arg(name), QString());
-    return *t;
-}
 
 QStringList withSizes(const QStringList& head, const QStringList& families, int n, const QStringList& tail)
 {
@@ -39,12 +32,12 @@ void TdtmUser::SetSizeColumnSQL()
 {
     const int n = std::clamp(gSettings.OptSizeWidth, 1, 20);
 
-    const TableDef& stock = described(QStringLiteral("Stock"));
+    const TableDef& stock = DescribedTable(QStringLiteral("Stock"));
     m_stock = {InsertStatement(stock, n), UpdateStatement(stock, QStringLiteral("ID"), n)};
 
     // Posting changes only what was delivered, ordered and received on an
     // order line; the update leaves every other column as stored.
-    const TableDef& soList = described(QStringLiteral("SOList"));
+    const TableDef& soList = DescribedTable(QStringLiteral("SOList"));
     const QStringList soCols =
         withSizes({QStringLiteral("DgQty"), QStringLiteral("DgPackQty"), QStringLiteral("POID"),
                    QStringLiteral("PODeliverDate"), QStringLiteral("POQty")},
@@ -52,12 +45,12 @@ void TdtmUser::SetSizeColumnSQL()
                   {QStringLiteral("INQty"), QStringLiteral("POPackQty"), QStringLiteral("INPackQty")});
     m_soList = {InsertStatement(soList, n), UpdateStatement(soList, QStringLiteral("ID"), n, soCols)};
 
-    const TableDef& poList = described(QStringLiteral("POList"));
+    const TableDef& poList = DescribedTable(QStringLiteral("POList"));
     const QStringList poCols = withSizes({QStringLiteral("DgQty"), QStringLiteral("DgPackQty")},
                                          {QStringLiteral("DgSize")}, n, {QStringLiteral("INDate")});
     m_poList = {InsertStatement(poList, n), UpdateStatement(poList, QStringLiteral("ID"), n, poCols)};
 
-    const TableDef& card = described(QStringLiteral("MatCard"));
+    const TableDef& card = DescribedTable(QStringLiteral("MatCard"));
     m_matCard = {InsertStatement(card, n), UpdateStatement(card, QStringLiteral("MatCardID"), n)};
 
     m_sizeWidth = n;
@@ -97,7 +90,7 @@ bool TdtmUser::FindStockRow(const QString& MatID, const QString& Model, const QS
 
     // Postings look up a row per line: the statement stays prepared.
     ReadPrepared(sql, params, [&](QSqlQuery& q) {
-        const DescribedRowReader reader(q, described(QStringLiteral("Stock")));
+        const DescribedRowReader reader(q, DescribedTable(QStringLiteral("Stock")));
         while (q.next())
             qryStock << reader.read(q);
     });

@@ -12,6 +12,7 @@
 #include "Rights.h"
 #include "Schema.h"
 #include "SizeRows.h"
+#include "RowStatement.h"
 #include "SqlServices.h"
 
 #include <QSqlQuery>
@@ -19,14 +20,6 @@
 namespace {
 
 const QString kRedMark = QStringLiteral("√");
-
-const TableDef& described(const QString& name)
-{
-    const TableDef* t = SchemaRegistry::instance().table(name);
-    if (!t)
-        throw SqlError(QStringLiteral("未知的表: %1").arg(name), QString());
-    return *t;
-}
 
 void tell(const QString& text)
 {
@@ -306,7 +299,7 @@ void SignLine(DataRow& line, bool red, bool valueAdd, bool inputTax, const Money
 
 QList<DataRow> LinesForSave(const CachedTableModel& lines, bool red, bool valueAdd, bool inputTax, bool skipEmptyCode)
 {
-    const TableDef& table = described(QStringLiteral("MatINList"));
+    const TableDef& table = DescribedTable(QStringLiteral("MatINList"));
     const QStringList columns = LineColumns();
     QList<DataRow> out;
     for (int row = 0; row < lines.rowCount(); ++row) {
@@ -348,8 +341,8 @@ void SignHeader(DataRow& header, bool red, bool valueAdd, bool inputTax)
 
 QString Save(SaveRequest request)
 {
-    const TableDef& headTable = described(QStringLiteral("MatIN"));
-    const TableDef& lineTable = described(QStringLiteral("MatINList"));
+    const TableDef& headTable = DescribedTable(QStringLiteral("MatIN"));
+    const TableDef& lineTable = DescribedTable(QStringLiteral("MatINList"));
     const int sizes = TPostingBill::SizeWidth();
     QString number = RowValue(request.header, QStringLiteral("MatIOID")).toString().trimmed();
 
