@@ -253,6 +253,8 @@ QList<TableDef> salesOrders()
     l.add(Col::sizes(QStringLiteral("INSize")));
     dates(l, {"PlanDate", "PODeliverDate"});
     texts(l, {"Des", "EditDate"}, 0);
+    // Stock-out posting finds a customer's open order lines by goods.
+    l.index(QStringLiteral("IX_SOList_MatID"), {QStringLiteral("MatID")});
     return {h, l};
 }
 

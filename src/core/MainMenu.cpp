@@ -71,6 +71,10 @@ const QList<MainMenuEntry>& MainMenuEntries()
         {"actVip", "会员资料", "VIP", K::Child, kListButtons},
         {"actGift", "积分礼品", "POS_Gift", K::GiftChild, kListButtons},
         {"actGiftTake", "积分总换", "POS_GiftTake", K::Child, kListButtons},
+        // The stock-out bill: its buttons, then the names its commands test.
+        {"actOutBill", "出货单", "OutBill", K::Child,
+         {"新单", "保存", "删除", "审核", "入帐", "扫描装箱", "装箱差异", "退换货设定", "退货", "格式", "导出", "打印",
+          "确认审核", "修改价格"}},
         // 库存管理
         {"actCheckIni", "库存初始化", "CheckBillIni", K::Child, kListButtons},
         {"actInBill", "采购入库", "InBill", K::Child, kListButtons},
@@ -124,7 +128,7 @@ const QList<MenuGroup>& MainMenus()
 {
     static const QList<MenuGroup> menus{
         {"基础资料", {"actSeries", "actMatList", "actLocate", "actProvider", "actPayType", "actLocateShop"}, "mnuBase"},
-        {"销售管理", {"actPos", "actPosOutList", "actVip", "actGift", "actGiftTake"}, "mnuSale"},
+        {"销售管理", {"actPos", "actPosOutList", "actOutBill", "actVip", "actGift", "actGiftTake"}, "mnuSale"},
         {"库存管理", {"actCheckIni", "actInBill", "actInBillReturn", "actCheckBill", "actStockList", "actSupplyBill"},
          "mnuStock"},
         {"应付管理", {"actPayBegin", "actPayBill", "actPayConfirm", "actRecAdjust"}, "mnuPay"},
@@ -141,7 +145,7 @@ const QList<MenuGroup>& MainMenus()
 const QList<MenuGroup>& SideBarGroups()
 {
     static const QList<MenuGroup> groups{
-        {"销售管理", {"actPos", "actVip", "actGift", "actGiftTake"}},
+        {"销售管理", {"actPos", "actOutBill", "actVip", "actGift", "actGiftTake"}},
         {"库存管理", {"actCheckIni", "actInBill", "actInBillReturn", "actCheckBill", "actStockList"}},
         {"应付管理", {"actPayBegin", "actPayBill", "actPayConfirm", "actExit"}},
     };
