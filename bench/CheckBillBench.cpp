@@ -1,11 +1,12 @@
 // A stocktaking bill of 20,000 lines in its window, on both engines: the bill
 // opens, is filtered to its differences, surpluses and shortages and back,
 // the footers totalled each time. Floor: the same line statement run raw,
-// every row read.
+// every row read; "load_ratio" sets the opening alone beside it.
 
 #include "BenchDb.h"
 #include "CachedTableModel.h"
 #include "CheckBillData.h"
+#include "DataGrid.h"
 #include "DbTrans.h"
 #include "Globals.h"
 #include "MsgBox.h"
@@ -60,12 +61,28 @@ void openFilterAndTotal(benchmark::State& state, DbSession* s)
     w.ComputerName = QStringLiteral("BENCH");
     w.show();
     QApplication::processEvents();
-    double sumCase = 0, sumFloor = 0;
+    const SqlCondition statement = CheckBillData::LineStatement(QStringLiteral("C1"));
+    const auto raw = [&statement] {
+        QSqlQuery q = OpenPassedOn(statement.sql, statement.params);
+        const int columns = q.record().count();
+        int rows = 0;
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+            ++rows;
+        }
+        benchmark::DoNotOptimize(rows);
+    };
+    // Both measures read a warm cache; the window has shown a bill once.
+    raw();
+    w.LoadBill(QStringLiteral("C1"));
+    double sumCase = 0, sumFloor = 0, sumLoad = 0;
     for (auto _ : state) {
         w.btnNewClick();
         QString footer;
+        double load = 0;
         const double work = timed([&] {
-            w.LoadBill(QStringLiteral("C1"));
+            load = timed([&] { w.LoadBill(QStringLiteral("C1")); });
             for (int filter : {1, 2, 3, 0})
                 w.rgpFilterButtons->button(filter)->click();
             footer = w.dbgrdData->footerValue(QStringLiteral("LossQty"));
@@ -75,19 +92,10 @@ void openFilterAndTotal(benchmark::State& state, DbSession* s)
             state.SkipWithError("the bill was not shown whole or its footer is wrong");
             break;
         }
-        const double floor = timed([&] {
-            const SqlCondition statement = CheckBillData::LineStatement(QStringLiteral("C1"));
-            QSqlQuery q = OpenPassedOn(statement.sql, statement.params);
-            const int columns = q.record().count();
-            int rows = 0;
-            while (q.next()) {
-                for (int c = 0; c < columns; ++c)
-                    benchmark::DoNotOptimize(q.value(c));
-                ++rows;
-            }
-            benchmark::DoNotOptimize(rows);
-        });
+        const double floor = timed(raw);
         report(state, work, floor, sumCase, sumFloor);
+        sumLoad += load;
+        state.counters["load_ratio"] = sumFloor > 0 ? sumLoad / sumFloor : 0;
     }
     w.Modified = false;
 }

@@ -18,12 +18,14 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <optional>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -826,53 +828,68 @@ void TfrmCheckBill::rgpFilterClick()
 void TfrmCheckBill::applyFilter()
 {
     const int filter = FilterIndex();
+    const int rows = qryList->rowCount();
+    QList<bool> hidden(rows);
+    for (int row = 0; row < rows; ++row)
+        hidden[row] = !m_checkLines.Shows(row, filter);
     for (DataGrid* g : {dbgrdData, dbgrdLocate}) {
-        g->view()->setUpdatesEnabled(false);
-        for (int row = 0; row < qryList->rowCount(); ++row)
-            g->view()->setRowHidden(row, !m_checkLines.Shows(row, filter));
-        g->view()->setUpdatesEnabled(true);
+        QTableView* v = g->view();
+        v->setUpdatesEnabled(false);
+        // Only the rows that change: hiding a row costs the header a relayout.
+        for (int row = 0; row < rows; ++row)
+            if (v->isRowHidden(row) != hidden[row])
+                v->setRowHidden(row, hidden[row]);
+        v->setUpdatesEnabled(true);
     }
     UpdateCheckFooters();
 }
 
-void TfrmCheckBill::setFooters(DataGrid* grid, int slot)
-{
-    // Over the lines the filter shows.
-    const QList<DataGridColumn> cols = grid->columns();
-    QList<int> shown;
-    for (int row = 0; row < qryList->rowCount(); ++row)
-        if (!grid->view()->isRowHidden(row))
-            shown << row;
-    for (int i = 0; i < cols.size(); ++i) {
-        const int mc = grid->columnOfField(cols[i].fieldName);
-        if (cols[i].visible && mc >= 0 && !grid->view()->isColumnHidden(mc)) {
-            grid->setFooterText(i, QStringLiteral("合计: %1行").arg(shown.size()));
-            break;
-        }
-    }
-    for (int i : FooterTotalColumns.value(slot)) {
-        if (i < 0 || i >= cols.size() || !qryList->hasField(cols[i].fieldName))
-            continue;
-        Money sum;
-        try {
-            if (FieldVisible(cols[i].fieldName))
-                for (int row : shown)
-                    sum += m_checkLines.money(row, cols[i].fieldName);
-        } catch (const std::exception&) {
-            continue; // a sum beyond range: this footer stays as it was
-        }
-        grid->setFooterText(i, sum.toPlainString());
-    }
-}
-
 void TfrmCheckBill::UpdateCheckFooters()
 {
-    if (FilterIndex() == CheckBillLines::All) {
-        UpdateFooterTotals(qryList, dbgrdData, 0);
-        UpdateFooterTotals(qryList, dbgrdLocate, 1);
-    } else {
-        setFooters(dbgrdData, 0);
-        setFooters(dbgrdLocate, 1);
+    // Both line grids over the lines the filter shows, each field summed once.
+    QList<int> shown;
+    for (int row = 0; row < qryList->rowCount(); ++row)
+        if (!dbgrdData->view()->isRowHidden(row))
+            shown << row;
+    QHash<QString, int> columnOf;
+    for (const auto& [grid, slot] : {std::pair{dbgrdData, 0}, std::pair{dbgrdLocate, 1}})
+        for (int i : FooterTotalColumns.value(slot))
+            if (i >= 0 && i < grid->columns().size()) {
+                const QString field = grid->columns()[i].fieldName.toLower();
+                const int column = qryList->fieldColumn(field);
+                if (column >= 0 && FieldVisible(field))
+                    columnOf.insert(field, column);
+            }
+    QHash<QString, std::optional<Money>> sums;
+    for (auto it = columnOf.constBegin(); it != columnOf.constEnd(); ++it) {
+        try {
+            Money sum;
+            for (int row : shown)
+                sum += Money::fromVariant(qryList->data(qryList->index(row, it.value())));
+            sums.insert(it.key(), sum);
+        } catch (const std::exception&) {
+            sums.insert(it.key(), std::nullopt); // a sum beyond range: this footer stays as it was
+        }
+    }
+    for (const auto& [grid, slot] : {std::pair{dbgrdData, 0}, std::pair{dbgrdLocate, 1}}) {
+        const QList<DataGridColumn> cols = grid->columns();
+        for (int i = 0; i < cols.size(); ++i) {
+            const int mc = grid->columnOfField(cols[i].fieldName);
+            if (cols[i].visible && mc >= 0 && !grid->view()->isColumnHidden(mc)) {
+                grid->setFooterText(i, QStringLiteral("合计: %1行").arg(shown.size()));
+                break;
+            }
+        }
+        for (int i : FooterTotalColumns.value(slot)) {
+            if (i < 0 || i >= cols.size())
+                continue;
+            const QString field = cols[i].fieldName.toLower();
+            if (!qryList->hasField(field))
+                continue;
+            const std::optional<Money> sum = sums.value(field, Money());
+            if (sum)
+                grid->setFooterText(i, sum->toPlainString());
+        }
     }
     UpdateFooterTotals(qryBarCode, dbgrdBarCode, 3);
 }

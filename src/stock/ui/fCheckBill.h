@@ -145,7 +145,6 @@ private:
     QList<GridSlot> gridSlots() const;
     GridSlot focusedSlot() const;
     void loadLayout(const GridSlot& s);
-    void setFooters(DataGrid* grid, int slot);
 
     CheckBillLines m_checkLines;
     bool m_ready = false;
