@@ -5,6 +5,7 @@
 #include "DataGrid.h"
 #include "DbSession.h"
 #include "PickerHooks.h"
+#include "Registry.h"
 #include "Rights.h"
 #include "TestUser.h"
 #include "ZEdit.h"
@@ -152,6 +153,15 @@ TEST_F(TfrmCheckBillTest, OpensAsANewBillWithItsHeaderPagesAndLayouts)
         EXPECT_TRUE(w->dbgrdData->isColumnReadOnly(QString::fromLatin1(f))) << f;
     EXPECT_FALSE(w->dbgrdData->isColumnReadOnly("ChkSize1"));
     EXPECT_TRUE(w->dbgrdData->isColumnShaded("LossQty"));
+
+    // "自动拆分条码" is read on showing and written on closing.
+    const QString key = gSettings.RegBasePath + QStringLiteral("\\对应科目\\盘点单");
+    RegWriteString(RegRoot::CurrentUser, key, "自动拆分条码", "1");
+    auto other = open();
+    EXPECT_TRUE(other->chkBarCode->isChecked());
+    other->chkBarCode->setChecked(false);
+    EXPECT_TRUE(other->close());
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, key, "自动拆分条码"), "0");
 }
 
 TEST_F(TfrmCheckBillTest, LoadShowsTheBillItsStateAndThisWorkstationsKeptScan)
@@ -287,6 +297,13 @@ TEST_F(TfrmCheckBillTest, LineEntryByCodeBarcodeAndPicker)
     EXPECT_TRUE(w->dbgrdDataKeyPress(&plus));
     EXPECT_EQ(w->qryList->rowCount(), 2);
     EXPECT_EQ(w->CurrentRow(), 1);
+    // Tab and Enter do the same while codes are scanned.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_FALSE(w->dbgrdDataKeyPress(&tab));
+    w->chkBarCode->setChecked(true);
+    EXPECT_TRUE(w->dbgrdDataKeyPress(&tab));
+    w->chkBarCode->setChecked(false);
+    EXPECT_EQ(w->qryList->rowCount(), 2);
 
     // The picker: the first pick into the current line, the others appended.
     QString searched;
