@@ -1,3 +1,4 @@
+#include "BillNumbering.h"
 #include "DbTrans.h"
 #include "DistributionFixtures.h"
 #include "MsgRecorder.h"
@@ -70,6 +71,14 @@ TEST_F(USupplyBillDbTest, BindsItsTablesAndNumbersByTheOutWarehouse)
     EXPECT_EQ(bill.NextBillNo("101", day), "101Sup2612-0001");
     EXPECT_EQ(gLogin.CurrentLocateId, "102");
     EXPECT_EQ(msgs.count(), 0);
+
+    // Supply bill and request numbers are in the space all bill numbers share.
+    ExecuteSQL("INSERT INTO BH (POID) VALUES ('BH2612-0001')");
+    for (const char* used : {"Sup2612-0001", "BH2612-0001"}) {
+        EXPECT_TRUE(BillNoUsedElsewhere(used, "MatIN")) << used;
+        EXPECT_EQ(msgs.last(), QStringLiteral("单号%1已经在其它单据中使用，请重输！").arg(used));
+    }
+    EXPECT_FALSE(BillNoUsedElsewhere("Sup2612-0001", "Supply"));
 }
 
 TEST_F(USupplyBillDbTest, AuditSetsTheStateAndTheAuditor)
