@@ -32,6 +32,8 @@ const QList<NamedRight>& namedRights()
         // The packing window and the box check hand these rights; the
         // stock-out and POS windows test them.
         {"mnuStock", {"BoxBill", "装箱单", {"新单", "保存", "核对", "复核确认", "删除整单", "条码输入", "格式", "打印", "设置"}}},
+        // The shop signing of supply bills, opened from the supply bill window.
+        {"mnuStock", {"SignShop", "配货单签收", {"确认签收", "撤消签收"}}},
         // The goods shipped detail and a customer's sales history.
         {"mnuReport", {"OutReportList", "货品出货明细表", kListButtons + QStringList{"设置", "格式", "万能查询"}}},
         // The payment list opens the prepayment record under its own right.
