@@ -51,8 +51,7 @@ QString today()
 } // namespace
 
 TfrmVipEditNav::TfrmVipEditNav(QWidget* parent)
-    : TfrmBaseDataNav(parent)
-    , CodeRule(PartnerCodeRule::Customer())
+    : TfrmPartnerEditNav(PartnerCodeRule::Customer(), parent)
 {
     setObjectName(QStringLiteral("frmVipEditNav"));
     setWindowTitle(kCaption);
@@ -153,8 +152,6 @@ TfrmVipEditNav::TfrmVipEditNav(QWidget* parent)
     memDes = new QPlainTextEdit(PanelRight);
     memDes->setObjectName(QStringLiteral("memDes"));
     memDes->setGeometry(l + 84, row(16), 600, 56);
-    chkAutoNew = new QCheckBox(QStringLiteral("新增存盘后自动清空"), PanelRight);
-    chkAutoNew->setObjectName(QStringLiteral("chkAutoNew"));
     chkAutoNew->setGeometry(l + 84, row(16) + 64, 200, 20);
 
     // Loaded and saved with the card, never shown.
@@ -228,20 +225,6 @@ TfrmVipEditNav::TfrmVipEditNav(QWidget* parent)
         connect(source, &QLineEdit::textChanged, this, [this, source] { SuggestCode(source); });
 }
 
-TZEdit* TfrmVipEditNav::addBox(const char* name, const QString& label, int x, int y, int w)
-{
-    const QString n = QString::fromLatin1(name);
-    if (!label.isEmpty()) {
-        auto* l = new QLabel(label, PanelRight);
-        l->setObjectName(QStringLiteral("lbl") + n.mid(3));
-        l->setGeometry(x, y + 2, 84, 18);
-    }
-    auto* e = new TZEdit(PanelRight);
-    e->setObjectName(n);
-    e->setGeometry(label.isEmpty() ? x : x + 84, y, w, 21);
-    return e;
-}
-
 void TfrmVipEditNav::FormCreate()
 {
     TfrmBaseDataNav::FormCreate();
@@ -260,29 +243,12 @@ void TfrmVipEditNav::FormShow()
     TfrmBaseDataNav::FormShow();
     if (g_bIsNew) {
         setWindowTitle(kCaption + QStringLiteral("(新增)"));
-        prepareCodeBox();
+        prepareCodeBox(edtNM);
     } else {
         setWindowTitle(kCaption + QStringLiteral("(修改)"));
         btnNew->setEnabled(false);
         popNew->setEnabled(false);
     }
-}
-
-void TfrmVipEditNav::prepareCodeBox()
-{
-    const bool modified = p_bIsModified;
-    m_loading = true;
-    if (CodeRule.isManual()) {
-        edtID->clear();
-        edtID->setEnabled(true);
-        edtID->setFocus();
-    } else {
-        edtID->setText(CodeRule.name());
-        edtID->setEnabled(false);
-        edtNM->setFocus();
-    }
-    m_loading = false;
-    p_bIsModified = modified;
 }
 
 QLineEdit* TfrmVipEditNav::prefixSource() const
@@ -294,20 +260,6 @@ QLineEdit* TfrmVipEditNav::prefixSource() const
     case PartnerCodeRule::ByStaff: return edtSaler;
     default: return nullptr;
     }
-}
-
-void TfrmVipEditNav::SuggestCode(QWidget* source, bool force)
-{
-    if (!g_bIsNew || m_loading || !CodeRule.usesPrefix())
-        return;
-    QLineEdit* named = prefixSource();
-    if (!named || source != named || (!force && focusWidget() != named))
-        return;
-    const bool modified = p_bIsModified;
-    m_loading = true;
-    edtID->setText(CodeRule.prefixOf(named->text()));
-    m_loading = false;
-    p_bIsModified = modified;
 }
 
 void TfrmVipEditNav::setState(const QString& state)
@@ -499,15 +451,6 @@ bool TfrmVipEditNav::SaveRecord()
     return true;
 }
 
-bool TfrmVipEditNav::btnSaveClick()
-{
-    if (!TfrmBaseDataNav::btnSaveClick())
-        return false;
-    if (chkAutoNew->isChecked())
-        btnNewClick();
-    return true;
-}
-
 void TfrmVipEditNav::btnNewClick()
 {
     if (!CheckButtonRight(QStringLiteral("新增")) || !NewRecord())
@@ -516,10 +459,10 @@ void TfrmVipEditNav::btnNewClick()
     setWindowTitle(kCaption + QStringLiteral("(新增)"));
     btnNew->setEnabled(true);
     popNew->setEnabled(true);
-    prepareCodeBox();
+    prepareCodeBox(edtNM);
 }
 
-void TfrmVipEditNav::PickField(QWidget* box)
+void TfrmVipEditNav::PickField(QWidget* box, bool)
 {
     auto* edit = qobject_cast<QLineEdit*>(box);
     if (!edit)
@@ -580,11 +523,6 @@ void TfrmVipEditNav::lblEmailClick()
     OpenTypedLink(edtEmail->text(), LinkKind::Mail);
 }
 
-void TfrmVipEditNav::focusLater(QWidget* box)
-{
-    QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
-}
-
 void TfrmVipEditNav::leaveBox(QWidget* box)
 {
     if (box == edtID) {
@@ -607,12 +545,7 @@ void TfrmVipEditNav::leaveBox(QWidget* box)
     } else if (box == edtShortNm || box == edtCustType || box == edtSaler) {
         SuggestCode(box, true);
     } else if (box == edtArea) {
-        const QString code = edtArea->text().trimmed();
-        // An empty region is stored as "1", the root.
-        if (!code.isEmpty() && code != QLatin1String("1") && edtCity->text().trimmed().isEmpty()) {
-            ShowMsgBox(QStringLiteral("无此城市编号，请重输！\r\r缺省值为1"), MB_OK | MB_ICONINFORMATION);
-            focusLater(edtArea);
-        }
+        checkRegion(edtArea, edtCity);
     } else if (box == edtDisCount) {
         const std::optional<Money> v = Money::parse(edtDisCount->text());
         if (v && *v > Money::fromInt(100)) {
@@ -628,23 +561,5 @@ bool TfrmVipEditNav::eventFilter(QObject* watched, QEvent* event)
         lblEmailClick();
         return true;
     }
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            box->setFocus();
-            PickField(box);
-            return true;
-        }
-        if (event->type() == QEvent::FocusOut && IsExitWithinWindow(static_cast<QFocusEvent*>(event)))
-            leaveBox(box);
-    }
-    return TfrmBaseDataNav::eventFilter(watched, event);
-}
-
-void TfrmVipEditNav::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F2 && e->modifiers() == Qt::NoModifier) {
-        PickField(focusWidget());
-        return;
-    }
-    TfrmBaseDataNav::keyPressEvent(e);
+    return TfrmPartnerEditNav::eventFilter(watched, event);
 }

@@ -8,7 +8,7 @@
 // region, customer type, salesman; the customer list from the full name).
 
 #include "VipEditData.h"
-#include "fBaseDataNav.h"
+#include "fPartnerEditNav.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +19,7 @@ class THotLink;
 class TZEdit;
 class TZMaskEdit;
 
-class TfrmVipEditNav : public TfrmBaseDataNav {
+class TfrmVipEditNav : public TfrmPartnerEditNav {
     Q_OBJECT
 public:
     explicit TfrmVipEditNav(QWidget* parent = nullptr);
@@ -35,7 +35,6 @@ public:
     QGroupBox* grpState;
     QRadioButton *rbNormal, *rbStopped, *rbLost;
     QCheckBox* chkTag;
-    QCheckBox* chkAutoNew;
     THotLink* lblEmail;
     // Shown only under the numbering rule that takes its prefix from them.
     TZEdit *edtCustType, *edtSaler;
@@ -44,15 +43,10 @@ public:
     TZEdit *edtBillAddress, *edtZipCodeBill, *edtVipTotal;
     QPlainTextEdit *memOtherDes, *Memo1;
 
-    // The rule new numbers follow (the options' customer rule at creation).
-    PartnerCodeRule CodeRule;
-
     void ClearRecord() override;
     void ShowRecord(const QString& id) override;
     bool SaveRecord() override;
     void btnNewClick() override;
-    // The save; with 新增存盘后自动清空 ticked a new card follows.
-    bool btnSaveClick() override;
     SqlCondition NavFilter() const override;
 
     // The inputs as the save takes them.
@@ -60,27 +54,19 @@ public:
     // Under 按全称产生编号 a new card's number box shows the pinyin prefix of
     // the full name while the name is typed (and likewise for the other
     // prefix rules and their boxes).
-    void SuggestCode(QWidget* source, bool force = false);
-    // F2: the picker of the focused box.
-    void PickField(QWidget* box);
+    void SuggestCode(QWidget* source, bool force = false) { followPrefix(source, force); }
+    void PickField(QWidget* box, bool byDoubleClick = false) override;
     void lblEmailClick();
 
 protected:
     void FormCreate() override;
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    QLineEdit* prefixSource() const override;
+    void leaveBox(QWidget* box) override;
 
 private:
-    TZEdit* addBox(const char* name, const QString& label, int x, int y, int w = 150);
-    // The number box as a new card starts: typed (manual) or showing the rule.
-    void prepareCodeBox();
-    // The box whose text makes the number's prefix under the rule; null when none.
-    QLineEdit* prefixSource() const;
-    void leaveBox(QWidget* box);
-    void focusLater(QWidget* box);
     QWidget* boxOfColumn(const QString& column) const;
     void setState(const QString& state);
     QString state() const;
-    bool m_loading = false;
 };
