@@ -55,7 +55,7 @@ TfrmVipEditNav::TfrmVipEditNav(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmVipEditNav"));
     setWindowTitle(kCaption);
-    resize(820, 720);
+    resize(900, 740);
     lblTitle->setText(kCaption);
     Label1->setText(QStringLiteral("会员编号"));
     Label11->setText(QStringLiteral("会员全称"));
@@ -90,17 +90,17 @@ TfrmVipEditNav::TfrmVipEditNav(QWidget* parent)
     edtstatureType = addBox("edtstatureType", QStringLiteral("身材类型"), l, row(4));
     edtunit = addBox("edtunit", QStringLiteral("工作单位"), r, row(4));
     EdtInCome = addBox("EdtInCome", QStringLiteral("收入情况"), l, row(5));
-    edtAddress = addBox("edtAddress", QStringLiteral("地    址"), r, row(5), 260);
+    edtAddress = addBox("edtAddress", QStringLiteral("地    址"), r, row(5), 210);
     EdtXW = addBox("EdtXW", QStringLiteral("胸    围"), l, row(6));
     edtConsumeTotal = addBox("edtConsumeTotal", QStringLiteral("原始积分"), r, row(6));
     EdtYW = addBox("EdtYW", QStringLiteral("腰    围"), l, row(7));
     edtexpenditure = addBox("edtexpenditure", QStringLiteral("消费积分"), r, row(7));
     EdtTW = addBox("EdtTW", QStringLiteral("臀    围"), l, row(8));
     edtAllotLocateID = addBox("edtAllotLocateID", QStringLiteral("发卡门店..."), r, row(8), 80);
-    edtAllotLocateNM = addBox("edtAllotLocateNM", QString(), r + 170, row(8), 170);
+    edtAllotLocateNM = addBox("edtAllotLocateNM", QString(), r + 170, row(8), 120);
     edtLinkNM = addBox("edtLinkNM", QStringLiteral("联 系 人"), l, row(9));
     edtArea = addBox("edtArea", QStringLiteral("所处地区..."), r, row(9), 80);
-    edtCity = addBox("edtCity", QString(), r + 170, row(9), 170);
+    edtCity = addBox("edtCity", QString(), r + 170, row(9), 120);
     edtLinkNMTel = addBox("edtLinkNMTel", QStringLiteral("联系电话"), l, row(10));
     edtsigner = addBox("edtsigner", QStringLiteral("店员签名"), r, row(10));
     edtEmail = addBox("edtEmail", QString(), l + 84, row(11));
@@ -131,7 +131,7 @@ TfrmVipEditNav::TfrmVipEditNav(QWidget* parent)
 
     grpState = new QGroupBox(QStringLiteral("当前状态"), PanelRight);
     grpState->setObjectName(QStringLiteral("grpState"));
-    grpState->setGeometry(r, row(14) - 6, 240, 44);
+    grpState->setGeometry(r, row(14) - 4, 260, 52);
     auto* states = new QHBoxLayout(grpState);
     rbNormal = new QRadioButton(VipEditData::kStateNormal, grpState);
     rbStopped = new QRadioButton(VipEditData::kStateStopped, grpState);
@@ -234,6 +234,7 @@ void TfrmVipEditNav::FormCreate()
     edtInputDate->setText(today());
     edtEditDate->setText(today());
     edtDisCount->setText(QStringLiteral("0"));
+    cboSex->setCurrentIndex(-1);
     m_loading = false;
     p_bIsModified = false;
 }
