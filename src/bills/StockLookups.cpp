@@ -11,6 +11,7 @@
 #include "SqlServices.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -252,36 +253,86 @@ std::optional<Money> GetBillCostTotal(const QString& MatIOID)
     return Money::fromString(total);
 }
 
-Money GetMemberPoints(const QString& CustomerID)
+namespace {
+
+// ids: the customers asked for, or nullptr for all.
+QHash<QString, Money> salesPoints(const QStringList* ids, const PointsPeriod& period)
 {
     const GlobalSettings& s = gSettings;
-    QString sql = QStringLiteral(
-        "SELECT MatOutList.Total, COUNT(*) FROM MatOut, MatOutList, MMF "
+    QHash<QString, Money> points;
+    const Money unit = s.OptConsumeUnit;
+    if (unit <= Money() || (ids && ids->isEmpty()))
+        return points;
+
+    QString base = QStringLiteral(
+        "SELECT MatOut.CustomerID, MatOutList.Total, COUNT(*) FROM MatOut, MatOutList, MMF "
         "WHERE MatOut.MatIOID = MatOutList.MatIOID AND MatOutList.MatID = MMF.MatID "
-        "AND MatOut.CustomerID = ? AND COALESCE(MatOut.State, '') = '已入帐' "
+        "AND COALESCE(MatOut.State, '') = '已入帐' "
         "AND COALESCE(MatOut.IsSupply, '') <> '√' AND MatOut.OutTypeID LIKE ? ESCAPE '\\' "
-        "AND MatOutList.Total IS NOT NULL");
+        "AND MatOutList.Total IS NOT NULL AND MatOut.CustomerID IS NOT NULL");
+    SqlParams baseParams{LikePrefixPattern(s.OptPosOutTypeID)};
     const QString consumeType = s.OptConsumeType.trimmed();
     if (consumeType == QStringLiteral("状态为[统计积分]的所有商品"))
-        sql += QStringLiteral(" AND MMF.State = '统计积分'");
+        base += QStringLiteral(" AND MMF.State = '统计积分'");
     else if (consumeType == QStringLiteral("除[不计积分]外的所有商品"))
-        sql += QStringLiteral(" AND COALESCE(MMF.State, '') <> '不计积分'");
+        base += QStringLiteral(" AND COALESCE(MMF.State, '') <> '不计积分'");
+    if (period.isSet()) {
+        base += QStringLiteral(" AND MatOut.FillDate >= ? AND MatOut.FillDate < ?");
+        baseParams << QDateTime(period.from, QTime(0, 0)) << QDateTime(period.to.addDays(1), QTime(0, 0));
+    }
 
-    const Money unit = s.OptConsumeUnit.isZero() ? Money::fromInt(1) : s.OptConsumeUnit;
     const Money fraction = Money::fromString(QStringLiteral("0.4"));
-    // Sale amounts repeat; each distinct one is read once with its count.
-    sql += QStringLiteral(" GROUP BY MatOutList.Total");
-    Money sales;
-    QSqlQuery q = openRows(sql, {CustomerID, LikePrefixPattern(s.OptPosOutTypeID)});
-    while (q.next()) {
-        const Money total = Money::fromVariant(q.value(0));
-        const Money times = Money::fromInt(q.value(1).toLongLong());
-        // Each sale's points round down unless their fraction reaches 0.9.
-        sales += (s.OptConsumePoint ? (total / unit - fraction).rounded(0) : total) * times;
+    // Sale amounts repeat; each distinct one of a customer is read once with its count.
+    auto run = [&](const QString& where, const SqlParams& params) {
+        QSqlQuery q = openRows(base + where + QStringLiteral(" GROUP BY MatOut.CustomerID, MatOutList.Total"),
+                               baseParams + params);
+        while (q.next()) {
+            const Money total = Money::fromVariant(q.value(1));
+            const Money times = Money::fromInt(q.value(2).toLongLong());
+            points[q.value(0).toString().trimmed()] +=
+                (s.OptConsumePoint ? (total / unit - fraction).rounded(0) : total) * times;
+        }
+    };
+    if (!ids) {
+        run(QString(), {});
+    } else {
+        // Bound lists stay short enough for either engine.
+        constexpr int batch = 500;
+        for (int i = 0; i < ids->size(); i += batch) {
+            const QStringList part = ids->mid(i, batch);
+            QStringList marks;
+            SqlParams params;
+            for (const QString& id : part) {
+                marks << QStringLiteral("?");
+                params << id;
+            }
+            run(QStringLiteral(" AND MatOut.CustomerID IN (%1)").arg(marks.join(QLatin1Char(','))), params);
+        }
     }
     if (!s.OptConsumePoint)
-        sales = sales / unit;
+        for (Money& p : points)
+            p = p / unit;
+    return points;
+}
 
+} // namespace
+
+QHash<QString, Money> GetMembersSalesPoints(const QStringList& customerIds, const PointsPeriod& period)
+{
+    return salesPoints(&customerIds, period);
+}
+
+QHash<QString, Money> GetAllMembersSalesPoints(const PointsPeriod& period)
+{
+    return salesPoints(nullptr, period);
+}
+
+Money GetMemberPoints(const QString& CustomerID)
+{
+    Money sales;
+    // Codes compare without case: every key returned is this customer's.
+    for (const Money& p : GetMembersSalesPoints({CustomerID}))
+        sales += p;
     const Money carried = Money::fromString(
         LookupFieldValue(QStringLiteral("Customer"), QStringLiteral("CustomerID"), CustomerID,
                          QStringLiteral("ConsumeTotal")));

@@ -117,6 +117,9 @@ TableDef providers()
                  "PassID", "begindate", "State"});
     addTexts(t, {"Address", "Des", "Note"}, 0);
     addMoney(t, {"DisCount", "Credit", "ReturnRate", "ExchRate"});
+    // The opening payables balance and its month ("YYYYMM").
+    t.add(Col::money(QStringLiteral("EndTotal")));
+    t.add(Col::text(QStringLiteral("BeginMonth"), 6));
     t.key({QStringLiteral("ProviderID")});
     return t;
 }
