@@ -74,8 +74,11 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
     parts.SelectParams = marked.params;
     parts.SelectParams << Mark;
 
-    // Distribution and fee bills belong to lists of their own.
-    SqlCondition where(QStringLiteral("COALESCE(MatIN.IsSupply, '') = '' AND COALESCE(MatIN.IsNotSale, '') = ''"));
+    // Distribution and fee bills belong to lists of their own. Written
+    // without COALESCE, so that the server can estimate them: a guess of one
+    // row turns the joins into nested loops over every line.
+    SqlCondition where(QStringLiteral("(MatIN.IsSupply IS NULL OR MatIN.IsSupply = '')"
+                                      " AND (MatIN.IsNotSale IS NULL OR MatIN.IsNotSale = '')"));
     where = where && BillSql::DateRange(QStringLiteral("MatIN.FillDate"), f.BeginDate, f.EndDate);
     if (!gLogin.VisibleLocatesSql.isEmpty())
         where = where && SqlCondition(QStringLiteral("MatINList.LocateID IN ") + gLogin.VisibleLocatesSql.sql,
@@ -94,7 +97,7 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
     }
     where = where && BillSql::ContainsLike(QStringLiteral("MatIN.MatIOID"), f.BillId.trimmed());
     // Accessory bills are never listed.
-    where = where && SqlCondition(QStringLiteral("COALESCE(MatIN.ISMat, '') <> ?"), {Mark});
+    where = where && SqlCondition(QStringLiteral("(MatIN.ISMat IS NULL OR MatIN.ISMat <> ?)"), {Mark});
     parts.BaseWhere = SqlCondition(QStringLiteral("WHERE ") + where.sql, where.params);
     parts.WhereSql = parts.BaseWhere;
     parts.TailSql = QStringLiteral("GROUP BY MatIN.MatIOID ORDER BY MatIN.MatIOID");
@@ -331,7 +334,13 @@ bool MarkListed(const SqlCondition& listStatement, MarkAll how, const ScopeOwner
 
 bool ClearVoucherMarks(const ScopeOwner& owner)
 {
-    return BillPickMarks::Replace(VoucherMarks, {}, owner);
+    // One statement, no unit of its own: every reload pays for it.
+    try {
+        return ExecuteSQL(QStringLiteral("DELETE FROM BillPick WHERE BillTable = ? AND UsrID = ? AND ComputerName = ?"),
+                          {VoucherMarks, owner.UsrID, owner.ComputerName});
+    } catch (const SqlError&) {
+        return false;
+    }
 }
 
 bool HasVoucherMarks(const ScopeOwner& owner)

@@ -113,6 +113,14 @@ TEST_F(TfrmInListTest, ListsTodaysBillsInTheDeliveredLayout)
     select(a);
     EXPECT_EQ(w->btnDepose->text(), "作废单据");
     EXPECT_EQ(w->btnConfirm->text(), "入帐");
+
+    // A title click sorts, a second one turns the order; a reload goes back to the numbers.
+    const int number = rows()->fieldColumn("MatIOID");
+    w->DBGrdDataTitleClick(number);
+    w->DBGrdDataTitleClick(number);
+    EXPECT_EQ(rows()->index(0, number).data().toString(), b);
+    w->btnCode->click();
+    EXPECT_EQ(rows()->index(0, number).data().toString(), a);
 }
 
 TEST_F(TfrmInListTest, PostDeleteAndVoidFromTheButtons)
