@@ -45,7 +45,7 @@ SqlCondition ListSqlParts::Assemble(const SqlCondition& extra) const
         r.sql = SelectSql + QLatin1Char(' ') + WhereSql.sql + x + QLatin1Char(' ') + TailSql;
         r.params = WhereSql.params;
     }
-    r.params += extra.params;
+    r.params = SelectParams + r.params + extra.params;
     return r;
 }
 

@@ -20,6 +20,7 @@ SqlCondition MergeWhere(const SqlCondition& baseWhere, const SqlCondition& condi
 
 struct ListSqlParts {
     QString SelectSql;        // "SELECT ... FROM ..."
+    QVariantList SelectParams; // values bound in the select part, ahead of the conditions'
     SqlCondition BaseWhere;   // with its keyword, the bare "WHERE", or empty
     SqlCondition WhereSql;    // the base joined with the find condition
     SqlCondition FixedWhere;  // the window's own filters, without keyword
