@@ -3,6 +3,8 @@
 #include "MsgRecorder.h"
 #include "RecordingPrompt.h"
 #include "SqlError.h"
+#include "SystemParams.h"
+#include "UInBill.h"
 #include "UPayBill.h"
 
 using namespace StockBook;
@@ -288,4 +290,38 @@ TEST_F(TUPayBillDbTest, RowHelpersWriteAndReadTheRowsInTheirKinds)
     EXPECT_THROW(bill.WriteHeader("Pay02", true, {"PayDate"}, {"31.12.2026"}), SqlError);
     EXPECT_THROW(bill.WriteHeader("Pay02", true, {"Total", "Des"}, {"1"}), SqlError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pay"), 1);
+}
+
+class TUPayBillFreshDbTest : public StockBookFixture {};
+
+TEST_F(TUPayBillFreshDbTest, PaymentAgainstAPostedStockInPostsWithItsVoucher)
+{
+    LoadSystemParams();
+    gSettings.OptAutoVoucher = true;
+    InsertRow("Provider", {{"ProviderID", "P01"}, {"Name", "宏达鞋业"}});
+    goods("A1", {{"CostPrice", mv("8")}});
+    InsertRow("MatIN", {{"MatIOID", "IN01"}, {"ProviderID", "P01"}, {"LocateID", "01"}, {"State", "未入帐"},
+                        {"FillDate", QDate(2026, 12, 5)}});
+    InsertRow("MatINList", {{"MatIOID", "IN01"}, {"MatID", "A1"}, {"Model", "红"}, {"LocateID", "01"},
+                            {"Qty", mv("10")}, {"Price", mv("8")}, {"Total", mv("80")}});
+    MsgRecorder msgs;
+    ASSERT_TRUE(TUInBill().PostBill("IN01", true));
+
+    RecordingPrompt prompt;
+    TUPayBill bill(&prompt);
+    const QString payId = bill.NextBillNo();
+    EXPECT_TRUE(payId.startsWith("Pay")) << qPrintable(payId);
+    EXPECT_TRUE(payId.endsWith("1")) << qPrintable(payId);
+    ASSERT_TRUE(bill.WriteHeader(payId, true,
+                                 {"ProviderID", "PayDate", "Total", "PrePay", "ISPrePay", "SubjectIDOther", "TabNM",
+                                  "State"},
+                                 {"P01", "2026-12-10", "80", "0", "False", "10020101", "王会计", "未入帐"}));
+    ASSERT_TRUE(bill.WriteDetail(payId, {"MatIOID", "InTotal", "Total", "FillDate"}, {"IN01", "80", "80", "2026-12-05"}));
+    ASSERT_TRUE(bill.PostBill(payId, true));
+    EXPECT_EQ(LookupFieldValue("Pay", "PayID", payId, "State"), "已入帐");
+    EXPECT_EQ(payVoucherLines("记" + payId),
+              (QStringList{"2121| |1002|80|0|采购付款:宏达鞋业", "1002|10020101|2121|0|80|采购付款:宏达鞋业"}));
+    EXPECT_NE(bill.NextBillNo(), payId);
+    EXPECT_EQ(msgs.count(), 0);
+    EXPECT_TRUE(prompt.entries.isEmpty());
 }
