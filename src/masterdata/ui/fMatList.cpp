@@ -623,6 +623,8 @@ void TfrmMatList::ImportClick()
     dlg.exec();
     if (gDialog.DialogConfirmed != 1)
         return;
+    // The import may have made categories: the tree shows them too.
+    ReloadTree();
     Reload.ForceReload = true;
     RefreshList();
 }
