@@ -29,6 +29,7 @@ struct DataGridColumn {
     QString footerText;         // fixed footer text (e.g. "合计(记录数)"); with footerCount, "%1" is the count
     bool footerCount = false;   // footer shows the number of rows
     int decimals = 2;           // decimals of the footer total
+    int deliveredWidth = 0;     // the layout's width (0: none), taken where the user stored none
 };
 
 // How one row is drawn: a background and a text colour; an invalid one keeps

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <functional>
 
+struct LayoutField;
+
 class QAction;
 class QComboBox;
 class QDialog;
@@ -107,5 +109,9 @@ protected:
 
 private:
     bool fill(const QList<int>& fieldIndexes, const QList<int>& sumCols, const QString& dateFormat);
+    // The layout's widths, then the user's, once per set of columns.
+    void applyLayoutWidths(const QList<LayoutField>& layout, const QStringList& titles);
     void writeEvent(const QToolButton* button, const QString& key = {}, const QString& text = {});
+
+    QStringList m_widthTitles;
 };

@@ -28,7 +28,9 @@ void GoodsPrinter::Print(RptReport& report, const QString& suffix, bool preview)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     LoadSlotTemplate(report, m_window->windowTitle(), suffix);
-    report.title = m_prefix + QFileInfo(report.fileName()).fileName();
+    // A built-in layout has no file: the window's caption names the report.
+    report.title = m_prefix + (report.fileName().isEmpty() ? m_window->windowTitle()
+                                                           : QFileInfo(report.fileName()).fileName());
     QApplication::restoreOverrideCursor();
     // The list stays as it is while its rows print.
     m_list->setEnabled(false);

@@ -163,7 +163,9 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     PopupMenu1->insertAction(PopupMenu1->actions().value(0), popSeries);
     popNew->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     popDel->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    // No edit command here: the hidden item keeps no key either.
     popEdit->setVisible(false);
+    popEdit->setShortcut(QKeySequence());
     popExport->setText(QStringLiteral("导出到Excel"));
     connect(popExport, &QAction::triggered, this, [this] { btnExportClick(); });
     PopupMenu1->addSeparator();
@@ -621,6 +623,8 @@ void TfrmMatList::ImportClick()
     dlg.exec();
     if (gDialog.DialogConfirmed != 1)
         return;
+    // The import may have made categories: the tree shows them too.
+    ReloadTree();
     Reload.ForceReload = true;
     RefreshList();
 }

@@ -211,7 +211,9 @@ TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent)
     popNew->setEnabled(true);
     disconnect(popNew, &QAction::triggered, nullptr, nullptr);
     connect(popNew, &QAction::triggered, this, [this] { NewStyle(); });
+    // No edit command here: the hidden item keeps no key either.
     popEdit->setVisible(false);
+    popEdit->setShortcut(QKeySequence());
     popDel->setEnabled(true);
     popDel->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     disconnect(popDel, &QAction::triggered, nullptr, nullptr);

@@ -55,8 +55,9 @@ TfrmProvEditNav::TfrmProvEditNav(QWidget* parent)
     edtLinkNM = addBox("edtLinkNM", QStringLiteral("联  系  人"), l, 128);
     edtTEl = addBox("edtTEl", QStringLiteral("电    话"), l, 156);
     edtFax = addBox("edtFax", QStringLiteral("传      真"), l, 184);
-    edtEmail = addBox("edtEmail", QString(), l, 212);
-    edtHttp = addBox("edtHttp", QString(), l, 240);
+    // Their labels are the links below, in the labels' column.
+    edtEmail = addBox("edtEmail", QString(), l + 84, 212);
+    edtHttp = addBox("edtHttp", QString(), l + 84, 240);
     edtAddress = addBox("edtAddress", QStringLiteral("地      址"), l, 268);
     edtZip = addBox("edtZip", QStringLiteral("邮    编"), l, 296);
     edtProvType = addBox("edtProvType", QStringLiteral("供应商类型..."), l, 324);

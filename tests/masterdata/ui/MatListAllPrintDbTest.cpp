@@ -52,7 +52,7 @@ TEST_F(GoodsReportPrint, LabelsOfTheCurrentOrEveryListedGoods)
         ASSERT_EQ(printed.size(), 1);
         EXPECT_EQ(printed[0].pages.size(), single ? 1 : 3);
         EXPECT_TRUE(printed[0].preview);
-        EXPECT_EQ(printed[0].title, "报表 - ");
+        EXPECT_EQ(printed[0].title, "报表 - 货品档案例表");
         for (const char* text : {"A10002", "款号：A100", "颜色：蓝", "Shirt", "￥59.00"})
             EXPECT_TRUE(printed[0].pages.value(single ? 0 : 1).contains(QString::fromUtf8(text))) << text;
         printed.clear();
@@ -220,7 +220,7 @@ TEST_F(GoodsReportPrint, DesignedColourListTemplate)
     ASSERT_EQ(printed.size(), 2);
     EXPECT_EQ(printed[0].title, "报表 - colours.kvr");
     EXPECT_TRUE(printed[0].pages.join("").contains("按颜色的货品清单"));
-    EXPECT_EQ(printed[1].title, "报表 - ");
+    EXPECT_EQ(printed[1].title, "报表 - 货品档案例表");
     EXPECT_TRUE(HasGoodsListTitle(printed[1].pages.join("")));
     // A slot naming no readable file leaves the built-in layout.
     WriteTemplatePath(kCaption, dir.filePath("gone.kvr"), GoodsReports::kColourSlot);

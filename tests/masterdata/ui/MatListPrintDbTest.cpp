@@ -61,7 +61,7 @@ TEST_F(GoodsListPrint, LabelRunThroughTheQueue)
     p->btnOK->click();
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed[0].preview);
-    EXPECT_EQ(printed[0].title, "通用报表 - ");
+    EXPECT_EQ(printed[0].title, "通用报表 - 货品档案");
     ASSERT_EQ(printed[0].pages.size(), 3);
     for (const char* text : {"衬衫甲", "A10002", "尺码：", "规格：蓝", "￥59.00"})
         EXPECT_TRUE(printed[0].pages[2].contains(QString::fromUtf8(text))) << text;
