@@ -199,7 +199,7 @@ TEST_F(GoodsImportTest, LibreOfficeSheetsImportEveryValue)
         MsgRecorder msgs;
         SheetTable sheet;
         QString error;
-        ASSERT_TRUE(ReadSheetFile(QStringLiteral(KOVI_TEST_DATA_DIR "/") + file, sheet, &error))
+        ASSERT_TRUE(ReadSheetFile((TestDb::DataDir() + QLatin1Char('/')) + file, sheet, &error))
             << file << " " << error.toStdString();
         ASSERT_EQ(Imp::Import(sheet, {}), Imp::Outcome::Done) << file;
         EXPECT_EQ(msgs.count(), 0) << file;
