@@ -59,9 +59,9 @@ int FindProvider(QString& text, bool containing)
     const QString code = LikePrefixPattern(text);
     const QString other = containing ? LikeContainsPattern(text) : code;
     QSqlQuery q = NewQuery();
-    const QString sql = QStringLiteral(
-        "SELECT ProviderID FROM Provider WHERE ProviderID LIKE ? ESCAPE '\\' OR Name LIKE ? ESCAPE '\\' "
-        "OR PYDM LIKE ? ESCAPE '\\' ORDER BY ProviderID");
+    const QString sql = QStringLiteral("SELECT ProviderID FROM Provider WHERE %1 OR %2 OR %3 ORDER BY ProviderID")
+                            .arg(LikeSql(QStringLiteral("ProviderID")), LikeSql(QStringLiteral("Name")),
+                                 LikeSql(QStringLiteral("PYDM")));
     if (!OpenQuerySQL(q, sql, {code, other, other}))
         return 0;
     int n = 0;

@@ -128,10 +128,9 @@ SqlCondition FixedWhere(const QString& seriesId, const QString& codeText)
         c = c && TreeTable::SubtreeCondition(QStringLiteral("Series"), QStringLiteral("SeriesID"), series,
                                              QStringLiteral("MMF.SeriesID"));
     if (!codeText.trimmed().isEmpty()) {
-        const QString esc = LikeEscapeClause();
-        c = c && SqlCondition(QStringLiteral("(MMF.Code LIKE ?%1) OR (MMF.BarCode LIKE ?%1) OR (MMF.PYDM LIKE ?%1)")
-                                  .arg(esc),
-                              {LikePrefixPattern(codeText), LikePrefixPattern(codeText), LikeContainsPattern(codeText)});
+        c = c && (LikeCondition(QStringLiteral("MMF.Code"), LikePrefixPattern(codeText)) ||
+                  LikeCondition(QStringLiteral("MMF.BarCode"), LikePrefixPattern(codeText)) ||
+                  LikeCondition(QStringLiteral("MMF.PYDM"), LikeContainsPattern(codeText)));
     }
     return c;
 }
@@ -399,8 +398,8 @@ QString RenameRefusal(const QString& matId, const QString& newCode, QString& sto
     }
     if (newCode == storedCode)
         return {};
-    const QString goods = QStringLiteral("(SELECT MMF.MatID FROM MMF WHERE MMF.Code LIKE ?") + LikeEscapeClause() +
-                          QStringLiteral(")");
+    const QString goods =
+        QStringLiteral("(SELECT MMF.MatID FROM MMF WHERE ") + LikeSql(QStringLiteral("MMF.Code")) + QStringLiteral(")");
     for (const UsageTable& u : kUsageTables) {
         const QString table = QString::fromLatin1(u.table);
         if (!IsKnownColumn(table, QStringLiteral("MatID")))

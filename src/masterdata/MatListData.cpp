@@ -57,10 +57,9 @@ SqlCondition FixedWhere(const QString& seriesId, const QString& codeText)
         c = c && TreeTable::SubtreeCondition(QStringLiteral("Series"), QStringLiteral("SeriesID"), series,
                                              QStringLiteral("MMF.SeriesID"));
     if (!codeText.trimmed().isEmpty()) {
-        const QString esc = LikeEscapeClause();
-        c = c && SqlCondition(QStringLiteral("(MMF.Code LIKE ?%1) OR (MMF.BarCode LIKE ?%1) OR (MMF.Name LIKE ?%1)")
-                                  .arg(esc),
-                              {LikePrefixPattern(codeText), LikePrefixPattern(codeText), LikeContainsPattern(codeText)});
+        c = c && (LikeCondition(QStringLiteral("MMF.Code"), LikePrefixPattern(codeText)) ||
+                  LikeCondition(QStringLiteral("MMF.BarCode"), LikePrefixPattern(codeText)) ||
+                  LikeCondition(QStringLiteral("MMF.Name"), LikeContainsPattern(codeText)));
     }
     return c;
 }
