@@ -1,5 +1,6 @@
 #include "MatListData.h"
 
+#include "GoodsRules.h"
 #include "Schema.h"
 #include "SqlServices.h"
 #include "TreeTable.h"
@@ -22,21 +23,27 @@ const QStringList& Columns()
     return cols;
 }
 
+namespace {
+
+// Over every warehouse.
+SqlCondition stockColumn()
+{
+    return GoodsRules::StockQtyColumn(QStringLiteral("MMF.MatID"));
+}
+
+} // namespace
+
 QList<CachedTableModel::ComputedColumn> ComputedColumns()
 {
-    const bool stock = IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("Qty")) &&
-                       IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("MatID"));
     return {{QStringLiteral("SeriesName"),
              QStringLiteral("(SELECT Series.Name FROM Series WHERE Series.SeriesID = MMF.SeriesID)")},
-            {QStringLiteral("StockQty"),
-             stock ? QStringLiteral("(SELECT SUM(Stock.Qty) FROM Stock WHERE Stock.MatID = MMF.MatID)")
-                   : QStringLiteral("NULL")}};
+            {QStringLiteral("StockQty"), stockColumn().sql}};
 }
 
 CachedTableModel* NewListModel(QObject* parent)
 {
     auto* m = new CachedTableModel(QStringLiteral("MMF"), QStringLiteral("MatID"), Columns(), parent);
-    m->setComputedColumns(ComputedColumns());
+    m->setComputedColumns(ComputedColumns(), stockColumn().params);
     return m;
 }
 
