@@ -163,7 +163,9 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     PopupMenu1->insertAction(PopupMenu1->actions().value(0), popSeries);
     popNew->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     popDel->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    // The list is edited in place: no 修改 command, and no key left behind for it.
     popEdit->setVisible(false);
+    popEdit->setShortcut({});
     popExport->setText(QStringLiteral("导出到Excel"));
     connect(popExport, &QAction::triggered, this, [this] { btnExportClick(); });
     PopupMenu1->addSeparator();

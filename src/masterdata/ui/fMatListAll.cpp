@@ -211,7 +211,8 @@ TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent)
     popNew->setEnabled(true);
     disconnect(popNew, &QAction::triggered, nullptr, nullptr);
     connect(popNew, &QAction::triggered, this, [this] { NewStyle(); });
-    popEdit->setVisible(false);
+    // "修改" is a key without action here.
+    disconnect(popEdit, &QAction::triggered, nullptr, nullptr);
     popDel->setEnabled(true);
     popDel->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     disconnect(popDel, &QAction::triggered, nullptr, nullptr);
@@ -224,7 +225,7 @@ TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent)
     popCut = add(QStringLiteral("剪切"), QKeySequence(QStringLiteral("Ctrl+X")), [] {});
     popPaste = add(QStringLiteral("粘贴"), QKeySequence(QStringLiteral("Ctrl+V")), [] {});
     // Key only: out of the menu, the shortcut stays with the window.
-    for (QAction* a : {popNew, popSave, popDel, popCopy, popCut, popPaste})
+    for (QAction* a : {popNew, popEdit, popSave, popDel, popCopy, popCut, popPaste})
         PopupMenu1->removeAction(a);
     popSeries = add(QStringLiteral("货品分类维护"), QKeySequence(QStringLiteral("Ctrl+M")), [this] { SeriesMaintenanceClick(); });
     popFormat = add(QStringLiteral("表头格式设置"), QKeySequence(Qt::Key_F7), [this] { btnFormSetClick(); });
