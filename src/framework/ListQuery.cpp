@@ -132,13 +132,19 @@ const QList<PriceRight>& PriceRights()
 bool PriceFieldVisible(const QString& field, const QString& rightsText, bool superUser,
                        const QList<PriceRight>& rights)
 {
+    return !WithheldPriceFields(rightsText, superUser, rights).contains(field.trimmed(), Qt::CaseInsensitive);
+}
+
+QStringList WithheldPriceFields(const QString& rightsText, bool superUser, const QList<PriceRight>& rights)
+{
+    QStringList withheld;
     if (superUser)
-        return true;
+        return withheld;
+    const QSet<QString> held = RightsTokens(rightsText);
     for (const PriceRight& r : rights)
-        for (const QString& f : r.fields)
-            if (f.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
-                return RightsTokens(rightsText).contains(r.right);
-    return true;
+        if (!held.contains(r.right))
+            withheld << r.fields;
+    return withheld;
 }
 
 void PrepareConditionFields(const QString& frmId, const QString& selectSql,

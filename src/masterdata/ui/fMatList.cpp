@@ -543,12 +543,17 @@ void TfrmMatList::markColumns()
     ShadeColumns(MatListData::ReadOnlyFields(), DBGrdData);
 }
 
+QStringList TfrmMatList::WithheldPriceFields() const
+{
+    return ::WithheldPriceFields(RightsText, gLogin.IsSuperUser, MatListData::PriceRights());
+}
+
 void TfrmMatList::ApplyPriceRights()
 {
-    const QList<PriceRight>& rights = MatListData::PriceRights();
+    const QStringList withheld = WithheldPriceFields();
     for (const PriceEditor& p : kPriceEditors) {
         const QString field = QString::fromLatin1(p.field);
-        const bool shown = PriceFieldVisible(field, RightsText, gLogin.IsSuperUser, rights);
+        const bool shown = !withheld.contains(field, Qt::CaseInsensitive);
         const int c = DBGrdData->columnOfField(field);
         if (c >= 0 && !shown)
             DBGrdData->view()->setColumnHidden(c, true);

@@ -749,15 +749,22 @@ void TfrmMatListAll::markColumns()
     ShadeColumns(readOnly, dbgrdData);
 }
 
+QStringList TfrmMatListAll::WithheldPriceFields() const
+{
+    if (!CheckRights)
+        return {};
+    return ::WithheldPriceFields(RightsText, gLogin.IsSuperUser, MatListAllData::PriceRights());
+}
+
 void TfrmMatListAll::ApplyPriceRights()
 {
     if (gLogin.IsSuperUser || !CheckRights)
         return;
-    const QList<PriceRight>& rights = MatListAllData::PriceRights();
+    const QStringList withheld = WithheldPriceFields();
     bool hiding = false;
     for (const PriceBox& p : kPriceBoxes) {
         const QString field = QString::fromLatin1(p.field);
-        const bool shown = PriceFieldVisible(field, RightsText, false, rights);
+        const bool shown = !withheld.contains(field, Qt::CaseInsensitive);
         ShowPriceBox(this->*p.box, shown);
         if (shown)
             continue;
