@@ -9,6 +9,7 @@
 #include "SqlCondition.h"
 #include "SqlError.h"
 #include "SqlServices.h"
+#include "TreeTable.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -39,22 +40,6 @@ QString stockMoneyColumn(const QString& column)
     if (!c || c->type != ColType::Money)
         throw SqlError(QStringLiteral("未知的字段: Stock.%1").arg(column), QString());
     return c->name;
-}
-
-// The warehouse and its subtree by the tree code: a renumbered child's code
-// need not begin with its parent's. Empty and "1" mean every warehouse; a code
-// the tree does not know matches only itself.
-SqlCondition locateSubtree(const QString& columnExpr, const QString& locateId)
-{
-    const QString code = locateId.trimmed();
-    if (code.isEmpty() || code == QLatin1String("1"))
-        return {};
-    const QString treeId =
-        LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), code, QStringLiteral("TreeID")).trimmed();
-    if (treeId.isEmpty())
-        return {columnExpr + QStringLiteral(" = ?"), {code}};
-    return {columnExpr + QStringLiteral(" IN (SELECT LocateID FROM Locate WHERE TreeID LIKE ? ESCAPE '\\')"),
-            {LikePrefixPattern(treeId)}};
 }
 
 void addModel3(QString& sql, SqlParams& params, const QString& model3)
@@ -198,7 +183,8 @@ Money SumStockColumn(const QString& MatID, const QString& Model, const QString& 
 {
     const QString col = stockMoneyColumn(Column);
     const SqlCondition where = SqlCondition(QStringLiteral("MatID = ? AND %1 <> 0").arg(col), {MatID}) &&
-                               locateSubtree(QStringLiteral("LocateID"), LocatePrefix);
+                               TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), LocatePrefix,
+                                                           QStringLiteral("LocateID"));
     QString sql = QStringLiteral("SELECT SUM(%1) FROM Stock WHERE %2").arg(col, where.sql);
     SqlParams params = where.params;
     addModel3(sql, params, Model3);
@@ -209,7 +195,8 @@ Money SumStockColumnLike(const QString& MatID, const QString& LocatePrefix, cons
 {
     const QString col = stockMoneyColumn(Column);
     const SqlCondition where = SqlCondition(QStringLiteral("TRIM(MatID) = ? AND Qty <> 0"), {MatID}) &&
-                               locateSubtree(QStringLiteral("TRIM(LocateID)"), LocatePrefix);
+                               TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), LocatePrefix,
+                                                           QStringLiteral("TRIM(LocateID)"));
     return moneyOf(QStringLiteral("SELECT SUM(%1) FROM Stock WHERE %2").arg(col, where.sql), where.params);
 }
 
@@ -268,8 +255,8 @@ QHash<QString, Money> salesPoints(const QStringList* ids, const PointsPeriod& pe
         "SELECT MatOut.CustomerID, MatOutList.Total, COUNT(*) FROM MatOut, MatOutList, MMF "
         "WHERE MatOut.MatIOID = MatOutList.MatIOID AND MatOutList.MatID = MMF.MatID "
         "AND COALESCE(MatOut.State, '') = '已入帐' "
-        "AND COALESCE(MatOut.IsSupply, '') <> '√' AND MatOut.OutTypeID LIKE ? ESCAPE '\\' "
-        "AND MatOutList.Total IS NOT NULL AND MatOut.CustomerID IS NOT NULL");
+        "AND COALESCE(MatOut.IsSupply, '') <> '√' AND ") + LikeSql(QStringLiteral("MatOut.OutTypeID")) + QStringLiteral(
+        " AND MatOutList.Total IS NOT NULL AND MatOut.CustomerID IS NOT NULL");
     SqlParams baseParams{LikePrefixPattern(s.OptPosOutTypeID)};
     const QString consumeType = s.OptConsumeType.trimmed();
     if (consumeType == QStringLiteral("状态为[统计积分]的所有商品"))
@@ -478,7 +465,8 @@ bool GetProviderMovement(const QString& YearMonth, const QString& ProviderID, Mo
                                   "WHERE MatIN.MatIOID = MatINList.MatIOID AND MatIN.FillDate >= ? "
                                   "AND MatIN.FillDate < ? AND MatIN.State = '已入帐' AND MatIN.ProviderID = ?) "
                                   "FROM Pay WHERE Pay.PayDate >= ? AND Pay.PayDate < ? AND Pay.ProviderID = ? "
-                                  "AND Pay.State = '已入帐' AND COALESCE(Pay.Des, '') NOT LIKE ? ESCAPE '\\'"),
+                                  "AND Pay.State = '已入帐' AND ") +
+                       LikeSql(QStringLiteral("COALESCE(Pay.Des, '')"), true),
                    {begin, after, ProviderID, begin, after, ProviderID, LikePrefixPattern(QStringLiteral("预付款冲"))},
                    values);
     Paid = Money::fromString(values[0]);

@@ -72,8 +72,8 @@ QList<PlannedVoucher> plan(const Request& r, const SqlCondition& marked)
     } else if (grouping == ByLocate) {
         for (const auto& [id, name] : groupsOf(marked, QStringLiteral("MatIN.LocateID"), QStringLiteral("Locate"),
                                                QStringLiteral("LocateID"))) {
-            QString debit = SQLFirstValue(QStringLiteral("SELECT SubjectID FROM Subject WHERE SubjectID LIKE ?") +
-                                              LikeEscapeClause() +
+            QString debit = SQLFirstValue(QStringLiteral("SELECT SubjectID FROM Subject WHERE ") +
+                                              LikeSql(QStringLiteral("SubjectID")) +
                                               QStringLiteral(" AND LocateID = ? ORDER BY SubjectID"),
                                           {LikePrefixPattern(StockGoods), id})
                                 .trimmed();

@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString kRunError = QStringLiteral("SQL语句执行有错,请重试!\rSQL语句:");
-
 // Holds the table's numbering row until the caller's transaction ends.
 void lockTable(const QString& table)
 {

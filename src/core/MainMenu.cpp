@@ -137,7 +137,7 @@ const QList<MenuGroup>& MainMenus()
         {"统计报表",
          {"actMatListAll", "actStockList", "actPosOutList", "actPosProfit", "actSaleReportDate", "actSaleReportVip",
           "actInReportList", "actInReportSum", "actPayMonthReport", "actProviderList", "actInPayEx"},
-         "mnuReport"},
+         "mnuReport", "S"},
         {"系统设置", {"actBaseSys", "actUser", "actEmptyData", "actFunction", "actReLogin", "actExit"}, "mnuSystem"},
         {"帮助", {"actHelp", "actCalc", "actAbout"}},
     };

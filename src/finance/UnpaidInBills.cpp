@@ -57,7 +57,7 @@ SqlCondition UnpaidInBillsStatement(const QString& providerId, bool forPay, cons
     }
     // A code that is the wildcard itself lists every provider; any other is one provider.
     const bool everyProvider = providerId.trimmed() == gSettings.LikeWildcard;
-    const QString providerTest = everyProvider ? QStringLiteral("MatIN.ProviderID LIKE ?") + LikeEscapeClause()
+    const QString providerTest = everyProvider ? LikeSql(QStringLiteral("MatIN.ProviderID"))
                                                : QStringLiteral("MatIN.ProviderID = ?");
     params << (everyProvider ? providerId.trimmed() : providerId) << PayRows::Posted;
     const QString sql =

@@ -81,6 +81,11 @@ const QList<PriceRight>& PriceRights();
 bool PriceFieldVisible(const QString& field, const QString& rightsText, bool superUser,
                        const QList<PriceRight>& rights = PriceRights());
 
+// The fields the price rights withhold from the user (none for a super user):
+// the one answer a list's grid, export and every print take.
+QStringList WithheldPriceFields(const QString& rightsText, bool superUser,
+                                const QList<PriceRight>& rights = PriceRights());
+
 // Marks the condition fields of a layout for the universal query: each visible
 // field that selectSql names qualified ("MatIN.LocateID") gets that name, its
 // type ("B", "D", "S", "N" from typeOf) and IsCondition = 1. Names of goods

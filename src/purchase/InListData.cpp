@@ -142,9 +142,8 @@ SqlCondition FindCondition(const FindInput& in)
     const QString code = in.GoodsCode.trimmed();
     if (!code.isEmpty()) {
         // Code and barcode from their start, the mnemonic anywhere.
-        const QString esc = LikeEscapeClause();
-        b.addCondition(SqlCondition(QStringLiteral("MMF.Code LIKE ?%1 OR MMF.BarCode LIKE ?%1 OR MMF.PYDM LIKE ?%1").arg(esc),
-                                    {LikePrefixPattern(code), LikePrefixPattern(code), LikeContainsPattern(code)}));
+        b.addCondition(LikeAnyCondition({QStringLiteral("MMF.Code"), QStringLiteral("MMF.BarCode")}, LikePrefixPattern(code)) ||
+                       LikeCondition(QStringLiteral("MMF.PYDM"), LikeContainsPattern(code)));
     }
     b.addContains(QStringLiteral("MMF.Name"), in.GoodsName);
     // A category takes in its sub-categories by the tree, whatever their codes.
@@ -166,10 +165,9 @@ SqlCondition FindCondition(const FindInput& in)
         // The lines whose goods are parts of a finished goods of that style and colour.
         SqlCondition finished(QStringLiteral("COALESCE(finished.Parent, '') = ''"));
         if (!kCode.isEmpty()) {
-            const QString esc = LikeEscapeClause();
-            finished = finished && SqlCondition(QStringLiteral("fm.Code LIKE ?%1 OR fm.BarCode LIKE ?%1 OR fm.PYDM LIKE ?%1").arg(esc),
-                                                {LikePrefixPattern(kCode), LikePrefixPattern(kCode),
-                                                 LikeContainsPattern(kCode)});
+            finished = finished && (LikeAnyCondition({QStringLiteral("fm.Code"), QStringLiteral("fm.BarCode")},
+                                                     LikePrefixPattern(kCode)) ||
+                                    LikeCondition(QStringLiteral("fm.PYDM"), LikeContainsPattern(kCode)));
         }
         if (!color.isEmpty())
             finished = finished && SqlCondition(QStringLiteral("fm.Model = ?"), {color});

@@ -58,9 +58,7 @@ MemberFind FindCondition(const FindInput& in, const QDate& today)
     FindConditionBuilder b;
     if (const QString code = in.code.trimmed(); !code.isEmpty()) {
         const QString pattern = LikeContainsPattern(code);
-        b.addCondition(SqlCondition(QStringLiteral("Customer.CustomerID LIKE ?%1 OR Customer.PYDM LIKE ?%1")
-                                        .arg(LikeEscapeClause()),
-                                    {pattern, pattern}));
+        b.addCondition(LikeAnyCondition({QStringLiteral("Customer.CustomerID"), QStringLiteral("Customer.PYDM")}, pattern));
     }
     b.addContains(QStringLiteral("Customer.Name"), in.name)
         .addStartsWith(QStringLiteral("Customer.Tel"), in.tel)

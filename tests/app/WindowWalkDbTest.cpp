@@ -15,14 +15,12 @@
 
 namespace {
 
-// The checks every window passes. The bill base still hides its stock
-// look-up action while it carries Ctrl+H; that one is mended apart.
+// The checks every window passes.
 QList<WalkCheck> WindowWalkChecks()
 {
     return {
         {QStringLiteral("readable"), WindowChecks::ReadableOnFirstOpen, {}},
-        {QStringLiteral("shortcuts"), WindowChecks::NoInvisibleShortcuts,
-         {{QByteArrayLiteral("TfrmNewBaseBill"), QStringLiteral("\"查询库存\"")}}},
+        {QStringLiteral("shortcuts"), WindowChecks::NoInvisibleShortcuts, {}},
     };
 }
 

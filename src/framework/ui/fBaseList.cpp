@@ -29,7 +29,13 @@
 QAction* AddPopupItem(QMenu* menu, QWidget* window, const QString& text, const QKeySequence& key,
                       const std::function<void()>& slot)
 {
-    QAction* a = menu->addAction(text, window, slot);
+    QAction* a = nullptr;
+    if (menu) {
+        a = menu->addAction(text, window, slot);
+    } else {
+        a = new QAction(text, window);
+        QObject::connect(a, &QAction::triggered, window, slot);
+    }
     if (!key.isEmpty()) {
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);

@@ -25,7 +25,10 @@ class ZGrid;
 
 // Shared by the list windows -------------------------------------------------
 
-// A pop-up menu item whose shortcut works anywhere in the window.
+// A pop-up menu item whose shortcut works anywhere in the window. Without a
+// menu the item is a window command reached only by its key (Qt disables the
+// shortcut of a hidden action, so a command kept out of sight stays out of the
+// menu instead of being hidden).
 QAction* AddPopupItem(QMenu* menu, QWidget* window, const QString& text, const QKeySequence& key,
                       const std::function<void()>& slot);
 // The menu pops up on a right click in area.

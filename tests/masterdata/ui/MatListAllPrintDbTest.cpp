@@ -43,7 +43,7 @@ protected:
 TEST_F(GoodsReportPrint, LabelsOfTheCurrentOrEveryListedGoods)
 {
     TfrmMatListAll w;
-    open(w);
+    open(w, "打印,设置,显示销售价,显示吊牌价,"); // labels print prices only for a user who may see them
     ASSERT_EQ(w.listModel()->rowCount(), 3);
     w.setCurrentRow(1);
     for (bool single : {true, false}) {

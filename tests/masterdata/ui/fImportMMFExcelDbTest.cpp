@@ -113,7 +113,7 @@ TEST_F(GoodsImportWindow, ImportFromTheListMarksACopyAndReloads)
     ASSERT_TRUE(ReadSheetFile(result, marked));
     EXPECT_EQ(marked.text(1, 5), ImportMMFExcelData::kDone);
     EXPECT_EQ(marked.text(2, 5), ImportMMFExcelData::kFailed);
-    EXPECT_EQ(marked.text(3, 5), ImportMMFExcelData::kNoCode);
+    EXPECT_EQ(marked.text(3, 5), ""); // past the sheet's last row: no mark
     EXPECT_EQ(marked.text(1, 1), "新衫");
     SheetTable original;
     ASSERT_TRUE(ReadSheetFile(source, original));
