@@ -5,6 +5,7 @@
 // and the rows the purchasing module delivers for the window. No window:
 // TfrmInBill and the tests call these. Refusals are told through ShowMsgBox.
 
+#include "BillStep.h"
 #include "Money.h"
 #include "RowStatement.h"
 #include "Schema.h"
@@ -104,7 +105,7 @@ struct SaveRequest {
 // statement passes on (SqlError), everything rolled back.
 QString Save(SaveRequest request);
 
-enum class Step { First, Prior, Next, Last };
+using Step = BillStep;
 // The neighbouring bill in number order; distribution stock-ins (IsSupply
 // "√") are skipped, and fee bills (IsNotSale "√") when skipFeeBills. Empty
 // when there is none.

@@ -4,6 +4,7 @@
 // open quantities of sales orders that a bill may deliver. No window:
 // TfrmOutBill and the tests call these.
 
+#include "BillStep.h"
 #include "Money.h"
 #include "SqlCondition.h"
 
@@ -64,7 +65,7 @@ QList<QPair<QString, QString>> BillPrefixes();
 // The fixed stock-out number prefix shown when user-defined prefixes are off.
 QString StockOutPrefix();
 
-enum class Step { First, Prior, Next, Last };
+using Step = BillStep;
 // The neighbouring bill in number order among the bills of the warehouses
 // the user may see (every bill for a super user or without a scope); empty
 // when there is none.

@@ -5,6 +5,7 @@
 // between bills and the rows stock control delivers for the window. No
 // window: TfrmCheckBill and the tests call these. Every value is bound.
 
+#include "BillStep.h"
 #include "RowStatement.h"
 #include "Schema.h"
 #include "SqlCondition.h"
@@ -53,7 +54,7 @@ QString LineInsert();
 // of other workstations and the rows saved with bills stay.
 void ClearKeptScan(const QString& computerName);
 
-enum class Step { First, Prior, Next, Last };
+using Step = BillStep;
 // The neighbouring bill in number order (every warehouse, initialisation
 // bills included); empty when there is none.
 QString Neighbour(Step step, const QString& current);

@@ -603,6 +603,19 @@ void TfrmNewBaseBill::fCopyAndAppendClick()
     copyLine(false);
 }
 
+void TfrmNewBaseBill::navigate(BillStep step)
+{
+    QString found;
+    try {
+        found = NeighbourBill(step);
+    } catch (const SqlError&) {
+        // A failed look-up was reported where it failed; the shown bill stays.
+        return;
+    }
+    if (!found.isEmpty())
+        LoadBill(found);
+}
+
 void TfrmNewBaseBill::btnNewClick()
 {
     try {

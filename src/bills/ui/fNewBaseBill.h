@@ -13,6 +13,7 @@
 // It shows lblState for a bill that may no longer change.
 
 #include "BillLineModel.h"
+#include "BillStep.h"
 #include "ListQuery.h"
 #include "Spreadsheet.h"
 #include "fBase.h"
@@ -124,10 +125,15 @@ public:
     virtual void btnNewClick();
     virtual void btnSaveClick() {}
     virtual void btnPrintClick() {}
-    virtual void btnFirstClick() {}
-    virtual void btnPreviewClick() {}
-    virtual void btnNextClick() {}
-    virtual void btnLastClick() {}
+    // Paging: a bill kind that pages gives the shown bill's neighbour in
+    // number order (empty when there is none) and loads a bill by number.
+    virtual QString NeighbourBill(BillStep) { return {}; }
+    virtual void LoadBill(const QString&) {}
+    void btnFirstClick() { navigate(BillStep::First); }
+    void btnPreviewClick() { navigate(BillStep::Prior); }
+    void btnNextClick() { navigate(BillStep::Next); }
+    void btnLastClick() { navigate(BillStep::Last); }
+    void navigate(BillStep step);
     virtual void qryListAfterScroll() {}
     // Ctrl+H anywhere in the window: the stock query window, once the program binds it.
     virtual void OpenStockList() {}

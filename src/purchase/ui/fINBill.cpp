@@ -833,37 +833,10 @@ void TfrmInBill::btnConfirmClick()
 
 // ---- navigation and layout
 
-void TfrmInBill::navigate(int step)
+QString TfrmInBill::NeighbourBill(BillStep step)
 {
-    const QString current = qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed();
-    QString found;
-    try {
-        found = InBillData::Neighbour(static_cast<InBillData::Step>(step), current, NavigationSkipsFeeBills());
-    } catch (const SqlError&) {
-        return;
-    }
-    if (!found.isEmpty())
-        LoadBill(found);
-}
-
-void TfrmInBill::btnFirstClick()
-{
-    navigate(int(InBillData::Step::First));
-}
-
-void TfrmInBill::btnPreviewClick()
-{
-    navigate(int(InBillData::Step::Prior));
-}
-
-void TfrmInBill::btnNextClick()
-{
-    navigate(int(InBillData::Step::Next));
-}
-
-void TfrmInBill::btnLastClick()
-{
-    navigate(int(InBillData::Step::Last));
+    return InBillData::Neighbour(step, qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed(),
+                                 NavigationSkipsFeeBills());
 }
 
 SqlCondition TfrmInBill::LineQuery(const QString& matIoId) const

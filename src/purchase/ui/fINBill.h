@@ -59,7 +59,7 @@ public:
     QString PickerBillIds, PickerSOID, PickerProvider;
 
     // Shows the stored bill (nothing for an empty number).
-    void LoadBill(const QString& MatIOID);
+    void LoadBill(const QString& MatIOID) override;
 
     void LookupHeaderField() override;
     void dsListDataChange(int row, const QString& field) override;
@@ -67,10 +67,6 @@ public:
     void btnNewClick() override;
     void btnSaveClick() override;
     void btnConfirmClick();
-    void btnFirstClick() override;
-    void btnPreviewClick() override;
-    void btnNextClick() override;
-    void btnLastClick() override;
     void btnFormSetClick() override;
     void chkTaxClick();
 
@@ -126,7 +122,7 @@ private:
     void setDefaults(bool atCreation);
     void showHeader();
     void setPosted(const QString& state);
-    void navigate(int step);
+    QString NeighbourBill(BillStep step) override;
     bool enterGoodsCode(int row);
     QList<Bound> m_bound;
     QList<QWidget*> m_codeEdits;

@@ -483,36 +483,9 @@ void TfrmOutBill::btnNewClick()
     showState(QString());
 }
 
-void TfrmOutBill::navigate(int step)
+QString TfrmOutBill::NeighbourBill(BillStep step)
 {
-    QString found;
-    try {
-        found = OutBillData::Neighbour(static_cast<OutBillData::Step>(step), shownNumber());
-    } catch (const SqlError&) {
-        return;
-    }
-    if (!found.isEmpty())
-        LoadBill(found);
-}
-
-void TfrmOutBill::btnFirstClick()
-{
-    navigate(int(OutBillData::Step::First));
-}
-
-void TfrmOutBill::btnPreviewClick()
-{
-    navigate(int(OutBillData::Step::Prior));
-}
-
-void TfrmOutBill::btnNextClick()
-{
-    navigate(int(OutBillData::Step::Next));
-}
-
-void TfrmOutBill::btnLastClick()
-{
-    navigate(int(OutBillData::Step::Last));
+    return OutBillData::Neighbour(step, shownNumber());
 }
 
 // ---- header look-ups and changes

@@ -88,14 +88,10 @@ public:
     std::unique_ptr<TUOutBill> OutPoster;
 
     // Shows the stored bill (nothing for an empty number).
-    void LoadBill(const QString& MatIOID);
+    void LoadBill(const QString& MatIOID) override;
     void SetRedBill(bool Value) override;
     void LookupHeaderField() override;
     void btnNewClick() override;
-    void btnFirstClick() override;
-    void btnPreviewClick() override;
-    void btnNextClick() override;
-    void btnLastClick() override;
 
     // Whether the shown bill's state lets the button act; a button whose
     // function the window does not perform yet stays disabled regardless.
@@ -139,7 +135,7 @@ private:
     void showHeader();
     void showState(const QString& state);
     void allow(QToolButton* button, bool on);
-    void navigate(int step);
+    QString NeighbourBill(BillStep step) override;
     QString shownNumber() const;
 
     QList<Bound> m_bound;

@@ -775,37 +775,9 @@ void TfrmCheckBill::btnRefreshClick()
     }
 }
 
-void TfrmCheckBill::navigate(int step)
+QString TfrmCheckBill::NeighbourBill(BillStep step)
 {
-    QString found;
-    try {
-        found = CheckBillData::Neighbour(static_cast<CheckBillData::Step>(step),
-                                         qryBill->value(0, QStringLiteral("CheckID")).toString());
-    } catch (const SqlError&) {
-        return;
-    }
-    if (!found.isEmpty())
-        LoadBill(found);
-}
-
-void TfrmCheckBill::btnFirstClick()
-{
-    navigate(int(CheckBillData::Step::First));
-}
-
-void TfrmCheckBill::btnPreviewClick()
-{
-    navigate(int(CheckBillData::Step::Prior));
-}
-
-void TfrmCheckBill::btnNextClick()
-{
-    navigate(int(CheckBillData::Step::Next));
-}
-
-void TfrmCheckBill::btnLastClick()
-{
-    navigate(int(CheckBillData::Step::Last));
+    return CheckBillData::Neighbour(step, qryBill->value(0, QStringLiteral("CheckID")).toString());
 }
 
 // ---- filter, footers, drawing

@@ -73,7 +73,7 @@ public:
     bool IniMode() const { return m_iniMode; }
 
     // Shows the stored bill (nothing for an empty number).
-    void LoadBill(const QString& CheckID);
+    void LoadBill(const QString& CheckID) override;
     // Makes the window the new stock-initialisation bill of fillDate.
     void SetIniMode(const QDate& fillDate);
 
@@ -90,10 +90,6 @@ public:
     bool dbgrdDataKeyPress(QKeyEvent* key) override;
     void dbgrdDataDblClick() override;
     void btnNewClick() override;
-    void btnFirstClick() override;
-    void btnPreviewClick() override;
-    void btnNextClick() override;
-    void btnLastClick() override;
     void btnFormSetClick() override;
     // 删除: the current line on the first page, the current scan row on the third.
     void btnRefreshClick();
@@ -137,7 +133,7 @@ private:
     void showHeader();
     void setState(const QString& state);
     void setDefaults();
-    void navigate(int step);
+    QString NeighbourBill(BillStep step) override;
     void applyFilter();
     void lineReadOnlyColumns(bool withPacks);
     bool enterCode(int row);
