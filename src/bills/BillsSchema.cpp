@@ -411,6 +411,8 @@ QList<TableDef> accounts()
     dates(payList, {"FillDate", "PayDate", "EditDate"});
     texts(payList, {"Operator"}, 50);
     texts(payList, {"Des"}, 0);
+    // The unpaid rest of a stock-in bill sums its write-offs by bill.
+    payList.index(QStringLiteral("IX_PayList_MatIOID"), {QStringLiteral("MatIOID")});
 
     TableDef receive = header("Receive", "ReceiveID");
     flags(receive, {"IsPreReceive"});

@@ -3,9 +3,11 @@
 
 #include "StockSchema.h"
 
+#include "CheckBillData.h"
+
 QList<DeliveredRow> StockDeliveredRows()
 {
-    return {};
+    return CheckBillData::DeliveredRows();
 }
 
 namespace {

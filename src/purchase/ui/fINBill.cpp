@@ -117,6 +117,10 @@ void TfrmInBill::buildHeader()
     edtManager->setParent(made);
     edtAcceptNM->setParent(made);
     grid->addWidget(made, 2, 4, 5, 2);
+    // The group takes the right of the row the base gives the merge box: it
+    // moves to a row of its own under the left columns.
+    grid->removeWidget(chkUniteGoods);
+    grid->addWidget(chkUniteGoods, 7, 0, 1, 4);
 
     // Saved with the bill, not shown.
     edtPayTotal = edit("edtPayTotal");

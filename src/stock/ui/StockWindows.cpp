@@ -1,9 +1,13 @@
 #include "StockWindows.h"
 
+#include "CheckBillData.h"
 #include "WindowRegistry.h"
+#include "fCheckBill.h"
 
 void RegisterStockWindows(WindowRegistry& windows)
 {
     // One Bind or BindKeyed line per window of the subsystem.
-    (void)windows;
+    // A stocktaking bill by its number, for the stock card.
+    windows.BindKeyed(QStringLiteral("CheckBill"), CheckBillData::Function, Window<TfrmCheckBill>(),
+                      [](QWidget* w, const QStringList& keys) { static_cast<TfrmCheckBill*>(w)->LoadBill(keys.value(0)); });
 }

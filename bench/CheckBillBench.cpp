@@ -1,0 +1,115 @@
+// A stocktaking bill of 20,000 lines in its window, on both engines: the bill
+// opens, is filtered to its differences, surpluses and shortages and back,
+// the footers totalled each time. Floor: the same line statement run raw,
+// every row read; "load_ratio" sets the opening alone beside it.
+
+#include "BenchDb.h"
+#include "CachedTableModel.h"
+#include "CheckBillData.h"
+#include "DataGrid.h"
+#include "DbTrans.h"
+#include "Globals.h"
+#include "MsgBox.h"
+#include "SqlServices.h"
+#include "fCheckBill.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QAbstractButton>
+
+using namespace BenchDb;
+
+namespace {
+
+constexpr int kGoods = 2000;
+constexpr int kLines = 20000;
+
+void fill(DbSession& s)
+{
+    DbScope scope(&s);
+    gSettings.OptSizeWidth = 5;
+    SqlStatement goods(QStringLiteral("INSERT INTO MMF (MatID, Code, KeyMatID, Name, Model, CostPrice, RetailPrice, "
+                                      "QuotePrice) VALUES (?, ?, ?, ?, '红', 40, 99, 60)"));
+    DbTransaction tx;
+    for (int g = 1; g <= kGoods; ++g) {
+        const QString id = QStringLiteral("%1").arg(g, 6, 10, QLatin1Char('0'));
+        goods.exec({id, QLatin1Char('G') + id, id, QStringLiteral("货品%1").arg(g)});
+    }
+    ExecuteSQL(QStringLiteral("INSERT INTO CheckBill (CheckID, LocateID, SeriesID, FillDate, MonthID) "
+                              "VALUES ('C1', '101', '1', '2026-03-01', '202603')"));
+    // Book 5 in size 1 and 3 in size 2; counted one of four lines short, one over.
+    const QString lines = QStringLiteral(
+        "INSERT INTO CheckBillList (CheckID, MatID, Model, LocateID, CostPrice, OldQty, OldSize1, OldSize2, ChkQty, "
+        "ChkSize1, ChkSize2) WITH RECURSIVE g(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM g WHERE n < ?) "
+        "SELECT 'C1', substr(CAST(1000001 + n % %1 AS TEXT), 2), '红', '101', 40, 8, 5, 3, "
+        "8 + CASE n % 4 WHEN 0 THEN -1 WHEN 1 THEN 2 ELSE 0 END, "
+        "5 + CASE n % 4 WHEN 0 THEN -1 WHEN 1 THEN 2 ELSE 0 END, 3 FROM g")
+                              .arg(kGoods);
+    ExecuteSQL(lines, {kLines - 1});
+    tx.commit();
+    ExecuteSQL(QStringLiteral("ANALYZE"));
+}
+
+void openFilterAndTotal(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    gLogin.CurrentUserId = QStringLiteral("007");
+    gLogin.CurrentUserName = QStringLiteral("李四");
+    gLogin.HomeLocateId = gLogin.CurrentLocateId = QStringLiteral("101");
+    SetMsgBoxPresenter([](const MsgBoxRequest&) { return int(IDOK); });
+    TfrmCheckBill w;
+    w.ComputerName = QStringLiteral("BENCH");
+    w.show();
+    QApplication::processEvents();
+    const SqlCondition statement = CheckBillData::LineStatement(QStringLiteral("C1"));
+    const auto raw = [&statement] {
+        QSqlQuery q = OpenPassedOn(statement.sql, statement.params);
+        const int columns = q.record().count();
+        int rows = 0;
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+            ++rows;
+        }
+        benchmark::DoNotOptimize(rows);
+    };
+    // Both measures read a warm cache; the window has shown a bill once.
+    raw();
+    w.LoadBill(QStringLiteral("C1"));
+    double sumCase = 0, sumFloor = 0, sumLoad = 0;
+    for (auto _ : state) {
+        w.btnNewClick();
+        QString footer;
+        double load = 0;
+        const double work = timed([&] {
+            load = timed([&] { w.LoadBill(QStringLiteral("C1")); });
+            for (int filter : {1, 2, 3, 0})
+                w.rgpFilterButtons->button(filter)->click();
+            footer = w.dbgrdData->footerValue(QStringLiteral("LossQty"));
+            QApplication::processEvents();
+        });
+        if (w.qryList->rowCount() != kLines || footer != QStringLiteral("5000")) {
+            state.SkipWithError("the bill was not shown whole or its footer is wrong");
+            break;
+        }
+        const double floor = timed(raw);
+        report(state, work, floor, sumCase, sumFloor);
+        sumLoad += load;
+        state.counters["load_ratio"] = sumFloor > 0 ? sumLoad / sumFloor : 0;
+    }
+    w.Modified = false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runWindowBenchmarks(argc, argv, [&](const std::string& name, DbSession* s) {
+        fill(*s);
+        benchmark::RegisterBenchmark((name + "/CheckBill20000Lines").c_str(),
+                                     [s](benchmark::State& st) { openFilterAndTotal(st, s); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    });
+}

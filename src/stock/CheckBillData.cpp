@@ -1,0 +1,361 @@
+#include "CheckBillData.h"
+
+#include "CheckBillLines.h"
+#include "DbSession.h"
+#include "FormStyle.h"
+#include "Money.h"
+#include "Rights.h"
+#include "SqlServices.h"
+#include "TreeTable.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kAccessoryMark = QStringLiteral("√");
+
+QString sizeList(const QString& pattern)
+{
+    QString out;
+    for (int i = 1; i <= CheckBillLines::SizeWidth(); ++i)
+        out += pattern.arg(i);
+    return out;
+}
+
+// Quantities and prices as Money text; an empty value stays empty.
+QVariant amount(const QVariant& v)
+{
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return QVariant();
+    return Money::fromVariant(v).toPlainString();
+}
+
+bool isAmountField(const QString& field)
+{
+    static const QSet<QString> amounts{"costprice",   "retailprice", "quoteprice",   "oldqty",      "chkqty",
+                                       "oldpackqty",  "chkpackqty",  "oldpackmodel", "chkpackmodel"};
+    const QString lower = field.toLower();
+    return amounts.contains(lower) || lower.startsWith(QLatin1String("oldsize")) ||
+           lower.startsWith(QLatin1String("chksize"));
+}
+
+// The line's name of a field as an engine reports it (PostgreSQL folds
+// unquoted names to lower case).
+QString lineFieldName(const QString& reported)
+{
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> h;
+        for (const char* n : {"Code", "KCode", "Name", "PYDM", "MatID", "Unit", "SeriesID", "SeriesNM", "Property1",
+                              "RetailPrice", "QuotePrice", "Model", "Model1", "Model2", "Model3", "SOID", "CostPrice",
+                              "LocateID", "LocateNM", "ChkPackModel", "OldPackModel", "OldPackQty", "OldQty", "Locate1",
+                              "ChkPackQty", "ChkQty"})
+            h.insert(QString::fromLatin1(n).toLower(), QString::fromLatin1(n));
+        return h;
+    }();
+    const QString lower = reported.toLower();
+    if (const auto it = names.constFind(lower); it != names.constEnd())
+        return it.value();
+    for (const QString& family : {QStringLiteral("ChkSize"), QStringLiteral("OldSize")})
+        if (lower.startsWith(family.toLower()))
+            return family + lower.mid(family.size());
+    return reported;
+}
+
+DataRow readRow(const QSqlQuery& q)
+{
+    DataRow row;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) {
+        const QString name = lineFieldName(r.fieldName(i));
+        row.insert(name, isAmountField(name) ? amount(q.value(i)) : QVariant(FieldText(q, i)));
+    }
+    return row;
+}
+
+// The goods columns a line takes, in the names of the line query.
+const QString kGoodsColumns = QStringLiteral(
+    "m.Code, m.KCode, m.Name, m.PYDM, m.MatID, m.Unit, m.SeriesID, ser.Name AS SeriesNM, m.Property1, "
+    "m.RetailPrice, m.QuotePrice");
+
+} // namespace
+
+namespace CheckBillData {
+
+QString MonthIdOf(const QDate& fillDate)
+{
+    return fillDate.toString(QStringLiteral("yyyyMM"));
+}
+
+SqlCondition HeaderStatement(const QString& checkId)
+{
+    return SqlCondition(QStringLiteral("SELECT h.*, loc.Name AS LocateNM, ser.Name AS SeriesNM FROM CheckBill h "
+                                       "LEFT JOIN Locate loc ON loc.LocateID = h.LocateID "
+                                       "LEFT JOIN Series ser ON ser.SeriesID = h.SeriesID WHERE h.CheckID = ?"),
+                        {checkId});
+}
+
+SqlCondition LineStatement(const QString& checkId)
+{
+    // Rounded where computed, so that SQLite's floating arithmetic reads back
+    // as the exact amounts.
+    const QString loss = QStringLiteral("(COALESCE(l.ChkQty, 0) - COALESCE(l.OldQty, 0))");
+    const QString sql =
+        QStringLiteral(
+            "SELECT %1, l.ID, l.CheckID, l.Model, l.Model1, l.Model2, l.Model3, l.SOID, l.LocateID, "
+            "loc.Name AS LocateNM, l.Locate1, l.CostPrice, l.OldQty, l.OldPackModel, l.OldPackQty, l.OldCostTotal, "
+            "l.ChkQty, l.ChkPackModel, l.ChkPackQty, l.ChkCostTotal, l.QuoteTotal, l.TransPortTag%2%3, "
+            "ROUND(m.RetailPrice * COALESCE(l.OldQty, 0), 2) AS OldRetailTotal, "
+            "ROUND(m.RetailPrice * COALESCE(l.ChkQty, 0), 2) AS ChkRetailTotal, "
+            "ROUND(m.QuotePrice * COALESCE(l.OldQty, 0), 2) AS OldQuoteTotal, "
+            "ROUND(m.QuotePrice * COALESCE(l.ChkQty, 0), 2) AS ChkQuoteTotal%4, "
+            "ROUND(%5, 4) AS LossQty, ROUND(%5 * COALESCE(l.CostPrice, 0), 2) AS LossTotal, "
+            "ROUND(%5 * COALESCE(m.QuotePrice, 0), 2) AS LossQuoteTotal "
+            "FROM CheckBillList l JOIN MMF m ON m.MatID = l.MatID "
+            "LEFT JOIN Locate loc ON loc.LocateID = l.LocateID LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID "
+            "WHERE l.CheckID = ? ORDER BY l.ID")
+            .arg(kGoodsColumns, sizeList(QStringLiteral(", l.OldSize%1")), sizeList(QStringLiteral(", l.ChkSize%1")),
+                 sizeList(QStringLiteral(", ROUND(COALESCE(l.ChkSize%1, 0) - COALESCE(l.OldSize%1, 0), 4) AS LossSize%1")),
+                 loss);
+    return SqlCondition(sql, {checkId});
+}
+
+SqlCondition ScanStatement(const QString& computerName, const QString& key)
+{
+    return SqlCondition(QStringLiteral("SELECT b.ID, b.CheckID, b.MatID, m.Code, m.Name, b.Model, b.LocateID, "
+                                       "loc.Name AS LocateNM, b.ChkQty%1 FROM CheckBillListBarcode b "
+                                       "LEFT JOIN MMF m ON m.MatID = b.MatID "
+                                       "LEFT JOIN Locate loc ON loc.LocateID = b.LocateID "
+                                       "WHERE b.CheckID = ? AND b.ComputerName = ? ORDER BY b.ID")
+                            .arg(sizeList(QStringLiteral(", b.ChkSize%1"))),
+                        {key, computerName});
+}
+
+namespace {
+
+QString insertOf(const QString& table, const QStringList& columns)
+{
+    return QStringLiteral("INSERT INTO %1(%2) VALUES (%3)")
+        .arg(table, columns.join(QLatin1Char(',')), QStringLiteral("?").repeated(1) +
+                                                         QStringLiteral(",?").repeated(columns.size() - 1));
+}
+
+} // namespace
+
+QString HeaderInsert()
+{
+    return insertOf(QStringLiteral("CheckBill"),
+                    {"CheckID", "MonthID", "FillDate", "State", "Des", "TabNM", "LocateID", "SeriesID", "CheckType"});
+}
+
+QString LineInsert()
+{
+    QStringList c{"CheckID",      "MatID",      "Model",  "Model1",       "Model2",     "Model3",
+                  "SOID",         "CostPrice",  "ChkCostTotal", "OldCostTotal", "LocateID", "ChkPackModel",
+                  "ChkPackQty",   "ChkQty",     "OldPackModel", "OldPackQty", "OldQty"};
+    for (int i = 1; i <= CheckBillLines::SizeWidth(); ++i)
+        c << QStringLiteral("ChkSize%1").arg(i) << QStringLiteral("OldSize%1").arg(i);
+    c << QStringLiteral("TransPortTag") << QStringLiteral("Locate1");
+    return insertOf(QStringLiteral("CheckBillList"), c);
+}
+
+void ClearKeptScan(const QString& computerName)
+{
+    ExecuteSQL(QStringLiteral("DELETE FROM CheckBillListBarcode WHERE ComputerName = ? AND CheckID IN (?, ?)"),
+               {computerName, KeptScan, ScanSums});
+}
+
+QString Neighbour(Step step, const QString& current)
+{
+    QString where;
+    SqlParams params;
+    if (step == Step::Prior || step == Step::Next) {
+        where = step == Step::Prior ? QStringLiteral(" WHERE CheckID < ?") : QStringLiteral(" WHERE CheckID > ?");
+        params << current.trimmed();
+    }
+    const bool descending = step == Step::Prior || step == Step::Last;
+    return SQLFirstValue(QStringLiteral("SELECT CheckID FROM CheckBill%1 ORDER BY CheckID%2%3")
+                             .arg(where, descending ? QStringLiteral(" DESC") : QString(),
+                                  RequireSession().dialect().limit(1)),
+                         params)
+        .trimmed();
+}
+
+QString LocateName(const QString& locateId)
+{
+    return LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), locateId.trimmed(),
+                            QStringLiteral("Name"));
+}
+
+QString SeriesName(const QString& seriesId)
+{
+    return LookupFieldValue(QStringLiteral("Series"), QStringLiteral("SeriesID"), seriesId.trimmed(),
+                            QStringLiteral("Name"));
+}
+
+bool IsAccessory(const QString& code)
+{
+    return SQLHasRows(QStringLiteral("SELECT MatID FROM MMF WHERE Code = ? AND COALESCE(IsMatAdd, '') = ?"),
+                      {code.trimmed(), kAccessoryMark});
+}
+
+QList<DataRow> StockRows(const StockImport& request)
+{
+    const QString locate = request.locateId.trimmed();
+    // The warehouse's subtree by tree code: "10" takes in "1001", never "100x"
+    // of another branch that merely shares the prefix.
+    const SqlCondition inLocate = TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"),
+                                                               locate, QStringLiteral("s.LocateID"));
+    SqlCondition join(QStringLiteral("s.MatID = m.MatID"));
+    join = join && inLocate;
+    if (request.skipZero)
+        join = join && SqlCondition(QStringLiteral("COALESCE(s.Qty, 0) <> 0"));
+    SqlCondition where;
+    if (!request.withAccessories)
+        where = where && SqlCondition(QStringLiteral("COALESCE(m.IsMatAdd, '') <> ?"), {kAccessoryMark});
+    if (!request.code.trimmed().isEmpty())
+        where = where && SqlCondition(QStringLiteral("m.Code = ?"), {request.code.trimmed()});
+    where = where && TreeTable::SubtreeCondition(QStringLiteral("Series"), QStringLiteral("SeriesID"),
+                                                 request.seriesId, QStringLiteral("m.SeriesID"));
+
+    const QString counted = request.clearCounted
+                                ? QStringLiteral("0 AS ChkPackQty, 0 AS ChkQty") + sizeList(QStringLiteral(", 0 AS ChkSize%1"))
+                                : QStringLiteral("COALESCE(s.PackQty, 1) AS ChkPackQty, s.Qty AS ChkQty") +
+                                      sizeList(QStringLiteral(", s.Size%1 AS ChkSize%1"));
+    const QString sql =
+        QStringLiteral(
+            "SELECT %1, s.Model, s.Model1, s.Model2, s.Model3, s.SOID, "
+            "CASE WHEN s.CostPrice IS NOT NULL AND s.CostPrice <> 0 THEN s.CostPrice ELSE COALESCE(m.CostPrice, 0) END "
+            "AS CostPrice, COALESCE(s.LocateID, ?) AS LocateID, loc.Name AS LocateNM, s.PackModel AS ChkPackModel, "
+            "s.PackModel AS OldPackModel, COALESCE(s.PackQty, 1) AS OldPackQty, s.Qty AS OldQty, s.Locate1, %2%3 "
+            "FROM MMF m %4 Stock s ON %5 LEFT JOIN Locate loc ON loc.LocateID = COALESCE(s.LocateID, ?) "
+            "LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID%6 ORDER BY m.SeriesID, m.Code, s.LocateID")
+            .arg(kGoodsColumns, counted, sizeList(QStringLiteral(", s.Size%1 AS OldSize%1")),
+                 request.skipZero ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"), join.sql,
+                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql);
+    SqlParams params{locate};
+    params += join.params;
+    params << locate;
+    params += where.params;
+
+    QList<DataRow> rows;
+    ReadPrepared(sql, params, [&](QSqlQuery& q) {
+        while (q.next())
+            rows << readRow(q);
+    });
+    // The amounts of the book and of the count at the line's prices.
+    for (DataRow& row : rows) {
+        const Money cost = Money::fromVariant(row.value(QStringLiteral("CostPrice")));
+        const Money retail = Money::fromVariant(row.value(QStringLiteral("RetailPrice")));
+        const Money quote = Money::fromVariant(row.value(QStringLiteral("QuotePrice")));
+        const Money book = Money::fromVariant(row.value(QStringLiteral("OldQty")));
+        const Money count = Money::fromVariant(row.value(QStringLiteral("ChkQty")));
+        row.insert(QStringLiteral("OldCostTotal"), (book * cost).toString(2));
+        row.insert(QStringLiteral("OldRetailTotal"), (book * retail).toString(2));
+        row.insert(QStringLiteral("OldQuoteTotal"), (book * quote).toString(2));
+        row.insert(QStringLiteral("ChkCostTotal"), (count * cost).toString(2));
+        row.insert(QStringLiteral("ChkRetailTotal"), (count * retail).toString(2));
+        row.insert(QStringLiteral("ChkQuoteTotal"), (count * quote).toString(2));
+    }
+    return rows;
+}
+
+DataRow GoodsLine(const QString& code, const QString& locateId)
+{
+    DataRow row;
+    ReadPrepared(QStringLiteral("SELECT %1, m.Model, m.Model2, m.Model3, m.Locate1, m.CostPrice, "
+                                "loc.Name AS LocateNM FROM MMF m LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID "
+                                "LEFT JOIN Locate loc ON loc.LocateID = ? WHERE m.Code = ? ORDER BY m.MatID%2")
+                     .arg(kGoodsColumns, RequireSession().dialect().limit(1)),
+                 {locateId.trimmed(), code.trimmed()}, [&](QSqlQuery& q) {
+                     if (q.next())
+                         row = readRow(q);
+                 });
+    if (!row.isEmpty())
+        row.insert(QStringLiteral("LocateID"), locateId.trimmed());
+    return row;
+}
+
+const QStringList& RightWords()
+{
+    static const QStringList words{
+        QStringLiteral("保存"),     QStringLiteral("删除"),     QStringLiteral("打印"),       QStringLiteral("新单"),
+        QStringLiteral("格式"),     QStringLiteral("入帐"),     QStringLiteral("导入"),       QStringLiteral("查找"),
+        QStringLiteral("确认入帐"), QStringLiteral("设置"),     QStringLiteral("更新成本"),   QStringLiteral("合并数量"),
+        QStringLiteral("更新月结结余")};
+    return words;
+}
+
+QList<DeliveredRow> DeliveredRows()
+{
+    auto column = [](const QString& name, const QString& title, bool right = false, bool total = false,
+                     bool visible = true) {
+        LayoutField f;
+        f.FieldNM = name;
+        f.FieldDes = title;
+        f.taRight = right;
+        f.RequereCount = total;
+        f.Visible = visible;
+        return f;
+    };
+    auto sizes = [&](const QString& prefix, const QString& title, QList<LayoutField>& out) {
+        for (int i = 1; i <= 20; ++i)
+            out << column(prefix + QString::number(i), title + QStringLiteral("尺码%1").arg(i), true, true);
+    };
+    auto numbered = [](QList<LayoutField> fields) {
+        for (int i = 0; i < fields.size(); ++i)
+            fields[i].ShowOrder = i + 1;
+        return fields;
+    };
+    const QList<LayoutField> goods{column(QStringLiteral("Code"), QStringLiteral("货号")),
+                                   column(QStringLiteral("Name"), QStringLiteral("品名")),
+                                   column(QStringLiteral("Model"), QStringLiteral("颜色"))};
+
+    QList<LayoutField> lines = goods;
+    lines << column(QStringLiteral("LocateID"), QStringLiteral("仓库"))
+          << column(QStringLiteral("LocateNM"), QStringLiteral("仓库名称"))
+          << column(QStringLiteral("Model3"), QStringLiteral("配码"))
+          << column(QStringLiteral("ChkPackQty"), QStringLiteral("实盘箱数"), true, true);
+    sizes(QStringLiteral("ChkSize"), QStringLiteral("实盘数|"), lines);
+    lines << column(QStringLiteral("ChkQty"), QStringLiteral("实盘数"), true, true)
+          << column(QStringLiteral("OldQty"), QStringLiteral("帐存数"), true, true)
+          << column(QStringLiteral("LossQty"), QStringLiteral("盈亏数"), true, true)
+          << column(QStringLiteral("CostPrice"), QStringLiteral("成本价"), true)
+          << column(QStringLiteral("LossTotal"), QStringLiteral("盈亏金额"), true, true)
+          << column(QStringLiteral("Locate1"), QStringLiteral("货位"));
+
+    QList<LayoutField> locate = goods;
+    locate << column(QStringLiteral("LocateNM"), QStringLiteral("仓库"));
+    sizes(QStringLiteral("OldSize"), QStringLiteral("库存数|"), locate);
+    locate << column(QStringLiteral("OldQty"), QStringLiteral("帐存数"), true, true)
+           << column(QStringLiteral("ChkQty"), QStringLiteral("实盘数"), true, true)
+           << column(QStringLiteral("LossQty"), QStringLiteral("盈亏数"), true, true)
+           << column(QStringLiteral("OldCostTotal"), QStringLiteral("帐存金额"), true, true)
+           << column(QStringLiteral("ChkCostTotal"), QStringLiteral("实盘金额"), true, true)
+           << column(QStringLiteral("LossTotal"), QStringLiteral("盈亏金额"), true, true);
+
+    QList<LayoutField> missing = goods;
+    missing << column(QStringLiteral("LocateNM"), QStringLiteral("仓库"))
+            << column(QStringLiteral("Qty"), QStringLiteral("库存数"), true, true);
+
+    QList<LayoutField> scan = goods;
+    scan << column(QStringLiteral("LocateID"), QStringLiteral("仓库"));
+    sizes(QStringLiteral("ChkSize"), QStringLiteral("实盘数|"), scan);
+    scan << column(QStringLiteral("ChkQty"), QStringLiteral("实盘数"), true, true);
+
+    QList<DeliveredRow> rows{FormStyle::Delivered(LineLayout, numbered(lines)),
+                             FormStyle::Delivered(LocateLayout, numbered(locate)),
+                             FormStyle::Delivered(BalLayout, numbered(missing)),
+                             FormStyle::Delivered(BarcodeLayout, numbered(scan))};
+    for (const QString& function : {Function, IniFunction})
+        rows << DeliveredRow{QStringLiteral("FunctionButtons %1 %2").arg(function, RightWords().join(QLatin1Char(' '))),
+                             [function] {
+                                 for (const QString& word : RightWords())
+                                     RegisterFunctionButton(function, word);
+                             }};
+    return rows;
+}
+
+} // namespace CheckBillData

@@ -1,0 +1,970 @@
+#include "fCheckBill.h"
+
+#include "BillLookups.h"
+#include "CachedTableModel.h"
+#include "CheckBillData.h"
+#include "DataGrid.h"
+#include "GeneralRoutines.h"
+#include "Globals.h"
+#include "MsgBox.h"
+#include "PickerHooks.h"
+#include "Registry.h"
+#include "SizeRows.h"
+#include "SqlError.h"
+#include "SqlServices.h"
+#include "UCheckBill.h"
+#include "ZEdit.h"
+#include "fBaseList.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <optional>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHash>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCode = QStringLiteral("Code");
+
+void info(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+// Draws a shortage red and hands everything else to the grid's own delegate.
+class ShortageDelegate : public QStyledItemDelegate {
+public:
+    ShortageDelegate(QAbstractItemDelegate* inner, std::function<bool(int)> red, QObject* parent)
+        : QStyledItemDelegate(parent), m_inner(inner), m_red(std::move(red))
+    {
+        if (m_inner) {
+            connect(m_inner, &QAbstractItemDelegate::commitData, this, &QAbstractItemDelegate::commitData);
+            connect(m_inner, &QAbstractItemDelegate::closeEditor, this, &QAbstractItemDelegate::closeEditor);
+        }
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem o(option);
+        if (m_red(index.row())) {
+            o.palette.setColor(QPalette::Text, Qt::red);
+            o.palette.setColor(QPalette::HighlightedText, Qt::red);
+        }
+        if (m_inner)
+            m_inner->paint(painter, o, index);
+        else
+            QStyledItemDelegate::paint(painter, o, index);
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return m_inner ? m_inner->createEditor(parent, option, index)
+                       : QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        m_inner ? m_inner->setEditorData(editor, index) : QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        m_inner ? m_inner->setModelData(editor, model, index) : QStyledItemDelegate::setModelData(editor, model, index);
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override
+    {
+        m_inner ? m_inner->updateEditorGeometry(editor, option, index)
+                : QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return m_inner ? m_inner->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
+    }
+
+private:
+    QAbstractItemDelegate* m_inner;
+    std::function<bool(int)> m_red;
+};
+
+// Columns filled from the goods record: a known goods ignores typing there.
+bool isGoodsColumn(const QString& upper)
+{
+    static const QStringList filled{"NAME",      "QTY",       "PACKMODEL", "ENGLISHNAME", "PYDM",
+                                    "PROPERTY1", "PROPERTY2", "PROPERTY3", "BRAND",       "TOTAL",
+                                    "LOCATEQTY", "QUOTETOTAL"};
+    return filled.contains(upper) || (upper == QLatin1String("MODEL") && !gSettings.OptUsedModel);
+}
+
+bool isTabOrEnter(const QKeyEvent* k)
+{
+    return k->key() == Qt::Key_Tab || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+TfrmCheckBill::TfrmCheckBill(QWidget* parent)
+    : TfrmNewBaseBill(parent),
+      qryBal(new CachedTableModel(QString(), QString(), {}, this)),
+      qryBarCode(new CachedTableModel(QString(), QString(), {}, this)),
+      ComputerName(GetComputerNameStr()),
+      m_checkLines(*qryList)
+{
+    setWindowTitle(QStringLiteral("盘点单"));
+    setObjectName(QStringLiteral("frmCheckBill"));
+    buildHeader();
+    buildPages();
+    buildFindPanel();
+    buildButtons();
+}
+
+TfrmCheckBill::~TfrmCheckBill() = default;
+
+void TfrmCheckBill::buildHeader()
+{
+    auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
+    // The base's captions, in the words of a count.
+    for (QLabel* l : PanelContent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (l->text() == QLatin1String("填发日期"))
+            l->setText(QStringLiteral("盘点日期"));
+        else if (l->text().startsWith(QLatin1String("仓    库")))
+            l->setText(QStringLiteral("盘点仓库"));
+    }
+    auto edit = [this](const char* name) {
+        auto* e = new TZEdit(PanelContent);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    auto box = [this](const char* name, const QString& text, bool checked) {
+        auto* c = new QCheckBox(text, PanelContent);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setChecked(checked);
+        return c;
+    };
+    edtDes = edit("edtDes");
+    edtSeriesID = edit("edtSeriesID");
+    edtSeriesNM = edit("edtSeriesNM");
+    edtSeriesNM->setEnabled(false);
+    cbxCheckType = new QComboBox(PanelContent);
+    cbxCheckType->setObjectName(QStringLiteral("cbxCheckType"));
+    cbxCheckType->addItems({QStringLiteral("抽盘"), QStringLiteral("全盘")});
+
+    rgpFilter = new QGroupBox(QStringLiteral("过滤条件"), PanelContent);
+    rgpFilter->setObjectName(QStringLiteral("rgpFilter"));
+    auto* filterRow = new QHBoxLayout(rgpFilter);
+    rgpFilterButtons = new QButtonGroup(rgpFilter);
+    const QStringList filters{QStringLiteral("全部"), QStringLiteral("盈/亏"), QStringLiteral("盈"), QStringLiteral("亏")};
+    for (int i = 0; i < filters.size(); ++i) {
+        auto* b = new QRadioButton(filters[i], rgpFilter);
+        b->setObjectName(QStringLiteral("rgpFilter%1").arg(i));
+        rgpFilterButtons->addButton(b, i);
+        filterRow->addWidget(b);
+    }
+    rgpFilterButtons->button(0)->setChecked(true);
+    connect(rgpFilterButtons, &QButtonGroup::idClicked, this, [this] { rgpFilterClick(); });
+
+    chknotZero = box("chknotZero", QStringLiteral("零库存货品不导入"), true);
+    chkNotShowZero = box("chkNotShowZero", QStringLiteral("漏盘不显示零库存"), true);
+    chkMat = box("chkMat", QStringLiteral("导入辅料"), false);
+    chkMat->hide();
+    chkLinkRow = box("chkLinkRow", QStringLiteral("不导入关联行"), false);
+    chkLinkRow->hide();
+
+    grid->addWidget(new QLabel(QStringLiteral("货品分类"), PanelContent), 3, 0);
+    grid->addWidget(edtSeriesID, 3, 1);
+    grid->addWidget(edtSeriesNM, 3, 2, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("盘点类型"), PanelContent), 2, 4);
+    grid->addWidget(cbxCheckType, 2, 5);
+    grid->addWidget(new QLabel(QStringLiteral("备    注"), PanelContent), 4, 0);
+    grid->addWidget(edtDes, 4, 1, 1, 3);
+    grid->addWidget(rgpFilter, 3, 4, 2, 2);
+    grid->addWidget(chknotZero, 5, 0, 1, 2);
+    grid->addWidget(chkNotShowZero, 5, 2, 1, 2);
+    grid->addWidget(chkMat, 5, 4);
+    grid->addWidget(chkLinkRow, 5, 5);
+
+    connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
+    connect(edtSeriesID, &QLineEdit::textChanged, this, [this] { edtSeriesIDChange(); });
+}
+
+void TfrmCheckBill::buildPages()
+{
+    pgeData->setTabText(0, QStringLiteral("盘点明细"));
+    dbgrdData->setToolTip(QStringLiteral("单击左边操作栏[导入]导入库存或档案进行盘点"));
+
+    // The lines again, in a layout of their own, below the line grid.
+    dbgrdLocate = new DataGrid(A_sStockList);
+    dbgrdLocate->setObjectName(QStringLiteral("dbgrdLocate"));
+    dbgrdLocate->setModel(qryList);
+    dbgrdLocate->setFooterVisible(true);
+    dbgrdLocate->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgrdLocate->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    A_sStockList->insertWidget(1, dbgrdLocate);
+    connect(dbgrdLocate->view(), &QAbstractItemView::doubleClicked, this, [this] {
+        QHeaderView* h = dbgrdLocate->view()->horizontalHeader();
+        h->setVisible(!h->isVisible());
+    });
+    pProgress = new QLabel(QStringLiteral("正在保存单据,请销候......"), this);
+    pProgress->setObjectName(QStringLiteral("pProgress"));
+    pProgress->hide();
+
+    tabBal = new QWidget(pgeData);
+    tabBal->setObjectName(QStringLiteral("tabBal"));
+    auto* balLayout = new QVBoxLayout(tabBal);
+    balLayout->setContentsMargins(0, 0, 0, 0);
+    dbgrdBal = new DataGrid(tabBal);
+    dbgrdBal->setObjectName(QStringLiteral("dbgrdBal"));
+    dbgrdBal->setModel(qryBal);
+    dbgrdBal->setFooterVisible(true);
+    dbgrdBal->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    balLayout->addWidget(dbgrdBal);
+    pgeData->addTab(tabBal, QStringLiteral("漏盘报表"));
+
+    tabBarCode = new QWidget(pgeData);
+    tabBarCode->setObjectName(QStringLiteral("tabBarCode"));
+    auto* scanLayout = new QVBoxLayout(tabBarCode);
+    scanLayout->setContentsMargins(0, 0, 0, 0);
+    dbgrdBarCode = new DataGrid(tabBarCode);
+    dbgrdBarCode->setObjectName(QStringLiteral("dbgrdBarCode"));
+    dbgrdBarCode->setToolTip(QStringLiteral("F2 选择货品"));
+    dbgrdBarCode->setModel(qryBarCode);
+    dbgrdBarCode->setFooterVisible(true);
+    scanLayout->addWidget(dbgrdBarCode);
+    pgeData->addTab(tabBarCode, QStringLiteral("盘点机明细"));
+    connect(pgeData, &QTabWidget::currentChanged, this, [this] { pgeDataChange(); });
+
+    auto red = [this](int row) { return LineDrawnRed(row); };
+    dbgrdData->view()->setItemDelegate(new ShortageDelegate(dbgrdData->view()->itemDelegate(), red, this));
+    dbgrdLocate->view()->setItemDelegate(new ShortageDelegate(dbgrdLocate->view()->itemDelegate(), red, this));
+}
+
+void TfrmCheckBill::buildFindPanel()
+{
+    PanelFind = new QFrame(this);
+    PanelFind->setObjectName(QStringLiteral("PanelFind"));
+    PanelFind->setFrameShape(QFrame::Panel);
+    PanelFind->setFrameShadow(QFrame::Raised);
+    PanelFind->setAutoFillBackground(true);
+    auto* g = new QGridLayout(PanelFind);
+    g->addWidget(new QLabel(QStringLiteral("查找编号"), PanelFind), 0, 0);
+    edtFind = new QLineEdit(PanelFind);
+    edtFind->setObjectName(QStringLiteral("edtFind"));
+    g->addWidget(edtFind, 0, 1, 1, 2);
+    rbFindFromStart = new QRadioButton(QStringLiteral("从头匹配"), PanelFind);
+    rbFindFromStart->setObjectName(QStringLiteral("rbFindFromStart"));
+    rbFindFromStart->setChecked(true);
+    rbFindInside = new QRadioButton(QStringLiteral("中间匹配"), PanelFind);
+    rbFindInside->setObjectName(QStringLiteral("rbFindInside"));
+    g->addWidget(rbFindFromStart, 1, 0);
+    g->addWidget(rbFindInside, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Ctrl+F 查找 , F3 查找下一个"), PanelFind), 2, 0, 1, 3);
+    btnFindOK = new QPushButton(QStringLiteral("确认"), PanelFind);
+    btnFindOK->setObjectName(QStringLiteral("btnFindOK"));
+    btnFindCancel = new QPushButton(QStringLiteral("取消"), PanelFind);
+    btnFindCancel->setObjectName(QStringLiteral("btnFindCancel"));
+    btnFindNext = new QPushButton(QStringLiteral("继续查找"), PanelFind);
+    btnFindNext->setObjectName(QStringLiteral("btnFindNext"));
+    g->addWidget(btnFindOK, 3, 0);
+    g->addWidget(btnFindNext, 3, 1);
+    g->addWidget(btnFindCancel, 3, 2);
+    PanelFind->adjustSize();
+    PanelFind->hide();
+    PanelFind->installEventFilter(this);
+    connect(btnFindOK, &QPushButton::clicked, this, [this] { btnFindOKClick(); });
+    connect(btnFindCancel, &QPushButton::clicked, this, [this] { btnFindCancelClick(); });
+    connect(btnFindNext, &QPushButton::clicked, this, [this] { btnFindNextClick(); });
+    connect(edtFind, &QLineEdit::returnPressed, this, [this] { btnFindOKClick(); });
+
+    // Ctrl+F and F3 find here: the base's format and copy entries give them up.
+    popFormat->setShortcut(QKeySequence());
+    NCopyAndInsert->setShortcut(QKeySequence());
+    auto item = [this](const QString& text, const QKeySequence& key, const std::function<void()>& slot) {
+        QAction* a = AddPopupItem(PM1, this, text, key, slot);
+        return a;
+    };
+    popFind = item(QStringLiteral("查找..."), QKeySequence(QStringLiteral("Ctrl+F")), [this] { SpeedButton3Click(); });
+    popFindNext = item(QStringLiteral("继续查找"), QKeySequence(Qt::Key_F3), [this] { btnFindNextClick(); });
+}
+
+void TfrmCheckBill::buildButtons()
+{
+    btnConfirm = addToolButton(QStringLiteral("btnConfirm"), QStringLiteral("入帐"), QStringLiteral("审核"));
+    SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("导入"));
+    ImportMenu = new QMenu(this);
+    ImportMenu->setObjectName(QStringLiteral("ImportMenu"));
+    connect(SpeedButton1, &QAbstractButton::released, this, [this] {
+        if (!ImportMenu->isEmpty())
+            ImportMenu->popup(QCursor::pos());
+    });
+    SpeedButton3 = addToolButton(QStringLiteral("SpeedButton3"), QStringLiteral("查找"));
+    connect(SpeedButton3, &QAbstractButton::clicked, this, [this] { SpeedButton3Click(); });
+    btnunite = addToolButton(QStringLiteral("btnunite"), QStringLiteral("合并数量"),
+                             QStringLiteral("同款合并数量，如果不合并不能进行入帐操作"));
+    SpeedButton4 = addToolButton(QStringLiteral("SpeedButton4"), QStringLiteral("更新月结结余"));
+    SpeedButton2 = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("导入档案"));
+    setButtonCaption(btnLocate, QStringLiteral("提取档案属性"));
+    for (QToolButton* hidden : {btnunite, SpeedButton4, SpeedButton2, btnLocate, btnPageSetup, btnExport, btnFirst,
+                                btnPreview, btnNext, btnLast})
+        hidden->hide();
+
+    // 删除 depends on the page shown.
+    disconnect(btnRefresh, &QAbstractButton::clicked, this, nullptr);
+    connect(btnRefresh, &QAbstractButton::clicked, this, [this] { btnRefreshClick(); });
+    disconnect(popDelete, &QAction::triggered, this, nullptr);
+    connect(popDelete, &QAction::triggered, this, [this] { btnRefreshClick(); });
+}
+
+// ---- creation, showing and closing
+
+QList<TfrmCheckBill::GridSlot> TfrmCheckBill::gridSlots() const
+{
+    const QString key = gSettings.FormFormatRegPath + windowTitle();
+    return {{dbgrdData, qryList, CheckBillData::LineLayout, key, 0},
+            {dbgrdLocate, qryList, CheckBillData::LocateLayout, key + QStringLiteral("库存列表"), 1},
+            {dbgrdBal, qryBal, CheckBillData::BalLayout, key + QStringLiteral("CheckBal"), 2},
+            // One key for reading and saving the scan grid's widths.
+            {dbgrdBarCode, qryBarCode, CheckBillData::BarcodeLayout, key + QStringLiteral("CheckLocateBarCode"), 3}};
+}
+
+void TfrmCheckBill::loadLayout(const GridSlot& s)
+{
+    LoadGridColumns(s.layout, s.data, s.grid, s.slot);
+    LoadColumnWidths(s.widthKey, s.grid);
+}
+
+void TfrmCheckBill::lineReadOnlyColumns(bool withPacks)
+{
+    QStringList readOnly{"ChkQty",        "LossQty",        "LossTotal",      "Name",       "unit",
+                         "OldCostTotal",  "ChkCostTotal",   "RetailPrice",    "OldRetailTotal",
+                         "ChkRetailTotal", "QuotePrice",    "OldQuoteTotal",  "ChkQuoteTotal",
+                         "LocateID",      "LocateNM",       "SeriesID",       "SeriesNM"};
+    if (!gSettings.OptUsedModel)
+        readOnly << QStringLiteral("Model");
+    if (withPacks)
+        readOnly << QStringLiteral("ChkPackModel") << QStringLiteral("ChkPackQty");
+    SetColumnsReadOnly(readOnly);
+    ShadeColumns({QStringLiteral("ChkQty"), QStringLiteral("LossQty"), QStringLiteral("LossTotal")});
+}
+
+void TfrmCheckBill::FormCreate()
+{
+    KeyFieldName = QStringLiteral("CheckID");
+    FooterTotalColumns = {QList<int>(), QList<int>(), QList<int>(), QList<int>()};
+    TfrmNewBaseBill::FormCreate();
+    dbgrdLocate->view()->horizontalHeader()->setVisible(gSettings.OptShowStockTitle);
+    gDialog.DialogConfirmed = 0;
+    UBill = CheckBillData::HeaderInsert();
+    UList = CheckBillData::LineInsert();
+    CheckPoster = std::make_unique<TUCheckBill>();
+    try {
+        qryBill->openStatement(CheckBillData::HeaderStatement(EmptyBillKey));
+        {
+            CachedTableModel::Suspend quiet(*qryList);
+            qryList->openStatement(CheckBillData::LineStatement(EmptyBillKey));
+        }
+        qryBarCode->openStatement(CheckBillData::ScanStatement(ComputerName, EmptyBillKey));
+        for (const GridSlot& s : gridSlots())
+            loadLayout(s);
+        lineReadOnlyColumns(false);
+    } catch (const SqlError&) {
+        // shown and logged by the services
+    }
+    setDefaults();
+    edtLocateID->setText(gLogin.HomeLocateId);
+    edtSeriesID->setText(QStringLiteral("1"));
+    try {
+        edtLocateNM->setText(CheckBillData::LocateName(edtLocateID->text()));
+        edtSeriesNM->setText(CheckBillData::SeriesName(edtSeriesID->text()));
+    } catch (const SqlError&) {
+    }
+    Modified = false;
+    IsNewBill = true;
+}
+
+void TfrmCheckBill::setDefaults()
+{
+    edtTabNM->setText(gLogin.CurrentUserName);
+    dtFillDate->setDate(QDate::currentDate());
+}
+
+void TfrmCheckBill::SetIniMode(const QDate& fillDate)
+{
+    Create();
+    m_iniMode = true;
+    dtFillDate->setDate(fillDate);
+    edtDes->setText(CheckBillData::IniRemark);
+    edtDes->setEnabled(false);
+    for (QCheckBox* c : {chknotZero, chkNotShowZero}) {
+        c->setChecked(false);
+        c->hide();
+    }
+    chkLinkRow->hide();
+    SpeedButton2->show();
+    // The line grid takes the height of the second layout.
+    dbgrdLocate->hide();
+}
+
+void TfrmCheckBill::FormShow()
+{
+    TfrmNewBaseBill::FormShow();
+    const QString key = gSettings.RegBasePath + QStringLiteral("\\对应科目\\") + windowTitle();
+    chkBarCode->setChecked(RegReadString(RegRoot::CurrentUser, key, QStringLiteral("自动拆分条码")) ==
+                           QLatin1String("1"));
+    m_ready = true;
+}
+
+bool TfrmCheckBill::FormCloseQuery()
+{
+    const bool canClose = TfrmNewBaseBill::FormCloseQuery();
+    for (const GridSlot& s : gridSlots())
+        if (s.grid != dbgrdData)
+            SaveColumnWidths(s.widthKey, s.grid);
+    return canClose;
+}
+
+void TfrmCheckBill::FormClose()
+{
+    TfrmNewBaseBill::FormClose();
+    RegWriteString(RegRoot::CurrentUser, gSettings.RegBasePath + QStringLiteral("\\对应科目\\") + windowTitle(),
+                   QStringLiteral("自动拆分条码"), chkBarCode->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// ---- showing a bill
+
+void TfrmCheckBill::showHeader()
+{
+    auto text = [this](const char* column) { return qryBill->value(0, QString::fromLatin1(column)).toString().trimmed(); };
+    edtMatIoID->setText(text("CheckID"));
+    const QDate date = QDate::fromString(text("FillDate").left(10), QStringLiteral("yyyy-MM-dd"));
+    dtFillDate->setDate(date.isValid() ? date : QDate::currentDate());
+    edtLocateID->setText(text("LocateID"));
+    edtLocateNM->setText(text("LocateNM"));
+    edtTabNM->setText(text("TabNM"));
+    edtDes->setText(text("Des"));
+    edtSeriesID->setText(text("SeriesID"));
+    edtSeriesNM->setText(text("SeriesNM"));
+    cbxCheckType->setCurrentText(text("CheckType").isEmpty() ? QStringLiteral("抽盘") : text("CheckType"));
+}
+
+void TfrmCheckBill::setState(const QString& state)
+{
+    const bool open = state != CheckBillData::Posted && state != CheckBillData::Void;
+    lblState->setText(state);
+    lblState->setVisible(!open);
+    dbgrdData->view()->setEditTriggers(open ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                  QAbstractItemView::AnyKeyPressed
+                                            : QAbstractItemView::NoEditTriggers);
+    btnConfirm->setEnabled(open);
+    btnSave->setEnabled(open);
+    btnRefresh->setEnabled(open);
+    if (!open) {
+        if (state == CheckBillData::Posted)
+            gDialog.DialogConfirmed = 1;
+        gDialog.DataSavedFlag = 1;
+    }
+}
+
+void TfrmCheckBill::LoadBill(const QString& CheckID)
+{
+    const QString number = CheckID.trimmed();
+    if (number.isEmpty())
+        return;
+    Create();
+    m_ready = false;
+    IsNewBill = false;
+    try {
+        qryBill->openStatement(CheckBillData::HeaderStatement(number));
+        showHeader();
+        {
+            CachedTableModel::Suspend quiet(*qryList);
+            qryList->openStatement(CheckBillData::LineStatement(number));
+        }
+        // The workstation's kept scan, not the scan saved with the bill.
+        qryBarCode->openStatement(CheckBillData::ScanStatement(ComputerName));
+    } catch (const SqlError&) {
+    }
+    edtMatIoID->setEnabled(false);
+    setState(qryBill->value(0, QStringLiteral("State")).toString().trimmed());
+    applyFilter();
+    Modified = false;
+    m_ready = isVisible();
+}
+
+// ---- header edits
+
+void TfrmCheckBill::edtLocateIDChange()
+{
+    if (!m_ready)
+        return;
+    const QString locate = edtLocateID->text().trimmed();
+    try {
+        const QString name = CheckBillData::LocateName(locate);
+        edtLocateNM->setText(name);
+        CheckBillLines::SetLocate(*qryList, locate, name);
+        CheckBillLines::SetLocate(*qryBarCode, locate, name);
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmCheckBill::edtSeriesIDChange()
+{
+    if (!m_ready)
+        return;
+    try {
+        edtSeriesNM->setText(CheckBillData::SeriesName(edtSeriesID->text()));
+    } catch (const SqlError&) {
+    }
+}
+
+bool TfrmCheckBill::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == PanelFind) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            m_dragFrom = mouse->position().toPoint();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton)) {
+            PanelFind->move(PanelFind->mapToParent(mouse->position().toPoint() - m_dragFrom));
+            return true;
+        }
+        return false;
+    }
+    auto* w = qobject_cast<QWidget*>(watched);
+    const bool inHeader = w && PanelContent->isAncestorOf(w);
+    if (inHeader && !StateLocked()) {
+        const bool picker = w == edtLocateID || w == edtSeriesID;
+        auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        if (picker && (event->type() == QEvent::MouseButtonDblClick || (key && key->key() == Qt::Key_F2))) {
+            const QString picked = w == edtLocateID ? LocatePicker()(this) : SeriesPicker()(this);
+            if (!picked.isEmpty())
+                static_cast<QLineEdit*>(w)->setText(picked);
+            return true;
+        }
+        if (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            focusNextChild();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && PanelFind->isVisible() && w && PanelFind->isAncestorOf(w) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        btnFindCancelClick();
+        return true;
+    }
+    return TfrmNewBaseBill::eventFilter(watched, event);
+}
+
+// ---- line entry
+
+void TfrmCheckBill::RecalcRow()
+{
+    RecalcCheckLine();
+}
+
+bool TfrmCheckBill::SpreadPackSizes(const QString&, const QString&)
+{
+    return SpreadPackToSizes();
+}
+
+void TfrmCheckBill::RecalcCheckLine()
+{
+    m_checkLines.RecalcCheckLine(CurrentRow());
+}
+
+bool TfrmCheckBill::SpreadPackToSizes()
+{
+    return m_checkLines.SpreadPackToSizes(CurrentRow());
+}
+
+void TfrmCheckBill::AppendBlankLine()
+{
+    const int row = m_checkLines.AppendBlankLine();
+    const int first = std::max(0, dbgrdData->view()->horizontalHeader()->logicalIndex(0));
+    dbgrdData->view()->setCurrentIndex(qryList->index(row, first));
+}
+
+bool TfrmCheckBill::enterCode(int row)
+{
+    const QString typed = qryList->value(row, kCode).toString();
+    QString code = typed.trimmed();
+    if (code.isEmpty())
+        return false;
+    const QString alias = TerminalData::Alias(code);
+    if (!alias.isEmpty())
+        code = alias;
+    if (chkBarCode->isChecked()) {
+        // Only the goods part counts on this page; the size is not used.
+        QString goods, size;
+        if (SplitBarcode(code, goods, size))
+            code = goods;
+    }
+    if (!KeyValueExists(QStringLiteral("MMF"), kCode, code)) {
+        const int count = FindGoodsCode(code);
+        if (count < 1) {
+            QApplication::beep();
+            info(QStringLiteral("无此货品，请重新输入!"));
+            return false;
+        }
+        if (count > 1 && !AcceptFirstMatch) {
+            PendingGoodsText = typed;
+            dbgrdDataDblClick();
+            return false;
+        }
+    }
+    PendingGoodsText.clear();
+    if (!chkMat->isChecked() && CheckBillData::IsAccessory(code)) {
+        info(QStringLiteral("不能导入辅料档案!如有需要,请将\"导入辅料\"打钩"));
+        return false;
+    }
+    CheckBillData::StockImport request;
+    request.code = code;
+    request.locateId = edtLocateID->text();
+    request.seriesId = edtSeriesID->text();
+    request.skipZero = chknotZero->isChecked();
+    request.withAccessories = chkMat->isChecked();
+    dbgrdData->view()->setUpdatesEnabled(false);
+    const int last = m_checkLines.PlaceStockRows(CheckBillData::StockRows(request), row, true);
+    if (last >= 0) {
+        m_checkLines.RecalcCheckLine(row);
+    } else {
+        // No stock row: the goods record, nothing on the book.
+        CachedTableModel::Suspend quiet(*qryList);
+        m_checkLines.FillFromGoods(row, CheckBillData::GoodsLine(code, edtLocateID->text()));
+    }
+    dbgrdData->view()->setUpdatesEnabled(true);
+    UpdateCheckFooters();
+    return true;
+}
+
+void TfrmCheckBill::dsListDataChange(int row, const QString& field)
+{
+    if (!m_ready || field.isEmpty() || StateLocked() || row < 0 || row >= qryList->rowCount())
+        return;
+    Modified = true;
+    const QString upper = field.toUpper();
+    try {
+        if (upper == QLatin1String("CODE")) {
+            enterCode(row);
+            AcceptFirstMatch = false;
+            return;
+        }
+        if (upper == QLatin1String("CHKPACKQTY") || upper == QLatin1String("MODEL3")) {
+            m_checkLines.SpreadPackToSizes(row);
+            UpdateCheckFooters();
+            return;
+        }
+        if (upper.contains(QLatin1String("CHKSIZE"))) {
+            m_checkLines.SpreadPackToSizes(row);
+            m_checkLines.RecalcCheckLine(row);
+            UpdateCheckFooters();
+        }
+    } catch (const SqlError&) {
+        // shown and logged by the services
+    }
+}
+
+bool TfrmCheckBill::dbgrdDataKeyPress(QKeyEvent* key)
+{
+    if ((isTabOrEnter(key) && chkBarCode->isChecked()) || key->text() == QLatin1String("+")) {
+        AppendBlankLine();
+        return true;
+    }
+    const int row = CurrentRow();
+    if (row < 0 || isTabOrEnter(key) || key->key() == Qt::Key_Escape)
+        return false;
+    if (!isGoodsColumn(FocusedField().trimmed().toUpper()))
+        return false;
+    try {
+        return KeyValueExists(QStringLiteral("MMF"), kCode, qryList->value(row, kCode).toString().trimmed());
+    } catch (const SqlError&) {
+        return true;
+    }
+}
+
+void TfrmCheckBill::dbgrdDataDblClick()
+{
+    if (StateLocked())
+        return;
+    if (edtLocateID->text().trimmed() == QLatin1String("1")) {
+        info(QStringLiteral("请选择仓库进行盘点!"));
+        return;
+    }
+    if (qryList->rowCount() == 0)
+        AppendBlankLine();
+    const int row = CurrentRow();
+    if (row < 0)
+        return;
+    const QString search = PendingGoodsText;
+    PendingGoodsText.clear();
+    const QStringList picked = GoodsPicker()(this, search, edtLocateID->text());
+    if (picked.isEmpty())
+        return;
+    // Each pick runs line entry as a typed code would, the picker's choice final.
+    auto enter = [this](int at, const QString& code) {
+        AcceptFirstMatch = true;
+        if (qryList->value(at, kCode).toString() == code)
+            dsListDataChange(at, kCode);
+        else
+            qryList->setValue(at, kCode, code);
+        AcceptFirstMatch = false;
+    };
+    enter(row, picked.first());
+    for (int i = 1; i < picked.size(); ++i) {
+        AppendBlankLine();
+        enter(CurrentRow(), picked[i]);
+    }
+}
+
+// ---- new, delete, navigation
+
+void TfrmCheckBill::btnNewClick()
+{
+    if (!CheckButtonRight(btnNew))
+        return;
+    TfrmNewBaseBill::btnNewClick();
+    m_ready = false;
+    try {
+        CheckBillData::ClearKeptScan(ComputerName);
+        qryBarCode->openStatement(CheckBillData::ScanStatement(ComputerName));
+        qryBill->openStatement(CheckBillData::HeaderStatement(EmptyBillKey));
+        CachedTableModel::Suspend quiet(*qryList);
+        qryList->openStatement(CheckBillData::LineStatement(EmptyBillKey));
+    } catch (const SqlError&) {
+    }
+    IsNewBill = true;
+    Modified = false;
+    edtMatIoID->setEnabled(true);
+    edtMatIoID->clear();
+    if (!m_iniMode)
+        edtDes->clear();
+    setDefaults();
+    setState(QString());
+    applyFilter();
+    m_ready = isVisible();
+}
+
+void TfrmCheckBill::btnRefreshClick()
+{
+    if (StateLocked())
+        return;
+    if (pgeData->currentWidget() == tabBarCode) {
+        const int row = dbgrdBarCode->view()->currentIndex().row();
+        if (row >= 0 && row < qryBarCode->rowCount())
+            qryBarCode->removeRowAt(row);
+        UpdateCheckFooters();
+    } else if (pgeData->currentIndex() == 0 && qryList->rowCount() > 0) {
+        qryList->removeRowAt(CurrentRow());
+        Modified = true;
+        UpdateCheckFooters();
+    }
+}
+
+void TfrmCheckBill::navigate(int step)
+{
+    QString found;
+    try {
+        found = CheckBillData::Neighbour(static_cast<CheckBillData::Step>(step),
+                                         qryBill->value(0, QStringLiteral("CheckID")).toString());
+    } catch (const SqlError&) {
+        return;
+    }
+    if (!found.isEmpty())
+        LoadBill(found);
+}
+
+void TfrmCheckBill::btnFirstClick()
+{
+    navigate(int(CheckBillData::Step::First));
+}
+
+void TfrmCheckBill::btnPreviewClick()
+{
+    navigate(int(CheckBillData::Step::Prior));
+}
+
+void TfrmCheckBill::btnNextClick()
+{
+    navigate(int(CheckBillData::Step::Next));
+}
+
+void TfrmCheckBill::btnLastClick()
+{
+    navigate(int(CheckBillData::Step::Last));
+}
+
+// ---- filter, footers, drawing
+
+int TfrmCheckBill::FilterIndex() const
+{
+    return std::max(0, rgpFilterButtons->checkedId());
+}
+
+bool TfrmCheckBill::LineDrawnRed(int row) const
+{
+    return m_checkLines.IsShortage(row);
+}
+
+void TfrmCheckBill::rgpFilterClick()
+{
+    applyFilter();
+}
+
+void TfrmCheckBill::applyFilter()
+{
+    const int filter = FilterIndex();
+    const int rows = qryList->rowCount();
+    QList<bool> hidden(rows);
+    for (int row = 0; row < rows; ++row)
+        hidden[row] = !m_checkLines.Shows(row, filter);
+    for (DataGrid* g : {dbgrdData, dbgrdLocate}) {
+        QTableView* v = g->view();
+        v->setUpdatesEnabled(false);
+        // Only the rows that change: hiding a row costs the header a relayout.
+        for (int row = 0; row < rows; ++row)
+            if (v->isRowHidden(row) != hidden[row])
+                v->setRowHidden(row, hidden[row]);
+        v->setUpdatesEnabled(true);
+    }
+    UpdateCheckFooters();
+}
+
+void TfrmCheckBill::UpdateCheckFooters()
+{
+    // Both line grids over the lines the filter shows, each field summed once.
+    QList<int> shown;
+    for (int row = 0; row < qryList->rowCount(); ++row)
+        if (!dbgrdData->view()->isRowHidden(row))
+            shown << row;
+    QHash<QString, int> columnOf;
+    for (const auto& [grid, slot] : {std::pair{dbgrdData, 0}, std::pair{dbgrdLocate, 1}})
+        for (int i : FooterTotalColumns.value(slot))
+            if (i >= 0 && i < grid->columns().size()) {
+                const QString field = grid->columns()[i].fieldName.toLower();
+                const int column = qryList->fieldColumn(field);
+                if (column >= 0 && FieldVisible(field))
+                    columnOf.insert(field, column);
+            }
+    QHash<QString, std::optional<Money>> sums;
+    for (auto it = columnOf.constBegin(); it != columnOf.constEnd(); ++it) {
+        try {
+            Money sum;
+            for (int row : shown)
+                sum += Money::fromVariant(qryList->data(qryList->index(row, it.value())));
+            sums.insert(it.key(), sum);
+        } catch (const std::exception&) {
+            sums.insert(it.key(), std::nullopt); // a sum beyond range: this footer stays as it was
+        }
+    }
+    for (const auto& [grid, slot] : {std::pair{dbgrdData, 0}, std::pair{dbgrdLocate, 1}}) {
+        const QList<DataGridColumn> cols = grid->columns();
+        for (int i = 0; i < cols.size(); ++i) {
+            const int mc = grid->columnOfField(cols[i].fieldName);
+            if (cols[i].visible && mc >= 0 && !grid->view()->isColumnHidden(mc)) {
+                grid->setFooterText(i, QStringLiteral("合计: %1行").arg(shown.size()));
+                break;
+            }
+        }
+        for (int i : FooterTotalColumns.value(slot)) {
+            if (i < 0 || i >= cols.size())
+                continue;
+            const QString field = cols[i].fieldName.toLower();
+            if (!qryList->hasField(field))
+                continue;
+            const std::optional<Money> sum = sums.value(field, Money());
+            if (sum)
+                grid->setFooterText(i, sum->toPlainString());
+        }
+    }
+    UpdateFooterTotals(qryBarCode, dbgrdBarCode, 3);
+}
+
+// ---- find panel
+
+void TfrmCheckBill::SpeedButton3Click()
+{
+    PanelFind->adjustSize();
+    if (PanelFind->pos().isNull())
+        PanelFind->move((width() - PanelFind->width()) / 2, (height() - PanelFind->height()) / 2);
+    PanelFind->show();
+    PanelFind->raise();
+    edtFind->setFocus();
+    edtFind->selectAll();
+}
+
+void TfrmCheckBill::findFrom(int row)
+{
+    const int found = m_checkLines.FindCode(row, m_findText, rbFindFromStart->isChecked());
+    if (found >= 0)
+        SetCurrent(found);
+}
+
+void TfrmCheckBill::btnFindOKClick()
+{
+    m_findText = edtFind->text().trimmed();
+    findFrom(0);
+}
+
+void TfrmCheckBill::btnFindCancelClick()
+{
+    PanelFind->hide();
+    dbgrdData->view()->setFocus();
+}
+
+void TfrmCheckBill::btnFindNextClick()
+{
+    findFrom(CurrentRow() + 1);
+}
+
+void TfrmCheckBill::pgeDataChange()
+{
+    if (pgeData->currentWidget() == tabBarCode)
+        chkBarCode->setChecked(true);
+}
+
+// ---- format
+
+TfrmCheckBill::GridSlot TfrmCheckBill::focusedSlot() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    const QList<GridSlot> all = gridSlots();
+    for (const GridSlot& s : all)
+        if (focus && (focus == s.grid || s.grid->isAncestorOf(focus)))
+            return s;
+    // Without a focused grid: the grid of the page shown.
+    if (pgeData->currentWidget() == tabBal)
+        return all[2];
+    if (pgeData->currentWidget() == tabBarCode)
+        return all[3];
+    return all[0];
+}
+
+void TfrmCheckBill::btnFormSetClick()
+{
+    if (!CheckButtonRight(btnFormSet))
+        return;
+    const GridSlot s = focusedSlot();
+    SaveColumnWidths(s.widthKey, s.grid);
+    if (OpenFormatSetting(s.layout) == 1) {
+        loadLayout(s);
+        if (s.grid == dbgrdData)
+            lineReadOnlyColumns(true);
+    }
+    ApplyPriceRights();
+    UpdateCheckFooters();
+}

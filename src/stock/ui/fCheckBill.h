@@ -1,0 +1,154 @@
+#pragma once
+// TfrmCheckBill: the stocktaking bill window ("盘点单"), also the window of a
+// stock-initialisation bill (initialisation mode). One CheckBill header, its
+// CheckBillList lines with book and counted quantities side by side, the
+// lines again in a second layout (dbgrdLocate), the missing-goods page and
+// this workstation's kept terminal scan. Statements live in CheckBillData,
+// the line arithmetic in CheckBillLines.
+
+#include "CheckBillLines.h"
+#include "fNewBaseBill.h"
+
+#include <QDate>
+#include <memory>
+
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QRadioButton;
+class TUCheckBill;
+
+class TfrmCheckBill : public TfrmNewBaseBill {
+    Q_OBJECT
+public:
+    explicit TfrmCheckBill(QWidget* parent = nullptr);
+    ~TfrmCheckBill() override;
+
+    // Header controls (the base holds number, date, warehouse and maker).
+    TZEdit* edtDes;
+    TZEdit* edtSeriesID;
+    TZEdit* edtSeriesNM;
+    QComboBox* cbxCheckType;
+    QGroupBox* rgpFilter;
+    QButtonGroup* rgpFilterButtons;
+    QCheckBox* chknotZero;
+    QCheckBox* chkNotShowZero;
+    QCheckBox* chkMat;
+    QCheckBox* chkLinkRow;
+
+    // Pages and grids besides the line grid.
+    DataGrid* dbgrdLocate;
+    DataGrid* dbgrdBal;
+    DataGrid* dbgrdBarCode;
+    CachedTableModel* qryBal;
+    CachedTableModel* qryBarCode;
+    QWidget* tabBal;
+    QWidget* tabBarCode;
+
+    // The find panel.
+    QFrame* PanelFind;
+    QLineEdit* edtFind;
+    QRadioButton* rbFindFromStart;
+    QRadioButton* rbFindInside;
+    QPushButton* btnFindOK;
+    QPushButton* btnFindCancel;
+    QPushButton* btnFindNext;
+    QAction* popFind;
+    QAction* popFindNext;
+    QLabel* pProgress;
+
+    QToolButton* btnConfirm;
+    QToolButton* SpeedButton1; // 导入
+    QToolButton* SpeedButton3; // 查找
+    QToolButton* btnunite;
+    QToolButton* SpeedButton4;
+    QToolButton* SpeedButton2;
+    QMenu* ImportMenu;
+
+    std::unique_ptr<TUCheckBill> CheckPoster;
+    // The workstation whose kept scan the window shows and empties.
+    QString ComputerName;
+    bool IniMode() const { return m_iniMode; }
+
+    // Shows the stored bill (nothing for an empty number).
+    void LoadBill(const QString& CheckID);
+    // Makes the window the new stock-initialisation bill of fillDate.
+    void SetIniMode(const QDate& fillDate);
+
+    // The current line made consistent; the counted sizes from the pack.
+    void RecalcRow() override;
+    bool SpreadPackSizes(const QString& SizePrefix, const QString& QtyField) override;
+    void RecalcCheckLine();
+    bool SpreadPackToSizes();
+    // The line without a code (appended when there is none) becomes current.
+    void AppendBlankLine();
+    CheckBillLines& CheckLines() { return m_checkLines; }
+
+    void dsListDataChange(int row, const QString& field) override;
+    bool dbgrdDataKeyPress(QKeyEvent* key) override;
+    void dbgrdDataDblClick() override;
+    void btnNewClick() override;
+    void btnFirstClick() override;
+    void btnPreviewClick() override;
+    void btnNextClick() override;
+    void btnLastClick() override;
+    void btnFormSetClick() override;
+    // 删除: the current line on the first page, the current scan row on the third.
+    void btnRefreshClick();
+
+    void edtLocateIDChange();
+    void edtSeriesIDChange();
+    void rgpFilterClick();
+    // The filter's index (0 all, 1 盈/亏, 2 盈, 3 亏).
+    int FilterIndex() const;
+    // True when the line is drawn red (a shortage).
+    bool LineDrawnRed(int row) const;
+
+    void SpeedButton3Click();
+    void btnFindOKClick();
+    void btnFindCancelClick();
+    void btnFindNextClick();
+    void pgeDataChange();
+
+    // The footers of the line grids (over the lines the filter shows) and of the scan grid.
+    void UpdateCheckFooters();
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    bool FormCloseQuery() override;
+    void FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct GridSlot {
+        DataGrid* grid;
+        CachedTableModel* data;
+        QString layout;
+        QString widthKey;
+        int slot;
+    };
+    void buildHeader();
+    void buildPages();
+    void buildFindPanel();
+    void buildButtons();
+    void showHeader();
+    void setState(const QString& state);
+    void setDefaults();
+    void navigate(int step);
+    void applyFilter();
+    void lineReadOnlyColumns(bool withPacks);
+    bool enterCode(int row);
+    void findFrom(int row);
+    QList<GridSlot> gridSlots() const;
+    GridSlot focusedSlot() const;
+    void loadLayout(const GridSlot& s);
+
+    CheckBillLines m_checkLines;
+    bool m_ready = false;
+    bool m_iniMode = false;
+    QString m_findText;
+    QPoint m_dragFrom;
+};

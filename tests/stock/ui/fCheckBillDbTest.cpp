@@ -1,0 +1,567 @@
+// The stocktaking bill window, driven offscreen on both engines.
+#include "../CheckBillFixture.h"
+
+#include "CachedTableModel.h"
+#include "DataGrid.h"
+#include "DbSession.h"
+#include "PickerHooks.h"
+#include "Registry.h"
+#include "Rights.h"
+#include "TestUser.h"
+#include "ZEdit.h"
+#include "fCheckBill.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// The window with its layout editor answered by the test.
+class TfrmTestCheckBill : public TfrmCheckBill {
+public:
+    using TfrmCheckBill::TfrmCheckBill;
+    QStringList formatsOpened;
+    int OpenFormatSetting(const QString& frmId) override
+    {
+        formatsOpened << frmId;
+        return 1;
+    }
+};
+
+QStringList checkBillShownFields(const DataGrid* grid)
+{
+    QStringList shown;
+    for (const DataGridColumn& c : grid->columns())
+        if (c.visible)
+            shown << c.fieldName;
+    return shown;
+}
+
+} // namespace
+
+class TfrmCheckBillTest : public CheckBillFixture {
+protected:
+    void SetUp() override
+    {
+        CheckBillFixture::SetUp();
+        if (IsSkipped())
+            return;
+        gSettings.RegBasePath = QStringLiteral("KVSoft\\CheckBillTest");
+        gSettings.FormFormatRegPath = QStringLiteral("KVSoft\\CheckBillTest\\FormFormat\\");
+        w = open();
+    }
+    void TearDown() override
+    {
+        if (w) {
+            MsgRecorder quiet;
+            w->Modified = false;
+            w.reset();
+        }
+        GoodsPicker() = [](QWidget*, const QString&, const QString&) { return QStringList(); };
+        gDialog = DialogChannels();
+        CheckBillFixture::TearDown();
+    }
+    static std::unique_ptr<TfrmTestCheckBill> open()
+    {
+        auto b = std::make_unique<TfrmTestCheckBill>();
+        b->ComputerName = QStringLiteral("PC-A");
+        b->RightsText = QStringLiteral("-1;保存,新单,格式,确认入帐,删除,入帐");
+        b->CheckRights = true;
+        b->show();
+        return b;
+    }
+    QString at(int row, const char* field) const { return w->qryList->value(row, QString::fromLatin1(field)).toString(); }
+    // Types text into a field of the line as the grid's editor does.
+    void type(int row, const char* field, const QString& text)
+    {
+        w->SetCurrent(row, QString::fromLatin1(field));
+        w->qryList->setValue(row, QString::fromLatin1(field), text);
+    }
+    int newLine()
+    {
+        w->AppendBlankLine();
+        return w->CurrentRow();
+    }
+    QStringList codes() const
+    {
+        QStringList out;
+        for (int row = 0; row < w->qryList->rowCount(); ++row)
+            out << at(row, "Code");
+        return out;
+    }
+    bool shown(int row) const { return !w->dbgrdData->view()->isRowHidden(row); }
+
+    std::unique_ptr<TfrmTestCheckBill> w;
+};
+
+TEST_F(TfrmCheckBillTest, OpensAsANewBillWithItsHeaderPagesAndLayouts)
+{
+    EXPECT_EQ(w->windowTitle(), "盘点单");
+    EXPECT_TRUE(w->IsNewBill);
+    EXPECT_TRUE(w->edtMatIoID->isEnabled());
+    EXPECT_EQ(w->edtLocateID->text(), "101");
+    EXPECT_EQ(w->edtLocateNM->text(), CheckBillData::LocateName("101"));
+    EXPECT_EQ(w->edtSeriesID->text(), "1");
+    EXPECT_EQ(w->edtTabNM->text(), "李四");
+    EXPECT_EQ(w->dtFillDate->date(), QDate::currentDate());
+    EXPECT_EQ(w->cbxCheckType->count(), 2);
+    EXPECT_TRUE(w->lblState->isHidden());
+    EXPECT_EQ(w->FilterIndex(), 0);
+    EXPECT_EQ(w->rgpFilterButtons->buttons().size(), 4);
+    EXPECT_TRUE(w->chknotZero->isChecked());
+    EXPECT_TRUE(w->chkNotShowZero->isChecked());
+    EXPECT_TRUE(w->chkMat->isHidden());
+    EXPECT_FALSE(w->chkMat->isChecked());
+    EXPECT_TRUE(w->chkLinkRow->isHidden());
+    EXPECT_TRUE(w->chkBarCode->isHidden());
+    ASSERT_EQ(w->pgeData->count(), 3);
+    EXPECT_EQ(w->pgeData->tabText(0), "盘点明细");
+    EXPECT_EQ(w->pgeData->tabText(1), "漏盘报表");
+    EXPECT_EQ(w->pgeData->tabText(2), "盘点机明细");
+    EXPECT_FALSE(w->dbgrdLocate->isHidden());
+    EXPECT_FALSE(w->btnConfirm->isHidden());
+    EXPECT_FALSE(w->SpeedButton1->isHidden());
+    EXPECT_FALSE(w->SpeedButton3->isHidden());
+    for (QToolButton* hidden : {w->btnunite, w->SpeedButton4, w->SpeedButton2, w->btnFirst, w->btnLast})
+        EXPECT_TRUE(hidden->isHidden()) << qPrintable(hidden->objectName());
+
+    const struct {
+        DataGrid* grid;
+        QStringList fields;
+    } grids[] = {{w->dbgrdData, {"Code", "Name", "ChkSize1", "ChkQty", "OldQty", "LossQty", "LossTotal"}},
+                 {w->dbgrdLocate, {"Code", "OldSize1", "OldQty", "ChkQty", "LossQty"}},
+                 {w->dbgrdBal, {"Code", "Qty"}},
+                 {w->dbgrdBarCode, {"Code", "ChkSize1", "ChkQty"}}};
+    for (const auto& g : grids)
+        for (const QString& f : g.fields)
+            EXPECT_TRUE(checkBillShownFields(g.grid).contains(f, Qt::CaseInsensitive))
+                << qPrintable(g.grid->objectName()) << " " << qPrintable(f);
+    for (const char* f : {"ChkQty", "LossQty", "LossTotal", "Name", "LocateID"})
+        EXPECT_TRUE(w->dbgrdData->isColumnReadOnly(QString::fromLatin1(f))) << f;
+    EXPECT_FALSE(w->dbgrdData->isColumnReadOnly("ChkSize1"));
+    EXPECT_TRUE(w->dbgrdData->isColumnShaded("LossQty"));
+
+    // "自动拆分条码" is read on showing and written on closing.
+    const QString key = gSettings.RegBasePath + QStringLiteral("\\对应科目\\盘点单");
+    RegWriteString(RegRoot::CurrentUser, key, "自动拆分条码", "1");
+    auto other = open();
+    EXPECT_TRUE(other->chkBarCode->isChecked());
+    other->chkBarCode->setChecked(false);
+    EXPECT_TRUE(other->close());
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, key, "自动拆分条码"), "0");
+}
+
+TEST_F(TfrmCheckBillTest, LoadShowsTheBillItsStateAndThisWorkstationsKeptScan)
+{
+    bill("C1", "", "2004-08-05");
+    billLine("C1", "M1", {4, 6}, {5, 6}, 7.5, "A1");
+    billLine("C1", "M2", {3}, {1}, 5);
+    bill("C2", "已作废");
+    bill("C3", "已入帐");
+    scan("PC-A", "NEW", "M1", 2);
+    scan("PC-A", "C1", "M2", 9);
+    scan("PC-B", "NEW", "M2", 4);
+
+    w->LoadBill("  ");
+    EXPECT_TRUE(w->IsNewBill);
+    w->LoadBill("C1");
+    EXPECT_FALSE(w->IsNewBill);
+    EXPECT_FALSE(w->edtMatIoID->isEnabled());
+    EXPECT_EQ(w->edtMatIoID->text(), "C1");
+    EXPECT_EQ(w->dtFillDate->date(), QDate(2004, 8, 5));
+    EXPECT_EQ(w->edtDes->text(), "月末");
+    EXPECT_EQ(w->cbxCheckType->currentText(), "抽盘");
+    EXPECT_EQ(codes(), (QStringList{"A100", "B200"}));
+    EXPECT_EQ(m(w->qryList->value(0, "LossQty")), m("1"));
+    EXPECT_EQ(m(w->qryList->value(1, "LossQty")), m("-2"));
+    EXPECT_EQ(w->dbgrdData->footerValue("LossQty"), "-1");
+    // The kept scan of this workstation, not the scan saved with the bill nor another's.
+    ASSERT_EQ(w->qryBarCode->rowCount(), 1);
+    EXPECT_EQ(w->qryBarCode->value(0, "Code").toString(), "A100");
+    EXPECT_TRUE(w->lblState->isHidden());
+    EXPECT_TRUE(w->btnSave->isEnabled());
+    EXPECT_FALSE(w->Modified);
+
+    const struct {
+        const char* number;
+        const char* label;
+        int confirmed;
+    } states[] = {{"C2", "已作废", 0}, {"C3", "已入帐", 1}};
+    for (const auto& s : states) {
+        gDialog.DialogConfirmed = 0;
+        w->LoadBill(QString::fromLatin1(s.number));
+        EXPECT_FALSE(w->lblState->isHidden()) << s.number;
+        EXPECT_EQ(w->lblState->text(), QString::fromUtf8(s.label));
+        for (QToolButton* b : {w->btnSave, w->btnConfirm, w->btnRefresh})
+            EXPECT_FALSE(b->isEnabled()) << s.number << " " << qPrintable(b->objectName());
+        EXPECT_EQ(gDialog.DialogConfirmed, s.confirmed) << s.number;
+        EXPECT_EQ(gDialog.DataSavedFlag, 1);
+    }
+    // A read-only bill takes no line entry and no picker.
+    int picks = 0;
+    GoodsPicker() = [&](QWidget*, const QString&, const QString&) {
+        ++picks;
+        return QStringList{"A100"};
+    };
+    w->dbgrdDataDblClick();
+    EXPECT_EQ(picks, 0);
+    EXPECT_EQ(w->qryList->rowCount(), 0);
+
+    // Navigation runs over every bill in number order.
+    w->btnFirstClick();
+    EXPECT_EQ(w->edtMatIoID->text(), "C1");
+    w->btnNextClick();
+    EXPECT_EQ(w->edtMatIoID->text(), "C2");
+    w->btnLastClick();
+    EXPECT_EQ(w->edtMatIoID->text(), "C3");
+    w->btnNextClick();
+    EXPECT_EQ(w->edtMatIoID->text(), "C3");
+    w->btnPreviewClick();
+    EXPECT_EQ(w->edtMatIoID->text(), "C2");
+    EXPECT_TRUE(w->btnSave->isEnabled() == false);
+    w->btnPreviewClick();
+    EXPECT_TRUE(w->btnSave->isEnabled());
+}
+
+TEST_F(TfrmCheckBillTest, LineEntryByCodeBarcodeAndPicker)
+{
+    const struct {
+        const char* typed;
+        QStringList codes;
+        QStringList locates;
+        QStringList book;
+        const char* message;
+    } cases[] = {
+        // No stock row with a quantity in the warehouse: the goods record, nothing on the book or counted.
+        {"B200", {"B200"}, {"101"}, {""}, ""},
+        // Stocked in two sub-warehouses: two lines, counted = book.
+        {"A100", {"A100", "A100"}, {"A1", "A2"}, {"10", "2"}, ""},
+        // A barcode alias: the goods it stands for; a barcode of the goods.
+        {"OLD-A100", {"A100", "A100"}, {"A1", "A2"}, {"10", "2"}, ""},
+        {"6900002", {"B200"}, {"101"}, {""}, ""},
+        {"X300", {"X300"}, {""}, {""}, "不能导入辅料档案!如有需要,请将\"导入辅料\"打钩"},
+        {"ZZZ", {"ZZZ"}, {""}, {""}, "无此货品，请重新输入!"},
+    };
+    for (const auto& c : cases) {
+        w->btnNewClick();
+        msgs.clear();
+        const QString typed = QString::fromUtf8(c.typed);
+        type(newLine(), "Code", typed);
+        EXPECT_EQ(codes(), c.codes) << c.typed;
+        EXPECT_EQ(msgs.last(), QString::fromUtf8(c.message)) << c.typed;
+        if (*c.message)
+            continue;
+        QStringList locates, book, counted;
+        for (int row = 0; row < w->qryList->rowCount(); ++row) {
+            locates << at(row, "LocateID");
+            book << (at(row, "OldQty").isEmpty() ? QString() : m(w->qryList->value(row, "OldQty")).toPlainString());
+            counted << (at(row, "ChkQty").isEmpty() ? QString() : m(w->qryList->value(row, "ChkQty")).toPlainString());
+        }
+        EXPECT_EQ(locates, c.locates) << c.typed;
+        EXPECT_EQ(book, c.book) << c.typed;
+        EXPECT_EQ(counted, c.book) << c.typed;
+        EXPECT_FALSE(at(0, "Name").isEmpty()) << c.typed;
+        EXPECT_TRUE(w->Modified);
+    }
+
+    // The accessory comes in once "导入辅料" is ticked.
+    w->btnNewClick();
+    w->chkMat->setChecked(true);
+    type(newLine(), "Code", "X300");
+    EXPECT_EQ(at(0, "Name"), "鞋带");
+
+    // Typing in the name of a known goods is ignored; the code column takes keys.
+    w->btnNewClick();
+    type(newLine(), "Code", "B200");
+    w->SetCurrent(0, "Name");
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    EXPECT_TRUE(w->dbgrdDataKeyPress(&letter));
+    w->SetCurrent(0, "ChkSize1");
+    EXPECT_FALSE(w->dbgrdDataKeyPress(&letter));
+    // "+" appends a line unless one without a code is there.
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, "+");
+    EXPECT_TRUE(w->dbgrdDataKeyPress(&plus));
+    EXPECT_TRUE(w->dbgrdDataKeyPress(&plus));
+    EXPECT_EQ(w->qryList->rowCount(), 2);
+    EXPECT_EQ(w->CurrentRow(), 1);
+    // Tab and Enter do the same while codes are scanned.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_FALSE(w->dbgrdDataKeyPress(&tab));
+    w->chkBarCode->setChecked(true);
+    EXPECT_TRUE(w->dbgrdDataKeyPress(&tab));
+    w->chkBarCode->setChecked(false);
+    EXPECT_EQ(w->qryList->rowCount(), 2);
+
+    // The picker: the first pick into the current line, the others appended.
+    QString searched;
+    GoodsPicker() = [&](QWidget*, const QString& search, const QString&) {
+        searched = search;
+        return QStringList{"B200", "A100"};
+    };
+    w->dbgrdDataDblClick();
+    EXPECT_EQ(codes(), (QStringList{"B200", "B200", "A100", "A100"}));
+    // Without a warehouse to count nothing is picked.
+    w->edtLocateID->setText("1");
+    msgs.clear();
+    w->dbgrdDataDblClick();
+    EXPECT_EQ(msgs.last(), "请选择仓库进行盘点!");
+    EXPECT_EQ(w->qryList->rowCount(), 4);
+}
+
+TEST_F(TfrmCheckBillTest, CountedSizesAndPacksKeepTheLineConsistent)
+{
+    type(newLine(), "Code", "A100");
+    ASSERT_EQ(w->qryList->rowCount(), 2);
+    type(0, "ChkSize1", "1");
+    EXPECT_EQ(at(0, "ChkQty"), "7");
+    EXPECT_EQ(at(0, "LossSize1"), "-3");
+    EXPECT_EQ(at(0, "LossQty"), "-3");
+    EXPECT_EQ(at(0, "LossTotal"), "-22.50");
+    EXPECT_EQ(at(0, "ChkCostTotal"), "52.50");
+    EXPECT_EQ(w->dbgrdData->footerValue("ChkQty"), "9");
+
+    // Packs: counted sizes from the assortment, whatever columns the layout shows.
+    gSettings.OptPackUnit = true;
+    w->dbgrdData->view()->setColumnHidden(w->dbgrdData->columnOfField("ChkSize2"), true);
+    type(0, "Model3", "1221");
+    type(0, "ChkPackQty", "3");
+    EXPECT_EQ(at(0, "ChkPackModel"), "6");
+    const QStringList sizes{at(0, "ChkSize1"), at(0, "ChkSize2"), at(0, "ChkSize3"), at(0, "ChkSize4")};
+    EXPECT_EQ(sizes, (QStringList{"3", "6", "6", "3"}));
+    EXPECT_EQ(at(0, "ChkQty"), "18");
+    EXPECT_EQ(msgs.count(), 0);
+    type(0, "Model3", "12a1");
+    EXPECT_EQ(msgs.last(), "配码输入错误");
+    EXPECT_EQ(at(0, "ChkSize1"), "3");
+    EXPECT_EQ(at(0, "ChkSize2"), "6");
+    EXPECT_EQ(at(0, "ChkSize3"), "");
+    EXPECT_EQ(at(0, "ChkQty"), "9");
+    // The hooks of the base run the same arithmetic on the current line.
+    w->SetCurrent(1);
+    w->qryList->setValue(1, "ChkSize1", "5");
+    w->RecalcRow();
+    EXPECT_EQ(at(1, "ChkQty"), "5");
+    EXPECT_FALSE(w->SpreadPackSizes("Size", "PackQty"));
+}
+
+TEST_F(TfrmCheckBillTest, FilterShowsDifferencesAndDrawsShortagesRed)
+{
+    bill("C1");
+    billLine("C1", "M1", {4}, {6}, 1);
+    billLine("C1", "M2", {3}, {1}, 1);
+    billLine("C1", "M1", {2}, {2}, 1, "A1");
+    w->LoadBill("C1");
+    const struct {
+        int filter;
+        bool shown[3];
+        const char* footer;
+    } cases[] = {{3, {false, true, false}, "-2"},
+                 {2, {true, false, false}, "2"},
+                 {1, {true, true, false}, "0"},
+                 {0, {true, true, true}, "0"}};
+    for (const auto& c : cases) {
+        w->rgpFilterButtons->button(c.filter)->click();
+        EXPECT_EQ(w->FilterIndex(), c.filter);
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(shown(row), c.shown[row]) << c.filter << " " << row;
+            EXPECT_EQ(!w->dbgrdLocate->view()->isRowHidden(row), c.shown[row]) << c.filter << " " << row;
+        }
+        EXPECT_EQ(w->dbgrdData->footerValue("LossQty"), c.footer) << c.filter;
+    }
+    EXPECT_FALSE(w->LineDrawnRed(0));
+    EXPECT_TRUE(w->LineDrawnRed(1));
+    EXPECT_FALSE(w->LineDrawnRed(2));
+    // The grid paints the red row without complaint.
+    w->dbgrdData->view()->viewport()->grab();
+}
+
+TEST_F(TfrmCheckBillTest, NewBillEmptiesOnlyThisWorkstationsKeptScan)
+{
+    scan("PC-A", "NEW", "M1", 2);
+    scan("PC-A", "AAA", "M1", 2);
+    scan("PC-A", "C9", "M1", 3);
+    {
+        auto second = TestDb::OpenSecondSession();
+        DbScope s(second.get());
+        scan("PC-B", "NEW", "M2", 4);
+    }
+    w->LoadBill("C9"); // no such bill: the kept scan shows all the same
+    EXPECT_EQ(w->qryBarCode->rowCount(), 1);
+
+    // Without the right nothing happens.
+    w->RightsText = QStringLiteral("-1;保存");
+    w->btnNew->click();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode"), 4);
+
+    w->RightsText = QStringLiteral("-1;新单");
+    type(newLine(), "Code", "B200");
+    w->edtDes->setText("旧备注");
+    w->btnNew->click();
+    EXPECT_TRUE(w->IsNewBill);
+    EXPECT_FALSE(w->Modified);
+    EXPECT_TRUE(w->edtMatIoID->isEnabled());
+    EXPECT_TRUE(w->edtMatIoID->text().isEmpty());
+    EXPECT_TRUE(w->edtDes->text().isEmpty());
+    EXPECT_EQ(w->qryList->rowCount(), 0);
+    EXPECT_EQ(w->qryBarCode->rowCount(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE ComputerName = 'PC-A' AND CheckID = 'C9'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE ComputerName = 'PC-A'"), 1);
+    auto second = TestDb::OpenSecondSession();
+    DbScope s(second.get());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE ComputerName = 'PC-B' AND CheckID = 'NEW'"), 1);
+}
+
+TEST_F(TfrmCheckBillTest, HeaderWarehouseGoesIntoEveryLineAndScanLine)
+{
+    scan("PC-A", "NEW", "M1", 2);
+    bill("C1");
+    billLine("C1", "M1", {1}, {1}, 1);
+    billLine("C1", "M2", {1}, {1}, 1);
+    w->LoadBill("C1");
+    w->edtLocateID->setText("A2");
+    EXPECT_EQ(w->edtLocateNM->text(), "二区");
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(at(row, "LocateID"), "A2");
+        EXPECT_EQ(at(row, "LocateNM"), "二区");
+    }
+    EXPECT_EQ(w->qryBarCode->value(0, "LocateID").toString(), "A2");
+    EXPECT_EQ(w->qryBarCode->value(0, "LocateNM").toString(), "二区");
+    // The category shows its name; the pickers fill the edits.
+    w->edtSeriesID->setText("01");
+    EXPECT_EQ(w->edtSeriesNM->text(), "鞋");
+    SeriesPicker() = [](QWidget*) { return QStringLiteral("02"); };
+    QTest::keyClick(w->edtSeriesID, Qt::Key_F2);
+    EXPECT_EQ(w->edtSeriesNM->text(), "辅料");
+    SeriesPicker() = [](QWidget*) { return QString(); };
+}
+
+TEST_F(TfrmCheckBillTest, FindPanelDeleteAndFormat)
+{
+    bill("C1");
+    billLine("C1", "M1", {1}, {1}, 1);
+    billLine("C1", "M2", {1}, {1}, 1);
+    billLine("C1", "M1", {1}, {1}, 1, "A1");
+    scan("PC-A", "NEW", "M1", 2);
+    scan("PC-A", "NEW", "M2", 1);
+    w->LoadBill("C1");
+
+    w->popFind->trigger();
+    EXPECT_TRUE(w->PanelFind->isVisible());
+    w->edtFind->setText("00");
+    w->rbFindInside->setChecked(true);
+    w->btnFindOK->click();
+    EXPECT_EQ(w->CurrentRow(), 0);
+    w->popFindNext->trigger();
+    EXPECT_EQ(w->CurrentRow(), 1);
+    w->btnFindNext->click();
+    EXPECT_EQ(w->CurrentRow(), 2);
+    w->btnFindNext->click(); // nothing further: the line stays
+    EXPECT_EQ(w->CurrentRow(), 2);
+    w->rbFindFromStart->setChecked(true);
+    w->edtFind->setText("b2");
+    QTest::keyClick(w->edtFind, Qt::Key_Return);
+    EXPECT_EQ(w->CurrentRow(), 1);
+    QTest::keyClick(w->edtFind, Qt::Key_Escape);
+    EXPECT_FALSE(w->PanelFind->isVisible());
+
+    // 删除: the current line on the first page, a scan row on the third, nothing on the second.
+    w->btnRefresh->click();
+    EXPECT_EQ(codes(), (QStringList{"A100", "A100"}));
+    w->pgeData->setCurrentIndex(1);
+    w->btnRefresh->click();
+    EXPECT_EQ(w->qryList->rowCount(), 2);
+    w->pgeData->setCurrentIndex(2);
+    EXPECT_TRUE(w->chkBarCode->isChecked());
+    w->dbgrdBarCode->view()->setCurrentIndex(w->qryBarCode->index(1, 0));
+    w->btnRefresh->click();
+    EXPECT_EQ(w->qryBarCode->rowCount(), 1);
+    EXPECT_EQ(w->qryList->rowCount(), 2);
+
+    // 格式 edits the layout of the grid shown.
+    w->btnFormSet->click();
+    w->pgeData->setCurrentIndex(0);
+    w->dbgrdData->view()->setFocus();
+    w->btnFormSet->click();
+    EXPECT_EQ(w->formatsOpened, (QStringList{CheckBillData::BarcodeLayout, CheckBillData::LineLayout}));
+    EXPECT_TRUE(w->dbgrdData->isColumnReadOnly("ChkPackQty"));
+    w->RightsText = QStringLiteral("-1;保存");
+    w->btnFormSet->click();
+    EXPECT_EQ(w->formatsOpened.size(), 2);
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+}
+
+TEST_F(TfrmCheckBillTest, InitialisationMode)
+{
+    w->SetIniMode(QDate(2025, 12, 31));
+    EXPECT_TRUE(w->IniMode());
+    EXPECT_EQ(w->dtFillDate->date(), QDate(2025, 12, 31));
+    EXPECT_EQ(w->edtDes->text(), "库存初始化");
+    EXPECT_FALSE(w->edtDes->isEnabled());
+    for (QCheckBox* c : {w->chknotZero, w->chkNotShowZero}) {
+        EXPECT_FALSE(c->isChecked());
+        EXPECT_TRUE(c->isHidden());
+    }
+    EXPECT_TRUE(w->dbgrdLocate->isHidden());
+    EXPECT_FALSE(w->SpeedButton2->isHidden());
+    // A goods without stock comes in once zero stock is taken.
+    type(newLine(), "Code", "B200");
+    EXPECT_EQ(codes(), QStringList{"B200"});
+    EXPECT_EQ(at(0, "LocateID"), "101");
+    EXPECT_EQ(m(w->qryList->value(0, "OldQty")), Money());
+    w->btnNewClick();
+    EXPECT_EQ(w->edtDes->text(), "库存初始化");
+}
+
+// On the delivered rows of a fresh database, as the stocktaking list opens the window.
+class TfrmCheckBillFreshDbTest : public LoggedInDbTest {};
+
+TEST_F(TfrmCheckBillFreshDbTest, AGrantedUserCountsTwoLinesByCode)
+{
+    grant("CheckBill", "新单,保存");
+    BillLineFixture::Goods("G1", "P-1", {{"Name", "衬衫"}, {"CostPrice", 30}});
+    BillLineFixture::Goods("G2", "P-2", {{"Name", "长裤"}, {"CostPrice", 40}});
+    InsertRow("Stock", {{"MatID", "G1"}, {"LocateID", "101"}, {"Qty", 5}, {"Size1", 5}});
+    InsertRow("Stock", {{"MatID", "G2"}, {"LocateID", "101"}, {"Qty", 7}, {"Size3", 7}});
+    gLogin.HomeLocateId = QStringLiteral("101");
+    MsgRecorder msgs;
+    QString rights;
+    ASSERT_TRUE(CheckFunctionRight(CheckBillData::Function, rights));
+    TfrmCheckBill w;
+    w.FunctionId = CheckBillData::Function;
+    w.RightsText = rights;
+    w.CheckRights = true;
+    w.show();
+    QStringList shown = checkBillShownFields(w.dbgrdData);
+    for (const char* f : {"Code", "Name", "ChkSize1", "ChkQty", "OldQty", "LossQty"})
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(f), Qt::CaseInsensitive)) << f;
+    for (const char* code : {"P-1", "P-2"}) {
+        w.AppendBlankLine();
+        w.qryList->setValue(w.CurrentRow(), "Code", QString::fromLatin1(code));
+    }
+    ASSERT_EQ(w.qryList->rowCount(), 2);
+    EXPECT_EQ(Money::fromVariant(w.qryList->value(0, "OldQty")), Money::fromInt(5));
+    EXPECT_EQ(Money::fromVariant(w.qryList->value(1, "OldSize3")), Money::fromInt(7));
+    EXPECT_EQ(Money::fromVariant(w.qryList->value(1, "ChkQty")), Money::fromInt(7));
+    EXPECT_EQ(msgs.count(), 0);
+    const QString tree = SQLFirstValue("SELECT TreeID FROM FunctionEx WHERE FunctionID = 'CheckBill'");
+    for (const char* word : {"确认入帐", "保存"})
+        EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM FunctionEx WHERE TreeID LIKE ? AND Name = ?",
+                                {tree + "%", QString::fromUtf8(word)})
+                      .toInt(),
+                  1)
+            << word;
+}
