@@ -357,6 +357,35 @@ Money ReturnRateFor(const QString& customerId, const QString& matId, const QStri
     return rate.isZero() ? headerRate : rate;
 }
 
+CustomerHeader CustomerHeaderOf(const QString& customerId)
+{
+    QStringList v{QString(), QString(), QString(), QString()};
+    SQLFirstValues(QStringLiteral("SELECT Name, Saler, CustTypeID, DisCount FROM Customer WHERE CustomerID = ?"),
+                   {customerId.trimmed()}, v);
+    return {v.value(0), v.value(1).trimmed(), v.value(2).trimmed(), Money::fromString(v.value(3))};
+}
+
+GoodsSale GoodsSaleOf(const QString& matId)
+{
+    QStringList v{QString(), QString(), QString(), QString()};
+    SQLFirstValues(QStringLiteral("SELECT m.CodeType, m.FaceMat, "
+                                  "(SELECT z.SizeIndex FROM mmfsize z WHERE z.MatID = m.KeyMatID), m.DisCount "
+                                  "FROM MMF m WHERE m.MatID = ?"),
+                   {matId}, v);
+    return {v.value(0).trimmed(), v.value(1), v.value(2), Money::fromString(v.value(3))};
+}
+
+Money LineCostPrice(const QString& matId, const QString& locateId, Money goodsCost)
+{
+    if (gSettings.OptCostType.trimmed() != QStringLiteral("加权平均价"))
+        return goodsCost;
+    const QString stock = SQLFirstValue(QStringLiteral("SELECT CostPrice FROM Stock WHERE MatID = ? AND LocateID = ?%1")
+                                            .arg(RequireSession().dialect().limit(1)),
+                                        {matId, locateId.trimmed()})
+                              .trimmed();
+    return stock.isEmpty() ? goodsCost : Money::fromString(stock);
+}
+
 LineRules LineRules::FromSettings()
 {
     LineRules r;

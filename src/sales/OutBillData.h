@@ -111,6 +111,25 @@ inline const QString CustTypePriceDes = QStringLiteral("客户类型折价");
 // a customer.
 Money ReturnRateFor(const QString& customerId, const QString& matId, const QString& column, Money headerRate);
 
+// What choosing a customer brings into the header.
+struct CustomerHeader {
+    QString name, saler, custTypeId;
+    Money discount;
+};
+CustomerHeader CustomerHeaderOf(const QString& customerId);
+
+// What a new line takes from its goods besides the common fill: the goods
+// kind, discount, fabric and the size row of its key record.
+struct GoodsSale {
+    QString codeType, faceMat, sizeIndex;
+    Money discount;
+};
+GoodsSale GoodsSaleOf(const QString& matId);
+
+// The cost of a new line: the warehouse's stock cost when OptCostType is
+// "加权平均价" (the goods' cost when the stock row has none), else the goods'.
+Money LineCostPrice(const QString& matId, const QString& locateId, Money goodsCost);
+
 // --- The arithmetic of a line ---
 
 // How lines are priced, from the options loaded at login.
