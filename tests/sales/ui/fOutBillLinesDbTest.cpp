@@ -111,14 +111,24 @@ TEST_F(TfrmOutBillLinesDbTest, TypedAndScannedCodesFindTheirGoods)
 
     // Two matches: the picker gets the typed text and its pick is taken.
     BillLineFixture::Goods("M3", "A15");
-    QString searched;
+    QString searched, pickerCustomer;
+    int picks = 0;
     GoodsPicker() = [&](QWidget*, const QString& search, const QString&) {
+        ++picks;
         searched = search;
+        pickerCustomer = gDialog.PickerCustomerId;
         return QStringList{QStringLiteral("A15")};
     };
     type(unknown, "Code", "A");
     EXPECT_EQ(searched, "A");
+    EXPECT_EQ(pickerCustomer, "C01");
+    EXPECT_TRUE(gDialog.PickerCustomerId.isEmpty());
     EXPECT_EQ(at(unknown, "MatID"), "M3");
+    // Lines only from sales orders: no picker.
+    gSettings.OptOutMustFromSO = true;
+    w->dbgrdDataDblClick();
+    EXPECT_EQ(picks, 1);
+    gSettings.OptOutMustFromSO = false;
 
     // Scans: an alias stands for its barcode, a second scan counts on the first line.
     gSettings.OptBarSize = 2;
