@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "PostingBill.h"
 #include "SqlServices.h"
+#include "CustomerPricing.h"
 
 #include <QSqlQuery>
 
@@ -265,6 +266,267 @@ QList<OpenOrderLine> OpenOrderLines(const QStringList& soIds)
         }
     });
     return out;
+}
+
+namespace {
+
+const Money kHundred = Money::fromInt(100);
+
+QString customerOrDefault(const QString& customerId)
+{
+    const QString c = customerId.trimmed();
+    return c.isEmpty() ? QStringLiteral("000") : c;
+}
+
+// Price as a share of the tag price in percent; fallback when there is no tag price.
+Money shareOf(Money price, Money quotePrice, Money fallback)
+{
+    return quotePrice.isZero() ? fallback : (price * kHundred / quotePrice).rounded(4);
+}
+
+} // namespace
+
+Money CustomerSaleDiscount(const QString& customerId, const QString& matId)
+{
+    const QString customer = customerOrDefault(customerId);
+    if (CustomerPricing::PreferLastSale()) {
+        const Money last = CustomerPricing::LastSaleValue(customer, matId, QStringLiteral("Discount"));
+        if (last > Money())
+            return last;
+    }
+    // A price-type price stands for the discount here.
+    const Money typed = CustomerPricing::PriceTypePrice(customer, matId);
+    if (typed > Money())
+        return typed;
+    const Money own = Money::fromString(
+        SQLFirstValue(QStringLiteral("SELECT Discount FROM CustMat WHERE CustomerID = ? AND MatID = ?%1")
+                          .arg(RequireSession().dialect().limit(1)),
+                      {customer, matId}));
+    if (!own.isZero())
+        return own;
+    const Money cust = Money::fromString(
+        LookupFieldValue(QStringLiteral("Customer"), QStringLiteral("CustomerID"), customer, QStringLiteral("DisCount")));
+    if (!cust.isZero())
+        return cust;
+    return Money::fromString(LookupFieldValue(QStringLiteral("MMF"), QStringLiteral("MatID"), matId, QStringLiteral("Discount")));
+}
+
+CustTypeDiscounts CustTypeDiscountsOf(const QString& customerId)
+{
+    QStringList v{QString(), QString(), QString()};
+    SQLFirstValues(QStringLiteral("SELECT t.DisCountst, t.DisCountnd, t.DisCountrd FROM CustType t "
+                                  "JOIN Customer c ON c.CustTypeID = t.CustTypeID WHERE c.CustomerID = ?"),
+                   {customerId.trimmed()}, v);
+    return {v.value(0), v.value(1), v.value(2)};
+}
+
+std::optional<TypePrice> CustomerTypePrice(const QString& codeType, Money retailPrice, const CustTypeDiscounts& d,
+                                           bool wholeNumbers)
+{
+    QString text;
+    if (codeType == QStringLiteral("普通款"))
+        text = d.st;
+    else if (codeType == QStringLiteral("促销款"))
+        text = d.nd;
+    else if (codeType == QStringLiteral("精品款"))
+        text = d.rd;
+    else
+        return std::nullopt;
+    // A type without a discount for the kind sells at the retail price.
+    const Money discount = text.trimmed().isEmpty() ? kHundred : Money::fromString(text);
+    const Money price = (retailPrice * discount / kHundred).rounded(wholeNumbers ? 0 : 4);
+    return TypePrice{price, discount, CustTypePriceDes};
+}
+
+Money ReturnRateFor(const QString& customerId, const QString& matId, const QString& column, Money headerRate)
+{
+    if (customerId.trimmed().isEmpty())
+        return Money();
+    const QString col = column.trimmed().toUpper() == QLatin1String("RETURNRATE") ? QStringLiteral("ReturnRate")
+                                                                                 : QStringLiteral("ExchRate");
+    QString type = LookupFieldValue(QStringLiteral("Customer"), QStringLiteral("CustomerID"), customerId.trimmed(),
+                                    QStringLiteral("CustTypeID"))
+                       .trimmed();
+    if (type.isEmpty())
+        type = QStringLiteral("000");
+    const Money rate = Money::fromString(
+        SQLFirstValue(QStringLiteral("SELECT r.%1 FROM MMFReturnRate r JOIN MMF m ON m.KeyMatID = r.MatID "
+                                     "WHERE r.CustTypeID = ? AND m.MatID = ?%2")
+                          .arg(col, RequireSession().dialect().limit(1)),
+                      {type, matId}));
+    return rate.isZero() ? headerRate : rate;
+}
+
+CustomerHeader CustomerHeaderOf(const QString& customerId)
+{
+    QStringList v{QString(), QString(), QString(), QString()};
+    SQLFirstValues(QStringLiteral("SELECT Name, Saler, CustTypeID, DisCount FROM Customer WHERE CustomerID = ?"),
+                   {customerId.trimmed()}, v);
+    return {v.value(0), v.value(1).trimmed(), v.value(2).trimmed(), Money::fromString(v.value(3))};
+}
+
+GoodsSale GoodsSaleOf(const QString& matId)
+{
+    QStringList v{QString(), QString(), QString(), QString()};
+    SQLFirstValues(QStringLiteral("SELECT m.CodeType, m.FaceMat, "
+                                  "(SELECT z.SizeIndex FROM mmfsize z WHERE z.MatID = m.KeyMatID), m.DisCount "
+                                  "FROM MMF m WHERE m.MatID = ?"),
+                   {matId}, v);
+    return {v.value(0).trimmed(), v.value(1), v.value(2), Money::fromString(v.value(3))};
+}
+
+Money LineCostPrice(const QString& matId, const QString& locateId, Money goodsCost)
+{
+    if (gSettings.OptCostType.trimmed() != QStringLiteral("加权平均价"))
+        return goodsCost;
+    const QString stock = SQLFirstValue(QStringLiteral("SELECT CostPrice FROM Stock WHERE MatID = ? AND LocateID = ?%1")
+                                            .arg(RequireSession().dialect().limit(1)),
+                                        {matId, locateId.trimmed()})
+                              .trimmed();
+    return stock.isEmpty() ? goodsCost : Money::fromString(stock);
+}
+
+LineRules LineRules::FromSettings()
+{
+    LineRules r;
+    r.discountMode = gSettings.OptDiscountType.trimmed() == QStringLiteral("打折时计算金额");
+    r.wholePrices = gSettings.OptOutPriceRond;
+    r.allowCostSale = gSettings.OptAllowcostSale;
+    r.custTypeChk = gSettings.OptCustTypeChk;
+    r.custDiscount = gSettings.OptCustDiscount;
+    return r;
+}
+
+bool RecalcLine(LineValues& v, const LineRules& rules)
+{
+    Money pack;
+    const QString code = v.model3.left(std::max(0, int(v.sizes.size())));
+    for (const QChar c : code) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        pack += Money::fromInt(c.digitValue());
+    }
+    if (v.discount.isZero())
+        v.discount = kHundred;
+    if (v.model3.trimmed().isEmpty())
+        v.packQty = Money();
+    else if (v.packQty.isZero())
+        v.packQty = Money::fromInt(1);
+    Money qty;
+    for (const Money& s : v.sizes)
+        qty += s;
+    v.packModel = pack;
+    v.qty = qty;
+    v.costTotal = qty * v.costPrice;
+    v.quoteTotal = qty * v.quotePrice;
+    v.quotePrice1 = v.quotePrice - v.price;
+    v.quoteTotal1 = qty * v.quotePrice1;
+    v.retailTotal = qty * v.retailPrice;
+    v.total = (rules.discountMode ? qty * v.price * v.discount / kHundred : qty * v.price).rounded(2);
+    return true;
+}
+
+QString ApplyLineEdit(LineValues& v, LineEdit field, const LineRules& rules)
+{
+    const bool priceMode = !rules.discountMode;
+    if (field == LineEdit::Price && priceMode) {
+        if (rules.wholePrices)
+            v.price = v.price.rounded(0);
+        v.discount = shareOf(v.price, v.quotePrice, Money());
+    } else if (field == LineEdit::Discount && priceMode) {
+        v.price = rules.price(v.quotePrice * v.discount / kHundred);
+    } else if (field == LineEdit::Total) {
+        if (priceMode) {
+            if (v.qty.isZero()) {
+                v.discount = Money();
+            } else {
+                v.price = rules.price(v.total / v.qty);
+                v.discount = v.quotePrice.isZero() ? kHundred : (v.total * kHundred / (v.qty * v.quotePrice)).rounded(4);
+            }
+        } else {
+            // The price stays: the amount is carried by the discount alone,
+            // so a later recalculation keeps it.
+            const Money gross = v.qty * v.price;
+            v.discount = gross.isZero() ? Money() : (v.total * kHundred / gross).rounded(4);
+        }
+    }
+    QString message;
+    const bool checked = field == LineEdit::Price || priceMode;
+    if (!rules.allowCostSale && checked && v.price < v.costPrice) {
+        message = CostRefusal;
+        v.price = rules.wholePrices ? v.costPrice.rounded(0) : v.costPrice;
+        if (priceMode)
+            v.discount = shareOf(v.price, v.quotePrice, Money());
+    }
+    // A typed amount stands unless the cost replaced the price.
+    if ((field != LineEdit::Total || !message.isEmpty()) && !RecalcLine(v, rules))
+        message = message.isEmpty() ? PackCodeError : message;
+    return message;
+}
+
+void PriceNewLine(LineValues& v, QString& des, const NewLinePrice& in, const LineRules& rules)
+{
+    v.quotePrice = in.quotePrice;
+    v.retailPrice = in.retailPrice;
+    if (in.promotion) {
+        v.price = rules.wholePrices ? in.promotion->rounded(0) : *in.promotion;
+        des = PromotionDes;
+        v.discount = shareOf(v.price, v.quotePrice, kHundred);
+    } else if (rules.custTypeChk) {
+        if (auto typed = CustomerTypePrice(in.codeType, in.retailPrice, in.typeDiscounts, rules.wholePrices)) {
+            v.price = typed->price;
+            v.discount = typed->discount;
+            des = typed->des;
+        }
+    } else {
+        v.price = CustomerSalePrice(in.customerId, in.matId).rounded(rules.wholePrices ? 0 : 4);
+        v.discount = shareOf(v.price, v.quotePrice, kHundred);
+    }
+    if (!rules.discountMode) {
+        if (rules.custDiscount) {
+            v.discount = CustomerSaleDiscount(in.customerId, in.matId).rounded(2);
+            v.price = rules.price(v.quotePrice * v.discount / kHundred);
+        } else if (v.quotePrice.isZero() && !rules.custTypeChk) {
+            v.discount = Money();
+        }
+        v.total = (v.qty * v.price).rounded(2);
+    } else {
+        Money d = in.customerDiscount.isZero() ? in.goodsDiscount : in.customerDiscount;
+        v.discount = d.isZero() ? kHundred : d;
+        v.total = (v.qty * v.price * v.discount / kHundred).rounded(2);
+    }
+    v.quoteTotal = v.qty * v.quotePrice;
+}
+
+TaxSplit SplitLineTax(Money price, Money total, bool valueAdd, Money taxRate)
+{
+    if (!valueAdd)
+        return {price.rounded(4), total.rounded(2), Money()};
+    const Money factor = Money::fromInt(1) + taxRate / kHundred;
+    const Money notTax = (total / factor).rounded(2);
+    return {(price / factor).rounded(4), notTax, total - notTax};
+}
+
+bool WarnsOfShortage(bool barcodeMode, const QString& code, bool red, bool warehouseExempt, Money qty, Money stock)
+{
+    if (barcodeMode || red || warehouseExempt || code.trimmed().toUpper() == QLatin1String("YF"))
+        return false;
+    return qty > stock;
+}
+
+QString ShortageText(const QString& locateQty)
+{
+    return QStringLiteral("当前库存数为:") + locateQty + QStringLiteral(",库存不足!");
+}
+
+bool WarehouseOutByStock(const QString& locateId)
+{
+    // Read as stock-out posting reads it: 1 (or "TRUE") lets it go below stock.
+    const QString flag =
+        LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), locateId, QStringLiteral("IsOutByStock"))
+            .trimmed()
+            .toUpper();
+    return flag == QLatin1String("TRUE") || flag.toInt() != 0;
 }
 
 } // namespace OutBillData

@@ -9,6 +9,7 @@
 #include "SqlCondition.h"
 
 #include <QList>
+#include <optional>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -82,5 +83,112 @@ struct OpenOrderLine {
 // number, line): only audited orders, only lines whose ordered quantity
 // exceeds the delivered one.
 QList<OpenOrderLine> OpenOrderLines(const QStringList& soIds);
+
+// --- Customer rules of a line's default discount and rates ---
+
+// The default discount of goods matId for the customer (blank is "000"):
+// the customer's last discount of the style when preferred, else the price
+// of the customer's price type (taken as the discount), else the customer's
+// own discount for the goods, else the customer's discount, else the goods'.
+Money CustomerSaleDiscount(const QString& customerId, const QString& matId);
+
+// The current customer type's discounts by goods kind (blank counts as 100).
+struct CustTypeDiscounts {
+    QString st, nd, rd;   // "普通款", "促销款", "精品款"
+};
+CustTypeDiscounts CustTypeDiscountsOf(const QString& customerId);
+// A price by customer type: retail price less the type's discount for the
+// goods kind; nothing for goods of another kind.
+struct TypePrice {
+    Money price, discount;
+    QString des;
+};
+std::optional<TypePrice> CustomerTypePrice(const QString& codeType, Money retailPrice, const CustTypeDiscounts& d,
+                                           bool wholeNumbers);
+inline const QString CustTypePriceDes = QStringLiteral("客户类型折价");
+
+// The return or exchange rate ("ReturnRate" or "ExchRate") of goods matId for
+// the customer's type; the header's rate when the goods have none, 0 without
+// a customer.
+Money ReturnRateFor(const QString& customerId, const QString& matId, const QString& column, Money headerRate);
+
+// What choosing a customer brings into the header.
+struct CustomerHeader {
+    QString name, saler, custTypeId;
+    Money discount;
+};
+CustomerHeader CustomerHeaderOf(const QString& customerId);
+
+// What a new line takes from its goods besides the common fill: the goods
+// kind, discount, fabric and the size row of its key record.
+struct GoodsSale {
+    QString codeType, faceMat, sizeIndex;
+    Money discount;
+};
+GoodsSale GoodsSaleOf(const QString& matId);
+
+// The cost of a new line: the warehouse's stock cost when OptCostType is
+// "加权平均价" (the goods' cost when the stock row has none), else the goods'.
+Money LineCostPrice(const QString& matId, const QString& locateId, Money goodsCost);
+
+// --- The arithmetic of a line ---
+
+// How lines are priced, from the options loaded at login.
+struct LineRules {
+    bool discountMode = false;   // amount = Qty x Price x Discount / 100
+    bool wholePrices = false;    // computed prices rounded to whole numbers
+    bool allowCostSale = false;  // a price below the cost is accepted
+    bool custTypeChk = false;
+    bool custDiscount = false;
+    static LineRules FromSettings();
+    // A computed price: whole, or with two decimals.
+    Money price(Money p) const { return p.rounded(wholePrices ? 0 : 2); }
+};
+
+// The values of one line the arithmetic reads and writes. sizes holds every
+// size column in use, shown or not.
+struct LineValues {
+    QList<Money> sizes;
+    QString model3;
+    Money qty, packQty, packModel;
+    Money costPrice, price, discount, quotePrice, retailPrice;
+    Money total, costTotal, quoteTotal, quotePrice1, quoteTotal1, retailTotal;
+};
+
+// Recomputes quantity, pack and amounts from the sizes and prices; false
+// (nothing changed) when the size pack holds a character other than a digit.
+bool RecalcLine(LineValues& v, const LineRules& rules);
+inline const QString PackCodeError = QStringLiteral("配码输入错误");
+
+// A typed price, discount or amount; the other values follow. Returns the
+// message to show: CostRefusal when the price fell below the cost and the
+// cost replaced it, PackCodeError from the recalculation, else empty.
+enum class LineEdit { Price, Discount, Total };
+QString ApplyLineEdit(LineValues& v, LineEdit field, const LineRules& rules);
+inline const QString CostRefusal = QStringLiteral("销售价低于成本价,请重新输入");
+
+// The default price, discount and remark of a new line. promotion is the
+// warehouse's promotion price when one runs; quantity 0 or more.
+struct NewLinePrice {
+    QString customerId, matId, codeType;
+    Money quotePrice, retailPrice, goodsDiscount, customerDiscount;
+    std::optional<Money> promotion;
+    CustTypeDiscounts typeDiscounts;
+};
+void PriceNewLine(LineValues& v, QString& des, const NewLinePrice& in, const LineRules& rules);
+inline const QString PromotionDes = QStringLiteral("特价");
+
+// The VAT split of a line.
+struct TaxSplit {
+    Money priceNotTax, totalNotTax, tax;
+};
+TaxSplit SplitLineTax(Money price, Money total, bool valueAdd, Money taxRate);
+
+// Whether a line's quantity beyond stock is worth the shortage warning: not
+// for scans, the code "YF", red bills or warehouses that may go below stock.
+bool WarnsOfShortage(bool barcodeMode, const QString& code, bool red, bool warehouseExempt, Money qty, Money stock);
+QString ShortageText(const QString& locateQty);
+// True when the warehouse's IsOutByStock flag lets it go below stock.
+bool WarehouseOutByStock(const QString& locateId);
 
 } // namespace OutBillData

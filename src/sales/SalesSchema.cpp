@@ -12,7 +12,13 @@ namespace {
 
 QList<TableDef> salesTables()
 {
-    return {};
+    // A customer's own discount for a goods record (the stock-out default discount).
+    TableDef custMat{QStringLiteral("CustMat")};
+    custMat.add(Col::text(QStringLiteral("CustomerID"), 30).required())
+        .add(Col::text(QStringLiteral("MatID"), 30).required())
+        .add(Col::money(QStringLiteral("Discount")))
+        .key({QStringLiteral("CustomerID"), QStringLiteral("MatID")});
+    return {custMat};
 }
 
 SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("sales"), SchemaOrder::Sales, 1, salesTables,

@@ -7,6 +7,7 @@
 #include "FormStyle.h"
 #include "MainWindowTest.h"
 #include "Schema.h"
+#include "SystemParams.h"
 #include "WindowOpener.h"
 #include "ZEdit.h"
 #include "fOutBill.h"
@@ -99,5 +100,32 @@ TEST_F(OutBillEntry, KeyedOpeningShowsABillAndReloadsTheOpenWindow)
     bill->btnNew->click();
     EXPECT_EQ(msgs.count(), 0);
     EXPECT_TRUE(bill->IsNewBill);
+    bill->Modified = false;
+}
+
+TEST_F(OutBillEntry, ATypedLineIsPricedByTheDeliveredOptionsAndSummed)
+{
+    MsgRecorder msgs;
+    LoadSystemParams();
+    InsertRow("Customer", {{"CustomerID", "C01"}, {"Name", "甲客户"}, {"DisCount", 90}});
+    InsertRow("MMF", {{"MatID", "M2"}, {"Code", "B2"}, {"KeyMatID", "M2"}, {"Name", "长裤"}, {"Model", "蓝"},
+                      {"QuotePrice", 200}, {"CostPrice", 60}});
+    InsertRow("mmfsize", {{"MatID", "M2"}, {"Size1", 1}, {"Size2", 1}});
+    TMainForm* f = makeForm();
+    f->show();
+    grant("OutBill", "保存,单价");
+    TfrmOutBill* bill = openFromMenu(f);
+    ASSERT_NE(bill, nullptr);
+    bill->edtCustomerID->setText("C01");
+    bill->AppendEmptyRow();
+    bill->qryList->setValue(0, "Code", "B2");
+    // The delivered rule: the tag price less the customer's discount.
+    EXPECT_EQ(Money::fromString(bill->qryList->value(0, "Price").toString()), Money::fromInt(180));
+    bill->SetCurrent(0, "Size2");
+    bill->qryList->setValue(0, "Size2", "3");
+    EXPECT_EQ(Money::fromString(bill->qryList->value(0, "Qty").toString()), Money::fromInt(3));
+    EXPECT_EQ(bill->qryList->value(0, "Total").toString(), "540.00");
+    EXPECT_EQ(bill->GetFooterValue("Qty"), "3");
+    EXPECT_EQ(bill->GetFooterValue("Total"), "540");
     bill->Modified = false;
 }

@@ -141,3 +141,260 @@ TEST_F(OutBillDataDbTest, LookupsOfTheHeaderEdits)
                           Case{"未审核", false}, Case{"", false}, Case{"财务审核", false}})
         EXPECT_EQ(OutBillData::StateLocks(QString::fromUtf8(c.state)), c.locks) << c.state;
 }
+
+namespace {
+
+// A line of five sizes in use with the given sizes, tag price and prices.
+OutBillData::LineValues outLine(QList<int> sizes, int quote, int price, int discount = 100, int cost = 0)
+{
+    OutBillData::LineValues v;
+    for (int i = 0; i < 5; ++i)
+        v.sizes << Money::fromInt(sizes.value(i));
+    v.quotePrice = Money::fromInt(quote);
+    v.price = Money::fromInt(price);
+    v.discount = Money::fromInt(discount);
+    v.costPrice = Money::fromInt(cost);
+    return v;
+}
+
+OutBillData::LineRules outRules(bool discountMode, bool whole = false, bool allowCost = true)
+{
+    OutBillData::LineRules r;
+    r.discountMode = discountMode;
+    r.wholePrices = whole;
+    r.allowCostSale = allowCost;
+    return r;
+}
+
+} // namespace
+
+TEST_F(OutBillDataDbTest, TypedPriceDiscountAndAmountInThePriceMode)
+{
+    using namespace OutBillData;
+    struct Case {
+        const char* what;
+        LineEdit field;
+        const char* typed;
+        bool whole, allowCost;
+        const char* message;
+        const char* price, *discount, *total;
+    };
+    // Five pieces, tag price 100, cost 50, price 100 before the edit.
+    const QList<Case> cases{
+        {"discount 80", LineEdit::Discount, "80", false, true, "", "80.00", "80.0000", "400.00"},
+        {"total 400", LineEdit::Total, "400", false, true, "", "80.00", "80.0000", "400.00"},
+        {"price 90", LineEdit::Price, "90", false, true, "", "90.00", "90.0000", "450.00"},
+        {"whole price", LineEdit::Price, "90.6", true, true, "", "91.00", "91.0000", "455.00"},
+        {"whole discount", LineEdit::Discount, "33.33", true, true, "", "33.00", "33.3300", "165.00"},
+        {"price under cost", LineEdit::Price, "40", false, false, "销售价低于成本价,请重新输入", "50.00", "50.0000",
+         "250.00"},
+        {"discount under cost", LineEdit::Discount, "30", false, false, "销售价低于成本价,请重新输入", "50.00",
+         "50.0000", "250.00"},
+        {"total under cost", LineEdit::Total, "100", false, false, "销售价低于成本价,请重新输入", "50.00", "50.0000",
+         "250.00"},
+        {"under cost allowed", LineEdit::Price, "40", false, true, "", "40.00", "40.0000", "200.00"},
+    };
+    for (const Case& c : cases) {
+        LineValues v = outLine({5}, 100, 100, 100, 50);
+        ASSERT_TRUE(RecalcLine(v, outRules(false)));
+        const Money typed = Money::fromString(QString::fromLatin1(c.typed));
+        if (c.field == LineEdit::Price)
+            v.price = typed;
+        else if (c.field == LineEdit::Discount)
+            v.discount = typed;
+        else
+            v.total = typed;
+        EXPECT_EQ(ApplyLineEdit(v, c.field, outRules(false, c.whole, c.allowCost)), QString::fromUtf8(c.message))
+            << c.what;
+        EXPECT_EQ(v.price.toString(2), c.price) << c.what;
+        EXPECT_EQ(v.discount.toString(4), c.discount) << c.what;
+        EXPECT_EQ(v.total.toString(2), c.total) << c.what;
+    }
+    // No quantity: a typed amount clears the discount.
+    LineValues empty = outLine({}, 100, 100);
+    empty.total = Money::fromInt(50);
+    EXPECT_EQ(ApplyLineEdit(empty, LineEdit::Total, outRules(false)), QString());
+    EXPECT_TRUE(empty.discount.isZero());
+}
+
+TEST_F(OutBillDataDbTest, TheDiscountModeKeepsThePriceAndCarriesTheAmountInTheDiscount)
+{
+    using namespace OutBillData;
+    LineValues v = outLine({5}, 100, 100, 80);
+    ASSERT_TRUE(RecalcLine(v, outRules(true)));
+    EXPECT_EQ(v.total.toString(2), "400.00");
+    v.total = Money::fromInt(300);
+    EXPECT_EQ(ApplyLineEdit(v, LineEdit::Total, outRules(true)), QString());
+    EXPECT_EQ(v.discount.toString(4), "60.0000");
+    EXPECT_EQ(v.price.toString(2), "100.00");
+    EXPECT_EQ(v.total.toString(2), "300.00");
+    // A later size change: quantity x 100 x 60 %.
+    v.sizes[1] = Money::fromInt(1);
+    ASSERT_TRUE(RecalcLine(v, outRules(true)));
+    EXPECT_EQ(v.total.toString(2), "360.00");
+    // A typed price or discount only recalculates; the cost check still holds for a price.
+    v.discount = Money::fromInt(50);
+    EXPECT_EQ(ApplyLineEdit(v, LineEdit::Discount, outRules(true)), QString());
+    EXPECT_EQ(v.total.toString(2), "300.00");
+    v.costPrice = Money::fromInt(120);
+    v.price = Money::fromInt(110);
+    EXPECT_EQ(ApplyLineEdit(v, LineEdit::Price, outRules(true, false, false)), CostRefusal);
+    EXPECT_EQ(v.price, Money::fromInt(120));
+    EXPECT_EQ(v.total.toString(2), "360.00");
+}
+
+TEST_F(OutBillDataDbTest, RecalcLineCountsEverySizeAndReadsTheSizePack)
+{
+    using namespace OutBillData;
+    // A hidden size column counts like a shown one.
+    LineValues v = outLine({0, 2, 0, 0, 3}, 100, 80, 0, 50);
+    v.retailPrice = Money::fromInt(120);
+    v.model3 = QStringLiteral("1221");
+    ASSERT_TRUE(RecalcLine(v, outRules(false)));
+    EXPECT_EQ(v.qty, Money::fromInt(5));
+    EXPECT_EQ(v.packModel, Money::fromInt(6));
+    EXPECT_EQ(v.packQty, Money::fromInt(1));
+    EXPECT_EQ(v.discount, Money::fromInt(100));
+    const QList<QPair<Money, int>> amounts{{v.total, 400},       {v.costTotal, 250},   {v.quoteTotal, 500},
+                                           {v.quotePrice1, 20},  {v.quoteTotal1, 100}, {v.retailTotal, 600}};
+    for (int i = 0; i < amounts.size(); ++i)
+        EXPECT_EQ(amounts[i].first, Money::fromInt(amounts[i].second)) << i;
+    // Without a pack there are no packs.
+    v.model3.clear();
+    v.packQty = Money::fromInt(4);
+    ASSERT_TRUE(RecalcLine(v, outRules(false)));
+    EXPECT_TRUE(v.packQty.isZero());
+    EXPECT_TRUE(v.packModel.isZero());
+    // A letter in the pack stops the recalculation.
+    v.model3 = QStringLiteral("12a1");
+    v.sizes[0] = Money::fromInt(9);
+    EXPECT_FALSE(RecalcLine(v, outRules(false)));
+    EXPECT_EQ(v.qty, Money::fromInt(5));
+    EXPECT_EQ(PackCodeError, "配码输入错误");
+}
+
+TEST_F(OutBillDataDbTest, TheVatSplitAndTheShortageWarning)
+{
+    using namespace OutBillData;
+    const TaxSplit vat = SplitLineTax(Money::fromInt(117), Money::fromInt(117), true, Money::fromInt(17));
+    EXPECT_EQ(vat.priceNotTax.toString(4), "100.0000");
+    EXPECT_EQ(vat.totalNotTax.toString(2), "100.00");
+    EXPECT_EQ(vat.tax.toString(2), "17.00");
+    const TaxSplit none = SplitLineTax(Money::fromInt(117), Money::fromInt(117), false, Money::fromInt(17));
+    EXPECT_EQ(none.totalNotTax, Money::fromInt(117));
+    EXPECT_TRUE(none.tax.isZero());
+
+    struct Case {
+        bool scan;
+        const char* code;
+        bool red, exempt;
+        int qty, stock;
+        bool warns;
+    };
+    for (const Case& c : {Case{false, "A1", false, false, 5, 3, true}, Case{false, "A1", false, false, 3, 3, false},
+                          Case{true, "A1", false, false, 5, 3, false}, Case{false, "yf", false, false, 5, 3, false},
+                          Case{false, "A1", true, false, 5, 3, false}, Case{false, "A1", false, true, 5, 3, false}})
+        EXPECT_EQ(WarnsOfShortage(c.scan, QString::fromLatin1(c.code), c.red, c.exempt, Money::fromInt(c.qty),
+                                  Money::fromInt(c.stock)),
+                  c.warns)
+            << c.scan << c.code << c.red << c.exempt << c.qty;
+    EXPECT_EQ(ShortageText("3"), "当前库存数为:3,库存不足!");
+    ExecuteSQL("UPDATE Locate SET IsOutByStock = 1 WHERE LocateID = '102'");
+    EXPECT_TRUE(WarehouseOutByStock("102"));
+    EXPECT_FALSE(WarehouseOutByStock("101"));
+}
+
+TEST_F(OutBillDataDbTest, CustomerDiscountTypePriceAndReturnRates)
+{
+    using namespace OutBillData;
+    // The discount: price-type price, the customer's own, the customer's, the goods'.
+    ExecuteSQL("UPDATE MMF SET Discount = 70 WHERE MatID = 'M1'");
+    EXPECT_EQ(CustomerSaleDiscount("C01", "M1"), Money::fromInt(70));
+    ExecuteSQL("UPDATE Customer SET DisCount = 90 WHERE CustomerID = 'C01'");
+    EXPECT_EQ(CustomerSaleDiscount("C01", "M1"), Money::fromInt(90));
+    InsertRow(QStringLiteral("CustMat"), {{"CustomerID", "C01"}, {"MatID", "M1"}, {"Discount", 75}});
+    EXPECT_EQ(CustomerSaleDiscount("C01", "M1"), Money::fromInt(75));
+    ExecuteSQL("UPDATE Customer SET MMFPriceTypeID = 'P1' WHERE CustomerID = 'C01'");
+    InsertRow(QStringLiteral("MMFPrice"), {{"MatID", "M1"}, {"MMFPriceTypeID", "P1"}, {"Price", 88}});
+    EXPECT_EQ(CustomerSaleDiscount("C01", "M1"), Money::fromInt(88));
+    // The last discount of the style, when preferred; a void bill's never.
+    ExecuteSQL("UPDATE MMF SET KCode = 'K1'");
+    bill("D1", {{"EditDate", "2026-01-01 10:00:00"}});
+    line("D1", "M1", {{"Discount", 65}});
+    bill("D2", {{"EditDate", "2026-01-02 10:00:00"}, {"State", "已作废"}});
+    line("D2", "M1", {{"Discount", 55}});
+    EXPECT_EQ(CustomerSaleDiscount("C01", "M1"), Money::fromInt(88));
+    ExecuteSQL("UPDATE SoftUserMsg SET SalePriceOrder = 1 WHERE SoftUserID = '000'");
+    EXPECT_EQ(CustomerSaleDiscount("C01", "M1"), Money::fromInt(65));
+
+    // The customer-type price by goods kind.
+    ExecuteSQL("UPDATE Customer SET CustTypeID = 'T1' WHERE CustomerID = 'C01'");
+    InsertRow(QStringLiteral("CustType"),
+              {{"CustTypeID", "T1"}, {"CustType", "批发"}, {"DisCountst", 95}, {"DisCountnd", 85}});
+    const CustTypeDiscounts d = CustTypeDiscountsOf("C01");
+    EXPECT_EQ(Money::fromString(d.nd), Money::fromInt(85));
+    struct Case {
+        const char* kind;
+        bool whole;
+        const char* price;   // empty: not priced by this rule
+    };
+    for (const Case& c : {Case{"促销款", false, "169.1500"}, Case{"促销款", true, "169.0000"},
+                          Case{"普通款", false, "189.0500"}, Case{"精品款", false, "199.0000"},
+                          Case{"特卖", false, ""}}) {
+        const auto p = CustomerTypePrice(QString::fromUtf8(c.kind), Money::fromInt(199), d, c.whole);
+        EXPECT_EQ(p ? p->price.toString(4) : QString(), QString::fromLatin1(c.price)) << c.kind << c.whole;
+        if (p)
+            EXPECT_EQ(p->des, "客户类型折价");
+    }
+
+    // Return rates: the goods' key record for the customer's type, else the header's; no customer, none.
+    const Money header = Money::fromInt(30);
+    EXPECT_EQ(ReturnRateFor("C01", "M1", "ReturnRate", header), header);
+    EXPECT_EQ(ReturnRateFor("", "M1", "ReturnRate", header), Money());
+    InsertRow(QStringLiteral("MMFReturnRate"), {{"MatID", "M1"}, {"CustTypeID", "T1"}, {"ReturnRate", 20}, {"ExchRate", 10}});
+    EXPECT_EQ(ReturnRateFor("C01", "M1", "returnrate", header), Money::fromInt(20));
+    EXPECT_EQ(ReturnRateFor("C01", "M1", "ExchRate", header), Money::fromInt(10));
+    EXPECT_EQ(ReturnRateFor("C01", "M2", "ExchRate", header), header);
+}
+
+TEST_F(OutBillDataDbTest, ANewLineIsPricedByTheFirstRuleThatApplies)
+{
+    using namespace OutBillData;
+    gSettings.OptSalePriceType = QStringLiteral("PRICE2");
+    ExecuteSQL("UPDATE MMF SET RetailPrice = 180, QuotePrice = 200, Discount = 70 WHERE MatID = 'M1'");
+    NewLinePrice in;
+    in.customerId = QStringLiteral("C01");
+    in.matId = QStringLiteral("M1");
+    in.codeType = QStringLiteral("促销款");
+    in.quotePrice = Money::fromInt(200);
+    in.retailPrice = Money::fromInt(180);
+    in.goodsDiscount = Money::fromInt(70);
+    in.typeDiscounts = {QString(), QStringLiteral("50"), QString()};
+    struct Case {
+        const char* what;
+        bool promotion, discountMode, typeChk, custDiscount;
+        const char* price, *discount, *des, *total;
+    };
+    const QList<Case> cases{
+        {"customer price", false, false, false, false, "180.00", "90.0000", "", "360.00"},
+        {"promotion", true, false, false, false, "150.00", "75.0000", "特价", "300.00"},
+        {"type price", false, false, true, false, "90.00", "50.0000", "客户类型折价", "180.00"},
+        {"customer discount", true, false, false, true, "140.00", "70.0000", "特价", "280.00"},
+        {"discount mode", false, true, false, false, "180.00", "70.0000", "", "252.00"},
+    };
+    for (const Case& c : cases) {
+        LineValues v = outLine({2}, 0, 0, 0);
+        v.qty = Money::fromInt(2);
+        QString des;
+        in.promotion = c.promotion ? std::optional<Money>(Money::fromInt(150)) : std::nullopt;
+        LineRules r = outRules(c.discountMode);
+        r.custTypeChk = c.typeChk;
+        r.custDiscount = c.custDiscount;
+        PriceNewLine(v, des, in, r);
+        EXPECT_EQ(v.price.toString(2), c.price) << c.what;
+        EXPECT_EQ(v.discount.toString(4), c.discount) << c.what;
+        EXPECT_EQ(des, QString::fromUtf8(c.des)) << c.what;
+        EXPECT_EQ(v.total.toString(2), c.total) << c.what;
+        EXPECT_EQ(v.quoteTotal, Money::fromInt(400)) << c.what;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "BillHeaderUi.h"
 #include "BillLineModel.h"
+#include "BillLookups.h"
 #include "BillNumbering.h"
 #include "BillsSchema.h"
 #include "CachedTableModel.h"
@@ -13,7 +14,9 @@
 #include "PickerHooks.h"
 #include "PostingBill.h"
 #include "RowStatement.h"
+#include "SizeRows.h"
 #include "SqlServices.h"
+#include "StockLookups.h"
 #include "TreeCodes.h"
 #include "UOutBill.h"
 #include "ZEdit.h"
@@ -25,12 +28,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -68,6 +74,12 @@ TfrmOutBill::TfrmOutBill(QWidget* parent) : TfrmNewBaseBill(parent)
     buildPages();
     chkBarCode->show();
     chkUniteGoods->show();
+    // The wide header must not squeeze the button column below its captions.
+    int widest = 0;
+    for (const QToolButton* b : toolButtons())
+        widest = std::max(widest, b->sizeHint().width());
+    const QMargins m = PanelLeft->layout()->contentsMargins();
+    PanelLeft->setMinimumWidth(widest + m.left() + m.right());
 }
 
 TfrmOutBill::~TfrmOutBill() = default;
@@ -226,6 +238,7 @@ void TfrmOutBill::buildHeader()
         if (!m_showingHeader)
             IsModified = true;
     });
+    connect(chkValueAdd, &QCheckBox::clicked, this, [this] { chkValueAddClick(); });
 }
 
 void TfrmOutBill::buildButtons()
@@ -435,6 +448,7 @@ void TfrmOutBill::LoadBill(const QString& MatIOID)
         qryListAfterScroll();
         edtMatIoID->setEnabled(false);
         showState(qryBill->value(0, QStringLiteral("State")).toString());
+        CustTypeDiscounts = OutBillData::CustTypeDiscountsOf(edtCustomerID->text());
         // The transport's name as its table holds it now.
         m_showingHeader = true;
         edtTranTypeNM->setText(OutBillData::TranTypeName(edttrantypeID->text()));
@@ -633,7 +647,18 @@ void TfrmOutBill::edtCustomerIDChange()
     if (m_showingHeader)
         return;
     try {
-        edtCustomerNM->setText(OutBillData::CustomerName(edtCustomerID->text()));
+        const QString customer = edtCustomerID->text().trimmed();
+        const OutBillData::CustomerHeader c = OutBillData::CustomerHeaderOf(customer);
+        edtCustomerNM->setText(c.name);
+        if (edtSaler->text().trimmed().isEmpty())
+            edtSaler->setText(c.saler);
+        // A bill bought outright takes nothing back.
+        if (IsNewBill && edtMatIoID->text().trimmed().isEmpty() &&
+            edtOutKind->currentText().trimmed() == QStringLiteral("买断")) {
+            edtReturnRate->setText(QStringLiteral("0"));
+            edtExchMatRate->setText(QStringLiteral("0"));
+        }
+        CustTypeDiscounts = OutBillData::CustTypeDiscountsOf(customer);
     } catch (const SqlError&) {
     }
 }
@@ -706,4 +731,362 @@ bool TfrmOutBill::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TfrmNewBaseBill::eventFilter(watched, event);
+}
+
+// ---- line entry
+
+namespace {
+
+const QString kCode = QStringLiteral("Code");
+
+bool isSizeField(const QString& upper)
+{
+    return (upper.size() == 5 || upper.size() == 6) && upper.contains(QLatin1String("SIZE"));
+}
+
+} // namespace
+
+OutBillData::LineValues TfrmOutBill::lineValues(int row) const
+{
+    auto money = [&](const char* field) { return Money::fromString(qryList->value(row, QString::fromLatin1(field)).toString()); };
+    OutBillData::LineValues v;
+    // Every size column in use counts, shown or not.
+    for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
+        v.sizes << Money::fromString(qryList->value(row, QStringLiteral("Size%1").arg(i)).toString());
+    v.model3 = qryList->value(row, QStringLiteral("Model3")).toString();
+    v.qty = money("Qty");
+    v.packQty = money("PackQty");
+    v.packModel = money("PackModel");
+    v.costPrice = money("CostPrice");
+    v.price = money("Price");
+    v.discount = money("DisCount");
+    v.quotePrice = money("QuotePrice");
+    v.retailPrice = money("RetailPrice");
+    v.total = money("Total");
+    v.costTotal = money("CostTotal");
+    v.quoteTotal = money("QuoteTotal");
+    v.quotePrice1 = money("QuotePrice1");
+    v.quoteTotal1 = money("QuoteTotal1");
+    v.retailTotal = money("RetailTotal");
+    return v;
+}
+
+void TfrmOutBill::setLineValues(int row, const OutBillData::LineValues& v)
+{
+    CachedTableModel::Suspend quiet(*qryList);
+    const QList<QPair<const char*, QString>> values{
+        {"Qty", v.qty.toPlainString()},
+        {"PackQty", v.packQty.toPlainString()},
+        {"PackModel", v.packModel.toPlainString()},
+        {"CostPrice", v.costPrice.toPlainString()},
+        {"Price", v.price.toPlainString()},
+        {"DisCount", v.discount.toPlainString()},
+        {"QuotePrice", v.quotePrice.toPlainString()},
+        {"RetailPrice", v.retailPrice.toPlainString()},
+        {"Total", v.total.toString(2)},
+        {"CostTotal", v.costTotal.toPlainString()},
+        {"QuoteTotal", v.quoteTotal.toPlainString()},
+        {"QuotePrice1", v.quotePrice1.toPlainString()},
+        {"QuoteTotal1", v.quoteTotal1.toPlainString()},
+        {"RetailTotal", v.retailTotal.toPlainString()}};
+    for (const auto& [field, text] : values)
+        if (qryList->hasField(QString::fromLatin1(field)))
+            qryList->setValue(row, QString::fromLatin1(field), text);
+}
+
+bool TfrmOutBill::RecalcLine(int row)
+{
+    OutBillData::LineValues v = lineValues(row);
+    if (!OutBillData::RecalcLine(v, OutBillData::LineRules::FromSettings())) {
+        info(OutBillData::PackCodeError);
+        return false;
+    }
+    setLineValues(row, v);
+    return true;
+}
+
+void TfrmOutBill::dsListDataChange(int row, const QString& field)
+{
+    if (field.isEmpty() || StateLocked() || row < 0 || row >= qryList->rowCount())
+        return;
+    if (edtCustomerID->text().trimmed().isEmpty()) {
+        info(QStringLiteral("请先选择客户，再输入货品明细!"));
+        // Only the line being entered goes; the bill's other lines stay.
+        {
+            CachedTableModel::Suspend quiet(*qryList);
+            qryList->removeRowAt(row);
+        }
+        UpdateFooterTotals();
+        return;
+    }
+    IsModified = true;
+    Modified = true;
+    const QString upper = field.toUpper();
+    if (upper == QLatin1String("CODE")) {
+        try {
+            enterGoodsCode(row);
+        } catch (const SqlError&) {
+        }
+        AcceptFirstMatch = false;
+        return;
+    }
+    if (upper == QLatin1String("KCODE")) {
+        // The base resolves a style code and fills the line; the sale prices it.
+        TfrmNewBaseBill::dsListDataChange(row, field);
+        try {
+            if (row < qryList->rowCount() && !qryList->value(row, QStringLiteral("MatID")).toString().isEmpty())
+                fillSale(row);
+        } catch (const SqlError&) {
+        }
+        UpdateFooterTotals();
+        return;
+    }
+    try {
+        if (upper == QLatin1String("PACKQTY") || upper == QLatin1String("MODEL3")) {
+            CachedTableModel::Suspend quiet(*qryList);
+            Lines().SpreadPackSizes(row, QStringLiteral("Size"), QStringLiteral("PackQty"), GridColumns());
+        }
+        if (upper == QLatin1String("LOCATEID")) {
+            // The base checks the warehouse and reads the stock; the bin follows.
+            TfrmNewBaseBill::dsListDataChange(row, field);
+            CachedTableModel::Suspend quiet(*qryList);
+            qryList->setValue(row, QStringLiteral("Locate1"),
+                              GetBinLocation(qryList->value(row, QStringLiteral("MatID")).toString(),
+                                             qryList->value(row, QStringLiteral("Model")).toString(),
+                                             qryList->value(row, QStringLiteral("Model3")).toString(),
+                                             qryList->value(row, QStringLiteral("LocateID")).toString()));
+        }
+    } catch (const SqlError&) {
+        return;
+    }
+    AcceptFirstMatch = false;
+
+    std::optional<OutBillData::LineEdit> edit;
+    if (upper == QLatin1String("PRICE"))
+        edit = OutBillData::LineEdit::Price;
+    else if (upper == QLatin1String("DISCOUNT"))
+        edit = OutBillData::LineEdit::Discount;
+    else if (upper == QLatin1String("TOTAL"))
+        edit = OutBillData::LineEdit::Total;
+    const bool recalc = upper.contains(QLatin1String("SIZE")) || upper == QLatin1String("COSTPRICE") ||
+                        upper == QLatin1String("QUOTEPRICE") || upper == QLatin1String("MODEL3") ||
+                        upper == QLatin1String("RETAILPRICE") || upper == QLatin1String("PACKQTY");
+    if (edit) {
+        OutBillData::LineValues v = lineValues(row);
+        const QString message = OutBillData::ApplyLineEdit(v, *edit, OutBillData::LineRules::FromSettings());
+        setLineValues(row, v);
+        UpdateFooterTotals();
+        if (!message.isEmpty())
+            info(message);
+    } else if (recalc) {
+        RecalcLine(row);
+        UpdateFooterTotals();
+    } else {
+        return;
+    }
+    if (!edit || *edit != OutBillData::LineEdit::Total)
+        warnOfShortage(row);
+}
+
+bool TfrmOutBill::enterGoodsCode(int row)
+{
+    QString code = qryList->value(row, kCode).toString().trimmed();
+    if (code.isEmpty())
+        return false;
+    const QString alias = TerminalData::Alias(code);
+    if (!alias.isEmpty())
+        code = alias;
+    const bool barcode = chkBarCode->isChecked();
+    QString sizeColumn = QStringLiteral("Size1");
+    if (barcode) {
+        QString goods, size;
+        if (SplitBarcode(code, goods, size)) {
+            code = goods;
+            sizeColumn = size;
+        }
+    }
+    const int count = BillLineModel::MatchGoods(code);
+    if (count < 1) {
+        QApplication::beep();
+        info(QStringLiteral("无此货品，请重新输入!"));
+        return false;
+    }
+    if (count > 1 && !AcceptFirstMatch) {
+        PendingGoodsText = qryList->value(row, kCode).toString();
+        dbgrdDataDblClick();
+        return false;
+    }
+    PendingGoodsText.clear();
+    if (sizeColumn.isEmpty())
+        sizeColumn = QStringLiteral("Size1");
+    if (barcode) {
+        const QString matId = LookupFieldValue(QStringLiteral("MMF"), kCode, code, QStringLiteral("MatID"));
+        if (!BillLineModel::SizeDefined(matId, sizeColumn)) {
+            info(QStringLiteral("货品没有定义此尺码,请在货品档案重新定义或在参数中屏蔽尺码检验！"));
+            {
+                CachedTableModel::Suspend quiet(*qryList);
+                qryList->removeRowAt(row);
+            }
+            UpdateFooterTotals();
+            return false;
+        }
+        // A second scan of the goods counts on the line that holds it.
+        for (int other = 0; other < qryList->rowCount(); ++other) {
+            if (other == row || qryList->value(other, kCode).toString().trimmed().compare(code, Qt::CaseInsensitive) != 0)
+                continue;
+            const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
+            {
+                CachedTableModel::Suspend quiet(*qryList);
+                qryList->removeRowAt(row);
+                if (other > row)
+                    --other;
+                qryList->setValue(other, sizeColumn, (held + Money::fromInt(1)).toPlainString());
+            }
+            RecalcLine(other);
+            SetCurrent(other);
+            UpdateFooterTotals();
+            return false;
+        }
+    }
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        GoodsFillContext ctx;
+        ctx.locateId = edtLocateID->text();
+        ctx.barcodeMode = barcode;
+        ctx.sizeColumn = sizeColumn;
+        Lines().FillFromGoods(row, code, false, ctx, GridColumns());
+    }
+    fillSale(row);
+    UpdateFooterTotals();
+    if (barcode)
+        AppendEmptyRow(); // ready for the next scan
+    qryListAfterScroll();
+    return true;
+}
+
+void TfrmOutBill::fillSale(int row)
+{
+    CachedTableModel::Suspend quiet(*qryList);
+    auto text = [&](const char* field) { return qryList->value(row, QString::fromLatin1(field)).toString(); };
+    auto set = [&](const char* field, const QString& value) {
+        if (qryList->hasField(QString::fromLatin1(field)))
+            qryList->setValue(row, QString::fromLatin1(field), value);
+    };
+    const QString matId = text("MatID");
+    const QString customer = edtCustomerID->text().trimmed();
+    const QString locate = edtLocateID->text().trimmed();
+    const OutBillData::GoodsSale goods = OutBillData::GoodsSaleOf(matId);
+    set("ColorID", LookupFieldValue(QStringLiteral("Model1"), QStringLiteral("Name"), text("Model"), QStringLiteral("ModelID")));
+    set("SizeIndex", goods.sizeIndex);
+    set("FaceMat", goods.faceMat);
+    set("CostPrice", OutBillData::LineCostPrice(matId, locate, Money::fromString(text("CostPrice"))).toPlainString());
+
+    OutBillData::NewLinePrice in;
+    in.customerId = customer;
+    in.matId = matId;
+    in.codeType = goods.codeType;
+    in.quotePrice = Money::fromString(text("QuotePrice"));
+    in.retailPrice = Money::fromString(LookupFieldValue(QStringLiteral("MMF"), QStringLiteral("MatID"), matId,
+                                                        QStringLiteral("RetailPrice")));
+    in.goodsDiscount = goods.discount;
+    in.customerDiscount = OutBillData::CustomerHeaderOf(customer).discount;
+    in.typeDiscounts = CustTypeDiscounts;
+    Money promotion;
+    if (GetPromotionPrice(locate, text("Code").trimmed(),
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), promotion))
+        in.promotion = promotion;
+    const OutBillData::LineRules rules = OutBillData::LineRules::FromSettings();
+    OutBillData::LineValues v = lineValues(row);
+    QString des;
+    OutBillData::PriceNewLine(v, des, in, rules);
+    OutBillData::RecalcLine(v, rules); // a bad size pack is told when it is typed
+    setLineValues(row, v);
+    set("Des", des);
+    set("Locate1", GetBinLocation(matId, text("Model"), text("Model3"), text("LocateID")));
+    set("ReturnRate", OutBillData::ReturnRateFor(customer, matId, QStringLiteral("ReturnRate"),
+                                                 Money::fromString(edtReturnRate->text()))
+                          .toPlainString());
+    set("ExchRate", OutBillData::ReturnRateFor(customer, matId, QStringLiteral("ExchRate"),
+                                               Money::fromString(edtExchMatRate->text()))
+                        .toPlainString());
+}
+
+void TfrmOutBill::warnOfShortage(int row)
+{
+    try {
+        const QString code = qryList->value(row, kCode).toString();
+        const QString locate = qryList->value(row, QStringLiteral("LocateID")).toString();
+        if (chkBarCode->isChecked() || IsRedBill() || code.trimmed().isEmpty())
+            return;
+        const Money stock = SumStockColumn(qryList->value(row, QStringLiteral("MatID")).toString(),
+                                           qryList->value(row, QStringLiteral("Model")).toString(),
+                                           qryList->value(row, QStringLiteral("Model3")).toString(), locate,
+                                           QStringLiteral("Qty"));
+        const Money qty = Money::fromString(qryList->value(row, QStringLiteral("Qty")).toString());
+        if (OutBillData::WarnsOfShortage(false, code, false, OutBillData::WarehouseOutByStock(locate), qty, stock)) {
+            {
+                CachedTableModel::Suspend quiet(*qryList);
+                qryList->setValue(row, QStringLiteral("LocateQty"), stock.toPlainString());
+            }
+            // Told, never refused: the entry stays.
+            info(OutBillData::ShortageText(stock.toPlainString()));
+        }
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmOutBill::SplitLineTax()
+{
+    const bool on = chkValueAdd->isChecked();
+    const Money rate = gSettings.OptTaxRate;
+    CachedTableModel::Suspend quiet(*qryList);
+    for (int row = 0; row < qryList->rowCount(); ++row) {
+        const QString price = qryList->value(row, QStringLiteral("Price")).toString().trimmed();
+        const QString total = qryList->value(row, QStringLiteral("Total")).toString().trimmed();
+        if (price.isEmpty() || total.isEmpty())
+            continue;
+        const OutBillData::TaxSplit split =
+            OutBillData::SplitLineTax(Money::fromString(price), Money::fromString(total), on, rate);
+        qryList->setValue(row, QStringLiteral("PriceNotTax"), split.priceNotTax.toPlainString());
+        qryList->setValue(row, QStringLiteral("TotalNotTax"), split.totalNotTax.toString(2));
+        qryList->setValue(row, QStringLiteral("Tax"), split.tax.toString(2));
+    }
+}
+
+void TfrmOutBill::chkValueAddClick()
+{
+    IsModified = true;
+    SplitLineTax();
+    UpdateFooterTotals();
+}
+
+bool TfrmOutBill::dbgrdDataKeyPress(QKeyEvent* key)
+{
+    const bool tabOrEnter = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!tabOrEnter && !key->text().isEmpty()) {
+        const QString upper = FocusedField().toUpper();
+        if (gSettings.OptOutMustFromSO &&
+            (upper == QLatin1String("CODE") || upper == QLatin1String("KCODE") || upper == QLatin1String("PYDM"))) {
+            info(QStringLiteral("出货单必须严格从销售订单导入"));
+            return true;
+        }
+        // The bin comes from the stock book.
+        if (upper == QLatin1String("LOCATE1"))
+            return true;
+        if (key->text() == QLatin1String("-") && isSizeField(upper)) {
+            info(QStringLiteral("不允许输入负数！"));
+            return true;
+        }
+    }
+    return TfrmNewBaseBill::dbgrdDataKeyPress(key);
+}
+
+void TfrmOutBill::dbgrdDataDblClick()
+{
+    if (gSettings.OptOutMustFromSO)
+        return;
+    // The picker is told whose bill it fills.
+    gDialog.PickerCustomerId = edtCustomerID->text().trimmed();
+    TfrmNewBaseBill::dbgrdDataDblClick();
+    gDialog.PickerCustomerId.clear();
 }

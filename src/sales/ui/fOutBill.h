@@ -5,6 +5,7 @@
 // The buttons of functions the window does not yet perform (saving, audit,
 // posting, packing, returns, printing) are present and disabled.
 
+#include "OutBillData.h"
 #include "RowStatement.h"
 #include "fNewBaseBill.h"
 
@@ -113,6 +114,21 @@ public:
     // The number prefix chosen in the prefix box (its code).
     QString BillPrefix() const;
 
+    // ---- line entry
+    // The discounts by goods kind of the customer's type (the header's customer).
+    OutBillData::CustTypeDiscounts CustTypeDiscounts;
+    // A typed goods code, a size, price, discount, amount, warehouse or pack
+    // of a line; a line needs the customer first.
+    void dsListDataChange(int row, const QString& field) override;
+    // Recomputes line row from its values; false (and "配码输入错误" shown)
+    // when the size pack is not all digits.
+    bool RecalcLine(int row);
+    // The VAT split of every line by the VAT box.
+    void SplitLineTax();
+    void chkValueAddClick();
+    bool dbgrdDataKeyPress(QKeyEvent* key) override;
+    void dbgrdDataDblClick() override;
+
 protected:
     void FormCreate() override;
     void FormShow() override;
@@ -137,6 +153,13 @@ private:
     void allow(QToolButton* button, bool on);
     QString NeighbourBill(BillStep step) override;
     QString shownNumber() const;
+    bool enterGoodsCode(int row);
+    // The sale's part of a line filled from its goods: cost, default price
+    // and discount, bin, return rates.
+    void fillSale(int row);
+    OutBillData::LineValues lineValues(int row) const;
+    void setLineValues(int row, const OutBillData::LineValues& v);
+    void warnOfShortage(int row);
 
     QList<Bound> m_bound;
     QList<QWidget*> m_pickEdits;
