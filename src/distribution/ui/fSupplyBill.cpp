@@ -178,17 +178,9 @@ QString TfrmSupplyBill::BillNo() const
 
 void TfrmSupplyBill::reopen(const QString& poid)
 {
+    // A new bill has no header row: its header is the controls until the save.
     qryBill->openStatement(SupplyBillData::HeaderStatement(poid));
-    if (qryBill->rowCount() == 0) {
-        qryBill->appendRow({{QStringLiteral("POID"), SupplyState::NewBillPlaceholder},
-                            {QStringLiteral("State"), SupplyState::Unaudited},
-                            {QStringLiteral("FillDate"), QDate::currentDate()},
-                            {QStringLiteral("LocateIDOut"), gLogin.HomeLocateId},
-                            {QStringLiteral("TabNM"), gLogin.CurrentUserName}});
-        IsNewBill = true;
-    } else {
-        IsNewBill = false;
-    }
+    IsNewBill = qryBill->rowCount() == 0;
     {
         CachedTableModel::Suspend quiet(*qryList);
         qryList->openStatement(SupplyBillData::LineStatement(IsNewBill ? EmptyBillKey : poid));
@@ -209,8 +201,12 @@ void TfrmSupplyBill::showHeader()
         {QStringLiteral("Manager"), edtManager},      {QStringLiteral("CheckNM"), edtCheckNM},
         {QStringLiteral("ConfirmNM"), edtConfirmNM},  {QStringLiteral("SignNM"), edtSignNM},
         {QStringLiteral("GMCheck"), edtGMCheck}};
+    const QVariantMap fresh{{QStringLiteral("POID"), SupplyState::NewBillPlaceholder},
+                            {QStringLiteral("FillDate"), QDate::currentDate()},
+                            {QStringLiteral("LocateIDOut"), gLogin.HomeLocateId},
+                            {QStringLiteral("TabNM"), gLogin.CurrentUserName}};
     for (const auto& [column, control] : bound)
-        BillHeaderUi::SetControlText(control, qryBill->hasField(column) ? shownText(qryBill->value(0, column)) : QString());
+        BillHeaderUi::SetControlText(control, shownText(IsNewBill ? fresh.value(column) : qryBill->value(0, column)));
     if (IsNewBill)
         edtLocateNM->setText(SupplyBillData::LocateName(edtLocateID->text()));
     m_showingHeader = false;
