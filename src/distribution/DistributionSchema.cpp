@@ -5,6 +5,7 @@
 #include "DistributionSchema.h"
 
 #include "CodeTreeData.h"
+#include "SupplyBillData.h"
 #include "SqlServices.h"
 
 namespace {
@@ -141,8 +142,9 @@ DeliveredRow stockType(CodeTree kind, const QString& name)
 
 QList<DeliveredRow> DistributionDeliveredRows()
 {
-    return {stockType(CodeTree::OutType, QStringLiteral("配货出库")),
-            stockType(CodeTree::InType, QStringLiteral("配货入库"))};
+    return QList<DeliveredRow>{stockType(CodeTree::OutType, QStringLiteral("配货出库")),
+                               stockType(CodeTree::InType, QStringLiteral("配货入库"))} +
+           SupplyBillData::DeliveredRows();
 }
 
 namespace {

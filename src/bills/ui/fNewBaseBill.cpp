@@ -294,7 +294,11 @@ bool TfrmNewBaseBill::resolveGoods(int row, const QString& field, QString& candi
         candidate = split.code;
         sizeColumn = split.sizeColumn;
     }
-    const int count = BillLineModel::MatchGoods(candidate);
+    return TakeGoodsMatch(BillLineModel::MatchGoods(candidate), typed);
+}
+
+bool TfrmNewBaseBill::TakeGoodsMatch(int count, const QString& typed)
+{
     if (count < 1) {
         QApplication::beep();
         info(QStringLiteral("无此货品，请重新输入!"));

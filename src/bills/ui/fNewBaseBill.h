@@ -94,6 +94,10 @@ public:
 
     // Services.
     int FindGoodsCode(QString& Code);
+    // After a goods search of typed text that found count goods: true when
+    // one is taken; otherwise told (none) or the goods picker opened from the
+    // typed text (several), and false.
+    bool TakeGoodsMatch(int count, const QString& typed);
     void AppendEmptyRow();
     void RefreshLineStock();
     // The current line of data (qryList) with insertStatement (UList); the

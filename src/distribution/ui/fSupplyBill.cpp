@@ -1,0 +1,564 @@
+#include "fSupplyBill.h"
+
+#include "SupplyBillData.h"
+#include "SupplyStates.h"
+
+#include "BillHeaderUi.h"
+#include "BillLineModel.h"
+#include "CachedTableModel.h"
+#include "DataGrid.h"
+#include "Globals.h"
+#include "MsgBox.h"
+#include "PickerHooks.h"
+#include "SizeRows.h"
+#include "SqlServices.h"
+#include "ZEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+const QString kCode = QStringLiteral("Code");
+
+void info(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+QString shownText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return v.toString();
+}
+
+bool isSizeField(const QString& upper)
+{
+    return (upper.size() == 5 || upper.size() == 6) && upper.contains(QLatin1String("SIZE"));
+}
+
+} // namespace
+
+QPointer<TfrmSupplyBill>& NewestSupplyBillWindow()
+{
+    static QPointer<TfrmSupplyBill> newest;
+    return newest;
+}
+
+TfrmSupplyBill::TfrmSupplyBill(QWidget* parent) : TfrmNewBaseBill(parent)
+{
+    setWindowTitle(QStringLiteral("配货单"));
+    setObjectName(QStringLiteral("frmSupplyBill"));
+    buildHeader();
+    pgeData->setTabText(0, QStringLiteral("配送单明细"));
+    btnLocate->hide();
+    btnPageSetup->hide();
+    chkBarCode->show();
+    chkUniteGoods->show();
+    connect(popSave, &QAction::triggered, this, [this] { btnSaveClick(); });
+    NewestSupplyBillWindow() = this;
+}
+
+TfrmSupplyBill::~TfrmSupplyBill() = default;
+
+void TfrmSupplyBill::buildHeader()
+{
+    auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
+    auto edit = [this](const char* name, bool readOnly) {
+        auto* e = new TZEdit(PanelContent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(readOnly);
+        return e;
+    };
+    edtlocateIDIn = edit("edtlocateIDIn", false);
+    edtLocateINNM = edit("edtLocateINNM", true);
+    edtLocateINNM->setEnabled(false);
+    edtDes = edit("edtDes", false);
+    edtManager = edit("edtManager", true);
+    edtCheckNM = edit("edtCheckNM", true);
+    edtConfirmNM = edit("edtConfirmNM", true);
+    edtSignNM = edit("edtSignNM", true);
+    edtGMCheck = edit("edtGMCheck", true);
+    edtLocateNM->setReadOnly(true);
+    edtTabNM->setReadOnly(true);
+
+    for (QWidget* moved : QList<QWidget*>{edtMatIoID, dtFillDate, edtLocateID, edtLocateNM, edtTabNM, lblState,
+                                          chkBarCode, chkUniteGoods})
+        grid->removeWidget(moved);
+    for (QLabel* old : PanelContent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (old != lblState) {
+            grid->removeWidget(old);
+            delete old;
+        }
+    auto place = [&](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
+        const int col = block * 3;
+        grid->addWidget(new QLabel(caption, PanelContent), row, col);
+        grid->addWidget(code, row, col + 1, 1, name ? 1 : 2);
+        if (name)
+            grid->addWidget(name, row, col + 2);
+    };
+    place(0, 0, QStringLiteral("配货单号"), edtMatIoID);
+    place(0, 1, QStringLiteral("填发日期"), dtFillDate);
+    place(0, 2, QStringLiteral("制单人"), edtTabNM);
+    place(0, 3, QStringLiteral("审核人"), edtManager);
+    place(1, 0, QStringLiteral("调出仓库"), edtLocateID, edtLocateNM);
+    place(1, 1, QStringLiteral("调入仓库"), edtlocateIDIn, edtLocateINNM);
+    place(1, 2, QStringLiteral("装箱人"), edtCheckNM);
+    place(1, 3, QStringLiteral("财务审核"), edtConfirmNM);
+    grid->addWidget(new QLabel(QStringLiteral("备    注"), PanelContent), 2, 0);
+    grid->addWidget(edtDes, 2, 1, 1, 5);
+    place(2, 2, QStringLiteral("签发人"), edtSignNM);
+    place(2, 3, QStringLiteral("总经理审核"), edtGMCheck);
+    grid->addWidget(chkBarCode, 3, 0, 1, 3);
+    grid->addWidget(chkUniteGoods, 3, 3, 1, 3);
+    grid->addWidget(lblState, 0, 12, 2, 2);
+
+    connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
+    connect(edtlocateIDIn, &QLineEdit::textChanged, this, [this] { edtlocateIDInChange(); });
+}
+
+// ---- creation and showing a bill
+
+void TfrmSupplyBill::FormCreate()
+{
+    KeyFieldName = QStringLiteral("POID");
+    FooterTotalColumns = {QList<int>(), QList<int>()};
+    TfrmNewBaseBill::FormCreate();
+    gDialog.DialogConfirmed = 0;
+    UBill = QStringLiteral("INSERT INTO Supply(") + SupplyBillData::HeaderColumns().join(QLatin1Char(',')) +
+            QLatin1Char(')');
+    UList = SupplyBillData::LineInsertStatement();
+    try {
+        qryBill->openStatement(SupplyBillData::HeaderStatement(EmptyBillKey));
+        {
+            CachedTableModel::Suspend quiet(*qryList);
+            qryList->openStatement(SupplyBillData::LineStatement(EmptyBillKey));
+        }
+        LoadGridColumns(SupplyBillData::LineLayout, qryList, dbgrdData, 0);
+        SetColumnsReadOnly({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
+                            QStringLiteral("Model1")});
+        LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
+    } catch (const SqlError&) {
+        // shown and logged by the services
+    }
+    LoadBill(EmptyBillKey);
+    edtLocateID->setText(gLogin.HomeLocateId);
+}
+
+void TfrmSupplyBill::FormShow()
+{
+    TfrmNewBaseBill::FormShow();
+    StockColumnsSync = true;
+}
+
+void TfrmSupplyBill::FormClose()
+{
+    TfrmNewBaseBill::FormClose();
+    if (NewestSupplyBillWindow() == this)
+        NewestSupplyBillWindow() = nullptr;
+}
+
+QString TfrmSupplyBill::headerValue(const QString& column) const
+{
+    return qryBill->rowCount() > 0 ? qryBill->value(0, column).toString().trimmed() : QString();
+}
+
+QString TfrmSupplyBill::BillNo() const
+{
+    return edtMatIoID->text().trimmed();
+}
+
+void TfrmSupplyBill::reopen(const QString& poid)
+{
+    // A new bill has no header row: its header is the controls until the save.
+    qryBill->openStatement(SupplyBillData::HeaderStatement(poid));
+    IsNewBill = qryBill->rowCount() == 0;
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        qryList->openStatement(SupplyBillData::LineStatement(IsNewBill ? EmptyBillKey : poid));
+    }
+    showHeader();
+    RefreshLineStock();
+    UpdateFooterTotals();
+}
+
+void TfrmSupplyBill::showHeader()
+{
+    m_showingHeader = true;
+    const QList<QPair<QString, QWidget*>> bound{
+        {QStringLiteral("POID"), edtMatIoID},         {QStringLiteral("FillDate"), dtFillDate},
+        {QStringLiteral("LocateIDOut"), edtLocateID}, {QStringLiteral("LocateOutNM"), edtLocateNM},
+        {QStringLiteral("LocateIDIN"), edtlocateIDIn}, {QStringLiteral("LocateINNM"), edtLocateINNM},
+        {QStringLiteral("Des"), edtDes},              {QStringLiteral("TabNM"), edtTabNM},
+        {QStringLiteral("Manager"), edtManager},      {QStringLiteral("CheckNM"), edtCheckNM},
+        {QStringLiteral("ConfirmNM"), edtConfirmNM},  {QStringLiteral("SignNM"), edtSignNM},
+        {QStringLiteral("GMCheck"), edtGMCheck}};
+    const QVariantMap fresh{{QStringLiteral("POID"), SupplyState::NewBillPlaceholder},
+                            {QStringLiteral("FillDate"), QDate::currentDate()},
+                            {QStringLiteral("LocateIDOut"), gLogin.HomeLocateId},
+                            {QStringLiteral("TabNM"), gLogin.CurrentUserName}};
+    for (const auto& [column, control] : bound)
+        BillHeaderUi::SetControlText(control, shownText(IsNewBill ? fresh.value(column) : qryBill->value(0, column)));
+    if (IsNewBill)
+        edtLocateNM->setText(SupplyBillData::LocateName(edtLocateID->text()));
+    m_showingHeader = false;
+}
+
+void TfrmSupplyBill::showState()
+{
+    const QString state = headerValue(QStringLiteral("State"));
+    const bool locked = !state.isEmpty() && state != SupplyState::Unaudited;
+    lblState->setText(locked ? state : SupplyState::Unaudited);
+    lblState->setVisible(locked);
+    dbgrdData->view()->setEditTriggers(locked ? QAbstractItemView::NoEditTriggers
+                                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                    QAbstractItemView::AnyKeyPressed);
+    btnSave->setEnabled(!locked);
+    btnRefresh->setEnabled(!locked);
+    if (locked) {
+        gDialog.DialogConfirmed = 1;
+        gDialog.DataSavedFlag = 1;
+    }
+}
+
+void TfrmSupplyBill::LoadBill(const QString& POID)
+{
+    // A request taken over belongs to the bill it was imported into.
+    RequestNo.clear();
+    try {
+        reopen(POID.trimmed());
+        if (!IsNewBill)
+            ApplyPriceRights();
+    } catch (const SqlError&) {
+    }
+    edtMatIoID->setEnabled(IsNewBill);
+    qryListAfterScroll();
+    showState();
+    Modified = false;
+}
+
+void TfrmSupplyBill::startNewBill()
+{
+    LoadBill(EmptyBillKey);
+    edtLocateID->setText(gLogin.HomeLocateId);
+}
+
+// ---- 新单, 保存, 格式
+
+void TfrmSupplyBill::btnNewClick()
+{
+    TfrmNewBaseBill::btnNewClick();
+    if (!CheckButtonRight(btnNew))
+        return;
+    startNewBill();
+}
+
+DataRow TfrmSupplyBill::headerRow() const
+{
+    DataRow row;
+    for (const QString& c : SupplyBillData::HeaderColumns())
+        row.insert(c, qryBill->rowCount() > 0 && qryBill->hasField(c) ? qryBill->value(0, c) : QVariant());
+    row.insert(QStringLiteral("POID"), IsNewBill ? BillNo() : headerValue(QStringLiteral("POID")));
+    row.insert(QStringLiteral("FillDate"), dtFillDate->date());
+    row.insert(QStringLiteral("LocateIDOut"), edtLocateID->text().trimmed());
+    row.insert(QStringLiteral("LocateIDIN"), edtlocateIDIn->text().trimmed());
+    row.insert(QStringLiteral("Des"), edtDes->text());
+    row.insert(QStringLiteral("TabNM"), edtTabNM->text().trimmed());
+    if (headerValue(QStringLiteral("State")).isEmpty())
+        row.insert(QStringLiteral("State"), SupplyState::Unaudited);
+    return row;
+}
+
+bool TfrmSupplyBill::ValidateBill()
+{
+    SupplyBillData::BillCheck check;
+    check.number = BillNo();
+    check.inLocate = edtlocateIDIn->text();
+    check.outLocate = edtLocateID->text();
+    check.caption = windowTitle();
+    check.barcodeMode = chkBarCode->isChecked();
+    using F = SupplyBillData::CheckField;
+    switch (SupplyBillData::ValidateBill(check, *qryList)) {
+    case F::None:
+        return true;
+    case F::Number:
+        edtMatIoID->setFocus();
+        break;
+    case F::InLocate:
+        edtlocateIDIn->setFocus();
+        break;
+    case F::OutLocate:
+        edtLocateID->setFocus();
+        break;
+    case F::Lines:
+        dbgrdData->setFocus();
+        break;
+    }
+    return false;
+}
+
+void TfrmSupplyBill::btnSaveClick()
+{
+    if (!CheckButtonRight(btnSave))
+        return;
+    if (chkUniteGoods->isChecked())
+        UniteLines();
+    QString number;
+    try {
+        if (!gLogin.IsSuperUser && !SupplyBillData::UserMayUseLocate(gLogin.CurrentUserId, edtLocateID->text())) {
+            info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
+            return;
+        }
+        if (!ValidateBill())
+            return;
+        SupplyBillData::SaveRequest request;
+        request.header = headerRow();
+        request.isNew = IsNewBill;
+        request.caption = windowTitle();
+        request.requestNo = RequestNo;
+        number = SupplyBillData::Save(request, *qryList);
+    } catch (const SqlError&) {
+        number.clear(); // shown and logged; nothing was kept
+    } catch (const std::overflow_error&) {
+        info(QStringLiteral("数量或金额超出范围!"));
+        number.clear();
+    }
+    if (number.isEmpty())
+        return; // the window keeps what was typed
+    LoadBill(number);
+    gDialog.DialogConfirmed = 1;
+    info(QStringLiteral("保存成功!"));
+}
+
+void TfrmSupplyBill::btnFormSetClick()
+{
+    TfrmNewBaseBill::btnFormSetClick();
+    if (!CheckButtonRight(btnFormSet))
+        return;
+    try {
+        SupplyBillData::AddMissingLayoutRows();
+    } catch (const SqlError&) {
+        return;
+    }
+    const bool sync = StockColumnsSync;
+    StockColumnsSync = false;
+    const int frozen = dbgrdData->frozenColumns();
+    dbgrdData->setFrozenColumns(0);
+    if (OpenFormatSetting(SupplyBillData::LineLayout) == 1) {
+        try {
+            LoadGridColumns(SupplyBillData::LineLayout, qryList, dbgrdData, 0);
+            SetColumnsReadOnly({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
+                                QStringLiteral("Model1")});
+        } catch (const SqlError&) {
+        }
+    }
+    dbgrdData->setFrozenColumns(frozen);
+    StockColumnsSync = sync;
+    ApplyPriceRights();
+}
+
+// ---- header
+
+void TfrmSupplyBill::edtLocateIDChange()
+{
+    if (m_showingHeader || !qryBill->isOpen())
+        return;
+    try {
+        const QString locate = edtLocateID->text().trimmed();
+        const QString name = SupplyBillData::LocateName(locate);
+        edtLocateNM->setText(name);
+        if (name.isEmpty() || !qryList->isOpen())
+            return;
+        dbgrdData->view()->setUpdatesEnabled(false);
+        BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, true);
+        dbgrdData->view()->setUpdatesEnabled(true);
+    } catch (const SqlError&) {
+        dbgrdData->view()->setUpdatesEnabled(true);
+    }
+}
+
+void TfrmSupplyBill::edtlocateIDInChange()
+{
+    if (m_showingHeader || !qryBill->isOpen())
+        return;
+    try {
+        edtLocateINNM->setText(SupplyBillData::LocateName(edtlocateIDIn->text()));
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmSupplyBill::LookupHeaderField()
+{
+    if (headerValue(QStringLiteral("State")) == SupplyState::Audited || StateLocked())
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != edtLocateID && focused != edtlocateIDIn)
+        return;
+    QString picked;
+    try {
+        picked = LocatePicker()(this);
+    } catch (const SqlError&) {
+        return;
+    }
+    if (!picked.isEmpty())
+        static_cast<QLineEdit*>(focused)->setText(picked);
+}
+
+bool TfrmSupplyBill::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    const bool pickEdit = w == edtLocateID || w == edtlocateIDIn;
+    if (pickEdit && event->type() == QEvent::MouseButtonDblClick) {
+        w->setFocus();
+        LookupHeaderField();
+        return true;
+    }
+    const bool inHeader = w && PanelContent->isAncestorOf(w);
+    if (inHeader && event->type() == QEvent::KeyPress && !StateLocked()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F2 && pickEdit) {
+            LookupHeaderField();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        // Only a super user types the out warehouse; the others pick it.
+        if (w == edtLocateID && !gLogin.IsSuperUser)
+            return true;
+    }
+    return TfrmNewBaseBill::eventFilter(watched, event);
+}
+
+// ---- line entry
+
+bool TfrmSupplyBill::enterGoodsCode(int row)
+{
+    const QString typed = qryList->value(row, kCode).toString();
+    QString code = typed.trimmed();
+    if (code.isEmpty())
+        return false;
+    QString sizeColumn = QStringLiteral("Size1");
+    const QString newer =
+        LookupFieldValue(QStringLiteral("mmfbarcode"), QStringLiteral("BarCode"), code, QStringLiteral("NewBarCode"))
+            .trimmed();
+    if (!newer.isEmpty())
+        code = newer;
+    const bool barcode = chkBarCode->isChecked();
+    if (barcode) {
+        QString goods, size;
+        if (SplitBarcode(code, goods, size)) {
+            code = goods;
+            sizeColumn = size;
+        }
+    }
+    if (!TakeGoodsMatch(FindGoodsCode(code), typed))
+        return false;
+    if (sizeColumn.isEmpty())
+        sizeColumn = QStringLiteral("Size1");
+    if (barcode) {
+        const QString matId = LookupFieldValue(QStringLiteral("MMF"), kCode, code, QStringLiteral("MatID"));
+        if (!BillLineModel::SizeDefined(matId, sizeColumn)) {
+            info(QStringLiteral("货品没有定义此尺码,请在货品档案重新定义或在参数中屏蔽尺码检验！"));
+            qryList->removeRowAt(row);
+            UpdateFooterTotals();
+            return false;
+        }
+        // A further scan of goods already on the bill counts on its line; the
+        // line the scan was typed into goes.
+        for (int other = 0; other < qryList->rowCount(); ++other) {
+            if (other == row || qryList->value(other, kCode).toString().trimmed().compare(code, Qt::CaseInsensitive) != 0)
+                continue;
+            const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
+            qryList->removeRowAt(row);
+            if (other > row)
+                --other;
+            SetCurrent(other);
+            qryList->setValue(other, sizeColumn, (held + Money::fromInt(1)).toPlainString());
+            UpdateFooterTotals();
+            return false;
+        }
+    }
+    GoodsFillContext ctx;
+    ctx.locateId = edtLocateID->text();
+    ctx.barcodeMode = barcode;
+    ctx.sizeColumn = sizeColumn;
+    SupplyBillData::FillLine(Lines(), row, code, ctx, GridColumns());
+    UpdateFooterTotals();
+    qryListAfterScroll();
+    return true;
+}
+
+void TfrmSupplyBill::dsListDataChange(int row, const QString& field)
+{
+    if (field.isEmpty() || row < 0 || row >= qryList->rowCount() || !qryBill->isOpen() || StateLocked() ||
+        headerValue(QStringLiteral("State")) == SupplyState::Audited)
+        return;
+    Modified = true;
+    const QString upper = field.toUpper();
+    if (upper == QLatin1String("CODE")) {
+        try {
+            enterGoodsCode(row);
+        } catch (const SqlError&) {
+        }
+        AcceptFirstMatch = false;
+        return;
+    }
+    const bool byAmount = gSettings.OptDiscountType == SupplyBillData::DiscountChangesAmount;
+    auto money = [&](const char* f) { return Lines().money(row, QString::fromLatin1(f)); };
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        if (upper == QLatin1String("PACKQTY") || upper == QLatin1String("MODEL3"))
+            Lines().SpreadPackSizes(row, QStringLiteral("Size"), QStringLiteral("PackQty"), GridColumns());
+        if (upper == QLatin1String("PRICE") && !byAmount)
+            qryList->setValue(row, QStringLiteral("DisCount"),
+                              SupplyBillData::DiscountOf(money("Price"), money("QuotePrice")).toString(4));
+        if (upper == QLatin1String("DISCOUNT") && !byAmount)
+            qryList->setValue(row, QStringLiteral("Price"),
+                              (money("DisCount") * money("QuotePrice") / Money::fromInt(100)).toString(2));
+        if (upper == QLatin1String("TOTAL")) {
+            if (!byAmount) {
+                if (!money("Qty").isZero()) {
+                    const Money price = (money("Total") / money("Qty")).rounded(2);
+                    qryList->setValue(row, QStringLiteral("Price"), price.toString(2));
+                    qryList->setValue(row, QStringLiteral("DisCount"),
+                                      SupplyBillData::DiscountOf(price, money("QuotePrice")).toString(4));
+                }
+            } else {
+                qryList->setValue(row, QStringLiteral("DisCount"),
+                                  SupplyBillData::DiscountOfTotal(money("Total"), money("Qty"), money("Price")).toString(4));
+            }
+            UpdateFooterTotals();
+        }
+    }
+    static const QStringList recalcFields{QStringLiteral("PRICE"), QStringLiteral("QUOTEPRICE"),
+                                          QStringLiteral("RETAILPRICE"), QStringLiteral("COSTPRICE"),
+                                          QStringLiteral("DISCOUNT")};
+    if (isSizeField(upper) || recalcFields.contains(upper)) {
+        Lines().RecalcRow(row, GridColumns());
+        UpdateFooterTotals();
+        try {
+            if (const auto warning = SupplyBillData::StockWarning(*qryList, row, chkBarCode->isChecked()))
+                info(*warning);
+        } catch (const SqlError&) {
+        }
+    }
+}
+
+bool TfrmSupplyBill::dbgrdDataKeyPress(QKeyEvent* key)
+{
+    if (key->text() == QLatin1String("-") && isSizeField(FocusedField().toUpper())) {
+        info(QStringLiteral("不允许输入负数！"));
+        return true;
+    }
+    return TfrmNewBaseBill::dbgrdDataKeyPress(key);
+}

@@ -1,0 +1,110 @@
+// The supply bill window as the program opens it: from the stock menu as a
+// new bill under the right of "SupplyBill", and by number as the stock card
+// opens it, on the delivered rows of a fresh database.
+
+#include "CachedTableModel.h"
+#include "DataGrid.h"
+#include "FormStyle.h"
+#include "MainWindowTest.h"
+#include "Schema.h"
+#include "SqlServices.h"
+#include "WindowOpener.h"
+#include "ZEdit.h"
+#include "fSupplyBill.h"
+
+#include <QAction>
+#include <QToolButton>
+
+namespace {
+
+class SupplyBillEntry : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        gSettings.OptAllowBillAuto = true;
+        gLogin.HomeLocateId = QStringLiteral("101");
+        ExecuteSQL("INSERT INTO LocateSet (UserID, Locateid) VALUES ('007', '101')");
+        InsertRow("Locate", {{"LocateID", "102"}, {"TreeID", "102"}, {"Name", "二仓"}});
+        for (const char* code : {"A1", "B2"})
+            InsertRow("MMF", {{"MatID", QString::fromLatin1("M") + code}, {"Code", code}, {"KeyMatID", QString::fromLatin1("M") + code},
+                              {"Name", "衬衫"}, {"CostPrice", 8}});
+        InsertRow("Stock", {{"MatID", "MA1"}, {"LocateID", "101"}, {"Qty", 10}});
+        InsertRow("Supply", {{"POID", "SUP-A"}, {"LocateIDOut", "101"}, {"LocateIDIN", "102"}, {"State", "未审核"},
+                             {"TranSportTag", "√"}, {"CheckNM", "王五"}, {"ConfirmNM", "赵六"}});
+        InsertRow("SupplyList", {{"POID", "SUP-A"}, {"MatID", "MA1"}, {"LocateID", "101"}, {"Qty", 1}, {"Size1", 1}});
+    }
+    TfrmSupplyBill* openFromMenu(TMainForm* f)
+    {
+        f->findChild<QAction*>("actSupplyBill")->trigger();
+        return f->findChild<TfrmSupplyBill*>();
+    }
+};
+
+} // namespace
+
+TEST_F(SupplyBillEntry, TheStockMenuOpensANewBillThatSavesUnderADrawnNumber)
+{
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    f->show();
+    EXPECT_EQ(openFromMenu(f), nullptr);
+
+    grant("SupplyBill", "新单,保存");
+    TfrmSupplyBill* bill = openFromMenu(f);
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->FunctionId, "SupplyBill");
+    EXPECT_EQ(bill->windowTitle(), "配货单");
+    EXPECT_EQ(bill->BillNo(), "<新配货单>");
+    QStringList shown;
+    for (const DataGridColumn& c : bill->dbgrdData->columns())
+        if (c.visible)
+            shown << c.fieldName;
+    EXPECT_EQ(shown, FormStyle::GetVisibleFieldNames("SupplyList").mid(0, shown.size()));
+    EXPECT_GE(shown.size(), 10);
+
+    bill->edtlocateIDIn->setText("102");
+    for (const char* code : {"A1", "B2"}) {
+        bill->AppendEmptyRow();
+        const int row = bill->qryList->rowCount() - 1;
+        bill->SetCurrent(row, "Code");
+        bill->qryList->setValue(row, "Code", QString::fromLatin1(code));
+    }
+    msgs.clear();
+    bill->btnSave->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    const QString no = bill->BillNo();
+    EXPECT_NE(no, "<新配货单>");
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM SupplyList WHERE POID = ?", {no}), "2");
+    bill->Modified = false;
+}
+
+TEST_F(SupplyBillEntry, AKeyedOpeningShowsTheBillAndItsSaveKeepsTheLaterMarks)
+{
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    f->show();
+    ASSERT_TRUE(KeyedWindowRegistered("SupplyBill"));
+    grant("SupplyBill", "保存");
+    auto* bill = qobject_cast<TfrmSupplyBill*>(OpenKeyedWindow("SupplyBill", "SUP-A"));
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->BillNo(), "SUP-A");
+    EXPECT_FALSE(bill->IsNewBill);
+    EXPECT_EQ(bill->qryList->rowCount(), 1);
+    EXPECT_EQ(bill->edtlocateIDIn->text(), "102");
+    EXPECT_EQ(bill->edtLocateINNM->text(), "二仓");
+
+    bill->qryList->setValue(0, "Size1", "3");
+    msgs.clear();
+    bill->btnSave->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    QStringList v(4);
+    SQLFirstValues("SELECT h.TranSportTag, h.CheckNM, h.ConfirmNM, l.Qty FROM Supply h JOIN SupplyList l ON l.POID = h.POID "
+                   "WHERE h.POID = 'SUP-A'",
+                   {}, v);
+    v[3] = Money::fromString(v[3]).toPlainString();
+    EXPECT_EQ(v, (QStringList{"√", "王五", "赵六", "3"}));
+    bill->Modified = false;
+}
