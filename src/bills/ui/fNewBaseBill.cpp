@@ -313,6 +313,28 @@ bool TfrmNewBaseBill::TakeGoodsMatch(int count, const QString& typed)
     return true;
 }
 
+bool TfrmNewBaseBill::ScannedSizeDefined(int row, const QString& code, const QString& sizeColumn)
+{
+    const QString matId = LookupFieldValue(QStringLiteral("MMF"), kCode, code, QStringLiteral("MatID"));
+    if (BillLineModel::SizeDefined(matId, sizeColumn))
+        return true;
+    info(QStringLiteral("货品没有定义此尺码,请在货品档案重新定义或在参数中屏蔽尺码检验！"));
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        qryList->removeRowAt(row);
+    }
+    UpdateFooterTotals();
+    return false;
+}
+
+int TfrmNewBaseBill::OtherLineOf(int row, const QString& code) const
+{
+    for (int other = 0; other < qryList->rowCount(); ++other)
+        if (other != row && qryList->value(other, kCode).toString().trimmed().compare(code, Qt::CaseInsensitive) == 0)
+            return other;
+    return -1;
+}
+
 void TfrmNewBaseBill::dsListDataChange(int row, const QString& field)
 {
     if (field.isEmpty() || StateLocked() || row < 0 || row >= qryList->rowCount())

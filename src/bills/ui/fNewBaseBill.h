@@ -98,6 +98,12 @@ public:
     // one is taken; otherwise told (none) or the goods picker opened from the
     // typed text (several), and false.
     bool TakeGoodsMatch(int count, const QString& typed);
+    // Barcode entry on a line: false, with a message and the line removed,
+    // when the goods have no such size.
+    bool ScannedSizeDefined(int row, const QString& code, const QString& sizeColumn);
+    // The line other than row that holds the goods code; -1 when none. A
+    // repeated scan counts there.
+    int OtherLineOf(int row, const QString& code) const;
     void AppendEmptyRow();
     void RefreshLineStock();
     // The current line of data (qryList) with insertStatement (UList); the

@@ -466,18 +466,11 @@ bool TfrmSupplyBill::enterGoodsCode(int row)
     if (sizeColumn.isEmpty())
         sizeColumn = QStringLiteral("Size1");
     if (barcode) {
-        const QString matId = LookupFieldValue(QStringLiteral("MMF"), kCode, code, QStringLiteral("MatID"));
-        if (!BillLineModel::SizeDefined(matId, sizeColumn)) {
-            info(QStringLiteral("货品没有定义此尺码,请在货品档案重新定义或在参数中屏蔽尺码检验！"));
-            qryList->removeRowAt(row);
-            UpdateFooterTotals();
+        if (!ScannedSizeDefined(row, code, sizeColumn))
             return false;
-        }
         // A further scan of goods already on the bill counts on its line; the
         // line the scan was typed into goes.
-        for (int other = 0; other < qryList->rowCount(); ++other) {
-            if (other == row || qryList->value(other, kCode).toString().trimmed().compare(code, Qt::CaseInsensitive) != 0)
-                continue;
+        if (int other = OtherLineOf(row, code); other >= 0) {
             const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
             qryList->removeRowAt(row);
             if (other > row)

@@ -905,35 +905,15 @@ bool TfrmOutBill::enterGoodsCode(int row)
             sizeColumn = size;
         }
     }
-    const int count = BillLineModel::MatchGoods(code);
-    if (count < 1) {
-        QApplication::beep();
-        info(QStringLiteral("无此货品，请重新输入!"));
+    if (!TakeGoodsMatch(BillLineModel::MatchGoods(code), qryList->value(row, kCode).toString()))
         return false;
-    }
-    if (count > 1 && !AcceptFirstMatch) {
-        PendingGoodsText = qryList->value(row, kCode).toString();
-        dbgrdDataDblClick();
-        return false;
-    }
-    PendingGoodsText.clear();
     if (sizeColumn.isEmpty())
         sizeColumn = QStringLiteral("Size1");
     if (barcode) {
-        const QString matId = LookupFieldValue(QStringLiteral("MMF"), kCode, code, QStringLiteral("MatID"));
-        if (!BillLineModel::SizeDefined(matId, sizeColumn)) {
-            info(QStringLiteral("货品没有定义此尺码,请在货品档案重新定义或在参数中屏蔽尺码检验！"));
-            {
-                CachedTableModel::Suspend quiet(*qryList);
-                qryList->removeRowAt(row);
-            }
-            UpdateFooterTotals();
+        if (!ScannedSizeDefined(row, code, sizeColumn))
             return false;
-        }
         // A second scan of the goods counts on the line that holds it.
-        for (int other = 0; other < qryList->rowCount(); ++other) {
-            if (other == row || qryList->value(other, kCode).toString().trimmed().compare(code, Qt::CaseInsensitive) != 0)
-                continue;
+        if (int other = OtherLineOf(row, code); other >= 0) {
             const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
             {
                 CachedTableModel::Suspend quiet(*qryList);
