@@ -438,14 +438,17 @@ RptTemplate PrintTemplate()
         b.dataset = dataset;
         return b;
     };
+    // The title reads the bill's fields from the first line of the print query.
     RptBand title = band(RptBandType::ReportTitle, QStringLiteral("Title"), 24);
+    auto field = [](const char* name, const char* caption, const char* column, double x, double y) {
+        return RptTextObject(QString::fromLatin1(name),
+                             QString::fromUtf8(caption) + QStringLiteral("：[Query1.%1]").arg(QString::fromUtf8(column)),
+                             {x, y, 63, 5});
+    };
     title.objects << RptTextObject(QStringLiteral("Title"), Caption, {0, 0, 190, 10}, 16, true, hcenter | vcenter)
-                  << RptTextObject(QStringLiteral("BillNo"), QStringLiteral("单号：[单号]"), {0, 12, 64, 5})
-                  << RptTextObject(QStringLiteral("OutLocate"), QStringLiteral("调出仓库：[调出仓库]"), {64, 12, 64, 5})
-                  << RptTextObject(QStringLiteral("InLocate"), QStringLiteral("调入仓库：[调入仓库]"), {128, 12, 62, 5})
-                  << RptTextObject(QStringLiteral("FillDate"), QStringLiteral("日期：[填发日期]"), {0, 18, 64, 5})
-                  << RptTextObject(QStringLiteral("Maker"), QStringLiteral("制单人：[制单人]"), {64, 18, 64, 5})
-                  << RptTextObject(QStringLiteral("Remark"), QStringLiteral("备注：[备注]"), {128, 18, 62, 5});
+                  << field("BillNo", "单号", "单号", 0, 12) << field("OutLocate", "调出仓库", "调出仓库", 64, 12)
+                  << field("InLocate", "调入仓库", "调入仓库", 128, 12) << field("FillDate", "日期", "填发日期", 0, 18)
+                  << field("Maker", "制单人", "制单人", 64, 18) << field("Remark", "备注", "备注", 128, 18);
     struct Column {
         const char* title;
         const char* expr;
