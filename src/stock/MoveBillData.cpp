@@ -362,8 +362,8 @@ QString Save(SaveRequest request)
     }
 
     WriteSysEventLog(request.caption, QStringLiteral("保存"), number, QString());
-    ExecuteSQL(QStringLiteral("DELETE FROM MatMoveList WHERE MatIOID = ?"), {number});
-    ExecuteSQL(QStringLiteral("DELETE FROM MatMove WHERE MatIOID = ?"), {number});
+    ExecuteSQL(DeleteSql(lineTable.name, {QStringLiteral("MatIOID")}), {number});
+    ExecuteSQL(DeleteSql(headTable.name, {QStringLiteral("MatIOID")}), {number});
     ExecRowStatement(InsertStatement(headTable, sizes, HeaderColumns()), {request.header});
     ExecRowStatement(InsertStatement(lineTable, sizes, LineColumns()), request.lines);
     if (!trans.commit())
