@@ -266,6 +266,8 @@ QList<TableDef> transfers()
     texts(h, {"TabNM", "DeliverNM", "AcceptNM", "Manager", "Operator", "GMCheck", "State"}, 50);
     texts(h, {"Des", "EditDate", "ConfirmDate"}, 0);
     dates(h, {"FillDate"});
+    // Transfers are listed by date; their lines are looked up by goods.
+    h.index(QStringLiteral("IX_MatMove_FillDate"), {QStringLiteral("FillDate")});
 
     TableDef l = lines("MatMoveList", "MatIOID");
     goodsColumns(l);
@@ -276,6 +278,7 @@ QList<TableDef> transfers()
     texts(l, {"Locate1Out", "Locate1IN", "Brand", "Operator"}, 50);
     texts(l, {"SOIDOut", "SOIDIn"}, 30);
     texts(l, {"Des", "EditDate"}, 0);
+    l.index(QStringLiteral("IX_MatMoveList_MatID"), {QStringLiteral("MatID")});
     return {h, l};
 }
 

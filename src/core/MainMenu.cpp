@@ -83,6 +83,10 @@ const QList<MainMenuEntry>& MainMenuEntries()
         // Opened as the list of returns: return flag set, caption "次品退厂单查询".
         {"actInBillReturn", "商品退厂", "InBillReturn", K::Child, kListButtons},
         {"actCheckBill", "盘点管理", "CheckBill", K::Child, kListButtons},
+        // The transfer bill: its buttons, the names its commands test, then its price rights.
+        {"actMoveBill", "调拨单", "MoveBill", K::Child,
+         {"新单", "保存", "入帐", "确认入帐", "删除", "打印", "设置", "格式", "总经理审核", "单价", "成本价", "吊牌价",
+          "现价", "修改价格"}},
         {"actStockList", "库存一览表", "StockList", K::Child, kListButtons},
         {"actSupplyBill", "配货单", "SupplyBill", K::Child,
          {"新单", "保存", "格式", "确认审核", "财务审核", "总经理审核", "扫描装箱", "仓库签发", "签发", "撤消签发"}},
@@ -131,7 +135,8 @@ const QList<MenuGroup>& MainMenus()
     static const QList<MenuGroup> menus{
         {"基础资料", {"actSeries", "actMatList", "actLocate", "actProvider", "actPayType", "actLocateShop"}, "mnuBase"},
         {"销售管理", {"actPos", "actPosOutList", "actOutBill", "actVip", "actGift", "actGiftTake"}, "mnuSale"},
-        {"库存管理", {"actCheckIni", "actInBill", "actInBillReturn", "actCheckBill", "actStockList", "actSupplyBill"},
+        {"库存管理",
+         {"actCheckIni", "actInBill", "actInBillReturn", "actCheckBill", "actMoveBill", "actStockList", "actSupplyBill"},
          "mnuStock"},
         {"应付管理", {"actPayBegin", "actPayBill", "actPayConfirm", "actRecAdjust"}, "mnuPay"},
         {"统计报表",

@@ -4,10 +4,11 @@
 #include "StockSchema.h"
 
 #include "CheckBillData.h"
+#include "MoveBillData.h"
 
 QList<DeliveredRow> StockDeliveredRows()
 {
-    return CheckBillData::DeliveredRows();
+    return CheckBillData::DeliveredRows() + MoveBillData::DeliveredRows();
 }
 
 namespace {

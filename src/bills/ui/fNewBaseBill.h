@@ -126,7 +126,7 @@ public:
     virtual bool dbgrdDataKeyPress(QKeyEvent* key);
     virtual bool dbgrdDataKeyDown(QKeyEvent* key);
     bool FormKeyPress(QKeyEvent* key);
-    void dbgrdDataEditButtonClick();
+    virtual void dbgrdDataEditButtonClick();
     void btnRefreshClick();
     void popInsertNewRowClick();
     void popUniteClick();

@@ -3,6 +3,7 @@
 #include "CheckBillData.h"
 #include "WindowRegistry.h"
 #include "fCheckBill.h"
+#include "fMoveBill.h"
 
 void RegisterStockWindows(WindowRegistry& windows)
 {
@@ -10,4 +11,6 @@ void RegisterStockWindows(WindowRegistry& windows)
     // A stocktaking bill by its number, for the stock card.
     windows.BindKeyed(QStringLiteral("CheckBill"), CheckBillData::Function, Window<TfrmCheckBill>(),
                       [](QWidget* w, const QStringList& keys) { static_cast<TfrmCheckBill*>(w)->LoadBill(keys.value(0)); });
+    // The menu's transfer bill opens a new bill.
+    windows.Bind(QStringLiteral("actMoveBill"), Window<TfrmMoveBill>());
 }

@@ -1,0 +1,722 @@
+#include "fMoveBill.h"
+
+#include "BillHeaderUi.h"
+#include "BillLineModel.h"
+#include "BillLookups.h"
+#include "CachedTableModel.h"
+#include "DataGrid.h"
+#include "GeneralRoutines.h"
+#include "Globals.h"
+#include "GoodsPrinter.h"
+#include "MsgBox.h"
+#include "PickerHooks.h"
+#include "PostingBill.h"
+#include "ReportDataset.h"
+#include "SizeRows.h"
+#include "SqlServices.h"
+#include "StockLookups.h"
+#include "UMoveBill.h"
+#include "ZEdit.h"
+#include "fBaseData.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+using MoveBillData::Side;
+
+namespace {
+
+const QString kCode = QStringLiteral("Code");
+// Columns the user never types into.
+const QStringList kReadOnly{QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
+                            QStringLiteral("LocateNMIn"), QStringLiteral("LocateNMOut")};
+
+void info(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+// The posting's messages and questions reach the user as the window's own.
+class WindowPrompt : public PostingPrompt {};
+
+bool isRecalcField(const QString& field)
+{
+    static const QStringList fields{QStringLiteral("COSTPRICE"), QStringLiteral("PRICE"), QStringLiteral("QUOTEPRICE"),
+                                    QStringLiteral("DISCOUNT"),  QStringLiteral("PACKQTY"), QStringLiteral("MODEL3")};
+    const QString upper = field.toUpper();
+    return upper.contains(QLatin1String("SIZE")) || fields.contains(upper);
+}
+
+} // namespace
+
+TfrmMoveBill::TfrmMoveBill(QWidget* parent) : TfrmNewBaseBill(parent), m_prompt(std::make_unique<WindowPrompt>())
+{
+    setWindowTitle(MoveBillData::Caption);
+    setObjectName(QStringLiteral("frmMoveBill"));
+    buildHeader();
+
+    btnConfirm = addToolButton(QStringLiteral("btnConfirm"), QStringLiteral(" 入帐"), QStringLiteral("审核入帐"));
+    connect(btnConfirm, &QAbstractButton::clicked, this, [this] { btnConfirmClick(); });
+    btnGMCheck = addToolButton(QStringLiteral("btnGMCheck"), QStringLiteral("总经理审核"), QStringLiteral("总经理审核"));
+    connect(btnGMCheck, &QAbstractButton::clicked, this, [this] { btnGMCheckClick(); });
+    btnLocate->hide();
+    btnPageSetup->hide();
+    chkBarCode->show();
+    connect(popSave, &QAction::triggered, this, [this] { btnSaveClick(); });
+    connect(popPrint, &QAction::triggered, this, [this] { btnPrintClick(); });
+    connect(popTemplate, &QAction::triggered, this, [this] { btnTemplateClick(); });
+}
+
+TfrmMoveBill::~TfrmMoveBill() = default;
+
+void TfrmMoveBill::buildHeader()
+{
+    auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
+    auto edit = [this](const char* name) {
+        auto* e = new TZEdit(PanelContent);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    auto label = [&](const QString& text, int row, int col) { grid->addWidget(new QLabel(text, PanelContent), row, col); };
+    if (QLayoutItem* outLabel = grid->itemAtPosition(1, 0))
+        if (auto* l = qobject_cast<QLabel*>(outLabel->widget()))
+            l->setText(QStringLiteral("调出仓库..."));
+
+    edtLocateIDIn = edit("edtLocateIDIn");
+    edtLocateNMIn = edit("edtLocateNMIn");
+    edtLocateNMIn->setEnabled(false);
+    edtDeliverNM = edit("edtDeliverNM");
+    edtAcceptNM = edit("edtAcceptNM");
+    edtManager = edit("edtManager");
+    edtDes = edit("edtDes");
+    edtGMCheck = edit("edtGMCheck");
+
+    // The base's check boxes move below the header rows.
+    grid->removeWidget(chkBarCode);
+    grid->removeWidget(chkUniteGoods);
+    label(QStringLiteral("调入仓库..."), 2, 0);
+    grid->addWidget(edtLocateIDIn, 2, 1);
+    grid->addWidget(edtLocateNMIn, 2, 2, 1, 2);
+    label(QStringLiteral("发 货 人"), 2, 4);
+    grid->addWidget(edtDeliverNM, 2, 5);
+    label(QStringLiteral("备    注"), 3, 0);
+    grid->addWidget(edtDes, 3, 1, 1, 3);
+    label(QStringLiteral("核 准 人"), 3, 4);
+    grid->addWidget(edtAcceptNM, 3, 5);
+    grid->addWidget(chkBarCode, 4, 0, 1, 4);
+    label(QStringLiteral("收 货 人"), 4, 4);
+    grid->addWidget(edtManager, 4, 5);
+    grid->addWidget(chkUniteGoods, 5, 0, 1, 4);
+    label(QStringLiteral("总 经 理"), 5, 4);
+    grid->addWidget(edtGMCheck, 5, 5);
+
+    m_bound = {{QStringLiteral("MatIOID"), edtMatIoID},      {QStringLiteral("FillDate"), dtFillDate},
+               {QStringLiteral("LocateIDOut"), edtLocateID}, {QStringLiteral("LocateIDIN"), edtLocateIDIn},
+               {QStringLiteral("TabNM"), edtTabNM},          {QStringLiteral("DeliverNM"), edtDeliverNM},
+               {QStringLiteral("AcceptNM"), edtAcceptNM},    {QStringLiteral("Manager"), edtManager},
+               {QStringLiteral("Des"), edtDes},              {QStringLiteral("GMCheck"), edtGMCheck}};
+    // Only a super user types into these; the pickers still fill them.
+    m_lockedEdits = {edtLocateID, edtManager, edtDeliverNM, edtTabNM, edtGMCheck};
+
+    connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
+    connect(edtLocateIDIn, &QLineEdit::textChanged, this, [this] { edtLocateIDInChange(); });
+}
+
+// ---- creation and showing a bill
+
+void TfrmMoveBill::FormCreate()
+{
+    KeyFieldName = QStringLiteral("MatIOID");
+    FooterTotalColumns = {QList<int>()};
+    TfrmNewBaseBill::FormCreate();
+    gDialog.DialogConfirmed = 0;
+    MovePoster = std::make_unique<TUMoveBill>(m_prompt.get());
+    try {
+        reopenBill(EmptyBillKey);
+        LoadGridColumns(MoveBillData::LineLayout, qryList, dbgrdData, 0);
+        SetColumnsReadOnly(kReadOnly);
+        setDefaults();
+    } catch (const SqlError&) {
+        // shown and logged by the services
+    }
+    Modified = false;
+    IsNewBill = true;
+}
+
+void TfrmMoveBill::setDefaults()
+{
+    edtLocateID->setText(gLogin.HomeLocateId);
+    edtLocateIDChange();
+    edtLocateIDIn->setText(QStringLiteral("1"));
+    edtLocateIDInChange();
+    edtTabNM->setText(gLogin.CurrentUserName);
+    dtFillDate->setDate(QDate::currentDate());
+}
+
+void TfrmMoveBill::reopenBill(const QString& number)
+{
+    qryBill->openStatement(MoveBillData::HeaderStatement(number));
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        qryList->openStatement(MoveBillData::LineStatement(number));
+    }
+    showHeader();
+    UpdateFooterTotals();
+}
+
+void TfrmMoveBill::showHeader()
+{
+    m_showingHeader = true;
+    for (const Bound& b : m_bound)
+        BillHeaderUi::SetControlText(b.control, qryBill->value(0, b.column).toString());
+    edtLocateNM->setText(qryBill->value(0, QStringLiteral("LocateNM")).toString());
+    edtLocateNMIn->setText(qryBill->value(0, QStringLiteral("LocateNMIn")).toString());
+    m_showingHeader = false;
+}
+
+QString TfrmMoveBill::storedNumber() const
+{
+    return IsNewBill ? QString() : qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed();
+}
+
+DataRow TfrmMoveBill::headerRow() const
+{
+    DataRow row;
+    for (const QString& c : MoveBillData::HeaderColumns())
+        row.insert(c, qryBill->rowCount() > 0 ? qryBill->value(0, c) : QVariant());
+    for (const Bound& b : m_bound)
+        row.insert(b.column, BillHeaderUi::ControlText(b.control).trimmed());
+    row.insert(QStringLiteral("FillDate"), dtFillDate->date());
+    if (!IsNewBill)
+        row.insert(QStringLiteral("MatIOID"), storedNumber());
+    return row;
+}
+
+void TfrmMoveBill::setState(const QString& state)
+{
+    const bool open = state != MoveBillData::Posted && state != MoveBillData::Void;
+    lblState->setText(state);
+    lblState->setVisible(!open);
+    dbgrdData->view()->setEditTriggers(open ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                  QAbstractItemView::AnyKeyPressed
+                                            : QAbstractItemView::NoEditTriggers);
+    btnConfirm->setEnabled(open);
+    btnSave->setEnabled(open);
+    btnRefresh->setEnabled(open);
+    if (!open) {
+        gDialog.DialogConfirmed = 1;
+        gDialog.DataSavedFlag = 1;
+    }
+}
+
+void TfrmMoveBill::LoadBill(const QString& MatIOID)
+{
+    const QString number = MatIOID.trimmed();
+    if (number.isEmpty())
+        return;
+    try {
+        IsNewBill = false;
+        reopenBill(number);
+        ApplyPriceRights();
+        edtMatIoID->setEnabled(false);
+        setState(qryBill->value(0, QStringLiteral("State")).toString().trimmed());
+        Modified = false;
+    } catch (const SqlError&) {
+    }
+}
+
+// ---- header look-ups and changes
+
+void TfrmMoveBill::ExecPicker(QDialog* dialog)
+{
+    dialog->exec();
+}
+
+void TfrmMoveBill::LookupHeaderField()
+{
+    if (StateLocked())
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(focused);
+    QString picked;
+    gDialog.PickedValue.clear();
+    try {
+        if (focused == edtLocateID || focused == edtLocateIDIn) {
+            picked = LocatePicker()(this);
+        } else if (focused == edtManager || focused == edtDeliverNM || focused == edtTabNM || focused == edtAcceptNM) {
+            TfrmBaseData w(this);
+            w.SetTable(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("PersonnelID"), 1,
+                       QStringLiteral("Personnel"));
+            w.FillList({QStringLiteral("编号"), QStringLiteral("姓名")}, {0, 1});
+            ExecPicker(&w);
+            picked = gDialog.PickedValue;
+        } else {
+            return;
+        }
+    } catch (const SqlError&) {
+        return;
+    }
+    if (!picked.isEmpty() && edit)
+        edit->setText(picked);
+}
+
+void TfrmMoveBill::edtLocateIDChange()
+{
+    if (m_showingHeader)
+        return;
+    try {
+        const QString name = MoveBillData::LocateName(edtLocateID->text());
+        edtLocateNM->setText(name);
+        if (!name.isEmpty())
+            MoveBillData::SpreadHeaderLocate(*qryList, Side::Out, edtLocateID->text(), name);
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmMoveBill::edtLocateIDInChange()
+{
+    if (m_showingHeader)
+        return;
+    try {
+        const QString name = MoveBillData::LocateName(edtLocateIDIn->text());
+        edtLocateNMIn->setText(name);
+        MoveBillData::SpreadHeaderLocate(*qryList, Side::In, edtLocateIDIn->text(), name);
+    } catch (const SqlError&) {
+    }
+}
+
+bool TfrmMoveBill::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    const bool inHeader = w && PanelContent->isAncestorOf(w);
+    if (inHeader && event->type() == QEvent::MouseButtonDblClick && qobject_cast<QLineEdit*>(w)) {
+        w->setFocus();
+        LookupHeaderField();
+        return true;
+    }
+    if (inHeader && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if (key->key() == Qt::Key_F2 && w == edtLocateIDIn) {
+            LookupHeaderField();
+            return true;
+        }
+        const bool moves = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (!gLogin.IsSuperUser && !moves && m_lockedEdits.contains(w))
+            return true;
+    }
+    return TfrmNewBaseBill::eventFilter(watched, event);
+}
+
+// ---- line entry
+
+void TfrmMoveBill::RecalcRow()
+{
+    MoveBillData::RecalcLine(*qryList, CurrentRow());
+}
+
+bool TfrmMoveBill::SpreadPackSizes(const QString& SizePrefix, const QString& QtyField)
+{
+    const int row = CurrentRow();
+    if (row < 0 || !Lines().SpreadPackSizes(row, SizePrefix, QtyField, GridColumns()))
+        return false;
+    MoveBillData::RecalcLine(*qryList, row);
+    return true;
+}
+
+void TfrmMoveBill::fillFromGoods(int row, const DataRow& goods)
+{
+    CachedTableModel::Suspend quiet(*qryList);
+    for (auto it = goods.constBegin(); it != goods.constEnd(); ++it)
+        if (qryList->hasField(it.key()))
+            qryList->setValue(row, it.key(), it.value());
+    qryList->setValue(row, QStringLiteral("LocateIDOut"), edtLocateID->text().trimmed());
+    qryList->setValue(row, QStringLiteral("LocateNMOut"), edtLocateNM->text());
+    qryList->setValue(row, QStringLiteral("LocateIDIN"), edtLocateIDIn->text().trimmed());
+    qryList->setValue(row, QStringLiteral("LocateNMIn"), edtLocateNMIn->text());
+    const QString matId = goods.value(QStringLiteral("MatID")).toString();
+    const QString model = goods.value(QStringLiteral("Model")).toString();
+    const QString pack = goods.value(QStringLiteral("Model3")).toString();
+    qryList->setValue(row, QStringLiteral("Locate1Out"), GetBinLocation(matId, model, pack, edtLocateID->text().trimmed()));
+    qryList->setValue(row, QStringLiteral("Locate1IN"), GetBinLocation(matId, model, pack, edtLocateIDIn->text().trimmed()));
+}
+
+bool TfrmMoveBill::enterGoodsCode(int row)
+{
+    QString code = qryList->value(row, kCode).toString().trimmed();
+    if (code.isEmpty())
+        return false;
+    if (const QString alias = TerminalData::Alias(code); !alias.isEmpty())
+        code = alias;
+    const bool barcode = chkBarCode->isChecked();
+    QString sizeColumn = QStringLiteral("Size1");
+    if (barcode) {
+        QString goods, size;
+        if (SplitBarcode(code, goods, size)) {
+            code = goods;
+            sizeColumn = size;
+        }
+    }
+    const int count = BillLineModel::MatchGoods(code);
+    if (count < 1) {
+        QApplication::beep();
+        info(QStringLiteral("无此货品，请重新输入!"));
+        return false;
+    }
+    if (count > 1 && !AcceptFirstMatch) {
+        PendingGoodsText = qryList->value(row, kCode).toString();
+        dbgrdDataDblClick();
+        return false;
+    }
+    PendingGoodsText.clear();
+    const DataRow goods = MoveBillData::GoodsLine(code, edtLocateID->text());
+    if (goods.isEmpty())
+        return false;
+    if (barcode) {
+        if (!BillLineModel::SizeDefined(goods.value(QStringLiteral("MatID")).toString(), sizeColumn)) {
+            info(QStringLiteral("货品没有定义此尺码,请在货品档案重新定义或在参数中屏蔽尺码检验！"));
+            qryList->removeRowAt(row);
+            UpdateFooterTotals();
+            return false;
+        }
+        // A second scan of the goods counts on the line that holds it.
+        for (int other = 0; other < qryList->rowCount(); ++other) {
+            if (other == row || qryList->value(other, kCode).toString().trimmed().compare(code, Qt::CaseInsensitive) != 0)
+                continue;
+            const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
+            qryList->removeRowAt(row);
+            if (other > row)
+                --other;
+            {
+                CachedTableModel::Suspend quiet(*qryList);
+                qryList->setValue(other, sizeColumn, (held + Money::fromInt(1)).toPlainString());
+            }
+            MoveBillData::RecalcLine(*qryList, other);
+            SetCurrent(other);
+            UpdateFooterTotals();
+            return false;
+        }
+    }
+    fillFromGoods(row, goods);
+    if (barcode) {
+        CachedTableModel::Suspend quiet(*qryList);
+        for (const QString& field : {sizeColumn, QStringLiteral("Qty"), QStringLiteral("PackQty")})
+            qryList->setValue(row, field, QStringLiteral("1"));
+    }
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        Lines().SpreadPackSizes(row, QStringLiteral("Size"), QStringLiteral("PackQty"), GridColumns());
+    }
+    MoveBillData::RecalcLine(*qryList, row);
+    UpdateFooterTotals();
+    qryListAfterScroll();
+    return true;
+}
+
+void TfrmMoveBill::dsListDataChange(int row, const QString& field)
+{
+    if (field.isEmpty() || StateLocked() || row < 0 || row >= qryList->rowCount())
+        return;
+    Modified = true;
+    if (field.compare(kCode, Qt::CaseInsensitive) == 0) {
+        try {
+            enterGoodsCode(row);
+        } catch (const SqlError&) {
+        }
+        AcceptFirstMatch = false;
+        return;
+    }
+    const QString upper = field.toUpper();
+    try {
+        if (upper == QLatin1String("PACKQTY") || upper == QLatin1String("MODEL3")) {
+            CachedTableModel::Suspend quiet(*qryList);
+            Lines().SpreadPackSizes(row, QStringLiteral("Size"), QStringLiteral("PackQty"), GridColumns());
+        }
+        const bool in = upper == QLatin1String("LOCATEIDIN");
+        if (in || upper == QLatin1String("LOCATEIDOUT")) {
+            const MoveBillData::LocateCheck check =
+                in ? MoveBillData::ApplyLineLocate(*qryList, row, Side::In, edtLocateIDIn->text(), edtLocateNMIn->text())
+                   : MoveBillData::ApplyLineLocate(*qryList, row, Side::Out, edtLocateID->text(), edtLocateNM->text());
+            if (check == MoveBillData::LocateCheck::Unknown)
+                info(QStringLiteral("没有此库位"));
+            else if (check == MoveBillData::LocateCheck::OutsideHeader)
+                info(in ? QStringLiteral("调入明细仓库必须是主仓库下的某库位")
+                        : QStringLiteral("明细仓库必须是主仓库下的某库位"));
+        }
+    } catch (const SqlError&) {
+        return;
+    }
+    if (isRecalcField(field)) {
+        MoveBillData::RecalcLine(*qryList, row);
+        UpdateFooterTotals();
+    }
+}
+
+void TfrmMoveBill::dbgrdDataEditButtonClick()
+{
+    if (StateLocked())
+        return;
+    const int row = CurrentRow();
+    if (row < 0)
+        return;
+    const QString picked = LocatePicker()(this);
+    if (picked.isEmpty())
+        return;
+    const QString focused = FocusedField();
+    const bool in = focused.compare(QLatin1String("LocateIDIN"), Qt::CaseInsensitive) == 0 ||
+                    focused.compare(QLatin1String("LocateNMIn"), Qt::CaseInsensitive) == 0;
+    try {
+        // The name first: setting the code runs the line warehouse check, which may reset both.
+        {
+            CachedTableModel::Suspend quiet(*qryList);
+            qryList->setValue(row, in ? QStringLiteral("LocateNMIn") : QStringLiteral("LocateNMOut"),
+                              MoveBillData::LocateName(picked));
+        }
+        qryList->setValue(row, in ? QStringLiteral("LocateIDIN") : QStringLiteral("LocateIDOut"), picked);
+    } catch (const SqlError&) {
+    }
+}
+
+// ---- new, save, post, audit
+
+void TfrmMoveBill::btnNewClick()
+{
+    if (!CheckButtonRight(btnNew))
+        return;
+    TfrmNewBaseBill::btnNewClick();
+    try {
+        reopenBill(EmptyBillKey);
+        IsNewBill = true;
+        Modified = false;
+        edtMatIoID->setEnabled(true);
+        edtMatIoID->clear();
+        setDefaults();
+    } catch (const SqlError&) {
+    }
+    setState(QString());
+}
+
+bool TfrmMoveBill::ValidateBill()
+{
+    bool hasGoods = false;
+    for (int row = 0; row < qryList->rowCount() && !hasGoods; ++row)
+        hasGoods = !qryList->value(row, kCode).toString().trimmed().isEmpty();
+    const std::optional<MoveBillData::Refusal> refusal =
+        MoveBillData::ValidateBill(edtLocateID->text(), edtLocateIDIn->text(), hasGoods, windowTitle());
+    if (!refusal)
+        return true;
+    info(refusal->message);
+    switch (refusal->field) {
+    case MoveBillData::Field::LocateOut:
+        edtLocateID->setFocus();
+        break;
+    case MoveBillData::Field::LocateIn:
+        edtLocateIDIn->setFocus();
+        break;
+    case MoveBillData::Field::Lines:
+        dbgrdData->setFocus();
+        break;
+    }
+    return false;
+}
+
+void TfrmMoveBill::btnSaveClick()
+{
+    if (!CheckButtonRight(btnSave))
+        return;
+    QString number;
+    try {
+        if (!gLogin.IsSuperUser && !MoveBillData::UserMayUseLocate(gLogin.CurrentUserId, edtLocateID->text())) {
+            info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
+            return;
+        }
+        if (!ValidateBill())
+            return;
+        MoveBillData::SaveRequest request;
+        request.header = headerRow();
+        request.lines = MoveBillData::LinesForSave(*qryList, edtLocateID->text());
+        request.isNew = IsNewBill;
+        request.caption = windowTitle();
+        number = MoveBillData::Save(request);
+    } catch (const SqlError&) {
+        number.clear(); // shown and logged; nothing was kept
+    } catch (const std::overflow_error&) {
+        info(QStringLiteral("数量或金额超出范围!"));
+        number.clear();
+    }
+    if (number.isEmpty())
+        return; // the window keeps what was typed
+    IsNewBill = false;
+    Modified = false;
+    edtMatIoID->setEnabled(false);
+    gDialog.DialogConfirmed = 1;
+    try {
+        reopenBill(number);
+    } catch (const SqlError&) {
+    }
+    info(QStringLiteral("保存成功!"));
+}
+
+void TfrmMoveBill::btnConfirmClick()
+{
+    if (!CheckButtonRight(QStringLiteral("确认入帐")))
+        return;
+    const QString number = storedNumber();
+    if (number.isEmpty()) {
+        info(QStringLiteral("此单是新单，在入帐之前，请先执行[保存]操作!"));
+        return;
+    }
+    bool posted = false;
+    try {
+        if (MoveBillData::StoredState(number) == MoveBillData::Posted) {
+            info(QStringLiteral("此调拨单已经入帐!"));
+            return;
+        }
+        if (ShowMsgBox(QStringLiteral("单据确认入帐后，将正式修改库存和其它数据\r\r入帐后单据不能再作删除或修改，只能用红字单"
+                                      "进行冲减!\r\r确认此单据进行入帐吗?"),
+                       MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+        posted = MovePoster->PostBill(number);
+    } catch (const SqlError&) {
+        posted = false; // rolled back by the posting
+    }
+    if (!posted) {
+        info(QStringLiteral("审核入帐失败！"));
+        return;
+    }
+    info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
+    try {
+        reopenBill(number);
+    } catch (const SqlError&) {
+    }
+    setState(MoveBillData::Posted);
+}
+
+void TfrmMoveBill::btnGMCheckClick()
+{
+    if (!CheckButtonRight(QStringLiteral("总经理审核")))
+        return;
+    const QString number = storedNumber();
+    if (number.isEmpty()) {
+        info(QStringLiteral("单号为空,不能进行总经理审核!"));
+        return;
+    }
+    try {
+        if (!MoveBillData::SetGMCheck(number, gLogin.CurrentUserName))
+            return;
+    } catch (const SqlError&) {
+        return;
+    }
+    edtGMCheck->setText(gLogin.CurrentUserName);
+    info(QStringLiteral("审核成功!"));
+}
+
+// ---- print, navigation and layout
+
+void TfrmMoveBill::btnPrintClick()
+{
+    GoodsPrinter printer(this, dbgrdData, QStringLiteral("报表 - "));
+    if (!printer.MayPrint())
+        return;
+    const QString number = storedNumber();
+    if (number.isEmpty()) {
+        info(QStringLiteral("订单号为空，请先保存后再打印!"));
+        return;
+    }
+    RptReport report(MoveBillData::PrintTemplate());
+    auto rows = std::make_shared<RptQueryDataset>();
+    try {
+        const SqlCondition stmt = MoveBillData::PrintStatement(number);
+        if (!rows->open(stmt.sql, stmt.params))
+            return;
+    } catch (const SqlError&) {
+        return;
+    }
+    report.setDataset(MoveBillData::PrintDataset, rows);
+    // The bill's sums in Money, whatever columns the grid shows.
+    Money qty, total;
+    for (int row = 0; row < qryList->rowCount(); ++row) {
+        if (qryList->value(row, kCode).toString().trimmed().isEmpty())
+            continue;
+        qty += Money::fromString(qryList->value(row, QStringLiteral("Qty")).toString());
+        total += Money::fromString(qryList->value(row, QStringLiteral("Total")).toString());
+    }
+    report.setMemo(QStringLiteral("MEMOBigTotal"), AmountToChinese(total.toString(2)));
+    report.setMemo(QStringLiteral("MEMOQtyTotal"), qty.toPlainString());
+    report.setMemo(QStringLiteral("CalcMemo11"), total.toString(2));
+    report.setMemo(QStringLiteral("MEMONotPayTotal"), QStringLiteral("0.00"));
+    printer.Print(report, QString());
+}
+
+void TfrmMoveBill::btnTemplateClick()
+{
+    GoodsPrinter printer(this, dbgrdData, QStringLiteral("报表 - "));
+    if (!printer.MayDesign())
+        return;
+    RptReport report(MoveBillData::PrintTemplate());
+    auto rows = std::make_shared<RptQueryDataset>();
+    try {
+        const SqlCondition stmt = MoveBillData::PrintStatement(storedNumber());
+        if (rows->open(stmt.sql, stmt.params))
+            report.setDataset(MoveBillData::PrintDataset, rows);
+    } catch (const SqlError&) {
+    }
+    printer.Design(report, QString());
+}
+
+void TfrmMoveBill::navigate(MoveBillData::Step step)
+{
+    QString found;
+    try {
+        found = MoveBillData::Neighbour(step, qryBill->value(0, QStringLiteral("MatIOID")).toString());
+    } catch (const SqlError&) {
+        return;
+    }
+    if (!found.isEmpty())
+        LoadBill(found);
+}
+
+void TfrmMoveBill::btnFirstClick()
+{
+    navigate(MoveBillData::Step::First);
+}
+
+void TfrmMoveBill::btnPreviewClick()
+{
+    navigate(MoveBillData::Step::Prior);
+}
+
+void TfrmMoveBill::btnNextClick()
+{
+    navigate(MoveBillData::Step::Next);
+}
+
+void TfrmMoveBill::btnLastClick()
+{
+    navigate(MoveBillData::Step::Last);
+}
+
+void TfrmMoveBill::btnFormSetClick()
+{
+    if (!CheckButtonRight(btnFormSet))
+        return;
+    TfrmNewBaseBill::btnFormSetClick();
+    const QString key = gSettings.FormFormatRegPath + windowTitle();
+    SaveColumnWidths(key, dbgrdData);
+    if (OpenFormatSetting(MoveBillData::LineLayout) == 1) {
+        LoadGridColumns(MoveBillData::LineLayout, qryList, dbgrdData, 0);
+        SetColumnsReadOnly(kReadOnly);
+        LoadColumnWidths(key, dbgrdData);
+    }
+    ApplyPriceRights();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// TfrmMoveBill: the transfer bill window ("调拨单"). One MatMove header with
+// its out and in warehouse and four people, its MatMoveList lines in the
+// colour and size matrix; "入帐" hands the saved bill to TUMoveBill. The
+// statements and rules live in MoveBillData.
+
+#include "MoveBillData.h"
+#include "fNewBaseBill.h"
+
+#include <memory>
+
+class PostingPrompt;
+class QDialog;
+class TUMoveBill;
+
+class TfrmMoveBill : public TfrmNewBaseBill {
+    Q_OBJECT
+public:
+    explicit TfrmMoveBill(QWidget* parent = nullptr);
+    ~TfrmMoveBill() override;
+
+    // Header controls besides the base's number, date, out warehouse and maker.
+    TZEdit* edtLocateIDIn;
+    TZEdit* edtLocateNMIn;
+    TZEdit* edtDeliverNM;
+    TZEdit* edtAcceptNM;
+    TZEdit* edtManager;
+    TZEdit* edtDes;
+    TZEdit* edtGMCheck;
+
+    QToolButton* btnConfirm;
+    QToolButton* btnGMCheck;
+
+    std::unique_ptr<TUMoveBill> MovePoster;
+
+    // Shows the stored bill (nothing for an empty number).
+    void LoadBill(const QString& MatIOID);
+
+    void RecalcRow() override;
+    bool SpreadPackSizes(const QString& SizePrefix, const QString& QtyField) override;
+    void LookupHeaderField() override;
+    void dsListDataChange(int row, const QString& field) override;
+    // The warehouse picker of a line's out or in warehouse column.
+    void dbgrdDataEditButtonClick() override;
+    void btnNewClick() override;
+    void btnSaveClick() override;
+    void btnConfirmClick();
+    void btnGMCheckClick();
+    void btnPrintClick() override;
+    void btnTemplateClick();
+    void btnFirstClick() override;
+    void btnPreviewClick() override;
+    void btnNextClick() override;
+    void btnLastClick() override;
+    void btnFormSetClick() override;
+
+    // False (after the message, focus on the field) when the bill may not be saved.
+    bool ValidateBill();
+
+    void edtLocateIDChange();
+    void edtLocateIDInChange();
+
+protected:
+    void FormCreate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Runs a picker dialog modally.
+    virtual void ExecPicker(QDialog* dialog);
+
+private:
+    struct Bound {
+        QString column;
+        QWidget* control;
+    };
+    void buildHeader();
+    void setDefaults();
+    void reopenBill(const QString& number);
+    void showHeader();
+    void setState(const QString& state);
+    DataRow headerRow() const;
+    QString storedNumber() const;
+    void navigate(MoveBillData::Step step);
+    bool enterGoodsCode(int row);
+    void fillFromGoods(int row, const DataRow& goods);
+    QList<Bound> m_bound;
+    QList<QWidget*> m_lockedEdits;
+    std::unique_ptr<PostingPrompt> m_prompt;
+    // Guards the header change handlers while the header is being shown.
+    bool m_showingHeader = false;
+};
