@@ -6,6 +6,7 @@
 // rows stock control delivers for the window. No window: TfrmMoveBill and
 // the tests call these. Every value is bound.
 
+#include "BillStep.h"
 #include "Money.h"
 #include "ReportTemplate.h"
 #include "RowStatement.h"
@@ -105,7 +106,7 @@ QString Save(SaveRequest request);
 // Stamps the stored bill with the general manager's name; false when there is no such bill.
 bool SetGMCheck(const QString& matIoId, const QString& userName);
 
-enum class Step { First, Prior, Next, Last };
+using Step = BillStep;
 // The neighbouring bill in number order among those whose out or in
 // warehouse the user may see (every bill for a super user); empty when none.
 QString Neighbour(Step step, const QString& current);

@@ -367,32 +367,16 @@ bool TfrmMoveBill::enterGoodsCode(int row)
             sizeColumn = size;
         }
     }
-    const int count = BillLineModel::MatchGoods(code);
-    if (count < 1) {
-        QApplication::beep();
-        info(QStringLiteral("无此货品，请重新输入!"));
+    if (!TakeGoodsMatch(BillLineModel::MatchGoods(code), qryList->value(row, kCode).toString()))
         return false;
-    }
-    if (count > 1 && !AcceptFirstMatch) {
-        PendingGoodsText = qryList->value(row, kCode).toString();
-        dbgrdDataDblClick();
-        return false;
-    }
-    PendingGoodsText.clear();
     const DataRow goods = MoveBillData::GoodsLine(code, edtLocateID->text());
     if (goods.isEmpty())
         return false;
     if (barcode) {
-        if (!BillLineModel::SizeDefined(goods.value(QStringLiteral("MatID")).toString(), sizeColumn)) {
-            info(QStringLiteral("货品没有定义此尺码,请在货品档案重新定义或在参数中屏蔽尺码检验！"));
-            qryList->removeRowAt(row);
-            UpdateFooterTotals();
+        if (!ScannedSizeDefined(row, code, sizeColumn))
             return false;
-        }
         // A second scan of the goods counts on the line that holds it.
-        for (int other = 0; other < qryList->rowCount(); ++other) {
-            if (other == row || qryList->value(other, kCode).toString().trimmed().compare(code, Qt::CaseInsensitive) != 0)
-                continue;
+        if (int other = OtherLineOf(row, code); other >= 0) {
             const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
             qryList->removeRowAt(row);
             if (other > row)
@@ -674,36 +658,9 @@ void TfrmMoveBill::btnTemplateClick()
     printer.Design(report, QString());
 }
 
-void TfrmMoveBill::navigate(MoveBillData::Step step)
+QString TfrmMoveBill::NeighbourBill(BillStep step)
 {
-    QString found;
-    try {
-        found = MoveBillData::Neighbour(step, qryBill->value(0, QStringLiteral("MatIOID")).toString());
-    } catch (const SqlError&) {
-        return;
-    }
-    if (!found.isEmpty())
-        LoadBill(found);
-}
-
-void TfrmMoveBill::btnFirstClick()
-{
-    navigate(MoveBillData::Step::First);
-}
-
-void TfrmMoveBill::btnPreviewClick()
-{
-    navigate(MoveBillData::Step::Prior);
-}
-
-void TfrmMoveBill::btnNextClick()
-{
-    navigate(MoveBillData::Step::Next);
-}
-
-void TfrmMoveBill::btnLastClick()
-{
-    navigate(MoveBillData::Step::Last);
+    return MoveBillData::Neighbour(step, qryBill->value(0, QStringLiteral("MatIOID")).toString());
 }
 
 void TfrmMoveBill::btnFormSetClick()

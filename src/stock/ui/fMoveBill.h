@@ -34,7 +34,7 @@ public:
     std::unique_ptr<TUMoveBill> MovePoster;
 
     // Shows the stored bill (nothing for an empty number).
-    void LoadBill(const QString& MatIOID);
+    void LoadBill(const QString& MatIOID) override;
 
     void RecalcRow() override;
     bool SpreadPackSizes(const QString& SizePrefix, const QString& QtyField) override;
@@ -48,10 +48,6 @@ public:
     void btnGMCheckClick();
     void btnPrintClick() override;
     void btnTemplateClick();
-    void btnFirstClick() override;
-    void btnPreviewClick() override;
-    void btnNextClick() override;
-    void btnLastClick() override;
     void btnFormSetClick() override;
 
     // False (after the message, focus on the field) when the bill may not be saved.
@@ -78,7 +74,7 @@ private:
     void setState(const QString& state);
     DataRow headerRow() const;
     QString storedNumber() const;
-    void navigate(MoveBillData::Step step);
+    QString NeighbourBill(BillStep step) override;
     bool enterGoodsCode(int row);
     void fillFromGoods(int row, const DataRow& goods);
     QList<Bound> m_bound;
