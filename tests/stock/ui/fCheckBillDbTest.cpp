@@ -565,3 +565,118 @@ TEST_F(TfrmCheckBillFreshDbTest, AGrantedUserCountsTwoLinesByCode)
                   1)
             << word;
 }
+
+TEST_F(TfrmCheckBillTest, SaveStoresTheBillAndKeepsTheWindowsLines)
+{
+    gSettings.OptAllowBillAuto = true;
+    type(newLine(), "Code", "A100");
+    type(newLine(), "Code", "B200");
+    const int rows = w->qryList->rowCount();
+    const int coded = int(codes().size() - codes().count(QString()));
+    ASSERT_EQ(coded, 3);
+
+    // The warehouse must be one of the user's.
+    msgs.clear();
+    w->btnSave->click();
+    EXPECT_EQ(msgs.last(), "此仓库不在操作员可操作仓库权限范围内,不能保存!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBill"), 0);
+
+    InsertRow(QStringLiteral("LocateSet"), {{"UserID", "007"}, {"Locateid", "101"}});
+    msgs.clear();
+    w->btnSave->click();
+    const QString number = w->edtMatIoID->text();
+    ASSERT_FALSE(number.isEmpty());
+    ASSERT_GE(msgs.count(), 2);
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    EXPECT_TRUE(msgs.messages.at(msgs.count() - 2).text.contains("重复数:\"2次\""));
+    EXPECT_FALSE(w->IsNewBill);
+    EXPECT_FALSE(w->edtMatIoID->isEnabled());
+    EXPECT_EQ(w->qryList->rowCount(), rows);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillList WHERE CheckID = ?", {number}), coded);
+
+    // A re-save asks about the month; No leaves the stored bill as it is.
+    type(0, "ChkSize1", "1");
+    msgs.clear();
+    msgs.answers = {IDNO};
+    w->btnSave->click();
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.last(), CheckBillData::MonthQuestion(w->dtFillDate->date()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillList WHERE CheckID = ? AND ChkSize1 = 1", {number}), 0);
+    msgs.clear();
+    w->btnSave->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillList WHERE CheckID = ? AND ChkSize1 = 1", {number}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBill"), 1);
+
+    // Shown again, with the same lines.
+    w->LoadBill(number);
+    EXPECT_EQ(codes(), (QStringList{"A100", "A100", "B200"}));
+
+    // Merging needs its right; with it the two lines of A100 become one.
+    msgs.clear();
+    w->btnuniteClick();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+    w->RightsText += QStringLiteral(",合并数量");
+    w->btnuniteClick();
+    EXPECT_EQ(codes(), (QStringList{"A100", "B200"}));
+}
+
+TEST_F(TfrmCheckBillTest, SaveOnTheScanPageKeepsTheScan)
+{
+    scan("PC-A", CheckBillData::KeptScan, "M1", 2);
+    scan("PC-B", CheckBillData::KeptScan, "M1", 5);
+    w->btnNewClick();
+    w->qryBarCode->appendRow({{"Code", "B200"}, {"MatID", "M2"}, {"LocateID", "101"}, {"ChkQty", "3"}});
+    w->pgeData->setCurrentWidget(w->tabBarCode);
+    msgs.clear();
+    msgs.answers = {IDNO};
+    w->btnSave->click();
+    EXPECT_EQ(msgs.last(), "确认保存盘点机明细吗?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE ComputerName = 'PC-A'"), 0);
+    w->btnSave->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE ComputerName = 'PC-A' AND MatID = 'M2'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE ComputerName = 'PC-B'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBill"), 0);
+}
+
+TEST_F(TfrmCheckBillTest, StockImportsFillTheLinesAndSaveThem)
+{
+    gSettings.OptAllowBillAuto = true;
+    InsertRow(QStringLiteral("LocateSet"), {{"UserID", "007"}, {"Locateid", "101"}});
+    w->RightsText += QStringLiteral(",导入");
+    w->chknotZero->setChecked(true);
+    msgs.clear();
+    w->popimportstockexClick();
+    EXPECT_EQ(msgs.last(), QStringLiteral("确定导入 ") + w->edtLocateNM->text() + " 的商品进行盘点吗？");
+    ASSERT_EQ(codes(), (QStringList{"A100", "A100"}));
+    EXPECT_EQ(at(0, "LocateID"), "A1");
+    EXPECT_EQ(at(0, "ChkQty"), "10");
+    EXPECT_EQ(at(0, "OldQty"), "10");
+    EXPECT_EQ(at(1, "LocateID"), "A2");
+
+    w->btnSave->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    const QString number = w->edtMatIoID->text();
+    w->LoadBill(number);
+    EXPECT_EQ(codes(), (QStringList{"A100", "A100"}));
+    EXPECT_EQ(at(0, "ChkQty"), "10");
+    EXPECT_EQ(at(1, "OldQty"), "2");
+
+    // Counted cleared: the difference is the book taken away.
+    w->btnNewClick();
+    w->chknotZero->setChecked(false);
+    w->popImportStockClick();
+    ASSERT_EQ(codes(), (QStringList{"A100", "A100", "B200"}));
+    EXPECT_EQ(at(0, "ChkQty"), "0");
+    w->dtFillDate->setDate(QDate(2004, 8, 5));
+    w->btnSave->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    w->LoadBill(w->edtMatIoID->text());
+    EXPECT_EQ(m(at(0, "LossQty")), m("-10"));
+
+    // Forgotten goods: those without a line on the saved bill.
+    w->LoadBill(number);
+    w->N2Click();
+    EXPECT_EQ(codes(), (QStringList{"A100", "A100", "B200"}));
+}
