@@ -657,14 +657,8 @@ bool TfrmCheckBill::enterCode(int row)
         info(QStringLiteral("不能导入辅料档案!如有需要,请将\"导入辅料\"打钩"));
         return false;
     }
-    CheckBillData::StockImport request;
-    request.code = code;
-    request.locateId = edtLocateID->text();
-    request.seriesId = edtSeriesID->text();
-    request.skipZero = chknotZero->isChecked();
-    request.withAccessories = chkMat->isChecked();
     dbgrdData->view()->setUpdatesEnabled(false);
-    const int last = m_checkLines.PlaceStockRows(CheckBillData::StockRows(request), row, true);
+    const int last = m_checkLines.PlaceStockRows(CheckBillData::StockRows(stockRequest(code)), row, true);
     if (last >= 0) {
         m_checkLines.RecalcCheckLine(row);
     } else {
@@ -1118,14 +1112,20 @@ void TfrmCheckBill::placeRows(const QList<DataRow>& rows, bool editCurrent)
     UpdateCheckFooters();
 }
 
-void TfrmCheckBill::ImportStockRows(const QString& Code, bool EditCurrent, bool ClearCounted)
+CheckBillData::StockImport TfrmCheckBill::stockRequest(const QString& code) const
 {
     CheckBillData::StockImport request;
-    request.code = Code;
+    request.code = code;
     request.locateId = edtLocateID->text();
     request.seriesId = edtSeriesID->text();
     request.skipZero = chknotZero->isChecked();
     request.withAccessories = chkMat->isChecked();
+    return request;
+}
+
+void TfrmCheckBill::ImportStockRows(const QString& Code, bool EditCurrent, bool ClearCounted)
+{
+    CheckBillData::StockImport request = stockRequest(Code);
     request.clearCounted = ClearCounted;
     placeRows(CheckBillData::StockRows(request), EditCurrent);
 }

@@ -6,6 +6,7 @@
 // this workstation's kept terminal scan. Statements live in CheckBillData,
 // the line arithmetic in CheckBillLines.
 
+#include "CheckBillData.h"
 #include "CheckBillLines.h"
 #include "fNewBaseBill.h"
 
@@ -172,6 +173,8 @@ private:
     void importStock(bool clearCounted);
     bool importAllowed();
     void placeRows(const QList<DataRow>& rows, bool editCurrent);
+    // What a stock import of code reads, by the header and the check boxes.
+    CheckBillData::StockImport stockRequest(const QString& code) const;
 
     CheckBillLines m_checkLines;
     bool m_ready = false;
