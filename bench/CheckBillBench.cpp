@@ -100,6 +100,53 @@ void openFilterAndTotal(benchmark::State& state, DbSession* s)
     w.Modified = false;
 }
 
+// The loaded bill saved again through 保存: the replacing transaction with
+// the lines through one prepared statement. Floor: the same delete and
+// inserts run raw in one transaction.
+void saveBill(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    gLogin.CurrentUserId = QStringLiteral("007");
+    gLogin.CurrentUserName = QStringLiteral("李四");
+    gLogin.HomeLocateId = gLogin.CurrentLocateId = QStringLiteral("101");
+    gLogin.IsSuperUser = true;
+    int saved = 0;
+    SetMsgBoxPresenter([&saved](const MsgBoxRequest& r) {
+        if (r.text == QStringLiteral("保存成功!"))
+            ++saved;
+        return int(IDYES);
+    });
+    TfrmCheckBill w;
+    w.ComputerName = QStringLiteral("BENCH");
+    w.show();
+    QApplication::processEvents();
+    w.LoadBill(QStringLiteral("C1"));
+    const QString columns = CheckBillData::LineColumns().join(QLatin1Char(','));
+    const auto raw = [&] {
+        DbTransaction tx;
+        ExecuteSQL(QStringLiteral("CREATE TEMPORARY TABLE BenchLines AS SELECT %1 FROM CheckBillList WHERE CheckID = 'C1'")
+                       .arg(columns));
+        ExecuteSQL(QStringLiteral("DELETE FROM CheckBillList WHERE CheckID = 'C1'"));
+        ExecuteSQL(QStringLiteral("INSERT INTO CheckBillList (%1) SELECT %1 FROM BenchLines").arg(columns));
+        ExecuteSQL(QStringLiteral("DROP TABLE BenchLines"));
+        tx.commit();
+    };
+    double sumCase = 0, sumFloor = 0;
+    for (auto _ : state) {
+        const int before = saved;
+        const double work = timed([&] { w.btnSaveClick(); });
+        if (saved != before + 1 || SQLFirstValue(QStringLiteral("SELECT COUNT(*) FROM CheckBillList WHERE CheckID = 'C1'"))
+                                           .toInt() != kLines) {
+            state.SkipWithError("the bill was not saved whole");
+            break;
+        }
+        const double floor = timed(raw);
+        report(state, work, floor, sumCase, sumFloor);
+    }
+    gLogin.IsSuperUser = false;
+    w.Modified = false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,6 +155,11 @@ int main(int argc, char** argv)
         fill(*s);
         benchmark::RegisterBenchmark((name + "/CheckBill20000Lines").c_str(),
                                      [s](benchmark::State& st) { openFilterAndTotal(st, s); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark((name + "/CheckBillSave20000Lines").c_str(),
+                                     [s](benchmark::State& st) { saveBill(st, s); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
