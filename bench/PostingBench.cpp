@@ -6,7 +6,7 @@
 // stock-in with its order lines, posted and unposted, the split, and the
 // stock-out and the POS bill with its vouchers and receipt, posted and
 // unposted, the distribution stock-in and stock-out and the stocktaking,
-// posted and unposted.
+// posted and unposted, and a payment of kLines stock-in bills with its vouchers.
 
 #include "GeneralRoutines.h"
 #include "BenchDb.h"
@@ -23,6 +23,7 @@
 #include "UMoveBillBOM.h"
 #include "UOutBill.h"
 #include "UOutBillSupply.h"
+#include "UPayBill.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -586,6 +587,78 @@ void BM_PostAndUnpostCheckBill(benchmark::State& state)
 }
 
 BENCHMARK(BM_PostAndUnpostCheckBill)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A payment of provider P1 writing off kLines stock-in bills.
+QString writePayment(Backend& b)
+{
+    const QString no = QStringLiteral("Pay%1").arg(++b.bills, 6, 10, QLatin1Char('0'));
+    DbTransaction tx;
+    InsertRow(QStringLiteral("Pay"), {{"PayID", no}, {"ProviderID", "P1"}, {"PayDate", QDate(2026, 3, 15)},
+                                      {"Total", QVariant::fromValue(Money::fromInt(200))},
+                                      {"PrePay", QVariant::fromValue(Money::fromInt(0))}, {"ISPrePay", 0},
+                                      {"SubjectIDOther", "10020101"}, {"State", "未入帐"}});
+    for (int i = 1; i <= kLines; ++i)
+        InsertRow(QStringLiteral("PayList"), {{"PayID", no}, {"MatIOID", QStringLiteral("IN%1").arg(i)},
+                                              {"InTotal", QVariant::fromValue(Money::fromInt(2))},
+                                              {"Total", QVariant::fromValue(Money::fromInt(2))}});
+    tx.commit();
+    return no;
+}
+
+// The posting's and unposting's writes run raw, each in its transaction: the
+// locking read, the month reads and the state change; the voucher's header
+// and two lines, and their removal.
+double rawPaymentSeconds(Backend& b, const QString& no)
+{
+    QSqlDatabase db = b.session->db();
+    const QString lock = b.session->dialect().rowLockClause();
+    auto run = [&](const QString& sql, const QVariantList& params) {
+        QSqlQuery q(db);
+        q.prepare(sql);
+        for (const QVariant& p : params)
+            q.addBindValue(p);
+        q.exec();
+        while (q.next()) {
+        }
+    };
+    const QString voucher = QStringLiteral("记") + no;
+    return BenchDb::timed([&] {
+        for (const auto& [from, to] : {std::pair{"未入帐", "已入帐"}, {"已入帐", "未入帐"}}) {
+            const bool posting = QByteArray(to) == QByteArray("已入帐");
+            QSqlQuery(db).exec(b.session->dialect().beginStatement());
+            run(QStringLiteral("SELECT PayDate, Des, ISPrePay, PrePay FROM Pay WHERE PayID = ?") + lock, {no});
+            for (int i = posting ? 1 : 0; i < 2; ++i)
+                run(QStringLiteral("SELECT 1 FROM PayMonth WHERE YearMonth = ? AND State IN (?, ?)"),
+                    {QStringLiteral("202603"), QStringLiteral("月结成功"), QStringLiteral("初始化")});
+            run(QStringLiteral("UPDATE Pay SET State = ? WHERE PayID = ? AND State = ?"),
+                {QString::fromUtf8(to), no, QString::fromUtf8(from)});
+            if (posting) {
+                run(QStringLiteral("INSERT INTO Voucher (KeyID, ID, VoucherID, Total) VALUES (?, ?, ?, ?)"),
+                    {QStringLiteral("99999999"), no, voucher, QStringLiteral("200")});
+                for (int i = 0; i < 2; ++i)
+                    run(QStringLiteral("INSERT INTO VoucherList (VoucherID, DebitTotal, LenderTotal) VALUES (?, ?, ?)"),
+                        {voucher, QStringLiteral("200"), QStringLiteral("0")});
+            } else {
+                run(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {voucher});
+                run(QStringLiteral("DELETE FROM VoucherList WHERE VoucherID = ?"), {voucher});
+            }
+            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        }
+    });
+}
+
+void BM_PostAndUnpostPayment(benchmark::State& state)
+{
+    TUPayBill pay;
+    runCase(state, writePayment, rawPaymentSeconds,
+            [&](const QString& no) {
+                gSettings.OptAutoVoucher = true;
+                return pay.PostBill(no, true) && pay.UnpostBill(no, true);
+            },
+            "the payment was not posted and unposted");
+}
+
+BENCHMARK(BM_PostAndUnpostPayment)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

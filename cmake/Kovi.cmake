@@ -88,31 +88,68 @@ function(kovi_subsystem name)
 endfunction()
 
 # kovi_tests(<folder> LINKS ...)
-# One executable per *Test.cpp file. Files named *DbTest.cpp exercise data
-# behaviour and are registered twice: on SQLite and on PostgreSQL.
-# A folder that does not exist yet adds nothing.
+# One executable per test folder (tests/bills -> bills_tests), so the moc step,
+# the test main and the Qt link are paid once per folder, not once per file.
+# Each *Test.cpp file is still its own ctest entry, named after the file: it
+# runs the folder's executable with a gtest filter on the suites the file
+# defines (TEST/TEST_F, suite name on the line of the macro; a suite name is
+# unique within its folder). Files named *DbTest.cpp exercise data behaviour
+# and are registered twice: on SQLite (<File>.sqlite) and on PostgreSQL
+# (<File>.postgres). Editing a test file re-runs the configure step, so a new
+# suite is registered at once. A folder that does not exist yet adds nothing.
 function(kovi_tests dir)
   cmake_parse_arguments(A "" "" "LINKS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${dir}/*Test.cpp)
+  if(NOT _tests)
+    return()
+  endif()
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/tests ${dir})
+  string(REPLACE "/" "_" _exe "${_rel}_tests")
+  add_executable(${_exe} ${_tests})
+  target_link_libraries(${_exe} PRIVATE kovi_testsupport ${A_LINKS})
+  target_precompile_headers(${_exe} REUSE_FROM kovi_testsupport)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_tests})
+  set(_seen)
   foreach(_t ${_tests})
     get_filename_component(_name ${_t} NAME_WE)
-    add_executable(${_name} ${_t})
-    target_link_libraries(${_name} PRIVATE kovi_testsupport ${A_LINKS})
-    target_precompile_headers(${_name} REUSE_FROM kovi_testsupport)
-    if(_name MATCHES "DbTest$")
-      add_test(NAME ${_name}.sqlite COMMAND ${_name})
-      set_tests_properties(${_name}.sqlite PROPERTIES
-        ENVIRONMENT "KOVI_TEST_BACKEND=sqlite;QT_QPA_PLATFORM=offscreen"
-        SKIP_RETURN_CODE 77)
-      add_test(NAME ${_name}.postgres COMMAND ${_name})
-      set_tests_properties(${_name}.postgres PROPERTIES
-        ENVIRONMENT "KOVI_TEST_BACKEND=postgres;QT_QPA_PLATFORM=offscreen"
-        SKIP_RETURN_CODE 77)
-    else()
-      add_test(NAME ${_name} COMMAND ${_name})
-      set_tests_properties(${_name} PROPERTIES
-        ENVIRONMENT "KOVI_TEST_BACKEND=sqlite;QT_QPA_PLATFORM=offscreen"
-        SKIP_RETURN_CODE 77)
+    file(READ ${_t} _text)
+    string(REGEX MATCHALL "(^|\n)[ \t]*TEST(_F)?[ \t]*[(][ \t]*[A-Za-z0-9_]+" _macros "${_text}")
+    set(_suites)
+    foreach(_m ${_macros})
+      string(REGEX REPLACE ".*[(][ \t]*" "" _suite "${_m}")
+      list(APPEND _suites ${_suite})
+    endforeach()
+    list(REMOVE_DUPLICATES _suites)
+    if(NOT _suites)
+      message(FATAL_ERROR "${_t}: no TEST or TEST_F found (the suite name must stand on the macro's line)")
     endif()
+    set(_filter)
+    foreach(_suite ${_suites})
+      if(_suite IN_LIST _seen)
+        message(FATAL_ERROR "${_t}: test suite ${_suite} is also defined by another file of ${_rel}")
+      endif()
+      list(APPEND _seen ${_suite})
+      list(APPEND _filter "${_suite}.*")
+    endforeach()
+    list(JOIN _filter ":" _filter)
+    set_property(GLOBAL PROPERTY KOVI_TEST_TARGET_${_name} ${_exe})
+    if(_name MATCHES "DbTest$")
+      set(_runs sqlite postgres)
+    else()
+      set(_runs plain)
+    endif()
+    foreach(_run ${_runs})
+      if(_run STREQUAL "plain")
+        set(_test ${_name})
+        set(_backend sqlite)
+      else()
+        set(_test ${_name}.${_run})
+        set(_backend ${_run})
+      endif()
+      add_test(NAME ${_test} COMMAND ${_exe} --gtest_filter=${_filter})
+      set_tests_properties(${_test} PROPERTIES
+        ENVIRONMENT "KOVI_TEST_BACKEND=${_backend};QT_QPA_PLATFORM=offscreen"
+        SKIP_RETURN_CODE 77)
+    endforeach()
   endforeach()
 endfunction()

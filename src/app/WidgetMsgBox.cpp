@@ -2,6 +2,7 @@
 
 #include "MsgBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -28,6 +29,9 @@ int present(const MsgBoxRequest& r)
     default: break;
     }
     box.setStandardButtons(buttons);
+    // A message that tells the user to press [确认] shows a button that reads so.
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok); ok && r.text.contains(QStringLiteral("[确认]")))
+        ok->setText(QStringLiteral("确认"));
     switch (box.exec()) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Yes: return IDYES;

@@ -121,7 +121,7 @@ void TMainForm::buildMenus()
         m_actions.insert(e.name, a);
     }
     for (const MenuGroup& g : MainMenus()) {
-        QMenu* menu = menuBar()->addMenu(g.caption);
+        QMenu* menu = menuBar()->addMenu(g.menuTitle());
         for (const QString& name : g.entryNames)
             menu->addAction(action(name));
     }

@@ -39,9 +39,9 @@ bool GetPromotionPrice(const QString& LocateID, const QString& Code, const QStri
 
 int FindCustomerCode(QString& Code)
 {
-    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT CustomerID FROM Customer WHERE CustomerID LIKE ?%1"
-                                              " OR Name LIKE ?%1 OR PYDM LIKE ?%1 ORDER BY CustomerID")
-                                   .arg(LikeEscapeClause()),
+    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT CustomerID FROM Customer WHERE %1 OR %2 OR %3 ORDER BY CustomerID")
+                                   .arg(LikeSql(QStringLiteral("CustomerID")), LikeSql(QStringLiteral("Name")),
+                                        LikeSql(QStringLiteral("PYDM"))),
                                {LikePrefixPattern(Code), LikeContainsPattern(Code), LikeContainsPattern(Code)});
     int count = 0;
     while (q.next()) {

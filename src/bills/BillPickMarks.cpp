@@ -55,6 +55,32 @@ bool Replace(const QString& table, const QStringList& billIds, const ScopeOwner&
     }
 }
 
+std::optional<bool> Toggle(const QString& table, const QString& billNo, const ScopeOwner& owner)
+{
+    const QString id = billNo.trimmed();
+    if (id.isEmpty())
+        return std::nullopt;
+    try {
+        DbTransaction tx;
+        SqlStatement remove(QStringLiteral("DELETE FROM BillPick") + kOwnerWhere + QStringLiteral(" AND BillNo = ?"));
+        remove.exec(ownerParams(table, owner) << id);
+        const bool marked = remove.query().numRowsAffected() == 0;
+        if (marked) {
+            // Picked last: after every mark of the owner.
+            const QString seq = SQLFirstValue(QStringLiteral("SELECT COALESCE(MAX(Seq), -1) + 1 FROM BillPick") + kOwnerWhere,
+                                              ownerParams(table, owner));
+            ExecuteSQL(QStringLiteral("INSERT INTO BillPick (BillTable, UsrID, ComputerName, BillNo, Seq) "
+                                      "VALUES (?, ?, ?, ?, ?)"),
+                       ownerParams(table, owner) << id << seq.toInt());
+        }
+        if (!tx.commit())
+            return std::nullopt;
+        return marked;
+    } catch (const SqlError&) {
+        return std::nullopt;
+    }
+}
+
 QStringList Marked(const QString& table, const ScopeOwner& owner)
 {
     QStringList ids;

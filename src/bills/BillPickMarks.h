@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace BillPickMarks {
 
@@ -16,6 +17,10 @@ namespace BillPickMarks {
 // rest trimmed), in one transaction. False (reported, the earlier marks kept)
 // when it fails.
 bool Replace(const QString& table, const QStringList& billIds, const ScopeOwner& owner = ScopeOwner::Current());
+// Sets owner's mark of billNo under table when it is not set, clears it when
+// it is, in one transaction: whether the bill is marked afterwards; nothing
+// (reported, the mark as it was) when it fails.
+std::optional<bool> Toggle(const QString& table, const QString& billNo, const ScopeOwner& owner = ScopeOwner::Current());
 // owner's marked bill numbers of table, in the order they were picked.
 QStringList Marked(const QString& table, const ScopeOwner& owner = ScopeOwner::Current());
 // "column IN (owner's marked bills of table)", for an importer's statement.

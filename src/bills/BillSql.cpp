@@ -17,7 +17,7 @@ SqlCondition like(const QString& field, const QString& text, QString (*pattern)(
 {
     if (text.trimmed().isEmpty())
         return {};
-    return SqlCondition(field + QStringLiteral(" LIKE ?") + LikeEscapeClause(), {pattern(text)});
+    return LikeCondition(field, pattern(text));
 }
 
 } // namespace

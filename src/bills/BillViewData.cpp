@@ -80,8 +80,8 @@ SqlCondition BillViewSql(const QString& kind, const BillViewFilter& filter)
                              RequireSession().dialect().limit(100),
                          {approved});
     } else if (k == QLatin1String("OUT")) {
-        SqlCondition where(QStringLiteral("MatOut.CustomerID = Customer.CustomerID AND MatOut.MatIOID NOT LIKE ?") +
-                               LikeEscapeClause(),
+        SqlCondition where(QStringLiteral("MatOut.CustomerID = Customer.CustomerID AND ") +
+                               LikeSql(QStringLiteral("MatOut.MatIOID"), true),
                            {LikePrefixPattern(QStringLiteral("初始化"))});
         where = where && BillSql::DateRange(QStringLiteral("MatOut.FillDate"), filter.BeginDate, filter.EndDate) &&
                 BillSql::PrefixLike(QStringLiteral("MatOut.MatIOID"), filter.BillId) &&
@@ -92,8 +92,9 @@ SqlCondition BillViewSql(const QString& kind, const BillViewFilter& filter)
                              where.sql + QStringLiteral(" GROUP BY MatOut.MatIOID ORDER BY MatOut.MatIOID DESC"),
                          where.params);
     } else if (k == QLatin1String("IN")) {
-        SqlCondition where(QStringLiteral("MatIN.ProviderID = Provider.ProviderID AND MatIN.MatIOID NOT LIKE ?") +
-                               LikeEscapeClause() + QStringLiteral(" AND COALESCE(MatIN.IsSupply, '') = ''"),
+        SqlCondition where(QStringLiteral("MatIN.ProviderID = Provider.ProviderID AND ") +
+                               LikeSql(QStringLiteral("MatIN.MatIOID"), true) +
+                               QStringLiteral(" AND COALESCE(MatIN.IsSupply, '') = ''"),
                            {LikePrefixPattern(QStringLiteral("初始化"))});
         where = where && BillSql::DateRange(QStringLiteral("MatIN.FillDate"), filter.BeginDate, filter.EndDate);
         // A user who is not a super user sees the bills of the warehouses

@@ -76,9 +76,9 @@ KindSql kindSql(const QString& kind)
                                " MatOutList.Model, Customer.CustomerID, MatOutList.MatID, MatOutList.ID"
                                " FROM MatOut, MatOutList, MMF, Customer"),
                 SqlCondition(QStringLiteral("MatOut.MatIOID = MatOutList.MatIOID AND MatOutList.MatID = MMF.MatID"
-                                            " AND MatOut.CustomerID = Customer.CustomerID AND MatOut.MatIOID NOT LIKE ?") +
-                                 LikeEscapeClause() + QStringLiteral(" AND MatOut.MatIOID NOT LIKE ?") +
-                                 LikeEscapeClause() +
+                                            " AND MatOut.CustomerID = Customer.CustomerID AND ") +
+                                 LikeSql(QStringLiteral("MatOut.MatIOID"), true) + QStringLiteral(" AND ") +
+                                 LikeSql(QStringLiteral("MatOut.MatIOID"), true) +
                                  QStringLiteral(" AND MatOut.State = ? AND COALESCE(MatOut.RedBill, '') <> ?"
                                                 " AND COALESCE(MatOut.IsPos, '') <> ?"),
                              {LikePrefixPattern(QStringLiteral("初始化")), LikePrefixPattern(QStringLiteral("发票")),
@@ -103,7 +103,6 @@ SqlCondition billIdsCondition(Family f, const QString& text)
     const QString field = f == Family::PO   ? QStringLiteral("POList.POID")
                           : f == Family::SO ? QStringLiteral("SOList.SOID")
                                             : QStringLiteral("MatOut.MatIOID");
-    const QString likeSql = QStringLiteral(" LIKE ?") + LikeEscapeClause();
     QStringList terms;
     QVariantList params;
     for (int i = 0; i < pieces.size(); ++i) {
@@ -112,10 +111,10 @@ SqlCondition billIdsCondition(Family f, const QString& text)
         if (last && piece.isEmpty()) {
             terms << QStringLiteral("1<>1");
         } else if (f == Family::SO) {
-            terms << field + likeSql << QStringLiteral("SO.CustNo") + likeSql;
+            terms << LikeSql(field) << LikeSql(QStringLiteral("SO.CustNo"));
             params << LikePrefixPattern(piece) << LikePrefixPattern(piece);
         } else if (last) {
-            terms << field + likeSql;
+            terms << LikeSql(field);
             params << LikePrefixPattern(piece);
         } else {
             terms << field + QStringLiteral(" = ?");

@@ -253,6 +253,8 @@ QList<TableDef> salesOrders()
     l.add(Col::sizes(QStringLiteral("INSize")));
     dates(l, {"PlanDate", "PODeliverDate"});
     texts(l, {"Des", "EditDate"}, 0);
+    // Stock-out posting finds a customer's open order lines by goods.
+    l.index(QStringLiteral("IX_SOList_MatID"), {QStringLiteral("MatID")});
     return {h, l};
 }
 
@@ -409,6 +411,8 @@ QList<TableDef> accounts()
     dates(payList, {"FillDate", "PayDate", "EditDate"});
     texts(payList, {"Operator"}, 50);
     texts(payList, {"Des"}, 0);
+    // The unpaid rest of a stock-in bill sums its write-offs by bill.
+    payList.index(QStringLiteral("IX_PayList_MatIOID"), {QStringLiteral("MatIOID")});
 
     TableDef receive = header("Receive", "ReceiveID");
     flags(receive, {"IsPreReceive"});

@@ -99,6 +99,31 @@ bool RowHas(const DataRow& row, const QString& column)
     return false;
 }
 
+void TypeRowValues(DataRow& row, const TableDef& table)
+{
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const ColumnDef* c = table.column(it.key());
+        if (!c || it.value().isNull() || it.value().userType() == qMetaTypeId<Money>())
+            continue;
+        const QString text = VariantText(it.value()).trimmed();
+        switch (c->type) {
+        case ColType::Money:
+            it.value() = text.isEmpty() ? QVariant() : QVariant::fromValue(Money::fromString(text));
+            break;
+        case ColType::Int:
+        case ColType::BigInt:
+            it.value() = text.isEmpty() ? QVariant() : QVariant(text.toLongLong());
+            break;
+        case ColType::DateTime:
+            if (text.isEmpty())
+                it.value() = QVariant();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 QVariantList RowStatementValues(const RowStatement& statement, const DataRow& row)
 {
     QVariantList params;

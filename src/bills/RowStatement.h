@@ -40,6 +40,10 @@ RowStatement UpdateStatement(const TableDef& table, const QString& keyColumn, in
 QVariant RowValue(const DataRow& row, const QString& column);
 bool RowHas(const DataRow& row, const QString& column);
 
+// Values as the table's columns take them: texts of numbers as Money, an
+// empty number or date as NULL (an empty text is no number on either engine).
+void TypeRowValues(DataRow& row, const TableDef& table);
+
 // The values a statement binds for a row, in order (an update's key last). An
 // update refuses a row that lacks one of its columns (SqlError).
 QVariantList RowStatementValues(const RowStatement& statement, const DataRow& row);

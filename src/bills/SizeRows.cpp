@@ -33,14 +33,9 @@ SqlCondition keyFilter(const QString& keyField, const QString& keyValue)
 {
     if (keyValue.isEmpty())
         return {};
-    if (isTable(keyField, "LOCATEID")) {
-        const QString code = keyValue.trimmed();
-        // "1" and empty take in every warehouse; an unknown code only itself.
-        if (!code.isEmpty() && code != QLatin1String("1") &&
-            !KeyValueExists(QStringLiteral("Locate"), QStringLiteral("LocateID"), code))
-            return SqlCondition(keyField + QStringLiteral(" = ?"), {code});
-        return TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), code, keyField);
-    }
+    // "1" and empty take in every warehouse; an unknown code only itself.
+    if (isTable(keyField, "LOCATEID"))
+        return TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), keyValue, keyField);
     return SqlCondition(keyField + QStringLiteral(" = ?"), {keyValue});
 }
 

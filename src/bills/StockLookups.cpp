@@ -9,8 +9,10 @@
 #include "SqlCondition.h"
 #include "SqlError.h"
 #include "SqlServices.h"
+#include "TreeTable.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -38,22 +40,6 @@ QString stockMoneyColumn(const QString& column)
     if (!c || c->type != ColType::Money)
         throw SqlError(QStringLiteral("未知的字段: Stock.%1").arg(column), QString());
     return c->name;
-}
-
-// The warehouse and its subtree by the tree code: a renumbered child's code
-// need not begin with its parent's. Empty and "1" mean every warehouse; a code
-// the tree does not know matches only itself.
-SqlCondition locateSubtree(const QString& columnExpr, const QString& locateId)
-{
-    const QString code = locateId.trimmed();
-    if (code.isEmpty() || code == QLatin1String("1"))
-        return {};
-    const QString treeId =
-        LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), code, QStringLiteral("TreeID")).trimmed();
-    if (treeId.isEmpty())
-        return {columnExpr + QStringLiteral(" = ?"), {code}};
-    return {columnExpr + QStringLiteral(" IN (SELECT LocateID FROM Locate WHERE TreeID LIKE ? ESCAPE '\\')"),
-            {LikePrefixPattern(treeId)}};
 }
 
 void addModel3(QString& sql, SqlParams& params, const QString& model3)
@@ -197,7 +183,8 @@ Money SumStockColumn(const QString& MatID, const QString& Model, const QString& 
 {
     const QString col = stockMoneyColumn(Column);
     const SqlCondition where = SqlCondition(QStringLiteral("MatID = ? AND %1 <> 0").arg(col), {MatID}) &&
-                               locateSubtree(QStringLiteral("LocateID"), LocatePrefix);
+                               TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), LocatePrefix,
+                                                           QStringLiteral("LocateID"));
     QString sql = QStringLiteral("SELECT SUM(%1) FROM Stock WHERE %2").arg(col, where.sql);
     SqlParams params = where.params;
     addModel3(sql, params, Model3);
@@ -208,7 +195,8 @@ Money SumStockColumnLike(const QString& MatID, const QString& LocatePrefix, cons
 {
     const QString col = stockMoneyColumn(Column);
     const SqlCondition where = SqlCondition(QStringLiteral("TRIM(MatID) = ? AND Qty <> 0"), {MatID}) &&
-                               locateSubtree(QStringLiteral("TRIM(LocateID)"), LocatePrefix);
+                               TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), LocatePrefix,
+                                                           QStringLiteral("TRIM(LocateID)"));
     return moneyOf(QStringLiteral("SELECT SUM(%1) FROM Stock WHERE %2").arg(col, where.sql), where.params);
 }
 
@@ -252,36 +240,86 @@ std::optional<Money> GetBillCostTotal(const QString& MatIOID)
     return Money::fromString(total);
 }
 
-Money GetMemberPoints(const QString& CustomerID)
+namespace {
+
+// ids: the customers asked for, or nullptr for all.
+QHash<QString, Money> salesPoints(const QStringList* ids, const PointsPeriod& period)
 {
     const GlobalSettings& s = gSettings;
-    QString sql = QStringLiteral(
-        "SELECT MatOutList.Total, COUNT(*) FROM MatOut, MatOutList, MMF "
+    QHash<QString, Money> points;
+    const Money unit = s.OptConsumeUnit;
+    if (unit <= Money() || (ids && ids->isEmpty()))
+        return points;
+
+    QString base = QStringLiteral(
+        "SELECT MatOut.CustomerID, MatOutList.Total, COUNT(*) FROM MatOut, MatOutList, MMF "
         "WHERE MatOut.MatIOID = MatOutList.MatIOID AND MatOutList.MatID = MMF.MatID "
-        "AND MatOut.CustomerID = ? AND COALESCE(MatOut.State, '') = '已入帐' "
-        "AND COALESCE(MatOut.IsSupply, '') <> '√' AND MatOut.OutTypeID LIKE ? ESCAPE '\\' "
-        "AND MatOutList.Total IS NOT NULL");
+        "AND COALESCE(MatOut.State, '') = '已入帐' "
+        "AND COALESCE(MatOut.IsSupply, '') <> '√' AND ") + LikeSql(QStringLiteral("MatOut.OutTypeID")) + QStringLiteral(
+        " AND MatOutList.Total IS NOT NULL AND MatOut.CustomerID IS NOT NULL");
+    SqlParams baseParams{LikePrefixPattern(s.OptPosOutTypeID)};
     const QString consumeType = s.OptConsumeType.trimmed();
     if (consumeType == QStringLiteral("状态为[统计积分]的所有商品"))
-        sql += QStringLiteral(" AND MMF.State = '统计积分'");
+        base += QStringLiteral(" AND MMF.State = '统计积分'");
     else if (consumeType == QStringLiteral("除[不计积分]外的所有商品"))
-        sql += QStringLiteral(" AND COALESCE(MMF.State, '') <> '不计积分'");
+        base += QStringLiteral(" AND COALESCE(MMF.State, '') <> '不计积分'");
+    if (period.isSet()) {
+        base += QStringLiteral(" AND MatOut.FillDate >= ? AND MatOut.FillDate < ?");
+        baseParams << QDateTime(period.from, QTime(0, 0)) << QDateTime(period.to.addDays(1), QTime(0, 0));
+    }
 
-    const Money unit = s.OptConsumeUnit.isZero() ? Money::fromInt(1) : s.OptConsumeUnit;
     const Money fraction = Money::fromString(QStringLiteral("0.4"));
-    // Sale amounts repeat; each distinct one is read once with its count.
-    sql += QStringLiteral(" GROUP BY MatOutList.Total");
-    Money sales;
-    QSqlQuery q = openRows(sql, {CustomerID, LikePrefixPattern(s.OptPosOutTypeID)});
-    while (q.next()) {
-        const Money total = Money::fromVariant(q.value(0));
-        const Money times = Money::fromInt(q.value(1).toLongLong());
-        // Each sale's points round down unless their fraction reaches 0.9.
-        sales += (s.OptConsumePoint ? (total / unit - fraction).rounded(0) : total) * times;
+    // Sale amounts repeat; each distinct one of a customer is read once with its count.
+    auto run = [&](const QString& where, const SqlParams& params) {
+        QSqlQuery q = openRows(base + where + QStringLiteral(" GROUP BY MatOut.CustomerID, MatOutList.Total"),
+                               baseParams + params);
+        while (q.next()) {
+            const Money total = Money::fromVariant(q.value(1));
+            const Money times = Money::fromInt(q.value(2).toLongLong());
+            points[q.value(0).toString().trimmed()] +=
+                (s.OptConsumePoint ? (total / unit - fraction).rounded(0) : total) * times;
+        }
+    };
+    if (!ids) {
+        run(QString(), {});
+    } else {
+        // Bound lists stay short enough for either engine.
+        constexpr int batch = 500;
+        for (int i = 0; i < ids->size(); i += batch) {
+            const QStringList part = ids->mid(i, batch);
+            QStringList marks;
+            SqlParams params;
+            for (const QString& id : part) {
+                marks << QStringLiteral("?");
+                params << id;
+            }
+            run(QStringLiteral(" AND MatOut.CustomerID IN (%1)").arg(marks.join(QLatin1Char(','))), params);
+        }
     }
     if (!s.OptConsumePoint)
-        sales = sales / unit;
+        for (Money& p : points)
+            p = p / unit;
+    return points;
+}
 
+} // namespace
+
+QHash<QString, Money> GetMembersSalesPoints(const QStringList& customerIds, const PointsPeriod& period)
+{
+    return salesPoints(&customerIds, period);
+}
+
+QHash<QString, Money> GetAllMembersSalesPoints(const PointsPeriod& period)
+{
+    return salesPoints(nullptr, period);
+}
+
+Money GetMemberPoints(const QString& CustomerID)
+{
+    Money sales;
+    // Codes compare without case: every key returned is this customer's.
+    for (const Money& p : GetMembersSalesPoints({CustomerID}))
+        sales += p;
     const Money carried = Money::fromString(
         LookupFieldValue(QStringLiteral("Customer"), QStringLiteral("CustomerID"), CustomerID,
                          QStringLiteral("ConsumeTotal")));
@@ -427,7 +465,8 @@ bool GetProviderMovement(const QString& YearMonth, const QString& ProviderID, Mo
                                   "WHERE MatIN.MatIOID = MatINList.MatIOID AND MatIN.FillDate >= ? "
                                   "AND MatIN.FillDate < ? AND MatIN.State = '已入帐' AND MatIN.ProviderID = ?) "
                                   "FROM Pay WHERE Pay.PayDate >= ? AND Pay.PayDate < ? AND Pay.ProviderID = ? "
-                                  "AND Pay.State = '已入帐' AND COALESCE(Pay.Des, '') NOT LIKE ? ESCAPE '\\'"),
+                                  "AND Pay.State = '已入帐' AND ") +
+                       LikeSql(QStringLiteral("COALESCE(Pay.Des, '')"), true),
                    {begin, after, ProviderID, begin, after, ProviderID, LikePrefixPattern(QStringLiteral("预付款冲"))},
                    values);
     Paid = Money::fromString(values[0]);

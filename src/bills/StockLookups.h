@@ -8,8 +8,11 @@
 
 #include "Money.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Stock of the goods at exactly that warehouse, Model3 counted when
@@ -43,8 +46,24 @@ QString GetBinLocation(const QString& MatID, const QString& Model, const QString
 Money GetOldestStockPrice(const QString& MatID, const QString& LocateID, const QString& PriceColumn);
 // Cost total of a stock-out bill; nullopt when it has no costed line.
 std::optional<Money> GetBillCostTotal(const QString& MatIOID);
-// Points of a member: posted POS sales (by OptConsumeUnit, OptConsumePoint,
-// OptConsumeType) plus the carried ConsumeTotal less the points spent on gifts.
+// The days of sales that earn points (both days counted); an unset span
+// counts every day.
+struct PointsPeriod {
+    QDate from, to;
+    bool isSet() const { return from.isValid() && to.isValid(); }
+};
+// Points from the posted POS sales of the given customers, keyed by
+// MatOut.CustomerID as stored (a customer without such sales is absent): the
+// lines of posted bills, supply bills left out, of the out type OptPosOutTypeID
+// and its sub-types, goods by OptConsumeType. With OptConsumePoint each line
+// earns its amount / OptConsumeUnit rounded after taking 0.4 off (a fraction of
+// 0.9 or more rounds up), else the customer's amount / OptConsumeUnit. A unit of
+// 0 or less earns nothing. One statement (in batches for long lists).
+QHash<QString, Money> GetMembersSalesPoints(const QStringList& customerIds, const PointsPeriod& period = {});
+// The same for every customer with such sales.
+QHash<QString, Money> GetAllMembersSalesPoints(const PointsPeriod& period = {});
+// Points of a member: the points from sales above plus the carried
+// ConsumeTotal less the points spent on gifts.
 Money GetMemberPoints(const QString& CustomerID);
 // True when a line of the sales order has a delivered quantity other than 0,
 // or none recorded.

@@ -245,7 +245,60 @@ bool writePeriodVoucher(const PeriodTables& tables, const SqlCondition& conditio
     return true;
 }
 
+// An adjustment voucher on one Pay or Receive row s: summary and remark from
+// the row, no AutoType; the two lines as given.
+void writeAdjustVoucher(const QString& id, const QString& desSql, bool withCheckNm, const QList<Line>& lines,
+                        const Source& source)
+{
+    const QString voucherId = voucherIdOf(id);
+    QList<Expr> values{text(drawKeyId()),
+                       text(id),
+                       text(voucherId),
+                       text(QStringLiteral("记")),
+                       column(QStringLiteral("RTRIM(COALESCE(s.Des, '')) || LTRIM(COALESCE(s.AddDes, ''))")),
+                       column(desSql),
+                       column(QStringLiteral("s.PayDate")),
+                       column(QStringLiteral("s.Total")),
+                       column(QStringLiteral("s.TabNM")),
+                       text(gSettings.OptAutoConfirmVoucher),
+                       settlementLedger()};
+    QString columns = QStringLiteral("KeyID, ID, VoucherID, VoucherTypeID, Summary, Des, TabDate, Total, TabNM, State, "
+                                     "SubjectID");
+    if (withCheckNm) {
+        columns += QStringLiteral(", CheckNM");
+        values << text(QString());
+    }
+    insertSelect(QStringLiteral("Voucher (%1)").arg(columns), values, source);
+    for (const Line& l : lines)
+        insertSelect(QStringLiteral("VoucherList (VoucherID, Summary, LedgerID, SubjectID, SubjectIDOther, "
+                                    "DebitTotal, LenderTotal)"),
+                     {text(voucherId), text(l.summary), l.ledger, l.subject, l.other, l.debit, l.credit}, source);
+}
+
 } // namespace
+
+bool MakePayAdjustVoucher(const QString& PayID)
+{
+    const QString summary = QStringLiteral("调整应付款") + providerOfPay(PayID);
+    const Expr total = column(QStringLiteral("s.Total"));
+    writeAdjustVoucher(PayID, QStringLiteral("s.AddDes"), true,
+                       {{summary, text(VoucherSubject::Payables), text(kNoDetail), settlementLedger(), total, kZero},
+                        {summary, settlementLedger(), settlement(), text(VoucherSubject::Payables), kZero, total}},
+                       payRow(PayID));
+    return true;
+}
+
+bool MakeReceiveAdjustVoucher(const QString& ReceiveID)
+{
+    const QString summary = QStringLiteral("应收帐款调整 ") +
+                            customerOf(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), ReceiveID);
+    const Expr total = column(QStringLiteral("s.Total"));
+    writeAdjustVoucher(ReceiveID, QStringLiteral("LTRIM(s.AddDes)"), false,
+                       {{summary, settlementLedger(), settlement(), text(VoucherSubject::Receivables), total, kZero},
+                        {summary, text(VoucherSubject::Receivables), text(kNoDetail), settlementLedger(), kZero, total}},
+                       receiveRow(ReceiveID));
+    return true;
+}
 
 bool MakePaymentVoucher(const QString& PayID)
 {

@@ -40,6 +40,9 @@ bool MakePaymentVoucher(const QString& PayID);
 bool MakePrepaymentVoucher(const QString& PayID);
 // 记PayIDc: 2121 debited and 1151 credited with PrePay.
 bool MakePrepayWriteOffVoucher(const QString& PayID);
+// 记PayID of a payables adjustment: 2121 debited with Total, the settlement
+// subject credited; lines summed up "调整应付款" + the provider's name.
+bool MakePayAdjustVoucher(const QString& PayID);
 // 记ReceiveID from the Receive row: the settlement subject debited, 1131
 // credited; a negative PreReceive moves that much of the credit onto 2131.
 bool MakeReceiptVoucher(const QString& ReceiveID);
@@ -47,6 +50,10 @@ bool MakeReceiptVoucher(const QString& ReceiveID);
 bool MakeAdvanceReceiptVoucher(const QString& ReceiveID);
 // 记ReceiveIDc: 2131 debited and 1131 credited with PreReceive.
 bool MakeAdvanceWriteOffVoucher(const QString& ReceiveID);
+// 记ReceiveID of a receivables adjustment: the settlement subject debited
+// with Total, 1131 credited; the name is that of the customer of the
+// adjustment's stock-out record (MatOut keyed by the ReceiveID).
+bool MakeReceiveAdjustVoucher(const QString& ReceiveID);
 // 记SOID from the order's deposit row (Receive keyed by the SOID) on the
 // order's settlement subject, booked as an advance receipt. Nothing, and true,
 // when the order has no settlement subject.

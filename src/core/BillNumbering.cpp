@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString kRunError = QStringLiteral("SQL语句执行有错,请重试!\rSQL语句:");
-
 // Holds the table's numbering row until the caller's transaction ends.
 void lockTable(const QString& table)
 {
@@ -304,7 +302,7 @@ bool BillNoUsedElsewhere(const QString& billNo, const QString& ownTable)
     // The bill headers whose numbers share one space, with their key columns.
     static const QList<std::pair<QString, QString>> bills{
         {"MatIN", "MatIOID"},     {"MatOut", "MatIOID"},   {"MatMove", "MatIOID"}, {"CheckBill", "CheckID"},
-        {"PO", "POID"},           {"SO", "SOID"},          {"Supply", "SupplyID"}, {"BH", "BHID"},
+        {"PO", "POID"},           {"SO", "SOID"},          {"Supply", "POID"},     {"BH", "POID"},
         {"Pay", "PayID"},         {"Receive", "ReceiveID"}, {"POS_MatMove", "MatIOID"},
     };
     const QString no = billNo.trimmed();

@@ -80,6 +80,21 @@ bool DatabaseSetup::confirm(const ConnectionProfile& typed)
 {
     if (check(typed) != Field::None)
         return false;
+    // Nothing is stored before the server answered and the database was found
+    // or made: a refused setting would cut the workstation off its data at the
+    // next start.
+    ConnectionProfile p = ConnectableProfile(typed, gSettings.ProjectName);
+    bool exists = false;
+    if (!probe(p, &exists))
+        return false;
+    if (!exists) {
+        if (ShowMsgBox(QStringLiteral("数据库") + typed.database.trimmed() + QStringLiteral("不存在,是否建立?"), kAsk) !=
+            IDYES)
+            return false;
+        // Closing after a failed creation would only lead to the connection failure.
+        if (!createDatabase(typed))
+            return false;
+    }
     AddOdbcDataSource(gSettings.ProjectName, typed.database, typed.type);
     ConnectionProfile stored = typed;
     stored.password.clear();
@@ -87,19 +102,9 @@ bool DatabaseSetup::confirm(const ConnectionProfile& typed)
     // The window shows no password: an empty one keeps the session's.
     if (typed.type == DbType::PostgreSQL && !typed.password.isEmpty())
         SetSessionPassword(gSettings.ProjectName, typed.password);
-
-    ConnectionProfile p = ConnectableProfile(typed, gSettings.ProjectName);
-    bool exists = false;
-    if (!probe(p, &exists))
-        return false;
-    if (exists) {
+    if (exists)
         ShowMsgBox(QStringLiteral("数据库设置成功！"));
-        return true;
-    }
-    if (ShowMsgBox(QStringLiteral("数据库") + typed.database.trimmed() + QStringLiteral("不存在,是否建立?"), kAsk) != IDYES)
-        return false;
-    // Closing after a failed creation would only lead to the connection failure.
-    return createDatabase(typed);
+    return true;
 }
 
 bool DatabaseSetup::chooseBackup(const QString& title, const ConnectionProfile& p, bool cancelIsError, QString* file)

@@ -27,8 +27,10 @@ public:
     // field to focus, Field::None when the values may be used.
     Field check(const ConnectionProfile& typed) const;
 
-    // 确认: stores the values, probes the server and, for a missing database,
-    // offers to create it. True when the window may close.
+    // 确认: probes the server and, for a missing database, offers to create
+    // it; the values are stored only when the database was found or made (a
+    // refused setting leaves the stored one as it was). True when the window
+    // may close.
     bool confirm(const ConnectionProfile& typed);
     // 建立数据库: attach an existing SQLite file, or create the database from the
     // delivered rows or a chosen backup. True when a database is ready.

@@ -79,6 +79,15 @@ public:
     // upgrading a read lock halfway through a save.
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     bool failedStatementAbortsTransaction() const override { return false; }
+    // SQLITE_CONSTRAINT_UNIQUE / _PRIMARYKEY; the plain constraint code with
+    // the engine's own words when extended codes are off.
+    bool isUniqueViolation(const QSqlError& error) const override
+    {
+        const QString code = error.nativeErrorCode();
+        if (code == QLatin1String("2067") || code == QLatin1String("1555"))
+            return true;
+        return code == QLatin1String("19") && error.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
+    }
     // The whole database is locked by BEGIN IMMEDIATE: no row locks.
     QString rowLockClause() const override { return QString(); }
     bool forwardOnlyReads() const override { return true; }
@@ -127,6 +136,11 @@ public:
     QStringList schemaPrelude() const override { return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")}; }
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }
     bool failedStatementAbortsTransaction() const override { return true; }
+    // SQLSTATE unique_violation.
+    bool isUniqueViolation(const QSqlError& error) const override
+    {
+        return error.nativeErrorCode() == QLatin1String("23505");
+    }
     QString rowLockClause() const override { return QStringLiteral(" FOR UPDATE"); }
     // Forward-only would hold the connection busy while rows stream; the
     // whole result is fetched instead.

@@ -4,6 +4,7 @@
 // engines disagree.
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -67,6 +68,9 @@ public:
     // statement fails until it ends), so a failure that is answered and passed
     // over needs a savepoint around it.
     virtual bool failedStatementAbortsTransaction() const = 0;
+    // Whether a statement failed on a unique key (or primary key): another
+    // workstation stored the same key first.
+    virtual bool isUniqueViolation(const QSqlError& error) const = 0;
     // Appended to a SELECT that reads rows it will then write: holds them
     // against other workstations' locking reads until the transaction ends.
     virtual QString rowLockClause() const = 0;

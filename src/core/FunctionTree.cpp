@@ -174,7 +174,8 @@ bool DeleteSubtree(const QString& treeId)
     try {
         WriteSysEventLog(QStringLiteral("功能维护"), QStringLiteral("删除"), t,
                          LookupFieldValue(kTable, QStringLiteral("TreeID"), t, QStringLiteral("Name")));
-        ExecuteSQL(QStringLiteral("DELETE FROM FunctionEx WHERE TreeID LIKE ? ESCAPE '\\'"), {LikePrefixPattern(t)});
+        ExecuteSQL(QStringLiteral("DELETE FROM FunctionEx WHERE ") + LikeSql(QStringLiteral("TreeID")),
+                   {LikePrefixPattern(t)});
     } catch (const SqlError&) {
         return false;
     }

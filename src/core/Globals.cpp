@@ -32,6 +32,7 @@ void SetDefaultGlobals()
     s.OptMovePriceType = QStringLiteral("None");
     s.OptCostType = QStringLiteral("标准价");
     s.OptSizeWidth = 15;
+    s.OptConsumeUnit = Money::fromInt(1); // as the delivered option row
     s.OptCustCodeRule = s.OptProvCodeRule = s.OptMatCodeRule = QStringLiteral("电脑流水号");
     s.OptCustLenChar = s.OptProvLenChar = 0;
     s.OptCustLen = s.OptProvLen = s.OptMatLen = 5;

@@ -141,7 +141,7 @@ struct GlobalSettings {
     bool OptReturnBH_P = false;
     bool OptCustDiscount = false;
     bool OptConsumePoint = false;
-    Money OptConsumeUnit;              // amount per point; never zero once loaded
+    Money OptConsumeUnit;              // amount per point; 0: sales earn no points
     QString OptPosOutTypeID;
     bool OptOutWithoutStock = false;
     bool OptSaleNotSave = false;

@@ -127,7 +127,7 @@ bool LoginLogic::UserNamesOfDepartment(const QString& deptName, QStringList& nam
         }
     }
     names.clear();
-    FillComboFromSQL(QStringLiteral("SELECT UsrNM FROM Usr WHERE DeptID LIKE ? ESCAPE '\\' ORDER BY UsrID"),
+    FillComboFromSQL(QStringLiteral("SELECT UsrNM FROM Usr WHERE %1 ORDER BY UsrID").arg(LikeSql(QStringLiteral("DeptID"))),
                      {LikePrefixPattern(deptId.trimmed())}, names);
     return true;
 }

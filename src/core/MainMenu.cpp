@@ -32,8 +32,12 @@ const QList<NamedRight>& namedRights()
         // The packing window and the box check hand these rights; the
         // stock-out and POS windows test them.
         {"mnuStock", {"BoxBill", "装箱单", {"新单", "保存", "核对", "复核确认", "删除整单", "条码输入", "格式", "打印", "设置"}}},
+        // The shop signing of supply bills, opened from the supply bill window.
+        {"mnuStock", {"SignShop", "配货单签收", {"确认签收", "撤消签收"}}},
         // The goods shipped detail and a customer's sales history.
         {"mnuReport", {"OutReportList", "货品出货明细表", kListButtons + QStringList{"设置", "格式", "万能查询"}}},
+        // The payment list opens the prepayment record under its own right.
+        {"mnuPay", {"PrePayBill", "预付款单", {"新单", "保存", "修改", "确认入帐", "打印"}}},
     };
     return rights;
 }
@@ -69,6 +73,10 @@ const QList<MainMenuEntry>& MainMenuEntries()
         {"actVip", "会员资料", "VIP", K::Child, kListButtons},
         {"actGift", "积分礼品", "POS_Gift", K::GiftChild, kListButtons},
         {"actGiftTake", "积分总换", "POS_GiftTake", K::Child, kListButtons},
+        // The stock-out bill: its buttons, then the names its commands test.
+        {"actOutBill", "出货单", "OutBill", K::Child,
+         {"新单", "保存", "删除", "审核", "入帐", "扫描装箱", "装箱差异", "退换货设定", "退货", "格式", "导出", "打印",
+          "确认审核", "修改价格"}},
         // 库存管理
         {"actCheckIni", "库存初始化", "CheckBillIni", K::Child, kListButtons},
         {"actInBill", "采购入库", "InBill", K::Child, kListButtons},
@@ -79,9 +87,12 @@ const QList<MainMenuEntry>& MainMenuEntries()
         {"actSupplyBill", "配货单", "SupplyBill", K::Child,
          {"新单", "保存", "格式", "确认审核", "财务审核", "总经理审核", "扫描装箱", "仓库签发", "签发", "撤消签发"}},
         // 应付管理
-        {"actPayBegin", "应付初始化", "PayBegin", K::Child, kListButtons},
-        {"actPayBill", "付款单", "PayBill", K::Child, kListButtons},
-        {"actPayConfirm", "应付款月结", "PayConfirm", K::ModalAfterRight},
+        {"actPayBegin", "应付初始化", "PayBegin", K::Child,
+         kListButtons + QStringList{"保存", "入帐", "撤消入帐", "全部清零"}},
+        {"actPayBill", "付款单", "PayBill", K::Child,
+         kListButtons + QStringList{"新单", "保存", "刷新", "确认入帐", "撤消入帐", "批量入帐"}},
+        {"actPayConfirm", "应付款月结", "PayConfirm", K::ModalAfterRight, {"确认月结", "撤消月结"}},
+        {"actRecAdjust", "应收款调整", "RecAdjust", K::Child, {"新单", "保存", "修改", "确认入帐", "打印"}},
         // 统计报表
         {"actMatListAll", "货品资料报表", "MMF", K::Child},
         {"actPosProfit", "货品销售毛利表", "PosOutProfit", K::Child, kListButtons},
@@ -89,9 +100,9 @@ const QList<MainMenuEntry>& MainMenuEntries()
         {"actSaleReportVip", "会员卡销售汇总报表", "SaleReportVip", K::Child, kListButtons},
         {"actInReportList", "采购入库明细报表", "InReportList", K::Child, kListButtons},
         {"actInReportSum", "采购入库综合统计报表", "InReportSum", K::Child, kListButtons},
-        {"actPayMonthReport", "应付款余额表", "RepPayMonthReport", K::Child, kListButtons},
+        {"actPayMonthReport", "应付款余额表", "RepPayMonthReport", K::Child, kListButtons + QStringList{"明细帐"}},
         {"actProviderList", "应付款明细帐", "ProviderList", K::Child, kListButtons},
-        {"actInPayEx", "供应商对帐单汇总", "RepInPayEx", K::Child, kListButtons},
+        {"actInPayEx", "供应商对帐单汇总", "RepInPayEx", K::Child, kListButtons + QStringList{"设置"}},
         // 系统设置
         {"actBaseSys", "基本参数", "", K::Modeless},
         {"actUser", "用户资料", "User", K::ModalAfterRight, kUserButtons},
@@ -119,14 +130,14 @@ const QList<MenuGroup>& MainMenus()
 {
     static const QList<MenuGroup> menus{
         {"基础资料", {"actSeries", "actMatList", "actLocate", "actProvider", "actPayType", "actLocateShop"}, "mnuBase"},
-        {"销售管理", {"actPos", "actPosOutList", "actVip", "actGift", "actGiftTake"}, "mnuSale"},
+        {"销售管理", {"actPos", "actPosOutList", "actOutBill", "actVip", "actGift", "actGiftTake"}, "mnuSale"},
         {"库存管理", {"actCheckIni", "actInBill", "actInBillReturn", "actCheckBill", "actStockList", "actSupplyBill"},
          "mnuStock"},
-        {"应付管理", {"actPayBegin", "actPayBill", "actPayConfirm"}, "mnuPay"},
+        {"应付管理", {"actPayBegin", "actPayBill", "actPayConfirm", "actRecAdjust"}, "mnuPay"},
         {"统计报表",
          {"actMatListAll", "actStockList", "actPosOutList", "actPosProfit", "actSaleReportDate", "actSaleReportVip",
           "actInReportList", "actInReportSum", "actPayMonthReport", "actProviderList", "actInPayEx"},
-         "mnuReport"},
+         "mnuReport", "S"},
         {"系统设置", {"actBaseSys", "actUser", "actEmptyData", "actFunction", "actReLogin", "actExit"}, "mnuSystem"},
         {"帮助", {"actHelp", "actCalc", "actAbout"}},
     };
@@ -136,7 +147,7 @@ const QList<MenuGroup>& MainMenus()
 const QList<MenuGroup>& SideBarGroups()
 {
     static const QList<MenuGroup> groups{
-        {"销售管理", {"actPos", "actVip", "actGift", "actGiftTake"}},
+        {"销售管理", {"actPos", "actOutBill", "actVip", "actGift", "actGiftTake"}},
         {"库存管理", {"actCheckIni", "actInBill", "actInBillReturn", "actCheckBill", "actStockList"}},
         {"应付管理", {"actPayBegin", "actPayBill", "actPayConfirm", "actExit"}},
     };

@@ -45,6 +45,11 @@ struct MenuGroup {
     // Function identifier of the menu's node in the function tree; empty for
     // a menu without one.
     QString functionId = QString();
+    // The letter of the menu bar's accelerator, when the menu has one.
+    QString key = QString();
+
+    // The menu bar's text: the caption with "(&key)" after it.
+    QString menuTitle() const { return key.isEmpty() ? caption : caption + QStringLiteral("(&") + key + QLatin1Char(')'); }
 };
 
 const QList<MainMenuEntry>& MainMenuEntries();

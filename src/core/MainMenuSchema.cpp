@@ -71,7 +71,7 @@ QString mainMenuFingerprint()
     return SeedDigest(parts);
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("mainmenu"), 130, 3, [] { return QList<TableDef>{}; },
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("mainmenu"), SchemaOrder::Core + 30, 3, [] { return QList<TableDef>{}; },
                                        seedMainMenu, {SchemaStep{1, moveTreeOneLevelDown}}, mainMenuFingerprint});
 
 } // namespace

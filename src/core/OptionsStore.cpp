@@ -14,6 +14,7 @@
 #include "SqlServices.h"
 #include "SystemParams.h"
 
+#include <QDate>
 #include <QHash>
 #include <algorithm>
 #include <QSqlQuery>
@@ -345,9 +346,13 @@ void writeRegistry(const OptionValues& v)
 void loadCompanyRow(const Row& r, OptionValues& v)
 {
     loadSpecs(r, Src::Soft, v);
-    const QString ini = get(r, "IniMonth").trimmed();
-    v[QStringLiteral("SpinEditYear")] = ini.isEmpty() ? QStringLiteral("1900") : ini.left(4);
-    v[QStringLiteral("cbxMonth")] = ini.isEmpty() ? QStringLiteral("01") : ini.mid(4, 2);
+    // The delivered "190001" stands for a month not chosen yet: the current
+    // month is offered instead.
+    QString ini = get(r, "IniMonth").trimmed();
+    if (ini.size() != 6 || ini.startsWith(QLatin1String("1900")))
+        ini = QDate::currentDate().toString(QStringLiteral("yyyyMM"));
+    v[QStringLiteral("SpinEditYear")] = ini.left(4);
+    v[QStringLiteral("cbxMonth")] = ini.mid(4, 2);
     v[QStringLiteral("edtSalePriceType")] = OptionsStore::SalePriceTypeShown(get(r, "SalePriceType"));
     v[QStringLiteral("edtMovePriceType")] = OptionsStore::MovePriceTypeShown(get(r, "MovePriceType"));
     if (!get(r, "SalePriceOrder").trimmed().isEmpty())

@@ -120,7 +120,8 @@ void RegisterFunctionButton(const QString& functionId, const QString& buttonName
     if (treeId.isEmpty())
         return;
     const QString name = CutToColumn(QStringLiteral("FunctionEx"), QStringLiteral("Name"), buttonName.trimmed());
-    if (SQLHasRows(QStringLiteral("SELECT FunctionID FROM FunctionEx WHERE TreeID LIKE ? ESCAPE '\\' AND Name = ?"),
+    if (SQLHasRows(QStringLiteral("SELECT FunctionID FROM FunctionEx WHERE %1 AND Name = ?")
+                       .arg(LikeSql(QStringLiteral("TreeID"))),
                    {LikePrefixPattern(treeId), name}))
         return;
     const QString code = NextChildTreeID(treeId, kFunctionTreeRule, QStringLiteral("FunctionEx"));

@@ -327,6 +327,19 @@ void InsertRow(const QString& table, const QVariantMap& values)
     ExecuteSQL(InsertSql(table, values.keys()), values.values());
 }
 
+bool InsertRowIfKeyFree(const QString& table, const QVariantMap& values)
+{
+    try {
+        const UniqueKeyExpected expected;
+        InsertRow(table, values);
+    } catch (const SqlError& e) {
+        if (!e.isUniqueViolation())
+            throw;
+        return false;
+    }
+    return true;
+}
+
 void UpdateRow(const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
                const QVariantMap& values)
 {

@@ -177,6 +177,11 @@ bool EnsureSchema(QString* error = nullptr);
 void InsertIfMissing(const QString& table, const QStringList& keyColumns, const QVariantMap& values);
 // Plain insert of one row from a map of column values.
 void InsertRow(const QString& table, const QVariantMap& values);
+// The insert of a new row whose key the caller found free: false, with nothing
+// told, when another workstation stored the same key since (a unique-key
+// failure on either engine); the caller tells its own message and ends its
+// transaction. Any other failure passes on as InsertRow's.
+bool InsertRowIfKeyFree(const QString& table, const QVariantMap& values);
 // Update of the row with the key values from a map of column values (nothing
 // when the map is empty).
 void UpdateRow(const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,

@@ -2,7 +2,7 @@
 
 QString PrefixRangeCondition(const QString& column)
 {
-    return QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE ?").arg(column) + LikeEscapeClause();
+    return QStringLiteral("%1 >= ? AND %1 < ? AND ").arg(column) + LikeSql(column);
 }
 
 SqlParams PrefixRangeParams(const QString& prefix)

@@ -47,32 +47,50 @@ bool run(QSqlQuery& q, const QString& sql, const SqlParams& params)
 }
 
 // Runs sql on the session's prepared statement for it; null with the error on failure.
-std::shared_ptr<QSqlQuery> runPrepared(const QString& sql, const SqlParams& params, QString* error)
+std::shared_ptr<QSqlQuery> runPrepared(const QString& sql, const SqlParams& params, QSqlError* error)
 {
     DbSession& s = RequireSession();
-    std::shared_ptr<QSqlQuery> q = s.preparedStatement(sql, error);
-    if (!q)
+    QString prepareError;
+    std::shared_ptr<QSqlQuery> q = s.preparedStatement(sql, &prepareError);
+    if (!q) {
+        *error = QSqlError(QString(), prepareError, QSqlError::StatementError);
         return nullptr;
+    }
     for (int i = 0; i < params.size(); ++i)
         q->bindValue(i, BindableValue(params[i]));
     if (!q->exec()) {
-        *error = q->lastError().text();
+        *error = q->lastError();
         s.forgetStatement(sql);
         return nullptr;
     }
     return q;
 }
 
-// Show (optionally), log and throw.
-[[noreturn]] void passOn(const QString& message, const QString& sql, const SqlParams& params, const QString& dbError,
+// Callers inside a UniqueKeyExpected scope tell a unique-key failure themselves.
+thread_local int uniqueKeyExpected = 0;
+
+// Show (optionally), log and throw. A unique-key failure is marked as such on
+// both engines and, where the caller expects it, left to the caller to tell.
+[[noreturn]] void passOn(const QString& message, const QString& sql, const SqlParams& params, const QSqlError& dbError,
                          bool report = true)
 {
     markPoisoned();
-    if (report) {
+    const DbSession* session = CurrentSession();
+    const bool unique = dbError.isValid() && session && session->dialect().isUniqueViolation(dbError);
+    const QString text = dbError.text();
+    if (report && !(unique && uniqueKeyExpected > 0)) {
         ShowMsgBox(message + sql, MB_OK | MB_ICONINFORMATION);
-        LogSqlFailure(sql, params, dbError);
+        LogSqlFailure(sql, params, text);
     }
-    throw SqlError(dbError.isEmpty() ? message : dbError, sql, params);
+    throw SqlError(text.isEmpty() ? message : text, sql, params, unique);
+}
+
+[[noreturn]] void passOn(const QString& message, const QString& sql, const SqlParams& params, const QString& dbError,
+                         bool report = true)
+{
+    passOn(message, sql, params, QSqlError(QString(), dbError, dbError.isEmpty() ? QSqlError::NoError
+                                                                                    : QSqlError::UnknownError),
+           report);
 }
 
 // Runs sql on the session's prepared statement and hands it to read; the
@@ -81,7 +99,7 @@ std::shared_ptr<QSqlQuery> runPrepared(const QString& sql, const SqlParams& para
 template <class Read>
 auto readPrepared(const QString& sql, const SqlParams& params, const QString& message, Read read, bool report = true)
 {
-    QString error;
+    QSqlError error;
     std::shared_ptr<QSqlQuery> q = runPrepared(sql, params, &error);
     if (!q)
         passOn(message, sql, params, error, report);
@@ -151,8 +169,8 @@ private:
 
 QString lookupSql(const QString& table, const QString& keyField, const QString& resultField, bool prefix)
 {
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 %4 ?%5")
-        .arg(resultField, table, keyField, prefix ? QStringLiteral("LIKE") : QStringLiteral("="),
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+        .arg(resultField, table, prefix ? LikeSql(keyField) : keyField + QStringLiteral(" = ?"),
              RequireSession().dialect().limit(1));
 }
 
@@ -339,26 +357,36 @@ void RequireColumn(const QString& table, const QString& column, const QString& m
         refuseName(unknownColumn(table, column), message, QString());
 }
 
+UniqueKeyExpected::UniqueKeyExpected()
+{
+    ++uniqueKeyExpected;
+}
+
+UniqueKeyExpected::~UniqueKeyExpected()
+{
+    --uniqueKeyExpected;
+}
+
 SqlStatement::SqlStatement(const QString& sql) : m_sql(sql), m_query(NewQuery()) {}
 
 void SqlStatement::exec(const SqlParams& params)
 {
     if (!m_prepared) {
         if (!m_query.prepare(m_sql))
-            passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), m_sql, params, m_query.lastError().text());
+            passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), m_sql, params, m_query.lastError());
         m_prepared = true;
     }
     for (int i = 0; i < params.size(); ++i)
         m_query.bindValue(i, BindableValue(params[i]));
     if (!m_query.exec())
-        passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), m_sql, params, m_query.lastError().text());
+        passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), m_sql, params, m_query.lastError());
 }
 
 QSqlQuery OpenPassedOn(const QString& sql, const SqlParams& params, const QString& message)
 {
     QSqlQuery q = NewQuery();
     if (!run(q, sql, params))
-        passOn(message.isEmpty() ? kFindError : message, sql, params, q.lastError().text());
+        passOn(message.isEmpty() ? kFindError : message, sql, params, q.lastError());
     return q;
 }
 
@@ -372,7 +400,7 @@ bool ExecuteSQL(const QString& sql, const SqlParams& params, bool reportError)
 {
     if (!params.isEmpty()) {
         // Statements with values repeat (a row each): prepared once per connection.
-        QString error;
+        QSqlError error;
         std::shared_ptr<QSqlQuery> q = runPrepared(sql, params, &error);
         if (!q)
             passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), sql, params, error, reportError);
@@ -380,7 +408,7 @@ bool ExecuteSQL(const QString& sql, const SqlParams& params, bool reportError)
     } else {
         QSqlQuery q = NewQuery();
         if (!q.exec(sql))
-            passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), sql, params, q.lastError().text(), reportError);
+            passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), sql, params, q.lastError(), reportError);
     }
     if (isDdl(sql))
         RequireSession().invalidateCatalog();
@@ -447,7 +475,6 @@ bool KeyPrefixExists(const QString& table, const QString& keyField, const QStrin
 {
     // The prefix is matched literally: its own wildcard characters are escaped.
     QString sql = lookupSql(table, keyField, keyField, true);
-    sql.replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE ?") + LikeEscapeClause());
     requireColumns(table, {keyField}, kFindError, sql);
     return readPrepared(sql, {LikePrefixPattern(prefix)}, kFindError, [](QSqlQuery& q) { return q.next(); });
 }
@@ -497,7 +524,7 @@ bool DeleteByKey(const QString& table, const QString& keyField, const QString& k
     requireColumns(table, {keyField}, msg, sql);
     QSqlQuery q = NewQuery();
     if (!run(q, sql, {keyValue}))
-        passOn(msg, sql, {keyValue}, q.lastError().text());
+        passOn(msg, sql, {keyValue}, q.lastError());
     return true;
 }
 
@@ -559,12 +586,11 @@ bool TableFindKeyValues(const QString& table, const QString& indexField, const Q
 
 bool FillComboFromTable(const QString& table, const QString& field, QStringList& items)
 {
-    const QString msg = QStringLiteral("SQL语句执行有错,请重试!\rSQL语句:");
     QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(field, table);
-    requireColumns(table, {field}, msg, sql);
+    requireColumns(table, {field}, kRunError, sql);
     QSqlQuery q = NewQuery();
     if (!run(q, sql, {}))
-        passOn(msg, sql, {}, q.lastError().text());
+        passOn(kRunError, sql, {}, q.lastError());
     items.clear();
     while (q.next())
         items << FieldText(q, 0);
@@ -601,7 +627,7 @@ bool RenameCodeEverywhere(const QString& skipTable, const QString& column, const
     const QString catalogue = RequireSession().dialect().baseTableColumnsQuery();
     QSqlQuery q = NewQuery();
     if (!run(q, catalogue, {}))
-        passOn(QString(), catalogue, {}, q.lastError().text(), false);
+        passOn(QString(), catalogue, {}, q.lastError(), false);
     bool columnFound = false;
     QList<QPair<QString, QString>> targets;
     while (q.next()) {
@@ -627,9 +653,25 @@ bool RenameCodeEverywhere(const QString& skipTable, const QString& column, const
     return trans.commit();
 }
 
-QString LikeEscapeClause()
+QString LikeSql(const QString& expr, bool negate)
 {
-    return QStringLiteral(" ESCAPE '\\'");
+    return expr + (negate ? QStringLiteral(" NOT LIKE ? ESCAPE '\\'") : QStringLiteral(" LIKE ? ESCAPE '\\'"));
+}
+
+SqlCondition LikeCondition(const QString& expr, const QString& pattern, bool negate)
+{
+    return SqlCondition(LikeSql(expr, negate), {pattern});
+}
+
+SqlCondition LikeAnyCondition(const QStringList& exprs, const QString& pattern)
+{
+    QStringList terms;
+    QVariantList params;
+    for (const QString& e : exprs) {
+        terms << LikeSql(e);
+        params << pattern;
+    }
+    return SqlCondition(QStringLiteral("(") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(")"), params);
 }
 
 QString LikeLiteral(const QString& text)

@@ -10,6 +10,7 @@
 //  - swallowed: shown and logged, and the routine returns false;
 //  - silent: no report of its own; the SqlError passes on unchanged.
 
+#include "SqlCondition.h"
 #include "SqlError.h"
 
 #include <QSqlQuery>
@@ -63,6 +64,18 @@ private:
     bool m_prepared = false;
 };
 
+// While one lives (on this thread), a statement that fails on a unique key
+// passes on as SqlError with isUniqueViolation() set, neither shown nor logged:
+// a save that tested for the key first tells its own "...已存在" for the
+// workstation that lost the race. Every other failure is reported as usual.
+class UniqueKeyExpected {
+public:
+    UniqueKeyExpected();
+    ~UniqueKeyExpected();
+    UniqueKeyExpected(const UniqueKeyExpected&) = delete;
+    UniqueKeyExpected& operator=(const UniqueKeyExpected&) = delete;
+};
+
 // Runs a statement without result set. Passed on ("SQL语句执行失败!"); with
 // reportError false the failure passes on without message or log.
 bool ExecuteSQL(const QString& sql, const SqlParams& params = {}, bool reportError = true);
@@ -110,7 +123,10 @@ bool ReadRecordFields(const QString& table, const QString& keyField, const QStri
 bool TableFindKeyValues(const QString& table, const QString& indexField, const QString& keyValue,
                         QStringList& fields);
 
-// List fillers. FillComboFromTable passes on ("SQL语句执行有错,请重试!").
+// The message of a statement that failed to run; the statement follows it.
+inline const QString kRunError = QStringLiteral("SQL语句执行有错,请重试!\rSQL语句:");
+
+// List fillers. FillComboFromTable passes on (kRunError).
 bool FillComboFromTable(const QString& table, const QString& field, QStringList& items);
 // Trimmed first column of every row into gDialog.PickValues; false (untouched) when no row.
 bool FillPickValues(const QString& sql, const SqlParams& params = {});
@@ -126,11 +142,19 @@ bool FillComboFromSQL(const QString& sql, const SqlParams& params, QStringList& 
 bool RenameCodeEverywhere(const QString& skipTable, const QString& column, const QString& oldValue,
                           const QString& newValue);
 
-// Typed text in a LIKE pattern. Every pattern goes with LikeEscapeClause(), so
-// "\" escapes the same way on both engines (PostgreSQL's default escape is
-// "\" too, SQLite has none).
-// " ESCAPE '\'", to follow "LIKE ?".
-QString LikeEscapeClause();
+// A LIKE on a pattern is written only through these, which give the comparison
+// and its escape clause together, so "\" escapes the same way on both engines
+// (PostgreSQL's default escape is "\" too, SQLite has none) and no statement
+// can leave the clause out.
+// "expr LIKE ? ESCAPE '\'" ("NOT LIKE" with negate), for a statement that binds
+// its values in order itself.
+QString LikeSql(const QString& expr, bool negate = false);
+// The same with the pattern bound.
+SqlCondition LikeCondition(const QString& expr, const QString& pattern, bool negate = false);
+// "(a LIKE ? ... OR b LIKE ? ...)": one of the expressions matches pattern.
+SqlCondition LikeAnyCondition(const QStringList& exprs, const QString& pattern);
+
+// Typed text in a LIKE pattern.
 // The text matched literally: its "\", "%" and "_" escaped.
 QString LikeLiteral(const QString& text);
 // The text as typed wildcards: "%" and "_" count, a "\" is a plain character.

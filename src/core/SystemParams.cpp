@@ -220,8 +220,8 @@ void LoadSystemParams()
     r.flag("ISConsumePoint", s.OptConsumePoint);
     if (auto v = r["ConsumeUnit"]; v && !v->trimmed().isEmpty()) {
         const Money unit = Money::fromString(*v);
-        // Points are amount / unit: a zero or negative unit would divide by nothing.
-        s.OptConsumeUnit = unit > Money() ? unit : Money::fromInt(1);
+        // Points are amount / unit: a zero or negative unit earns no points.
+        s.OptConsumeUnit = unit > Money() ? unit : Money();
     }
     r.textOr("PosOutTypeID", s.OptPosOutTypeID, QStringLiteral("1"), true);
     r.flag("PosAutoCutPaper", s.OptOutWithoutStock);

@@ -8,10 +8,6 @@
 #include <QSqlQuery>
 #include <algorithm>
 
-namespace {
-const QString kRunError = QStringLiteral("SQL语句执行有错,请重试!\rSQL语句:");
-} // namespace
-
 QString GetFirstTreeLeaf(const QString& table, const QString& field)
 {
     RequireColumn(table, field, kRunError);

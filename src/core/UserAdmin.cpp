@@ -85,7 +85,7 @@ QList<UserListRow> Users(const QString& groupCode, bool validDeptOnly)
     SqlParams params;
     if (!groupCode.trimmed().isEmpty()) {
         // Whole codes only: "01" must not find the members of "001".
-        sql += QStringLiteral(" WHERE (';' || COALESCE(Usr.UsrGroupIDs, '') || ';') LIKE ? ESCAPE '\\'");
+        sql += QStringLiteral(" WHERE ") + LikeSql(QStringLiteral("(';' || COALESCE(Usr.UsrGroupIDs, '') || ';')"));
         params << QStringLiteral("%;") + LikePrefixPattern(groupCode.trimmed()).chopped(1) + QStringLiteral(";%");
     }
     sql += QStringLiteral(" ORDER BY Usr.UsrID");
@@ -306,7 +306,7 @@ bool DeleteGroup(const QString& code)
         DeleteByKey(QStringLiteral("UsrGroup"), QStringLiteral("UsrGroupID"), g);
         DeleteByKey(QStringLiteral("GrantFunc"), QStringLiteral("UsrID"), g + QLatin1Char('g'));
         QSqlQuery q = NewQuery();
-        if (!OpenQuerySQL(q, QStringLiteral("SELECT UsrID, UsrGroupIDs FROM Usr WHERE UsrGroupIDs LIKE ? ESCAPE '\\'"),
+        if (!OpenQuerySQL(q, QStringLiteral("SELECT UsrID, UsrGroupIDs FROM Usr WHERE ") + LikeSql(QStringLiteral("UsrGroupIDs")),
                           {QStringLiteral("%") + LikePrefixPattern(g)}))
             throw SqlError(QStringLiteral("用户组查询失败"), QString());
         QList<QPair<QString, QString>> changes;

@@ -81,7 +81,7 @@ FindConditionBuilder& FindConditionBuilder::addPattern(const QString& field, con
 {
     checkedField(field);
     if (!text.isEmpty())
-        append(field + QStringLiteral(" LIKE ?") + LikeEscapeClause(), {pattern(text)});
+        append(LikeSql(field), {pattern(text)});
     return *this;
 }
 
@@ -95,7 +95,8 @@ FindConditionBuilder& FindConditionBuilder::addCompare(const QString& field, Com
     checkedField(field);
     if (!value.isValid() || value.isNull() || value.toString().trimmed().isEmpty())
         return *this;
-    append(field + QLatin1Char(' ') + CompareOpSql(op) + QStringLiteral(" ?"), {BindableValue(value)});
+    append(op == CompareOp::Like ? LikeSql(field) : field + QLatin1Char(' ') + CompareOpSql(op) + QStringLiteral(" ?"),
+           {BindableValue(value)});
     return *this;
 }
 

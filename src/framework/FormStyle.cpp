@@ -162,6 +162,16 @@ bool SeedFields(const QString& frmId, const QList<LayoutField>& fields)
     return tx.commit();
 }
 
+void SeedWidths(const QString& frmId, const QList<QPair<QString, int>>& widths)
+{
+    DbTransaction tx;
+    for (const auto& [field, width] : widths)
+        ExecuteSQL(QStringLiteral("UPDATE FormStyle SET Size = ? WHERE FrmID = ? AND FieldNM = ? AND "
+                                  "(Size IS NULL OR Size = 0)"),
+                   {width, frmId, field});
+    tx.commit();
+}
+
 DeliveredRow Delivered(const QString& frmId, const QList<LayoutField>& fields)
 {
     QStringList what{QStringLiteral("FormStyle ") + frmId};

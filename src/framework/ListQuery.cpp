@@ -45,7 +45,7 @@ SqlCondition ListSqlParts::Assemble(const SqlCondition& extra) const
         r.sql = SelectSql + QLatin1Char(' ') + WhereSql.sql + x + QLatin1Char(' ') + TailSql;
         r.params = WhereSql.params;
     }
-    r.params += extra.params;
+    r.params = SelectParams + r.params + extra.params;
     return r;
 }
 
@@ -59,9 +59,9 @@ int FindProvider(QString& text, bool containing)
     const QString code = LikePrefixPattern(text);
     const QString other = containing ? LikeContainsPattern(text) : code;
     QSqlQuery q = NewQuery();
-    const QString sql = QStringLiteral(
-        "SELECT ProviderID FROM Provider WHERE ProviderID LIKE ? ESCAPE '\\' OR Name LIKE ? ESCAPE '\\' "
-        "OR PYDM LIKE ? ESCAPE '\\' ORDER BY ProviderID");
+    const QString sql = QStringLiteral("SELECT ProviderID FROM Provider WHERE %1 OR %2 OR %3 ORDER BY ProviderID")
+                            .arg(LikeSql(QStringLiteral("ProviderID")), LikeSql(QStringLiteral("Name")),
+                                 LikeSql(QStringLiteral("PYDM")));
     if (!OpenQuerySQL(q, sql, {code, other, other}))
         return 0;
     int n = 0;
@@ -132,13 +132,19 @@ const QList<PriceRight>& PriceRights()
 bool PriceFieldVisible(const QString& field, const QString& rightsText, bool superUser,
                        const QList<PriceRight>& rights)
 {
+    return !WithheldPriceFields(rightsText, superUser, rights).contains(field.trimmed(), Qt::CaseInsensitive);
+}
+
+QStringList WithheldPriceFields(const QString& rightsText, bool superUser, const QList<PriceRight>& rights)
+{
+    QStringList withheld;
     if (superUser)
-        return true;
+        return withheld;
+    const QSet<QString> held = RightsTokens(rightsText);
     for (const PriceRight& r : rights)
-        for (const QString& f : r.fields)
-            if (f.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
-                return RightsTokens(rightsText).contains(r.right);
-    return true;
+        if (!held.contains(r.right))
+            withheld << r.fields;
+    return withheld;
 }
 
 void PrepareConditionFields(const QString& frmId, const QString& selectSql,

@@ -20,6 +20,7 @@ SqlCondition MergeWhere(const SqlCondition& baseWhere, const SqlCondition& condi
 
 struct ListSqlParts {
     QString SelectSql;        // "SELECT ... FROM ..."
+    QVariantList SelectParams; // values bound in the select part, ahead of the conditions'
     SqlCondition BaseWhere;   // with its keyword, the bare "WHERE", or empty
     SqlCondition WhereSql;    // the base joined with the find condition
     SqlCondition FixedWhere;  // the window's own filters, without keyword
@@ -79,6 +80,11 @@ const QList<PriceRight>& PriceRights();
 // right governs. A window with price rights of its own passes its list.
 bool PriceFieldVisible(const QString& field, const QString& rightsText, bool superUser,
                        const QList<PriceRight>& rights = PriceRights());
+
+// The fields the price rights withhold from the user (none for a super user):
+// the one answer a list's grid, export and every print take.
+QStringList WithheldPriceFields(const QString& rightsText, bool superUser,
+                                const QList<PriceRight>& rights = PriceRights());
 
 // Marks the condition fields of a layout for the universal query: each visible
 // field that selectSql names qualified ("MatIN.LocateID") gets that name, its

@@ -25,7 +25,7 @@ QList<TableDef> findTables()
     };
 }
 
-SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("framework_find"), 210, 1, findTables, {}});
+SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("framework_find"), SchemaOrder::Framework + 10, 1, findTables, {}});
 
 const QString kOwnerWhere = QStringLiteral(" WHERE POID = ? AND UsrID = ? AND ComputerName = ?");
 

@@ -202,7 +202,6 @@ SqlCondition PartnerPickSql(const PartnerPickQuery& query)
     const QString w = query.warehouse.trimmed();
     const QString starts = LikePrefixPattern(f);
     const QString holds = QStringLiteral("%") + starts;
-    const QString esc = QStringLiteral(" ESCAPE '\\'");
     const bool byWarehouse = !w.isEmpty() && w != QLatin1String("1");
     // The warehouse and every warehouse below it in the tree.
     const auto subtree = [&w](const QString& column) {
@@ -225,8 +224,9 @@ SqlCondition PartnerPickSql(const PartnerPickQuery& query)
         s.sql = QStringLiteral("SELECT Code, Name, EnglishName, Model, PYDM, BarCode,"
                                " (SELECT Name FROM Series WHERE MMF.SeriesID = Series.SeriesID) AS seriesNM, %1 AS LocateQty"
                                " FROM MMF WHERE COALESCE(MMF.State, '') <> ?"
-                               " AND (Code LIKE ?%2 OR Name LIKE ?%2 OR PYDM LIKE ?%2 OR BarCode LIKE ?%2)")
-                    .arg(qty, esc);
+                               " AND (%2 OR %3 OR %4 OR %5)")
+                    .arg(qty, LikeSql(QStringLiteral("Code")), LikeSql(QStringLiteral("Name")),
+                         LikeSql(QStringLiteral("PYDM")), LikeSql(QStringLiteral("BarCode")));
         s.params = qtyParams;
         s.params << QStringLiteral("停用") << starts << holds << holds << starts;
         if (byWarehouse) {
@@ -250,7 +250,8 @@ SqlCondition PartnerPickSql(const PartnerPickQuery& query)
     const QString table = customer ? QStringLiteral("Customer") : QStringLiteral("Provider");
     const QString key = customer ? QStringLiteral("CustomerID") : QStringLiteral("ProviderID");
     const QString home = QStringLiteral("COALESCE(NULLIF(%1.INLocateID, ''), '1')").arg(table);
-    s.sql = QStringLiteral("SELECT * FROM %1 WHERE (%2 LIKE ?%3 OR Name LIKE ?%3 OR PYDM LIKE ?%3)").arg(table, key, esc);
+    s.sql = QStringLiteral("SELECT * FROM %1 WHERE (%2 OR %3 OR %4)")
+                .arg(table, LikeSql(key), LikeSql(QStringLiteral("Name")), LikeSql(QStringLiteral("PYDM")));
     s.params << starts << holds << holds;
     if (byWarehouse) {
         const SqlCondition scope = subtree(home);

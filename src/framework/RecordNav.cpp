@@ -22,22 +22,30 @@ bool ParseNavMove(const QString& where, NavMove& move)
 }
 
 QString NavTargetKey(const QString& table, const QString& keyField, NavMove move, const QString& currentKey,
-                     bool isNewRecord)
+                     bool isNewRecord, const SqlCondition& filter)
 {
     RequireColumn(table, keyField);
     const QString minSql = QStringLiteral("SELECT MIN(%1) FROM %2").arg(keyField, table);
     const QString maxSql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyField, table);
+    // The filter's values come first: its fragment stands before the key test.
+    QString where = filter.isEmpty() ? QString() : QStringLiteral(" WHERE (%1)").arg(filter.sql);
+    SqlParams params = filter.params;
+    auto keyTest = [&](const QString& test) {
+        where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + test.arg(keyField);
+        params << currentKey;
+    };
     switch (move) {
     case NavMove::First:
-        return SQLFirstValue(minSql);
+        return SQLFirstValue(minSql + where, params);
     case NavMove::Last:
-        return SQLFirstValue(maxSql);
+        return SQLFirstValue(maxSql + where, params);
     case NavMove::Prior:
-        if (isNewRecord)
-            return SQLFirstValue(maxSql);
-        return SQLFirstValue(maxSql + QStringLiteral(" WHERE %1 < ?").arg(keyField), {currentKey});
+        if (!isNewRecord)
+            keyTest(QStringLiteral("%1 < ?"));
+        return SQLFirstValue(maxSql + where, params);
     case NavMove::Next:
-        return SQLFirstValue(minSql + QStringLiteral(" WHERE %1 > ?").arg(keyField), {currentKey});
+        keyTest(QStringLiteral("%1 > ?"));
+        return SQLFirstValue(minSql + where, params);
     }
     return {};
 }

@@ -2,6 +2,8 @@
 // Moving a one-record editor through its table in key order, and the INI
 // sections in which the editor stashes or copies its inputs.
 
+#include "SqlCondition.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -12,10 +14,11 @@ enum class NavMove { First, Prior, Next, Last };
 bool ParseNavMove(const QString& where, NavMove& move);
 
 // The key the move reaches from currentKey (for a new record: Prior goes to the
-// last key). Empty when there is none. Table and key field are checked; a
-// failing statement passes on (SqlError).
+// last key), over the rows that meet filter (every row when it is empty).
+// Empty when there is none. Table and key field are checked; a failing
+// statement passes on (SqlError).
 QString NavTargetKey(const QString& table, const QString& keyField, NavMove move, const QString& currentKey,
-                     bool isNewRecord);
+                     bool isNewRecord, const SqlCondition& filter = {});
 
 // The editor's inputs as (name, value) pairs in a section of
 // "单据中间文件.ini"; writing erases the section first.

@@ -12,7 +12,7 @@ namespace {
 QString maxUnder(const QString& table, const QString& column, const QString& prefix)
 {
     RequireColumn(table, column);
-    return SQLFirstValue(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 LIKE ? ESCAPE '\\'").arg(column, table),
+    return SQLFirstValue(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3").arg(column, table, LikeSql(column)),
                          {LikePrefixPattern(prefix)})
         .trimmed();
 }

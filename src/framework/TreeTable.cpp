@@ -33,7 +33,7 @@ QList<RowValues> subtreeRows(const QString& table, const QString& treeId)
 {
     QList<RowValues> rows;
     QSqlQuery q = OpenBoundQuery(
-        QStringLiteral("SELECT * FROM %1 WHERE TreeID LIKE ? ESCAPE '\\' ORDER BY TreeID").arg(table),
+        QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY TreeID").arg(table, LikeSql(kTreeID)),
         {LikePrefixPattern(treeId)});
     while (q.next())
         rows << RowFromQuery(q, table);
@@ -145,10 +145,11 @@ SqlCondition TreeTable::SubtreeCondition(const QString& table, const QString& ke
     if (c.isEmpty() || c == QLatin1String("1"))
         return {};
     const QString treeId = LookupFieldValue(table, keyField, c, kTreeID).trimmed();
+    // A row deleted from the tree (outside the program) leaves rows stored
+    // under its code: asked for by that code, they are still found.
     if (treeId.isEmpty())
-        return SqlCondition(QStringLiteral("1 = 0"));
-    return SqlCondition(QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE TreeID LIKE ?%4)")
-                            .arg(column, keyField, table, LikeEscapeClause()),
+        return SqlCondition(column + QStringLiteral(" = ?"), {c});
+    return SqlCondition(QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)").arg(column, keyField, table, LikeSql(kTreeID)),
                         {LikePrefixPattern(treeId)});
 }
 
@@ -233,7 +234,7 @@ bool TreeTable::DeleteSubtree(const QString& treeId, const QString& caption)
                              ? LookupFieldValue(table, kTreeID, t, QStringLiteral("Name"))
                              : t;
     WriteSysEventLog(caption, QStringLiteral("删除"), t, name);
-    ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE TreeID LIKE ? ESCAPE '\\'").arg(table), {LikePrefixPattern(t)});
+    ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, LikeSql(kTreeID)), {LikePrefixPattern(t)});
     return trans.commit();
 }
 

@@ -90,7 +90,8 @@ public:
 
     // "column IN (the codes of code's subtree)": the rows of table whose TreeID
     // begins with the TreeID of code. "1" and empty stand for every row (an
-    // empty condition); a code the table lacks takes in nothing.
+    // empty condition); a code the table lacks matches the rows stored under
+    // exactly that code. The one rule of "a code and everything below it".
     static SqlCondition SubtreeCondition(const QString& table, const QString& keyField, const QString& code,
                                          const QString& column);
 

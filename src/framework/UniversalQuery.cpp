@@ -169,7 +169,7 @@ UniversalQuery::AddResult UniversalQuery::addLine(int fieldIndex, int operatorIn
     const bool like = isLikeOperator(op);
     // The typed text is matched literally; only the operator's own wildcards count.
     auto likeLine = [&](const QString& column, const QString& text) {
-        return SqlCondition(column + QStringLiteral(" LIKE ?") + LikeEscapeClause(), {lead + LikeLiteral(text) + trail});
+        return LikeCondition(column, lead + LikeLiteral(text) + trail);
     };
     // Compared as text on every engine when a pattern is asked of a non-text column.
     auto patternLine = [&](const QString& text) { return likeLine(castText(c), text); };

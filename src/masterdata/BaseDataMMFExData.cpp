@@ -81,9 +81,9 @@ SqlCondition SearchSql(const GoodsPickSearch& search)
     const QString t = search.text.trimmed();
     const QString starts = LikePrefixPattern(t);
     const QString holds = LikeContainsPattern(t);
-    const QString esc = LikeEscapeClause();
-    s.sql += QStringLiteral(" WHERE (MMF.Code LIKE ?%1 OR MMF.Name LIKE ?%1 OR MMF.PYDM LIKE ?%1 OR MMF.BarCode LIKE ?%1)")
-                 .arg(esc);
+    s.sql += QStringLiteral(" WHERE (%1 OR %2 OR %3 OR %4)")
+                 .arg(LikeSql(QStringLiteral("MMF.Code")), LikeSql(QStringLiteral("MMF.Name")),
+                      LikeSql(QStringLiteral("MMF.PYDM")), LikeSql(QStringLiteral("MMF.BarCode")));
     if (search.codeSearch)
         s.params << holds << starts << starts << starts;
     else

@@ -32,12 +32,14 @@ const CodeColumns& CustomerCodeColumns()
 
 const CodeColumns& GoodsCodeColumns()
 {
-    // Order, distribution and stocktaking lines belong to the goods' bills too.
+    // Order, distribution (boxes, requests and their differences) and
+    // stocktaking lines belong to the goods' bills too.
     static const CodeColumns columns = sameColumn(QStringLiteral("MatID"), {"POList", "SOList", "SOMeetList", "MatINList",
                                                                            "MatOutList", "MatMoveList", "SupplyList",
                                                                            "CheckbillList", "Stock", "ChkStock",
                                                                            "MatCard", "StockMonth", "Bom",
-                                                                           "CheckBillListBarcode"})
+                                                                           "CheckBillListBarcode", "BoxList", "bhlist",
+                                                                           "BoxDiffer", "SupplyDiff"})
                                        << CodeColumn{QStringLiteral("Bom"), QStringLiteral("Parent")};
     return columns;
 }
@@ -58,6 +60,11 @@ const CodeColumns& LocateCodeColumns()
         {"Supply", "LocateIDOut"},
         {"Supply", "LocateIDIN"},
         {"SupplyList", "LocateID"},
+        {"Box", "LocateIDOut"},
+        {"Box", "LocateIDIN"},
+        {"BoxList", "LocateID"},
+        {"BH", "LocateID"},
+        {"bhlist", "LocateID"},
         {"MatMove", "LocateIDOut"},
         {"MatMove", "LocateIDIN"},
         {"MatMoveList", "LocateIDOut"},

@@ -47,8 +47,10 @@ ProviderData::SaveResult save(CustomerRecord& rec, const PartnerCodeRule& rule)
 
     DbTransaction trans;
     const QString code = rule.newCode(kTable, kKey, rec.CustomerID);
+    // Tested first; a workstation that stores the code meanwhile wins the insert.
+    const QString taken = QStringLiteral("客户编号已存在，请重输或重试！");
     if (KeyValueExists(kTable, kKey, code))
-        return refused(QStringLiteral("客户编号已存在，请重输或重试！"), kKey);
+        return refused(taken, kKey);
     const QString today = QDate::currentDate().toString(Formats::Date);
     const QVariantMap row{
         {kKey, code},
@@ -85,7 +87,8 @@ ProviderData::SaveResult save(CustomerRecord& rec, const PartnerCodeRule& rule)
         {QStringLiteral("Properties"), today},
         {QStringLiteral("PYDM"), ProviderData::Mnemonic(name)},
     };
-    InsertRow(kTable, row);
+    if (!InsertRowIfKeyFree(kTable, row))
+        return refused(taken, kKey);
     if (!trans.commit())
         return {Result::Refused, {}};
     rec.CustomerID = code;

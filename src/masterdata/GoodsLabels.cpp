@@ -361,8 +361,8 @@ SqlCondition ListLabelStatement(const ScopeOwner& owner)
 
 SqlCondition ColourListStatement(const SqlCondition& listed)
 {
-    const bool stock = IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("Qty")) &&
-                       IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("MatID"));
+    // Over every warehouse, as the goods list counts it.
+    const SqlCondition stock = GoodsRules::StockQtyColumn(QStringLiteral("MMF.MatID"));
     const QString sql =
         QStringLiteral(
             "SELECT MMF.Code, MMF.KCode, MMF.Name, MMF.BarCode, MMF.Model, MMF.Model1, MMF.Model2, MMF.Model3, "
@@ -377,10 +377,8 @@ SqlCondition ColourListStatement(const SqlCondition& listed)
             "MMF.DeptID, MMF.Locate1 "
             "FROM MMF LEFT JOIN Series ON Series.SeriesID = MMF.SeriesID "
             "WHERE MMF.KCode IN (SELECT Q.KCode FROM (%2) Q) ORDER BY MMF.Code")
-            .arg(stock ? QStringLiteral("(SELECT SUM(Stock.Qty) FROM Stock WHERE Stock.MatID = MMF.MatID)")
-                       : QStringLiteral("NULL"),
-                 listed.sql);
-    return SqlCondition(sql, listed.params);
+            .arg(stock.sql, listed.sql);
+    return SqlCondition(sql, stock.params + listed.params);
 }
 
 RptDatasetPtr ListRows(const CachedTableModel& list, int onlyRow)

@@ -5,6 +5,7 @@
 #include "FindConditionBuilder.h"
 #include "FormStyle.h"
 #include "SqlServices.h"
+#include "TreeTable.h"
 #include "UsageCheck.h"
 
 #include <stdexcept>
@@ -169,6 +170,19 @@ TableDef MarksTable()
         .add(Col::text(QStringLiteral("ComputerName"), 255).required().withDefault(QStringLiteral("''")))
         .add(Col::text(QStringLiteral("MatID"), 30).required())
         .key({QStringLiteral("UsrID"), QStringLiteral("ComputerName"), QStringLiteral("MatID")});
+}
+
+SqlCondition StockQtyColumn(const QString& matIdColumn, const QString& locateId)
+{
+    if (!IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("Qty")) ||
+        !IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("MatID")) ||
+        !IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("LocateID")))
+        return SqlCondition(QStringLiteral("NULL"));
+    const SqlCondition where = SqlCondition(QStringLiteral("Stock.MatID = ") + matIdColumn) &&
+                               TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"),
+                                                           locateId, QStringLiteral("Stock.LocateID"));
+    return SqlCondition(QStringLiteral("(SELECT SUM(Stock.Qty) FROM Stock WHERE ") + where.sql + QStringLiteral(")"),
+                        where.params);
 }
 
 bool SetMarked(const QStringList& matIds, bool on, const ScopeOwner& owner)

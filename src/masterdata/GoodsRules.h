@@ -83,6 +83,14 @@ const CodeColumns& GoodsUsers();
 // a look-up that fails (shown and logged) counts as a use.
 bool GoodsInUse(const QStringList& matIds);
 
+// --- Stock ---
+
+// The stock of the goods in matIdColumn as an SQL expression with its values:
+// the sum of Stock.Qty over the warehouse locateId and every warehouse below
+// it in the tree (every warehouse for empty or "1"), as the goods picker's
+// stock column counts it; NULL while the account set has no stock table.
+SqlCondition StockQtyColumn(const QString& matIdColumn, const QString& locateId = QString());
+
 // --- Marks ---
 // A goods' tick (IsCheck of the lists) belongs to one workstation and user:
 // one row per owner and MatID in MMFCheck.

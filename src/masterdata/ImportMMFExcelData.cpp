@@ -81,7 +81,8 @@ Outcome Import(SheetTable& sheet, const Input& input)
         return Outcome::UnknownField;
     }
     const int first = qMax(1, input.startRow) - 1;
-    const int last = first + qMax(0, input.rowCount);
+    // The count asked for, but never past the sheet's last row.
+    const int last = int(qMin(qint64(first) + qMax(0, input.rowCount), qint64(sheet.rows.size()) - 1));
     for (int r = first; r <= last; ++r) {
         const QString code = sheet.text(r, 0).trimmed();
         if (code.isEmpty()) {

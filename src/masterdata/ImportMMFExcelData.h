@@ -20,7 +20,7 @@ inline const QString kFailed = QStringLiteral("失败");
 struct Input {
     int columnCount = 5; // N: sheet columns read
     int startRow = 2;    // S: first sheet row read (from 1)
-    int rowCount = 20;   // E: rows S to S + E are read
+    int rowCount = 20;   // E: rows S to S + E are read, up to the sheet's last row
 };
 
 enum class Outcome {

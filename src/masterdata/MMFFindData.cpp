@@ -12,9 +12,9 @@ SqlCondition Condition(const MMFFindInput& in)
     FindConditionBuilder b;
     const QString code = in.code.trimmed();
     if (!code.isEmpty()) {
-        const QString esc = LikeEscapeClause();
-        b.addCondition(SqlCondition(QStringLiteral("MMF.Code LIKE ?%1 OR MMF.BarCode LIKE ?%1 OR MMF.PYDM LIKE ?%1").arg(esc),
-                                    {LikeContainsPattern(code), LikePrefixPattern(code), LikeContainsPattern(code)}));
+        b.addCondition(LikeCondition(QStringLiteral("MMF.Code"), LikeContainsPattern(code)) ||
+                       LikeCondition(QStringLiteral("MMF.BarCode"), LikePrefixPattern(code)) ||
+                       LikeCondition(QStringLiteral("MMF.PYDM"), LikeContainsPattern(code)));
     }
     b.addContains(QStringLiteral("MMF.Name"), in.name);
     // A category takes in its sub-categories by the tree, whatever their codes.

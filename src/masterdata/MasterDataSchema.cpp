@@ -117,6 +117,9 @@ TableDef providers()
                  "PassID", "begindate", "State"});
     addTexts(t, {"Address", "Des", "Note"}, 0);
     addMoney(t, {"DisCount", "Credit", "ReturnRate", "ExchRate"});
+    // The opening payables balance and its month ("YYYYMM").
+    t.add(Col::money(QStringLiteral("EndTotal")));
+    t.add(Col::text(QStringLiteral("BeginMonth"), 6));
     t.key({QStringLiteral("ProviderID")});
     return t;
 }
@@ -404,6 +407,18 @@ void seedMaster(int)
     deliverGoodsButtons();
 }
 
+// Delivered widths of a goods layout's columns (kept where a width is set).
+DeliveredRow goodsWidths(const QString& frmId, std::initializer_list<std::pair<const char*, int>> widths)
+{
+    QList<QPair<QString, int>> list;
+    QStringList what{QStringLiteral("FormStyle widths ") + frmId};
+    for (const auto& [field, width] : widths) {
+        list << qMakePair(QString::fromLatin1(field), width);
+        what << QStringLiteral("%1=%2").arg(QString::fromLatin1(field)).arg(width);
+    }
+    return {what.join(QLatin1Char(' ')), [frmId, list] { FormStyle::SeedWidths(frmId, list); }};
+}
+
 } // namespace
 
 QList<DeliveredRow> MasterDataDeliveredRows()
@@ -419,6 +434,17 @@ QList<DeliveredRow> MasterDataDeliveredRows()
         DeliveredInsert(QStringLiteral("Coin"), {QStringLiteral("CoinID")},
                         {{QStringLiteral("CoinID"), QStringLiteral("RMB")}, {QStringLiteral("Name"), QStringLiteral("人民币")},
                          {QStringLiteral("ExchRate"), 1}}),
+        // The goods lists' columns as wide as a usual value: a code, a
+        // ten-character name, a 13-digit barcode, a price of 1,234,567.89.
+        goodsWidths(QStringLiteral("frmMat"), {{"Code", 90}, {"Name", 140}, {"BarCode", 110}, {"SeriesName", 90},
+                                               {"RetailPrice", 90}, {"CostPrice", 90}, {"BatchPrice", 90},
+                                               {"RetailPrice1", 90}, {"RetailPrice2", 90}, {"EnglishName", 120},
+                                               {"MatID", 80}, {"EditDate", 140}}),
+        goodsWidths(QStringLiteral("frmMatAll"), {{"Code", 90}, {"KCode", 90}, {"Name", 140}, {"BarCode", 110},
+                                                  {"EnglishName", 120}, {"CostPrice", 90}, {"BatchPrice", 90},
+                                                  {"QuotePrice", 90}, {"RetailPrice", 90}, {"DiscountTotal", 90},
+                                                  {"SeriesName", 90}, {"ProvCode", 90}, {"BeginDate", 140},
+                                                  {"EditDate", 140}}),
     };
 }
 

@@ -75,8 +75,6 @@ const QStringList& Columns()
 
 QList<CachedTableModel::ComputedColumn> ComputedColumns()
 {
-    const bool stock = IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("Qty")) &&
-                       IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("MatID"));
     const SqlCondition marked = GoodsRules::MarkedCondition(QStringLiteral("MMF.MatID"));
     return {
         {QStringLiteral("ModelID"),
@@ -86,9 +84,7 @@ QList<CachedTableModel::ComputedColumn> ComputedColumns()
          QStringLiteral("(SELECT Series.Name FROM Series WHERE Series.SeriesID = MMF.SeriesID)")},
         {QStringLiteral("LocateNM"),
          QStringLiteral("(SELECT LocateMMF.Name FROM LocateMMF WHERE LocateMMF.LocateID = MMF.LocateID)")},
-        {QStringLiteral("LocateQty"),
-         stock ? QStringLiteral("(SELECT SUM(Stock.Qty) FROM Stock WHERE Stock.MatID = MMF.MatID)")
-               : QStringLiteral("NULL")},
+        {QStringLiteral("LocateQty"), GoodsRules::StockQtyColumn(QStringLiteral("MMF.MatID")).sql},
         {QStringLiteral("DiscountTotal"),
          QStringLiteral("(COALESCE(MMF.QuotePrice, 0) - COALESCE(MMF.RetailPrice, 0))")},
         {QStringLiteral("IsCheck"), QStringLiteral("CASE WHEN ") + marked.sql + QStringLiteral(" THEN 1 ELSE 0 END")},
@@ -98,8 +94,10 @@ QList<CachedTableModel::ComputedColumn> ComputedColumns()
 CachedTableModel* NewListModel(QObject* parent)
 {
     auto* m = new CachedTableModel(QStringLiteral("MMF"), QStringLiteral("MatID"), Columns(), parent);
-    // Only the marks column binds values: the current workstation and user.
-    m->setComputedColumns(ComputedColumns(), GoodsRules::MarkedCondition(QStringLiteral("MMF.MatID")).params);
+    // The stock column's values, then the marks column's: the current workstation and user.
+    const QString matId = QStringLiteral("MMF.MatID");
+    m->setComputedColumns(ComputedColumns(),
+                          GoodsRules::StockQtyColumn(matId).params + GoodsRules::MarkedCondition(matId).params);
     return m;
 }
 
@@ -128,10 +126,9 @@ SqlCondition FixedWhere(const QString& seriesId, const QString& codeText)
         c = c && TreeTable::SubtreeCondition(QStringLiteral("Series"), QStringLiteral("SeriesID"), series,
                                              QStringLiteral("MMF.SeriesID"));
     if (!codeText.trimmed().isEmpty()) {
-        const QString esc = LikeEscapeClause();
-        c = c && SqlCondition(QStringLiteral("(MMF.Code LIKE ?%1) OR (MMF.BarCode LIKE ?%1) OR (MMF.PYDM LIKE ?%1)")
-                                  .arg(esc),
-                              {LikePrefixPattern(codeText), LikePrefixPattern(codeText), LikeContainsPattern(codeText)});
+        c = c && (LikeCondition(QStringLiteral("MMF.Code"), LikePrefixPattern(codeText)) ||
+                  LikeCondition(QStringLiteral("MMF.BarCode"), LikePrefixPattern(codeText)) ||
+                  LikeCondition(QStringLiteral("MMF.PYDM"), LikeContainsPattern(codeText)));
     }
     return c;
 }
@@ -399,8 +396,8 @@ QString RenameRefusal(const QString& matId, const QString& newCode, QString& sto
     }
     if (newCode == storedCode)
         return {};
-    const QString goods = QStringLiteral("(SELECT MMF.MatID FROM MMF WHERE MMF.Code LIKE ?") + LikeEscapeClause() +
-                          QStringLiteral(")");
+    const QString goods =
+        QStringLiteral("(SELECT MMF.MatID FROM MMF WHERE ") + LikeSql(QStringLiteral("MMF.Code")) + QStringLiteral(")");
     for (const UsageTable& u : kUsageTables) {
         const QString table = QString::fromLatin1(u.table);
         if (!IsKnownColumn(table, QStringLiteral("MatID")))

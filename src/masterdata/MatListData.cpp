@@ -1,5 +1,6 @@
 #include "MatListData.h"
 
+#include "GoodsRules.h"
 #include "Schema.h"
 #include "SqlServices.h"
 #include "TreeTable.h"
@@ -22,21 +23,27 @@ const QStringList& Columns()
     return cols;
 }
 
+namespace {
+
+// Over every warehouse.
+SqlCondition stockColumn()
+{
+    return GoodsRules::StockQtyColumn(QStringLiteral("MMF.MatID"));
+}
+
+} // namespace
+
 QList<CachedTableModel::ComputedColumn> ComputedColumns()
 {
-    const bool stock = IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("Qty")) &&
-                       IsKnownColumn(QStringLiteral("Stock"), QStringLiteral("MatID"));
     return {{QStringLiteral("SeriesName"),
              QStringLiteral("(SELECT Series.Name FROM Series WHERE Series.SeriesID = MMF.SeriesID)")},
-            {QStringLiteral("StockQty"),
-             stock ? QStringLiteral("(SELECT SUM(Stock.Qty) FROM Stock WHERE Stock.MatID = MMF.MatID)")
-                   : QStringLiteral("NULL")}};
+            {QStringLiteral("StockQty"), stockColumn().sql}};
 }
 
 CachedTableModel* NewListModel(QObject* parent)
 {
     auto* m = new CachedTableModel(QStringLiteral("MMF"), QStringLiteral("MatID"), Columns(), parent);
-    m->setComputedColumns(ComputedColumns());
+    m->setComputedColumns(ComputedColumns(), stockColumn().params);
     return m;
 }
 
@@ -57,10 +64,9 @@ SqlCondition FixedWhere(const QString& seriesId, const QString& codeText)
         c = c && TreeTable::SubtreeCondition(QStringLiteral("Series"), QStringLiteral("SeriesID"), series,
                                              QStringLiteral("MMF.SeriesID"));
     if (!codeText.trimmed().isEmpty()) {
-        const QString esc = LikeEscapeClause();
-        c = c && SqlCondition(QStringLiteral("(MMF.Code LIKE ?%1) OR (MMF.BarCode LIKE ?%1) OR (MMF.Name LIKE ?%1)")
-                                  .arg(esc),
-                              {LikePrefixPattern(codeText), LikePrefixPattern(codeText), LikeContainsPattern(codeText)});
+        c = c && (LikeCondition(QStringLiteral("MMF.Code"), LikePrefixPattern(codeText)) ||
+                  LikeCondition(QStringLiteral("MMF.BarCode"), LikePrefixPattern(codeText)) ||
+                  LikeCondition(QStringLiteral("MMF.Name"), LikeContainsPattern(codeText)));
     }
     return c;
 }

@@ -56,9 +56,7 @@ SqlCondition FindCondition(const FindInput& in)
     FindConditionBuilder b;
     if (!in.code.trimmed().isEmpty()) {
         const QString pattern = LikeContainsPattern(in.code.trimmed());
-        b.addCondition(SqlCondition(QStringLiteral("(Provider.ProviderID LIKE ?%1 OR Provider.PYDM LIKE ?%1)")
-                                        .arg(LikeEscapeClause()),
-                                    {pattern, pattern}));
+        b.addCondition(LikeAnyCondition({QStringLiteral("Provider.ProviderID"), QStringLiteral("Provider.PYDM")}, pattern));
     }
     b.addContains(QStringLiteral("Provider.Name"), in.name)
         .addContains(QStringLiteral("Provider.LinkNM"), in.linkNM)
@@ -70,8 +68,7 @@ SqlCondition FindCondition(const FindInput& in)
                                                         "ORDER BY PersonnelID"),
                                          {in.employee.trimmed()})
                                .trimmed();
-        b.addCondition(SqlCondition(QStringLiteral("Provider.PurchaseID LIKE ?") + LikeEscapeClause(),
-                                    {LikeContainsPattern(id)}));
+        b.addCondition(LikeCondition(QStringLiteral("Provider.PurchaseID"), LikeContainsPattern(id)));
     }
     const QString city = in.cityId.trimmed();
     if (!city.isEmpty()) {

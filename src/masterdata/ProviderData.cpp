@@ -253,8 +253,10 @@ SaveResult save(ProviderRecord& rec, bool isNew, bool modified, const PartnerCod
     if (isNew)
         newCode = rule.newCode(kTable, kKey, rec.ProviderID);
     const bool exists = KeyValueExists(kTable, kKey, newCode);
+    // Tested first; a workstation that stores the code meanwhile wins the insert.
+    const QString taken = QStringLiteral("供应商编号已存在，请重输或重试！");
     if (isNew && exists)
-        return refused(QStringLiteral("供应商编号已存在，请重输或重试！"), kKey);
+        return refused(taken, kKey);
     if (!isNew && !exists)
         return refused(QStringLiteral("程序发生严重错误，请退出本窗口重试！"), kKey);
 
@@ -296,7 +298,8 @@ SaveResult save(ProviderRecord& rec, bool isNew, bool modified, const PartnerCod
     };
     if (isNew) {
         row.insert(kKey, newCode);
-        InsertRow(kTable, row);
+        if (!InsertRowIfKeyFree(kTable, row))
+            return refused(taken, kKey);
     } else {
         UpdateRow(kTable, {kKey}, {newCode}, row);
     }

@@ -55,8 +55,8 @@ void moveLastMarks(const QString& code, bool ledgerLast, bool listLast)
     QString ancestors;
     if (!marks.isEmpty())
         ancestors = QStringLiteral(" OR TreeID IN (%1)").arg(marks.join(QStringLiteral(", ")));
-    ExecuteSQL(QStringLiteral("UPDATE Subject SET %1 WHERE TreeID <> ? AND (TreeID LIKE ?%2%3)")
-                   .arg(sets.join(QStringLiteral(", ")), LikeEscapeClause(), ancestors),
+    ExecuteSQL(QStringLiteral("UPDATE Subject SET %1 WHERE TreeID <> ? AND (%2%3)")
+                   .arg(sets.join(QStringLiteral(", ")), LikeSql(QStringLiteral("TreeID")), ancestors),
                params);
 }
 

@@ -47,33 +47,6 @@ const QStringList& negatedColumns()
     return c;
 }
 
-// Values as the columns take them: texts of numbers as Money, an empty
-// number or date as NULL (an empty text is no number on either engine).
-void typeValues(DataRow& row, const TableDef& table)
-{
-    for (auto it = row.begin(); it != row.end(); ++it) {
-        const ColumnDef* c = table.column(it.key());
-        if (!c || it.value().isNull() || it.value().userType() == qMetaTypeId<Money>())
-            continue;
-        const QString text = VariantText(it.value()).trimmed();
-        switch (c->type) {
-        case ColType::Money:
-            it.value() = text.isEmpty() ? QVariant() : moneyValue(Money::fromString(text));
-            break;
-        case ColType::Int:
-        case ColType::BigInt:
-            it.value() = text.isEmpty() ? QVariant() : QVariant(text.toLongLong());
-            break;
-        case ColType::DateTime:
-            if (text.isEmpty())
-                it.value() = QVariant();
-            break;
-        default:
-            break;
-        }
-    }
-}
-
 } // namespace
 
 namespace InBillData {
@@ -382,10 +355,10 @@ QString Save(SaveRequest request)
         }
     }
     request.header.insert(QStringLiteral("MatIOID"), number);
-    typeValues(request.header, headTable);
+    TypeRowValues(request.header, headTable);
     for (DataRow& line : request.lines) {
         line.insert(QStringLiteral("MatIOID"), number);
-        typeValues(line, lineTable);
+        TypeRowValues(line, lineTable);
     }
 
     WriteSysEventLog(request.caption, QStringLiteral("保存"), number);

@@ -4,10 +4,11 @@
 #include "PurchaseSchema.h"
 
 #include "InBillData.h"
+#include "InListData.h"
 
 QList<DeliveredRow> PurchaseDeliveredRows()
 {
-    return InBillData::DeliveredRows();
+    return InBillData::DeliveredRows() + InListData::DeliveredRows();
 }
 
 namespace {

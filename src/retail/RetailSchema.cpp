@@ -1,10 +1,12 @@
-// Tables of retail: the cash vouchers, the stored-value card ledger and the
-// points gifts, read and written by the office POS and member windows and by
-// the cashier; and the layout of the POS bill lists.
+// Tables of retail: the cash vouchers, the stored-value card ledger, the
+// points gifts, the member card types and the agents' warehouses, read and
+// written by the office POS and member windows and by the cashier; the layout
+// of the POS bill lists and the member function's save button.
 
 #include "RetailSchema.h"
 
 #include "FormStyle.h"
+#include "Rights.h"
 
 namespace {
 
@@ -96,14 +98,30 @@ QList<TableDef> retailTables()
         gift.add(Col::text(QString::fromLatin1(c), 10));
     gift.add(Col::text(QStringLiteral("Des"), 100));
     gift.key({QStringLiteral("GiftID")}).index(QStringLiteral("IX_POS_Gift_ConsumeTotal"), {QStringLiteral("ConsumeTotal")});
-    return {cashPaper, vipFull, gift};
+    // Member card types; the member list raises a card to the type whose
+    // points threshold it reaches.
+    TableDef vipType{QStringLiteral("VipType")};
+    vipType.add(Col::text(QStringLiteral("VipTypeID"), 20).required());
+    vipType.add(Col::text(QStringLiteral("Name"), 60));
+    vipType.add(Col::money(QStringLiteral("ConsumeTotal")));
+    vipType.key({QStringLiteral("VipTypeID")});
+
+    // The warehouses that belong to a customer acting as agent.
+    TableDef locateCust{QStringLiteral("locateCust")};
+    locateCust.add(Col::text(QStringLiteral("CustomerID"), 30).required());
+    locateCust.add(Col::text(QStringLiteral("locateID"), 20).required());
+    locateCust.key({QStringLiteral("CustomerID"), QStringLiteral("locateID")});
+    return {cashPaper, vipFull, gift, vipType, locateCust};
 }
 
 } // namespace
 
 QList<DeliveredRow> RetailDeliveredRows()
 {
-    return {FormStyle::Delivered(QStringLiteral("frmOutPos"), posBillListColumns())};
+    // The member card editor saves under the member function's rights.
+    return {FormStyle::Delivered(QStringLiteral("frmOutPos"), posBillListColumns()),
+            {QStringLiteral("FunctionButtons VIP 保存"),
+             [] { RegisterFunctionButton(QStringLiteral("VIP"), QStringLiteral("保存")); }}};
 }
 
 namespace {

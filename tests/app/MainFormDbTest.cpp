@@ -126,7 +126,8 @@ TEST_F(MainForm, MenusAndGroupBarHoldEveryEntry)
     QStringList menuTitles;
     for (QAction* m : f->menuBar()->actions())
         menuTitles << m->text();
-    EXPECT_EQ(menuTitles, QStringList({"基础资料", "销售管理", "库存管理", "应付管理", "统计报表", "系统设置", "帮助"}));
+    EXPECT_EQ(menuTitles,
+              QStringList({"基础资料", "销售管理", "库存管理", "应付管理", "统计报表(&S)", "系统设置", "帮助"}));
     for (const MainMenuEntry& e : MainMenuEntries()) {
         QAction* a = f->action(e.name);
         ASSERT_TRUE(a) << qPrintable(e.name);

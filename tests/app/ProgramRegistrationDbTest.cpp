@@ -232,7 +232,7 @@ TEST_F(ProgramOnFreshDatabase, NewFunctionNodesAppearWithTheirButtonsInTheGrantW
     ASSERT_TRUE(g.SetTarget("007", "李四"));
     for (const MenuFunctionNodes& menu : MainMenuFunctionNodes())
         for (const MenuFunctionNode& node : menu.functions) {
-            if (!QStringList({"OutBillPos", "BoxBill", "OutReportList", "SupplyBill"}).contains(node.functionId))
+            if (!QStringList({"OutBillPos", "BoxBill", "OutReportList", "SupplyBill", "SignShop"}).contains(node.functionId))
                 continue;
             QTreeWidgetItem* item =
                 g.ItemOf(LookupFieldValue("FunctionEx", "FunctionID", node.functionId, "TreeID").trimmed());

@@ -21,7 +21,7 @@ const QList<QPair<QString, QString>> kColumns{{"MatOut", "IsNotSale"},        {"
 const QStringList kIndexes{"IX_MatOut_FillDate",          "IX_MatOut_LocateID",       "IX_MatOut_Operator_FillDate",
                            "IX_MatOut_TabNM_FillDate",    "IX_MatOutList_MatID",      "IX_MatOutPayType_MatIOID",
                            "IX_ChkStock_MatIOID",         "IX_VipFull_CustomerID",    "IX_POS_Gift_ConsumeTotal",
-                           "IX_CheckBillListBarcode_Computer"};
+                           "IX_CheckBillListBarcode_Computer", "IX_SOList_MatID"};
 const QStringList kSubjects{"1243", "2121", "1131", "5101", "5401"};
 
 bool hasIndex(const QString& name)

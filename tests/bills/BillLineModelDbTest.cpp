@@ -215,7 +215,7 @@ TEST_F(BillLineModelTest, PrefixRangeFindsWhatLikeFinds)
               {{"Name", QString::fromUtf8(n)}});
     for (const char* p : {"a", "A", "az", "a@", "a[", "红", "É", "é", "A\\", "Z", "a`"}) {
         const QString prefix = QString::fromUtf8(p);
-        const QString like = QStringLiteral("SELECT COUNT(*) FROM MMF WHERE Name LIKE ?") + LikeEscapeClause();
+        const QString like = QStringLiteral("SELECT COUNT(*) FROM MMF WHERE ") + LikeSql(QStringLiteral("Name"));
         const QString range = QStringLiteral("SELECT COUNT(*) FROM MMF WHERE ") + PrefixRangeCondition("Name");
         EXPECT_EQ(SQLFirstValue(range, PrefixRangeParams(prefix)), SQLFirstValue(like, {LikePrefixPattern(prefix)}))
             << p;

@@ -2,6 +2,7 @@
 #include "StockBookFixture.h"
 #include "StockLookups.h"
 
+#include <QDateTime>
 #include <functional>
 
 using namespace StockBook;
@@ -210,6 +211,78 @@ TEST_F(Lookups, MemberPoints)
         gSettings.OptConsumeType = QString::fromUtf8(c.type);
         EXPECT_EQ(GetMemberPoints(QString::fromLatin1(c.customer)), m(c.expected));
     }
+}
+
+// The sales part of the points, line by line, and the all-members routine
+// that the member list reads, against GetMemberPoints for each member.
+TEST_F(Lookups, SalesPointsPerLineAndForAllMembersAtOnce)
+{
+    goods("A1", "统计积分");
+    goods("B1", "");
+    auto sale = [](const char* bill, const char* customer, const char* state, const char* outType,
+                   const char* isSupply, const char* matId, const char* total, const QDate& day = QDate(2026, 5, 10)) {
+        add("MatOut", {{"MatIOID", bill}, {"CustomerID", QString::fromLatin1(customer)}, {"State", QString::fromUtf8(state)},
+                       {"OutTypeID", outType}, {"IsSupply", QString::fromUtf8(isSupply)}, {"FillDate", QDateTime(day, QTime(15, 30))}});
+        add("MatOutList", {{"MatIOID", bill}, {"MatID", matId}, {"Total", mv(total)}});
+    };
+    for (const char* c : {"V25", "V29", "V95", "V995", "VX", "VB", "VD", "VN"})
+        add("Customer", {{"CustomerID", c}, {"Name", QString::fromLatin1(c)}, {"ISVIP", QString::fromUtf8("√")},
+                         {"ConsumeTotal", mv("1")}});
+    sale("S25", "V25", "已入帐", "01", "", "A1", "25");
+    sale("S29", "V29", "已入帐", "0102", "", "A1", "29");
+    sale("S95", "V95", "已入帐", "01", "", "A1", "95");
+    sale("S995", "V995", "已入帐", "01", "", "A1", "99.5");
+    sale("SX1", "VX", "未审核", "01", "", "A1", "100");  // not posted
+    sale("SX2", "VX", "已入帐", "01", "√", "A1", "100"); // supply bill
+    sale("SX3", "VX", "已入帐", "02", "", "A1", "100");  // another out type
+    sale("SB", "VB", "已入帐", "01", "", "B1", "40");    // goods without the points state
+    sale("SD1", "VD", "已入帐", "01", "", "A1", "30", QDate(2026, 4, 30));
+    sale("SD2", "VD", "已入帐", "01", "", "A1", "50", QDate(2026, 5, 31));
+    sale("SD3", "VD", "已入帐", "01", "", "A1", "70", QDate(2026, 6, 1));
+    gSettings.OptPosOutTypeID = QStringLiteral("01");
+
+    struct Case {
+        const char* unit; bool perLine; const char* type;
+        std::initializer_list<std::pair<const char*, const char*>> points; // absent: 0
+    };
+    const Case cases[] = {
+        {"10", true, "所有商品", {{"V25", "2"}, {"V29", "3"}, {"V95", "9"}, {"V995", "10"}, {"VB", "4"}, {"VD", "15"}}},
+        {"10", false, "所有商品", {{"V25", "2.5"}, {"V29", "2.9"}, {"V95", "9.5"}, {"V995", "9.95"}, {"VB", "4"}, {"VD", "15"}}},
+        {"10", true, "状态为[统计积分]的所有商品", {{"V25", "2"}, {"V29", "3"}, {"V95", "9"}, {"V995", "10"}, {"VD", "15"}}},
+        {"0", true, "所有商品", {}},
+        {"0", false, "所有商品", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + (c.perLine ? " per line " : " summed ") + c.type);
+        gSettings.OptConsumeUnit = m(c.unit);
+        gSettings.OptConsumePoint = c.perLine;
+        gSettings.OptConsumeType = QString::fromUtf8(c.type);
+        QHash<QString, Money> expected;
+        for (const auto& [customer, points] : c.points)
+            expected.insert(QString::fromLatin1(customer), m(points));
+        QHash<QString, Money> all = GetAllMembersSalesPoints();
+        for (auto it = all.begin(); it != all.end();)
+            it = it.value() == Money() ? all.erase(it) : std::next(it);
+        EXPECT_EQ(all, expected);
+        // One member at a time agrees with the statement for all; the carried point is added.
+        for (const char* customer : {"V25", "V29", "V95", "V995", "VX", "VB", "VD", "VN"}) {
+            const QString id = QString::fromLatin1(customer);
+            EXPECT_EQ(GetMemberPoints(id), expected.value(id) + m("1")) << customer;
+            EXPECT_EQ(GetMembersSalesPoints({id}).value(id), expected.value(id)) << customer;
+        }
+    }
+
+    // A list of members, and the days of May alone.
+    gSettings.OptConsumeUnit = m("10");
+    gSettings.OptConsumePoint = false;
+    gSettings.OptConsumeType = QString::fromUtf8("所有商品");
+    const QHash<QString, Money> some = GetMembersSalesPoints({"V25", "VD", "VN"});
+    EXPECT_EQ(some, (QHash<QString, Money>{{"V25", m("2.5")}, {"VD", m("15")}}));
+    EXPECT_TRUE(GetMembersSalesPoints({}).isEmpty());
+    const PointsPeriod may{QDate(2026, 5, 1), QDate(2026, 5, 31)};
+    EXPECT_EQ(GetMembersSalesPoints({"VD"}, may).value("VD"), m("5"));
+    EXPECT_EQ(GetAllMembersSalesPoints(may).value("VD"), m("5"));
+    EXPECT_EQ(GetAllMembersSalesPoints(may).value("V25"), m("2.5"));
 }
 
 TEST_F(Lookups, PayablesMonths)

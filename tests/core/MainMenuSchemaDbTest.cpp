@@ -116,7 +116,7 @@ TEST_F(DeliveredFunctionTree, NodesAddedToTheMenuTableReachAnOlderAccountSetOnce
 {
     // An account set from before the seed digest: the menu module recorded at
     // its version without a digest, the newer nodes missing, a grant given.
-    const QStringList added{"OutBillPos", "BoxBill", "OutReportList", "SupplyBill"};
+    const QStringList added{"OutBillPos", "BoxBill", "OutReportList", "SupplyBill", "SignShop"};
     for (const QString& id : added)
         ExecuteSQL("DELETE FROM FunctionEx WHERE TreeID LIKE ?", {treeOf(id) + "%"});
     ExecuteSQL("INSERT INTO Usr (UsrID, UsrNM, DeptID, UsrGroupIDs) VALUES ('001', '张三', '1', '')");

@@ -6,6 +6,8 @@
 #include "SqlServices.h"
 #include "TestDb.h"
 
+#include <QDate>
+
 namespace {
 
 QString soft(const QString& column)
@@ -71,6 +73,24 @@ TEST_F(OptionsStoreTest, MovePriceTypeIsStoredAsItsWordAndShownByName)
     EXPECT_EQ(gSettings.CompanyShortName, "新公司");
     EXPECT_EQ(OptionsStore::Load()["edtMovePriceType"], "批发价");
     EXPECT_EQ(regValue("收银机号"), "100");
+}
+
+TEST_F(OptionsStoreTest, TheStartMonthIsTheCurrentOneUntilChosenThenTheStoredOne)
+{
+    MsgRecorder rec;
+    // A fresh account set has not chosen one.
+    OptionValues v = OptionsStore::Load();
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(v["SpinEditYear"], QString::number(today.year()));
+    EXPECT_EQ(v["cbxMonth"], today.toString("MM"));
+
+    v["SpinEditYear"] = "2024";
+    v["cbxMonth"] = "05";
+    ASSERT_TRUE(OptionsStore::Save(v));
+    EXPECT_EQ(soft("IniMonth"), "202405");
+    const OptionValues again = OptionsStore::Load();
+    EXPECT_EQ(again["SpinEditYear"], "2024");
+    EXPECT_EQ(again["cbxMonth"], "05");
 }
 
 TEST_F(OptionsStoreTest, RefusalsLeaveEverythingAsItWas)

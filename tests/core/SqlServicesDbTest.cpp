@@ -160,6 +160,35 @@ TEST_F(SqlServices, FailurePoliciesPerRoutine)
     EXPECT_EQ(msgs.count(), 0);
 }
 
+TEST_F(SqlServices, AUniqueKeyFailureIsMarkedAndLeftToTheCallerThatExpectsIt)
+{
+    MsgRecorder msgs;
+    // Marked on either engine, and told as any failure where nobody expects it.
+    bool unique = false;
+    try {
+        insertItem(QStringLiteral("000"), QStringLiteral("again"));
+    } catch (const SqlError& e) {
+        unique = e.isUniqueViolation();
+    }
+    EXPECT_TRUE(unique);
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("SQL语句执行失败!\rSQL语句:")));
+    msgs.clear();
+    // Expected: refused without a word; a free key is inserted as ever.
+    EXPECT_FALSE(InsertRowIfKeyFree("TestItem", {{"ItemID", "000"}, {"Name", "again"}}));
+    EXPECT_TRUE(InsertRowIfKeyFree("TestItem", {{"ItemID", "001"}, {"Name", "new"}}));
+    EXPECT_EQ(msgs.count(), 0);
+    EXPECT_EQ(LookupFieldValue("TestItem", "ItemID", "000", "Name"), QStringLiteral("内置"));
+    EXPECT_EQ(LookupFieldValue("TestItem", "ItemID", "001", "Name"), QStringLiteral("new"));
+    // Any other failure is still told and passes on, unmarked.
+    try {
+        InsertRowIfKeyFree("TestItem", {{"Name", "no key"}});
+        ADD_FAILURE() << "a row without its key was inserted";
+    } catch (const SqlError& e) {
+        EXPECT_FALSE(e.isUniqueViolation());
+    }
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("SQL语句执行失败!\rSQL语句:")));
+}
+
 TEST_F(SqlServices, FirstValuesAndFillers)
 {
     insertItem("A1", "Alpha", "12.5");

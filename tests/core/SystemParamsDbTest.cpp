@@ -59,7 +59,8 @@ TEST_F(SystemParams, ConvertsStoredOptions)
         {{{"SoftUserMsg", "SaleRate1", 20}}, [&] { return s.OptSaleRate1.toPlainString(); }, "1.2"},
         {{{"SoftUserMsg", "SaleRate1", 0}}, [&] { return s.OptSaleRate1.toPlainString(); }, "1"},
         {{{"SoftUserMsg", "SaleRate2", 10}}, [&] { return s.OptSaleRate2.toPlainString(); }, "1.1"},
-        {{{"SoftUserMsg", "ConsumeUnit", 0}}, [&] { return s.OptConsumeUnit.toPlainString(); }, "1"},
+        {{{"SoftUserMsg", "ConsumeUnit", 0}}, [&] { return s.OptConsumeUnit.toPlainString(); }, "0"},
+        {{{"SoftUserMsg", "ConsumeUnit", -2}}, [&] { return s.OptConsumeUnit.toPlainString(); }, "0"},
         {{{"SoftUserMsg", "ConsumeUnit", 5}}, [&] { return s.OptConsumeUnit.toPlainString(); }, "5"},
         // Empty: the value of the previous load stays.
         {{{"SoftUserMsg", "ConsumeUnit", QVariant()}}, [&] { return s.OptConsumeUnit.toPlainString(); }, "5"},

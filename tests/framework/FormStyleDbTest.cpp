@@ -72,6 +72,24 @@ TEST_F(FormStyleTest, SeedOnlyWhenMissing)
     EXPECT_EQ(FormStyle::Load("frmNew").size(), 2);
 }
 
+TEST_F(FormStyleTest, DeliveredWidthsFillOnlyWidthsNotSet)
+{
+    ASSERT_TRUE(FormStyle::Seed("frmWide", {{"Code", "编号"}, {"Name", "名称"}, {"Tel", "电话"}}));
+    // A width given in the format window before the delivery.
+    ExecuteSQL("UPDATE FormStyle SET Size = 77 WHERE FrmID = 'frmWide' AND FieldNM = 'Name'");
+    FormStyle::SeedWidths("frmWide", {{"Code", 90}, {"Name", 180}, {"Missing", 50}});
+    QList<LayoutField> rows = FormStyle::Load("frmWide");
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].Size, 90);
+    EXPECT_EQ(rows[1].Size, 77);
+    EXPECT_EQ(rows[2].Size, 0);
+    // Delivered again (a later start): nothing changes.
+    FormStyle::SeedWidths("frmWide", {{"Code", 120}});
+    EXPECT_EQ(FormStyle::Load("frmWide")[0].Size, 90);
+    // The delivered provider list carries its widths.
+    EXPECT_GE(SQLFirstValue("SELECT Size FROM FormStyle WHERE FrmID = 'frmProvider' AND FieldNM = 'Name'").toInt(), 150);
+}
+
 TEST_F(FormStyleTest, WubiCodeLooksUpChineseCharactersOnly)
 {
     ExecuteSQL("INSERT INTO WBDM (Name, WBDM) VALUES (?, ?), (?, ?)", {"货", "w", "品", "k"});

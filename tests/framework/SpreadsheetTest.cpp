@@ -1,4 +1,5 @@
 #include "Spreadsheet.h"
+#include "TestDb.h"
 
 #include <QFile>
 #include <QStandardItemModel>
@@ -421,7 +422,7 @@ const QString kUnreadableXls = QStringLiteral("无法读取此Excel文件,请另
 
 QByteArray dataFile(const char* name)
 {
-    QFile f(QStringLiteral(KOVI_TEST_DATA_DIR "/") + QString::fromUtf8(name));
+    QFile f((TestDb::DataDir() + QLatin1Char('/')) + QString::fromUtf8(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
@@ -433,7 +434,7 @@ TEST(Spreadsheet, LibreOfficeXlsReadsEveryValue)
 {
     SheetTable t;
     QString error;
-    ASSERT_TRUE(ReadSheetFile(KOVI_TEST_DATA_DIR "/empty-text-cell.xls", t, &error)) << error.toStdString();
+    ASSERT_TRUE(ReadSheetFile(TestDb::DataDir() + QStringLiteral("/empty-text-cell.xls"), t, &error)) << error.toStdString();
     ASSERT_EQ(t.rows.size(), 1);
     EXPECT_EQ(t.text(0, 0), "x");
     EXPECT_EQ(t.text(0, 1), "");
@@ -448,7 +449,7 @@ TEST(Spreadsheet, LibreOfficeXlsReadsEveryValue)
     };
     for (const char* file : {"goods-import.xls", "goods-import.xlsx"}) {
         SheetTable g;
-        ASSERT_TRUE(ReadSheetFile(QStringLiteral(KOVI_TEST_DATA_DIR "/") + file, g, &error)) << error.toStdString();
+        ASSERT_TRUE(ReadSheetFile((TestDb::DataDir() + QLatin1Char('/')) + file, g, &error)) << error.toStdString();
         ASSERT_EQ(g.rows.size(), expected.size()) << file;
         for (int r = 0; r < expected.size(); ++r)
             for (int c = 0; c < 6; ++c) {

@@ -59,10 +59,10 @@ TEST_F(GoodsImportTest, MarksEachRowAndWritesWhatConverts)
         std::function<void()> check;
     };
     const QList<Case> cases{
-        {"defaults read rows 2 to 22; empty rows have no code",
-         {{"A1", "衬衫", "6901", "", 12.5}, {"A2", "长裤", "", "", "30"}},
+        {"defaults read rows 2 to 22, but not past the sheet's last row; an empty row has no code",
+         {{"A1", "衬衫", "6901", "", 12.5}, {"A2", "长裤", "", "", "30"}, {}},
          {},
-         QStringList{Imp::kDone, Imp::kDone} + QStringList(19, Imp::kNoCode),
+         QStringList{Imp::kDone, Imp::kDone, Imp::kNoCode},
          2,
          [] {
              const QString id = goodsValue("A1", "MatID");
@@ -101,6 +101,7 @@ TEST_F(GoodsImportTest, MarksEachRowAndWritesWhatConverts)
              EXPECT_EQ(goodsValue("C1", "MatID"), "");
              EXPECT_EQ(goodsValue("C2", "RetailPrice").toDouble(), 8.0);
          }},
+        {"a count far beyond a sheet with only its title row reads nothing", {}, {5, 2, 1000000}, {}, 0, nullptr},
         {"fewer columns read leave the others empty",
          {{"D1", "丁", "6909", "男装", "5"}},
          {2, 2, 0},
@@ -120,8 +121,9 @@ TEST_F(GoodsImportTest, MarksEachRowAndWritesWhatConverts)
         // After the five columns the sheet uses, also where fewer are read.
         const int n = std::max(c.input.columnCount, 5);
         EXPECT_EQ(marks(sheet, n, 1, int(c.expectedMarks.size())), c.expectedMarks) << c.what;
-        // Nothing beyond the last row read.
+        // Nothing beyond the last row read, and no row added to the sheet.
         EXPECT_EQ(sheet.text(int(c.expectedMarks.size()) + 1, n), "") << c.what;
+        EXPECT_EQ(sheet.rows.size(), c.rows.size() + 1) << c.what;
         total += c.inserted;
         EXPECT_EQ(goodsCount().toInt(), total) << c.what;
         if (c.check)
@@ -199,7 +201,7 @@ TEST_F(GoodsImportTest, LibreOfficeSheetsImportEveryValue)
         MsgRecorder msgs;
         SheetTable sheet;
         QString error;
-        ASSERT_TRUE(ReadSheetFile(QStringLiteral(KOVI_TEST_DATA_DIR "/") + file, sheet, &error))
+        ASSERT_TRUE(ReadSheetFile((TestDb::DataDir() + QLatin1Char('/')) + file, sheet, &error))
             << file << " " << error.toStdString();
         ASSERT_EQ(Imp::Import(sheet, {}), Imp::Outcome::Done) << file;
         EXPECT_EQ(msgs.count(), 0) << file;
@@ -219,8 +221,9 @@ TEST_F(GoodsImportTest, LibreOfficeSheetsImportEveryValue)
                 EXPECT_EQ(series, "1") << file << " " << g.code;
         }
         EXPECT_EQ(goodsCount(), "4") << file;
-        // The marked copy: every source column as it was, the marks after the hidden one.
-        EXPECT_EQ(marks(sheet, 6, 1, 5), (QStringList{Imp::kDone, Imp::kDone, Imp::kDone, Imp::kDone, Imp::kNoCode}))
+        // The marked copy: every source column as it was, the marks after the
+        // hidden one, none past the sheet's last row.
+        EXPECT_EQ(marks(sheet, 6, 1, 5), (QStringList{Imp::kDone, Imp::kDone, Imp::kDone, Imp::kDone, QString()}))
             << file;
         for (int r = 0; r < notes.size(); ++r)
             EXPECT_EQ(sheet.text(r, 5), notes[r]) << file << " row " << r;

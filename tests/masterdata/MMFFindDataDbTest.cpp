@@ -30,9 +30,8 @@ TEST_F(MMFFindCondition, ClausesAndPatterns)
     MMFFindInput codeOnly;
     codeOnly.code = " A12 ";
     const SqlCondition a = MMFFindData::Condition(codeOnly);
-    EXPECT_TRUE(a.sql.startsWith("(MMF.Code LIKE ?")) << a.sql.toStdString();
-    EXPECT_TRUE(a.sql.contains("OR MMF.BarCode LIKE ?")) << a.sql.toStdString();
-    EXPECT_TRUE(a.sql.endsWith(")")) << a.sql.toStdString();
+    // One bracketed alternative of code, barcode and mnemonic.
+    EXPECT_EQ(a.sql, "(((MMF.Code LIKE ? ESCAPE '\\') or (MMF.BarCode LIKE ? ESCAPE '\\')) or (MMF.PYDM LIKE ? ESCAPE '\\'))");
     EXPECT_EQ(a.params, (QVariantList{"%A12%", "A12%", "%A12%"}));
 
     MMFFindInput nameState;

@@ -113,6 +113,11 @@ bool ServerPromised()
            (!qEnvironmentVariableIsEmpty("KOVI_TEST_PGHOST") || !qEnvironmentVariableIsEmpty("KOVI_TEST_REQUIRE_PG"));
 }
 
+QString DataDir()
+{
+    return QStringLiteral(KOVI_TEST_DATA_DIR);
+}
+
 QString BackendUnavailableReason()
 {
     if (!WantsPostgres())

@@ -18,6 +18,8 @@ bool WantsPostgres();
 bool ServerPromised();
 // Empty when the run's backend can be used; otherwise why not.
 QString BackendUnavailableReason();
+// The folder of files kept as test data (tests/data).
+QString DataDir();
 // Connects dtmSys to a fresh database holding every registered schema module
 // and its delivered rows. False with the reason when the backend is unavailable.
 bool OpenFresh(QString* why);

@@ -475,10 +475,6 @@ bool TfrmNewBaseBill::dbgrdDataKeyPress(QKeyEvent* key)
 
 bool TfrmNewBaseBill::dbgrdDataKeyDown(QKeyEvent* key)
 {
-    if (key->key() == Qt::Key_H && (key->modifiers() & Qt::ControlModifier)) {
-        OpenStockList();
-        return true;
-    }
     if (key->key() == Qt::Key_F2) {
         dbgrdDataDblClick();
         return true;
@@ -873,9 +869,9 @@ void TfrmNewBaseBill::buildLayoutParts()
     popPrint = PrintMenu->addAction(QStringLiteral("打印"));
     PrintMenu->addSeparator();
     popTemplate = PrintMenu->addAction(QStringLiteral("模板设置"));
-    popStockList = AddPopupItem(PrintMenu, this, QStringLiteral("查询库存"), QKeySequence(QStringLiteral("Ctrl+H")),
+    // Out of sight, reached by Ctrl+H from any field of the window.
+    popStockList = AddPopupItem(nullptr, this, QStringLiteral("查询库存"), QKeySequence(QStringLiteral("Ctrl+H")),
                                 [this] { OpenStockList(); });
-    popStockList->setVisible(false);
     connect(btnPrint, &QAbstractButton::clicked, this, [this] { PrintMenu->popup(QCursor::pos()); });
 }
 

@@ -129,7 +129,7 @@ public:
     virtual void btnNextClick() {}
     virtual void btnLastClick() {}
     virtual void qryListAfterScroll() {}
-    // Ctrl+H in the line grid: the stock query window, once the program binds it.
+    // Ctrl+H anywhere in the window: the stock query window, once the program binds it.
     virtual void OpenStockList() {}
 
 

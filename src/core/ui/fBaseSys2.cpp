@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -154,8 +155,8 @@ void TfrmBaseSys2::buildPages()
     edit(f, "edtBank", "开户银行");
     edit(f, "edtAccount", "帐号");
     edit(f, "edtTax", "税号");
-    spin(f, "SpinEditYear", "启用月份", 1900, 2999, 1900);
-    combo(f, "cbxMonth", QString(), months, "01");
+    spin(f, "SpinEditYear", "启用年份", 1900, 2999, QDate::currentDate().year());
+    combo(f, "cbxMonth", "启用月份", months, QDate::currentDate().toString(QStringLiteral("MM")));
     f->addRow(new QLabel(QStringLiteral("(如启用月份为5月份,初始化日期则为4月底;初始化完成后,需要做4月份库存月结操作 )")));
 
     f = formOf(page(QStringLiteral("基本参数"), true));

@@ -67,7 +67,7 @@ TfrmUserManager::TfrmUserManager(QWidget* parent) : QDialog(parent)
     lvUser = makeList(this, QStringLiteral("lvUser"),
                       {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("部门"),
                        QStringLiteral("可操作仓库"), QStringLiteral("可用折扣"), QStringLiteral("可查看仓库")},
-                      {40, 60, 80, 80, 80, 80});
+                      {60, 100, 100, 160, 80, 160});
     lvUser->setToolTip(QStringLiteral("双击鼠标可修改操作仓库"));
     lvUser->setRootIsDecorated(false);
     auto* layout = new QVBoxLayout(this);

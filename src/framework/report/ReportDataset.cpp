@@ -18,6 +18,38 @@ QVariant RptDataset::value(int row, const QString& field) const
     return i < 0 ? QVariant() : value(row, i);
 }
 
+namespace {
+
+class WithheldDataset : public RptDataset {
+public:
+    WithheldDataset(RptDatasetPtr rows, const QStringList& fields) : m_rows(std::move(rows))
+    {
+        const QStringList names = m_rows->fieldNames();
+        for (int i = 0; i < names.size(); ++i)
+            m_withheld << fields.contains(names[i], Qt::CaseInsensitive);
+    }
+    int rowCount() const override { return m_rows->rowCount(); }
+    QStringList fieldNames() const override { return m_rows->fieldNames(); }
+    QVariant value(int row, int field) const override
+    {
+        return m_withheld.value(field) ? QVariant() : m_rows->value(row, field);
+    }
+    using RptDataset::value;
+
+private:
+    RptDatasetPtr m_rows;
+    QList<bool> m_withheld;
+};
+
+} // namespace
+
+RptDatasetPtr WithheldFields(RptDatasetPtr rows, const QStringList& fields)
+{
+    if (!rows || fields.isEmpty())
+        return rows;
+    return std::make_shared<WithheldDataset>(std::move(rows), fields);
+}
+
 bool RptQueryDataset::open(const QString& sql, const SqlParams& params, bool reportConnection)
 {
     clear();

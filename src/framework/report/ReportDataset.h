@@ -68,3 +68,8 @@ private:
 };
 
 using RptDatasetPtr = std::shared_ptr<const RptDataset>;
+
+// rows with the values of fields (names without regard to case) withheld:
+// those fields read empty, so no template prints what the user may not see.
+// rows itself when nothing is withheld.
+RptDatasetPtr WithheldFields(RptDatasetPtr rows, const QStringList& fields);

@@ -323,6 +323,20 @@ QString DataGrid::fieldName(int modelColumn) const
     return m_fields.value(modelColumn);
 }
 
+void DataGrid::setRowStyle(DataGridRowStyleFn style)
+{
+    m_rowStyle = std::move(style);
+    m_view->viewport()->update();
+    m_frozenView->viewport()->update();
+}
+
+DataGridRowStyle DataGrid::rowStyle(int row) const
+{
+    if (!m_rowStyle || !m_view->model() || row < 0 || row >= m_view->model()->rowCount())
+        return {};
+    return m_rowStyle(m_view->model(), row);
+}
+
 int DataGrid::columnOfField(const QString& fieldName) const
 {
     if (!m_fieldsValid)

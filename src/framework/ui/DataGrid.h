@@ -6,8 +6,11 @@
 
 #include "GridColumnMarks.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QHeaderView>
 #include <QList>
+#include <functional>
 #include <QString>
 #include <QTableView>
 
@@ -26,7 +29,18 @@ struct DataGridColumn {
     QString footerText;         // fixed footer text (e.g. "合计(记录数)"); with footerCount, "%1" is the count
     bool footerCount = false;   // footer shows the number of rows
     int decimals = 2;           // decimals of the footer total
+    int deliveredWidth = 0;     // the layout's width (0: none), taken where the user stored none
 };
+
+// How one row is drawn: a background and a text colour; an invalid one keeps
+// the grid's own.
+struct DataGridRowStyle {
+    QBrush background;
+    QColor text;
+    bool operator==(const DataGridRowStyle&) const = default;
+};
+// The style of a model row, from its values.
+using DataGridRowStyleFn = std::function<DataGridRowStyle(const QAbstractItemModel* model, int row)>;
 
 // Header painting titles split at "|" into levels; neighbouring columns that
 // share the upper levels share one cell there.
@@ -96,6 +110,10 @@ public:
     void shadeColumns(const QStringList& fields) { m_marks.ShadeColumns(this, fields); }
     bool isColumnShaded(const QString& field) const { return m_marks.IsShaded(field); }
     const GridColumnMarks& marks() const { return m_marks; }
+    // Colours per row (void bills grey, red bills red); none by default.
+    void setRowStyle(DataGridRowStyleFn style);
+    // What the row-style function gives a model row; the default style without one.
+    DataGridRowStyle rowStyle(int row) const;
     // Shown columns as wide as their titles and their first sampleRows texts.
     void autoFitColumns(int sampleRows = 11);
     // One frozen column more (delta 1) or fewer (-1), never below none.
@@ -128,6 +146,7 @@ private:
     DataGridFooter* m_footer;
     QList<DataGridColumn> m_columns;
     GridColumnMarks m_marks;
+    DataGridRowStyleFn m_rowStyle;
     mutable QHash<int, QString> m_footerTexts;
     mutable bool m_footerDirty = false;
     QTimer* m_footerTimer;

@@ -48,4 +48,9 @@ void GridMarksDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
     QStyledItemDelegate::initStyleOption(option, index);
     if (m_marks->IsShaded(m_grid->fieldName(index.column())))
         option->backgroundBrush = option->palette.button();
+    const DataGridRowStyle row = m_grid->rowStyle(index.row());
+    if (row.background.style() != Qt::NoBrush)
+        option->backgroundBrush = row.background;
+    if (row.text.isValid())
+        option->palette.setColor(QPalette::Text, row.text);
 }

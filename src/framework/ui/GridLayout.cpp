@@ -26,7 +26,8 @@ void SetupGridFromFormStyle(const QString& frmId, DataGrid* grid)
                 c.footerCount = true;
             int mc = grid->columnOfField(f.FieldNM);
             int w = mc >= 0 ? grid->columnWidth(mc) : 64;
-            c.width = std::min(w > 0 ? w : 64, 100);
+            c.deliveredWidth = std::max(f.Size, 0);
+            c.width = c.deliveredWidth > 0 ? c.deliveredWidth : std::min(w > 0 ? w : 64, 100);
             cols << c;
         }
     } catch (const SqlError&) {

@@ -8,8 +8,9 @@ class DataGrid;
 
 // Rebuilds the grid's columns from the layout: titles, order, visibility and
 // footer totals; the first column's footer reads "合计(记录数)" and the
-// second's counts the rows; widths above 100 are cut to 100. A failure leaves
-// the columns built so far.
+// second's counts the rows; a column takes the layout's width (Size) when it
+// has one, else its current width cut to 100. A failure leaves the columns
+// built so far.
 void SetupGridFromFormStyle(const QString& frmId, DataGrid* grid);
 
 // Seeds a missing layout from the grid's current columns (field name and title).

@@ -363,14 +363,14 @@ void ZGrid::SaveColWidths(const QString& key) const
         RegWriteString(RegRoot::CurrentUser, key, QStringLiteral("Col%1").arg(c), QString::number(ColWidth(c)));
 }
 
-void ZGrid::LoadColWidths(const QString& key)
+void ZGrid::LoadColWidths(const QString& key, int unchangedWidth)
 {
     for (int c = 0; c < ColCount(); ++c) {
         const QString v = RegReadString(RegRoot::CurrentUser, key, QStringLiteral("Col%1").arg(c)).trimmed();
         bool ok = false;
         const int w = v.toInt(&ok);
         // A value that is not a width is left alone rather than breaking the window.
-        if (!v.isEmpty() && ok && w >= 0)
+        if (!v.isEmpty() && ok && w >= 0 && w != unchangedWidth)
             SetColWidth(c, w);
     }
 }

@@ -92,8 +92,10 @@ public:
                        const QString& dateFormat, const BoolTexts& boolTexts = {});
 
     // Widths in the current user's registry under key: "Col0", "Col1", ...
+    // A stored width equal to unchangedWidth (a grid's former default, saved
+    // without the user touching it) is not loaded.
     void SaveColWidths(const QString& key) const;
-    void LoadColWidths(const QString& key);
+    void LoadColWidths(const QString& key, int unchangedWidth = -1);
     int ColWidth(int col) const;
     void SetColWidth(int col, int width);
 

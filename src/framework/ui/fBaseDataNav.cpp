@@ -263,7 +263,7 @@ void TfrmBaseDataNav::MoveToRecord(const QString& where)
     }
     QString target;
     try {
-        target = NavTargetKey(f_sTbl.trimmed(), f_sIndexFieldName.trimmed(), move, current, g_bIsNew);
+        target = NavTargetKey(f_sTbl.trimmed(), f_sIndexFieldName.trimmed(), move, current, g_bIsNew, NavFilter());
     } catch (const SqlError& e) {
         ShowMsgBox(e.message(), MB_OK | MB_ICONERROR);
         return;

@@ -6,6 +6,7 @@
 // descendant loads (ShowRecord) and validates and saves (SaveRecord); the base
 // decides when.
 
+#include "SqlCondition.h"
 #include "fBase.h"
 
 class QAction;
@@ -57,6 +58,8 @@ public:
     virtual void MoveToRecord(const QString& where);
     virtual void ShowRecord(const QString& id) { Q_UNUSED(id); }
     virtual void UpdateCaption();
+    // The rows the moves run over (every row of f_sTbl when empty).
+    virtual SqlCondition NavFilter() const { return {}; }
     // Checks the inputs and writes the record; false (with its own message)
     // leaves everything as it was. The base has nothing to write.
     virtual bool SaveRecord() { return true; }

@@ -39,6 +39,16 @@ QList<int> widthColumns(const DataGrid* grid, GridWidthOrder order)
     return out;
 }
 
+// The layout's width of the model column; 0 when it gives none.
+int deliveredWidth(const DataGrid* grid, int modelColumn)
+{
+    const QString field = grid->fieldName(modelColumn);
+    for (const DataGridColumn& c : grid->columns())
+        if (c.fieldName.compare(field, Qt::CaseInsensitive) == 0)
+            return c.deliveredWidth;
+    return 0;
+}
+
 } // namespace
 
 void SaveGridWidths(const QString& key, const DataGrid* grid, GridWidthOrder order)
@@ -68,10 +78,16 @@ void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth, int maxW
         const QString v = values.value(i).trimmed();
         bool ok = false;
         int w = v.toInt(&ok);
-        if (v.isEmpty() || !ok) {
-            if (emptyWidth < 0)
+        const int delivered = deliveredWidth(grid, cols[i]);
+        // A stored width equal to the empty default was saved without the
+        // user giving one: the layout's width goes first.
+        if (v.isEmpty() || !ok || (delivered > 0 && w == emptyWidth)) {
+            if (delivered > 0)
+                w = delivered;
+            else if (emptyWidth < 0)
                 continue;
-            w = emptyWidth;
+            else
+                w = emptyWidth;
         } else if (maxWidth > 0 && w > maxWidth) {
             w = maxWidth;
         }

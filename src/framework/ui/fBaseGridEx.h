@@ -14,8 +14,10 @@ enum class GridWidthOrder { ModelColumn, Position };
 // Column widths of a data grid under key: "Col0".."Coln-1". By position, a
 // hidden column keeps the width stored for it.
 void SaveGridWidths(const QString& key, const DataGrid* grid, GridWidthOrder order = GridWidthOrder::ModelColumn);
-// A missing value gives emptyWidth (a negative one keeps the column's width);
-// values above maxWidth are cut to it (0: no limit).
+// A missing value gives the layout's width of the column, else emptyWidth (a
+// negative one keeps the column's width); so does a value equal to emptyWidth
+// where the layout gives a width. Values above maxWidth are cut to it (0: no
+// limit).
 void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth = 64, int maxWidth = 150,
                     GridWidthOrder order = GridWidthOrder::ModelColumn);
 

@@ -29,7 +29,13 @@
 QAction* AddPopupItem(QMenu* menu, QWidget* window, const QString& text, const QKeySequence& key,
                       const std::function<void()>& slot)
 {
-    QAction* a = menu->addAction(text, window, slot);
+    QAction* a = nullptr;
+    if (menu) {
+        a = menu->addAction(text, window, slot);
+    } else {
+        a = new QAction(text, window);
+        QObject::connect(a, &QAction::triggered, window, slot);
+    }
     if (!key.isEmpty()) {
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -377,6 +383,7 @@ bool TfrmBaseList::FillGridByLayout(const QString& frmId)
     }
     grdData->SetTitles(titles);
     grdData->SetNumericCols(numeric);
+    applyLayoutWidths(layout, titles);
     if (!ListQuery.isActive())
         return false;
     ListQuery.seek(QSql::BeforeFirstRow);
@@ -388,6 +395,20 @@ bool TfrmBaseList::FillGridByLayout(const QString& frmId)
     for (int c : sums)
         grdData->SetCells(c, last, grdData->SumColumn(c).toPlainString());
     return true;
+}
+
+void TfrmBaseList::applyLayoutWidths(const QList<LayoutField>& layout, const QStringList& titles)
+{
+    // Not at every refresh: a width dragged since stays until the columns change.
+    if (titles == m_widthTitles)
+        return;
+    m_widthTitles = titles;
+    for (int i = 0; i < layout.size(); ++i)
+        if (layout[i].Size > 0)
+            grdData->SetColWidth(i, layout[i].Size);
+    // Widths the user gave win; one still at the grid's old default of 25 px
+    // was never given.
+    grdData->LoadColWidths(WidthKey(), 25);
 }
 
 bool TfrmBaseList::DeleteCurrentRow(const QString& table, const QString& keyField)

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <functional>
 
+struct LayoutField;
+
 class QAction;
 class QComboBox;
 class QDialog;
@@ -23,7 +25,10 @@ class ZGrid;
 
 // Shared by the list windows -------------------------------------------------
 
-// A pop-up menu item whose shortcut works anywhere in the window.
+// A pop-up menu item whose shortcut works anywhere in the window. Without a
+// menu the item is a window command reached only by its key (Qt disables the
+// shortcut of a hidden action, so a command kept out of sight stays out of the
+// menu instead of being hidden).
 QAction* AddPopupItem(QMenu* menu, QWidget* window, const QString& text, const QKeySequence& key,
                       const std::function<void()>& slot);
 // The menu pops up on a right click in area.
@@ -107,5 +112,9 @@ protected:
 
 private:
     bool fill(const QList<int>& fieldIndexes, const QList<int>& sumCols, const QString& dateFormat);
+    // The layout's widths, then the user's, once per set of columns.
+    void applyLayoutWidths(const QList<LayoutField>& layout, const QStringList& titles);
     void writeEvent(const QToolButton* button, const QString& key = {}, const QString& text = {});
+
+    QStringList m_widthTitles;
 };

@@ -19,6 +19,7 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -181,6 +182,19 @@ void TfrmBaseTreeList::LoadTree(QTreeWidget* tree, const QString& table, const Q
     }
     if (QTreeWidgetItem* top = tree->topLevelItem(0))
         top->setExpanded(true);
+}
+
+void TfrmBaseTreeList::ReloadTree()
+{
+    const QString chosen = f_sCurText;
+    LoadTree(tvwData, f_tblTree, f_aTreeFields, f_sTreeRule);
+    if (chosen.isEmpty())
+        return;
+    for (QTreeWidgetItemIterator it(tvwData); *it; ++it)
+        if ((*it)->text(0).trimmed() == chosen) {
+            tvwData->setCurrentItem(*it);
+            return;
+        }
 }
 
 void TfrmBaseTreeList::treeChanged()

@@ -71,6 +71,9 @@ public:
     void grdDataClick();
 
     void LoadTree(QTreeWidget* tree, const QString& table, const QList<int>& shownFields, const QString& treeRule);
+    // Reads the window's tree again (nodes added elsewhere appear); the chosen
+    // node stays chosen while it is there.
+    void ReloadTree();
     bool RunFindDialog(QDialog* dialog);
     bool DeleteRow(const QString& table, const QString& keyField);
     SheetResult ExportToExcel(ZGrid* grid);

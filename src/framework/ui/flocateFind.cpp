@@ -21,6 +21,8 @@ TfrmlocateFind::TfrmlocateFind(QWidget* parent) : TFormBaseModal(parent)
     Label17 = new QLabel(QStringLiteral("说明:可查看的仓库和子仓库都要打勾选中,否则所做的单据不能显示"), PanelLeft);
     Label17->setObjectName(QStringLiteral("Label17"));
     Label17->setWordWrap(true);
+    // Two lines of the note fit the panel's height.
+    Label17->setMinimumWidth(260);
     if (auto* box = qobject_cast<QBoxLayout*>(PanelLeft->layout()))
         box->insertWidget(0, Label17, 1);
     PanelLeft->setMinimumHeight(57);

@@ -2,6 +2,7 @@
 
 #include "MsgBox.h"
 #include "PageSettings.h"
+#include "ReportDataset.h"
 #include "fBase.h"
 #include "fRptDesigner.h"
 #include "fRptPreview.h"
@@ -28,7 +29,15 @@ void GoodsPrinter::Print(RptReport& report, const QString& suffix, bool preview)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     LoadSlotTemplate(report, m_window->windowTitle(), suffix);
-    report.title = m_prefix + QFileInfo(report.fileName()).fileName();
+    // A built-in layout has no file: the window's caption names the report.
+    report.title = m_prefix + (report.fileName().isEmpty() ? m_window->windowTitle()
+                                                           : QFileInfo(report.fileName()).fileName());
+    if (m_withheld) {
+        const QStringList withheld = m_withheld();
+        const auto datasets = report.datasets();
+        for (const auto& [name, rows] : datasets)
+            report.setDataset(name, WithheldFields(rows, withheld));
+    }
     QApplication::restoreOverrideCursor();
     // The list stays as it is while its rows print.
     m_list->setEnabled(false);

@@ -5,6 +5,7 @@
 
 #include "Report.h"
 
+#include <QStringList>
 #include <functional>
 
 class TFormBase;
@@ -19,6 +20,9 @@ public:
     // shows "你无此按钮的权限!".
     bool MayPrint() const;
     bool MayDesign() const;
+    // The fields the window withholds from its user (its price rights):
+    // every dataset of every print reads them empty.
+    void setWithheldFields(std::function<QStringList()> fields) { m_withheld = std::move(fields); }
     // Loads the slot's template into report (the built-in layout stays
     // without a readable one), then previews or prints it.
     void Print(RptReport& report, const QString& suffix, bool preview = true) const;
@@ -33,4 +37,5 @@ private:
     TFormBase* m_window;
     QWidget* m_list;
     QString m_prefix;
+    std::function<QStringList()> m_withheld;
 };

@@ -18,6 +18,7 @@ using namespace GoodsLabels;
 MatListAllPrint::MatListAllPrint(TfrmMatListAll* window)
     : QObject(window), w(window), m_printer(window, window->dbgrdData, QStringLiteral("报表 - "))
 {
+    m_printer.setWithheldFields([this] { return w->WithheldPriceFields(); });
     PanelQty = new LabelQtyPanel(w, QStringLiteral("条码批量打印"),
                                  {"PanelQty", "edtQty", "edtSizeBegin", "edtSizeEnd", "chkSize", "edtNumType",
                                   "rbnPreview", "ZRadioButton2", false});

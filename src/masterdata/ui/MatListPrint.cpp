@@ -20,6 +20,7 @@ using namespace GoodsLabels;
 MatListPrint::MatListPrint(TfrmMatList* window)
     : QObject(window), w(window), m_printer(window, window->DBGrdData, QStringLiteral("通用报表 - "))
 {
+    m_printer.setWithheldFields([this] { return w->WithheldPriceFields(); });
     PanelQty = new LabelQtyPanel(w, QStringLiteral("条码批量打印"),
                                  {"PanelQty", "edtQty", nullptr, nullptr, nullptr, nullptr, "rbnPreview", "rbnDirect",
                                   true});

@@ -42,8 +42,8 @@ struct ColumnDesign {
     int width;
 };
 const ColumnDesign kColumns[] = {
-    {"Ischeck", " ", 34},  {"Code", "货号", 51},   {"Name", "品名", 67},       {"Model", "规格", 59},
-    {"Model1", "品牌", 44}, {"PYDM", "助记码", 46}, {"BarCode", "条码", 68}, {"SeriesNM", "货品分类", 52},
+    {"Ischeck", " ", 34},  {"Code", "货号", 90},   {"Name", "品名", 140},      {"Model", "规格", 59},
+    {"Model1", "品牌", 44}, {"PYDM", "助记码", 60}, {"BarCode", "条码", 110}, {"SeriesNM", "货品分类", 70},
     {"LocateQty", "库存数", 0},
 };
 const ColumnDesign kPartnerColumns[] = {
@@ -56,7 +56,7 @@ TfrmBaseDataMMFEx::TfrmBaseDataMMFEx(QWidget* parent) : TFormBaseModal(parent)
 {
     setObjectName(QStringLiteral("frmBaseDataMMFEx"));
     setWindowTitle(QStringLiteral("货品清单"));
-    FirstSize = QSize(647, 366);
+    FirstSize = QSize(760, 420);
     PanelLeft->hide();
     auto* grid = new QGridLayout(PanelRight);
 

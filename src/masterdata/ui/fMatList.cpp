@@ -163,7 +163,9 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     PopupMenu1->insertAction(PopupMenu1->actions().value(0), popSeries);
     popNew->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     popDel->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    // The list is edited in place: no 修改 command, and no key left behind for it.
     popEdit->setVisible(false);
+    popEdit->setShortcut({});
     popExport->setText(QStringLiteral("导出到Excel"));
     connect(popExport, &QAction::triggered, this, [this] { btnExportClick(); });
     PopupMenu1->addSeparator();
@@ -541,12 +543,17 @@ void TfrmMatList::markColumns()
     ShadeColumns(MatListData::ReadOnlyFields(), DBGrdData);
 }
 
+QStringList TfrmMatList::WithheldPriceFields() const
+{
+    return ::WithheldPriceFields(RightsText, gLogin.IsSuperUser, MatListData::PriceRights());
+}
+
 void TfrmMatList::ApplyPriceRights()
 {
-    const QList<PriceRight>& rights = MatListData::PriceRights();
+    const QStringList withheld = WithheldPriceFields();
     for (const PriceEditor& p : kPriceEditors) {
         const QString field = QString::fromLatin1(p.field);
-        const bool shown = PriceFieldVisible(field, RightsText, gLogin.IsSuperUser, rights);
+        const bool shown = !withheld.contains(field, Qt::CaseInsensitive);
         const int c = DBGrdData->columnOfField(field);
         if (c >= 0 && !shown)
             DBGrdData->view()->setColumnHidden(c, true);
@@ -621,6 +628,8 @@ void TfrmMatList::ImportClick()
     dlg.exec();
     if (gDialog.DialogConfirmed != 1)
         return;
+    // The import may have made categories: the tree shows them too.
+    ReloadTree();
     Reload.ForceReload = true;
     RefreshList();
 }

@@ -97,6 +97,9 @@ public:
     void FormActivate() override;
 
     void LoadLayout();
+    // The price fields the user's rights withhold: hidden in the grid (so
+    // left out of the export) and empty in every print.
+    QStringList WithheldPriceFields() const;
     void ApplyPriceRights();
     void btnFormSetClick();
     void TitleClick(int modelColumn);

@@ -211,7 +211,9 @@ TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent)
     popNew->setEnabled(true);
     disconnect(popNew, &QAction::triggered, nullptr, nullptr);
     connect(popNew, &QAction::triggered, this, [this] { NewStyle(); });
+    // No edit command here: the hidden item keeps no key either.
     popEdit->setVisible(false);
+    popEdit->setShortcut(QKeySequence());
     popDel->setEnabled(true);
     popDel->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     disconnect(popDel, &QAction::triggered, nullptr, nullptr);
@@ -224,7 +226,7 @@ TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent)
     popCut = add(QStringLiteral("剪切"), QKeySequence(QStringLiteral("Ctrl+X")), [] {});
     popPaste = add(QStringLiteral("粘贴"), QKeySequence(QStringLiteral("Ctrl+V")), [] {});
     // Key only: out of the menu, the shortcut stays with the window.
-    for (QAction* a : {popNew, popSave, popDel, popCopy, popCut, popPaste})
+    for (QAction* a : {popNew, popEdit, popSave, popDel, popCopy, popCut, popPaste})
         PopupMenu1->removeAction(a);
     popSeries = add(QStringLiteral("货品分类维护"), QKeySequence(QStringLiteral("Ctrl+M")), [this] { SeriesMaintenanceClick(); });
     popFormat = add(QStringLiteral("表头格式设置"), QKeySequence(Qt::Key_F7), [this] { btnFormSetClick(); });
@@ -748,15 +750,22 @@ void TfrmMatListAll::markColumns()
     ShadeColumns(readOnly, dbgrdData);
 }
 
+QStringList TfrmMatListAll::WithheldPriceFields() const
+{
+    if (!CheckRights)
+        return {};
+    return ::WithheldPriceFields(RightsText, gLogin.IsSuperUser, MatListAllData::PriceRights());
+}
+
 void TfrmMatListAll::ApplyPriceRights()
 {
     if (gLogin.IsSuperUser || !CheckRights)
         return;
-    const QList<PriceRight>& rights = MatListAllData::PriceRights();
+    const QStringList withheld = WithheldPriceFields();
     bool hiding = false;
     for (const PriceBox& p : kPriceBoxes) {
         const QString field = QString::fromLatin1(p.field);
-        const bool shown = PriceFieldVisible(field, RightsText, false, rights);
+        const bool shown = !withheld.contains(field, Qt::CaseInsensitive);
         ShowPriceBox(this->*p.box, shown);
         if (shown)
             continue;

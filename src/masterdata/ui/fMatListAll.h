@@ -83,6 +83,9 @@ public:
 
     void RowWork();
     void ShowPicture();
+    // The price fields the user's rights withhold: hidden in the grid (so
+    // left out of the export) and empty in every print.
+    QStringList WithheldPriceFields() const;
     void ApplyPriceRights();
     void LoadLayouts();
     void btnFormSetClick();

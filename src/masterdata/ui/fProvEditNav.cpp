@@ -38,8 +38,7 @@ QString lookedUp(const std::function<QString()>& lookup)
 } // namespace
 
 TfrmProvEditNav::TfrmProvEditNav(QWidget* parent)
-    : TfrmBaseDataNav(parent)
-    , CodeRule(PartnerCodeRule::Provider())
+    : TfrmPartnerEditNav(PartnerCodeRule::Provider(), parent)
 {
     setObjectName(QStringLiteral("frmProvEditNav"));
     setWindowTitle(QStringLiteral("供应商档案"));
@@ -56,8 +55,9 @@ TfrmProvEditNav::TfrmProvEditNav(QWidget* parent)
     edtLinkNM = addBox("edtLinkNM", QStringLiteral("联  系  人"), l, 128);
     edtTEl = addBox("edtTEl", QStringLiteral("电    话"), l, 156);
     edtFax = addBox("edtFax", QStringLiteral("传      真"), l, 184);
-    edtEmail = addBox("edtEmail", QString(), l, 212);
-    edtHttp = addBox("edtHttp", QString(), l, 240);
+    // Their labels are the links below, in the labels' column.
+    edtEmail = addBox("edtEmail", QString(), l + 84, 212);
+    edtHttp = addBox("edtHttp", QString(), l + 84, 240);
     edtAddress = addBox("edtAddress", QStringLiteral("地      址"), l, 268);
     edtZip = addBox("edtZip", QStringLiteral("邮    编"), l, 296);
     edtProvType = addBox("edtProvType", QStringLiteral("供应商类型..."), l, 324);
@@ -89,8 +89,6 @@ TfrmProvEditNav::TfrmProvEditNav(QWidget* parent)
     memDes = new QPlainTextEdit(PanelRight);
     memDes->setObjectName(QStringLiteral("memDes"));
     memDes->setGeometry(100, 492, 600, 60);
-    chkAutoNew = new QCheckBox(QStringLiteral("新增存盘后自动清空"), PanelRight);
-    chkAutoNew->setObjectName(QStringLiteral("chkAutoNew"));
     chkAutoNew->setGeometry(100, 560, 200, 20);
 
     lblEmail = new THotLink(QStringLiteral("&E_Mail"), PanelRight);
@@ -145,20 +143,6 @@ TfrmProvEditNav::TfrmProvEditNav(QWidget* parent)
         connect(source, &QLineEdit::textChanged, this, [this, source] { followPrefix(source); });
 }
 
-TZEdit* TfrmProvEditNav::addBox(const char* name, const QString& label, int x, int y, int w)
-{
-    const QString n = QString::fromLatin1(name);
-    if (!label.isEmpty()) {
-        auto* l = new QLabel(label, PanelRight);
-        l->setObjectName(QStringLiteral("lbl") + n.mid(3));
-        l->setGeometry(x, y + 2, 84, 18);
-    }
-    auto* e = new TZEdit(PanelRight);
-    e->setObjectName(n);
-    e->setGeometry(label.isEmpty() ? x : x + 84, y, w, 21);
-    return e;
-}
-
 void TfrmProvEditNav::FormCreate()
 {
     TfrmBaseDataNav::FormCreate();
@@ -175,7 +159,7 @@ void TfrmProvEditNav::FormShow()
     TfrmBaseDataNav::FormShow();
     if (g_bIsNew) {
         setWindowTitle(QStringLiteral("供应商档案(新增)"));
-        prepareCodeBox();
+        prepareCodeBox(edtShortNm);
     } else {
         setWindowTitle(QStringLiteral("供应商档案(修改)"));
         btnNew->setEnabled(false);
@@ -183,42 +167,15 @@ void TfrmProvEditNav::FormShow()
     }
 }
 
-void TfrmProvEditNav::prepareCodeBox()
+QLineEdit* TfrmProvEditNav::prefixSource() const
 {
-    const bool modified = p_bIsModified;
-    m_loading = true;
-    if (CodeRule.isManual()) {
-        edtID->clear();
-        edtID->setEnabled(true);
-        edtID->setFocus();
-    } else {
-        edtID->setText(CodeRule.name());
-        edtID->setEnabled(false);
-        edtShortNm->setFocus();
-    }
-    m_loading = false;
-    p_bIsModified = modified;
-}
-
-void TfrmProvEditNav::followPrefix(QWidget* source, bool force)
-{
-    if (!g_bIsNew || m_loading || !CodeRule.usesPrefix())
-        return;
-    QLineEdit* named = nullptr;
     switch (CodeRule.kind()) {
-    case PartnerCodeRule::ByFullName: named = edtNM; break;
-    case PartnerCodeRule::ByShortName: named = edtShortNm; break;
-    case PartnerCodeRule::ByType: named = edtProvType; break;
-    case PartnerCodeRule::ByStaff: named = edtPurchase; break;
-    default: return;
+    case PartnerCodeRule::ByFullName: return edtNM;
+    case PartnerCodeRule::ByShortName: return edtShortNm;
+    case PartnerCodeRule::ByType: return edtProvType;
+    case PartnerCodeRule::ByStaff: return edtPurchase;
+    default: return nullptr;
     }
-    if (source != named || (!force && focusWidget() != named))
-        return;
-    const bool modified = p_bIsModified;
-    m_loading = true;
-    edtID->setText(CodeRule.prefixOf(named->text()));
-    m_loading = false;
-    p_bIsModified = modified;
 }
 
 void TfrmProvEditNav::ClearRecord()
@@ -343,22 +300,13 @@ bool TfrmProvEditNav::SaveRecord()
     return true;
 }
 
-bool TfrmProvEditNav::btnSaveClick()
-{
-    if (!TfrmBaseDataNav::btnSaveClick())
-        return false;
-    if (chkAutoNew->isChecked())
-        btnNewClick();
-    return true;
-}
-
 void TfrmProvEditNav::btnNewClick()
 {
     if (!NewRecord())
         return;
     TfrmBaseDataNav::btnNewClick();
     setWindowTitle(QStringLiteral("供应商档案(新增)"));
-    prepareCodeBox();
+    prepareCodeBox(edtShortNm);
 }
 
 void TfrmProvEditNav::PickField(QWidget* box, bool byDoubleClick)
@@ -417,12 +365,7 @@ void TfrmProvEditNav::lblHttpClick()
     OpenTypedLink(edtHttp->text(), LinkKind::Web);
 }
 
-void TfrmProvEditNav::focusLater(QWidget* box)
-{
-    QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
-}
-
-bool TfrmProvEditNav::leaveBox(QWidget* box)
+void TfrmProvEditNav::leaveBox(QWidget* box)
 {
     if (box == edtShortNm && CodeRule.kind() == PartnerCodeRule::ByShortName) {
         followPrefix(edtShortNm, true);
@@ -430,22 +373,14 @@ bool TfrmProvEditNav::leaveBox(QWidget* box)
         if (edtPYDM->text().trimmed().isEmpty())
             edtPYDM->setText(lookedUp([this] { return ProviderData::Mnemonic(edtNM->text()); }));
     } else if (box == edtArea) {
-        const QString code = edtArea->text().trimmed();
-        // An empty region is stored as "1", the root.
-        if (!code.isEmpty() && code != QLatin1String("1") && edtCity->text().trimmed().isEmpty()) {
-            ShowMsgBox(QStringLiteral("无此城市编号，请重输！\r\r缺省值为1"), MB_OK | MB_ICONINFORMATION);
-            focusLater(edtArea);
-            return false;
-        }
+        checkRegion(edtArea, edtCity);
     } else if (box == edtDisCount) {
         const std::optional<Money> v = Money::parse(edtDisCount->text());
         if (v && *v >= Money::fromInt(100)) {
             ShowMsgBox(QStringLiteral("折扣率不能大于或等于100,请重输!"), MB_OK | MB_ICONINFORMATION);
             focusLater(edtDisCount);
-            return false;
         }
     }
-    return true;
 }
 
 bool TfrmProvEditNav::eventFilter(QObject* watched, QEvent* event)
@@ -460,23 +395,5 @@ bool TfrmProvEditNav::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            box->setFocus();
-            PickField(box, true);
-            return true;
-        }
-        if (event->type() == QEvent::FocusOut && IsExitWithinWindow(static_cast<QFocusEvent*>(event)))
-            leaveBox(box);
-    }
-    return TfrmBaseDataNav::eventFilter(watched, event);
-}
-
-void TfrmProvEditNav::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F2 && e->modifiers() == Qt::NoModifier) {
-        PickField(focusWidget());
-        return;
-    }
-    TfrmBaseDataNav::keyPressEvent(e);
+    return TfrmPartnerEditNav::eventFilter(watched, event);
 }

@@ -2,10 +2,12 @@
 
 #include "WindowRegistry.h"
 #include "fINBill.h"
+#include "fInList.h"
 
 void RegisterPurchaseWindows(WindowRegistry& windows)
 {
     // One Bind or BindKeyed line per window of the subsystem.
+    windows.Bind(QStringLiteral("actInBill"), Window<TfrmInList>());
     // A stock-in bill by its number, for the stock card, the payments and the provider statement.
     windows.BindKeyed(QStringLiteral("InBill"), QStringLiteral("InBill"), Window<TfrmInBill>(),
                       [](QWidget* w, const QStringList& keys) { static_cast<TfrmInBill*>(w)->LoadBill(keys.value(0)); });

@@ -3,6 +3,7 @@
 #include "InBillData.h"
 
 #include "AccountingPeriod.h"
+#include "BillHeaderUi.h"
 #include "BillNumbering.h"
 #include "BillLineModel.h"
 #include "CachedTableModel.h"
@@ -12,7 +13,6 @@
 #include "MsgBox.h"
 #include "PickerHooks.h"
 #include "PostingBill.h"
-#include "Registry.h"
 #include "SizeRows.h"
 #include "SqlServices.h"
 #include "StockLookups.h"
@@ -117,6 +117,10 @@ void TfrmInBill::buildHeader()
     edtManager->setParent(made);
     edtAcceptNM->setParent(made);
     grid->addWidget(made, 2, 4, 5, 2);
+    // The group takes the right of the row the base gives the merge box: it
+    // moves to a row of its own under the left columns.
+    grid->removeWidget(chkUniteGoods);
+    grid->addWidget(chkUniteGoods, 7, 0, 1, 4);
 
     // Saved with the bill, not shown.
     edtPayTotal = edit("edtPayTotal");
@@ -170,29 +174,6 @@ void TfrmInBill::buildHeader()
     connect(edtPoPaper, &QLineEdit::textChanged, this, [this] { OrderImported = false; });
 }
 
-QString TfrmInBill::controlText(const QWidget* w)
-{
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text();
-    if (auto* c = qobject_cast<const QComboBox*>(w))
-        return c->currentText();
-    if (auto* d = qobject_cast<const QDateEdit*>(w))
-        return d->date().toString(QStringLiteral("yyyy-MM-dd"));
-    return QString();
-}
-
-void TfrmInBill::setControlText(QWidget* w, const QString& text)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(text);
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        c->setCurrentText(text);
-    } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
-        const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-        d->setDate(date.isValid() ? date : QDate::currentDate());
-    }
-}
-
 // ---- creation, showing and closing
 
 void TfrmInBill::FormCreate()
@@ -218,42 +199,19 @@ void TfrmInBill::FormCreate()
     IsNewBill = true;
 }
 
-void TfrmInBill::fillPrefixBox()
-{
-    edtBillPre->clear();
-    if (gSettings.OptUseAutoPre) {
-        for (const auto& [code, name] : InBillData::BillPrefixes())
-            edtBillPre->addItem(name, code);
-        edtBillPre->setCurrentIndex(-1);
-        edtBillPre->setEnabled(true);
-    } else {
-        edtBillPre->addItem(InBillData::StockInPrefix(), QStringLiteral("000"));
-        edtBillPre->setCurrentIndex(0);
-        edtBillPre->setEnabled(false);
-    }
-}
-
 QString TfrmInBill::BillPrefix() const
 {
-    return edtBillPre->currentIndex() < 0 ? QString() : edtBillPre->currentData().toString().trimmed();
+    return BillHeaderUi::ChosenPrefix(edtBillPre);
 }
 
 void TfrmInBill::FormShow()
 {
     TfrmNewBaseBill::FormShow();
-    const QString subjectKey = gSettings.RegBasePath + QStringLiteral("\\对应科目\\") + windowTitle();
-    chkBarCode->setChecked(RegReadString(RegRoot::CurrentUser, subjectKey, QStringLiteral("自动拆分条码")) ==
-                           QLatin1String("1"));
+    chkBarCode->setChecked(BillHeaderUi::SplitsBarcodes(windowTitle()));
     try {
-        fillPrefixBox();
+        BillHeaderUi::ShowPrefixBox(edtBillPre, windowTitle(), InBillData::BillPrefixes, InBillData::StockInPrefix);
     } catch (const SqlError&) {
     }
-    const QString remembered = RegReadString(RegRoot::CurrentUser, gSettings.FormFormatRegPath + windowTitle() +
-                                                                         QStringLiteral("\\PanelContent"),
-                                             QStringLiteral("BillPre"))
-                                   .trimmed();
-    if (gSettings.OptUseAutoPre && !remembered.isEmpty())
-        edtBillPre->setCurrentIndex(edtBillPre->findText(remembered));
     StockColumnsSync = true;
 }
 
@@ -261,36 +219,22 @@ bool TfrmInBill::FormCloseQuery()
 {
     const bool canClose = TfrmNewBaseBill::FormCloseQuery();
     if (gSettings.OptUseAutoPre)
-        RegWriteString(RegRoot::CurrentUser, gSettings.FormFormatRegPath + windowTitle() + QStringLiteral("\\PanelContent"),
-                       QStringLiteral("BillPre"), edtBillPre->currentText().trimmed());
+        BillHeaderUi::RememberPrefix(windowTitle(), edtBillPre->currentText());
     return canClose;
 }
 
 void TfrmInBill::FormClose()
 {
     TfrmNewBaseBill::FormClose();
-    const QString key = gSettings.RegBasePath + QStringLiteral("\\对应科目\\") + windowTitle();
-    RegWriteString(RegRoot::CurrentUser, key, QStringLiteral("自动拆分条码"),
-                   chkBarCode->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    RegWriteString(RegRoot::CurrentUser, key, windowTitle(), edtSubjectID->text().trimmed());
-}
-
-QString TfrmInBill::defaultSubject() const
-{
-    const QString remembered =
-        RegReadString(RegRoot::CurrentUser, gSettings.RegBasePath + QStringLiteral("\\对应科目"), windowTitle()).trimmed();
-    return remembered.isEmpty() ? GetFirstTreeLeaf(QStringLiteral("Subject"), QStringLiteral("SubjectID")) : remembered;
+    BillHeaderUi::RememberOnClose(windowTitle(), edtSubjectID->text(), chkBarCode->isChecked());
 }
 
 void TfrmInBill::setDefaults(bool atCreation)
 {
-    QString locate = gLogin.HomeLocateId;
-    if (atCreation && locate.trimmed() == QLatin1String("1"))
-        locate = GetFirstTreeLeaf(QStringLiteral("Locate"), QStringLiteral("LocateID"));
-    edtLocateID->setText(locate);
+    edtLocateID->setText(BillHeaderUi::NewBillLocate(atCreation));
     edtLocateIDChange();
     edtInTypeID->setText(GetFirstTreeLeaf(QStringLiteral("InType"), QStringLiteral("InTypeID")));
-    edtSubjectID->setText(defaultSubject());
+    edtSubjectID->setText(BillHeaderUi::DefaultSubject(windowTitle()));
     edtTabNM->setText(gLogin.CurrentUserName);
     dtFillDate->setDate(QDate::currentDate());
     dtPayDate->setDate(QDate::currentDate());
@@ -315,7 +259,7 @@ void TfrmInBill::showHeader()
 {
     m_showingHeader = true;
     for (const Bound& b : m_bound)
-        setControlText(b.control, qryBill->value(0, b.column).toString());
+        BillHeaderUi::SetControlText(b.control, qryBill->value(0, b.column).toString());
     // The amount paid shows without its sign.
     edtPayTotal->setText(Money::fromString(edtPayTotal->text()).toPlainString().remove(QLatin1Char('-')));
     if (edtPayTotal->text() == QLatin1String("0") && qryBill->value(0, QStringLiteral("PayTotal")).toString().isEmpty())
@@ -333,7 +277,7 @@ DataRow TfrmInBill::HeaderRow() const
     for (const QString& c : InBillData::HeaderColumns())
         row.insert(c, qryBill->rowCount() > 0 ? qryBill->value(0, c) : QVariant());
     for (const Bound& b : m_bound)
-        row.insert(b.column, controlText(b.control).trimmed());
+        row.insert(b.column, BillHeaderUi::ControlText(b.control).trimmed());
     row.insert(QStringLiteral("FillDate"), dtFillDate->date());
     row.insert(QStringLiteral("PayDate"), dtPayDate->date());
     if (!IsNewBill)
@@ -451,20 +395,7 @@ void TfrmInBill::edtLocateIDChange()
     try {
         const QString name = InBillData::LocateName(locate);
         edtLocateNM->setText(name);
-        CachedTableModel::Suspend quiet(*qryList);
-        for (int row = 0; row < qryList->rowCount(); ++row) {
-            const QString matId = qryList->value(row, QStringLiteral("MatID")).toString();
-            const QString model = qryList->value(row, QStringLiteral("Model")).toString();
-            const QString model3 = qryList->value(row, QStringLiteral("Model3")).toString();
-            qryList->setValue(row, QStringLiteral("LocateID"), locate);
-            qryList->setValue(row, QStringLiteral("LocateNM"), name);
-            if (matId.isEmpty())
-                continue;
-            qryList->setValue(row, QStringLiteral("LocateQty"),
-                              SumStockColumn(matId, model, model3, locate, QStringLiteral("Qty")).toPlainString());
-            if (qryList->value(row, QStringLiteral("Locate1")).toString().trimmed().isEmpty())
-                qryList->setValue(row, QStringLiteral("Locate1"), GetBinLocation(matId, model, model3, locate));
-        }
+        BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, true);
     } catch (const SqlError&) {
     }
 }

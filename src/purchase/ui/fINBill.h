@@ -127,11 +127,7 @@ private:
     void showHeader();
     void setPosted(const QString& state);
     void navigate(int step);
-    QString defaultSubject() const;
-    void fillPrefixBox();
     bool enterGoodsCode(int row);
-    static QString controlText(const QWidget* w);
-    static void setControlText(QWidget* w, const QString& text);
     QList<Bound> m_bound;
     QList<QWidget*> m_codeEdits;
     std::unique_ptr<PostingPrompt> m_prompt;

@@ -10,6 +10,7 @@
 #include "ZEdit.h"
 #include "fNewBaseBill.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
@@ -294,10 +295,25 @@ TEST_F(NewBaseBillWindow, KeysLinesAndNewBill)
 {
     const int row = newLine();
     type(row, "Code", "A1");
-    // Ctrl+H asks for the stock list; F2 opens the goods picker.
+    // Ctrl+H asks for the stock list from the grid, a header field and an
+    // open cell editor alike; F2 opens the goods picker.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     w->SetCurrent(row, "Code");
+    w->dbgrdData->view()->setFocus();
     QTest::keyClick(w->dbgrdData->view(), Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(w->stockListOpened, 1);
+    w->edtLocateID->setFocus();
+    QTest::keyClick(w->edtLocateID, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(w->stockListOpened, 2);
+    w->SetCurrent(row, "Qty");
+    w->dbgrdData->view()->edit(w->dbgrdData->view()->currentIndex());
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(w->stockListOpened, 3);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    w->SetCurrent(row, "Code");
     QTest::keyClick(w->dbgrdData->view(), Qt::Key_F2);
     EXPECT_EQ(searches, QStringList{"A1"});
     // Typing into a filled column is refused.

@@ -396,8 +396,10 @@ TEST_F(NewBaseBillLayout, MenusInTheirOrder)
     QStringList print;
     for (QAction* a : w->PrintMenu->actions())
         print << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(print, (QStringList{"打印", "-", "模板设置", "查询库存"}));
-    EXPECT_FALSE(w->popStockList->isVisible());
+    // "查询库存" stays out of sight: out of the menu, a window command by its key.
+    EXPECT_EQ(print, (QStringList{"打印", "-", "模板设置"}));
+    EXPECT_TRUE(w->popStockList->isVisible());
+    EXPECT_TRUE(w->actions().contains(w->popStockList));
     EXPECT_EQ(w->popStockList->shortcut().toString(), "Ctrl+H");
     w->menuStockList->trigger();
     w->popStockList->trigger();

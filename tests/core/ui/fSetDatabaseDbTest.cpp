@@ -116,18 +116,22 @@ TEST_F(SetDatabaseTest, ConfirmOnAMissingDatabaseAnsweredNoKeepsTheWindowAndTheV
     EXPECT_TRUE(form.isVisible());
     ASSERT_EQ(rec.count(), 1);
     EXPECT_EQ(rec.last(), "数据库" + p.database + "不存在,是否建立?");
-    ConnectionProfile stored = ReadStoredProfile(gSettings.OdbcKeyPath);
-    EXPECT_EQ(stored.database, p.database);
-    EXPECT_EQ(stored.server, p.server);
-    EXPECT_EQ(stored.type, p.type);
-    for (const QString& name : RegValueNames(RegRoot::LocalMachine, gSettings.OdbcKeyPath))
-        EXPECT_NE(RegReadString(RegRoot::LocalMachine, gSettings.OdbcKeyPath, name), "typed-only");
+    // Neither found nor made: nothing is stored.
+    EXPECT_TRUE(StoredDatabaseName(gSettings.OdbcKeyPath).isEmpty());
 
-    // The existing database: done.
-    type(form, TestDb::CurrentProfile());
+    // The existing database: stored, without the typed password.
+    ConnectionProfile existing = TestDb::CurrentProfile();
+    existing.password = "typed-only";
+    type(form, existing);
     form.btnOK->click();
     EXPECT_EQ(rec.last(), "数据库设置成功！");
     EXPECT_EQ(form.result(), QDialog::Accepted);
+    ConnectionProfile stored = ReadStoredProfile(gSettings.OdbcKeyPath);
+    EXPECT_EQ(stored.database, existing.database);
+    EXPECT_EQ(stored.server, existing.server);
+    EXPECT_EQ(stored.type, existing.type);
+    for (const QString& name : RegValueNames(RegRoot::LocalMachine, gSettings.OdbcKeyPath))
+        EXPECT_NE(RegReadString(RegRoot::LocalMachine, gSettings.OdbcKeyPath, name), "typed-only");
 
     // Opened again, the window pre-fills no password, not even the session's.
     SetSessionPassword(gSettings.ProjectName, "session-only");

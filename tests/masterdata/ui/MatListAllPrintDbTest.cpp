@@ -43,7 +43,7 @@ protected:
 TEST_F(GoodsReportPrint, LabelsOfTheCurrentOrEveryListedGoods)
 {
     TfrmMatListAll w;
-    open(w);
+    open(w, "打印,设置,显示销售价,显示吊牌价,"); // labels print prices only for a user who may see them
     ASSERT_EQ(w.listModel()->rowCount(), 3);
     w.setCurrentRow(1);
     for (bool single : {true, false}) {
@@ -52,7 +52,7 @@ TEST_F(GoodsReportPrint, LabelsOfTheCurrentOrEveryListedGoods)
         ASSERT_EQ(printed.size(), 1);
         EXPECT_EQ(printed[0].pages.size(), single ? 1 : 3);
         EXPECT_TRUE(printed[0].preview);
-        EXPECT_EQ(printed[0].title, "报表 - ");
+        EXPECT_EQ(printed[0].title, "报表 - 货品档案例表");
         for (const char* text : {"A10002", "款号：A100", "颜色：蓝", "Shirt", "￥59.00"})
             EXPECT_TRUE(printed[0].pages.value(single ? 0 : 1).contains(QString::fromUtf8(text))) << text;
         printed.clear();
@@ -220,7 +220,7 @@ TEST_F(GoodsReportPrint, DesignedColourListTemplate)
     ASSERT_EQ(printed.size(), 2);
     EXPECT_EQ(printed[0].title, "报表 - colours.kvr");
     EXPECT_TRUE(printed[0].pages.join("").contains("按颜色的货品清单"));
-    EXPECT_EQ(printed[1].title, "报表 - ");
+    EXPECT_EQ(printed[1].title, "报表 - 货品档案例表");
     EXPECT_TRUE(HasGoodsListTitle(printed[1].pages.join("")));
     // A slot naming no readable file leaves the built-in layout.
     WriteTemplatePath(kCaption, dir.filePath("gone.kvr"), GoodsReports::kColourSlot);

@@ -10,6 +10,9 @@
 #include "MatListPrint.h"
 #include "MsgRecorder.h"
 #include "PageSettings.h"
+#include "ReportTemplate.h"
+#include "Spreadsheet.h"
+#include "SpreadsheetUi.h"
 #include "fMatList.h"
 
 #include <QAction>
@@ -20,6 +23,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -61,7 +65,7 @@ TEST_F(GoodsListPrint, LabelRunThroughTheQueue)
     p->btnOK->click();
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed[0].preview);
-    EXPECT_EQ(printed[0].title, "通用报表 - ");
+    EXPECT_EQ(printed[0].title, "通用报表 - 货品档案");
     ASSERT_EQ(printed[0].pages.size(), 3);
     for (const char* text : {"衬衫甲", "A10002", "尺码：", "规格：蓝", "￥59.00"})
         EXPECT_TRUE(printed[0].pages[2].contains(QString::fromUtf8(text))) << text;
@@ -90,7 +94,7 @@ TEST_F(GoodsListPrint, LabelRunThroughTheQueue)
 TEST_F(GoodsListPrint, LabelsAndList)
 {
     TfrmMatList w;
-    open(w);
+    open(w, "打印,设置,显示零售价,"); // labels print the retail price only for a user who may see it
     EXPECT_TRUE(w.chkSingle->isChecked());
     EXPECT_TRUE(w.btnPrint->isEnabled());
     selectRow(w, 2);
@@ -142,4 +146,62 @@ TEST_F(GoodsListPrint, DirectPrintWithoutPrinterIsTold)
     EXPECT_EQ(msgs.last(), "本系统未安装打印机，请先行安装!");
     EXPECT_EQ(QueueRows().size(), 2);
     EXPECT_FALSE(p->isVisible());
+}
+
+// A stored template that names the cost prints no cost for a user without the
+// cost right, in the goods list and in a label; the export leaves it out too.
+TEST_F(GoodsListPrint, WithheldPricesReachNoPrintAndNoExport)
+{
+    ExecuteSQL("UPDATE MMF SET CostPrice = 777.25");
+    QTemporaryDir dir;
+    RptBand band;
+    band.dataset = GoodsReports::kList;
+    band.objects << RptTextObject("Memo1", "[Code] 成本[CostPrice] 零售[RetailPrice]", QRectF(0, 0, 180, 6));
+    RptPage page;
+    page.bands << band;
+    RptTemplate layout;
+    layout.pages << page;
+    const QString file = dir.filePath("cost.kvr");
+    ASSERT_TRUE(SaveRptTemplate(layout, file));
+    const QString caption = QStringLiteral("货品档案");
+    const QStringList suffixes{QString(), GoodsReports::kLabelSlot};
+    for (const QString& suffix : suffixes)
+        WriteTemplatePath(caption, file, suffix);
+    SheetUi::OpenAfterExport = false;
+    SheetUi::PathAsker = [&](QWidget*, const QString&) { return dir.filePath("goods.xlsx"); };
+
+    const struct {
+        const char* rights;
+        bool cost;
+    } cases[] = {{"打印,设置,导出,显示零售价,", false}, {"打印,设置,导出,显示零售价,显示成本价,", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        printed.clear();
+        TfrmMatList w;
+        open(w, QString::fromUtf8(c.rights));
+        ASSERT_EQ(w.windowTitle(), caption);
+        selectRow(w, 0);
+        w.Printing->mniList->trigger();
+        w.popLabel->trigger();
+        ASSERT_EQ(printed.size(), 2);
+        for (const Printed& p : printed) {
+            const QString text = p.pages.join("");
+            EXPECT_TRUE(text.contains("A10001")) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8("零售59"))) << text.toStdString();
+            EXPECT_EQ(text.contains("777.2"), c.cost) << text.toStdString();
+        }
+        ASSERT_EQ(w.ExportToExcel(), SheetResult::Ok);
+        SheetTable sheet;
+        ASSERT_TRUE(ReadSheetFile(dir.filePath("goods.xlsx"), sheet));
+        bool costExported = false;
+        for (const QVariantList& row : sheet.rows)
+            for (const QVariant& cell : row)
+                costExported = costExported || cell.toString().startsWith("777.2");
+        EXPECT_EQ(costExported, c.cost);
+        w.close();
+    }
+    for (const QString& suffix : suffixes)
+        WriteTemplatePath(caption, QString(), suffix);
+    SheetUi::OpenAfterExport = true;
+    SheetUi::PathAsker = nullptr;
 }

@@ -210,7 +210,7 @@ TEST_F(GoodsPickerWindow, ColumnWidthsAreRemembered)
     {
         TfrmBaseDataMMFEx w;
         open(w);
-        EXPECT_EQ(w.DbgrdData->columnWidth(w.DbgrdData->columnOfField("Name")), 67);
+        EXPECT_EQ(w.DbgrdData->columnWidth(w.DbgrdData->columnOfField("Name")), 140);
         w.DbgrdData->setColumnWidth(w.DbgrdData->columnOfField("Name"), 222);
         w.btnCancel->click();
     }

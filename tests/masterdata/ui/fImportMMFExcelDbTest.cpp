@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 class GoodsImportWindow : public LoggedInDbTest {
 protected:
@@ -111,10 +113,41 @@ TEST_F(GoodsImportWindow, ImportFromTheListMarksACopyAndReloads)
     ASSERT_TRUE(ReadSheetFile(result, marked));
     EXPECT_EQ(marked.text(1, 5), ImportMMFExcelData::kDone);
     EXPECT_EQ(marked.text(2, 5), ImportMMFExcelData::kFailed);
-    EXPECT_EQ(marked.text(3, 5), ImportMMFExcelData::kNoCode);
+    EXPECT_EQ(marked.text(3, 5), ""); // past the sheet's last row: no mark
     EXPECT_EQ(marked.text(1, 1), "新衫");
     SheetTable original;
     ASSERT_TRUE(ReadSheetFile(source, original));
     EXPECT_EQ(original.text(1, 5), "");
+    list.close();
+}
+
+TEST_F(GoodsImportWindow, ACategoryTheImportMadeShowsInTheOpenListsTree)
+{
+    SheetTable t;
+    t.rows << QVariantList{"货号", "品名", "条码", "货品分类", "零售价"} << QVariantList{"K1", "童衫", "", "童装", 30.0};
+    ASSERT_EQ(WriteSheetXlsx(source, t), SheetResult::Ok);
+    MsgRecorder msgs;
+    TfrmMatList list;
+    list.RightsText = "导入,";
+    list.Create();
+    list.show();
+    auto treeHas = [&list](const QString& name) {
+        for (QTreeWidgetItemIterator it(list.tvwData); *it; ++it)
+            if ((*it)->text(0).contains(name))
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(treeHas("童装"));
+    chosen = source;
+    QTimer::singleShot(0, [] {
+        auto* w = qobject_cast<TfrmImportMMFExcel*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        w->edtRowCount->setText("1");
+        w->btnOK->click();
+    });
+    list.SpeedButton2->click();
+    ASSERT_EQ(gDialog.DialogConfirmed, 1);
+    EXPECT_TRUE(treeHas("童装"));
+    EXPECT_EQ(list.listModel()->rowCount(), 1);
     list.close();
 }

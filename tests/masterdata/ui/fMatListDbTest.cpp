@@ -143,7 +143,8 @@ TEST_F(GoodsListWindow, ListsTheCategorySubtreeAndTheCodeBox)
         EXPECT_TRUE(w.ColumnMarks().IsShaded(f)) << f;
     }
     EXPECT_FALSE(w.ColumnMarks().IsReadOnly("Name"));
-    EXPECT_EQ(w.DBGrdData->columnWidth(code), 64);
+    // The layout's delivered width, not the empty default.
+    EXPECT_EQ(w.DBGrdData->columnWidth(code), 90);
     w.close();
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+// The voucher runs of the bill lists: period vouchers over the bills a user
+// marked at a workstation (BillPickMarks under the list's mark kind), one
+// voucher for all of them, one per partner or one per warehouse. A run takes
+// only the owner's marks and never a void bill; it writes its vouchers, sets
+// the bills' VoucherState to "已生成" and drops the marks it used, all in one
+// transaction of its own: a failing statement leaves no voucher and no
+// changed mark. No window: the lists call it and show its result.
+
+#include "LocateScope.h"
+#include "SqlCondition.h"
+
+#include <QDate>
+#include <QString>
+
+namespace VoucherRuns {
+
+inline const QString OneVoucher = QStringLiteral("生成一张凭证");
+inline const QString ByPartner = QStringLiteral("按往来单位");
+inline const QString ByLocate = QStringLiteral("按仓库");
+// The voucher state of a bill whose voucher has been written.
+inline const QString Written = QStringLiteral("已生成");
+
+// The subjects the purchase run proposes, and falls back to.
+inline const QString StockGoods = QStringLiteral("1243");
+inline const QString Payables = QStringLiteral("2121");
+
+struct Request {
+    QString Grouping;       // OneVoucher, ByPartner or ByLocate
+    QString DebitSubject;
+    QString CreditSubject;
+    QString Description;
+    QDate VoucherDate;
+    QString Caption;        // the list's, for the event log
+    QDate Today;            // the month the voucher numbers follow; invalid: the current date
+};
+
+// "MatIN.MatIOID IN (owner's marks of markTable)", void bills left out.
+SqlCondition MarkedStockIns(const QString& markTable, const ScopeOwner& owner = ScopeOwner::Current());
+
+enum class Outcome {
+    Refused, // a subject without a name (told); nothing written
+    Failed,  // a statement failed (told by the SQL services); everything rolled back
+    Done,
+};
+
+// The purchase vouchers (MakePurchaseVoucher) over owner's marked stock-in
+// bills. By partner the credit subject "2121" becomes the provider's own
+// subject when it has one; by warehouse the debit is the warehouse's subject
+// under "1243". A chosen subject that is no Subject row is told ("供应商:" /
+// "仓库:" + name + "对应的辅助核算科目不存在!") and replaced by the default.
+Outcome RunPurchaseVouchers(const Request& request, const QString& markTable,
+                            const ScopeOwner& owner = ScopeOwner::Current());
+
+} // namespace VoucherRuns

@@ -1,0 +1,145 @@
+#include "BillHeaderUi.h"
+
+#include "CachedTableModel.h"
+#include "Globals.h"
+#include "Registry.h"
+#include "StockLookups.h"
+#include "TreeCodes.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+
+namespace BillHeaderUi {
+
+namespace {
+
+QString subjectKey()
+{
+    return gSettings.RegBasePath + QStringLiteral("\\对应科目");
+}
+
+QString panelKey(const QString& caption)
+{
+    return gSettings.FormFormatRegPath + caption + QStringLiteral("\\PanelContent");
+}
+
+} // namespace
+
+QString ControlText(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->currentText();
+    if (auto* d = qobject_cast<const QDateEdit*>(w))
+        return d->date().toString(QStringLiteral("yyyy-MM-dd"));
+    return QString();
+}
+
+void SetControlText(QWidget* w, const QString& text)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->isEditable())
+            c->setCurrentText(text);
+        else
+            c->setCurrentIndex(c->findText(text.trimmed()));
+    } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
+        const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        d->setDate(date.isValid() ? date : QDate::currentDate());
+    }
+}
+
+QString DefaultSubject(const QString& caption)
+{
+    const QString remembered = RegReadString(RegRoot::CurrentUser, subjectKey(), caption).trimmed();
+    return remembered.isEmpty() ? GetFirstTreeLeaf(QStringLiteral("Subject"), QStringLiteral("SubjectID")) : remembered;
+}
+
+bool SplitsBarcodes(const QString& caption)
+{
+    return RegReadString(RegRoot::CurrentUser, subjectKey() + QStringLiteral("\\") + caption,
+                         QStringLiteral("自动拆分条码")) == QLatin1String("1");
+}
+
+void RememberOnClose(const QString& caption, const QString& subject, bool splitBarcodes)
+{
+    const QString key = subjectKey() + QStringLiteral("\\") + caption;
+    RegWriteString(RegRoot::CurrentUser, key, QStringLiteral("自动拆分条码"),
+                   splitBarcodes ? QStringLiteral("1") : QStringLiteral("0"));
+    RegWriteString(RegRoot::CurrentUser, key, caption, subject.trimmed());
+}
+
+QString RememberedPrefix(const QString& caption)
+{
+    return RegReadString(RegRoot::CurrentUser, panelKey(caption), QStringLiteral("BillPre")).trimmed();
+}
+
+void RememberPrefix(const QString& caption, const QString& prefixName)
+{
+    RegWriteString(RegRoot::CurrentUser, panelKey(caption), QStringLiteral("BillPre"), prefixName.trimmed());
+}
+
+void FillPrefixBox(QComboBox* box, bool userPrefixes, const QList<QPair<QString, QString>>& prefixes,
+                   const QString& fixedName)
+{
+    box->clear();
+    if (userPrefixes) {
+        for (const auto& [code, name] : prefixes)
+            box->addItem(name, code);
+        box->setCurrentIndex(-1);
+        box->setEnabled(true);
+    } else {
+        box->addItem(fixedName, QStringLiteral("000"));
+        box->setCurrentIndex(0);
+        box->setEnabled(false);
+    }
+}
+
+void ShowPrefixBox(QComboBox* box, const QString& caption,
+                   const std::function<QList<QPair<QString, QString>>()>& prefixes,
+                   const std::function<QString()>& fixedName)
+{
+    if (gSettings.OptUseAutoPre)
+        FillPrefixBox(box, true, prefixes(), QString());
+    else
+        FillPrefixBox(box, false, {}, fixedName());
+    const QString remembered = RememberedPrefix(caption);
+    if (gSettings.OptUseAutoPre && !remembered.isEmpty())
+        box->setCurrentIndex(box->findText(remembered));
+}
+
+QString NewBillLocate(bool atCreation)
+{
+    const QString locate = gLogin.HomeLocateId;
+    if (atCreation && locate.trimmed() == QLatin1String("1"))
+        return GetFirstTreeLeaf(QStringLiteral("Locate"), QStringLiteral("LocateID"));
+    return locate;
+}
+
+QString ChosenPrefix(const QComboBox* box)
+{
+    return box->currentIndex() < 0 ? QString() : box->currentData().toString().trimmed();
+}
+
+void SpreadHeaderLocate(CachedTableModel& lines, const QString& locateId, const QString& name, bool keepBins)
+{
+    CachedTableModel::Suspend quiet(lines);
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        const QString matId = lines.value(row, QStringLiteral("MatID")).toString();
+        const QString model = lines.value(row, QStringLiteral("Model")).toString();
+        const QString model3 = lines.value(row, QStringLiteral("Model3")).toString();
+        lines.setValue(row, QStringLiteral("LocateID"), locateId);
+        lines.setValue(row, QStringLiteral("LocateNM"), name);
+        if (matId.isEmpty())
+            continue;
+        lines.setValue(row, QStringLiteral("LocateQty"),
+                       SumStockColumn(matId, model, model3, locateId, QStringLiteral("Qty")).toPlainString());
+        if (!keepBins || lines.value(row, QStringLiteral("Locate1")).toString().trimmed().isEmpty())
+            lines.setValue(row, QStringLiteral("Locate1"), GetBinLocation(matId, model, model3, locateId));
+    }
+}
+
+} // namespace BillHeaderUi

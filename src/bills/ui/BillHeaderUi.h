@@ -1,0 +1,56 @@
+#pragma once
+// What the header panels of the bill windows share: reading and writing a
+// header control as text, the registry values a bill window remembers per
+// caption (the default subject, barcode splitting, the last number prefix),
+// the number prefix box, and the header warehouse carried onto every line.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+class CachedTableModel;
+class QComboBox;
+class QWidget;
+
+namespace BillHeaderUi {
+
+// The text of a line edit, combo box or date edit ("yyyy-MM-dd").
+QString ControlText(const QWidget* w);
+// Shows text in one: a date edit takes the date of its first ten characters
+// (today when none), a fixed combo box selects the matching item (none when
+// no item matches).
+void SetControlText(QWidget* w, const QString& text);
+
+// The subject a new bill of the window starts with: the value named after the
+// caption under RegBasePath\对应科目 when not blank, else the first subject leaf.
+QString DefaultSubject(const QString& caption);
+// "自动拆分条码" of the window: barcodes carry the size.
+bool SplitsBarcodes(const QString& caption);
+// Stores, on closing, the header's subject and the barcode box.
+void RememberOnClose(const QString& caption, const QString& subject, bool splitBarcodes);
+// The number prefix last chosen in the window ("BillPre"), and storing it.
+QString RememberedPrefix(const QString& caption);
+void RememberPrefix(const QString& caption, const QString& prefixName);
+
+// The prefix box: with user-defined prefixes their names (codes as data),
+// none chosen, enabled; otherwise the one fixed prefix (code "000"), disabled.
+void FillPrefixBox(QComboBox* box, bool userPrefixes, const QList<QPair<QString, QString>>& prefixes,
+                   const QString& fixedName);
+// The box filled by the option OptUseAutoPre (the user-defined prefixes or the
+// fixed one, each read only when needed), the remembered prefix chosen.
+void ShowPrefixBox(QComboBox* box, const QString& caption,
+                   const std::function<QList<QPair<QString, QString>>()>& prefixes,
+                   const std::function<QString()>& fixedName);
+// The code of the prefix chosen in the box; empty when none.
+QString ChosenPrefix(const QComboBox* box);
+
+// The warehouse of a new bill: the user's; a window created for a user of
+// every warehouse ("1") starts at the first warehouse leaf instead.
+QString NewBillLocate(bool atCreation);
+
+// The header warehouse goes onto every line with its name, the stock of the
+// line's goods there and its bin (a line's own bin kept when keepBins).
+void SpreadHeaderLocate(CachedTableModel& lines, const QString& locateId, const QString& name, bool keepBins);
+
+} // namespace BillHeaderUi

@@ -1,0 +1,39 @@
+#pragma once
+// The one place where the unpaid rest of a stock-in bill is computed: a
+// provider's posted stock-in bills with the sum of their lines (InTotal), the
+// sum of every PayList line written off against them (whatever the state of
+// its payment) and the rest, rounded to cents. The payment bill and the
+// payables adjustment bill fill their write-off grids from these rows.
+
+#include "Money.h"
+#include "SqlCondition.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct UnpaidInBill {
+    QString MatIOID;
+    QDate FillDate;
+    QString Provider;                 // the provider's name
+    std::optional<Money> total1;      // sum of the bill's line InTotal; none when every one is NULL
+    std::optional<Money> Total2;      // sum written off; none when no PayList line names the bill
+    Money Total3;                     // total1 - Total2, NULLs as 0, rounded half away from zero to 2 decimals
+    QString E1, E2, E3;               // empty, for the callers' grid columns
+    QString SourID;
+};
+
+// The provider's posted stock-in bills whose rest is not 0, by FillDate. A
+// provider code that is exactly the LIKE wildcard lists every provider's
+// bills. One bound statement; a failing statement passes on as SqlError after
+// it has been shown and logged.
+QList<UnpaidInBill> OpenUnpaidInBills(const QString& providerId);
+// The same, also keeping the bills that the payment payId writes off, even
+// when their rest is now 0 (a saved payment shown again).
+QList<UnpaidInBill> OpenUnpaidInBillsForPay(const QString& providerId, const QString& payId);
+
+// The statement both run (forPay: with payId's bills kept). It drops only
+// exact zero rests; the routines round the rest and drop those that round to
+// 0. For measuring the routines beside the bare statement.
+SqlCondition UnpaidInBillsStatement(const QString& providerId, bool forPay, const QString& payId = QString());

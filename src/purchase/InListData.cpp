@@ -1,0 +1,461 @@
+#include "InListData.h"
+
+#include "BillPickMarks.h"
+#include "BillSql.h"
+#include "DbSession.h"
+#include "DbTrans.h"
+#include "EventLog.h"
+#include "FindConditionBuilder.h"
+#include "FormStyle.h"
+#include "Globals.h"
+#include "MsgBox.h"
+#include "PostingBill.h"
+#include "Rights.h"
+#include "SqlServices.h"
+#include "TreeTable.h"
+#include "UInBill.h"
+#include "VoucherRuns.h"
+
+#include <QSqlRecord>
+
+namespace InListData {
+
+namespace {
+
+const QString kPosted = QStringLiteral("已入帐");
+const QString kUnposted = QStringLiteral("未入帐");
+const QString kVoid = QStringLiteral("已作废");
+const QString kAudited = QStringLiteral("财务审核");
+
+// The bills of a list statement, as a sub-select of their numbers.
+SqlCondition listedIds(const SqlCondition& listStatement)
+{
+    return SqlCondition(QStringLiteral("MatIN.MatIOID IN (SELECT listed.MatIOID FROM (") + listStatement.sql +
+                            QStringLiteral(") listed)"),
+                        listStatement.params);
+}
+
+QStringList idsOf(const QString& sql, const SqlParams& params)
+{
+    QStringList ids;
+    QSqlQuery q = OpenPassedOn(sql, params);
+    while (q.next())
+        ids << FieldText(q, 0).trimmed();
+    return ids;
+}
+
+} // namespace
+
+// ---- the list
+
+ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
+{
+    ListSqlParts parts;
+    const SqlCondition marked = BillPickMarks::MarkedCondition(VoucherMarks, QStringLiteral("MatIN.MatIOID"), owner);
+    QString select = QStringLiteral("SELECT MatIN.MatIOID");
+    for (const char* column : {"SourID", "ProviderID", "RedBill", "LocateID", "ShipAddress", "FillDate", "PayTotal",
+                               "TabNM", "Purchaser", "Manager", "AcceptNM", "ConfirmNM", "ConfirmDate", "SignNM",
+                               "SignDate", "SignDes", "Des", "PayDate", "State"})
+        select += QStringLiteral(", MAX(MatIN.%1) AS %1").arg(QString::fromLatin1(column));
+    // The mark is this user's at this workstation; a written voucher shows "已生成".
+    select += QStringLiteral(", CASE WHEN ") + marked.sql +
+              QStringLiteral(" THEN ? ELSE MAX(COALESCE(MatIN.VoucherState, '')) END AS VoucherState"
+                             ", MAX(MatIN.PayTypeID) AS PayType, MAX(Provider.Name) AS ProviderNM"
+                             ", MAX(InType.Name) AS InTypeNM, MAX(Locate.Name) AS LocateNM"
+                             ", MAX(MatINList.Des) AS ListDes, SUM(MatINList.Qty) AS Qty"
+                             ", SUM(MatINList.PackQty) AS PackQty, SUM(MatINList.QuoteTotal) AS QuoteTotal"
+                             ", ROUND(SUM(MatINList.Total), 2) AS Total"
+                             " FROM MatIN JOIN MatINList ON MatINList.MatIOID = MatIN.MatIOID"
+                             " JOIN MMF ON MMF.MatID = MatINList.MatID"
+                             " LEFT JOIN Provider ON Provider.ProviderID = MatIN.ProviderID"
+                             " LEFT JOIN InType ON InType.InTypeID = MatIN.InTypeID"
+                             " LEFT JOIN Locate ON Locate.LocateID = MatIN.LocateID");
+    parts.SelectSql = select;
+    parts.SelectParams = marked.params;
+    parts.SelectParams << Mark;
+
+    // Distribution and fee bills belong to lists of their own. Written
+    // without COALESCE, so that the server can estimate them: a guess of one
+    // row turns the joins into nested loops over every line.
+    SqlCondition where(QStringLiteral("(MatIN.IsSupply IS NULL OR MatIN.IsSupply = '')"
+                                      " AND (MatIN.IsNotSale IS NULL OR MatIN.IsNotSale = '')"));
+    where = where && BillSql::DateRange(QStringLiteral("MatIN.FillDate"), f.BeginDate, f.EndDate);
+    if (!gLogin.VisibleLocatesSql.isEmpty())
+        where = where && SqlCondition(QStringLiteral("MatINList.LocateID IN ") + gLogin.VisibleLocatesSql.sql,
+                                      gLogin.VisibleLocatesSql.params);
+    if (!f.AllMakers)
+        where = where && SqlCondition(QStringLiteral("MatIN.TabNM = ?"), {f.MakerName});
+    const QString locateName = f.LocateName.trimmed();
+    if (!locateName.isEmpty()) {
+        // A name no warehouse has narrows nothing.
+        const QString locateId =
+            LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("Name"), locateName, QStringLiteral("LocateID"))
+                .trimmed();
+        if (!locateId.isEmpty())
+            where = where && TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), locateId,
+                                                         QStringLiteral("MatIN.LocateID"));
+    }
+    where = where && BillSql::ContainsLike(QStringLiteral("MatIN.MatIOID"), f.BillId.trimmed());
+    // Accessory bills are never listed.
+    where = where && SqlCondition(QStringLiteral("(MatIN.ISMat IS NULL OR MatIN.ISMat <> ?)"), {Mark});
+    parts.BaseWhere = SqlCondition(QStringLiteral("WHERE ") + where.sql, where.params);
+    parts.WhereSql = parts.BaseWhere;
+    parts.TailSql = QStringLiteral("GROUP BY MatIN.MatIOID ORDER BY MatIN.MatIOID");
+    return parts;
+}
+
+QStringList ListedBills(const SqlCondition& listStatement)
+{
+    return idsOf(QStringLiteral("SELECT listed.MatIOID FROM (") + listStatement.sql + QStringLiteral(") listed"),
+                 listStatement.params);
+}
+
+// ---- the query dialog
+
+SqlCondition FindCondition(const FindInput& in)
+{
+    FindConditionBuilder b;
+    b.addContains(QStringLiteral("MatIN.MatIOID"), in.MatIOID);
+    const QString red = in.RedBill.trimmed();
+    if (red == QStringLiteral("红单"))
+        b.addCondition(SqlCondition(QStringLiteral("MatIN.RedBill = ?"), {Mark}));
+    else if (!red.isEmpty())
+        b.addCondition(SqlCondition(QStringLiteral("COALESCE(MatIN.RedBill, '') <> ?"), {Mark}));
+    const QString voucher = in.VoucherState.trimmed();
+    if (voucher == QStringLiteral("未生成"))
+        b.addCondition(SqlCondition(QStringLiteral("COALESCE(MatIN.VoucherState, '') <> ?"), {VoucherRuns::Written}));
+    else if (voucher == Mark)
+        // A mark is this user's at this workstation.
+        b.addCondition(BillPickMarks::MarkedCondition(VoucherMarks, QStringLiteral("MatIN.MatIOID")));
+    else
+        b.addEquals(QStringLiteral("MatIN.VoucherState"), voucher);
+    b.addEquals(QStringLiteral("MatIN.State"), in.State);
+    b.addContains(QStringLiteral("MatIN.SourID"), in.SourID)
+        .addContains(QStringLiteral("MatIN.ProviderID"), in.ProviderID)
+        .addContains(QStringLiteral("MatIN.InTypeID"), in.InTypeID);
+    // The warehouses chosen with "选择多仓库..." hold until the choice changes.
+    if (!in.UserId.trimmed().isEmpty() && !LocateScope::Chosen(in.UserId.trimmed()).isEmpty())
+        b.addCondition(LocateScope::ScopeCondition(QStringLiteral("MatIN.LocateID"), in.UserId.trimmed()));
+    b.addContains(QStringLiteral("MatINList.LocateID"), in.LocateID)
+        .addContains(QStringLiteral("MatINList.Locate1"), in.Locate1)
+        .addContains(QStringLiteral("MatIN.Purchaser"), in.Purchaser);
+    const QString code = in.GoodsCode.trimmed();
+    if (!code.isEmpty()) {
+        // Code and barcode from their start, the mnemonic anywhere.
+        b.addCondition(LikeAnyCondition({QStringLiteral("MMF.Code"), QStringLiteral("MMF.BarCode")}, LikePrefixPattern(code)) ||
+                       LikeCondition(QStringLiteral("MMF.PYDM"), LikeContainsPattern(code)));
+    }
+    b.addContains(QStringLiteral("MMF.Name"), in.GoodsName);
+    // A category takes in its sub-categories by the tree, whatever their codes.
+    b.addCondition(TreeTable::SubtreeCondition(QStringLiteral("Series"), QStringLiteral("SeriesID"), in.SeriesID.trimmed(),
+                                               QStringLiteral("MMF.SeriesID")));
+    b.addContains(QStringLiteral("MatINList.Model"), in.Model)
+        .addContains(QStringLiteral("MMF.Model2"), in.Year)
+        .addContains(QStringLiteral("MMF.Property1"), in.Property1)
+        .addContains(QStringLiteral("MMF.Model1"), in.Model1)
+        .addContains(QStringLiteral("MatINList.Des"), in.ListDes)
+        .addContains(QStringLiteral("MatIN.Des"), in.Des);
+    if (in.SampleRefill)
+        b.addCondition(SqlCondition(QStringLiteral("MatINList.MatID IN (SELECT samples.MatID FROM MatINList samples"
+                                                   " WHERE samples.Des = ?)"),
+                                    {QStringLiteral("样品")}));
+    const QString kCode = in.KCode.trimmed();
+    const QString color = in.Color.trimmed();
+    if (!kCode.isEmpty() || !color.isEmpty()) {
+        // The lines whose goods are parts of a finished goods of that style and colour.
+        SqlCondition finished(QStringLiteral("COALESCE(finished.Parent, '') = ''"));
+        if (!kCode.isEmpty()) {
+            finished = finished && (LikeAnyCondition({QStringLiteral("fm.Code"), QStringLiteral("fm.BarCode")},
+                                                     LikePrefixPattern(kCode)) ||
+                                    LikeCondition(QStringLiteral("fm.PYDM"), LikeContainsPattern(kCode)));
+        }
+        if (!color.isEmpty())
+            finished = finished && SqlCondition(QStringLiteral("fm.Model = ?"), {color});
+        b.addCondition(SqlCondition(QStringLiteral("MatINList.MatID IN (SELECT part.MatID FROM Bom part WHERE part.Parent IN"
+                                                   " (SELECT finished.KeyID FROM MMF fm, Bom finished"
+                                                   " WHERE fm.MatID = finished.MatID AND ") +
+                                        finished.sql + QStringLiteral("))"),
+                                    finished.params));
+    }
+    return b.result();
+}
+
+// ---- bill actions
+
+std::optional<QString> StoredState(const QString& matIoId)
+{
+    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, '') FROM MatIN WHERE MatIOID = ?"), {matIoId});
+    if (!q.next())
+        return std::nullopt;
+    return FieldText(q, 0).trimmed();
+}
+
+bool DeleteBill(const QString& matIoId, const QString& caption)
+{
+    const QString id = matIoId.trimmed();
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    QString refusal;
+    try {
+        DbTransaction tx;
+        // The stored state decides, read under the row's lock, and the delete names it.
+        QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, '') FROM MatIN WHERE MatIOID = ?") +
+                                       RequireSession().dialect().rowLockClause(),
+                                   {id});
+        const QString state = q.next() ? FieldText(q, 0).trimmed() : QString();
+        if (state == kPosted)
+            refusal = QStringLiteral("此单已入帐,请先撤消入帐再删除!");
+        else if (state == kVoid)
+            refusal = QStringLiteral("此单已作废,请先撤消作废再删除!");
+        if (refusal.isEmpty()) {
+            WriteSysEventLog(caption, QStringLiteral("删除"), id, QString());
+            SqlStatement header(QStringLiteral("DELETE FROM MatIN WHERE MatIOID = ? AND COALESCE(State, '') NOT IN (?, ?)"));
+            header.exec({id, kPosted, kVoid});
+            // Read at once: SQLite counts the connection's last statement.
+            const bool found = header.query().numRowsAffected() == 1;
+            ExecuteSQL(QStringLiteral("DELETE FROM MatINList WHERE MatIOID = ?"), {id});
+            ExecuteSQL(QStringLiteral("DELETE FROM MatINListSize WHERE Matioid = ?"), {id});
+            ExecuteSQL(QStringLiteral("DELETE FROM BillPick WHERE BillTable = ? AND BillNo = ?"), {VoucherMarks, id});
+            if (found)
+                return tx.commit();
+            refusal = QStringLiteral("单据不存在或已被删除!");
+        }
+    } catch (const SqlError&) {
+        return false;
+    }
+    // Told once the unit is over, so no other workstation waits on the message.
+    ShowMsgBox(refusal, MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+bool VoidBill(const QString& matIoId)
+{
+    const QString id = matIoId.trimmed();
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("请选中需要作废的单据!"), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    try {
+        DbTransaction tx;
+        SqlStatement update(QStringLiteral("UPDATE MatIN SET State = ? WHERE MatIOID = ?"
+                                           " AND COALESCE(State, '') NOT IN (?, ?, ?)"));
+        update.exec({kVoid, id, kPosted, kAudited, kVoid});
+        if (update.query().numRowsAffected() == 1) {
+            // A void bill is never marked for a voucher, by anyone.
+            ExecuteSQL(QStringLiteral("DELETE FROM BillPick WHERE BillTable = ? AND BillNo = ?"), {VoucherMarks, id});
+            return tx.commit();
+        }
+        tx.rollback();
+        const std::optional<QString> state = StoredState(id);
+        if (!state)
+            ShowMsgBox(QStringLiteral("单据不存在或已被删除!"), MB_OK | MB_ICONWARNING);
+        else if (*state == kVoid)
+            ShowMsgBox(QStringLiteral("此单已经作废!"), MB_OK | MB_ICONWARNING);
+        else
+            ShowMsgBox(QStringLiteral("已经审核和入帐的单据不能作废!"), MB_OK | MB_ICONWARNING);
+    } catch (const SqlError&) {
+    }
+    return false;
+}
+
+bool UndoVoid(const QString& matIoId)
+{
+    const QString id = matIoId.trimmed();
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("请选中需要撤消作废的单据!"), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    try {
+        SqlStatement update(QStringLiteral("UPDATE MatIN SET State = '' WHERE MatIOID = ? AND State = ?"));
+        update.exec({id, kVoid});
+        if (update.query().numRowsAffected() == 1)
+            return true;
+        ShowMsgBox(QStringLiteral("此单没有作废,不能撤消作废!"), MB_OK | MB_ICONWARNING);
+    } catch (const SqlError&) {
+    }
+    return false;
+}
+
+// ---- voucher marks
+
+std::optional<QString> ToggleVoucherMark(const QString& matIoId, const ScopeOwner& owner)
+{
+    const QString id = matIoId.trimmed();
+    try {
+        QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, ''), COALESCE(VoucherState, '') FROM MatIN"
+                                                  " WHERE MatIOID = ?"),
+                                   {id});
+        if (!q.next())
+            return std::nullopt;
+        if (FieldText(q, 0).trimmed() == kVoid) {
+            ShowMsgBox(QStringLiteral("已作废的单据不能生成凭证!"), MB_OK | MB_ICONWARNING);
+            return std::nullopt;
+        }
+        const QString stored = FieldText(q, 1).trimmed();
+        const std::optional<bool> marked = BillPickMarks::Toggle(VoucherMarks, id, owner);
+        if (!marked)
+            return std::nullopt;
+        return *marked ? Mark : stored;
+    } catch (const SqlError&) {
+        return std::nullopt;
+    }
+}
+
+bool MarkListed(const SqlCondition& listStatement, MarkAll how, const ScopeOwner& owner)
+{
+    try {
+        const QStringList current = BillPickMarks::Marked(VoucherMarks, owner);
+        const SqlCondition listed = listedIds(listStatement);
+        QStringList ids;
+        if (how == MarkAll::None) {
+            const QStringList unmark = idsOf(QStringLiteral("SELECT MatIN.MatIOID FROM MatIN WHERE ") + listed.sql,
+                                             listed.params);
+            for (const QString& id : current)
+                if (!unmark.contains(id, Qt::CaseInsensitive))
+                    ids << id;
+        } else {
+            SqlCondition take = listed && SqlCondition(QStringLiteral("COALESCE(MatIN.State, '') <> ?"), {kVoid});
+            if (how == MarkAll::NotWritten)
+                take = take && SqlCondition(QStringLiteral("COALESCE(MatIN.VoucherState, '') <> ?"),
+                                            {VoucherRuns::Written});
+            ids = current + idsOf(QStringLiteral("SELECT MatIN.MatIOID FROM MatIN WHERE ") + take.sql +
+                                      QStringLiteral(" ORDER BY MatIN.MatIOID"),
+                                  take.params);
+        }
+        return BillPickMarks::Replace(VoucherMarks, ids, owner);
+    } catch (const SqlError&) {
+        return false;
+    }
+}
+
+bool ClearVoucherMarks(const ScopeOwner& owner)
+{
+    // One statement, no unit of its own: every reload pays for it.
+    try {
+        return ExecuteSQL(QStringLiteral("DELETE FROM BillPick WHERE BillTable = ? AND UsrID = ? AND ComputerName = ?"),
+                          {VoucherMarks, owner.UsrID, owner.ComputerName});
+    } catch (const SqlError&) {
+        return false;
+    }
+}
+
+bool HasVoucherMarks(const ScopeOwner& owner)
+{
+    const SqlCondition marked = VoucherRuns::MarkedStockIns(VoucherMarks, owner);
+    return SQLHasRows(QStringLiteral("SELECT MatIN.MatIOID FROM MatIN WHERE ") + marked.sql, marked.params);
+}
+
+// ---- batch post
+
+QStringList PostUnposted(const QList<ListedBill>& bills, PostingPrompt* prompt)
+{
+    QStringList posted;
+    TUInBill poster(prompt);
+    for (const ListedBill& b : bills) {
+        if (b.State.trimmed() != kUnposted)
+            continue;
+        try {
+            if (poster.PostBill(b.MatIOID.trimmed(), true))
+                posted << b.MatIOID.trimmed();
+        } catch (const SqlError&) {
+            // told by the SQL services; the bill stays as it was and the batch goes on
+        }
+    }
+    return posted;
+}
+
+// ---- batch print
+
+RptDatasetPtr BatchPrintRows(const QStringList& matIoIds)
+{
+    QString sql = QStringLiteral(
+        "SELECT MatIN.MatIOID AS \"单号\", MatIN.PayTypeID AS \"付款方式\", MatINList.LocateID AS \"仓库编号\","
+        " (SELECT Locate.Name FROM Locate WHERE Locate.LocateID = MatINList.LocateID) AS \"门店仓库\","
+        " MatIN.ProviderID AS \"供应商编号\", Provider.Name AS \"供应商名称\","
+        " (SELECT ProvType.ProvType FROM ProvType WHERE ProvType.ProvTypeID = Provider.ProvTypeID) AS \"供应商类型\","
+        " MatIN.AcceptNM AS \"联系人\", Provider.Tel AS \"电话\", Provider.Address AS \"地址\","
+        " MatIN.ShipAddress AS \"送货地址\", Provider.Fax AS \"传真\","
+        " (SELECT InType.Name FROM InType WHERE InType.InTypeID = MatIN.InTypeID) AS \"进货类型\","
+        " MatIN.Coin AS \"币种\", MatIN.ExchRate AS \"汇率\", MatIN.FillDate AS \"填发日期\","
+        " MatIN.PayDate AS \"付款日期\", MatIN.TabNM AS \"制单人\", MatIN.Purchaser AS \"采购员\","
+        " MatIN.Manager AS \"经理\", MatIN.Des AS \"备注\", MMF.Code AS \"款号\", MMF.Name AS \"款名\","
+        " MatINList.Model AS \"颜色\", MMF.Unit AS \"单位\","
+        " (SELECT Series.Name FROM Series WHERE Series.SeriesID = MMF.SeriesID) AS \"货品分类\","
+        " MatINList.Qty AS \"数量\", MatINList.SOID AS \"订单号\", MatINList.Model3 AS \"配码\","
+        " MatINList.PackQty AS \"箱数\", MatINList.PackModel AS \"配码数\", MatINList.Price AS \"单价\","
+        " MatINList.Discount AS \"折率\", MatINList.Total AS \"金额\"");
+    sql += TPostingBill::SizeColumns(QStringLiteral("MatINList.Size%1 AS \"Size%1\""));
+    sql += QStringLiteral(
+        ", MatINList.QuotePrice AS \"吊牌价\", MatINList.QuoteTotal AS \"吊牌金额\","
+        " MatINList.Model1 AS \"供应商款号\", MatINList.Model1 AS \"Model1\", MatINList.Model2 AS \"Model2\","
+        " MatINList.Model3 AS \"Model3\", MMF.BarCode AS \"条码\", MatINList.Des AS \"明细摘要\","
+        " MatINList.Brand AS \"Brand\", MMF.EnglishName AS \"EnglishName\", MMF.PYDM AS \"Pydm\","
+        " MMF.Property1 AS \"Property1\", MMF.Property2 AS \"Property2\", MMF.Property3 AS \"Property3\","
+        " MatINList.FaceMat AS \"面料\", MatINList.InsideMat AS \"内里\", MatINList.FooterMat AS \"大底\","
+        " MMF.LocateID AS \"明细仓库编号\", MatINList.Locate1 AS \"库位\""
+        " FROM MatIN JOIN MatINList ON MatINList.MatIOID = MatIN.MatIOID JOIN MMF ON MMF.MatID = MatINList.MatID"
+        " JOIN Provider ON Provider.ProviderID = MatIN.ProviderID"
+        " WHERE MatIN.MatIOID = ? ORDER BY MatINList.ID");
+    auto rows = std::make_shared<RptTableDataset>();
+    // One statement, run bill by bill in the list's order.
+    SqlStatement bill(sql);
+    bool named = false;
+    for (const QString& id : matIoIds) {
+        bill.exec({id.trimmed()});
+        QSqlQuery& q = bill.query();
+        const int n = q.record().count();
+        if (!named) {
+            QStringList fields;
+            for (int i = 0; i < n; ++i)
+                fields << q.record().fieldName(i);
+            rows->setFields(fields);
+            named = true;
+        }
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row << q.value(i);
+            rows->appendRow(row);
+        }
+        q.finish();
+    }
+    return rows;
+}
+
+// ---- delivered rows
+
+QList<DeliveredRow> DeliveredRows()
+{
+    auto column = [](const QString& name, const QString& title, bool right, bool total, int size) {
+        LayoutField f;
+        f.FieldNM = name;
+        f.FieldDes = title;
+        f.taRight = right;
+        f.RequereCount = total;
+        f.Size = size;
+        return f;
+    };
+    QList<LayoutField> fields{column(QStringLiteral("MatIOID"), QStringLiteral("入库单号"), false, false, 110),
+                              column(QStringLiteral("FillDate"), QStringLiteral("日期"), false, false, 80),
+                              column(QStringLiteral("ProviderNM"), QStringLiteral("供应商"), false, false, 120),
+                              column(QStringLiteral("LocateNM"), QStringLiteral("仓库"), false, false, 80),
+                              column(QStringLiteral("Qty"), QStringLiteral("数量"), true, true, 60),
+                              column(QStringLiteral("Total"), QStringLiteral("金额"), true, true, 80),
+                              column(QStringLiteral("State"), QStringLiteral("状态"), false, false, 60),
+                              column(QStringLiteral("VoucherState"), QStringLiteral("凭证状况"), false, false, 60)};
+    for (int i = 0; i < fields.size(); ++i)
+        fields[i].ShowOrder = i + 1;
+    const QStringList buttons{QStringLiteral("确认入帐"), QStringLiteral("撤消入帐"), QStringLiteral("批量入帐"),
+                              QStringLiteral("作废"),     QStringLiteral("会计凭证生成"), QStringLiteral("不控制制单人查询"),
+                              QStringLiteral("设置")};
+    return {FormStyle::Delivered(LayoutId, fields),
+            {QStringLiteral("FunctionButtons InBill list ") + buttons.join(QLatin1Char(' ')), [buttons] {
+                 for (const QString& b : buttons)
+                     RegisterFunctionButton(QStringLiteral("InBill"), b);
+             }}};
+}
+
+} // namespace InListData

@@ -1,0 +1,643 @@
+#include "fInList.h"
+
+#include "DataGrid.h"
+#include "GoodsPrinter.h"
+#include "Globals.h"
+#include "MsgBox.h"
+#include "ReportDataset.h"
+#include "Rights.h"
+#include "SqlListModel.h"
+#include "UInBill.h"
+#include "VoucherRuns.h"
+#include "WindowOpener.h"
+#include "fFormatSetting.h"
+#include "fINBill.h"
+#include "fInReportFind.h"
+#include "fLocate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+const QString kPosted = QStringLiteral("已入帐");
+const QString kUnposted = QStringLiteral("未入帐");
+const QString kVoid = QStringLiteral("已作废");
+const QString kPostCaption = QStringLiteral("入帐");
+const QString kUnpostCaption = QStringLiteral("撤消入帐");
+const QString kVoidCaption = QStringLiteral("作废单据");
+const QString kUndoVoidCaption = QStringLiteral("撤消作废");
+
+// Enter in a filter box reloads the list.
+class EnterReloads : public QObject {
+public:
+    EnterReloads(TfrmInList* list) : QObject(list), m_list(list) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_list->RefreshList();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::MouseButtonDblClick && watched == m_list->edtLocate) {
+            TfrmLocate picker(m_list);
+            picker.f_bPickMode = true;
+            picker.f_bPickName = true;
+            gDialog.PickedValue.clear();
+            picker.exec();
+            if (!gDialog.PickedValue.trimmed().isEmpty()) {
+                m_list->edtLocate->setText(gDialog.PickedValue.trimmed());
+                m_list->RefreshList();
+            }
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TfrmInList* m_list;
+};
+
+} // namespace
+
+TfrmInList::TfrmInList(QWidget* parent) : TfrmBaseListEx(parent)
+{
+    setObjectName(QStringLiteral("frmInList"));
+    setWindowTitle(QStringLiteral("入库单查询"));
+    for (QToolButton* b : {btnNew, btnModify, btnDelete, btnConfirm})
+        b->setEnabled(true);
+    for (QToolButton* b : {btnSave, btnRefresh, btnPageSetup})
+        b->hide();
+    setButtonCaption(btnLocate, QStringLiteral("查找"));
+    SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("批量入帐"),
+                                 QStringLiteral("将列表中未入帐的单据全部入帐"));
+    btnDepose = addToolButton(QStringLiteral("btnDepose"), kVoidCaption, QStringLiteral("将单据作废"));
+    QFont bold = btnDepose->font();
+    bold.setBold(true);
+    btnDepose->setFont(bold);
+    btnDepose->setStyleSheet(QStringLiteral("color: red"));
+
+    // The filter bar: dates, warehouse, bill number, the query button.
+    Label3->hide();
+    cbxID->hide();
+    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
+    dtBeginDate = new QDateEdit(QDate::currentDate(), Panel1);
+    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
+    dtEndDate = new QDateEdit(QDate::currentDate(), Panel1);
+    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
+    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    edtLocate = new QLineEdit(Panel1);
+    edtLocate->setObjectName(QStringLiteral("edtLocate"));
+    cbxBillID = new QComboBox(Panel1);
+    cbxBillID->setObjectName(QStringLiteral("cbxBillID"));
+    cbxBillID->setEditable(true);
+    int at = 0;
+    bar->insertWidget(at++, new QLabel(QStringLiteral("日 期"), Panel1));
+    bar->insertWidget(at++, dtBeginDate);
+    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
+    bar->insertWidget(at++, dtEndDate);
+    bar->insertWidget(at++, new QLabel(QStringLiteral("仓库"), Panel1));
+    bar->insertWidget(at++, edtLocate);
+    bar->insertWidget(at++, new QLabel(QStringLiteral("单号"), Panel1));
+    bar->insertWidget(at++, cbxBillID);
+    auto* enter = new EnterReloads(this);
+    for (QWidget* w : {static_cast<QWidget*>(dtBeginDate), static_cast<QWidget*>(dtEndDate),
+                       static_cast<QWidget*>(edtLocate), static_cast<QWidget*>(cbxBillID)})
+        w->installEventFilter(enter);
+
+    // Void bills on grey.
+    DBGrdData->setRowStyle([](const QAbstractItemModel* model, int row) {
+        const auto* list = static_cast<const SqlListModel*>(model);
+        const int state = list->fieldColumn(QStringLiteral("State"));
+        DataGridRowStyle style;
+        if (state >= 0 && model->index(row, state).data().toString().trimmed() == kVoid)
+            style.background = QColor(240, 240, 240);
+        return style;
+    });
+    DBGrdData->view()->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DBGrdData->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(DBGrdData, &DataGrid::currentRowChanged, this, [this] { UpdateStateButtons(); });
+    connect(DBGrdData->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModifyClick(); });
+
+    // The voucher marks in the grid's menu.
+    popVoucherBuild->setVisible(true);
+    PopupMenu1->addSeparator();
+    N1 = PopupMenu1->addAction(QStringLiteral("全部选择(不含已生成)"), this, [this] { N1Click(); });
+    N2 = PopupMenu1->addAction(QStringLiteral("全部选择(含已生成)"), this, [this] { N2Click(); });
+    N3 = PopupMenu1->addAction(QStringLiteral("全部取消"), this, [this] { N3Click(); });
+    edtVoucherGroup->setEditable(false);
+
+    PrintMenu = new QMenu(this);
+    N13 = PrintMenu->addAction(QStringLiteral("打印"), this, [this] { N13Click(); });
+    nBatch = PrintMenu->addAction(QStringLiteral("批量打印"), this, [this] { nBatchClick(); });
+    PrintMenu->addSeparator();
+    NModule = PrintMenu->addAction(QStringLiteral("模板设置"), this, [this] { NModuleClick(); });
+    NBachM = PrintMenu->addAction(QStringLiteral("批量模板"), this, [this] { NBachMClick(); });
+
+    connect(btnNew, &QToolButton::clicked, this, [this] { btnNewClick(); });
+    connect(btnModify, &QToolButton::clicked, this, [this] { btnModifyClick(); });
+    connect(btnDelete, &QToolButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnConfirm, &QToolButton::clicked, this, [this] { btnConfirmClick(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(btnDepose, &QToolButton::clicked, this, [this] { btnDeposeClick(); });
+    connect(btnFormSet, &QToolButton::clicked, this, [this] { btnFormSetClick(); });
+}
+
+void TfrmInList::FormCreate()
+{
+    TfrmBaseListEx::FormCreate();
+    LoadGridLayout(InListData::LayoutId);
+    LoadColumnWidths(windowTitle());
+    dtBeginDate->setDate(QDate::currentDate());
+    dtEndDate->setDate(QDate::currentDate());
+}
+
+bool TfrmInList::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TfrmBaseListEx::event(e);
+}
+
+void TfrmInList::FormActivate()
+{
+    // A bill window loaded, saved or posted a bill, or a dialog was confirmed.
+    if (gDialog.DialogConfirmed != 1)
+        return;
+    gDialog.DialogConfirmed = 0;
+    RefreshList(qrydata->statement().isEmpty() ? QString() : CurrentValue(QStringLiteral("MatIOID")));
+}
+
+InListData::ListFilter TfrmInList::Filter() const
+{
+    InListData::ListFilter f;
+    f.BeginDate = dtBeginDate->date();
+    f.EndDate = dtEndDate->date();
+    f.LocateName = edtLocate->text();
+    f.BillId = cbxBillID->currentText();
+    f.AllMakers = gLogin.IsSuperUser || HasButtonRight(RightsText, QStringLiteral("不控制制单人查询"));
+    f.MakerName = gLogin.CurrentUserName;
+    return f;
+}
+
+// ---- loading
+
+void TfrmInList::RefreshList(const QString& keyValue, const QString& keyField)
+{
+    Q_UNUSED(keyField);
+    // A reload starts without marks, this user's at this workstation only.
+    InListData::ClearVoucherMarks();
+    const ListSqlParts parts = InListData::ListParts(Filter());
+    Sql.SelectSql = parts.SelectSql;
+    Sql.SelectParams = parts.SelectParams;
+    Sql.BaseWhere = parts.BaseWhere;
+    Sql.TailSql = parts.TailSql;
+    Reload.ForceReload = true;
+    if (!OpenListQuery())
+        return;
+    Reload.ForceReload = false;
+    ShowRowCountFooter();
+    standOn(keyValue.trimmed(), 0);
+}
+
+void TfrmInList::ReopenList(const QString& keyValue)
+{
+    const int row = currentRow();
+    if (!ReopenListAdoQuery())
+        return;
+    DBGrdData->recalcFooter();
+    standOn(keyValue, row);
+}
+
+int TfrmInList::currentRow() const
+{
+    return DBGrdData->view()->currentIndex().row();
+}
+
+void TfrmInList::standOn(const QString& keyValue, int fallbackRow)
+{
+    const int key = qrydata->fieldColumn(QStringLiteral("MatIOID"));
+    int row = -1;
+    if (!keyValue.isEmpty() && key >= 0) {
+        for (int r = 0;; ++r) {
+            if (r >= qrydata->rowCount()) {
+                if (!qrydata->canFetchMore())
+                    break;
+                qrydata->fetchMore();
+                if (r >= qrydata->rowCount())
+                    break;
+            }
+            if (qrydata->index(r, key).data().toString().trimmed().startsWith(keyValue, Qt::CaseInsensitive)) {
+                row = r;
+                break;
+            }
+        }
+    }
+    if (row < 0)
+        row = qMin(qMax(fallbackRow, 0), qrydata->rowCount() - 1);
+    int column = DBGrdData->view()->currentIndex().column();
+    if (column < 0 || DBGrdData->view()->isColumnHidden(column)) {
+        const QList<int> shown = DBGrdData->visibleColumns();
+        column = shown.isEmpty() ? 0 : shown.first();
+    }
+    if (row >= 0)
+        DBGrdData->view()->setCurrentIndex(qrydata->index(row, column));
+    UpdateStateButtons();
+}
+
+QString TfrmInList::CurrentValue(const QString& field) const
+{
+    const int row = currentRow();
+    const int column = qrydata->fieldColumn(field);
+    if (row < 0 || column < 0)
+        return {};
+    return qrydata->index(row, column).data().toString().trimmed();
+}
+
+void TfrmInList::UpdateStateButtons()
+{
+    const QString state = CurrentValue(QStringLiteral("State"));
+    btnDelete->setEnabled(state != kPosted);
+    btnConfirm->setText(state == kPosted ? kUnpostCaption : kPostCaption);
+    btnDepose->setText(state == kVoid ? kUndoVoidCaption : kVoidCaption);
+}
+
+void TfrmInList::btnLocateClick()
+{
+    if (RunFindDialog(new TfrmInReportFind(this))) {
+        // The list holds the condition; the channel is left for the next dialog.
+        gDialog.FindConditionSql.clear();
+        RefreshList();
+    }
+}
+
+// ---- bills
+
+void TfrmInList::btnNewClick()
+{
+    if (!CheckButtonRight(btnNew))
+        return;
+    // New bills of this list are never red.
+    OpenChildWindow<TfrmInBill>(QStringLiteral("InBill"));
+}
+
+void TfrmInList::btnModifyClick()
+{
+    if (!CheckButtonRight(btnModify) || qrydata->statement().isEmpty())
+        return;
+    const QString id = CurrentValue(QStringLiteral("MatIOID"));
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("请选中具体单号进行修改"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const int column = DBGrdData->view()->currentIndex().column();
+    if (DBGrdData->fieldName(column).compare(QStringLiteral("VoucherState"), Qt::CaseInsensitive) == 0) {
+        // The voucher-mark cell marks the bill for the next voucher run instead.
+        if (InListData::ToggleVoucherMark(id))
+            ReopenList(id);
+        return;
+    }
+    // The bill window finds red bills by their header.
+    OpenKeyedWindow(QStringLiteral("InBill"), id);
+}
+
+void TfrmInList::btnDeleteClick()
+{
+    if (!CheckButtonRight(btnDelete))
+        return;
+    const QString id = CurrentValue(QStringLiteral("MatIOID"));
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const QString state = CurrentValue(QStringLiteral("State"));
+    if (state == kPosted) {
+        ShowMsgBox(QStringLiteral("此单已入帐,请先撤消入帐再删除!"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (state == kVoid) {
+        ShowMsgBox(QStringLiteral("此单已作废,请先撤消作废再删除!"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("确定要删除单据[%1]吗?").arg(id), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    if (InListData::DeleteBill(id, windowTitle()))
+        ReopenList(QString());
+}
+
+void TfrmInList::btnConfirmClick()
+{
+    const QString caption = btnConfirm->text().trimmed();
+    const bool posting = caption == kPostCaption;
+    if (!CheckButtonRight(posting ? QStringLiteral("确认入帐") : kUnpostCaption))
+        return;
+    const QString id = CurrentValue(QStringLiteral("MatIOID"));
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("你选中的单号为空或无选择单号,不能进行[") + caption + QStringLiteral("]操作!"),
+                   MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const QString state = CurrentValue(QStringLiteral("State"));
+    TUInBill poster;
+    bool done = false;
+    if (posting) {
+        if (state == kPosted) {
+            ShowMsgBox(QStringLiteral("已经入帐的单据不能重复入帐!"), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        if (ShowMsgBox(QStringLiteral("单据确认审核后，将正式生效\r\r审核后单据不能再作删除或修改，只能用红字单进行冲减!"
+                                      "\r\r确认此单据进行审核吗?"),
+                       MB_OKCANCEL | MB_ICONQUESTION, gSettings.AppTitle) != IDOK)
+            return;
+        try {
+            done = poster.PostBill(id, true);
+        } catch (const SqlError&) {
+        }
+        if (done)
+            ShowMsgBox(QStringLiteral("审核入帐成功！\r\r审核后的单据不能修改和删除!"), MB_OK | MB_ICONINFORMATION);
+    } else {
+        if (state != kPosted) {
+            ShowMsgBox(QStringLiteral("未入帐的单据不能撤消入帐!"), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        if (ShowMsgBox(QStringLiteral("确认撤消入帐此入库单吗?"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+        try {
+            done = poster.UnpostBill(id, true);
+        } catch (const SqlError&) {
+        }
+        if (done)
+            ShowMsgBox(QStringLiteral("撤消入帐成功！\r\r撤消审核成功后的单据可以进行修改!"), MB_OK | MB_ICONINFORMATION);
+    }
+    if (!done) {
+        ShowMsgBox(QStringLiteral("审核入帐失败!"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    RefreshList(id);
+}
+
+void TfrmInList::SpeedButton1Click()
+{
+    if (!CheckButtonRight(SpeedButton1))
+        return;
+    if (ShowMsgBox(QStringLiteral("确认进行批量入帐操作吗?"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    qrydata->fetchAll();
+    const int key = qrydata->fieldColumn(QStringLiteral("MatIOID"));
+    const int state = qrydata->fieldColumn(QStringLiteral("State"));
+    QList<InListData::ListedBill> bills;
+    for (int r = 0; key >= 0 && state >= 0 && r < qrydata->rowCount(); ++r)
+        bills << InListData::ListedBill{qrydata->index(r, key).data().toString(),
+                                        qrydata->index(r, state).data().toString()};
+    InListData::PostUnposted(bills);
+    ReopenList(bills.isEmpty() ? QString() : bills.last().MatIOID.trimmed());
+    ShowMsgBox(QStringLiteral("批量入帐完成!"), MB_OK | MB_ICONINFORMATION);
+}
+
+void TfrmInList::btnDeposeClick()
+{
+    if (!CheckButtonRight(QStringLiteral("作废")))
+        return;
+    const QString id = CurrentValue(QStringLiteral("MatIOID"));
+    const bool undo = btnDepose->text().trimmed() == kUndoVoidCaption;
+    if (id.isEmpty()) {
+        ShowMsgBox(undo ? QStringLiteral("请选中需要撤消作废的单据!") : QStringLiteral("请选中需要作废的单据!"),
+                   MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const QString state = CurrentValue(QStringLiteral("State"));
+    if (!undo) {
+        if (state == kPosted || state == QStringLiteral("财务审核")) {
+            ShowMsgBox(QStringLiteral("已经审核和入帐的单据不能作废!"), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        if (ShowMsgBox(QStringLiteral("确定作废当前单据吗？"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+            return;
+        if (InListData::VoidBill(id))
+            ReopenList(id);
+    } else {
+        if (ShowMsgBox(QStringLiteral("确定撤消作废当前单据吗？"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+            return;
+        if (InListData::UndoVoid(id))
+            ReopenList(id);
+    }
+}
+
+// ---- voucher marks and the voucher run
+
+bool TfrmInList::voucherRight()
+{
+    if (!CheckRights || gLogin.IsSuperUser || HasButtonRight(RightsText, QStringLiteral("会计凭证生成")))
+        return true;
+    ShowMsgBox(QStringLiteral("你无此[会计凭证生成]按钮的权限!"), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void TfrmInList::markAll(InListData::MarkAll how)
+{
+    if (qrydata->statement().isEmpty())
+        return;
+    if (InListData::MarkListed(FullSql, how))
+        ReopenList(CurrentValue(QStringLiteral("MatIOID")));
+}
+
+void TfrmInList::N2Click()
+{
+    if (voucherRight())
+        markAll(InListData::MarkAll::All);
+}
+
+void TfrmInList::popVoucherBuildClick()
+{
+    if (!voucherRight())
+        return;
+    if (!InListData::HasVoucherMarks()) {
+        ShowMsgBox(QStringLiteral("请在凭证状况栏双击打勾,选择入库单生成凭证"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    edtVoucherKind->setCurrentText(QStringLiteral("商品采购"));
+    dtVoucherDate->setDate(QDate::currentDate());
+    edtVoucherDebit->setText(VoucherRuns::StockGoods);
+    edtVoucherLender->setText(VoucherRuns::Payables);
+    edtVoucherGroup->setCurrentText(VoucherRuns::ByPartner);
+    PanelVoucher->move(qMax(0, (PanelRight->width() - PanelVoucher->width()) / 2),
+                       qMax(0, (PanelRight->height() - PanelVoucher->height()) / 2));
+    PanelVoucher->show();
+    PanelVoucher->raise();
+}
+
+void TfrmInList::btnVoucherOKClick()
+{
+    VoucherRuns::Request r;
+    r.Grouping = edtVoucherGroup->currentText();
+    r.DebitSubject = edtVoucherDebit->text();
+    r.CreditSubject = edtVoucherLender->text();
+    r.Description = edtVoucherDes->text();
+    r.VoucherDate = dtVoucherDate->date();
+    r.Caption = windowTitle();
+    const VoucherRuns::Outcome outcome = VoucherRuns::RunPurchaseVouchers(r, InListData::VoucherMarks);
+    if (outcome == VoucherRuns::Outcome::Refused)
+        return; // the panel stays for a subject
+    PanelVoucher->hide();
+    if (outcome == VoucherRuns::Outcome::Done) {
+        ShowMsgBox(QStringLiteral("生成凭证成功!"), MB_OK | MB_ICONINFORMATION);
+        ReopenList(CurrentValue(QStringLiteral("MatIOID")));
+    }
+}
+
+// ---- printing
+
+void TfrmInList::btnPrintClick()
+{
+    PrintMenu->popup(QCursor::pos());
+}
+
+RptReport TfrmInList::listReport()
+{
+    RptReport report;
+    RptTemplate layout;
+    if (BuildGridReport(layout)) {
+        layout.title = windowTitle();
+        report.setTemplate(layout);
+    }
+    auto rows = std::make_shared<RptQueryDataset>();
+    rows->open(FullSql.sql, FullSql.params);
+    report.setDataset(QStringLiteral("qrydata"), rows);
+    return report;
+}
+
+void TfrmInList::N13Click()
+{
+    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
+    if (!printer.MayPrint() || qrydata->statement().isEmpty())
+        return;
+    RptReport report = listReport();
+    printer.Print(report, QString());
+}
+
+void TfrmInList::NModuleClick()
+{
+    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
+    if (!printer.MayDesign() || qrydata->statement().isEmpty())
+        return;
+    RptReport report = listReport();
+    printer.Design(report, QString());
+}
+
+bool TfrmInList::FillBatchPrintQuery()
+{
+    BatchRows.reset();
+    if (qrydata->statement().isEmpty())
+        return false;
+    qrydata->fetchAll();
+    const int key = qrydata->fieldColumn(QStringLiteral("MatIOID"));
+    QStringList ids;
+    for (int r = 0; key >= 0 && r < qrydata->rowCount(); ++r)
+        ids << qrydata->index(r, key).data().toString().trimmed();
+    if (ids.isEmpty())
+        return false;
+    try {
+        BatchRows = InListData::BatchPrintRows(ids);
+    } catch (const SqlError&) {
+        return false;
+    }
+    return true;
+}
+
+RptTemplate TfrmInList::BatchTemplate()
+{
+    auto text = [](const QString& name, double x, double w, const QString& content, bool bold = false) {
+        RptObject o;
+        o.name = name;
+        o.rect = QRectF(x, 0, w, 6);
+        o.text = content;
+        o.font.bold = bold;
+        return o;
+    };
+    RptBand title;
+    title.type = RptBandType::ReportTitle;
+    title.name = QStringLiteral("Title");
+    title.height = 10;
+    title.objects << text(QStringLiteral("Memo1"), 0, 190, QStringLiteral("入库单明细"), true);
+    RptBand group;
+    group.type = RptBandType::GroupHeader;
+    group.name = QStringLiteral("Bill");
+    group.groupExpr = QStringLiteral("[单号]");
+    group.height = 7;
+    group.objects << text(QStringLiteral("Memo2"), 0, 190,
+                          QStringLiteral("单号:[单号]  供应商:[供应商名称]  日期:[填发日期]  制单人:[制单人]"), true);
+    RptBand lines;
+    lines.type = RptBandType::MasterData;
+    lines.name = QStringLiteral("Lines");
+    lines.dataset = QStringLiteral("Query1");
+    lines.height = 6;
+    lines.objects << text(QStringLiteral("Memo3"), 0, 30, QStringLiteral("[款号]"))
+                  << text(QStringLiteral("Memo4"), 30, 50, QStringLiteral("[款名]"))
+                  << text(QStringLiteral("Memo5"), 80, 30, QStringLiteral("[颜色]"))
+                  << text(QStringLiteral("Memo6"), 110, 25, QStringLiteral("[数量]"))
+                  << text(QStringLiteral("Memo7"), 135, 25, QStringLiteral("[单价]"))
+                  << text(QStringLiteral("Memo8"), 160, 30, QStringLiteral("[金额]"));
+    RptPage page;
+    page.bands << title << group << lines;
+    RptTemplate t;
+    t.title = QStringLiteral("入库单明细");
+    t.pages << page;
+    return t;
+}
+
+void TfrmInList::nBatchClick()
+{
+    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
+    if (!printer.MayPrint() || !FillBatchPrintQuery())
+        return;
+    RptReport report(BatchTemplate());
+    report.setDataset(QStringLiteral("Query1"), BatchRows);
+    printer.Print(report, QStringLiteral("批量"));
+}
+
+void TfrmInList::NBachMClick()
+{
+    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
+    if (!printer.MayDesign() || !FillBatchPrintQuery())
+        return;
+    RptReport report(BatchTemplate());
+    report.setDataset(QStringLiteral("Query1"), BatchRows);
+    printer.Design(report, QStringLiteral("批量"));
+}
+
+// ---- layout
+
+int TfrmInList::OpenFormatSetting(const QString& frmId)
+{
+    return ShowFormatSetting(frmId, this);
+}
+
+void TfrmInList::btnFormSetClick()
+{
+    if (!CheckButtonRight(btnFormSet))
+        return;
+    SaveColumnWidths(windowTitle());
+    if (OpenFormatSetting(InListData::LayoutId) != 1)
+        return;
+    LoadGridLayout(InListData::LayoutId);
+    ApplyPriceRights();
+    LoadColumnWidths(windowTitle());
+}

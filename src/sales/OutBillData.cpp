@@ -1,0 +1,270 @@
+#include "OutBillData.h"
+
+#include "DbSession.h"
+#include "Globals.h"
+#include "PostingBill.h"
+#include "SqlServices.h"
+
+#include <QSqlQuery>
+
+namespace OutBillData {
+
+const QStringList& OutKinds()
+{
+    static const QStringList kinds{KindShipment,          KindReturn,           QStringLiteral("其它退货"),
+                                   QStringLiteral("换货"), QStringLiteral("样品"), QStringLiteral("买断")};
+    return kinds;
+}
+
+bool StateLocks(const QString& state)
+{
+    const QString s = state.trimmed();
+    return s == Audited || s == Posted || s == Void || s == Boxed;
+}
+
+SqlCondition HeaderStatement(const QString& matIoId)
+{
+    return SqlCondition(
+        QStringLiteral("SELECT h.*, loc.Name AS LocateNM, c.Name AS CustomerNM, c.Address, c.LinkNM, c.Tel, c.Fax, "
+                       "t.Name AS OutTypeNM, tt.TranType AS TranTypeNM, sj.Name AS SubjectNM, "
+                       "nl.Name AS NextLocateNM FROM MatOut h "
+                       "LEFT JOIN Customer c ON c.CustomerID = h.CustomerID "
+                       "LEFT JOIN OutType t ON t.OutTypeID = h.OutTypeID "
+                       "LEFT JOIN Locate loc ON loc.LocateID = h.LocateID "
+                       "LEFT JOIN TranType tt ON tt.TranTypeID = h.trantypeID "
+                       "LEFT JOIN Subject sj ON sj.SubjectID = h.SubjectIDOther "
+                       "LEFT JOIN Locate nl ON nl.LocateID = h.NextLocateID WHERE h.MatIOID = ?"),
+        {matIoId});
+}
+
+SqlCondition LineStatement(const QString& matIoId)
+{
+    QString sizes;
+    for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
+        sizes += QStringLiteral("ABS(l.Size%1) AS Size%1, ").arg(i);
+    // The stock of the goods in the line's warehouse and every warehouse
+    // whose code begins with it (its bins).
+    QString stock = QStringLiteral("(SELECT SUM(s.Qty) FROM Stock s WHERE s.MatID = l.MatID "
+                                   "AND substr(s.LocateID, 1, length(l.LocateID)) = l.LocateID");
+    if (gSettings.OptUseModel3)
+        stock += QStringLiteral(" AND COALESCE(s.Model3, '') = COALESCE(l.Model3, '')");
+    if (gSettings.OptStockSOID)
+        stock += QStringLiteral(" AND COALESCE(s.SOID, '') = COALESCE(l.SOID, '')");
+    stock += QLatin1Char(')');
+    const QString limit = RequireSession().dialect().limit(1);
+    const QString sql =
+        QStringLiteral(
+            "SELECT l.ID, 0 AS RCount, l.MatIOID, m.MatID, m.Code, m.KCode, m.Name, m.PYDM, m.Model, l.Size, "
+            "l.Model1, l.Model2, l.Model3, l.Brand, m.Unit AS unit, ABS(l.Qty) AS Qty, l.Price, "
+            "l.Discount AS DisCount, ABS(l.Total) AS Total, l.PriceNotTax, ABS(l.TotalNotTax) AS TotalNotTax, "
+            "ABS(l.Tax) AS Tax, l.LocateID, loc.Name AS LocateNM, "
+            "(SELECT c.ModelID FROM Model1 c WHERE c.Name = l.Model ORDER BY c.ModelID%4) AS ColorID, "
+            "l.Des, l.Operator, l.EditDate, m.BarCode, %1"
+            "ABS(l.CostPrice) AS CostPrice, ABS(l.CostTotal) AS CostTotal, l.TransFee, l.QuotePrice, "
+            "ABS(l.QuoteTotal) AS QuoteTotal, l.QuotePrice - l.Price AS QuotePrice1, "
+            "ABS(l.QuoteTotal - l.Total) AS QuoteTotal1, l.PriceOld, l.PackModel, ABS(l.PackQty) AS PackQty, "
+            "m.EnglishName, m.Property1, m.Property2, m.Property3, m.SeriesID, ser.Name AS SeriesNM, m.Provider, "
+            "l.RetailPrice, ROUND(l.RetailPrice * ABS(l.Qty), 2) AS RetailTotal, l.FaceMat, l.InsideMat, "
+            "l.FooterMat, l.SOID, l.Locate1, l.ReturnRate, l.ExchRate, "
+            "(SELECT z.SizeIndex FROM mmfsize z WHERE z.MatID = m.KeyMatID) AS SizeIndex, %2 AS LocateQty "
+            "FROM MatOutList l JOIN MMF m ON m.MatID = l.MatID LEFT JOIN Locate loc ON loc.LocateID = l.LocateID "
+            "LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID WHERE l.MatIOID = ? ORDER BY %3")
+            .arg(sizes, stock, gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID"),
+                 limit);
+    return SqlCondition(sql, {matIoId});
+}
+
+QString ShownReceiveTotal(const QString& stored, bool red)
+{
+    const QString text = stored.trimmed();
+    if (red || text.isEmpty())
+        return text;
+    const Money m = Money::fromString(text);
+    return (m < Money() ? -m : m).toPlainString();
+}
+
+const QStringList& HeaderColumns()
+{
+    static const QStringList c{
+        "MatIOID",        "RedBill",        "BillID",          "SourID",         "OutTypeID",    "TaxRate",
+        "CustomerID",     "ShipAddress",    "LocateID",        "FillDate",       "PayDate",      "TabNM",
+        "Saler",          "Manager",        "AcceptNM",        "Operator",       "EditDate",     "State",
+        "Des",            "PayTypeID",      "ValueAdd",        "ReceiveTotal",   "OutTotal",     "SubjectIDOther",
+        "Coin",           "ExchRate",       "SOMeetID",        "OutKind",        "YuYueCode",    "IsSupplySO",
+        "CustID",         "OutID",          "AllNotPayTotal",  "PriorNotPayTotal", "ThisNotPayTotal",
+        "PreReceiveID",   "TaxBillNo",      "NextLocateID",    "OutManager",     "WayCompanyName", "WayStartDate",
+        "WayEndDate",     "ReturnRate",     "ExchMatRate",     "ReturnDate",     "IsPos",        "GMCheck",
+        "trantypeID"};
+    return c;
+}
+
+QStringList LineColumns()
+{
+    QStringList c{"MatIOID",  "MatID",    "Model",    "Model1",    "Model2",    "Model3",
+                  "Qty",      "Price",    "Discount", "Total",     "LocateID",  "Des",
+                  "Operator", "EditDate", "CostPrice", "CostTotal", "PackModel", "PackQty"};
+    for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
+        c << QStringLiteral("Size%1").arg(i);
+    c << QStringList{"Brand",       "TransFee",    "Size",       "FaceMat",    "InsideMat",
+                     "FooterMat",   "TotalNotTax", "PriceNotTax", "Tax",       "QuotePrice",
+                     "QuoteTotal",  "PriceOld",    "RetailPrice", "SOID",      "locate1",
+                     "ReturnRate",  "ExchRate"};
+    return c;
+}
+
+namespace {
+
+QString nameOf(const char* table, const char* key, const QString& code, const char* column = "Name")
+{
+    const QString c = code.trimmed();
+    if (c.isEmpty())
+        return QString();
+    return LookupFieldValue(QString::fromLatin1(table), QString::fromLatin1(key), c, QString::fromLatin1(column));
+}
+
+} // namespace
+
+QString LocateName(const QString& locateId)
+{
+    return nameOf("Locate", "LocateID", locateId);
+}
+
+QString OutTypeName(const QString& outTypeId)
+{
+    return nameOf("OutType", "OutTypeID", outTypeId);
+}
+
+QString SubjectName(const QString& subjectId)
+{
+    return nameOf("Subject", "SubjectID", subjectId);
+}
+
+QString TranTypeName(const QString& tranTypeId)
+{
+    return nameOf("TranType", "TranTypeID", tranTypeId, "TranType");
+}
+
+QString CustomerName(const QString& customerId)
+{
+    return nameOf("Customer", "CustomerID", customerId);
+}
+
+QString CustomerWarehouse(const QString& customerId)
+{
+    const QString locate = nameOf("Customer", "CustomerID", customerId, "LocateID").trimmed();
+    if (locate.isEmpty() || !KeyValueExists(QStringLiteral("Locate"), QStringLiteral("LocateID"), locate))
+        return QString();
+    return locate;
+}
+
+QString CurrencyRate(const QString& name)
+{
+    const QString rate =
+        SQLFirstValue(QStringLiteral("SELECT ExchRate FROM Coin WHERE Name = ?"), {name.trimmed()}).trimmed();
+    return rate.isEmpty() ? rate : Money::fromString(rate).toPlainString();
+}
+
+QStringList PayTypeNames()
+{
+    QStringList out;
+    ReadPrepared(QStringLiteral("SELECT DISTINCT PayType FROM PayType ORDER BY PayType"), {}, [&](QSqlQuery& q) {
+        while (q.next())
+            out << FieldText(q, 0).trimmed();
+    });
+    return out;
+}
+
+bool BillExists(const QString& matIoId)
+{
+    return KeyValueExists(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), matIoId.trimmed());
+}
+
+QList<QPair<QString, QString>> BillPrefixes()
+{
+    QList<QPair<QString, QString>> out;
+    ReadPrepared(QStringLiteral("SELECT Code, name FROM BillPre WHERE bz = ? ORDER BY Code"), {QStringLiteral("out")},
+                 [&](QSqlQuery& q) {
+                     while (q.next())
+                         out.append({FieldText(q, 0).trimmed(), FieldText(q, 1).trimmed()});
+                 });
+    return out;
+}
+
+QString StockOutPrefix()
+{
+    return SQLFirstValue(QStringLiteral("SELECT Model2Name FROM MatIOSysOption WHERE ID = ?"), {QStringLiteral("001")})
+        .trimmed();
+}
+
+QString Neighbour(Step step, const QString& current)
+{
+    QStringList where;
+    SqlParams params;
+    if (!gLogin.IsSuperUser && !gLogin.VisibleLocatesSql.isEmpty()) {
+        where << QStringLiteral("LocateID IN ") + gLogin.VisibleLocatesSql.sql;
+        params += gLogin.VisibleLocatesSql.params;
+    }
+    if (step == Step::Prior || step == Step::Next) {
+        where << (step == Step::Prior ? QStringLiteral("MatIOID < ?") : QStringLiteral("MatIOID > ?"));
+        params << current.trimmed();
+    }
+    const bool descending = step == Step::Prior || step == Step::Last;
+    return SQLFirstValue(QStringLiteral("SELECT MatIOID FROM MatOut%1 ORDER BY MatIOID%2%3")
+                             .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND ")),
+                                  descending ? QStringLiteral(" DESC") : QString(),
+                                  RequireSession().dialect().limit(1)),
+                         params)
+        .trimmed();
+}
+
+QList<OpenOrderLine> OpenOrderLines(const QStringList& soIds)
+{
+    QList<OpenOrderLine> out;
+    QStringList ids;
+    for (const QString& id : soIds)
+        if (!id.trimmed().isEmpty())
+            ids << id.trimmed();
+    if (ids.isEmpty())
+        return out;
+    const int width = TPostingBill::SizeWidth();
+    QString sizes;
+    for (int i = 1; i <= width; ++i)
+        sizes += QStringLiteral(", l.Size%1, l.DgSize%1").arg(i);
+    QStringList marks;
+    SqlParams params{Audited};
+    for (const QString& id : ids) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    const QString sql =
+        QStringLiteral("SELECT l.ID, l.SOID, l.MatID, l.Model, l.Model3, l.Qty, l.DgQty, l.PackQty, l.DgPackQty, "
+                       "l.Price, l.Discount, l.QuotePrice%1 FROM SO h JOIN SOList l ON l.SOID = h.SOID "
+                       "WHERE h.State = ? AND h.SOID IN (%2) ORDER BY h.FillDate, h.SOID, l.ID")
+            .arg(sizes, marks.join(QLatin1String(", ")));
+    // Differences in Money: a missing quantity counts as 0.
+    auto money = [](const QSqlQuery& q, int column) { return Money::fromString(FieldText(q, column)); };
+    ReadPrepared(sql, params, [&](QSqlQuery& q) {
+        while (q.next()) {
+            const Money open = money(q, 5) - money(q, 6);
+            if (!(Money() < open))
+                continue; // fully delivered, or over-delivered
+            OpenOrderLine line;
+            line.id = FieldText(q, 0).trimmed();
+            line.soId = FieldText(q, 1).trimmed();
+            line.matId = FieldText(q, 2).trimmed();
+            line.model = FieldText(q, 3);
+            line.model3 = FieldText(q, 4);
+            line.qty = open;
+            line.packQty = money(q, 7) - money(q, 8);
+            line.price = money(q, 9);
+            line.discount = money(q, 10);
+            line.quotePrice = money(q, 11);
+            for (int i = 0; i < width; ++i)
+                line.sizes << money(q, 12 + 2 * i) - money(q, 13 + 2 * i);
+            out << line;
+        }
+    });
+    return out;
+}
+
+} // namespace OutBillData

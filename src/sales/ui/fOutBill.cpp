@@ -1,0 +1,736 @@
+#include "fOutBill.h"
+
+#include "OutBillData.h"
+
+#include "BillHeaderUi.h"
+#include "BillLineModel.h"
+#include "BillNumbering.h"
+#include "BillsSchema.h"
+#include "CachedTableModel.h"
+#include "DataGrid.h"
+#include "Globals.h"
+#include "MsgBox.h"
+#include "PickerHooks.h"
+#include "PostingBill.h"
+#include "RowStatement.h"
+#include "SqlServices.h"
+#include "TreeCodes.h"
+#include "UOutBill.h"
+#include "ZEdit.h"
+#include "fBaseData.h"
+#include "fBaseDataMMFEx.h"
+#include "fOutType.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+const QString kRed = QStringLiteral("√");
+const QString kCurrency = QStringLiteral("人民币");
+// Header heights of a red bill (its return fields shown) and of any other.
+constexpr int kRedHeaderHeight = 184;
+constexpr int kHeaderHeight = 158;
+
+void info(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+// A stored value as an edit shows it: dates without a midnight time.
+QString shownText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime at = v.toDateTime();
+        return at.toString(at.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    return v.toString();
+}
+
+} // namespace
+
+TfrmOutBill::TfrmOutBill(QWidget* parent) : TfrmNewBaseBill(parent)
+{
+    setWindowTitle(QStringLiteral("出货单"));
+    setObjectName(QStringLiteral("frmOutBill"));
+    buildHeader();
+    buildButtons();
+    buildPages();
+    chkBarCode->show();
+    chkUniteGoods->show();
+}
+
+TfrmOutBill::~TfrmOutBill() = default;
+
+void TfrmOutBill::buildHeader()
+{
+    auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setVerticalSpacing(1);
+    auto edit = [this](const char* name) {
+        auto* e = new TZEdit(PanelContent);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    auto nameEdit = [&](const char* name) {
+        TZEdit* e = edit(name);
+        e->setReadOnly(true);
+        e->setEnabled(false);
+        return e;
+    };
+    auto combo = [this](const char* name, bool editable) {
+        auto* c = new QComboBox(PanelContent);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(editable);
+        return c;
+    };
+
+    edtCustomerID = edit("edtCustomerID");
+    edtCustomerNM = nameEdit("edtCustomerNM");
+    edtNextLocateID = edit("edtNextLocateID");
+    edtNextLocateNM = nameEdit("edtNextLocateNM");
+    edtOutTypeID = edit("edtOutTypeID");
+    edtOutTypeNM = nameEdit("edtOutTypeNM");
+    edtOutKind = combo("edtOutKind", false);
+    edtOutKind->addItems(OutBillData::OutKinds());
+    edtPayType = combo("edtPayType", true);
+    dtPayDate = new QDateEdit(QDate::currentDate(), PanelContent);
+    dtPayDate->setObjectName(QStringLiteral("dtPayDate"));
+    dtPayDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtPayDate->setCalendarPopup(true);
+    edtPayTotal = edit("edtPayTotal");
+    edtPayTotal->setZARNEditMask(emReal);
+    edtSubjectID = edit("edtSubjectID");
+    edtSubject = nameEdit("edtSubject");
+    edtCoin = edit("edtCoin");
+    edtExchRate = edit("edtExchRate");
+    edtExchRate->setZARNEditMask(emReal);
+    chkValueAdd = new QCheckBox(QStringLiteral("增值税发票"), PanelContent);
+    chkValueAdd->setObjectName(QStringLiteral("chkValueAdd"));
+    edtSaler = edit("edtSaler");
+    edtManager = edit("edtManager");
+    edtStore = edit("edtStore");
+    edttrantypeID = edit("edttrantypeID");
+    edtTranTypeNM = nameEdit("edtTranTypeNM");
+    edtWayCompanyName = edit("edtWayCompanyName");
+    edtWayStartDate = edit("edtWayStartDate");
+    edtWayEndDate = edit("edtWayEndDate");
+    edtYuYueCode = edit("edtYuYueCode");
+    edtShipAddress = edit("edtShipAddress");
+    edtDes = edit("edtDes");
+    edtSoPaper = edit("edtSoPaper");
+    edtSOMeetID = edit("edtSOMeetID");
+    edtBillPre = combo("edtBillPre", false);
+    edtCustID = edit("edtCustID");
+    EdtOutID = edit("EdtOutID");
+    lblCustID = new QLabel(QStringLiteral("客户单号"), PanelContent);
+    lblCustID->setObjectName(QStringLiteral("lblCustID"));
+    lblOutID = new QLabel(QStringLiteral("出货单号"), PanelContent);
+    lblOutID->setObjectName(QStringLiteral("lblOutID"));
+    edtReturnRate = edit("edtReturnRate");
+    edtExchMatRate = edit("edtExchMatRate");
+    edtReturnDate = edit("edtReturnDate");
+    for (QWidget* hidden : QList<QWidget*>{edtReturnRate, edtExchMatRate, edtReturnDate})
+        hidden->hide();
+
+    // Five blocks of label, code and name across, the base's controls moved in.
+    for (QWidget* moved : QList<QWidget*>{edtMatIoID, dtFillDate, edtLocateID, edtLocateNM, edtTabNM, lblState,
+                                          chkBarCode, chkUniteGoods})
+        grid->removeWidget(moved);
+    for (QLabel* old : PanelContent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (old != lblState && old != lblCustID && old != lblOutID) {
+            grid->removeWidget(old);
+            delete old;
+        }
+    auto place = [&](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
+        const int col = block * 3;
+        if (!caption.isEmpty())
+            grid->addWidget(new QLabel(caption, PanelContent), row, col);
+        grid->addWidget(code, row, col + 1, 1, name ? 1 : 2);
+        if (name)
+            grid->addWidget(name, row, col + 2);
+    };
+    place(0, 0, QStringLiteral("单    号"), edtMatIoID);
+    place(0, 1, QStringLiteral("出货日期"), dtFillDate);
+    place(0, 2, QStringLiteral("制 单 人"), edtTabNM);
+    place(0, 3, QStringLiteral("单据前缀"), edtBillPre);
+    grid->addWidget(lblState, 0, 13, 2, 2);
+    place(1, 0, QStringLiteral("仓    库"), edtLocateID, edtLocateNM);
+    place(1, 1, QStringLiteral("客    户"), edtCustomerID, edtCustomerNM);
+    place(1, 2, QStringLiteral("客户仓库"), edtNextLocateID, edtNextLocateNM);
+    place(1, 3, QStringLiteral("出货方式"), edtOutKind);
+    place(2, 0, QStringLiteral("出货类型"), edtOutTypeID, edtOutTypeNM);
+    place(2, 1, QStringLiteral("对应科目"), edtSubjectID, edtSubject);
+    place(2, 2, QStringLiteral("付款方式"), edtPayType);
+    place(2, 3, QStringLiteral("付款限期"), dtPayDate);
+    place(2, 4, QStringLiteral("收款金额"), edtPayTotal);
+    place(3, 0, QStringLiteral("业 务 员"), edtSaler);
+    place(3, 1, QStringLiteral("审 核 人"), edtManager);
+    place(3, 2, QStringLiteral("仓 管 员"), edtStore);
+    place(3, 3, QStringLiteral("币    种"), edtCoin);
+    place(3, 4, QStringLiteral("汇    率"), edtExchRate, chkValueAdd);
+    place(4, 0, QStringLiteral("运输方式"), edttrantypeID, edtTranTypeNM);
+    place(4, 1, QStringLiteral("运输公司"), edtWayCompanyName);
+    place(4, 2, QStringLiteral("发运日期"), edtWayStartDate);
+    place(4, 3, QStringLiteral("到货日期"), edtWayEndDate);
+    place(4, 4, QStringLiteral("预 约 号"), edtYuYueCode);
+    place(5, 0, QStringLiteral("送货地址"), edtShipAddress);
+    place(5, 1, QStringLiteral("备    注"), edtDes);
+    place(5, 2, QStringLiteral("销售订单"), edtSoPaper);
+    place(5, 3, QStringLiteral("订 货 会"), edtSOMeetID);
+    // The check boxes stay the panel's own: a copied bill carries them.
+    grid->addWidget(chkBarCode, 5, 12, 1, 2);
+    grid->addWidget(chkUniteGoods, 5, 14);
+    grid->addWidget(lblCustID, 6, 0);
+    grid->addWidget(edtCustID, 6, 1, 1, 2);
+    grid->addWidget(lblOutID, 6, 3);
+    grid->addWidget(EdtOutID, 6, 4, 1, 2);
+
+    m_bound = {{"MatIOID", edtMatIoID},        {"FillDate", dtFillDate},          {"LocateID", edtLocateID},
+               {"TabNM", edtTabNM},            {"CustomerID", edtCustomerID},     {"NextLocateID", edtNextLocateID},
+               {"OutTypeID", edtOutTypeID},    {"OutKind", edtOutKind},           {"PayTypeID", edtPayType},
+               {"PayDate", dtPayDate},         {"ReceiveTotal", edtPayTotal},     {"SubjectIDOther", edtSubjectID},
+               {"Coin", edtCoin},              {"ExchRate", edtExchRate},         {"Saler", edtSaler},
+               {"Manager", edtManager},        {"SupplyMan", edtStore},           {"trantypeID", edttrantypeID},
+               {"WayCompanyName", edtWayCompanyName}, {"WayStartDate", edtWayStartDate},
+               {"WayEndDate", edtWayEndDate},  {"YuYueCode", edtYuYueCode},       {"ShipAddress", edtShipAddress},
+               {"Des", edtDes},                {"SourID", edtSoPaper},            {"SOMeetID", edtSOMeetID},
+               {"CustID", edtCustID},          {"OutID", EdtOutID},               {"ReturnRate", edtReturnRate},
+               {"ExchMatRate", edtExchMatRate}, {"ReturnDate", edtReturnDate}};
+    m_pickEdits = {edtSubjectID, edtPayTotal, edtOutTypeID, edtLocateID, edtNextLocateID, edtCustomerID,
+                   edtPayType,   edtCoin,     edtManager,   edtSaler,    edtTabNM,        edtStore, edttrantypeID};
+
+    connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
+    connect(edtOutTypeID, &QLineEdit::textChanged, this, [this] { edtOutTypeIDChange(); });
+    connect(edtSubjectID, &QLineEdit::textChanged, this, [this] { edtSubjectIDChange(); });
+    connect(edtNextLocateID, &QLineEdit::textChanged, this, [this] { edtNextLocateIDChange(); });
+    connect(edttrantypeID, &QLineEdit::textChanged, this, [this] { edttrantypeIDChange(); });
+    connect(edtCustomerID, &QLineEdit::textChanged, this, [this] { edtCustomerIDChange(); });
+    // A changed source asks for its import again.
+    for (TZEdit* source : {edtSoPaper, EdtOutID, edtSOMeetID, edtPayTotal})
+        connect(source, &QLineEdit::textChanged, this, [this] {
+            if (!m_showingHeader)
+                ImportDone = false;
+        });
+    connect(chkValueAdd, &QCheckBox::toggled, this, [this] {
+        if (!m_showingHeader)
+            IsModified = true;
+    });
+}
+
+void TfrmOutBill::buildButtons()
+{
+    btnCheck = addToolButton(QStringLiteral("btnCheck"), QStringLiteral("审核"));
+    btnConfirm = addToolButton(QStringLiteral("btnConfirm"), QStringLiteral(" 入帐"), QStringLiteral("审核"));
+    btnBox = addToolButton(QStringLiteral("btnBox"), QStringLiteral("扫描装箱"));
+    SpeedButton2 = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("装箱差异"));
+    btnReturnSet = addToolButton(QStringLiteral("btnReturnSet"), QStringLiteral("退换货设定"));
+    setButtonCaption(btnPageSetup, QStringLiteral("退货"));
+    btnPageSetup->setToolTip(QStringLiteral("强制退货"));
+    btnPageSetup->show();
+    btnLocate->hide();
+    // Saving, audit, posting, packing, returns, layout and printing are
+    // performed by later work on this window; until then they do nothing.
+    m_pending = {btnSave, btnCheck, btnConfirm, btnBox, SpeedButton2, btnReturnSet, btnPageSetup, btnFormSet,
+                 btnPrint};
+    for (const QToolButton* b : m_pending)
+        const_cast<QToolButton*>(b)->setEnabled(false);
+}
+
+void TfrmOutBill::buildPages()
+{
+    dbgrdSO = new DataGrid(pgeData);
+    dbgrdSO->setObjectName(QStringLiteral("dbgrdSO"));
+    pgeData->addTab(dbgrdSO, QStringLiteral("交货记录"));
+    auto* signs = new QWidget(pgeData);
+    signs->setObjectName(QStringLiteral("tabSign"));
+    auto* form = new QFormLayout(signs);
+    auto shown = [&](const char* name, const QString& caption) {
+        auto* e = new TZEdit(signs);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        form->addRow(caption, e);
+        return e;
+    };
+    edtInManager = shown("edtInManager", QStringLiteral("入帐人"));
+    edtConfirmNM = shown("edtConfirmNM", QStringLiteral("审核人"));
+    edtConfirmDate = shown("edtConfirmDate", QStringLiteral("审核时间"));
+    edtSignNM = shown("edtSignNM", QStringLiteral("回单人"));
+    edtSignDate = shown("edtSignDate", QStringLiteral("回单时间"));
+    edtSignDes = shown("edtSignDes", QStringLiteral("回单备注"));
+    pgeData->addTab(signs, QStringLiteral("回单记录"));
+    m_bound.append(QList<Bound>{{"InManager", edtInManager}, {"ConfirmNM", edtConfirmNM},
+                                {"ConfirmDate", edtConfirmDate}, {"SignNM", edtSignNM},
+                                {"SignDate", edtSignDate},       {"SignDes", edtSignDes}});
+}
+
+// ---- creation, showing and closing
+
+void TfrmOutBill::FormCreate()
+{
+    KeyFieldName = QStringLiteral("MatIOID");
+    FooterTotalColumns = {QList<int>()};
+    TfrmNewBaseBill::FormCreate();
+    gDialog.DialogConfirmed = 0;
+    OutPoster = std::make_unique<TUOutBill>();
+    const int sizes = TPostingBill::SizeWidth();
+    try {
+        UBill = InsertStatement(DescribedTable(QStringLiteral("MatOut")), sizes, OutBillData::HeaderColumns()).sql;
+        UList = InsertStatement(DescribedTable(QStringLiteral("MatOutList")), sizes, OutBillData::LineColumns()).sql;
+        reopen(EmptyBillKey);
+        LoadGridColumns(kOutListLayout, qryList, dbgrdData, 0);
+        LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
+        setDefaults(true);
+        edtPayType->clear();
+        edtPayType->addItems(OutBillData::PayTypeNames());
+        edtPayType->setCurrentIndex(-1);
+    } catch (const SqlError&) {
+        // shown and logged by the services
+    }
+    IsModified = false;
+    IsNewBill = true;
+    allow(btnPageSetup, false);
+    showState(QString());
+}
+
+QString TfrmOutBill::BillPrefix() const
+{
+    return BillHeaderUi::ChosenPrefix(edtBillPre);
+}
+
+void TfrmOutBill::FormShow()
+{
+    TfrmNewBaseBill::FormShow();
+    chkBarCode->setChecked(BillHeaderUi::SplitsBarcodes(windowTitle()));
+    try {
+        BillHeaderUi::ShowPrefixBox(edtBillPre, windowTitle(), OutBillData::BillPrefixes, OutBillData::StockOutPrefix);
+    } catch (const SqlError&) {
+    }
+    if (IsRedBill())
+        BillHeaderUi::SetControlText(edtOutKind, OutBillData::KindReturn);
+    StockColumnsSync = true;
+}
+
+bool TfrmOutBill::FormCloseQuery()
+{
+    const bool canClose = TfrmNewBaseBill::FormCloseQuery();
+    if (gSettings.OptUseAutoPre)
+        BillHeaderUi::RememberPrefix(windowTitle(), edtBillPre->currentText());
+    return canClose;
+}
+
+void TfrmOutBill::FormClose()
+{
+    TfrmNewBaseBill::FormClose();
+    BillHeaderUi::RememberOnClose(windowTitle(), edtSubjectID->text(), chkBarCode->isChecked());
+}
+
+void TfrmOutBill::setDefaults(bool atCreation)
+{
+    // A new window of a user of every warehouse starts at a real one; 新单
+    // takes the user's warehouse as it is (a save refuses "1").
+    edtLocateID->setText(BillHeaderUi::NewBillLocate(atCreation));
+    edtLocateIDChange();
+    edtOutTypeID->setText(GetFirstTreeLeaf(QStringLiteral("OutType"), QStringLiteral("OutTypeID")));
+    edtCoin->setText(kCurrency);
+    edtExchRate->setText(QStringLiteral("1"));
+    edtTabNM->setText(gLogin.CurrentUserName);
+    dtFillDate->setDate(QDate::currentDate());
+    dtPayDate->setDate(QDate::currentDate());
+    if (!atCreation)
+        BillHeaderUi::SetControlText(edtOutKind, IsRedBill() ? OutBillData::KindReturn : OutBillData::KindShipment);
+    edtSubjectID->setText(BillHeaderUi::DefaultSubject(windowTitle()));
+}
+
+// ---- showing a bill
+
+QString TfrmOutBill::shownNumber() const
+{
+    return qryBill->rowCount() > 0 ? qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed() : QString();
+}
+
+void TfrmOutBill::reopen(const QString& number)
+{
+    // A new bill has no header row: its header is the controls until the save.
+    qryBill->openStatement(OutBillData::HeaderStatement(number));
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        qryList->openStatement(OutBillData::LineStatement(number));
+        // Line numbers for the grid.
+        for (int row = 0; row < qryList->rowCount(); ++row)
+            qryList->setValue(row, QStringLiteral("RCount"), QString::number(row + 1));
+    }
+    showHeader();
+    UpdateFooterTotals();
+}
+
+void TfrmOutBill::showHeader()
+{
+    m_showingHeader = true;
+    for (const Bound& b : m_bound)
+        BillHeaderUi::SetControlText(b.control, shownText(qryBill->value(0, b.column)));
+    const bool red = qryBill->value(0, QStringLiteral("RedBill")).toString().trimmed() == kRed;
+    edtPayTotal->setText(
+        OutBillData::ShownReceiveTotal(qryBill->value(0, QStringLiteral("ReceiveTotal")).toString(), red));
+    if (!edtExchRate->text().isEmpty())
+        edtExchRate->setText(Money::fromString(edtExchRate->text()).toPlainString());
+    chkValueAdd->setChecked(CachedTableModel::IsTicked(qryBill->value(0, QStringLiteral("ValueAdd"))));
+    edtLocateNM->setText(qryBill->value(0, QStringLiteral("LocateNM")).toString());
+    edtCustomerNM->setText(qryBill->value(0, QStringLiteral("CustomerNM")).toString());
+    edtOutTypeNM->setText(qryBill->value(0, QStringLiteral("OutTypeNM")).toString());
+    edtSubject->setText(qryBill->value(0, QStringLiteral("SubjectNM")).toString());
+    edtNextLocateNM->setText(qryBill->value(0, QStringLiteral("NextLocateNM")).toString());
+    edtTranTypeNM->setText(qryBill->value(0, QStringLiteral("TranTypeNM")).toString());
+    m_showingHeader = false;
+}
+
+void TfrmOutBill::allow(QToolButton* button, bool on)
+{
+    m_stateAllowed.insert(button, on);
+    button->setEnabled(on && !m_pending.contains(button));
+}
+
+void TfrmOutBill::showState(const QString& state)
+{
+    const QString s = state.trimmed();
+    const bool locked = OutBillData::StateLocks(s);
+    dbgrdData->view()->setEditTriggers(locked ? QAbstractItemView::NoEditTriggers
+                                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                    QAbstractItemView::AnyKeyPressed);
+    lblState->setText(locked ? s : OutBillData::Unaudited);
+    lblState->setVisible(locked);
+    allow(btnConfirm, s != OutBillData::Posted);
+    // The audit refuses a frozen bill itself; its button is left as it was.
+    if (!locked)
+        allow(btnCheck, true);
+    allow(btnSave, !locked);
+    allow(btnRefresh, !locked);
+    if (locked) {
+        gDialog.DialogConfirmed = 1;
+        gDialog.DataSavedFlag = 1;
+    }
+}
+
+void TfrmOutBill::LoadBill(const QString& MatIOID)
+{
+    const QString number = MatIOID.trimmed();
+    if (number.isEmpty())
+        return;
+    try {
+        IsNewBill = false;
+        qryBill->openStatement(OutBillData::HeaderStatement(number));
+        SetRedBill(qryBill->value(0, QStringLiteral("RedBill")).toString().trimmed() == kRed);
+        reopen(number);
+        ApplyPriceRights();
+        qryListAfterScroll();
+        edtMatIoID->setEnabled(false);
+        showState(qryBill->value(0, QStringLiteral("State")).toString());
+        // The transport's name as its table holds it now.
+        m_showingHeader = true;
+        edtTranTypeNM->setText(OutBillData::TranTypeName(edttrantypeID->text()));
+        m_showingHeader = false;
+        IsModified = false;
+        Modified = false;
+    } catch (const SqlError&) {
+        m_showingHeader = false;
+    }
+}
+
+void TfrmOutBill::SetRedBill(bool Value)
+{
+    TfrmNewBaseBill::SetRedBill(Value);
+    for (QWidget* w : QList<QWidget*>{lblCustID, edtCustID, lblOutID, EdtOutID})
+        w->setVisible(Value);
+    allow(btnPageSetup, Value);
+    PanelContent->setFixedHeight(Value ? kRedHeaderHeight : kHeaderHeight);
+    edtStore->setEnabled(Value);
+    QPalette p = edtStore->palette();
+    p.setColor(QPalette::Base, Value ? QColor(Qt::white) : palette().color(QPalette::Button));
+    edtStore->setPalette(p);
+    btnReturnSet->setVisible(!Value);
+}
+
+// ---- 新单 and navigation
+
+void TfrmOutBill::btnNewClick()
+{
+    if (!CheckButtonRight(btnNew))
+        return;
+    TfrmNewBaseBill::btnNewClick();
+    try {
+        reopen(EmptyBillKey);
+        IsNewBill = true;
+        IsModified = false;
+        Modified = false;
+        ImportDone = false;
+        ReturnAuthorized = false;
+        edtMatIoID->setEnabled(true);
+        edtMatIoID->clear();
+        ApplyPriceRights();
+        setDefaults(false);
+    } catch (const SqlError&) {
+    }
+    showState(QString());
+}
+
+void TfrmOutBill::navigate(int step)
+{
+    QString found;
+    try {
+        found = OutBillData::Neighbour(static_cast<OutBillData::Step>(step), shownNumber());
+    } catch (const SqlError&) {
+        return;
+    }
+    if (!found.isEmpty())
+        LoadBill(found);
+}
+
+void TfrmOutBill::btnFirstClick()
+{
+    navigate(int(OutBillData::Step::First));
+}
+
+void TfrmOutBill::btnPreviewClick()
+{
+    navigate(int(OutBillData::Step::Prior));
+}
+
+void TfrmOutBill::btnNextClick()
+{
+    navigate(int(OutBillData::Step::Next));
+}
+
+void TfrmOutBill::btnLastClick()
+{
+    navigate(int(OutBillData::Step::Last));
+}
+
+// ---- header look-ups and changes
+
+void TfrmOutBill::ExecPicker(QDialog* dialog)
+{
+    dialog->exec();
+}
+
+void TfrmOutBill::LookupHeaderField()
+{
+    if (StateLocked())
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(focused);
+    QString picked;
+    gDialog.PickedValue.clear();
+    // A list picker over a code table, answering with the column returned.
+    auto listPicker = [this](const QString& caption, const QString& key, const QString& table,
+                             const QStringList& titles, int returned) {
+        TfrmBaseData w(this);
+        QList<int> fields;
+        for (int i = 0; i < titles.size(); ++i)
+            fields << i;
+        w.SetTable(caption, key, key, returned, table);
+        w.FillList(titles, fields);
+        ExecPicker(&w);
+        return gDialog.PickedValue;
+    };
+    try {
+        if (focused == edtSubjectID) {
+            picked = SubjectPicker()(this);
+        } else if (focused == edtPayTotal) {
+            edtPayTotal->setText(GetFooterValue(QStringLiteral("Total")));
+            return;
+        } else if (focused == edtOutTypeID) {
+            TfrmOutType w(this);
+            w.f_bPickMode = true;
+            ExecPicker(&w);
+            picked = gDialog.PickedValue;
+        } else if (focused == edtLocateID || focused == edtNextLocateID) {
+            picked = LocatePicker()(this);
+        } else if (focused == edtCustomerID) {
+            TfrmBaseDataMMFEx w(this);
+            w.SetUp(QStringLiteral("客户清单"), QStringLiteral("CustomerID"), QStringLiteral("CustomerID"), 0,
+                    QStringLiteral("CUSTOMER"));
+            w.SearchText = edtCustomerID->text();
+            ExecPicker(&w);
+            picked = gDialog.PickedValue;
+            if (!picked.isEmpty()) {
+                edtCustomerID->setText(picked);
+                edtNextLocateID->setText(OutBillData::CustomerWarehouse(picked));
+            }
+            return;
+        } else if (focused == edtPayType || (focused && edtPayType->isAncestorOf(focused))) {
+            picked = listPicker(QStringLiteral("付款方式"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"),
+                                {QStringLiteral("编号"), QStringLiteral("付款方式")}, 1);
+            if (!picked.isEmpty())
+                edtPayType->setCurrentText(picked);
+            return;
+        } else if (focused == edtCoin) {
+            picked = listPicker(QStringLiteral("币种"), QStringLiteral("CoinID"), QStringLiteral("Coin"),
+                                {QStringLiteral("编号"), QStringLiteral("币种"), QStringLiteral("汇率")}, 1);
+            if (!picked.isEmpty()) {
+                edtCoin->setText(picked);
+                const QString rate = OutBillData::CurrencyRate(picked);
+                if (!rate.isEmpty())
+                    edtExchRate->setText(rate);
+            }
+            return;
+        } else if (focused == edtManager || focused == edtSaler || focused == edtTabNM || focused == edtStore) {
+            picked = listPicker(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("Personnel"),
+                                {QStringLiteral("编号"), QStringLiteral("姓名")}, 1);
+        } else if (focused == edttrantypeID) {
+            picked = listPicker(QStringLiteral("运输方式"), QStringLiteral("TranTypeID"), QStringLiteral("TranType"),
+                                {QStringLiteral("编号"), QStringLiteral("运输方式")}, 0);
+        } else {
+            return;
+        }
+    } catch (const SqlError&) {
+        return;
+    }
+    if (!picked.isEmpty() && edit)
+        edit->setText(picked);
+}
+
+void TfrmOutBill::edtLocateIDChange()
+{
+    if (m_showingHeader)
+        return;
+    const QString locate = edtLocateID->text().trimmed();
+    try {
+        const QString name = OutBillData::LocateName(locate);
+        edtLocateNM->setText(name);
+        const int current = CurrentRow();
+        BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, false);
+        if (current >= 0)
+            SetCurrent(current);
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmOutBill::edtOutTypeIDChange()
+{
+    if (m_showingHeader)
+        return;
+    try {
+        edtOutTypeNM->setText(OutBillData::OutTypeName(edtOutTypeID->text()));
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmOutBill::edtSubjectIDChange()
+{
+    if (m_showingHeader)
+        return;
+    try {
+        edtSubject->setText(OutBillData::SubjectName(edtSubjectID->text()));
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmOutBill::edtNextLocateIDChange()
+{
+    if (m_showingHeader)
+        return;
+    try {
+        edtNextLocateNM->setText(OutBillData::LocateName(edtNextLocateID->text()));
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmOutBill::edttrantypeIDChange()
+{
+    if (m_showingHeader)
+        return;
+    try {
+        edtTranTypeNM->setText(OutBillData::TranTypeName(edttrantypeID->text()));
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmOutBill::edtCustomerIDChange()
+{
+    if (m_showingHeader)
+        return;
+    try {
+        edtCustomerNM->setText(OutBillData::CustomerName(edtCustomerID->text()));
+    } catch (const SqlError&) {
+    }
+}
+
+bool TfrmOutBill::edtCustomerIDEnter()
+{
+    QString code = edtCustomerID->text().trimmed();
+    if (code.isEmpty())
+        return true;
+    try {
+        if (FindCustomerCode(code) < 2) {
+            edtCustomerID->setText(code);
+            return true;
+        }
+    } catch (const SqlError&) {
+        return false;
+    }
+    edtCustomerID->setFocus();
+    LookupHeaderField();
+    return true;
+}
+
+bool TfrmOutBill::edtMatIoIDEnter()
+{
+    const QString number = edtMatIoID->text().trimmed();
+    if (!IsNewBill || number.isEmpty())
+        return true;
+    try {
+        if (OutBillData::BillExists(number)) {
+            info(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
+            edtMatIoID->setFocus();
+            return false;
+        }
+        if (BillNoUsedElsewhere(number, QStringLiteral("MatOut"))) {
+            edtMatIoID->setFocus();
+            return false;
+        }
+    } catch (const SqlError&) {
+        edtMatIoID->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TfrmOutBill::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    const bool inHeader = w && PanelContent->isAncestorOf(w);
+    const bool pickEdit = w && (m_pickEdits.contains(w) || edtPayType->isAncestorOf(w));
+    if (inHeader && pickEdit && event->type() == QEvent::MouseButtonDblClick) {
+        w->setFocus();
+        LookupHeaderField();
+        return true;
+    }
+    if (inHeader && event->type() == QEvent::KeyPress && !StateLocked()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F2 && pickEdit) {
+            LookupHeaderField();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            bool moveOn = true;
+            if (w == edtMatIoID)
+                moveOn = edtMatIoIDEnter();
+            else if (w == edtCustomerID)
+                moveOn = edtCustomerIDEnter();
+            if (moveOn)
+                focusNextChild();
+            return true;
+        }
+    }
+    return TfrmNewBaseBill::eventFilter(watched, event);
+}

@@ -1,0 +1,274 @@
+#pragma once
+// Checks of a shown window, as a user first sees it. Each returns its
+// offenders, one line each naming the widget ("lblEmail (QLabel "E_Mail")
+// crosses the edge of frame ..."); the walk puts the window's name in front.
+// Header only: the grid check knows the data grid's multi-level header.
+
+#include "DataGrid.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeView>
+
+namespace WindowChecks {
+
+// How an offender is named: its object name when it has one, its class, and
+// the text it shows.
+inline QString WidgetName(const QWidget* w)
+{
+    QString text;
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        text = b->text();
+    else if (auto* g = qobject_cast<const QGroupBox*>(w))
+        text = g->title();
+    else if (auto* e = qobject_cast<const QLineEdit*>(w))
+        text = e->text().isEmpty() ? e->placeholderText() : e->text();
+    else if (auto* c = qobject_cast<const QComboBox*>(w))
+        text = c->currentText();
+    text = text.simplified();
+    if (text.size() > 24)
+        text = text.left(24) + QStringLiteral("…");
+    QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                             : QStringLiteral("%1 (%2)").arg(w->objectName(),
+                                                                            QString::fromLatin1(w->metaObject()->className()));
+    if (!text.isEmpty())
+        name += QStringLiteral(" \"%1\"").arg(text);
+    return name;
+}
+
+inline QString SizeText(const QSize& s)
+{
+    return QStringLiteral("%1×%2").arg(s.width()).arg(s.height());
+}
+
+// Widgets a control draws itself (a combo box's edit, a view's editors, a
+// spin box's line) or that move on their own (tool and menu bars fold what
+// does not fit) are the control's business, not the window's.
+inline bool InsideOwnedPart(const QWidget* w, const QWidget* window)
+{
+    if (w->objectName().startsWith(QLatin1String("qt_")))
+        return true;
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QComboBox*>(p) ||
+            qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QToolBar*>(p) ||
+            qobject_cast<const QMenuBar*>(p) || qobject_cast<const QTabBar*>(p) || qobject_cast<const QStatusBar*>(p))
+            return true;
+    return false;
+}
+
+// The controls a user reads or types in.
+inline bool IsReadableControl(const QWidget* w)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return !l->text().trimmed().isEmpty();
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QCheckBox*>(w) ||
+           qobject_cast<const QRadioButton*>(w) || qobject_cast<const QPushButton*>(w);
+}
+
+// A control whose text needs more room than it has.
+inline bool TextCut(const QWidget* w)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (!l->pixmap().isNull() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()))
+            return false;
+        if (l->wordWrap())
+            return l->heightForWidth(l->width()) > l->height();
+        const QSize need = l->sizeHint();
+        return need.width() > l->width() || need.height() > l->height() + 2;
+    }
+    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w) || qobject_cast<const QPushButton*>(w))
+        return static_cast<const QAbstractButton*>(w)->sizeHint().width() > w->width();
+    return false;
+}
+
+// The window's first size fits the screen and shows its whole layout.
+inline QStringList FitsScreen(QWidget* window)
+{
+    QStringList out;
+    if (window->isWindow()) {
+        const QScreen* screen = window->screen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+        const QRect frame = window->frameGeometry();
+        if (frame.width() > area.width() || frame.height() > area.height())
+            out << QStringLiteral("window: first size %1 is larger than the screen %2")
+                       .arg(SizeText(frame.size()), SizeText(area.size()));
+    }
+    const QSize need = window->minimumSizeHint();
+    if (need.isValid() && (window->width() < need.width() || window->height() < need.height()))
+        out << QStringLiteral("window: first size %1 is smaller than its content %2")
+                   .arg(SizeText(window->size()), SizeText(need));
+    return out;
+}
+
+// Widths a header section needs for its caption. The data grid's header
+// draws each level of a "|" title on its own; a level shared with neighbours
+// spreads over them and is not this column's.
+inline QList<QPair<QString, int>> CaptionNeeds(const QHeaderView* header, int logical)
+{
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    QList<QPair<QString, int>> needs;
+    if (auto* group = qobject_cast<const GroupHeaderView*>(header)) {
+        const int visual = header->visualIndex(logical);
+        for (int level = 0; level < group->levels(); ++level) {
+            const QString text = group->levelText(logical, level);
+            const QPair<int, int> span = group->spanAt(logical, level);
+            if (!text.isEmpty() && span.first == visual && span.second == visual)
+                needs << qMakePair(text, header->fontMetrics().horizontalAdvance(text) + margin);
+        }
+        return needs;
+    }
+    const QString text = header->model()->headerData(logical, header->orientation()).toString();
+    if (!text.isEmpty())
+        needs << qMakePair(text, header->sectionSizeHint(logical));
+    return needs;
+}
+
+// No shown column of a grid is narrower than its caption or than the widest
+// value of the rows on screen.
+inline QStringList GridColumnsReadable(QWidget* window)
+{
+    QStringList out;
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || !view->model() || InsideOwnedPart(view, window))
+            continue;
+        QHeaderView* header = nullptr;
+        if (auto* table = qobject_cast<QTableView*>(view))
+            header = table->horizontalHeader();
+        else if (auto* tree = qobject_cast<QTreeView*>(view))
+            header = tree->header();
+        if (!header)
+            continue;
+        const QString grid = WidgetName(view->parentWidget() && qobject_cast<DataGrid*>(view->parentWidget())
+                                            ? view->parentWidget()
+                                            : view);
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            const int width = header->sectionSize(c);
+            QString caption;
+            for (const auto& [text, need] : CaptionNeeds(header, c)) {
+                caption = text;
+                if (header->isVisible() && width < need)
+                    out << QStringLiteral("%1: column \"%2\" is %3 px wide, its caption needs %4")
+                               .arg(grid, text)
+                               .arg(width)
+                               .arg(need);
+            }
+            const int valueNeed = view->sizeHintForColumn(c);
+            if (width < valueNeed)
+                out << QStringLiteral("%1: column \"%2\" is %3 px wide, its widest value needs %4")
+                           .arg(grid, caption.isEmpty() ? QString::number(c) : caption)
+                           .arg(width)
+                           .arg(valueNeed);
+        }
+    }
+    return out;
+}
+
+// No shown label or edit is cut off by a box it sits in, cut short itself, or
+// drawn over another one or over the edge of a frame beside it.
+inline QStringList ControlsUnclipped(QWidget* window)
+{
+    QStringList out;
+    QList<QWidget*> controls;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !IsReadableControl(w) || InsideOwnedPart(w, window))
+            continue;
+        controls << w;
+        // Cut by a box it sits in (as far as the first scrolling area, which
+        // shows the rest on demand).
+        QRect r = w->rect();
+        for (QWidget* p = w; p != window; p = p->parentWidget()) {
+            r.translate(p->pos());
+            QWidget* box = p->parentWidget();
+            if (!box)
+                break;
+            if (box->parentWidget() && qobject_cast<QAbstractScrollArea*>(box->parentWidget()))
+                break;
+            if (!box->rect().contains(r)) {
+                out << QStringLiteral("%1 is cut off by %2").arg(WidgetName(w), box == window ? QStringLiteral("the window")
+                                                                                            : WidgetName(box));
+                break;
+            }
+        }
+        if (TextCut(w))
+            out << QStringLiteral("%1 shows its text cut short (%2 of %3)")
+                       .arg(WidgetName(w), SizeText(w->size()), SizeText(w->sizeHint()));
+    }
+    // Overlaps among siblings: two controls, or a control over a frame's edge.
+    for (QWidget* w : controls) {
+        QWidget* parent = w->parentWidget();
+        for (QObject* o : parent->children()) {
+            auto* other = qobject_cast<QWidget*>(o);
+            if (!other || other == w || !other->isVisible() || other->isWindow() || InsideOwnedPart(other, window))
+                continue;
+            if (!w->geometry().intersects(other->geometry()))
+                continue;
+            if (controls.contains(other)) {
+                if (controls.indexOf(other) > controls.indexOf(w))
+                    out << QStringLiteral("%1 overlaps %2").arg(WidgetName(w), WidgetName(other));
+            } else if (qobject_cast<QFrame*>(other) || qobject_cast<QGroupBox*>(other)) {
+                if (!other->geometry().contains(w->geometry()))
+                    out << QStringLiteral("%1 crosses the edge of %2").arg(WidgetName(w), WidgetName(other));
+            }
+        }
+    }
+    return out;
+}
+
+// The first look: window size, grid columns, labels and edits.
+inline QStringList ReadableOnFirstOpen(QWidget* window)
+{
+    return FitsScreen(window) + GridColumnsReadable(window) + ControlsUnclipped(window);
+}
+
+// A shortcut on an action that is not shown does nothing: Qt only fires the
+// shortcuts of visible actions.
+inline QStringList NoInvisibleShortcuts(QWidget* window)
+{
+    QStringList out;
+    QList<QAction*> actions = window->findChildren<QAction*>();
+    for (QWidget* w : window->findChildren<QWidget*>())
+        actions += w->actions();
+    actions += window->actions();
+    QList<QAction*> seen;
+    for (QAction* a : actions) {
+        if (seen.contains(a))
+            continue;
+        seen << a;
+        if (a->isVisible() || a->shortcuts().isEmpty())
+            continue;
+        QStringList keys;
+        for (const QKeySequence& k : a->shortcuts())
+            keys << k.toString(QKeySequence::PortableText);
+        const QString name = a->objectName().isEmpty() ? QStringLiteral("action") : a->objectName();
+        out << QStringLiteral("%1 \"%2\" is hidden but carries the shortcut %3")
+                   .arg(name, a->text().remove(QLatin1Char('&')), keys.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+} // namespace WindowChecks
