@@ -69,15 +69,32 @@ QString lineFieldName(const QString& reported)
     return reported;
 }
 
+// Reads the rows of a query as lines, the names looked up once.
+class RowReader {
+public:
+    DataRow read(const QSqlQuery& q)
+    {
+        if (m_names.isEmpty()) {
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i) {
+                m_names << lineFieldName(r.fieldName(i));
+                m_amounts << isAmountField(m_names.last());
+            }
+        }
+        DataRow row;
+        for (int i = 0; i < m_names.size(); ++i)
+            row.insert(m_names[i], m_amounts[i] ? amount(q.value(i)) : QVariant(FieldText(q, i)));
+        return row;
+    }
+
+private:
+    QStringList m_names;
+    QList<bool> m_amounts;
+};
+
 DataRow readRow(const QSqlQuery& q)
 {
-    DataRow row;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i) {
-        const QString name = lineFieldName(r.fieldName(i));
-        row.insert(name, isAmountField(name) ? amount(q.value(i)) : QVariant(FieldText(q, i)));
-    }
-    return row;
+    return RowReader().read(q);
 }
 
 // The goods columns a line takes, in the names of the line query.
@@ -224,7 +241,7 @@ bool IsAccessory(const QString& code)
                       {code.trimmed(), kAccessoryMark});
 }
 
-QList<DataRow> StockRows(const StockImport& request)
+SqlCondition StockStatement(const StockImport& request)
 {
     const QString locate = request.locateId.trimmed();
     // The warehouse's subtree by tree code: "10" takes in "1001", never "100x"
@@ -241,6 +258,10 @@ QList<DataRow> StockRows(const StockImport& request)
         join = join && SqlCondition(QStringLiteral("s.MatID NOT IN (SELECT MatID FROM CheckBillList WHERE CheckID = ? "
                                                    "AND MatID IS NOT NULL)"),
                                     {request.missingFrom.trimmed()});
+    if (request.oneRow && gSettings.OptUseModel3)
+        join = join && SqlCondition(QStringLiteral("COALESCE(s.Model3, '') = ?"), {request.model3.trimmed()});
+    if (request.oneRow && gSettings.OptStockSOID)
+        join = join && SqlCondition(QStringLiteral("COALESCE(s.SOID, '') = ?"), {request.soid.trimmed()});
     SqlCondition where;
     if (!request.withAccessories)
         where = where && SqlCondition(QStringLiteral("COALESCE(m.IsMatAdd, '') <> ?"), {kAccessoryMark});
@@ -260,19 +281,26 @@ QList<DataRow> StockRows(const StockImport& request)
             "AS CostPrice, COALESCE(s.LocateID, ?) AS LocateID, loc.Name AS LocateNM, s.PackModel AS ChkPackModel, "
             "s.PackModel AS OldPackModel, COALESCE(s.PackQty, 1) AS OldPackQty, s.Qty AS OldQty, s.Locate1, %2%3 "
             "FROM MMF m %4 Stock s ON %5 LEFT JOIN Locate loc ON loc.LocateID = COALESCE(s.LocateID, ?) "
-            "LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID%6 ORDER BY m.SeriesID, m.Code, s.LocateID")
+            "LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID%6 ORDER BY m.SeriesID, m.Code, s.LocateID%7")
             .arg(kGoodsColumns, counted, sizeList(QStringLiteral(", s.Size%1 AS OldSize%1")),
                  inner ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"), join.sql,
-                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql);
+                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql,
+                 request.oneRow ? RequireSession().dialect().limit(1) : QString());
     SqlParams params{locate};
     params += join.params;
     params << locate;
     params += where.params;
+    return SqlCondition(sql, params);
+}
 
+QList<DataRow> StockRows(const StockImport& request)
+{
+    const SqlCondition statement = StockStatement(request);
     QList<DataRow> rows;
-    ReadPrepared(sql, params, [&](QSqlQuery& q) {
+    ReadPrepared(statement.sql, statement.params, [&](QSqlQuery& q) {
+        RowReader reader;
         while (q.next())
-            rows << readRow(q);
+            rows << reader.read(q);
     });
     // The amounts of the book and of the count at the line's prices.
     for (DataRow& row : rows) {

@@ -117,6 +117,11 @@ struct StockImport {
     // Set: only stock rows of goods with no line on this stored bill
     // (counted = book), whatever skipZero says.
     QString missingFrom;
+    // Only the first row, and with OptUseModel3 / OptStockSOID only a stock
+    // row of this pack code / order (a spreadsheet line brings its own).
+    bool oneRow = false;
+    QString model3;
+    QString soid;
 };
 // The stock rows as lines: goods columns, the stock row's colour, pack code,
 // order, warehouse (with its name) and bin, the cost (the row's, else the
@@ -124,6 +129,8 @@ struct StockImport {
 // amounts. Without skipZero a goods without a stock row comes once, with
 // empty quantities. Ordered by category, code and warehouse.
 QList<DataRow> StockRows(const StockImport& request);
+// The statement StockRows reads (without the amounts it adds).
+SqlCondition StockStatement(const StockImport& request);
 // True when the warehouse's subtree holds two stock rows of one goods in one
 // warehouse (and pack code, order by option).
 bool HasDuplicateStock(const QString& locateId);

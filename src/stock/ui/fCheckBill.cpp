@@ -343,6 +343,8 @@ void TfrmCheckBill::buildButtons()
     connect(btnunite, &QAbstractButton::clicked, this, [this] { btnuniteClick(); });
     disconnect(popUnite, &QAction::triggered, this, nullptr);
     connect(popUnite, &QAction::triggered, this, [this] { btnuniteClick(); });
+    disconnect(popImportFromExcel, &QAction::triggered, this, nullptr);
+    connect(popImportFromExcel, &QAction::triggered, this, [this] { popImportFromExcelClick(); });
     for (QToolButton* hidden : {btnunite, SpeedButton4, SpeedButton2, btnLocate, btnPageSetup, btnExport, btnFirst,
                                 btnPreview, btnNext, btnLast})
         hidden->hide();
@@ -658,7 +660,8 @@ bool TfrmCheckBill::enterCode(int row)
         return false;
     }
     dbgrdData->view()->setUpdatesEnabled(false);
-    const int last = m_checkLines.PlaceStockRows(CheckBillData::StockRows(stockRequest(code)), row, true);
+    const int last =
+        m_checkLines.PlaceStockRows(CheckBillData::StockRows(stockRequest(code, row)), row, true, importedFields());
     if (last >= 0) {
         m_checkLines.RecalcCheckLine(row);
     } else {
@@ -1100,7 +1103,8 @@ void TfrmCheckBill::placeRows(const QList<DataRow>& rows, bool editCurrent)
     pProgress->show();
     dbgrdData->view()->setUpdatesEnabled(false);
     dbgrdLocate->view()->setUpdatesEnabled(false);
-    const int last = m_checkLines.PlaceStockRows(rows, editCurrent ? current : qryList->rowCount() - 1, editCurrent);
+    const int last = m_checkLines.PlaceStockRows(rows, editCurrent ? current : qryList->rowCount() - 1, editCurrent,
+                                                 importedFields());
     dbgrdData->view()->setUpdatesEnabled(true);
     dbgrdLocate->view()->setUpdatesEnabled(true);
     pProgress->hide();
@@ -1112,7 +1116,7 @@ void TfrmCheckBill::placeRows(const QList<DataRow>& rows, bool editCurrent)
     UpdateCheckFooters();
 }
 
-CheckBillData::StockImport TfrmCheckBill::stockRequest(const QString& code) const
+CheckBillData::StockImport TfrmCheckBill::stockRequest(const QString& code, int row) const
 {
     CheckBillData::StockImport request;
     request.code = code;
@@ -1120,12 +1124,37 @@ CheckBillData::StockImport TfrmCheckBill::stockRequest(const QString& code) cons
     request.seriesId = edtSeriesID->text();
     request.skipZero = chknotZero->isChecked();
     request.withAccessories = chkMat->isChecked();
+    request.oneRow = chkLinkRow->isChecked();
+    if (request.oneRow && row >= 0 && row < qryList->rowCount()) {
+        request.model3 = qryList->value(row, QStringLiteral("Model3")).toString();
+        request.soid = qryList->value(row, QStringLiteral("SOID")).toString();
+    }
     return request;
+}
+
+QStringList TfrmCheckBill::importedFields() const
+{
+    // A spreadsheet line brings its own pack code and pack count.
+    if (ImportingExcel)
+        return {QStringLiteral("Model3"), QStringLiteral("ChkPackQty")};
+    return {};
+}
+
+void TfrmCheckBill::popImportFromExcelClick()
+{
+    if (StateLocked())
+        return;
+    // With pack codes or orders kept apart, each imported code brings only
+    // the stock row of its line's pack code / order.
+    chkLinkRow->setChecked(gSettings.OptUseModel3 || gSettings.OptStockSOID);
+    pgeData->setCurrentIndex(0);
+    dbgrdData->view()->setFocus();
+    TfrmNewBaseBill::popImportFromExcelClick();
 }
 
 void TfrmCheckBill::ImportStockRows(const QString& Code, bool EditCurrent, bool ClearCounted)
 {
-    CheckBillData::StockImport request = stockRequest(Code);
+    CheckBillData::StockImport request = stockRequest(Code, CurrentRow());
     request.clearCounted = ClearCounted;
     placeRows(CheckBillData::StockRows(request), EditCurrent);
 }

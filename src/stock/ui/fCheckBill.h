@@ -117,6 +117,8 @@ public:
     void popimportstockexClick();  // 导入库存(实盘数不清空)
     void popImportMMFClick();      // 导入档案
     void N2Click();                // 导入漏盘货品
+    // 从Excel导入: the base's spreadsheet panel, into the lines.
+    void popImportFromExcelClick();
     QAction* popImportStock;
     QAction* popimportstockex;
     QAction* popImportMMF;
@@ -173,8 +175,10 @@ private:
     void importStock(bool clearCounted);
     bool importAllowed();
     void placeRows(const QList<DataRow>& rows, bool editCurrent);
-    // What a stock import of code reads, by the header and the check boxes.
-    CheckBillData::StockImport stockRequest(const QString& code) const;
+    // What a stock import of code into line row reads, by the header and the check boxes.
+    CheckBillData::StockImport stockRequest(const QString& code, int row) const;
+    // The fields a stock import leaves as the line holds them.
+    QStringList importedFields() const;
 
     CheckBillLines m_checkLines;
     bool m_ready = false;
