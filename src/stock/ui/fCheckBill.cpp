@@ -51,15 +51,25 @@ void info(const QString& text)
     ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
-// The rows of a grid's data as field -> value.
-QList<DataRow> rowsOf(const CachedTableModel& data)
+// The rows of a grid's data as field -> value, over the goods code and the
+// fields a save writes (those the data has).
+QList<DataRow> rowsOf(const CachedTableModel& data, const QStringList& written)
 {
+    QList<int> columns;
+    QStringList names;
+    for (const QString& f : QStringList{QStringLiteral("Code")} + written) {
+        const int c = data.fieldColumn(f);
+        if (c >= 0 && !columns.contains(c)) {
+            columns << c;
+            names << f;
+        }
+    }
     QList<DataRow> rows;
     rows.reserve(data.rowCount());
     for (int row = 0; row < data.rowCount(); ++row) {
         DataRow r;
-        for (const QString& f : data.fieldNames())
-            r.insert(f, data.value(row, f));
+        for (int i = 0; i < columns.size(); ++i)
+            r.insert(names[i], data.data(data.index(row, columns[i]), Qt::EditRole));
         rows << r;
     }
     return rows;
@@ -998,7 +1008,7 @@ bool TfrmCheckBill::ValidateCheckBill()
     // Pending edits of the grid go into the lines first.
     if (QWidget* editor = QApplication::focusWidget(); editor && dbgrdData->view()->isAncestorOf(editor))
         dbgrdData->view()->setFocus();
-    return CheckBillData::ValidateCheckBill(rowsOf(*qryList), edtLocateID->text(), gLogin.HomeLocateId,
+    return CheckBillData::ValidateCheckBill(rowsOf(*qryList, {}), edtLocateID->text(), gLogin.HomeLocateId,
                                             windowTitle());
 }
 
@@ -1046,8 +1056,8 @@ void TfrmCheckBill::btnSaveClick()
         // A stored bill keeps its state.
         if (IsNewBill)
             request.header.insert(QStringLiteral("State"), QString());
-        request.lines = rowsOf(*qryList);
-        request.scanRows = rowsOf(*qryBarCode);
+        request.lines = rowsOf(*qryList, CheckBillData::LineColumns());
+        request.scanRows = rowsOf(*qryBarCode, CheckBillData::ScanColumns());
         request.isNew = IsNewBill;
         request.caption = windowTitle();
         request.computerName = ComputerName;
@@ -1074,7 +1084,7 @@ void TfrmCheckBill::btnSaveClick()
 bool TfrmCheckBill::SaveScannedDetail()
 {
     try {
-        CheckBillData::SaveScannedDetail(rowsOf(*qryBarCode), ComputerName);
+        CheckBillData::SaveScannedDetail(rowsOf(*qryBarCode, CheckBillData::ScanColumns()), ComputerName);
     } catch (const SqlError&) {
         return false; // shown and logged; the kept scan is as it was
     } catch (const std::overflow_error&) {
