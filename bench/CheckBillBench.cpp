@@ -1,7 +1,8 @@
 // A stocktaking bill of 20,000 lines in its window, on both engines: the bill
 // opens, is filtered to its differences, surpluses and shortages and back,
 // the footers totalled each time. Floor: the same line statement run raw,
-// every row read; "load_ratio" sets the opening alone beside it.
+// every row read; "load_ratio" sets the opening alone beside it. Beside it
+// the import of 50,000 stock rows and the save of the 20,000-line bill.
 
 #include "BenchDb.h"
 #include "CachedTableModel.h"
@@ -11,6 +12,7 @@
 #include "Globals.h"
 #include "MsgBox.h"
 #include "SqlServices.h"
+#include "ZEdit.h"
 #include "fCheckBill.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int kGoods = 2000;
 constexpr int kLines = 20000;
+constexpr int kStockRows = 50000;
 
 void fill(DbSession& s)
 {
@@ -46,8 +49,32 @@ void fill(DbSession& s)
         "5 + CASE n % 4 WHEN 0 THEN -1 WHEN 1 THEN 2 ELSE 0 END, 3 FROM g")
                               .arg(kGoods);
     ExecuteSQL(lines, {kLines - 1});
+    // Warehouse 102 with sub-warehouses holding every goods: the stock import's rows.
+    ExecuteSQL(QStringLiteral("INSERT INTO Locate (LocateID, TreeID, Name) VALUES ('102', '102', '分仓')"));
+    SqlStatement locate(QStringLiteral("INSERT INTO Locate (LocateID, TreeID, Name) VALUES (?, ?, ?)"));
+    for (int l = 1; l <= kStockRows / kGoods; ++l) {
+        const QString id = QStringLiteral("102%1").arg(l, 3, 10, QLatin1Char('0'));
+        locate.exec({id, id, QStringLiteral("分区%1").arg(l)});
+    }
+    ExecuteSQL(QStringLiteral("INSERT INTO Stock (MatID, LocateID, Model, Qty, Size1, Size2, CostPrice, PackQty) "
+                              "SELECT m.MatID, l.LocateID, '红', 8, 5, 3, 40, 1 FROM MMF m, Locate l "
+                              "WHERE l.TreeID LIKE '102___'"));
     tx.commit();
     ExecuteSQL(QStringLiteral("ANALYZE"));
+}
+
+// The floor of a read: the statement run raw, every value of every row read.
+void readRaw(const SqlCondition& statement)
+{
+    QSqlQuery q = OpenPassedOn(statement.sql, statement.params);
+    const int columns = q.record().count();
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    benchmark::DoNotOptimize(rows);
 }
 
 void openFilterAndTotal(benchmark::State& state, DbSession* s)
@@ -62,17 +89,7 @@ void openFilterAndTotal(benchmark::State& state, DbSession* s)
     w.show();
     QApplication::processEvents();
     const SqlCondition statement = CheckBillData::LineStatement(QStringLiteral("C1"));
-    const auto raw = [&statement] {
-        QSqlQuery q = OpenPassedOn(statement.sql, statement.params);
-        const int columns = q.record().count();
-        int rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            ++rows;
-        }
-        benchmark::DoNotOptimize(rows);
-    };
+    const auto raw = [&statement] { readRaw(statement); };
     // Both measures read a warm cache; the window has shown a bill once.
     raw();
     w.LoadBill(QStringLiteral("C1"));
@@ -100,6 +117,108 @@ void openFilterAndTotal(benchmark::State& state, DbSession* s)
     w.Modified = false;
 }
 
+// The loaded bill saved again through 保存: the replacing transaction with
+// the lines through one prepared statement. Floor: the same delete and line
+// inserts run raw in one transaction, their values ready in memory.
+void saveBill(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    gLogin.CurrentUserId = QStringLiteral("007");
+    gLogin.CurrentUserName = QStringLiteral("李四");
+    gLogin.HomeLocateId = gLogin.CurrentLocateId = QStringLiteral("101");
+    gLogin.IsSuperUser = true;
+    int saved = 0;
+    SetMsgBoxPresenter([&saved](const MsgBoxRequest& r) {
+        if (r.text == QStringLiteral("保存成功!"))
+            ++saved;
+        return int(IDYES);
+    });
+    TfrmCheckBill w;
+    w.ComputerName = QStringLiteral("BENCH");
+    w.show();
+    QApplication::processEvents();
+    w.LoadBill(QStringLiteral("C1"));
+    QList<SqlParams> stored;
+    ReadPrepared(QStringLiteral("SELECT %1 FROM CheckBillList WHERE CheckID = 'C1' ORDER BY ID")
+                     .arg(CheckBillData::LineColumns().join(QLatin1Char(','))),
+                 {}, [&stored](QSqlQuery& q) {
+                     const int columns = q.record().count();
+                     while (q.next()) {
+                         SqlParams row;
+                         for (int c = 0; c < columns; ++c)
+                             row << q.value(c);
+                         stored << row;
+                     }
+                 });
+    const auto raw = [&] {
+        DbTransaction tx;
+        ExecuteSQL(QStringLiteral("DELETE FROM CheckBillList WHERE CheckID = 'C1'"));
+        SqlStatement insert(CheckBillData::LineInsert());
+        for (const SqlParams& row : stored)
+            insert.exec(row);
+        tx.commit();
+    };
+    double sumCase = 0, sumFloor = 0;
+    for (auto _ : state) {
+        const int before = saved;
+        const double work = timed([&] { w.btnSaveClick(); });
+        if (saved != before + 1 || SQLFirstValue(QStringLiteral("SELECT COUNT(*) FROM CheckBillList WHERE CheckID = 'C1'"))
+                                           .toInt() != kLines) {
+            state.SkipWithError("the bill was not saved whole");
+            break;
+        }
+        const double floor = timed(raw);
+        report(state, work, floor, sumCase, sumFloor);
+    }
+    gLogin.IsSuperUser = false;
+    w.Modified = false;
+}
+
+// 导入库存(实盘数不清空) of warehouse 102: the duplicate test, every stock
+// row of the subtree read and placed as a line with the drawing off. Floor:
+// the import's statement run raw, every value read.
+void importStock(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    gLogin.CurrentUserId = QStringLiteral("007");
+    gLogin.CurrentUserName = QStringLiteral("李四");
+    gLogin.HomeLocateId = gLogin.CurrentLocateId = QStringLiteral("101");
+    gLogin.IsSuperUser = true;
+    SetMsgBoxPresenter([](const MsgBoxRequest&) { return int(IDOK); });
+    TfrmCheckBill w;
+    w.ComputerName = QStringLiteral("BENCH");
+    w.show();
+    QApplication::processEvents();
+    CheckBillData::StockImport request;
+    request.locateId = QStringLiteral("102");
+    request.seriesId = QStringLiteral("1");
+    const SqlCondition statement = CheckBillData::StockStatement(request);
+    const auto raw = [&statement] { readRaw(statement); };
+    raw();
+    double sumCase = 0, sumFloor = 0;
+    for (auto _ : state) {
+        w.Modified = false;
+        w.btnNewClick();
+        w.edtLocateID->setText(QStringLiteral("102"));
+        w.edtSeriesID->setText(QStringLiteral("1"));
+        const double work = timed([&] {
+            w.popimportstockexClick();
+            QApplication::processEvents();
+        });
+        int coded = 0;
+        for (int row = 0; row < w.qryList->rowCount(); ++row)
+            coded += w.qryList->value(row, QStringLiteral("Code")).toString().isEmpty() ? 0 : 1;
+        if (coded != kStockRows) {
+            state.SkipWithError("the stock was not imported whole");
+            break;
+        }
+        const double floor = timed(raw);
+        report(state, work, floor, sumCase, sumFloor);
+    }
+    gLogin.IsSuperUser = false;
+    w.Modified = false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,6 +227,16 @@ int main(int argc, char** argv)
         fill(*s);
         benchmark::RegisterBenchmark((name + "/CheckBill20000Lines").c_str(),
                                      [s](benchmark::State& st) { openFilterAndTotal(st, s); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark((name + "/CheckBillImport50000StockRows").c_str(),
+                                     [s](benchmark::State& st) { importStock(st, s); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark((name + "/CheckBillSave20000Lines").c_str(),
+                                     [s](benchmark::State& st) { saveBill(st, s); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);

@@ -406,6 +406,33 @@ int CachedTableModel::insertRowAt(int row, const QVariantMap& values)
     return row;
 }
 
+int CachedTableModel::appendRows(const QList<QVariantMap>& rows)
+{
+    if (rows.isEmpty())
+        return -1;
+    const auto announcing = announce();
+    const int first = int(m_rows.size());
+    QHash<QString, int> columns;
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    m_rows.reserve(first + rows.size());
+    for (const QVariantMap& values : rows) {
+        Row r;
+        r.values.resize(columnCount());
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+            auto c = columns.constFind(it.key());
+            if (c == columns.constEnd())
+                c = columns.insert(it.key(), fieldColumn(it.key()));
+            if (*c >= 0)
+                r.values[*c] = it.value();
+        }
+        r.dirty = true;
+        r.tail = !m_stream.atEnd();
+        m_rows.append(std::move(r));
+    }
+    endInsertRows();
+    return first;
+}
+
 bool CachedTableModel::isNewRow(int row) const
 {
     return row >= 0 && row < m_rows.size() && !m_rows[row].key.isValid();

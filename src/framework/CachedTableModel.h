@@ -114,6 +114,9 @@ public:
     void cancelChanges() { reopen(); }
 
     int appendRow(const QVariantMap& values);
+    // New rows after the last, announced at once (fields looked up once);
+    // the row of the first, -1 when rows is empty.
+    int appendRows(const QList<QVariantMap>& rows);
     // A new row before row (at the end when row is the row count).
     int insertRowAt(int row, const QVariantMap& values = {});
     bool removeRowAt(int row);

@@ -2,13 +2,18 @@
 
 #include "CheckBillLines.h"
 #include "DbSession.h"
+#include "DbTrans.h"
+#include "EventLog.h"
 #include "FormStyle.h"
+#include "Globals.h"
+#include "MsgBox.h"
 #include "Money.h"
 #include "Rights.h"
 #include "SqlServices.h"
 #include "TreeTable.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -64,15 +69,32 @@ QString lineFieldName(const QString& reported)
     return reported;
 }
 
+// Reads the rows of a query as lines, the names looked up once.
+class RowReader {
+public:
+    DataRow read(const QSqlQuery& q)
+    {
+        if (m_names.isEmpty()) {
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i) {
+                m_names << lineFieldName(r.fieldName(i));
+                m_amounts << isAmountField(m_names.last());
+            }
+        }
+        DataRow row;
+        for (int i = 0; i < m_names.size(); ++i)
+            row.insert(m_names[i], m_amounts[i] ? amount(q.value(i)) : QVariant(FieldText(q, i)));
+        return row;
+    }
+
+private:
+    QStringList m_names;
+    QList<bool> m_amounts;
+};
+
 DataRow readRow(const QSqlQuery& q)
 {
-    DataRow row;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i) {
-        const QString name = lineFieldName(r.fieldName(i));
-        row.insert(name, isAmountField(name) ? amount(q.value(i)) : QVariant(FieldText(q, i)));
-    }
-    return row;
+    return RowReader().read(q);
 }
 
 // The goods columns a line takes, in the names of the line query.
@@ -144,13 +166,13 @@ QString insertOf(const QString& table, const QStringList& columns)
 
 } // namespace
 
-QString HeaderInsert()
+QStringList HeaderColumns()
 {
-    return insertOf(QStringLiteral("CheckBill"),
-                    {"CheckID", "MonthID", "FillDate", "State", "Des", "TabNM", "LocateID", "SeriesID", "CheckType"});
+    return {"CheckID", "MonthID", "FillDate", "State",    "Des",
+            "Operator", "TabNM",  "LocateID", "SeriesID", "CheckType"};
 }
 
-QString LineInsert()
+QStringList LineColumns()
 {
     QStringList c{"CheckID",      "MatID",      "Model",  "Model1",       "Model2",     "Model3",
                   "SOID",         "CostPrice",  "ChkCostTotal", "OldCostTotal", "LocateID", "ChkPackModel",
@@ -158,7 +180,25 @@ QString LineInsert()
     for (int i = 1; i <= CheckBillLines::SizeWidth(); ++i)
         c << QStringLiteral("ChkSize%1").arg(i) << QStringLiteral("OldSize%1").arg(i);
     c << QStringLiteral("TransPortTag") << QStringLiteral("Locate1");
-    return insertOf(QStringLiteral("CheckBillList"), c);
+    return c;
+}
+
+QStringList ScanColumns()
+{
+    QStringList c{"CheckID", "ComputerName", "MatID", "Model", "LocateID", "ChkQty"};
+    for (int i = 1; i <= CheckBillLines::SizeWidth(); ++i)
+        c << QStringLiteral("ChkSize%1").arg(i);
+    return c;
+}
+
+QString HeaderInsert()
+{
+    return insertOf(QStringLiteral("CheckBill"), HeaderColumns());
+}
+
+QString LineInsert()
+{
+    return insertOf(QStringLiteral("CheckBillList"), LineColumns());
 }
 
 void ClearKeptScan(const QString& computerName)
@@ -201,7 +241,7 @@ bool IsAccessory(const QString& code)
                       {code.trimmed(), kAccessoryMark});
 }
 
-QList<DataRow> StockRows(const StockImport& request)
+SqlCondition StockStatement(const StockImport& request)
 {
     const QString locate = request.locateId.trimmed();
     // The warehouse's subtree by tree code: "10" takes in "1001", never "100x"
@@ -210,8 +250,18 @@ QList<DataRow> StockRows(const StockImport& request)
                                                                locate, QStringLiteral("s.LocateID"));
     SqlCondition join(QStringLiteral("s.MatID = m.MatID"));
     join = join && inLocate;
-    if (request.skipZero)
+    const bool missing = !request.missingFrom.trimmed().isEmpty();
+    const bool inner = request.skipZero || missing;
+    if (request.skipZero && !missing)
         join = join && SqlCondition(QStringLiteral("COALESCE(s.Qty, 0) <> 0"));
+    if (missing)
+        join = join && SqlCondition(QStringLiteral("s.MatID NOT IN (SELECT MatID FROM CheckBillList WHERE CheckID = ? "
+                                                   "AND MatID IS NOT NULL)"),
+                                    {request.missingFrom.trimmed()});
+    if (request.oneRow && gSettings.OptUseModel3)
+        join = join && SqlCondition(QStringLiteral("COALESCE(s.Model3, '') = ?"), {request.model3.trimmed()});
+    if (request.oneRow && gSettings.OptStockSOID)
+        join = join && SqlCondition(QStringLiteral("COALESCE(s.SOID, '') = ?"), {request.soid.trimmed()});
     SqlCondition where;
     if (!request.withAccessories)
         where = where && SqlCondition(QStringLiteral("COALESCE(m.IsMatAdd, '') <> ?"), {kAccessoryMark});
@@ -231,19 +281,26 @@ QList<DataRow> StockRows(const StockImport& request)
             "AS CostPrice, COALESCE(s.LocateID, ?) AS LocateID, loc.Name AS LocateNM, s.PackModel AS ChkPackModel, "
             "s.PackModel AS OldPackModel, COALESCE(s.PackQty, 1) AS OldPackQty, s.Qty AS OldQty, s.Locate1, %2%3 "
             "FROM MMF m %4 Stock s ON %5 LEFT JOIN Locate loc ON loc.LocateID = COALESCE(s.LocateID, ?) "
-            "LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID%6 ORDER BY m.SeriesID, m.Code, s.LocateID")
+            "LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID%6 ORDER BY m.SeriesID, m.Code, s.LocateID%7")
             .arg(kGoodsColumns, counted, sizeList(QStringLiteral(", s.Size%1 AS OldSize%1")),
-                 request.skipZero ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"), join.sql,
-                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql);
+                 inner ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"), join.sql,
+                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql,
+                 request.oneRow ? RequireSession().dialect().limit(1) : QString());
     SqlParams params{locate};
     params += join.params;
     params << locate;
     params += where.params;
+    return SqlCondition(sql, params);
+}
 
+QList<DataRow> StockRows(const StockImport& request)
+{
+    const SqlCondition statement = StockStatement(request);
     QList<DataRow> rows;
-    ReadPrepared(sql, params, [&](QSqlQuery& q) {
+    ReadPrepared(statement.sql, statement.params, [&](QSqlQuery& q) {
+        RowReader reader;
         while (q.next())
-            rows << readRow(q);
+            rows << reader.read(q);
     });
     // The amounts of the book and of the count at the line's prices.
     for (DataRow& row : rows) {
@@ -262,6 +319,107 @@ QList<DataRow> StockRows(const StockImport& request)
     return rows;
 }
 
+namespace {
+
+// The keys that make stock rows one row in a merge.
+QStringList stockMergeKeys()
+{
+    QStringList keys{QStringLiteral("MatID"), QStringLiteral("LocateID")};
+    if (gSettings.OptUseModel3)
+        keys << QStringLiteral("COALESCE(Model3, '')");
+    if (gSettings.OptStockSOID)
+        keys << QStringLiteral("COALESCE(SOID, '')");
+    return keys;
+}
+
+SqlCondition stockSubtree(const QString& locateId)
+{
+    return TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), locateId.trimmed(),
+                                       QStringLiteral("LocateID"));
+}
+
+QString whereOf(const SqlCondition& c)
+{
+    return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.sql;
+}
+
+} // namespace
+
+bool HasDuplicateStock(const QString& locateId)
+{
+    const SqlCondition subtree = stockSubtree(locateId);
+    return SQLHasRows(QStringLiteral("SELECT MIN(ID) FROM Stock%1 GROUP BY %2 HAVING COUNT(*) > 1")
+                          .arg(whereOf(subtree), stockMergeKeys().join(QStringLiteral(", "))),
+                      subtree.params);
+}
+
+int MergeDuplicateStock(const QString& locateId)
+{
+    const SqlCondition subtree = stockSubtree(locateId);
+    const QStringList keys = stockMergeKeys();
+    QStringList summed{QStringLiteral("Qty"), QStringLiteral("PackQty"), QStringLiteral("BeginQty")};
+    for (int i = 1; i <= CheckBillLines::SizeWidth(); ++i)
+        summed << QStringLiteral("Size%1").arg(i);
+    // CostPrice first: Cost follows it.
+    const QStringList largest{QStringLiteral("CostPrice"),  QStringLiteral("Model"),       QStringLiteral("Model3"),
+                              QStringLiteral("SOID"),       QStringLiteral("LastINDate"),  QStringLiteral("LastOutDate"),
+                              QStringLiteral("EditDate")};
+    const QStringList earliest{QStringLiteral("InDate"), QStringLiteral("BeginDate")};
+    QStringList select{QStringLiteral("MIN(ID)")};
+    select += keys;
+    for (const QString& c : summed)
+        select << QStringLiteral("SUM(%1)").arg(c);
+    for (const QString& c : largest)
+        select << QStringLiteral("MAX(%1)").arg(c);
+    for (const QString& c : earliest)
+        select << QStringLiteral("MIN(%1)").arg(c);
+
+    DbTransaction trans;
+    if (!trans.started())
+        return 0;
+    struct Group {
+        QVariantList keyValues; // keeper ID, then the keys
+        QVariantList values;    // summed, largest, earliest, Cost
+    };
+    QList<Group> groups;
+    ReadPrepared(QStringLiteral("SELECT %1 FROM Stock%2 GROUP BY %3 HAVING COUNT(*) > 1")
+                     .arg(select.join(QStringLiteral(", ")), whereOf(subtree), keys.join(QStringLiteral(", "))),
+                 subtree.params, [&](QSqlQuery& q) {
+                     while (q.next()) {
+                         Group g;
+                         int column = 0;
+                         for (int i = 0; i <= keys.size(); ++i)
+                             g.keyValues << q.value(column++);
+                         for (int i = 0; i < summed.size(); ++i)
+                             g.values << QVariant::fromValue(Money::fromVariant(q.value(column++)));
+                         const Money cost = Money::fromVariant(q.value(column));
+                         for (int i = 0; i < largest.size(); ++i, ++column)
+                             g.values << (i == 0 ? QVariant::fromValue(cost) : q.value(column));
+                         for (int i = 0; i < earliest.size(); ++i)
+                             g.values << q.value(column++);
+                         g.values << QVariant::fromValue(Money::fromString(cost.toString(2)));
+                         groups << g;
+                     }
+                 });
+    QStringList set;
+    for (const QString& c : summed + largest + earliest + QStringList{QStringLiteral("Cost")})
+        set << c + QStringLiteral(" = ?");
+    SqlStatement update(QStringLiteral("UPDATE Stock SET %1 WHERE ID = ?").arg(set.join(QStringLiteral(", "))));
+    QStringList same{QStringLiteral("ID <> ?")};
+    for (const QString& k : keys)
+        same << k + QStringLiteral(" = ?");
+    SqlStatement remove(QStringLiteral("DELETE FROM Stock WHERE %1").arg(same.join(QStringLiteral(" AND "))));
+    int removed = 0;
+    for (const Group& g : groups) {
+        remove.exec(g.keyValues);
+        removed += remove.query().numRowsAffected();
+        update.exec(g.values + QVariantList{g.keyValues.first()});
+    }
+    if (!trans.commit())
+        return 0;
+    return removed;
+}
+
 DataRow GoodsLine(const QString& code, const QString& locateId)
 {
     DataRow row;
@@ -276,6 +434,250 @@ DataRow GoodsLine(const QString& code, const QString& locateId)
     if (!row.isEmpty())
         row.insert(QStringLiteral("LocateID"), locateId.trimmed());
     return row;
+}
+
+namespace {
+
+void tell(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+// A row as the table stores it, over columns: amounts as Money (empty:
+// NULL), whole numbers as numbers, text trimmed. Names as described.
+DataRow storedRow(const DataRow& row, const TableDef& table, const QStringList& columns)
+{
+    DataRow out;
+    for (const QString& name : columns) {
+        const QVariant v = RowValue(row, name);
+        const ColumnDef* c = table.column(name);
+        if (!c)
+            continue;
+        if (v.userType() == qMetaTypeId<Money>()) {
+            out.insert(name, v);
+            continue;
+        }
+        const QString text = VariantText(v).trimmed();
+        switch (c->type) {
+        case ColType::Money:
+            out.insert(name, text.isEmpty() ? QVariant() : QVariant::fromValue(Money::fromString(text)));
+            break;
+        case ColType::Int:
+        case ColType::BigInt:
+            out.insert(name, text.isEmpty() ? QVariant() : QVariant(text.toLongLong()));
+            break;
+        case ColType::DateTime:
+            out.insert(name, text.isEmpty() ? QVariant() : v);
+            break;
+        default:
+            out.insert(name, v.isNull() ? QVariant() : QVariant(text));
+            break;
+        }
+    }
+    return out;
+}
+
+bool hasCode(const DataRow& row)
+{
+    return !VariantText(RowValue(row, QStringLiteral("Code"))).trimmed().isEmpty();
+}
+
+} // namespace
+
+bool UserMayUseLocate(const QString& userId, const QString& locateId)
+{
+    return SQLHasRows(QStringLiteral("SELECT LocateID FROM LocateSet WHERE UserID = ? AND LocateID = ?"),
+                      {userId.trimmed(), locateId.trimmed()});
+}
+
+bool HomeAdmits(const QString& homeLocateId, const QString& locateId)
+{
+    const SqlCondition subtree = TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"),
+                                                             homeLocateId.trimmed(), QStringLiteral("LocateID"));
+    if (subtree.isEmpty())
+        return true;
+    SqlParams params{locateId.trimmed()};
+    params += subtree.params;
+    return SQLHasRows(QStringLiteral("SELECT LocateID FROM Locate WHERE LocateID = ? AND ") + subtree.sql, params);
+}
+
+bool ValidateCheckBill(const QList<DataRow>& lines, const QString& locateId, const QString& homeLocateId,
+                       const QString& caption)
+{
+    if (std::none_of(lines.begin(), lines.end(), hasCode)) {
+        tell(caption + QStringLiteral("内容为空，不能保存!"));
+        return false;
+    }
+    const QString home = homeLocateId.trimmed();
+    const QString locate = locateId.trimmed();
+    if (!HomeAdmits(home, locate)) {
+        tell(QStringLiteral("你可操作的仓库权限为:") + home + QStringLiteral("(") + LocateName(home) +
+             QStringLiteral(")") + QStringLiteral("\r\r") + QStringLiteral("现输入的仓库为:") + locate +
+             QStringLiteral("(") + LocateName(locate) + QStringLiteral(")") + QStringLiteral("\r\r") +
+             QStringLiteral("无此仓库权限,请检查！"));
+        return false;
+    }
+    return true;
+}
+
+bool MonthHasBill(const QString& monthId)
+{
+    return SQLHasRows(QStringLiteral("SELECT CheckID FROM CheckBill WHERE MonthID = ?"), {monthId});
+}
+
+QString MonthQuestion(const QDate& fillDate)
+{
+    return fillDate.toString(QStringLiteral("yyyy")) + QStringLiteral("年") + fillDate.toString(QStringLiteral("MM")) +
+           QStringLiteral("月已有盘点单！") + QStringLiteral("\r\r") + QStringLiteral("确认保存吗?");
+}
+
+QString Save(SaveRequest request)
+{
+    const TableDef& headTable = DescribedTable(QStringLiteral("CheckBill"));
+    const TableDef& lineTable = DescribedTable(QStringLiteral("CheckBillList"));
+    const TableDef& scanTable = DescribedTable(QStringLiteral("CheckBillListBarcode"));
+    const int sizes = CheckBillLines::SizeWidth();
+    QString number = VariantText(RowValue(request.header, QStringLiteral("CheckID"))).trimmed();
+    const QString locate = VariantText(RowValue(request.header, QStringLiteral("LocateID"))).trimmed();
+
+    DbTransaction trans;
+    if (!trans.started())
+        return QString();
+    bool stored = false;
+    if (!number.isEmpty()) {
+        // Another workstation may have posted or voided the bill since it was shown.
+        QString state;
+        ReadPrepared(QStringLiteral("SELECT State FROM CheckBill WHERE CheckID = ?%1")
+                         .arg(RequireSession().dialect().rowLockClause()),
+                     {number}, [&](QSqlQuery& q) {
+                         if (q.next()) {
+                             stored = true;
+                             state = FieldText(q, 0).trimmed();
+                         }
+                     });
+        if (state == Posted || state == Void) {
+            tell(QStringLiteral("此盘点单已经入帐!"));
+            return QString();
+        }
+    }
+    if (request.isNew) {
+        if (stored) {
+            tell(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
+            return QString();
+        }
+        if (number.isEmpty()) {
+            number = request.drawNumber ? request.drawNumber().trimmed() : QString();
+            if (number.isEmpty())
+                return QString();
+        }
+    }
+    WriteSysEventLog(request.caption, QStringLiteral("保存"), number);
+
+    DataRow header = request.header;
+    header.insert(QStringLiteral("CheckID"), number);
+    const QDate fillDate =
+        QDate::fromString(VariantText(RowValue(header, QStringLiteral("FillDate"))).left(10), Qt::ISODate);
+    header.insert(QStringLiteral("MonthID"), MonthIdOf(fillDate));
+    if (VariantText(RowValue(header, QStringLiteral("CheckType"))).trimmed().isEmpty())
+        header.insert(QStringLiteral("CheckType"), QStringLiteral("抽盘"));
+    if (stored) {
+        // Only what the window holds is written; the stored rest stays.
+        QStringList given;
+        for (const QString& c : HeaderColumns())
+            if (c != QLatin1String("CheckID") && RowHas(header, c))
+                given << c;
+        ExecRowStatement(UpdateStatement(headTable, QStringLiteral("CheckID"), sizes, given),
+                         {storedRow(header, headTable, given + QStringList{QStringLiteral("CheckID")})});
+    } else {
+        ExecRowStatement(InsertStatement(headTable, sizes, HeaderColumns()),
+                         {storedRow(header, headTable, HeaderColumns())});
+    }
+
+    QList<DataRow> lines;
+    for (const DataRow& line : request.lines) {
+        if (!hasCode(line))
+            continue;
+        DataRow row = storedRow(line, lineTable, LineColumns());
+        row.insert(QStringLiteral("CheckID"), number);
+        if (VariantText(row.value(QStringLiteral("LocateID"))).trimmed().isEmpty())
+            row.insert(QStringLiteral("LocateID"), locate);
+        lines << row;
+    }
+    QList<DataRow> scans;
+    for (const DataRow& scan : request.scanRows) {
+        if (!hasCode(scan))
+            continue;
+        DataRow row = storedRow(scan, scanTable, ScanColumns());
+        row.insert(QStringLiteral("CheckID"), number);
+        row.insert(QStringLiteral("ComputerName"), request.computerName);
+        scans << row;
+    }
+    ExecuteSQL(QStringLiteral("DELETE FROM CheckBillList WHERE CheckID = ?"), {number});
+    ExecuteSQL(QStringLiteral("DELETE FROM CheckBillListBarcode WHERE CheckID = ?"), {number});
+    ExecRowStatement(InsertStatement(lineTable, sizes, LineColumns()), lines);
+    ExecRowStatement(InsertStatement(scanTable, sizes, ScanColumns()), scans);
+    const QString repeats = RepeatedGoodsReport(number);
+    if (!trans.commit())
+        return QString();
+    if (!repeats.isEmpty())
+        tell(repeats);
+    return number;
+}
+
+QString RepeatedGoodsReport(const QString& checkId)
+{
+    // Two colours of one goods are a repeat unless colours are kept apart.
+    QStringList keys{QStringLiteral("l.MatID")};
+    if (gSettings.OptUsedModel)
+        keys << QStringLiteral("COALESCE(l.Model, '')");
+    if (gSettings.OptUseModel3)
+        keys << QStringLiteral("COALESCE(l.Model3, '')");
+    if (gSettings.OptStockSOID)
+        keys << QStringLiteral("COALESCE(l.SOID, '')");
+    const QString group = keys.join(QStringLiteral(", "));
+    QStringList found;
+    ReadPrepared(QStringLiteral("SELECT COUNT(*), MAX(m.Code), MAX(m.Name), MAX(l.Model), MAX(l.Model3), "
+                                "MAX(l.SOID) FROM CheckBillList l LEFT JOIN MMF m ON m.MatID = l.MatID "
+                                "WHERE l.CheckID = ? GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY MAX(m.Code)")
+                     .arg(group),
+                 {checkId}, [&](QSqlQuery& q) {
+                     while (q.next()) {
+                         auto quoted = [](const QString& v) { return QStringLiteral("\"") + v + QStringLiteral("\""); };
+                         QStringList pieces{QStringLiteral("编码:") + quoted(FieldText(q, 1).trimmed()),
+                                            QStringLiteral("名称:") + quoted(FieldText(q, 2).trimmed()),
+                                            QStringLiteral("规格:") + quoted(FieldText(q, 3).trimmed())};
+                         if (gSettings.OptUseModel3)
+                             pieces << QStringLiteral("配码:") + quoted(FieldText(q, 4).trimmed());
+                         if (gSettings.OptStockSOID)
+                             pieces << QStringLiteral("订单:") + quoted(FieldText(q, 5).trimmed());
+                         pieces << QStringLiteral("重复数:") + quoted(FieldText(q, 0).trimmed() + QStringLiteral("次"));
+                         found << pieces.join(QStringLiteral("    "));
+                     }
+                 });
+    if (found.isEmpty())
+        return QString();
+    return QStringLiteral("以下%1条记录重复:\r").arg(found.size()) + found.join(QStringLiteral("\r"));
+}
+
+void SaveScannedDetail(const QList<DataRow>& scanRows, const QString& computerName)
+{
+    const TableDef& scanTable = DescribedTable(QStringLiteral("CheckBillListBarcode"));
+    QList<DataRow> scans;
+    for (const DataRow& scan : scanRows) {
+        if (!hasCode(scan))
+            continue;
+        DataRow row = storedRow(scan, scanTable, ScanColumns());
+        row.insert(QStringLiteral("CheckID"), KeptScan);
+        row.insert(QStringLiteral("ComputerName"), computerName);
+        scans << row;
+    }
+    DbTransaction trans;
+    if (!trans.started())
+        return;
+    ExecuteSQL(QStringLiteral("DELETE FROM CheckBillListBarcode WHERE ComputerName = ? AND CheckID = ?"),
+               {computerName, KeptScan});
+    ExecRowStatement(InsertStatement(scanTable, CheckBillLines::SizeWidth(), ScanColumns()), scans);
+    trans.commit();
 }
 
 const QStringList& RightWords()

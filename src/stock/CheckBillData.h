@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace CheckBillData {
 
@@ -50,6 +51,48 @@ SqlCondition ScanStatement(const QString& computerName, const QString& key = Kep
 // in use, as the statements the window hands to its save.
 QString HeaderInsert();
 QString LineInsert();
+QStringList HeaderColumns();
+QStringList LineColumns();
+QStringList ScanColumns();
+
+// True when the user's LocateSet holds the warehouse.
+bool UserMayUseLocate(const QString& userId, const QString& locateId);
+// True when locateId lies in the subtree (by TreeID) of the home warehouse;
+// home "1" admits every warehouse.
+bool HomeAdmits(const QString& homeLocateId, const QString& locateId);
+// The save's content and home-warehouse checks; a refusal is shown (the
+// caption begins the empty-content message) and gives false.
+bool ValidateCheckBill(const QList<DataRow>& lines, const QString& locateId, const QString& homeLocateId,
+                       const QString& caption);
+// True when a bill of the month is stored (any warehouse).
+bool MonthHasBill(const QString& monthId);
+// The warning a save asks when the month already has a bill.
+QString MonthQuestion(const QDate& fillDate);
+
+struct SaveRequest {
+    DataRow header;            // HeaderColumns(); CheckID empty when a number is to be drawn
+    QList<DataRow> lines;      // the window's lines; those without Code are left out
+    QList<DataRow> scanRows;   // the scan rows saved with the bill; those without Code are left out
+    bool isNew = true;         // not stored yet (CheckID may be typed)
+    QString caption;           // the window's, for messages and the event log
+    QString computerName;      // the workstation the scan rows belong to
+    // Draws the number inside the save's transaction; empty after a refusal that has been told.
+    std::function<QString()> drawNumber;
+};
+// Replaces the stored bill in one transaction: the stored state read again
+// (a bill posted or voided meanwhile is refused), the typed number's test or
+// a drawn number, the event-log row, the header (a re-save updates only
+// HeaderColumns), the lines without their own warehouse under the header's,
+// and the scan rows. After the commit the goods that occur on more than one
+// line are reported. The number saved; empty after a refusal that has been
+// told (nothing written). A failing statement passes on (SqlError), everything
+// rolled back.
+QString Save(SaveRequest request);
+// The text reporting the goods on more than one line of a stored bill; empty when none.
+QString RepeatedGoodsReport(const QString& checkId);
+// Replaces the workstation's kept scan by the rows with a Code, in one
+// transaction; the scans of other workstations stay. A failure passes on.
+void SaveScannedDetail(const QList<DataRow>& scanRows, const QString& computerName);
 // Empties the workstation's kept scan and its intermediate sums; the scans
 // of other workstations and the rows saved with bills stay.
 void ClearKeptScan(const QString& computerName);
@@ -72,6 +115,14 @@ struct StockImport {
     bool skipZero = true;     // only stock rows with a quantity
     bool withAccessories = false;
     bool clearCounted = false; // counted 0 instead of the book
+    // Set: only stock rows of goods with no line on this stored bill
+    // (counted = book), whatever skipZero says.
+    QString missingFrom;
+    // Only the first row, and with OptUseModel3 / OptStockSOID only a stock
+    // row of this pack code / order (a spreadsheet line brings its own).
+    bool oneRow = false;
+    QString model3;
+    QString soid;
 };
 // The stock rows as lines: goods columns, the stock row's colour, pack code,
 // order, warehouse (with its name) and bin, the cost (the row's, else the
@@ -79,6 +130,17 @@ struct StockImport {
 // amounts. Without skipZero a goods without a stock row comes once, with
 // empty quantities. Ordered by category, code and warehouse.
 QList<DataRow> StockRows(const StockImport& request);
+// The statement StockRows reads (without the amounts it adds).
+SqlCondition StockStatement(const StockImport& request);
+// True when the warehouse's subtree holds two stock rows of one goods in one
+// warehouse (and pack code, order by option).
+bool HasDuplicateStock(const QString& locateId);
+// Merges each such set of rows into its first row: quantities, sizes, pack
+// counts and opening quantities summed, the largest cost (Cost its 2-decimal
+// value), the latest dates, the first row's bin. Rows of goods without a
+// goods record take part like any other. One transaction: a failure leaves
+// Stock as it was (and passes on). The number of rows removed.
+int MergeDuplicateStock(const QString& locateId);
 // The goods with code as a line without stock in warehouse locateId: goods
 // columns, prices, the warehouse and its name. Empty when there is no such goods.
 DataRow GoodsLine(const QString& code, const QString& locateId);

@@ -16,18 +16,35 @@ QString sizeField(const char* family, int i)
     return QString::fromLatin1(family) + QString::number(i);
 }
 
-// The difference columns of a line from its book and counted values.
-void setDifferences(const CheckBillLines& l, int row, const Money& counted,
+// The difference columns of a line from its book and counted values (get
+// reads a field of the line).
+void setDifferences(const std::function<Money(const QString&)>& get, const Money& counted,
                     const std::function<void(const QString&, const QVariant&)>& set)
 {
     const int n = CheckBillLines::SizeWidth();
     for (int i = 1; i <= n; ++i)
-        set(sizeField("LossSize", i),
-            (l.money(row, sizeField("ChkSize", i)) - l.money(row, sizeField("OldSize", i))).toPlainString());
-    const Money loss = counted - l.money(row, QStringLiteral("OldQty"));
+        set(sizeField("LossSize", i), (get(sizeField("ChkSize", i)) - get(sizeField("OldSize", i))).toPlainString());
+    const Money loss = counted - get(QStringLiteral("OldQty"));
     set(QStringLiteral("LossQty"), loss.toPlainString());
-    set(QStringLiteral("LossTotal"), (loss * l.money(row, QStringLiteral("CostPrice"))).toString(2));
-    set(QStringLiteral("LossQuoteTotal"), (loss * l.money(row, QStringLiteral("QuotePrice"))).toString(2));
+    set(QStringLiteral("LossTotal"), (loss * get(QStringLiteral("CostPrice"))).toString(2));
+    set(QStringLiteral("LossQuoteTotal"), (loss * get(QStringLiteral("QuotePrice"))).toString(2));
+}
+
+void setDifferences(const CheckBillLines& l, int row, const Money& counted,
+                    const std::function<void(const QString&, const QVariant&)>& set)
+{
+    setDifferences([&](const QString& f) { return l.money(row, f); }, counted, set);
+}
+
+// A field of a row by name, in any case.
+QVariant fieldOf(const DataRow& row, const QString& field)
+{
+    if (const auto it = row.constFind(field); it != row.constEnd())
+        return it.value();
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+        if (it.key().compare(field, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QVariant();
 }
 
 } // namespace
@@ -168,25 +185,44 @@ int CheckBillLines::FindCode(int fromRow, const QString& text, bool fromStart) c
     return -1;
 }
 
-int CheckBillLines::PlaceStockRows(const QList<DataRow>& rows, int row, bool editCurrent) const
+int CheckBillLines::PlaceStockRows(const QList<DataRow>& rows, int row, bool editCurrent,
+                                   const QStringList& kept) const
 {
     if (rows.isEmpty())
         return -1;
     CachedTableModel::Suspend quiet(m_lines);
-    if (!editCurrent || row < 0 || row >= m_lines.rowCount()) {
+    int i = 0;
+    if (editCurrent && row >= 0 && row < m_lines.rowCount()) {
+        // The first into the line being entered.
+    } else {
         row = m_lines.rowCount() - 1;
         if (row < 0 || !text(row, QStringLiteral("Name")).trimmed().isEmpty())
-            row = m_lines.appendRow({});
+            row = -1; // every row appended
     }
-    for (int i = 0; i < rows.size(); ++i) {
-        if (i > 0)
-            row = m_lines.appendRow({});
-        for (auto it = rows[i].constBegin(); it != rows[i].constEnd(); ++it)
-            set(row, it.key(), it.value());
+    if (row >= 0) {
+        for (auto it = rows[0].constBegin(); it != rows[0].constEnd(); ++it)
+            if (!kept.contains(it.key(), Qt::CaseInsensitive))
+                set(row, it.key(), it.value());
         setDifferences(*this, row, money(row, QStringLiteral("ChkQty")),
                        [&](const QString& f, const QVariant& v) { set(row, f, v); });
+        i = 1;
     }
-    return row;
+    if (i == rows.size())
+        return row;
+    // The others as new lines at once: a stock import may bring many thousands.
+    QList<DataRow> added;
+    added.reserve(rows.size() - i);
+    for (; i < rows.size(); ++i) {
+        DataRow line = rows[i];
+        for (const QString& f : kept)
+            for (auto it = line.begin(); it != line.end();)
+                it = it.key().compare(f, Qt::CaseInsensitive) == 0 ? line.erase(it) : std::next(it);
+        const auto get = [&line](const QString& f) { return Money::fromVariant(fieldOf(line, f)); };
+        setDifferences(get, get(QStringLiteral("ChkQty")),
+                       [&line](const QString& f, const QVariant& v) { line.insert(f, v); });
+        added << line;
+    }
+    return m_lines.appendRows(added) + int(added.size()) - 1;
 }
 
 void CheckBillLines::FillFromGoods(int row, const DataRow& goods) const

@@ -56,8 +56,9 @@ public:
     // Stock rows (as CheckBillData::StockRows gives them) into the lines: the
     // first into row when editCurrent, else into the last line when it has
     // no name yet or after it; the others appended. The row of the last one
-    // written; -1 when there were none.
-    int PlaceStockRows(const QList<DataRow>& rows, int row, bool editCurrent) const;
+    // written; -1 when there were none. The fields named in kept (any case)
+    // keep what the lines hold.
+    int PlaceStockRows(const QList<DataRow>& rows, int row, bool editCurrent, const QStringList& kept = {}) const;
     // A line of goods without a stock row: its goods columns, the warehouse,
     // empty book and counted quantities.
     void FillFromGoods(int row, const DataRow& goods) const;

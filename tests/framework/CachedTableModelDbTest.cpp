@@ -42,6 +42,30 @@ TEST_F(CachedTableModelTest, ChangesStayCachedUntilAppliedInOneGo)
     EXPECT_EQ(m.value(0, "GrantCtrl").toString(), "修改,");
 }
 
+// Many new rows at once: one announcement, fields by name in any case,
+// unknown fields dropped, written by the apply like single appends.
+TEST_F(CachedTableModelTest, RowsAppendedAtOnceAreWrittenByTheApply)
+{
+    ExecuteSQL("INSERT INTO GrantFunc (UsrID, FunctionID, GrantFunc, GrantCtrl) VALUES ('001', '1010101', 1, 'a')");
+    CachedTableModel m("GrantFunc", "GrantFuncID", {"UsrID", "FunctionID", "GrantCtrl"});
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(m.open(SqlCondition("FunctionID = ?", {"1010101"})));
+    int inserts = 0;
+    QObject::connect(&m, &QAbstractItemModel::rowsInserted, [&inserts] { ++inserts; });
+    EXPECT_EQ(m.appendRows({}), -1);
+    EXPECT_EQ(m.appendRows({{{"UsrID", "002"}, {"functionid", "1010101"}, {"GrantCtrl", "b"}, {"Nope", 1}},
+                            {{"USRID", "003"}, {"FunctionID", "1010101"}}}),
+              1);
+    EXPECT_EQ(inserts, 1);
+    ASSERT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(m.value(1, "FunctionID").toString(), "1010101");
+    EXPECT_EQ(m.value(2, "UsrID").toString(), "003");
+    EXPECT_TRUE(m.isNewRow(2));
+    ASSERT_TRUE(m.applyChanges());
+    EXPECT_EQ(SQLFirstValue("SELECT GrantCtrl FROM GrantFunc WHERE UsrID = '002'"), "b");
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM GrantFunc WHERE FunctionID = '1010101'"), "3");
+}
+
 // A table keyed by one of its own columns: computed columns and a limit on
 // reading, a row check that stops the write, a write kept as it stands, and a
 // write that joins the caller's transaction.

@@ -139,6 +139,27 @@ TEST_F(CheckBillDataDbTest, StockRowsOfTheWarehouseSubtree)
     EXPECT_TRUE(CheckBillData::StockRows(none).isEmpty());
 }
 
+TEST_F(CheckBillDataDbTest, StockRowsOfAWarehouseTakeItsChildrenByTree)
+{
+    BillLineFixture::Locate(QStringLiteral("10"), QStringLiteral("104"), QStringLiteral("北区"));
+    BillLineFixture::Locate(QStringLiteral("1001"), QStringLiteral("104001"), QStringLiteral("北一"));
+    BillLineFixture::Locate(QStringLiteral("1002"), QStringLiteral("104002"), QStringLiteral("北二"));
+    // A child whose code was changed later.
+    BillLineFixture::Locate(QStringLiteral("109"), QStringLiteral("104003"), QStringLiteral("北九"));
+    stock("M1", "10", {1}, "黑", 8);
+    stock("M1", "1001", {2}, "黑", 8);
+    stock("M2", "1002", {3}, "蓝", 5);
+    stock("M2", "109", {4}, "蓝", 5);
+    CheckBillData::StockImport r;
+    r.locateId = "10";
+    r.seriesId = "1";
+    QStringList got;
+    for (const DataRow& row : CheckBillData::StockRows(r))
+        got << row.value("Code").toString() + "@" + row.value("LocateID").toString();
+    // 1019 begins with 10 but lies in another branch.
+    EXPECT_EQ(got, (QStringList{"A100@10", "A100@1001", "B200@1002", "B200@109"}));
+}
+
 TEST_F(CheckBillDataDbTest, GoodsRecordsAccessoriesAndNames)
 {
     const DataRow goods = CheckBillData::GoodsLine("b200", "101");

@@ -51,6 +51,30 @@ void info(const QString& text)
     ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
+// The rows of a grid's data as field -> value, over the goods code and the
+// fields a save writes (those the data has).
+QList<DataRow> rowsOf(const CachedTableModel& data, const QStringList& written)
+{
+    QList<int> columns;
+    QStringList names;
+    for (const QString& f : QStringList{QStringLiteral("Code")} + written) {
+        const int c = data.fieldColumn(f);
+        if (c >= 0 && !columns.contains(c)) {
+            columns << c;
+            names << f;
+        }
+    }
+    QList<DataRow> rows;
+    rows.reserve(data.rowCount());
+    for (int row = 0; row < data.rowCount(); ++row) {
+        DataRow r;
+        for (int i = 0; i < columns.size(); ++i)
+            r.insert(names[i], data.data(data.index(row, columns[i]), Qt::EditRole));
+        rows << r;
+    }
+    return rows;
+}
+
 // Draws a shortage red and hands everything else to the grid's own delegate.
 class ShortageDelegate : public QStyledItemDelegate {
 public:
@@ -308,6 +332,13 @@ void TfrmCheckBill::buildButtons()
     SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("导入"));
     ImportMenu = new QMenu(this);
     ImportMenu->setObjectName(QStringLiteral("ImportMenu"));
+    popimportstockex = ImportMenu->addAction(QStringLiteral("导入库存(实盘数不清空)"), this,
+                                             [this] { popimportstockexClick(); });
+    popImportStock =
+        ImportMenu->addAction(QStringLiteral("导入库存(实盘数清空)"), this, [this] { popImportStockClick(); });
+    popImportMMF = ImportMenu->addAction(QStringLiteral("导入档案"), this, [this] { popImportMMFClick(); });
+    popImportMMF->setVisible(false);
+    N2 = ImportMenu->addAction(QStringLiteral("导入漏盘货品"), this, [this] { N2Click(); });
     connect(SpeedButton1, &QAbstractButton::released, this, [this] {
         if (!ImportMenu->isEmpty())
             ImportMenu->popup(QCursor::pos());
@@ -319,6 +350,11 @@ void TfrmCheckBill::buildButtons()
     SpeedButton4 = addToolButton(QStringLiteral("SpeedButton4"), QStringLiteral("更新月结结余"));
     SpeedButton2 = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("导入档案"));
     setButtonCaption(btnLocate, QStringLiteral("提取档案属性"));
+    connect(btnunite, &QAbstractButton::clicked, this, [this] { btnuniteClick(); });
+    disconnect(popUnite, &QAction::triggered, this, nullptr);
+    connect(popUnite, &QAction::triggered, this, [this] { btnuniteClick(); });
+    disconnect(popImportFromExcel, &QAction::triggered, this, nullptr);
+    connect(popImportFromExcel, &QAction::triggered, this, [this] { popImportFromExcelClick(); });
     for (QToolButton* hidden : {btnunite, SpeedButton4, SpeedButton2, btnLocate, btnPageSetup, btnExport, btnFirst,
                                 btnPreview, btnNext, btnLast})
         hidden->hide();
@@ -416,6 +452,7 @@ void TfrmCheckBill::SetIniMode(const QDate& fillDate)
     }
     chkLinkRow->hide();
     SpeedButton2->show();
+    popImportMMF->setVisible(true);
     // The line grid takes the height of the second layout.
     dbgrdLocate->hide();
 }
@@ -632,14 +669,9 @@ bool TfrmCheckBill::enterCode(int row)
         info(QStringLiteral("不能导入辅料档案!如有需要,请将\"导入辅料\"打钩"));
         return false;
     }
-    CheckBillData::StockImport request;
-    request.code = code;
-    request.locateId = edtLocateID->text();
-    request.seriesId = edtSeriesID->text();
-    request.skipZero = chknotZero->isChecked();
-    request.withAccessories = chkMat->isChecked();
     dbgrdData->view()->setUpdatesEnabled(false);
-    const int last = m_checkLines.PlaceStockRows(CheckBillData::StockRows(request), row, true);
+    const int last =
+        m_checkLines.PlaceStockRows(CheckBillData::StockRows(stockRequest(code, row)), row, true, importedFields());
     if (last >= 0) {
         m_checkLines.RecalcCheckLine(row);
     } else {
@@ -939,4 +971,269 @@ void TfrmCheckBill::btnFormSetClick()
     }
     ApplyPriceRights();
     UpdateCheckFooters();
+}
+
+// ---- saving
+
+bool TfrmCheckBill::ValidateCheckBill()
+{
+    // Pending edits of the grid go into the lines first.
+    if (QWidget* editor = QApplication::focusWidget(); editor && dbgrdData->view()->isAncestorOf(editor))
+        dbgrdData->view()->setFocus();
+    return CheckBillData::ValidateCheckBill(rowsOf(*qryList, {}), edtLocateID->text(), gLogin.HomeLocateId,
+                                            windowTitle());
+}
+
+void TfrmCheckBill::btnSaveClick()
+{
+    if (!CheckButtonRight(btnSave))
+        return;
+    if (chkUniteGoods->isChecked())
+        UniteLines(qryList);
+    if (pgeData->currentWidget() == tabBarCode) {
+        if (ShowMsgBox(QStringLiteral("确认保存盘点机明细吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES)
+            SaveScannedDetail();
+        return;
+    }
+    const QString locate = edtLocateID->text().trimmed();
+    QString number;
+    try {
+        if (!gLogin.IsSuperUser && !CheckBillData::UserMayUseLocate(gLogin.CurrentUserId, locate)) {
+            info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
+            return;
+        }
+        if (!ValidateCheckBill())
+            return;
+        if (locate.isEmpty()) {
+            info(QStringLiteral("仓库不能为空!"));
+            edtLocateID->setFocus();
+            return;
+        }
+        const QDate date = dtFillDate->date();
+        if (CheckBillData::MonthHasBill(CheckBillData::MonthIdOf(date)) &&
+            ShowMsgBox(CheckBillData::MonthQuestion(date), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+            return;
+        // Every line is saved, whatever the filter shows.
+        rgpFilterButtons->button(0)->setChecked(true);
+        applyFilter();
+
+        CheckBillData::SaveRequest request;
+        request.header = DataRow{{QStringLiteral("CheckID"), edtMatIoID->text().trimmed()},
+                                 {QStringLiteral("FillDate"), date.toString(QStringLiteral("yyyy-MM-dd"))},
+                                 {QStringLiteral("Des"), edtDes->text().trimmed()},
+                                 {QStringLiteral("TabNM"), edtTabNM->text().trimmed()},
+                                 {QStringLiteral("LocateID"), locate},
+                                 {QStringLiteral("SeriesID"), edtSeriesID->text().trimmed()},
+                                 {QStringLiteral("CheckType"), cbxCheckType->currentText().trimmed()}};
+        // A stored bill keeps its state.
+        if (IsNewBill)
+            request.header.insert(QStringLiteral("State"), QString());
+        request.lines = rowsOf(*qryList, CheckBillData::LineColumns());
+        request.scanRows = rowsOf(*qryBarCode, CheckBillData::ScanColumns());
+        request.isNew = IsNewBill;
+        request.caption = windowTitle();
+        request.computerName = ComputerName;
+        request.drawNumber = [this, locate] { return CheckPoster->NextBillNo(locate); };
+        pProgress->show();
+        number = CheckBillData::Save(request);
+    } catch (const SqlError&) {
+        number.clear(); // shown and logged; nothing was kept
+    } catch (const std::overflow_error&) {
+        info(QStringLiteral("数量或金额超出范围!"));
+        number.clear();
+    }
+    pProgress->hide();
+    if (number.isEmpty())
+        return; // the window keeps its lines
+    edtMatIoID->setText(number);
+    IsNewBill = false;
+    Modified = true;
+    edtMatIoID->setEnabled(false);
+    gDialog.DialogConfirmed = 1;
+    info(QStringLiteral("保存成功!"));
+}
+
+bool TfrmCheckBill::SaveScannedDetail()
+{
+    try {
+        CheckBillData::SaveScannedDetail(rowsOf(*qryBarCode, CheckBillData::ScanColumns()), ComputerName);
+    } catch (const SqlError&) {
+        return false; // shown and logged; the kept scan is as it was
+    } catch (const std::overflow_error&) {
+        info(QStringLiteral("数量或金额超出范围!"));
+        return false;
+    }
+    info(QStringLiteral("保存成功!"));
+    return true;
+}
+
+void TfrmCheckBill::btnuniteClick()
+{
+    if (!CheckButtonRight(QStringLiteral("合并数量")))
+        return;
+    UniteLines(qryList);
+    UpdateCheckFooters();
+}
+
+// ---- imports
+
+void TfrmCheckBill::placeRows(const QList<DataRow>& rows, bool editCurrent)
+{
+    const int current = std::max(CurrentRow(), 0);
+    if (qryList->rowCount() == 0)
+        AppendBlankLine();
+    pProgress->show();
+    dbgrdData->view()->setUpdatesEnabled(false);
+    dbgrdLocate->view()->setUpdatesEnabled(false);
+    const int last = m_checkLines.PlaceStockRows(rows, editCurrent ? current : qryList->rowCount() - 1, editCurrent,
+                                                 importedFields());
+    dbgrdData->view()->setUpdatesEnabled(true);
+    dbgrdLocate->view()->setUpdatesEnabled(true);
+    pProgress->hide();
+    if (last >= 0) {
+        SetCurrent(last);
+        m_checkLines.RecalcCheckLine(last);
+    }
+    applyFilter();
+    UpdateCheckFooters();
+}
+
+CheckBillData::StockImport TfrmCheckBill::stockRequest(const QString& code, int row) const
+{
+    CheckBillData::StockImport request;
+    request.code = code;
+    request.locateId = edtLocateID->text();
+    request.seriesId = edtSeriesID->text();
+    request.skipZero = chknotZero->isChecked();
+    request.withAccessories = chkMat->isChecked();
+    request.oneRow = chkLinkRow->isChecked();
+    if (request.oneRow && row >= 0 && row < qryList->rowCount()) {
+        request.model3 = qryList->value(row, QStringLiteral("Model3")).toString();
+        request.soid = qryList->value(row, QStringLiteral("SOID")).toString();
+    }
+    return request;
+}
+
+QStringList TfrmCheckBill::importedFields() const
+{
+    // A spreadsheet line brings its own pack code and pack count.
+    if (ImportingExcel)
+        return {QStringLiteral("Model3"), QStringLiteral("ChkPackQty")};
+    return {};
+}
+
+void TfrmCheckBill::popImportFromExcelClick()
+{
+    if (StateLocked())
+        return;
+    // With pack codes or orders kept apart, each imported code brings only
+    // the stock row of its line's pack code / order.
+    chkLinkRow->setChecked(gSettings.OptUseModel3 || gSettings.OptStockSOID);
+    pgeData->setCurrentIndex(0);
+    dbgrdData->view()->setFocus();
+    TfrmNewBaseBill::popImportFromExcelClick();
+}
+
+void TfrmCheckBill::ImportStockRows(const QString& Code, bool EditCurrent, bool ClearCounted)
+{
+    CheckBillData::StockImport request = stockRequest(Code, CurrentRow());
+    request.clearCounted = ClearCounted;
+    placeRows(CheckBillData::StockRows(request), EditCurrent);
+}
+
+void TfrmCheckBill::ImportMissingGoods(const QString& Warehouse, const QString& Category)
+{
+    Q_UNUSED(Category); // every category: a forgotten goods is one of any category
+    CheckBillData::StockImport request;
+    request.locateId = Warehouse;
+    request.seriesId = QStringLiteral("1");
+    request.withAccessories = true;
+    request.missingFrom = edtMatIoID->text().trimmed();
+    if (request.missingFrom.isEmpty())
+        request.missingFrom = EmptyBillKey;
+    placeRows(CheckBillData::StockRows(request), false);
+}
+
+bool TfrmCheckBill::importAllowed()
+{
+    if (StateLocked() || !CheckButtonRight(SpeedButton1))
+        return false;
+    if (edtLocateID->text().trimmed().isEmpty()) {
+        info(QStringLiteral("盘点仓库不能为空!"));
+        return false;
+    }
+    pgeData->setCurrentIndex(0);
+    return true;
+}
+
+void TfrmCheckBill::importStock(bool clearCounted)
+{
+    if (!importAllowed())
+        return;
+    const QString locate = edtLocateID->text().trimmed();
+    if (locate == QLatin1String("1")) {
+        info(QStringLiteral("请选择仓库进行盘点!"));
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("确定导入 ") + edtLocateNM->text().trimmed() + QStringLiteral(" 的商品进行盘点吗？"),
+                   MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    try {
+        if (CheckBillData::HasDuplicateStock(locate)) {
+            if (ShowMsgBox(QStringLiteral("库存表中存在重复货品,需要合并库存后进行盘点,确认合并导入吗?"),
+                           MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+                return;
+            CheckBillData::MergeDuplicateStock(locate);
+        }
+        ImportStockRows(QString(), false, clearCounted);
+    } catch (const SqlError&) {
+        pProgress->hide();
+        // shown and logged; the stock book is as it was
+    } catch (const std::overflow_error&) {
+        pProgress->hide();
+        info(QStringLiteral("数量或金额超出范围!"));
+    }
+}
+
+void TfrmCheckBill::popImportStockClick()
+{
+    importStock(true);
+}
+
+void TfrmCheckBill::popimportstockexClick()
+{
+    importStock(false);
+}
+
+void TfrmCheckBill::popImportMMFClick()
+{
+    if (!importAllowed())
+        return;
+    const QString series = edtSeriesID->text().trimmed();
+    if (series.isEmpty())
+        return;
+    if (ShowMsgBox(QStringLiteral("确定导入 ") + edtSeriesNM->text().trimmed() + QStringLiteral(" 的商品进行盘点吗？"),
+                   MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    try {
+        ImportStockRows(QString(), false, false);
+    } catch (const SqlError&) {
+        pProgress->hide();
+    }
+}
+
+void TfrmCheckBill::N2Click()
+{
+    if (StateLocked() || !CheckButtonRight(SpeedButton1))
+        return;
+    pgeData->setCurrentIndex(0);
+    if (ShowMsgBox(QStringLiteral("确定导入 ") + edtLocateNM->text().trimmed() +
+                       QStringLiteral(" 的漏盘货品进行盘点吗？"),
+                   MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    try {
+        ImportMissingGoods(edtLocateID->text(), edtSeriesID->text());
+    } catch (const SqlError&) {
+        pProgress->hide();
+    }
 }

@@ -6,6 +6,7 @@
 // this workstation's kept terminal scan. Statements live in CheckBillData,
 // the line arithmetic in CheckBillLines.
 
+#include "CheckBillData.h"
 #include "CheckBillLines.h"
 #include "fNewBaseBill.h"
 
@@ -93,6 +94,31 @@ public:
     void btnFormSetClick() override;
     // 删除: the current line on the first page, the current scan row on the third.
     void btnRefreshClick();
+    // 保存: the bill, or on the scan page the kept scan.
+    void btnSaveClick() override;
+    // The content and home-warehouse checks of a save (refusals shown).
+    bool ValidateCheckBill();
+    // Replaces this workstation's kept scan by the scan grid's rows.
+    bool SaveScannedDetail();
+    // 合并数量 / 合并相同货品: equal lines merged into the first.
+    void btnuniteClick();
+
+    // The stock rows of the header's warehouse and category as lines (code
+    // empty: every goods): the first into the current line when editCurrent,
+    // else after the last line; counted 0 when clearCounted, else = book.
+    void ImportStockRows(const QString& Code, bool EditCurrent, bool ClearCounted);
+    // The goods of the warehouse with no line on the saved bill, counted = book.
+    void ImportMissingGoods(const QString& Warehouse, const QString& Category);
+    void popImportStockClick();    // 导入库存(实盘数清空)
+    void popimportstockexClick();  // 导入库存(实盘数不清空)
+    void popImportMMFClick();      // 导入档案
+    void N2Click();                // 导入漏盘货品
+    // 从Excel导入: the base's spreadsheet panel, into the lines.
+    void popImportFromExcelClick();
+    QAction* popImportStock;
+    QAction* popimportstockex;
+    QAction* popImportMMF;
+    QAction* N2;
 
     void edtLocateIDChange();
     void edtSeriesIDChange();
@@ -141,6 +167,14 @@ private:
     QList<GridSlot> gridSlots() const;
     GridSlot focusedSlot() const;
     void loadLayout(const GridSlot& s);
+    // The stock imports' common steps: right, warehouse, page and question.
+    void importStock(bool clearCounted);
+    bool importAllowed();
+    void placeRows(const QList<DataRow>& rows, bool editCurrent);
+    // What a stock import of code into line row reads, by the header and the check boxes.
+    CheckBillData::StockImport stockRequest(const QString& code, int row) const;
+    // The fields a stock import leaves as the line holds them.
+    QStringList importedFields() const;
 
     CheckBillLines m_checkLines;
     bool m_ready = false;

@@ -7,6 +7,7 @@
 #include "PickerHooks.h"
 #include "Registry.h"
 #include "Rights.h"
+#include "SystemParams.h"
 #include "TestUser.h"
 #include "ZEdit.h"
 #include "fCheckBill.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -71,6 +74,7 @@ protected:
             w.reset();
         }
         GoodsPicker() = [](QWidget*, const QString&, const QString&) { return QStringList(); };
+        BillImportUi::ExcelPathAsker = nullptr;
         gDialog = DialogChannels();
         CheckBillFixture::TearDown();
     }
@@ -527,7 +531,14 @@ TEST_F(TfrmCheckBillTest, InitialisationMode)
 }
 
 // On the delivered rows of a fresh database, as the stocktaking list opens the window.
-class TfrmCheckBillFreshDbTest : public LoggedInDbTest {};
+class TfrmCheckBillFreshDbTest : public LoggedInDbTest {
+protected:
+    void TearDown() override
+    {
+        SetDefaultGlobals();
+        LoggedInDbTest::TearDown();
+    }
+};
 
 TEST_F(TfrmCheckBillFreshDbTest, AGrantedUserCountsTwoLinesByCode)
 {
@@ -564,4 +575,241 @@ TEST_F(TfrmCheckBillFreshDbTest, AGrantedUserCountsTwoLinesByCode)
                       .toInt(),
                   1)
             << word;
+}
+
+TEST_F(TfrmCheckBillTest, SaveStoresTheBillAndKeepsTheWindowsLines)
+{
+    gSettings.OptAllowBillAuto = true;
+    type(newLine(), "Code", "A100");
+    type(newLine(), "Code", "B200");
+    const int rows = w->qryList->rowCount();
+    const int coded = int(codes().size() - codes().count(QString()));
+    ASSERT_EQ(coded, 3);
+
+    // The warehouse must be one of the user's.
+    msgs.clear();
+    w->btnSave->click();
+    EXPECT_EQ(msgs.last(), "此仓库不在操作员可操作仓库权限范围内,不能保存!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBill"), 0);
+
+    InsertRow(QStringLiteral("LocateSet"), {{"UserID", "007"}, {"Locateid", "101"}});
+    msgs.clear();
+    w->btnSave->click();
+    const QString number = w->edtMatIoID->text();
+    ASSERT_FALSE(number.isEmpty());
+    ASSERT_GE(msgs.count(), 2);
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    EXPECT_TRUE(msgs.messages.at(msgs.count() - 2).text.contains("重复数:\"2次\""));
+    EXPECT_FALSE(w->IsNewBill);
+    EXPECT_FALSE(w->edtMatIoID->isEnabled());
+    EXPECT_EQ(w->qryList->rowCount(), rows);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillList WHERE CheckID = ?", {number}), coded);
+
+    // A re-save asks about the month; No leaves the stored bill as it is.
+    type(0, "ChkSize1", "1");
+    msgs.clear();
+    msgs.answers = {IDNO};
+    w->btnSave->click();
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.last(), CheckBillData::MonthQuestion(w->dtFillDate->date()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillList WHERE CheckID = ? AND ChkSize1 = 1", {number}), 0);
+    msgs.clear();
+    w->btnSave->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillList WHERE CheckID = ? AND ChkSize1 = 1", {number}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBill"), 1);
+
+    // Shown again, with the same lines.
+    w->LoadBill(number);
+    EXPECT_EQ(codes(), (QStringList{"A100", "A100", "B200"}));
+
+    // Merging needs its right; with it the two lines of A100 become one.
+    msgs.clear();
+    w->btnuniteClick();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+    w->RightsText += QStringLiteral(",合并数量");
+    w->btnuniteClick();
+    EXPECT_EQ(codes(), (QStringList{"A100", "B200"}));
+}
+
+TEST_F(TfrmCheckBillTest, SaveOnTheScanPageKeepsTheScan)
+{
+    scan("PC-A", CheckBillData::KeptScan, "M1", 2);
+    scan("PC-B", CheckBillData::KeptScan, "M1", 5);
+    w->btnNewClick();
+    w->qryBarCode->appendRow({{"Code", "B200"}, {"MatID", "M2"}, {"LocateID", "101"}, {"ChkQty", "3"}});
+    w->pgeData->setCurrentWidget(w->tabBarCode);
+    msgs.clear();
+    msgs.answers = {IDNO};
+    w->btnSave->click();
+    EXPECT_EQ(msgs.last(), "确认保存盘点机明细吗?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE ComputerName = 'PC-A'"), 0);
+    w->btnSave->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE ComputerName = 'PC-A' AND MatID = 'M2'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE ComputerName = 'PC-B'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBill"), 0);
+}
+
+TEST_F(TfrmCheckBillTest, StockImportsFillTheLinesAndSaveThem)
+{
+    gSettings.OptAllowBillAuto = true;
+    InsertRow(QStringLiteral("LocateSet"), {{"UserID", "007"}, {"Locateid", "101"}});
+    w->RightsText += QStringLiteral(",导入");
+    w->chknotZero->setChecked(true);
+    msgs.clear();
+    w->popimportstockexClick();
+    EXPECT_EQ(msgs.last(), QStringLiteral("确定导入 ") + w->edtLocateNM->text() + " 的商品进行盘点吗？");
+    ASSERT_EQ(codes(), (QStringList{"A100", "A100"}));
+    EXPECT_EQ(at(0, "LocateID"), "A1");
+    EXPECT_EQ(at(0, "ChkQty"), "10");
+    EXPECT_EQ(at(0, "OldQty"), "10");
+    EXPECT_EQ(at(1, "LocateID"), "A2");
+
+    w->btnSave->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    const QString number = w->edtMatIoID->text();
+    w->LoadBill(number);
+    EXPECT_EQ(codes(), (QStringList{"A100", "A100"}));
+    EXPECT_EQ(at(0, "ChkQty"), "10");
+    EXPECT_EQ(at(1, "OldQty"), "2");
+
+    // Counted cleared: the difference is the book taken away.
+    w->btnNewClick();
+    w->chknotZero->setChecked(false);
+    w->popImportStockClick();
+    ASSERT_EQ(codes(), (QStringList{"A100", "A100", "B200"}));
+    EXPECT_EQ(at(0, "ChkQty"), "0");
+    w->dtFillDate->setDate(QDate(2004, 8, 5));
+    w->btnSave->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    w->LoadBill(w->edtMatIoID->text());
+    EXPECT_EQ(m(at(0, "LossQty")), m("-10"));
+
+    // Forgotten goods: those without a line on the saved bill.
+    w->LoadBill(number);
+    w->N2Click();
+    EXPECT_EQ(codes(), (QStringList{"A100", "A100", "B200"}));
+}
+
+TEST_F(TfrmCheckBillTest, SpreadsheetsSavedByCalcFillTheLines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString path;
+    BillImportUi::ExcelPathAsker = [&path](QWidget*) { return path; };
+    gSettings.OptAllowBillAuto = true;
+    InsertRow(QStringLiteral("LocateSet"), {{"UserID", "007"}, {"Locateid", "101"}});
+    // The sheet is laid out as the delivered line layout.
+    const QStringList shown = checkBillShownFields(w->dbgrdData);
+    ASSERT_GE(shown.size(), 9);
+    EXPECT_EQ(shown[0], "Code");
+    EXPECT_EQ(shown.mid(5, 4), (QStringList{"Model3", "ChkPackQty", "ChkSize1", "ChkSize2"}));
+    auto import = [&](const char* file, const char* qty, const char* columns, const char* last) {
+        {
+            MsgRecorder quiet;
+            w->Modified = false;
+            w = open();
+        }
+        path = dir.filePath(QString::fromLatin1(file));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(TestDb::DataDir() + QLatin1Char('/') + QString::fromLatin1(file), path));
+        w->popImportFromExcel->trigger();
+        ASSERT_TRUE(w->PanelExcel->isVisible());
+        w->edtExcelQty->setText(QString::fromLatin1(qty));
+        w->edtExcelCol->setText(QString::fromLatin1(columns));
+        w->edtExcelBegin->setText(QStringLiteral("2"));
+        w->edtExcelEnd->setText(QString::fromLatin1(last));
+        msgs.clear();
+        w->edtExcelOK->click();
+        EXPECT_EQ(msgs.last(), "导入数据完成,请查看Excel文件中最后一列的成功标记!") << file;
+    };
+    // "LocateID/ChkSize1/ChkSize2/ChkQty/OldQty" of each line with a code.
+    auto lines = [this] {
+        QStringList out;
+        for (int row = 0; row < w->qryList->rowCount(); ++row)
+            if (!at(row, "Code").isEmpty())
+                out << QStringList{at(row, "Code"), at(row, "LocateID"), m(at(row, "ChkSize1")).toPlainString(),
+                                   m(at(row, "ChkSize2")).toPlainString(), m(at(row, "ChkQty")).toPlainString(),
+                                   m(at(row, "OldQty")).toPlainString()}
+                           .join(QLatin1Char('/'));
+        return out;
+    };
+    // Each code is entered as typed (every stock row of the warehouse), the
+    // counted sizes then come from the sheet; the row without a code is left out.
+    const QStringList expected{"A100/A1/3/5/8/10", "A100/A2/2/0/2/2", "B200/101/2/0/2/0"};
+    for (const char* file : {"check-count.xlsx", "check-count.xls"}) {
+        import(file, "3", "1,8,9", "4");
+        EXPECT_FALSE(w->chkLinkRow->isChecked());
+        EXPECT_EQ(lines(), expected) << file;
+        w->btnSave->click();
+        EXPECT_EQ(msgs.last(), "保存成功!") << file;
+        w->LoadBill(w->edtMatIoID->text());
+        EXPECT_EQ(lines(), expected) << file;
+    }
+
+    // Pack codes kept apart: the line's pack code picks its one stock row and
+    // the sheet's pack code and pack count stay.
+    gSettings.OptUseModel3 = true;
+    stock("M1", "A1", {7}, "黑", 9);
+    ExecuteSQL("UPDATE Stock SET Model3 = '22', PackQty = 5 WHERE MatID = 'M1' AND Qty = 7");
+    import("check-count.xls", "3", "6,7,1", "2");
+    EXPECT_TRUE(w->chkLinkRow->isChecked());
+    EXPECT_EQ(lines(), QStringList{"A100/A1/7/0/7/7"});
+    const int row = int(w->qryList->rowCount()) - 1;
+    EXPECT_EQ(at(row, "Model3"), "22");
+    EXPECT_EQ(m(at(row, "ChkPackQty")), m("3"));
+}
+
+TEST_F(TfrmCheckBillFreshDbTest, ImportedStockIsSavedWithADrawnNumberAndShownAgain)
+{
+    LoadSystemParams();
+    grant("CheckBill", "新单,保存,导入");
+    BillLineFixture::Goods("G1", "P-1", {{"Name", "衬衫"}, {"CostPrice", 30}});
+    BillLineFixture::Goods("G2", "P-2", {{"Name", "长裤"}, {"CostPrice", 40}});
+    InsertRow("Stock", {{"MatID", "G1"}, {"LocateID", "101"}, {"Qty", 5}, {"Size1", 5}});
+    InsertRow("Stock", {{"MatID", "G2"}, {"LocateID", "101"}, {"Qty", 7}, {"Size3", 7}});
+    InsertRow("LocateSet", {{"UserID", "007"}, {"Locateid", "101"}});
+    gLogin.HomeLocateId = QStringLiteral("101");
+    MsgRecorder msgs;
+    QString rights;
+    ASSERT_TRUE(CheckFunctionRight(CheckBillData::Function, rights));
+    // "Code/ChkQty/OldQty/Size" of each line with a code.
+    auto lines = [](const TfrmCheckBill& w) {
+        QStringList out;
+        for (int row = 0; row < w.qryList->rowCount(); ++row) {
+            const QString code = w.qryList->value(row, "Code").toString();
+            if (!code.isEmpty())
+                out << code + "/" + Money::fromVariant(w.qryList->value(row, "ChkQty")).toPlainString() + "/" +
+                           Money::fromVariant(w.qryList->value(row, "OldQty")).toPlainString() + "/" +
+                           Money::fromVariant(w.qryList->value(row, "ChkSize3")).toPlainString();
+        }
+        return out;
+    };
+    const QStringList expected{"P-1/5/5/0", "P-2/7/7/7"};
+    QString number;
+    {
+        TfrmCheckBill w;
+        w.FunctionId = CheckBillData::Function;
+        w.RightsText = rights;
+        w.CheckRights = true;
+        w.show();
+        w.popimportstockex->trigger();
+        EXPECT_EQ(lines(w), expected);
+        w.btnSave->click();
+        EXPECT_EQ(msgs.last(), "保存成功!");
+        number = w.edtMatIoID->text();
+        w.Modified = false;
+    }
+    ASSERT_FALSE(number.isEmpty());
+    EXPECT_EQ(SQLFirstValue("SELECT LocateID FROM CheckBill WHERE CheckID = ?", {number}), "101");
+    TfrmCheckBill again;
+    again.FunctionId = CheckBillData::Function;
+    again.RightsText = rights;
+    again.CheckRights = true;
+    again.show();
+    again.LoadBill(number);
+    EXPECT_EQ(again.edtMatIoID->text(), number);
+    EXPECT_EQ(lines(again), expected);
+    EXPECT_FALSE(again.IsNewBill);
 }
