@@ -110,6 +110,20 @@ QString BrowseStep(const QString& table, const QString& keyField, const QString&
     return {};
 }
 
+bool PasteConfirmed(const QString& copySection, bool editable, const QString& noun)
+{
+    if (!IniSectionExists(RecordIniName, copySection)) {
+        ShowMsgBox(QStringLiteral("剪贴板中无此窗口的信息，请先复制%1!").arg(noun));
+        return false;
+    }
+    if (!editable) {
+        ShowMsgBox(QStringLiteral("数据不可修改，不能从剪贴板中粘贴%1!").arg(noun));
+        return false;
+    }
+    return ShowMsgBox(QStringLiteral("从剪贴板中粘贴%1,将覆盖除编号外的所有数据!\r\r确认继续吗?").arg(noun),
+                      MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES;
+}
+
 void WriteRecordSection(const QString& section, const QList<QPair<QString, QString>>& values)
 {
     QSettings ini(IniFilePath(RecordIniName), QSettings::IniFormat);

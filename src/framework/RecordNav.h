@@ -38,6 +38,11 @@ struct BrowseHooks {
 QString BrowseStep(const QString& table, const QString& keyField, const QString& where, const QString& currentKey,
                    bool isNewRecord, const SqlCondition& filter, const BrowseHooks& hooks);
 
+// The checks before a copied record or bill (noun "数据" or "单据") is pasted
+// into a window: a copy of that window in copySection, a window that may be
+// changed, and the user's Yes. A refusal is shown; false then.
+bool PasteConfirmed(const QString& copySection, bool editable, const QString& noun);
+
 // The editor's inputs as (name, value) pairs in a section of
 // "单据中间文件.ini"; writing erases the section first.
 inline const QString RecordIniName = QStringLiteral("单据中间文件");

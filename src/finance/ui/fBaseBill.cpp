@@ -625,16 +625,7 @@ void TfrmBaseBill::btnPasteClick()
 {
     if (!checkAnyRight({QStringLiteral("修改"), QStringLiteral("新单")}))
         return;
-    if (!BillSectionExists(CopySection())) {
-        ShowMsgBox(QStringLiteral("剪贴板中无此窗口的信息，请先复制单据!"));
-        return;
-    }
-    if (!PanelRight->isEnabled()) {
-        ShowMsgBox(QStringLiteral("数据不可修改，不能从剪贴板中粘贴单据!"));
-        return;
-    }
-    if (ShowMsgBox(QStringLiteral("从剪贴板中粘贴单据,将覆盖除编号外的所有数据!\r\r确认继续吗?"),
-                   MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+    if (!PasteConfirmed(CopySection(), PanelRight->isEnabled(), QStringLiteral("单据")))
         return;
     const QString id = edtID->text();
     const bool isNew = g_bIsNew;

@@ -310,16 +310,7 @@ void TfrmBaseDataNav::btnPasteClick()
 {
     if (!checkAnyRight({QStringLiteral("新增"), QStringLiteral("修改")}))
         return;
-    if (!IniSectionExists(RecordIniName, CopySection())) {
-        ShowMsgBox(QStringLiteral("剪贴板中无此窗口的信息，请先复制数据!"));
-        return;
-    }
-    if (!PanelRight->isEnabled()) {
-        ShowMsgBox(QStringLiteral("数据不可修改，不能从剪贴板中粘贴数据!"));
-        return;
-    }
-    if (ShowMsgBox(QStringLiteral("从剪贴板中粘贴数据,将覆盖除编号外的所有数据!\r\r确认继续吗?"),
-                   MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+    if (!PasteConfirmed(CopySection(), PanelRight->isEnabled(), QStringLiteral("数据")))
         return;
     const QString id = edtID->text();
     const bool isNew = g_bIsNew;
