@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 
 enum class NavMove { First, Prior, Next, Last };
 
@@ -19,6 +20,28 @@ bool ParseNavMove(const QString& where, NavMove& move);
 // statement passes on (SqlError).
 QString NavTargetKey(const QString& table, const QString& keyField, NavMove move, const QString& currentKey,
                      bool isNewRecord, const SqlCondition& filter = {});
+
+// What a window lends one step of its browse: the snapshot it takes once the
+// move is valid, and the switches of its backward (first, prior) and forward
+// (next, last) commands.
+struct BrowseHooks {
+    std::function<void()> beforeMove;
+    std::function<void(bool)> enableBack;
+    std::function<void(bool)> enableForward;
+};
+// One browse step of an editor window by where ("FIRST", "PRIOR", "NEXT",
+// "LAST"): refuses an unset table or key with the message naming them, sets
+// the commands as the move goes and returns the key to show. Empty when there
+// is nothing to show; the reason (a new record going forward, an end of the
+// table, a failing statement) has been shown and the commands of that end
+// switched off.
+QString BrowseStep(const QString& table, const QString& keyField, const QString& where, const QString& currentKey,
+                   bool isNewRecord, const SqlCondition& filter, const BrowseHooks& hooks);
+
+// The checks before a copied record or bill (noun "数据" or "单据") is pasted
+// into a window: a copy of that window in copySection, a window that may be
+// changed, and the user's Yes. A refusal is shown; false then.
+bool PasteConfirmed(const QString& copySection, bool editable, const QString& noun);
 
 // The editor's inputs as (name, value) pairs in a section of
 // "单据中间文件.ini"; writing erases the section first.

@@ -163,16 +163,42 @@ SheetResult WriteSheetXlsx(const QString& path, const SheetTable& table, QString
         return SheetResult::Failed;
     }
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    // One format per distinct font, owned by the workbook.
+    QList<QPair<SheetFont, lxw_format*>> formats;
+    auto formatFor = [&](int r, int c) -> lxw_format* {
+        const auto it = table.fonts.constFind(qMakePair(r, c));
+        if (it == table.fonts.constEnd())
+            return nullptr;
+        for (const auto& [font, format] : formats)
+            if (font == *it)
+                return format;
+        lxw_format* f = workbook_add_format(wb);
+        if (!it->name.isEmpty())
+            format_set_font_name(f, it->name.toUtf8().constData());
+        if (it->size > 0)
+            format_set_font_size(f, it->size);
+        if (it->bold)
+            format_set_bold(f);
+        if (it->italic)
+            format_set_italic(f);
+        if (it->underline)
+            format_set_underline(f, LXW_UNDERLINE_SINGLE);
+        // The writer reads 0 as "no colour"; black has its own value.
+        format_set_font_color(f, it->colour == 0 ? LXW_COLOR_BLACK : lxw_color_t(it->colour & 0xFFFFFF));
+        formats << qMakePair(*it, f);
+        return f;
+    };
     for (int r = 0; r < table.rows.size(); ++r) {
         const QVariantList& row = table.rows[r];
         for (int c = 0; c < row.size(); ++c) {
             const QVariant& v = row[c];
             if (v.isNull())
                 continue;
+            lxw_format* format = formatFor(r, c);
             if (v.typeId() == QMetaType::Double)
-                worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v.toDouble(), nullptr);
+                worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v.toDouble(), format);
             else
-                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), v.toString().toUtf8().constData(), format);
         }
     }
     const lxw_error rc = workbook_close(wb);
@@ -252,6 +278,18 @@ SheetExport SheetFromModel(const QAbstractItemModel* model, const QList<int>& co
 }
 
 // ---- reading
+
+void SheetTable::setCell(int row, int column, const QVariant& value)
+{
+    if (row < 0 || column < 0)
+        return;
+    while (rows.size() <= row)
+        rows.append(QVariantList());
+    QVariantList& cells = rows[row];
+    while (cells.size() <= column)
+        cells.append(QVariant());
+    cells[column] = value;
+}
 
 QString SheetTable::text(int row, int column) const
 {

@@ -3,7 +3,9 @@
 // the imports read (.xlsx, .xls and .csv). No windows here; a long export
 // reports its progress through a callback that can cancel it.
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -66,16 +68,33 @@ SheetResult ExportSheetXlsx(const QString& path, const SheetExport& sheet, const
 // of its rows).
 SheetExport SheetFromModel(const QAbstractItemModel* model, const QList<int>& columns);
 
+// The font of a written cell.
+struct SheetFont {
+    QString name;              // empty keeps the sheet's default font
+    double size = 0;           // points; 0 keeps the default size
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    quint32 colour = 0;        // 0xRRGGBB
+    bool operator==(const SheetFont&) const = default;
+};
+
 // A read sheet: rows of cells, each a QString, a double or null (empty).
 struct SheetTable {
     QList<QVariantList> rows;
+    // Fonts of single cells for writing, keyed by (row, column); a cell
+    // without one is written in the default font. Reading leaves it empty.
+    QHash<QPair<int, int>, SheetFont> fonts;
     QVariant cell(int row, int column) const { return rows.value(row).value(column); }
     QString text(int row, int column) const;
+    // Puts value at (row, column), growing the rows as needed.
+    void setCell(int row, int column, const QVariant& value);
 };
 
 // Writes table as the single sheet of a new .xlsx at path, cell by cell: texts
-// as texts, numbers as numbers, nothing for a null. No title, header or
-// formats: the imports hand a read sheet back with their marks this way.
+// as texts, numbers as numbers, nothing for a null, each in its font when the
+// table gives one. No title, header or other formats: the imports hand a read
+// sheet back with their marks this way.
 SheetResult WriteSheetXlsx(const QString& path, const SheetTable& table, QString* error = nullptr);
 
 // Reads the first sheet of an .xlsx, .xls or .csv file (by extension). CSV

@@ -232,53 +232,20 @@ void TfrmBaseDataNav::enableMoves(bool backward, bool forward)
 
 void TfrmBaseDataNav::MoveToRecord(const QString& where)
 {
-    if (f_sTbl.trimmed().isEmpty() || f_sIndexFieldName.trimmed().isEmpty()) {
-        ShowMsgBox(QStringLiteral("请在每份单据的Create事件中对f_sTbl\r\r和f_sIndexFieldName进行赋值"));
-        return;
-    }
-    NavMove move;
-    if (!ParseNavMove(where, move))
-        return;
-    const QString current = edtID->text();
-    if (!f_bStashed)
-        CopyToIni(objectName());
-    const bool backward = move == NavMove::First || move == NavMove::Prior;
-    switch (move) {
-    case NavMove::First:
-        enableMoves(false, true);
-        break;
-    case NavMove::Prior:
-        btnNext->setEnabled(true), popNext->setEnabled(true), btnLast->setEnabled(true), popLast->setEnabled(true);
-        break;
-    case NavMove::Next:
-    case NavMove::Last:
-        btnFirst->setEnabled(true), popFirst->setEnabled(true), btnPreview->setEnabled(true), popPrior->setEnabled(true);
-        if (move == NavMove::Last)
-            btnNext->setEnabled(false), popNext->setEnabled(false), btnLast->setEnabled(false), popLast->setEnabled(false);
-        if (g_bIsNew) {
-            ShowMsgBox(QStringLiteral("这是最后一页!"));
-            return;
-        }
-        break;
-    }
-    QString target;
-    try {
-        target = NavTargetKey(f_sTbl.trimmed(), f_sIndexFieldName.trimmed(), move, current, g_bIsNew, NavFilter());
-    } catch (const SqlError& e) {
-        ShowMsgBox(e.message(), MB_OK | MB_ICONERROR);
-        return;
-    }
-    if (!target.isEmpty() && target.trimmed() != current.trimmed()) {
+    BrowseHooks hooks;
+    hooks.beforeMove = [this] {
+        if (!f_bStashed)
+            CopyToIni(objectName());
+    };
+    hooks.enableBack = [this](bool on) {
+        btnFirst->setEnabled(on), popFirst->setEnabled(on), btnPreview->setEnabled(on), popPrior->setEnabled(on);
+    };
+    hooks.enableForward = [this](bool on) {
+        btnNext->setEnabled(on), popNext->setEnabled(on), btnLast->setEnabled(on), popLast->setEnabled(on);
+    };
+    const QString target = BrowseStep(f_sTbl, f_sIndexFieldName, where, edtID->text(), g_bIsNew, NavFilter(), hooks);
+    if (!target.isEmpty())
         ShowRecord(target);
-        return;
-    }
-    if (backward) {
-        ShowMsgBox(QStringLiteral("已经到了记录的最前页，不能前移!"));
-        btnFirst->setEnabled(false), popFirst->setEnabled(false), btnPreview->setEnabled(false), popPrior->setEnabled(false);
-    } else {
-        ShowMsgBox(QStringLiteral("已经到了记录的最后页，不能后移!"));
-        btnNext->setEnabled(false), popNext->setEnabled(false), btnLast->setEnabled(false), popLast->setEnabled(false);
-    }
 }
 
 void TfrmBaseDataNav::btnNowPageClick()
@@ -343,16 +310,7 @@ void TfrmBaseDataNav::btnPasteClick()
 {
     if (!checkAnyRight({QStringLiteral("新增"), QStringLiteral("修改")}))
         return;
-    if (!IniSectionExists(RecordIniName, CopySection())) {
-        ShowMsgBox(QStringLiteral("剪贴板中无此窗口的信息，请先复制数据!"));
-        return;
-    }
-    if (!PanelRight->isEnabled()) {
-        ShowMsgBox(QStringLiteral("数据不可修改，不能从剪贴板中粘贴数据!"));
-        return;
-    }
-    if (ShowMsgBox(QStringLiteral("从剪贴板中粘贴数据,将覆盖除编号外的所有数据!\r\r确认继续吗?"),
-                   MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+    if (!PasteConfirmed(CopySection(), PanelRight->isEnabled(), QStringLiteral("数据")))
         return;
     const QString id = edtID->text();
     const bool isNew = g_bIsNew;
