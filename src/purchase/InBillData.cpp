@@ -428,7 +428,7 @@ QList<DeliveredRow> DeliveredRows()
         fields[i].ShowOrder = i + 1;
 
     const QStringList buttons{QStringLiteral("保存"), QStringLiteral("新单"), QStringLiteral("格式"),
-                              QStringLiteral("确认入帐")};
+                              QStringLiteral("确认入帐"), QStringLiteral("打印"), QStringLiteral("设置")};
     return {FormStyle::Delivered(LineLayout, fields),
             {QStringLiteral("FunctionButtons InBill ") + buttons.join(QLatin1Char(' ')), [buttons] {
                  for (const QString& b : buttons)

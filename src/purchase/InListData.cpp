@@ -1,5 +1,7 @@
 #include "InListData.h"
 
+#include "InBillPrints.h"
+
 #include "BillPickMarks.h"
 #include "BillSql.h"
 #include "DbSession.h"
@@ -370,15 +372,8 @@ QStringList PostUnposted(const QList<ListedBill>& bills, PostingPrompt* prompt)
 
 RptDatasetPtr BatchPrintRows(const QStringList& matIoIds)
 {
-    QString sql = QStringLiteral(
-        "SELECT MatIN.MatIOID AS \"单号\", MatIN.PayTypeID AS \"付款方式\", MatINList.LocateID AS \"仓库编号\","
-        " (SELECT Locate.Name FROM Locate WHERE Locate.LocateID = MatINList.LocateID) AS \"门店仓库\","
-        " MatIN.ProviderID AS \"供应商编号\", Provider.Name AS \"供应商名称\","
-        " (SELECT ProvType.ProvType FROM ProvType WHERE ProvType.ProvTypeID = Provider.ProvTypeID) AS \"供应商类型\","
-        " MatIN.AcceptNM AS \"联系人\", Provider.Tel AS \"电话\", Provider.Address AS \"地址\","
-        " MatIN.ShipAddress AS \"送货地址\", Provider.Fax AS \"传真\","
-        " (SELECT InType.Name FROM InType WHERE InType.InTypeID = MatIN.InTypeID) AS \"进货类型\","
-        " MatIN.Coin AS \"币种\", MatIN.ExchRate AS \"汇率\", MatIN.FillDate AS \"填发日期\","
+    QString sql = QStringLiteral("SELECT ") + InBillPrints::PrintHeadColumns() + QStringLiteral(
+        ", MatIN.Coin AS \"币种\", MatIN.ExchRate AS \"汇率\", MatIN.FillDate AS \"填发日期\","
         " MatIN.PayDate AS \"付款日期\", MatIN.TabNM AS \"制单人\", MatIN.Purchaser AS \"采购员\","
         " MatIN.Manager AS \"经理\", MatIN.Des AS \"备注\", MMF.Code AS \"款号\", MMF.Name AS \"款名\","
         " MatINList.Model AS \"颜色\", MMF.Unit AS \"单位\","

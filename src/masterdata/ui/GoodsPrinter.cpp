@@ -25,10 +25,13 @@ bool GoodsPrinter::MayDesign() const
     return m_window->CheckButtonRight(QStringLiteral("设置"));
 }
 
-void GoodsPrinter::Print(RptReport& report, const QString& suffix, bool preview) const
+void GoodsPrinter::Print(RptReport& report, const QString& suffix, bool preview,
+                         const std::function<void(RptReport&)>& fill) const
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     LoadSlotTemplate(report, m_window->windowTitle(), suffix);
+    if (fill)
+        fill(report);
     // A built-in layout has no file: the window's caption names the report.
     report.title = m_prefix + (report.fileName().isEmpty() ? m_window->windowTitle()
                                                            : QFileInfo(report.fileName()).fileName());

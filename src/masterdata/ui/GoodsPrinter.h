@@ -24,8 +24,10 @@ public:
     // every dataset of every print reads them empty.
     void setWithheldFields(std::function<QStringList()> fields) { m_withheld = std::move(fields); }
     // Loads the slot's template into report (the built-in layout stays
-    // without a readable one), then previews or prints it.
-    void Print(RptReport& report, const QString& suffix, bool preview = true) const;
+    // without a readable one), lets fill set what the loaded layout holds
+    // (its memos), then previews or prints it.
+    void Print(RptReport& report, const QString& suffix, bool preview = true,
+               const std::function<void(RptReport&)>& fill = {}) const;
     // Opens the designer on the slot's template; a saved file becomes the
     // slot's template.
     void Design(RptReport& report, const QString& suffix) const;

@@ -1,6 +1,7 @@
 #include "fINBill.h"
 
 #include "InBillData.h"
+#include "InBillPrints.h"
 
 #include "AccountingPeriod.h"
 #include "BillHeaderUi.h"
@@ -9,6 +10,9 @@
 #include "CachedTableModel.h"
 #include "DataGrid.h"
 #include "DbSession.h"
+#include "GeneralRoutines.h"
+#include "GoodsLabels.h"
+#include "GoodsPrinter.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
@@ -20,17 +24,22 @@
 #include "UInBill.h"
 #include "ZEdit.h"
 #include "fBaseData.h"
+#include "fBillViewEx.h"
 #include "fInType.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -57,6 +66,9 @@ TfrmInBill::TfrmInBill(QWidget* parent) : TfrmNewBaseBill(parent), m_prompt(std:
 
     btnConfirm = addToolButton(QStringLiteral("btnConfirm"), QStringLiteral(" 入帐"), QStringLiteral("审核"));
     connect(btnConfirm, &QAbstractButton::clicked, this, [this] { btnConfirmClick(); });
+    SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral(" 导入"), QStringLiteral("从采购订单导入"));
+    connect(SpeedButton1, &QAbstractButton::clicked, this, [this] { edtPoPaperDblClick(); });
+    buildPrints();
     btnLocate->hide();
     btnPageSetup->hide();
     chkBarCode->show();
@@ -341,7 +353,10 @@ void TfrmInBill::LookupHeaderField()
     QString picked;
     gDialog.PickedValue.clear();
     try {
-        if (focused == edtSubjectID) {
+        if (focused == edtPoPaper) {
+            edtPoPaperDblClick();
+            return;
+        } else if (focused == edtSubjectID) {
             picked = SubjectPicker()(this);
         } else if (focused == edtPayTotal) {
             edtPayTotal->setText(GetFooterValue(QStringLiteral("Total")));
@@ -861,4 +876,248 @@ void TfrmInBill::btnFormSetClick()
     dbgrdData->setFrozenColumns(frozen);
     StockColumnsSync = sync;
     ApplyPriceRights();
+}
+
+// ---- purchase-order import
+
+void TfrmInBill::edtPoPaperDblClick()
+{
+    if (StateLocked())
+        return;
+    gDialog.PickedBillIds = edtPoPaper->text();
+    gDialog.PickedValue.clear();
+    BillViewExHook()(this, IsRedBill() ? QStringLiteral("PORED") : QStringLiteral("PO"));
+    if (!gDialog.PickedValue.trimmed().isEmpty()) {
+        PickerBillIds = gDialog.PickedBillIds;
+        if (PickerBillIds.endsWith(QLatin1Char(';')))
+            PickerBillIds.chop(1);
+        QString text = edtPoPaper->text();
+        if (!text.isEmpty())
+            text += QLatin1Char(';');
+        edtPoPaper->setText(text.trimmed() + PickerBillIds);
+    }
+    ImportOrderLines();
+}
+
+void TfrmInBill::applyOrderHeader()
+{
+    const std::optional<DataRow> order = InBillPrints::OrderHeader(gDialog.PickedValue);
+    auto text = [&order](const char* column) { return VariantText(RowValue(*order, QString::fromLatin1(column))).trimmed(); };
+    if (!order) {
+        for (TZEdit* e : {edtProviderID, edtProviderNM, edtLocateID, edtLocateNM, edtInTypeID, edtInTypeNM,
+                          edtShipAddress, edtLinkNM, edtTel, edtPayTotal})
+            e->clear();
+        return;
+    }
+    // The change handlers bring the names; the order's contact follows the provider's.
+    edtProviderID->setText(text("ProviderID"));
+    edtLinkNM->setText(text("LinkNM"));
+    edtPurchaser->setText(text("Purchaser"));
+    edtPayType->setCurrentText(text("PayTypeID"));
+    edtDes->setText(text("Des"));
+    edtLocateID->setText(text("LocateID"));
+    edtShipAddress->setText(text("ShipAddress"));
+    edtInTypeID->setText(text("InTypeID"));
+    edtManager->setText(text("Manager"));
+    const QDate payDate = RowValue(*order, QStringLiteral("PayDate")).toDate();
+    if (payDate.isValid())
+        dtPayDate->setDate(payDate);
+}
+
+void TfrmInBill::ImportOrderLines()
+{
+    if (edtPoPaper->text().trimmed().isEmpty() || OrderImported)
+        return;
+    if (ShowMsgBox(QStringLiteral("确认导入采购订单的数据吗"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    OrderImported = true;
+    try {
+        applyOrderHeader();
+        const QList<DataRow> lines = InBillPrints::ImportOrderLines(gDialog.PickedBillLines, IsRedBill());
+        dbgrdData->view()->setUpdatesEnabled(false);
+        {
+            CachedTableModel::Suspend quiet(*qryList);
+            // A first pick replaces the bill's lines; a further one adds to them.
+            if (PickerBillIds == edtPoPaper->text())
+                qryList->removeAllRows();
+            for (const DataRow& line : lines) {
+                QVariantMap values;
+                for (auto it = line.begin(); it != line.end(); ++it) {
+                    if (!qryList->hasField(it.key()))
+                        continue;
+                    const QVariant& v = it.value();
+                    values.insert(it.key(), v.userType() == qMetaTypeId<Money>() ? QVariant(v.value<Money>().toPlainString()) : v);
+                }
+                qryList->appendRow(values);
+            }
+        }
+        dbgrdData->view()->setUpdatesEnabled(true);
+    } catch (const SqlError&) {
+        dbgrdData->view()->setUpdatesEnabled(true);
+    }
+    Modified = true;
+    UpdateFooterTotals();
+    if (qryList->rowCount() > 0)
+        SetCurrent(0);
+    qryListAfterScroll();
+}
+
+// ---- labels and prints
+
+void TfrmInBill::buildPrints()
+{
+    // The base's two items give way to the six of this window.
+    popPrint->setVisible(false);
+    popTemplate->setVisible(false);
+    auto item = [this](const QString& caption, const char* name, void (TfrmInBill::*slot)()) {
+        QAction* a = PrintMenu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    N11 = item(QStringLiteral("单据打印1"), "N11", &TfrmInBill::N11Click);
+    N23 = item(QStringLiteral("单据打印2"), "N23", &TfrmInBill::N23Click);
+    N1 = PrintMenu->addAction(QStringLiteral("条码打印"));
+    N1->setObjectName(QStringLiteral("N1"));
+    PrintMenu->addSeparator();
+    N13 = item(QStringLiteral("单据模板1"), "N13", &TfrmInBill::N13Click);
+    N24 = item(QStringLiteral("单据模板2"), "N24", &TfrmInBill::N24Click);
+    N2 = item(QStringLiteral("条码模板"), "N2", &TfrmInBill::N2Click);
+
+    PanelQty = new QFrame(this);
+    PanelQty->setObjectName(QStringLiteral("PanelQty"));
+    PanelQty->setFrameShape(QFrame::Panel);
+    PanelQty->setFrameShadow(QFrame::Raised);
+    PanelQty->setAutoFillBackground(true);
+    auto* box = new QVBoxLayout(PanelQty);
+    auto* caption = new QLabel(QStringLiteral("打印选项"), PanelQty);
+    caption->setAlignment(Qt::AlignCenter);
+    box->addWidget(caption);
+    chkSize = new QCheckBox(QStringLiteral("按尺码打印条码"), PanelQty);
+    chkSize->setObjectName(QStringLiteral("chkSize"));
+    chkSize->setChecked(true);
+    box->addWidget(chkSize);
+    auto* buttons = new QHBoxLayout;
+    btnSizeOK = new QPushButton(QStringLiteral("确认"), PanelQty);
+    btnSizeOK->setObjectName(QStringLiteral("btnSizeOK"));
+    btnSizeCancel = new QPushButton(QStringLiteral("取消"), PanelQty);
+    btnSizeCancel->setObjectName(QStringLiteral("btnSizeCancel"));
+    buttons->addWidget(btnSizeOK);
+    buttons->addWidget(btnSizeCancel);
+    box->addLayout(buttons);
+    PanelQty->adjustSize();
+    PanelQty->hide();
+    connect(N1, &QAction::triggered, this, [this] {
+        PanelQty->move((width() - PanelQty->width()) / 2, (height() - PanelQty->height()) / 2);
+        PanelQty->show();
+        PanelQty->raise();
+    });
+    connect(btnSizeCancel, &QPushButton::clicked, PanelQty, &QWidget::hide);
+    connect(btnSizeOK, &QPushButton::clicked, this, [this] { btnSizeOKClick(); });
+}
+
+void TfrmInBill::FillBarcodeQueue()
+{
+    static const QStringList fields{"Code",      "KCode",        "Name",      "Model",    "Unit",
+                                    "BarCode",   "QuotePrice",   "Qty",       "Property2", "ProductLevel",
+                                    "Property3", "Designer",     "ProductArea", "ExecStandard"};
+    QList<DataRow> lines;
+    for (int row = 0; row < qryList->rowCount(); ++row) {
+        DataRow line;
+        for (const QString& f : fields)
+            if (qryList->hasField(f))
+                line.insert(f, qryList->value(row, f));
+        for (int i = 1; i <= gSettings.OptSizeWidth; ++i) {
+            const QString size = QStringLiteral("Size%1").arg(i);
+            if (qryList->hasField(size))
+                line.insert(size, qryList->value(row, size));
+        }
+        lines << line;
+    }
+    try {
+        InBillPrints::FillBarcodeQueue(lines, chkSize->isChecked());
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmInBill::btnSizeOKClick()
+{
+    FillBarcodeQueue();
+    GoodsPrinter printer(this, dbgrdData, QStringLiteral("通用报表 - "));
+    if (printer.MayPrint()) {
+        RptReport report(InBillPrints::LabelTemplate());
+        if (RptDatasetPtr rows = GoodsLabels::StatementRows(GoodsLabels::ListLabelStatement())) {
+            report.setDataset(InBillPrints::LabelDataset, rows);
+            printer.Print(report, InBillPrints::LabelSlot);
+        }
+    }
+    PanelQty->hide();
+}
+
+void TfrmInBill::printBill(const RptTemplate& builtIn, const QString& suffix)
+{
+    GoodsPrinter printer(this, dbgrdData, QStringLiteral("通用报表 - "));
+    if (!printer.MayPrint())
+        return;
+    const QString number = edtMatIoID->text().trimmed();
+    if (number.isEmpty()) {
+        info(QStringLiteral("进货单号为空，请先保存后再打印!"));
+        return;
+    }
+    RptDatasetPtr rows = InBillPrints::PrintRows(number);
+    if (!rows)
+        return;
+    RptReport report(builtIn);
+    report.setDataset(InBillPrints::BillDataset, rows);
+    const QString total = GetFooterValue(QStringLiteral("Total"));
+    const QString qty = GetFooterValue(QStringLiteral("Qty"));
+    const QString packs = GetFooterValue(QStringLiteral("PackQty"));
+    printer.Print(report, suffix, true, [&](RptReport& r) {
+        r.setMemo(QStringLiteral("MEMOBigTotal"), AmountToChinese(total));
+        r.setMemo(QStringLiteral("MEMOPackQty"), packs);
+        r.setMemo(QStringLiteral("MemoQty"), qty);
+        r.setMemo(QStringLiteral("MemoTotal"), total);
+    });
+}
+
+void TfrmInBill::designBill(const RptTemplate& builtIn, const QString& suffix)
+{
+    GoodsPrinter printer(this, dbgrdData, QStringLiteral("通用报表 - "));
+    if (!printer.MayDesign())
+        return;
+    RptReport report(builtIn);
+    if (RptDatasetPtr rows = InBillPrints::PrintRows(edtMatIoID->text()))
+        report.setDataset(InBillPrints::BillDataset, rows);
+    printer.Design(report, suffix);
+}
+
+void TfrmInBill::N11Click()
+{
+    printBill(InBillPrints::BillTemplate1(), QString());
+}
+
+void TfrmInBill::N23Click()
+{
+    printBill(InBillPrints::BillTemplate2(), InBillPrints::SecondSlot);
+}
+
+void TfrmInBill::N13Click()
+{
+    designBill(InBillPrints::BillTemplate1(), QString());
+}
+
+void TfrmInBill::N24Click()
+{
+    designBill(InBillPrints::BillTemplate2(), InBillPrints::SecondSlot);
+}
+
+void TfrmInBill::N2Click()
+{
+    GoodsPrinter printer(this, dbgrdData, QStringLiteral("通用报表 - "));
+    if (!printer.MayDesign())
+        return;
+    RptReport report(InBillPrints::LabelTemplate());
+    if (RptDatasetPtr rows = GoodsLabels::StatementRows(GoodsLabels::ListLabelStatement()))
+        report.setDataset(InBillPrints::LabelDataset, rows);
+    printer.Design(report, InBillPrints::LabelSlot);
 }

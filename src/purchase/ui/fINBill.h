@@ -7,16 +7,21 @@
 
 #include "RowStatement.h"
 #include "SqlCondition.h"
+#include "ReportTemplate.h"
 #include "fNewBaseBill.h"
 
 #include <QDateTime>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QFrame;
 class QLabel;
+class QPushButton;
 class QToolButton;
+class RptReport;
 class PostingPrompt;
 class TUInBill;
 
@@ -52,6 +57,14 @@ public:
     QCheckBox* chkTax;
 
     QToolButton* btnConfirm;
+    // "导入": the purchase-order import.
+    QToolButton* SpeedButton1;
+    // The label options panel "打印选项" and the print menu's items.
+    QFrame* PanelQty;
+    QCheckBox* chkSize;
+    QPushButton* btnSizeOK;
+    QPushButton* btnSizeCancel;
+    QAction *N11, *N23, *N1, *N13, *N24, *N2;
 
     std::unique_ptr<TUInBill> InBillPoster;
     bool OrderImported = false;
@@ -69,6 +82,19 @@ public:
     void btnConfirmClick();
     void btnFormSetClick() override;
     void chkTaxClick();
+
+    // Purchase-order import: the picker, then the import of the picked lines.
+    void edtPoPaperDblClick();
+    void ImportOrderLines();
+    // Labels: the queue from the lines, then their preview.
+    void FillBarcodeQueue();
+    void btnSizeOKClick();
+    // "单据打印1" / "单据打印2" and the three template designers.
+    void N11Click();
+    void N23Click();
+    void N13Click();
+    void N24Click();
+    void N2Click();
 
     // False (after the message, focus on the field) when the bill may not be saved.
     virtual bool CheckBeforeSave();
@@ -119,6 +145,10 @@ private:
         QWidget* control;
     };
     void buildHeader();
+    void buildPrints();
+    void printBill(const RptTemplate& builtIn, const QString& suffix);
+    void designBill(const RptTemplate& builtIn, const QString& suffix);
+    void applyOrderHeader();
     void setDefaults(bool atCreation);
     void showHeader();
     void setPosted(const QString& state);
