@@ -64,6 +64,50 @@ QList<LayoutField> posBillListColumns()
     };
 }
 
+// The member list: number and name first (the pinyin command reads column 1
+// as the full name), the mark, the points columns summed.
+QList<LayoutField> vipListColumns()
+{
+    return {
+        column("CustomerID", "会员编号", true),
+        column("Name", "会员名称", true),
+        column("VipNumber", "贵宾卡号", true),
+        column("VipType", "会员类型", true),
+        column("AllConsumeTotal", "消费积分", true, true, true),
+        column("ValidDate", "有效期", true),
+        column("VipGrade", "级别", true),
+        column("Des", "说明", true),
+        column("State", "当前状态", true),
+        column("InValid", "状态", true),
+        column("Tag", "选中标记", true),
+        column("ConsumeTotal", "原始积分", true, true, true),
+        column("SaleConsumeTotal", "销售积分", true, true, true),
+        column("UsedConsumeTotal", "已兑积分", true, true, true),
+        column("LeftConsumeTotal", "剩余积分", true, true, true),
+        column("VipTotal", "卡内余额", true, true, true),
+        column("LastSaleDate", "最后消费日期", true),
+        column("Tel", "电话", true),
+        column("LinkNMTel", "手机", true),
+        column("Zip", "邮编", true),
+        column("Address", "地址", true),
+        column("City", "地区", true),
+        column("AllotLocateNM", "发卡店", true),
+        column("Sex", "性别", false),
+        column("BirthDay", "生日", false),
+        column("ShortName", "简称", false),
+        column("LinkNM", "联系人", false),
+        column("Email", "电子邮件", false),
+        column("Units", "工作单位", false),
+        column("employeer", "职业", false),
+        column("Discount", "折扣率", false, true),
+        column("Signer", "签约营业员", false),
+        column("CustType", "客户类型", false),
+        column("MMFPriceType", "价格类型", false),
+        column("PayType", "结算方式", false),
+        column("Saler", "业务员", false),
+    };
+}
+
 QList<TableDef> retailTables()
 {
     TableDef cashPaper{QStringLiteral("CashPaper")};
@@ -120,6 +164,7 @@ QList<DeliveredRow> RetailDeliveredRows()
 {
     // The member card editor saves under the member function's rights.
     return {FormStyle::Delivered(QStringLiteral("frmOutPos"), posBillListColumns()),
+            FormStyle::Delivered(QStringLiteral("frmVIP"), vipListColumns()),
             {QStringLiteral("FunctionButtons VIP 保存"),
              [] { RegisterFunctionButton(QStringLiteral("VIP"), QStringLiteral("保存")); }}};
 }
