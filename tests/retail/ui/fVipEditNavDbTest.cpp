@@ -12,7 +12,7 @@
 #include "SystemParams.h"
 #include "TestDb.h"
 #include "TestUser.h"
-#include "WindowOpener.h"
+#include "RetailWindowOpener.h"
 #include "ZComboBox.h"
 #include "ZEdit.h"
 #include "ZListView.h"
@@ -37,25 +37,7 @@
 namespace {
 
 // Opens children as the main window does, the rights read for the logged-in user.
-class VipTestOpener : public WindowOpener {
-public:
-    TFormBase* OpenChildForm(const ChildWindowClass& formClass, const QString& functionId, const QString&) override
-    {
-        QString rights;
-        if (!CheckFunctionRight(functionId, rights))
-            return nullptr;
-        auto* form = qobject_cast<TFormBase*>(formClass.create(nullptr));
-        form->setAttribute(Qt::WA_DeleteOnClose, false);
-        form->RightsText = rights;
-        form->FunctionId = functionId;
-        form->Create();
-        form->PrepareAfterOpen();
-        form->show();
-        opened << form;
-        return form;
-    }
-    QList<QPointer<TFormBase>> opened;
-};
+using VipTestOpener = RetailWindowOpener;
 
 void leaveVipBox(QWidget* box)
 {
