@@ -200,7 +200,7 @@ QList<ReachableGift> ReachableGifts(const Money& balance, const QDate& day)
     // The bare column (not an expression) compares the bound text as a number on SQLite.
     QSqlQuery q = OpenPassedOn(
         QStringLiteral("SELECT Name, ValueTotal, ConsumeTotal, ValidDate FROM POS_Gift "
-                       "WHERE (EndDate IS NULL OR EndDate = '' OR EndDate > ?) AND (ConsumeTotal IS NULL OR ConsumeTotal <= ?) "
+                       "WHERE (EndDate IS NULL OR EndDate = '' OR EndDate >= ?) AND (ConsumeTotal IS NULL OR ConsumeTotal <= ?) "
                        "ORDER BY ConsumeTotal, GiftID"),
         {day.toString(Formats::Date), balance.toVariant()});
     while (q.next())

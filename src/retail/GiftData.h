@@ -50,7 +50,8 @@ bool LoadTake(const QString& giftId, TakeRecord& rec);
 SaveResult SaveGift(GiftRecord& rec, bool isNew);
 
 // A gift within reach: the rows of POS_Gift without EndDate or with EndDate
-// after day, needing at most balance points, fewest points first.
+// on or after day (the points deadline is a day; a gift is reachable through
+// it), needing at most balance points, fewest points first.
 struct ReachableGift {
     QString Name, ValidDate;
     Money ValueTotal, ConsumeTotal;

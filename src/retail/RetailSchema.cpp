@@ -108,6 +108,29 @@ QList<LayoutField> vipListColumns()
     };
 }
 
+// The member list's delivered widths (kept where a width is set).
+DeliveredRow vipListWidths()
+{
+    static const std::pair<const char*, int> widths[] = {
+        {"CustomerID", 90},      {"Name", 120},           {"VipNumber", 100},       {"VipType", 80},
+        {"AllConsumeTotal", 80}, {"ValidDate", 90},       {"VipGrade", 70},         {"Des", 160},
+        {"State", 70},           {"InValid", 60},         {"Tag", 70},              {"ConsumeTotal", 80},
+        {"SaleConsumeTotal", 80}, {"UsedConsumeTotal", 80}, {"LeftConsumeTotal", 80}, {"VipTotal", 90},
+        {"LastSaleDate", 150},   {"Tel", 110},            {"LinkNMTel", 110},       {"Zip", 60},
+        {"Address", 240},        {"City", 80},            {"AllotLocateNM", 120},   {"Sex", 50},
+        {"BirthDay", 90},        {"ShortName", 100},      {"LinkNM", 80},           {"Email", 160},
+        {"Units", 140},          {"employeer", 80},       {"Discount", 70},         {"Signer", 90},
+        {"CustType", 80},        {"MMFPriceType", 80},    {"PayType", 80},          {"Saler", 70},
+    };
+    QList<QPair<QString, int>> list;
+    QStringList what{QStringLiteral("FormStyle widths frmVIP")};
+    for (const auto& [field, width] : widths) {
+        list << qMakePair(QString::fromLatin1(field), width);
+        what << QStringLiteral("%1=%2").arg(QString::fromLatin1(field)).arg(width);
+    }
+    return {what.join(QLatin1Char(' ')), [list] { FormStyle::SeedWidths(QStringLiteral("frmVIP"), list); }};
+}
+
 QList<TableDef> retailTables()
 {
     TableDef cashPaper{QStringLiteral("CashPaper")};
@@ -165,6 +188,7 @@ QList<DeliveredRow> RetailDeliveredRows()
     // The member card editor saves under the member function's rights.
     return {FormStyle::Delivered(QStringLiteral("frmOutPos"), posBillListColumns()),
             FormStyle::Delivered(QStringLiteral("frmVIP"), vipListColumns()),
+            vipListWidths(),
             {QStringLiteral("FunctionButtons VIP 保存"),
              [] { RegisterFunctionButton(QStringLiteral("VIP"), QStringLiteral("保存")); }}};
 }

@@ -144,7 +144,7 @@ TEST_F(GiftDataDbTest, ReachableGiftsByBalanceAndDeadline)
     QStringList names;
     for (const GiftData::ReachableGift& g : GiftData::ReachableGifts(giftMoney("100"), QDate(2024, 3, 5)))
         names << g.Name;
-    EXPECT_EQ(names, QStringList({"最少", "空截止", "明天截止", "恰好"}));
+    EXPECT_EQ(names, QStringList({"最少", "今天截止", "空截止", "明天截止", "恰好"}));
     const auto few = GiftData::ReachableGifts(giftMoney("4.99"), QDate(2024, 3, 5));
     EXPECT_TRUE(few.isEmpty());
     const auto one = GiftData::ReachableGifts(giftMoney("5"), QDate(2024, 3, 5));

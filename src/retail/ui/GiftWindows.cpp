@@ -15,6 +15,20 @@ QString Refusal(const QString& functionId)
     return QStringLiteral("对不起,你没有操作本功能的权限!权限:") + functionId;
 }
 
+void SetListColumns(ZGrid* grid, const QList<ListColumn>& columns, const QString& widthKey, bool& widthsSet)
+{
+    QStringList titles;
+    for (const ListColumn& c : columns)
+        titles << QString::fromUtf8(c.title);
+    grid->SetTitles(titles);
+    if (widthsSet)
+        return;
+    widthsSet = true;
+    for (int i = 0; i < columns.size(); ++i)
+        grid->SetColWidth(i, columns[i].width);
+    grid->LoadColWidths(widthKey, 25);
+}
+
 QString CurrentCode(const ZGrid* grid)
 {
     const int row = grid->Row();

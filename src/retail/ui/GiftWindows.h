@@ -27,6 +27,14 @@ T* OpenChild(const QString& functionId)
     return opener ? static_cast<T*>(opener->OpenChildForm(Window<T>(), functionId, Refusal(functionId))) : nullptr;
 }
 
+// The titles and widths of a list's columns, set once (a width the user
+// dragged since is kept and restored).
+struct ListColumn {
+    const char* title;
+    int width;
+};
+void SetListColumns(ZGrid* grid, const QList<ListColumn>& columns, const QString& widthKey, bool& widthsSet);
+
 // Column 0 of the current data row, trimmed; empty on the title or totals row.
 QString CurrentCode(const ZGrid* grid);
 

@@ -22,8 +22,10 @@ void TfrmPOS_GiftList::RefreshList()
     const ListSqlParts parts = GiftData::GiftListStatement();
     Sql.SelectSql = parts.SelectSql;
     Sql.TailSql = parts.TailSql;
-    grdData->SetTitles({QStringLiteral("礼品编号"), QStringLiteral("名称"), QStringLiteral("价值"), QStringLiteral("积分额"),
-                        QStringLiteral("积分截止日期"), QStringLiteral("积分提取最后日期"), QStringLiteral("备注")});
+    GiftWindows::SetListColumns(grdData,
+                                {{"礼品编号", 90}, {"名称", 200}, {"价值", 90}, {"积分额", 90}, {"积分截止日期", 110},
+                                 {"积分提取最后日期", 130}, {"备注", 200}},
+                                WidthKey(), m_widthsSet);
     grdData->SetNumericCols({2, 3});
     FillGrid({0, 1, 2, 3, 4, 5, 6}, {});
 }

@@ -22,9 +22,10 @@ void TfrmPOS_GiftTakeList::RefreshList()
     const ListSqlParts parts = GiftData::TakeListStatement();
     Sql.SelectSql = parts.SelectSql;
     Sql.TailSql = parts.TailSql;
-    grdData->SetTitles({QStringLiteral("编号"), QStringLiteral("兑取日期"), QStringLiteral("消费积分"), QStringLiteral("兑取礼品"),
-                        QStringLiteral("礼品价值"), QStringLiteral("客户名称"), QStringLiteral("签收人"), QStringLiteral("经手人"),
-                        QStringLiteral("备注")});
+    GiftWindows::SetListColumns(grdData,
+                                {{"编号", 90}, {"兑取日期", 150}, {"消费积分", 90}, {"兑取礼品", 160}, {"礼品价值", 90},
+                                 {"客户名称", 160}, {"签收人", 80}, {"经手人", 80}, {"备注", 200}},
+                                WidthKey(), m_widthsSet);
     grdData->SetNumericCols({2, 4});
     FillGrid({0, 1, 2, 3, 4, 5, 6, 7, 8}, {2, 4});
 }

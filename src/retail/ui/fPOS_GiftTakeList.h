@@ -14,4 +14,7 @@ public:
     void btnNewClick() override;
     void btnSaveClick() override;
     void btnDelClick() override;
+
+private:
+    bool m_widthsSet = false;
 };

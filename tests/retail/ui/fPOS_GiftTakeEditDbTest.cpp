@@ -45,16 +45,23 @@ protected:
         for (const auto& g : gifts)
             InsertRow("POS_Gift", {{"GiftID", g[0]}, {"Name", QString::fromUtf8(g[1])}, {"ConsumeTotal", g[2]}, {"ValueTotal", g[3]}});
     }
+    // The redemption list under the rights given, and a new redemption from it.
+    std::pair<TfrmPOS_GiftTakeList*, TfrmPOS_GiftTakeEdit*> openNew(const QString& rights)
+    {
+        grant("POS_GiftTake", rights);
+        auto* list = OpenChildWindow<TfrmPOS_GiftTakeList>("POS_GiftTake");
+        if (!list)
+            return {};
+        list->btnNew->click();
+        return {list, opener.last<TfrmPOS_GiftTakeEdit>()};
+    }
     MsgRecorder msgs;
 };
 
 TEST_F(GiftTakeWindow, RedeemThroughTheEditorAndGiveBackInTheList)
 {
-    grant("POS_GiftTake", "新增,修改,保存,删除");
-    auto* list = OpenChildWindow<TfrmPOS_GiftTakeList>("POS_GiftTake");
+    const auto [list, ed] = openNew("新增,修改,保存,删除");
     ASSERT_NE(list, nullptr);
-    list->btnNew->click();
-    auto* ed = opener.last<TfrmPOS_GiftTakeEdit>();
     ASSERT_NE(ed, nullptr);
     EXPECT_EQ(ed->windowTitle(), "礼品兑取(新增)");
     EXPECT_EQ(ed->edtShortNm->text(), QDate::currentDate().toString("yyyy-MM-dd"));
@@ -104,11 +111,7 @@ TEST_F(GiftTakeWindow, RedeemThroughTheEditorAndGiveBackInTheList)
 
 TEST_F(GiftTakeWindow, NoMemberNoBalanceAndRefusals)
 {
-    grant("POS_GiftTake", "新增,保存");
-    auto* list = OpenChildWindow<TfrmPOS_GiftTakeList>("POS_GiftTake");
-    ASSERT_NE(list, nullptr);
-    list->btnNew->click();
-    auto* ed = opener.last<TfrmPOS_GiftTakeEdit>();
+    const auto ed = openNew("新增,保存").second;
     ASSERT_NE(ed, nullptr);
     ed->edtNM->setText("V1");
     ASSERT_EQ(ed->DBGridEh1->rowCount(), 2);

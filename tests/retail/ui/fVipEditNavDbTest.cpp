@@ -36,8 +36,6 @@
 
 namespace {
 
-// Opens children as the main window does, the rights read for the logged-in user.
-using VipTestOpener = RetailWindowOpener;
 
 void leaveVipBox(QWidget* box)
 {
@@ -65,25 +63,14 @@ QStringList membersOf(const SqlCondition& where)
 
 } // namespace
 
-class VipEditNavWindow : public LoggedInDbTest {
+class VipEditNavWindow : public RetailWindowTest {
 protected:
     void SetUp() override
     {
-        LoggedInDbTest::SetUp();
+        RetailWindowTest::SetUp();
         if (IsSkipped())
             return;
-        const LoginState user = gLogin;
-        SetDefaultGlobals();
-        gLogin = user;
         gSettings.UseWubiCode = false;
-        m_previous = SetWindowOpener(&opener);
-    }
-    void TearDown() override
-    {
-        for (const QPointer<TFormBase>& f : opener.opened)
-            delete f.data();
-        SetWindowOpener(m_previous);
-        LoggedInDbTest::TearDown();
     }
     std::unique_ptr<TfrmVipEditNav> openEditor(const QString& rights = "新增,保存")
     {
@@ -103,8 +90,6 @@ protected:
         row.insert("ISVIP", "√");
         InsertRow("Customer", row);
     }
-    VipTestOpener opener;
-    WindowOpener* m_previous = nullptr;
     MsgRecorder msgs;
 };
 
