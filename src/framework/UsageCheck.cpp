@@ -33,7 +33,8 @@ const QList<UsageRule>& DefaultUsageRules()
 {
     static const QList<UsageRule> rules{
         {QStringLiteral("Provider"), {}, {QStringLiteral("MatIN.ProviderID")}, QStringLiteral("此供应商已经使用，不能删除!")},
-        {QStringLiteral("Customer"), {}, {QStringLiteral("MatOut.CustomerID")}, QStringLiteral("此客户已经使用，不能删除!")},
+        {QStringLiteral("Customer"), {}, {QStringLiteral("MatOut.CustomerID"), QStringLiteral("POS_GiftTake.CustomerID")},
+         QStringLiteral("此客户已经使用，不能删除!")},
         {QStringLiteral("MMF"), QStringLiteral("MatID"), {QStringLiteral("MatInList.MatID"), QStringLiteral("MatOutList.MatID")},
          QStringLiteral("此货品已经使用，不能删除!")},
     };

@@ -83,13 +83,20 @@ SqlCondition FindCondition(const FindInput& in)
 
 bool RegeneratePinyin(const QList<QPair<QString, QString>>& rows)
 {
+    return RegeneratePinyinOf(QStringLiteral("Provider"), QStringLiteral("ProviderID"), rows);
+}
+
+bool RegeneratePinyinOf(const QString& table, const QString& keyField, const QList<QPair<QString, QString>>& rows)
+{
     try {
+        RequireColumn(table, keyField, kRunError);
+        RequireColumn(table, QStringLiteral("PYDM"), kRunError);
         DbTransaction trans;
         for (const auto& [code, name] : rows) {
             const QString c = code.trimmed();
             if (c.isEmpty())
                 continue;
-            ExecuteSQL(QStringLiteral("UPDATE Provider SET PYDM = ? WHERE ProviderID = ?"),
+            ExecuteSQL(QStringLiteral("UPDATE %1 SET PYDM = ? WHERE %2 = ?").arg(table, keyField),
                        {PinyinInitials(name, 30), c});
         }
         return trans.commit();

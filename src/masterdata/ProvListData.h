@@ -42,5 +42,8 @@ QString ProvTypeIdOfName(const QString& name);
 // name given with it (code, name pairs; empty codes skipped), in one
 // transaction. False (told, nothing changed) when a statement fails.
 bool RegeneratePinyin(const QList<QPair<QString, QString>>& rows);
+// The same for the rows of another partner table keyed by keyField (both
+// checked against the schema), as the member list regenerates its members'.
+bool RegeneratePinyinOf(const QString& table, const QString& keyField, const QList<QPair<QString, QString>>& rows);
 
 } // namespace ProvListData

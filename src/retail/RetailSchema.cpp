@@ -64,6 +64,73 @@ QList<LayoutField> posBillListColumns()
     };
 }
 
+// The member list: number and name first (the pinyin command reads column 1
+// as the full name), the mark, the points columns summed.
+QList<LayoutField> vipListColumns()
+{
+    return {
+        column("CustomerID", "会员编号", true),
+        column("Name", "会员名称", true),
+        column("VipNumber", "贵宾卡号", true),
+        column("VipType", "会员类型", true),
+        column("AllConsumeTotal", "消费积分", true, true, true),
+        column("ValidDate", "有效期", true),
+        column("VipGrade", "级别", true),
+        column("Des", "说明", true),
+        column("State", "当前状态", true),
+        column("InValid", "状态", true),
+        column("Tag", "选中标记", true),
+        column("ConsumeTotal", "原始积分", true, true, true),
+        column("SaleConsumeTotal", "销售积分", true, true, true),
+        column("UsedConsumeTotal", "已兑积分", true, true, true),
+        column("LeftConsumeTotal", "剩余积分", true, true, true),
+        column("VipTotal", "卡内余额", true, true, true),
+        column("LastSaleDate", "最后消费日期", true),
+        column("Tel", "电话", true),
+        column("LinkNMTel", "手机", true),
+        column("Zip", "邮编", true),
+        column("Address", "地址", true),
+        column("City", "地区", true),
+        column("AllotLocateNM", "发卡店", true),
+        column("Sex", "性别", false),
+        column("BirthDay", "生日", false),
+        column("ShortName", "简称", false),
+        column("LinkNM", "联系人", false),
+        column("Email", "电子邮件", false),
+        column("Units", "工作单位", false),
+        column("employeer", "职业", false),
+        column("Discount", "折扣率", false, true),
+        column("Signer", "签约营业员", false),
+        column("CustType", "客户类型", false),
+        column("MMFPriceType", "价格类型", false),
+        column("PayType", "结算方式", false),
+        column("Saler", "业务员", false),
+    };
+}
+
+// The member list's delivered widths (kept where a width is set).
+DeliveredRow vipListWidths()
+{
+    static const std::pair<const char*, int> widths[] = {
+        {"CustomerID", 90},      {"Name", 120},           {"VipNumber", 100},       {"VipType", 80},
+        {"AllConsumeTotal", 80}, {"ValidDate", 90},       {"VipGrade", 70},         {"Des", 160},
+        {"State", 70},           {"InValid", 60},         {"Tag", 70},              {"ConsumeTotal", 80},
+        {"SaleConsumeTotal", 80}, {"UsedConsumeTotal", 80}, {"LeftConsumeTotal", 80}, {"VipTotal", 90},
+        {"LastSaleDate", 150},   {"Tel", 110},            {"LinkNMTel", 110},       {"Zip", 60},
+        {"Address", 240},        {"City", 80},            {"AllotLocateNM", 120},   {"Sex", 50},
+        {"BirthDay", 90},        {"ShortName", 100},      {"LinkNM", 80},           {"Email", 160},
+        {"Units", 140},          {"employeer", 80},       {"Discount", 70},         {"Signer", 90},
+        {"CustType", 80},        {"MMFPriceType", 80},    {"PayType", 80},          {"Saler", 70},
+    };
+    QList<QPair<QString, int>> list;
+    QStringList what{QStringLiteral("FormStyle widths frmVIP")};
+    for (const auto& [field, width] : widths) {
+        list << qMakePair(QString::fromLatin1(field), width);
+        what << QStringLiteral("%1=%2").arg(QString::fromLatin1(field)).arg(width);
+    }
+    return {what.join(QLatin1Char(' ')), [list] { FormStyle::SeedWidths(QStringLiteral("frmVIP"), list); }};
+}
+
 QList<TableDef> retailTables()
 {
     TableDef cashPaper{QStringLiteral("CashPaper")};
@@ -120,6 +187,8 @@ QList<DeliveredRow> RetailDeliveredRows()
 {
     // The member card editor saves under the member function's rights.
     return {FormStyle::Delivered(QStringLiteral("frmOutPos"), posBillListColumns()),
+            FormStyle::Delivered(QStringLiteral("frmVIP"), vipListColumns()),
+            vipListWidths(),
             {QStringLiteral("FunctionButtons VIP 保存"),
              [] { RegisterFunctionButton(QStringLiteral("VIP"), QStringLiteral("保存")); }}};
 }

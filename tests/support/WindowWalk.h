@@ -35,6 +35,8 @@
 #include "fMMFFind.h"
 #include "fMMFFindAll.h"
 #include "fOutType.h"
+#include "fPOS_GiftEdit.h"
+#include "fPOS_GiftTakeEdit.h"
 #include "fPageSetup.h"
 #include "fProvEditModal.h"
 #include "fProvEditNav.h"
@@ -151,6 +153,8 @@ inline const QList<WalkedDialog>& WalkedDialogs()
         DialogOf<TfrmInType>(QStringLiteral("stock-in types")),
         DialogOf<TfrmOutType>(QStringLiteral("stock-out types")),
         DialogOf<TfrmSubject>(QStringLiteral("subjects")),
+        DialogOf<TfrmPOS_GiftEdit>(QStringLiteral("points gift editor")),
+        DialogOf<TfrmPOS_GiftTakeEdit>(QStringLiteral("points redemption editor")),
     };
     return dialogs;
 }

@@ -1,9 +1,14 @@
 #include "RetailWindows.h"
 
 #include "WindowRegistry.h"
+#include "fPOS_GiftList.h"
+#include "fPOS_GiftTakeList.h"
+#include "fVipList.h"
 
 void RegisterRetailWindows(WindowRegistry& windows)
 {
     // One Bind or BindKeyed line per window of the subsystem.
-    (void)windows;
+    windows.Bind(QStringLiteral("actVip"), Window<TfrmVipList>());
+    windows.Bind(QStringLiteral("actGift"), Window<TfrmPOS_GiftList>());
+    windows.Bind(QStringLiteral("actGiftTake"), Window<TfrmPOS_GiftTakeList>());
 }

@@ -12,7 +12,7 @@
 #include "SystemParams.h"
 #include "TestDb.h"
 #include "TestUser.h"
-#include "WindowOpener.h"
+#include "RetailWindowOpener.h"
 #include "ZComboBox.h"
 #include "ZEdit.h"
 #include "ZListView.h"
@@ -36,26 +36,6 @@
 
 namespace {
 
-// Opens children as the main window does, the rights read for the logged-in user.
-class VipTestOpener : public WindowOpener {
-public:
-    TFormBase* OpenChildForm(const ChildWindowClass& formClass, const QString& functionId, const QString&) override
-    {
-        QString rights;
-        if (!CheckFunctionRight(functionId, rights))
-            return nullptr;
-        auto* form = qobject_cast<TFormBase*>(formClass.create(nullptr));
-        form->setAttribute(Qt::WA_DeleteOnClose, false);
-        form->RightsText = rights;
-        form->FunctionId = functionId;
-        form->Create();
-        form->PrepareAfterOpen();
-        form->show();
-        opened << form;
-        return form;
-    }
-    QList<QPointer<TFormBase>> opened;
-};
 
 void leaveVipBox(QWidget* box)
 {
@@ -83,25 +63,14 @@ QStringList membersOf(const SqlCondition& where)
 
 } // namespace
 
-class VipEditNavWindow : public LoggedInDbTest {
+class VipEditNavWindow : public RetailWindowTest {
 protected:
     void SetUp() override
     {
-        LoggedInDbTest::SetUp();
+        RetailWindowTest::SetUp();
         if (IsSkipped())
             return;
-        const LoginState user = gLogin;
-        SetDefaultGlobals();
-        gLogin = user;
         gSettings.UseWubiCode = false;
-        m_previous = SetWindowOpener(&opener);
-    }
-    void TearDown() override
-    {
-        for (const QPointer<TFormBase>& f : opener.opened)
-            delete f.data();
-        SetWindowOpener(m_previous);
-        LoggedInDbTest::TearDown();
     }
     std::unique_ptr<TfrmVipEditNav> openEditor(const QString& rights = "新增,保存")
     {
@@ -121,8 +90,6 @@ protected:
         row.insert("ISVIP", "√");
         InsertRow("Customer", row);
     }
-    VipTestOpener opener;
-    WindowOpener* m_previous = nullptr;
     MsgRecorder msgs;
 };
 
