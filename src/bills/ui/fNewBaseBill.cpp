@@ -52,6 +52,17 @@
 
 namespace {
 
+// The width a grid column needs to show every level of an "a|b" title.
+int captionWidth(DataGrid* grid, const QString& title)
+{
+    const QHeaderView* header = grid->view()->horizontalHeader();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int need = 0;
+    for (const QString& part : title.split(QLatin1Char('|')))
+        need = qMax(need, header->fontMetrics().horizontalAdvance(part) + margin);
+    return need;
+}
+
 const QString kCode = QStringLiteral("Code");
 const QString kKCode = QStringLiteral("KCode");
 
@@ -785,6 +796,9 @@ void TfrmNewBaseBill::buildLayoutParts()
     A_sStockList = new QSplitter(Qt::Vertical, pgeData);
     A_sStockList->setObjectName(QStringLiteral("A_sStockList"));
     A_sStockList->addWidget(dbgrdData);
+    // The tab sheet hid the grid when it took it back; the splitter keeps a
+    // hidden child hidden.
+    dbgrdData->show();
     A_pStockList = new QWidget(A_sStockList);
     A_pStockList->setObjectName(QStringLiteral("A_pStockList"));
     auto* panel = new QVBoxLayout(A_pStockList);
@@ -824,6 +838,29 @@ void TfrmNewBaseBill::buildLayoutParts()
     A_pStockList->hide();
     pgeData->insertTab(0, A_sStockList, tabText);
     pgeData->setCurrentIndex(0);
+    // A new statement on the lines resets the grid's header: its titles,
+    // hidden columns and widths come back from before the reset.
+    connect(qryList, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_lineWidths.clear();
+        for (const DataGridColumn& c : dbgrdData->columns())
+            if (const int mc = dbgrdData->columnOfField(c.fieldName); mc >= 0)
+                m_lineWidths.insert(c.fieldName.toLower(), dbgrdData->view()->columnWidth(mc));
+    });
+    connect(qryList, &QAbstractItemModel::modelReset, this, [this] {
+        QAbstractItemModel* m = dbgrdData->view()->model();
+        for (const DataGridColumn& c : dbgrdData->columns()) {
+            const int mc = dbgrdData->columnOfField(c.fieldName);
+            if (mc < 0)
+                continue;
+            m->setHeaderData(mc, Qt::Horizontal, c.fieldName, Qt::UserRole);
+            m->setHeaderData(mc, Qt::Horizontal, c.title, Qt::DisplayRole);
+            dbgrdData->view()->setColumnHidden(mc, !c.visible || c.width <= 0);
+            if (const int w = m_lineWidths.value(c.fieldName.toLower()); w > 0)
+                dbgrdData->setColumnWidth(mc, w);
+        }
+        if (m_priceRightsApplied)
+            ApplyPriceRights(dbgrdData);
+    });
     connect(A_sStockList, &QSplitter::splitterMoved, this, [this] {
         if (A_pStockList->isVisible())
             m_stockHeight = A_pStockList->height();
@@ -945,6 +982,9 @@ void TfrmNewBaseBill::LoadGridColumns(const QString& FrmID, CachedTableModel* Da
         c.title = f.FieldDes;
         c.visible = f.Visible;
         c.width = f.Size > 0 ? f.Size : 64;
+        // A column the layout gives no width still shows its whole caption.
+        if (f.Size <= 0 && captionWidth(Grid, c.title) > c.width)
+            c.width = c.deliveredWidth = captionWidth(Grid, c.title);
         c.rightAligned = f.taRight;
         if (f.RequereCount)
             totals << i;

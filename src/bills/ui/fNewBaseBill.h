@@ -18,6 +18,7 @@
 #include "Spreadsheet.h"
 #include "fBase.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -256,6 +257,8 @@ private:
     QSet<QString> m_buttonFields;
     bool m_priceRightsApplied = false;
     int m_stockHeight = 100;
+    // Line column widths by lower-case field, kept across a reset of the lines.
+    QHash<QString, int> m_lineWidths;
 
 protected:
     void FormCreate() override;

@@ -226,6 +226,14 @@ TEST_F(NewBaseBillLayout, PriceRightsHideAndLockColumns)
         // A layout loaded later keeps the hidden columns hidden.
         w->LoadGridColumns(kLayout, w->qryList, w->dbgrdData, 0);
         EXPECT_EQ(hidden("Price"), c.hidden.contains("Price")) << c.rights;
+        // So does the next bill's lines, with the titles and widths as they were.
+        w->dbgrdData->setColumnWidth(w->dbgrdData->columnOfField("Name"), 123);
+        ASSERT_TRUE(w->qryList->reopen());
+        EXPECT_EQ(hidden("Price"), c.hidden.contains("Price")) << c.rights;
+        EXPECT_EQ(hidden("CostTotal"), c.hidden.contains("CostTotal")) << c.rights;
+        EXPECT_EQ(width(w->dbgrdData, "Name"), 123);
+        const int name = w->dbgrdData->columnOfField("Name");
+        EXPECT_NE(w->qryList->headerData(name, Qt::Horizontal).toString(), "Name");
         w.reset();
     }
     gLogin.IsSuperUser = false;
@@ -435,6 +443,10 @@ TEST_F(NewBaseBillLayout, StockPanelFollowsTheLineGrid)
 {
     gSettings.OptShowStockList = true;
     open(QStringLiteral("入库单S"));
+    // The line grid fills the tab sheet it shares with the hidden stock panel.
+    EXPECT_TRUE(w->dbgrdData->isVisible());
+    EXPECT_GT(w->dbgrdData->height(), 100);
+    EXPECT_TRUE(w->dbgrdData->view()->horizontalHeader()->isVisible());
     // The delivered layout of the stock grid.
     QStringList titles;
     for (const DataGridColumn& c : w->A_grdStockList->columns())
