@@ -324,6 +324,13 @@ bool TfrmNewBaseBill::TakeGoodsMatch(int count, const QString& typed)
     return true;
 }
 
+void TfrmNewBaseBill::SetLinesEditable(bool editable)
+{
+    dbgrdData->view()->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                      QAbstractItemView::AnyKeyPressed
+                                                : QAbstractItemView::NoEditTriggers);
+}
+
 bool TfrmNewBaseBill::ScannedSizeDefined(int row, const QString& code, const QString& sizeColumn)
 {
     const QString matId = LookupFieldValue(QStringLiteral("MMF"), kCode, code, QStringLiteral("MatID"));

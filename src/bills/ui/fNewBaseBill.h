@@ -106,6 +106,8 @@ public:
     // repeated scan counts there.
     int OtherLineOf(int row, const QString& code) const;
     void AppendEmptyRow();
+    // A posted, void or audited bill's lines take no typing.
+    void SetLinesEditable(bool editable);
     void RefreshLineStock();
     // The current line of data (qryList) with insertStatement (UList); the
     // header is InsertRecordBySQL(qryBill, 0, UBill).

@@ -218,9 +218,7 @@ void TfrmSupplyBill::showState()
     const bool locked = !state.isEmpty() && state != SupplyState::Unaudited;
     lblState->setText(locked ? state : SupplyState::Unaudited);
     lblState->setVisible(locked);
-    dbgrdData->view()->setEditTriggers(locked ? QAbstractItemView::NoEditTriggers
-                                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                                    QAbstractItemView::AnyKeyPressed);
+    SetLinesEditable(!locked);
     btnSave->setEnabled(!locked);
     btnRefresh->setEnabled(!locked);
     if (locked) {

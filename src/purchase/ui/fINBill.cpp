@@ -302,9 +302,7 @@ void TfrmInBill::setPosted(const QString& state)
     const bool open = state != InBillData::Posted && state != InBillData::Void;
     lblState->setText(state == InBillData::Posted ? InBillData::Posted : InBillData::Void);
     lblState->setVisible(!open);
-    dbgrdData->view()->setEditTriggers(open ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                                  QAbstractItemView::AnyKeyPressed
-                                            : QAbstractItemView::NoEditTriggers);
+    SetLinesEditable(open);
     btnConfirm->setEnabled(open);
     btnSave->setEnabled(open);
     btnRefresh->setEnabled(open);

@@ -417,9 +417,7 @@ void TfrmOutBill::showState(const QString& state)
 {
     const QString s = state.trimmed();
     const bool locked = OutBillData::StateLocks(s);
-    dbgrdData->view()->setEditTriggers(locked ? QAbstractItemView::NoEditTriggers
-                                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                                    QAbstractItemView::AnyKeyPressed);
+    SetLinesEditable(!locked);
     lblState->setText(locked ? s : OutBillData::Unaudited);
     lblState->setVisible(locked);
     allow(btnConfirm, s != OutBillData::Posted);

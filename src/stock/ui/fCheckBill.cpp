@@ -504,9 +504,7 @@ void TfrmCheckBill::setState(const QString& state)
     const bool open = state != CheckBillData::Posted && state != CheckBillData::Void;
     lblState->setText(state);
     lblState->setVisible(!open);
-    dbgrdData->view()->setEditTriggers(open ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                                  QAbstractItemView::AnyKeyPressed
-                                            : QAbstractItemView::NoEditTriggers);
+    SetLinesEditable(open);
     btnConfirm->setEnabled(open);
     btnSave->setEnabled(open);
     btnRefresh->setEnabled(open);

@@ -204,9 +204,7 @@ void TfrmMoveBill::setState(const QString& state)
     const bool open = state != MoveBillData::Posted && state != MoveBillData::Void;
     lblState->setText(state);
     lblState->setVisible(!open);
-    dbgrdData->view()->setEditTriggers(open ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                                  QAbstractItemView::AnyKeyPressed
-                                            : QAbstractItemView::NoEditTriggers);
+    SetLinesEditable(open);
     btnConfirm->setEnabled(open);
     btnSave->setEnabled(open);
     btnRefresh->setEnabled(open);
