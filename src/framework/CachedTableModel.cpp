@@ -406,27 +406,34 @@ int CachedTableModel::insertRowAt(int row, const QVariantMap& values)
     return row;
 }
 
-int CachedTableModel::appendRows(const QList<QVariantMap>& rows)
+int CachedTableModel::appendRows(const RowTable& rows)
 {
     if (rows.isEmpty())
         return -1;
     const auto announcing = announce();
     const int first = int(m_rows.size());
-    QHash<QString, int> columns;
-    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    QList<std::pair<int, int>> placed; // (column in rows, column here)
+    for (int c = 0; c < rows.fields.size(); ++c)
+        if (const int here = fieldColumn(rows.fields[c]); here >= 0)
+            placed.append({c, here});
+    bool sameShape = rows.fields.size() == columnCount() && placed.size() == columnCount();
+    for (int c = 0; sameShape && c < placed.size(); ++c)
+        sameShape = placed[c].first == c && placed[c].second == c;
+    const bool tail = !m_stream.atEnd();
+    beginInsertRows({}, first, first + rows.size() - 1);
     m_rows.reserve(first + rows.size());
-    for (const QVariantMap& values : rows) {
+    for (const QVector<QVariant>& values : rows.rows) {
         Row r;
-        r.values.resize(columnCount());
-        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-            auto c = columns.constFind(it.key());
-            if (c == columns.constEnd())
-                c = columns.insert(it.key(), fieldColumn(it.key()));
-            if (*c >= 0)
-                r.values[*c] = it.value();
+        if (sameShape && values.size() == columnCount()) {
+            r.values = values; // shared until the row is edited
+        } else {
+            r.values.resize(columnCount());
+            for (const auto& [from, to] : placed)
+                if (from < values.size())
+                    r.values[to] = values[from];
         }
         r.dirty = true;
-        r.tail = !m_stream.atEnd();
+        r.tail = tail;
         m_rows.append(std::move(r));
     }
     endInsertRows();

@@ -25,6 +25,7 @@
 
 #include "Money.h"
 #include "RowStream.h"
+#include "RowTable.h"
 #include "SqlCondition.h"
 #include "SqlListModel.h"
 
@@ -114,9 +115,9 @@ public:
     void cancelChanges() { reopen(); }
 
     int appendRow(const QVariantMap& values);
-    // New rows after the last, announced at once (fields looked up once);
-    // the row of the first, -1 when rows is empty.
-    int appendRows(const QList<QVariantMap>& rows);
+    // New rows after the last, announced at once (fields looked up once,
+    // fields the model lacks dropped); the row of the first, -1 when there are none.
+    int appendRows(const RowTable& rows);
     // A new row before row (at the end when row is the row count).
     int insertRowAt(int row, const QVariantMap& values = {});
     bool removeRowAt(int row);

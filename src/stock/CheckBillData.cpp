@@ -33,7 +33,11 @@ QString sizeList(const QString& pattern)
 // Quantities and prices as Money text; an empty value stays empty.
 QVariant amount(const QVariant& v)
 {
-    if (v.isNull() || v.toString().trimmed().isEmpty())
+    if (v.isNull())
+        return QVariant();
+    const int type = v.typeId();
+    const bool number = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double;
+    if (!number && v.toString().trimmed().isEmpty())
         return QVariant();
     return Money::fromVariant(v).toPlainString();
 }
@@ -72,7 +76,7 @@ QString lineFieldName(const QString& reported)
 // Reads the rows of a query as lines, the names looked up once.
 class RowReader {
 public:
-    DataRow read(const QSqlQuery& q)
+    const QStringList& names(const QSqlQuery& q)
     {
         if (m_names.isEmpty()) {
             const QSqlRecord r = q.record();
@@ -81,6 +85,20 @@ public:
                 m_amounts << isAmountField(m_names.last());
             }
         }
+        return m_names;
+    }
+    // The current row's values in the order of names(); width pads with empty values.
+    QVector<QVariant> values(const QSqlQuery& q, int width = 0)
+    {
+        names(q);
+        QVector<QVariant> row(std::max(width, int(m_names.size())));
+        for (int i = 0; i < m_names.size(); ++i)
+            row[i] = m_amounts[i] ? amount(q.value(i)) : QVariant(FieldText(q, i));
+        return row;
+    }
+    DataRow read(const QSqlQuery& q)
+    {
+        names(q);
         DataRow row;
         for (int i = 0; i < m_names.size(); ++i)
             row.insert(m_names[i], m_amounts[i] ? amount(q.value(i)) : QVariant(FieldText(q, i)));
@@ -293,30 +311,36 @@ SqlCondition StockStatement(const StockImport& request)
     return SqlCondition(sql, params);
 }
 
-QList<DataRow> StockRows(const StockImport& request)
+RowTable StockRows(const StockImport& request)
 {
     const SqlCondition statement = StockStatement(request);
-    QList<DataRow> rows;
+    RowTable table;
+    // The amounts of the book and of the count at the line's prices.
+    static const char* const totals[] = {"OldCostTotal", "OldRetailTotal", "OldQuoteTotal",
+                                         "ChkCostTotal", "ChkRetailTotal", "ChkQuoteTotal"};
+    int cost = -1, retail = -1, quote = -1, book = -1, count = -1;
+    int total[6];
     ReadPrepared(statement.sql, statement.params, [&](QSqlQuery& q) {
         RowReader reader;
-        while (q.next())
-            rows << reader.read(q);
+        table.fields = reader.names(q);
+        cost = table.column(QStringLiteral("CostPrice"));
+        retail = table.column(QStringLiteral("RetailPrice"));
+        quote = table.column(QStringLiteral("QuotePrice"));
+        book = table.column(QStringLiteral("OldQty"));
+        count = table.column(QStringLiteral("ChkQty"));
+        for (int t = 0; t < 6; ++t)
+            total[t] = table.ensureColumn(QString::fromLatin1(totals[t]));
+        const auto at = [](const QVector<QVariant>& row, int c) { return c < 0 ? Money() : Money::fromVariant(row[c]); };
+        while (q.next()) {
+            QVector<QVariant> row = reader.values(q, int(table.fields.size()));
+            const Money prices[3] = {at(row, cost), at(row, retail), at(row, quote)};
+            const Money quantities[2] = {at(row, book), at(row, count)};
+            for (int t = 0; t < 6; ++t)
+                row[total[t]] = (quantities[t / 3] * prices[t % 3]).toString(2);
+            table.rows << std::move(row);
+        }
     });
-    // The amounts of the book and of the count at the line's prices.
-    for (DataRow& row : rows) {
-        const Money cost = Money::fromVariant(row.value(QStringLiteral("CostPrice")));
-        const Money retail = Money::fromVariant(row.value(QStringLiteral("RetailPrice")));
-        const Money quote = Money::fromVariant(row.value(QStringLiteral("QuotePrice")));
-        const Money book = Money::fromVariant(row.value(QStringLiteral("OldQty")));
-        const Money count = Money::fromVariant(row.value(QStringLiteral("ChkQty")));
-        row.insert(QStringLiteral("OldCostTotal"), (book * cost).toString(2));
-        row.insert(QStringLiteral("OldRetailTotal"), (book * retail).toString(2));
-        row.insert(QStringLiteral("OldQuoteTotal"), (book * quote).toString(2));
-        row.insert(QStringLiteral("ChkCostTotal"), (count * cost).toString(2));
-        row.insert(QStringLiteral("ChkRetailTotal"), (count * retail).toString(2));
-        row.insert(QStringLiteral("ChkQuoteTotal"), (count * quote).toString(2));
-    }
-    return rows;
+    return table;
 }
 
 namespace {
@@ -443,37 +467,33 @@ void tell(const QString& text)
     ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
-// A row as the table stores it, over columns: amounts as Money (empty:
-// NULL), whole numbers as numbers, text trimmed. Names as described.
+// A value as its column stores it: amounts as Money (empty: NULL), whole
+// numbers as numbers, text trimmed.
+QVariant storedValue(const QVariant& v, const ColumnDef& c)
+{
+    if (v.userType() == qMetaTypeId<Money>())
+        return v;
+    const QString text = VariantText(v).trimmed();
+    switch (c.type) {
+    case ColType::Money:
+        return text.isEmpty() ? QVariant() : QVariant::fromValue(Money::fromString(text));
+    case ColType::Int:
+    case ColType::BigInt:
+        return text.isEmpty() ? QVariant() : QVariant(text.toLongLong());
+    case ColType::DateTime:
+        return text.isEmpty() ? QVariant() : v;
+    default:
+        return v.isNull() ? QVariant() : QVariant(text);
+    }
+}
+
+// A row as the table stores it, over columns. Names as described.
 DataRow storedRow(const DataRow& row, const TableDef& table, const QStringList& columns)
 {
     DataRow out;
-    for (const QString& name : columns) {
-        const QVariant v = RowValue(row, name);
-        const ColumnDef* c = table.column(name);
-        if (!c)
-            continue;
-        if (v.userType() == qMetaTypeId<Money>()) {
-            out.insert(name, v);
-            continue;
-        }
-        const QString text = VariantText(v).trimmed();
-        switch (c->type) {
-        case ColType::Money:
-            out.insert(name, text.isEmpty() ? QVariant() : QVariant::fromValue(Money::fromString(text)));
-            break;
-        case ColType::Int:
-        case ColType::BigInt:
-            out.insert(name, text.isEmpty() ? QVariant() : QVariant(text.toLongLong()));
-            break;
-        case ColType::DateTime:
-            out.insert(name, text.isEmpty() ? QVariant() : v);
-            break;
-        default:
-            out.insert(name, v.isNull() ? QVariant() : QVariant(text));
-            break;
-        }
-    }
+    for (const QString& name : columns)
+        if (const ColumnDef* c = table.column(name))
+            out.insert(name, storedValue(RowValue(row, name), *c));
     return out;
 }
 
@@ -593,29 +613,41 @@ QString Save(SaveRequest request)
                          {storedRow(header, headTable, HeaderColumns())});
     }
 
-    QList<DataRow> lines;
-    for (const DataRow& line : request.lines) {
-        if (!hasCode(line))
-            continue;
-        DataRow row = storedRow(line, lineTable, LineColumns());
-        row.insert(QStringLiteral("CheckID"), number);
-        if (VariantText(row.value(QStringLiteral("LocateID"))).trimmed().isEmpty())
-            row.insert(QStringLiteral("LocateID"), locate);
-        lines << row;
-    }
+    const QStringList scanColumns = ScanColumns();
     QList<DataRow> scans;
     for (const DataRow& scan : request.scanRows) {
         if (!hasCode(scan))
             continue;
-        DataRow row = storedRow(scan, scanTable, ScanColumns());
+        DataRow row = storedRow(scan, scanTable, scanColumns);
         row.insert(QStringLiteral("CheckID"), number);
         row.insert(QStringLiteral("ComputerName"), request.computerName);
         scans << row;
     }
     ExecuteSQL(QStringLiteral("DELETE FROM CheckBillList WHERE CheckID = ?"), {number});
     ExecuteSQL(QStringLiteral("DELETE FROM CheckBillListBarcode WHERE CheckID = ?"), {number});
-    ExecRowStatement(InsertStatement(lineTable, sizes, LineColumns()), lines);
-    ExecRowStatement(InsertStatement(scanTable, sizes, ScanColumns()), scans);
+    // A bill may have many thousands of lines: each bound straight from the
+    // window's line, its columns looked up once.
+    const RowStatement lineInsert = InsertStatement(lineTable, sizes, LineColumns());
+    QList<const ColumnDef*> lineDefs;
+    for (const QString& c : lineInsert.columns)
+        lineDefs << lineTable.column(c);
+    const int idColumn = int(lineInsert.columns.indexOf(QStringLiteral("CheckID")));
+    const int locateColumn = int(lineInsert.columns.indexOf(QStringLiteral("LocateID")));
+    SqlStatement insertLine(lineInsert.sql);
+    for (const DataRow& line : request.lines) {
+        if (!hasCode(line))
+            continue;
+        SqlParams params;
+        params.reserve(lineDefs.size());
+        for (int i = 0; i < lineDefs.size(); ++i)
+            params << (i == idColumn   ? QVariant(number)
+                       : lineDefs[i] ? storedValue(RowValue(line, lineInsert.columns[i]), *lineDefs[i])
+                                     : QVariant());
+        if (locateColumn >= 0 && VariantText(params[locateColumn]).trimmed().isEmpty())
+            params[locateColumn] = locate;
+        insertLine.exec(params);
+    }
+    ExecRowStatement(InsertStatement(scanTable, sizes, scanColumns), scans);
     const QString repeats = RepeatedGoodsReport(number);
     if (!trans.commit())
         return QString();
@@ -662,11 +694,12 @@ QString RepeatedGoodsReport(const QString& checkId)
 void SaveScannedDetail(const QList<DataRow>& scanRows, const QString& computerName)
 {
     const TableDef& scanTable = DescribedTable(QStringLiteral("CheckBillListBarcode"));
+    const QStringList columns = ScanColumns();
     QList<DataRow> scans;
     for (const DataRow& scan : scanRows) {
         if (!hasCode(scan))
             continue;
-        DataRow row = storedRow(scan, scanTable, ScanColumns());
+        DataRow row = storedRow(scan, scanTable, columns);
         row.insert(QStringLiteral("CheckID"), KeptScan);
         row.insert(QStringLiteral("ComputerName"), computerName);
         scans << row;
@@ -676,7 +709,7 @@ void SaveScannedDetail(const QList<DataRow>& scanRows, const QString& computerNa
         return;
     ExecuteSQL(QStringLiteral("DELETE FROM CheckBillListBarcode WHERE ComputerName = ? AND CheckID = ?"),
                {computerName, KeptScan});
-    ExecRowStatement(InsertStatement(scanTable, CheckBillLines::SizeWidth(), ScanColumns()), scans);
+    ExecRowStatement(InsertStatement(scanTable, CheckBillLines::SizeWidth(), columns), scans);
     trans.commit();
 }
 

@@ -7,6 +7,7 @@
 
 #include "BillStep.h"
 #include "RowStatement.h"
+#include "RowTable.h"
 #include "Schema.h"
 #include "SqlCondition.h"
 
@@ -129,7 +130,7 @@ struct StockImport {
 // goods'), book quantities and, unless cleared, counted = book, with their
 // amounts. Without skipZero a goods without a stock row comes once, with
 // empty quantities. Ordered by category, code and warehouse.
-QList<DataRow> StockRows(const StockImport& request);
+RowTable StockRows(const StockImport& request);
 // The statement StockRows reads (without the amounts it adds).
 SqlCondition StockStatement(const StockImport& request);
 // True when the warehouse's subtree holds two stock rows of one goods in one

@@ -16,36 +16,67 @@ QString sizeField(const char* family, int i)
     return QString::fromLatin1(family) + QString::number(i);
 }
 
+// The fields the differences read and write; the size families with their size.
+enum class Diff { ChkSize, OldSize, LossSize, OldQty, CostPrice, QuotePrice, LossQty, LossTotal, LossQuoteTotal };
+constexpr int kDiffKinds = 9;
+
+bool sized(Diff d)
+{
+    return d == Diff::ChkSize || d == Diff::OldSize || d == Diff::LossSize;
+}
+
+bool written(Diff d)
+{
+    return d == Diff::LossSize || d == Diff::LossQty || d == Diff::LossTotal || d == Diff::LossQuoteTotal;
+}
+
+QString diffName(Diff d, int size)
+{
+    static const char* const names[kDiffKinds] = {"ChkSize", "OldSize",  "LossSize",  "OldQty",        "CostPrice",
+                                                  "QuotePrice", "LossQty", "LossTotal", "LossQuoteTotal"};
+    return sized(d) ? sizeField(names[int(d)], size) : QString::fromLatin1(names[int(d)]);
+}
+
 // The difference columns of a line from its book and counted values (get
-// reads a field of the line).
-void setDifferences(const std::function<Money(const QString&)>& get, const Money& counted,
-                    const std::function<void(const QString&, const QVariant&)>& set)
+// reads a field, set writes one).
+template <typename Get, typename Set>
+void setDifferences(const Get& get, const Money& counted, const Set& set)
 {
     const int n = CheckBillLines::SizeWidth();
     for (int i = 1; i <= n; ++i)
-        set(sizeField("LossSize", i), (get(sizeField("ChkSize", i)) - get(sizeField("OldSize", i))).toPlainString());
-    const Money loss = counted - get(QStringLiteral("OldQty"));
-    set(QStringLiteral("LossQty"), loss.toPlainString());
-    set(QStringLiteral("LossTotal"), (loss * get(QStringLiteral("CostPrice"))).toString(2));
-    set(QStringLiteral("LossQuoteTotal"), (loss * get(QStringLiteral("QuotePrice"))).toString(2));
+        set(Diff::LossSize, i, (get(Diff::ChkSize, i) - get(Diff::OldSize, i)).toPlainString());
+    const Money loss = counted - get(Diff::OldQty, 0);
+    set(Diff::LossQty, 0, loss.toPlainString());
+    set(Diff::LossTotal, 0, (loss * get(Diff::CostPrice, 0)).toString(2));
+    set(Diff::LossQuoteTotal, 0, (loss * get(Diff::QuotePrice, 0)).toString(2));
 }
 
 void setDifferences(const CheckBillLines& l, int row, const Money& counted,
                     const std::function<void(const QString&, const QVariant&)>& set)
 {
-    setDifferences([&](const QString& f) { return l.money(row, f); }, counted, set);
+    setDifferences([&](Diff d, int i) { return l.money(row, diffName(d, i)); }, counted,
+                   [&](Diff d, int i, const QVariant& v) { set(diffName(d, i), v); });
 }
 
-// A field of a row by name, in any case.
-QVariant fieldOf(const DataRow& row, const QString& field)
-{
-    if (const auto it = row.constFind(field); it != row.constEnd())
-        return it.value();
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
-        if (it.key().compare(field, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return QVariant();
-}
+// The columns of a table the differences use, looked up once (-1 for a
+// field the table lacks).
+class DiffColumns {
+public:
+    explicit DiffColumns(const RowTable& table)
+    {
+        const int n = CheckBillLines::SizeWidth();
+        for (int k = 0; k < kDiffKinds; ++k) {
+            const Diff d = Diff(k);
+            m_at[k].resize(sized(d) ? n + 1 : 1, -1);
+            for (int i = sized(d) ? 1 : 0; i < m_at[k].size(); ++i)
+                m_at[k][i] = table.column(diffName(d, i));
+        }
+    }
+    int operator()(Diff d, int size) const { return m_at[int(d)][size]; }
+
+private:
+    QVector<int> m_at[kDiffKinds];
+};
 
 } // namespace
 
@@ -185,8 +216,7 @@ int CheckBillLines::FindCode(int fromRow, const QString& text, bool fromStart) c
     return -1;
 }
 
-int CheckBillLines::PlaceStockRows(const QList<DataRow>& rows, int row, bool editCurrent,
-                                   const QStringList& kept) const
+int CheckBillLines::PlaceStockRows(const RowTable& rows, int row, bool editCurrent, const QStringList& kept) const
 {
     if (rows.isEmpty())
         return -1;
@@ -200,29 +230,44 @@ int CheckBillLines::PlaceStockRows(const QList<DataRow>& rows, int row, bool edi
             row = -1; // every row appended
     }
     if (row >= 0) {
-        for (auto it = rows[0].constBegin(); it != rows[0].constEnd(); ++it)
-            if (!kept.contains(it.key(), Qt::CaseInsensitive))
-                set(row, it.key(), it.value());
+        const QVector<QVariant>& first = rows.rows[0];
+        for (int c = 0; c < rows.fields.size(); ++c)
+            if (!kept.contains(rows.fields[c], Qt::CaseInsensitive))
+                set(row, rows.fields[c], first.value(c));
         setDifferences(*this, row, money(row, QStringLiteral("ChkQty")),
                        [&](const QString& f, const QVariant& v) { set(row, f, v); });
         i = 1;
     }
     if (i == rows.size())
         return row;
-    // The others as new lines at once: a stock import may bring many thousands.
-    QList<DataRow> added;
-    added.reserve(rows.size() - i);
+    // The others as new lines at once, laid out as the lines are: a stock
+    // import may bring many thousands.
+    RowTable added;
+    added.fields = m_lines.fieldNames();
+    QList<int> from; // the column of rows each line column takes, -1 for none
+    for (const QString& f : added.fields)
+        from << (kept.contains(f, Qt::CaseInsensitive) ? -1 : rows.column(f));
+    const DiffColumns at(added);
+    const int counted = added.column(QStringLiteral("ChkQty"));
+    added.rows.reserve(rows.size() - i);
     for (; i < rows.size(); ++i) {
-        DataRow line = rows[i];
-        for (const QString& f : kept)
-            for (auto it = line.begin(); it != line.end();)
-                it = it.key().compare(f, Qt::CaseInsensitive) == 0 ? line.erase(it) : std::next(it);
-        const auto get = [&line](const QString& f) { return Money::fromVariant(fieldOf(line, f)); };
-        setDifferences(get, get(QStringLiteral("ChkQty")),
-                       [&line](const QString& f, const QVariant& v) { line.insert(f, v); });
-        added << line;
+        const QVector<QVariant>& source = rows.rows[i];
+        QVector<QVariant> line(added.fields.size());
+        for (int c = 0; c < from.size(); ++c)
+            if (from[c] >= 0 && from[c] < source.size())
+                line[c] = source[from[c]];
+        const auto get = [&](Diff d, int size) {
+            const int c = at(d, size);
+            return c < 0 ? Money() : Money::fromVariant(line[c]);
+        };
+        setDifferences(get, counted < 0 ? Money() : Money::fromVariant(line[counted]),
+                       [&](Diff d, int size, const QVariant& v) {
+                           if (const int c = at(d, size); c >= 0)
+                               line[c] = v;
+                       });
+        added.rows << std::move(line);
     }
-    return m_lines.appendRows(added) + int(added.size()) - 1;
+    return m_lines.appendRows(added) + added.size() - 1;
 }
 
 void CheckBillLines::FillFromGoods(int row, const DataRow& goods) const

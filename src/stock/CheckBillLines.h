@@ -11,6 +11,7 @@
 
 #include "Money.h"
 #include "RowStatement.h"
+#include "RowTable.h"
 
 #include <QList>
 #include <QString>
@@ -58,7 +59,7 @@ public:
     // no name yet or after it; the others appended. The row of the last one
     // written; -1 when there were none. The fields named in kept (any case)
     // keep what the lines hold.
-    int PlaceStockRows(const QList<DataRow>& rows, int row, bool editCurrent, const QStringList& kept = {}) const;
+    int PlaceStockRows(const RowTable& rows, int row, bool editCurrent, const QStringList& kept = {}) const;
     // A line of goods without a stock row: its goods columns, the warehouse,
     // empty book and counted quantities.
     void FillFromGoods(int row, const DataRow& goods) const;

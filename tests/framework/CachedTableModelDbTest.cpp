@@ -52,9 +52,9 @@ TEST_F(CachedTableModelTest, RowsAppendedAtOnceAreWrittenByTheApply)
     ASSERT_TRUE(m.open(SqlCondition("FunctionID = ?", {"1010101"})));
     int inserts = 0;
     QObject::connect(&m, &QAbstractItemModel::rowsInserted, [&inserts] { ++inserts; });
-    EXPECT_EQ(m.appendRows({}), -1);
-    EXPECT_EQ(m.appendRows({{{"UsrID", "002"}, {"functionid", "1010101"}, {"GrantCtrl", "b"}, {"Nope", 1}},
-                            {{"USRID", "003"}, {"FunctionID", "1010101"}}}),
+    EXPECT_EQ(m.appendRows(RowTable{}), -1);
+    EXPECT_EQ(m.appendRows(RowTable::fromMaps({{{"UsrID", "002"}, {"functionid", "1010101"}, {"GrantCtrl", "b"}, {"Nope", 1}},
+                                               {{"USRID", "003"}, {"FunctionID", "1010101"}}})),
               1);
     EXPECT_EQ(inserts, 1);
     ASSERT_EQ(m.rowCount(), 3);

@@ -81,7 +81,7 @@ TEST_F(CheckBillDataDbTest, StockRowsOfTheWarehouseSubtree)
     r.locateId = "101";
     r.seriesId = "1";
     // The two sub-warehouses by tree, not the warehouse whose code merely begins with 101.
-    QList<DataRow> rows = CheckBillData::StockRows(r);
+    QList<DataRow> rows = CheckBillData::StockRows(r).toMaps();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].value("LocateID").toString(), "A1");
     EXPECT_EQ(rows[0].value("LocateNM").toString(), "一区");
@@ -100,7 +100,7 @@ TEST_F(CheckBillDataDbTest, StockRowsOfTheWarehouseSubtree)
     EXPECT_EQ(m(rows[1].value("CostPrice")), m("8"));
 
     r.clearCounted = true;
-    rows = CheckBillData::StockRows(r);
+    rows = CheckBillData::StockRows(r).toMaps();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(m(rows[0].value("ChkQty")), Money());
     EXPECT_EQ(m(rows[0].value("ChkSize1")), Money());
@@ -121,7 +121,7 @@ TEST_F(CheckBillDataDbTest, StockRowsOfTheWarehouseSubtree)
         all.skipZero = c.skipZero;
         all.withAccessories = c.accessories;
         QStringList codes;
-        for (const DataRow& row : CheckBillData::StockRows(all))
+        for (const DataRow& row : CheckBillData::StockRows(all).toMaps())
             codes << row.value("Code").toString();
         EXPECT_EQ(codes, c.codes) << c.skipZero << c.accessories;
     }
@@ -130,7 +130,7 @@ TEST_F(CheckBillDataDbTest, StockRowsOfTheWarehouseSubtree)
     none.locateId = "101";
     none.skipZero = false;
     none.withAccessories = true;
-    rows = CheckBillData::StockRows(none);
+    rows = CheckBillData::StockRows(none).toMaps();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value("LocateID").toString(), "101");
     EXPECT_TRUE(rows[0].value("OldQty").isNull());
@@ -154,7 +154,7 @@ TEST_F(CheckBillDataDbTest, StockRowsOfAWarehouseTakeItsChildrenByTree)
     r.locateId = "10";
     r.seriesId = "1";
     QStringList got;
-    for (const DataRow& row : CheckBillData::StockRows(r))
+    for (const DataRow& row : CheckBillData::StockRows(r).toMaps())
         got << row.value("Code").toString() + "@" + row.value("LocateID").toString();
     // 1019 begins with 10 but lies in another branch.
     EXPECT_EQ(got, (QStringList{"A100@10", "A100@1001", "B200@1002", "B200@109"}));

@@ -52,7 +52,7 @@ TEST_F(CheckBillImportDbTest, MissingGoodsAreThoseWithoutASavedLine)
     r.seriesId = "1";
     r.withAccessories = true;
     r.missingFrom = "C1";
-    const QList<DataRow> rows = CheckBillData::StockRows(r);
+    const QList<DataRow> rows = CheckBillData::StockRows(r).toMaps();
     // Only B200's stock row, counted as on the book (even at quantity 0).
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value("Code").toString(), "B200");
@@ -60,7 +60,7 @@ TEST_F(CheckBillImportDbTest, MissingGoodsAreThoseWithoutASavedLine)
     // Nothing saved yet: every goods with stock in the warehouse's subtree.
     r.missingFrom = "C2";
     QStringList codes;
-    for (const DataRow& row : CheckBillData::StockRows(r))
+    for (const DataRow& row : CheckBillData::StockRows(r).toMaps())
         codes << row.value("Code").toString() + "@" + row.value("LocateID").toString();
     EXPECT_EQ(codes, (QStringList{"A100@A1", "A100@A2", "B200@101"}));
 }

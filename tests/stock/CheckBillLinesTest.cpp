@@ -168,10 +168,10 @@ TEST_F(CheckBillLinesTest, BlankLineFilterFindAndLocate)
 
 TEST_F(CheckBillLinesTest, StockRowsAndGoodsFillTheLines)
 {
-    const QList<DataRow> rows{{{"Code", "A1"}, {"Name", "甲"}, {"OldQty", "5"}, {"ChkQty", "5"}, {"OldSize1", "5"},
+    const RowTable rows = RowTable::fromMaps({{{"Code", "A1"}, {"Name", "甲"}, {"OldQty", "5"}, {"ChkQty", "5"}, {"OldSize1", "5"},
                                {"ChkSize1", "5"}, {"CostPrice", "2"}, {"LocateID", "10101"}, {"Unknown", "x"}},
                               {{"Code", "A1"}, {"Name", "甲"}, {"OldQty", "3"}, {"ChkQty", "0"}, {"OldSize2", "3"},
-                               {"ChkSize2", "0"}, {"CostPrice", "2"}, {"LocateID", "10102"}}};
+                               {"ChkSize2", "0"}, {"CostPrice", "2"}, {"LocateID", "10102"}}});
     const int typed = line({{"Code", "A1"}});
     EXPECT_EQ(lines.PlaceStockRows(rows, typed, true), 1);
     ASSERT_EQ(model.rowCount(), 2);
@@ -181,12 +181,12 @@ TEST_F(CheckBillLinesTest, StockRowsAndGoodsFillTheLines)
     EXPECT_EQ(at(1, "LossSize2"), "-3");
     EXPECT_EQ(at(1, "LossQty"), "-3");
     EXPECT_EQ(at(1, "LossTotal"), "-6.00");
-    EXPECT_EQ(lines.PlaceStockRows({}, 0, true), -1);
+    EXPECT_EQ(lines.PlaceStockRows(RowTable{}, 0, true), -1);
 
     // Not into the current line: after the last line, or into it while it has no name.
-    EXPECT_EQ(lines.PlaceStockRows(rows.mid(0, 1), 0, false), 2);
+    EXPECT_EQ(lines.PlaceStockRows(RowTable{rows.fields, rows.rows.mid(0, 1)}, 0, false), 2);
     line({{"Code", "Z"}});
-    EXPECT_EQ(lines.PlaceStockRows(rows.mid(0, 1), 0, false), 3);
+    EXPECT_EQ(lines.PlaceStockRows(RowTable{rows.fields, rows.rows.mid(0, 1)}, 0, false), 3);
     EXPECT_EQ(model.rowCount(), 4);
 
     // A goods without stock: its columns, nothing on the book or counted; a

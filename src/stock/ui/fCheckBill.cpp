@@ -1075,7 +1075,7 @@ void TfrmCheckBill::btnuniteClick()
 
 // ---- imports
 
-void TfrmCheckBill::placeRows(const QList<DataRow>& rows, bool editCurrent)
+void TfrmCheckBill::placeRows(const RowTable& rows, bool editCurrent)
 {
     const int current = std::max(CurrentRow(), 0);
     if (qryList->rowCount() == 0)
@@ -1092,8 +1092,7 @@ void TfrmCheckBill::placeRows(const QList<DataRow>& rows, bool editCurrent)
         SetCurrent(last);
         m_checkLines.RecalcCheckLine(last);
     }
-    applyFilter();
-    UpdateCheckFooters();
+    applyFilter(); // totals the footers too
 }
 
 CheckBillData::StockImport TfrmCheckBill::stockRequest(const QString& code, int row) const
