@@ -12,6 +12,7 @@
 #include "SpreadsheetUi.h"
 #include "SqlError.h"
 #include "SqlServices.h"
+#include "ZFieldText.h"
 #include "ZStringGrid.h"
 #include "fBaseData.h"
 #include "fBaseList.h"
@@ -288,7 +289,7 @@ void TfrmBaseBill::FormCreate()
     edtTabNM->setText(gLogin.CurrentUserName);
     lblEditDate->setText(gLogin.CurrentUserName + QLatin1Char(' ')
                          + today.toString(gSettings.DateFormatStr.isEmpty() ? QStringLiteral("yyyy-MM-dd")
-                                                                            : gSettings.DateFormatStr));
+                                                                            : QtDateFormat(gSettings.DateFormatStr)));
     lblBillStatus->setText(QStringLiteral("新单"));
     lblSum->setText(QStringLiteral("0.00"));
     lblQtySum->setText(QStringLiteral("0"));

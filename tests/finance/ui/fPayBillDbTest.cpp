@@ -191,6 +191,8 @@ TEST_F(TfrmPayBillDbTest, ProviderEntryLoadsPrepaymentAndUnpaidBillsInDateOrder)
     EXPECT_FALSE(w->btnSave->isEnabled());
     EXPECT_EQ(w->grdData->RowCount(), 9);
     EXPECT_EQ(w->grdData->Cells(7, 0), "本次冲帐额");
+    // The settings' date format in Qt's spelling.
+    EXPECT_EQ(w->lblEditDate->text(), "李四 " + QDate::currentDate().toString("yyyy-MM-dd"));
 
     // The built-in provider needs no name; an unknown code is refused on leaving.
     w->edtCode->setText("000");
