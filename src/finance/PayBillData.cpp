@@ -3,7 +3,6 @@
 #include "DbSession.h"
 #include "Dialect.h"
 #include "Globals.h"
-#include "PayRows.h"
 #include "Registry.h"
 #include "SqlServices.h"
 
