@@ -355,6 +355,22 @@ TEST_F(TfrmPayBillDbTest, TypedAmountsAreTestedWhenTheCursorMoves)
     EXPECT_EQ(msgs.count(), 0);
     // The first two columns are closed to the cursor.
     EXPECT_FALSE(g->SetCurrentCell(1, 1));
+
+    // Typed into the cell's editor and left by an arrow key.
+    w->show();
+    QApplication::setActiveWindow(w.w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.w));
+    g->setFocus();
+    ASSERT_TRUE(g->SetCurrentCell(7, 2));
+    QTest::keyClick(g, Qt::Key_Backspace);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && g->isAncestorOf(editor));
+    QTest::keyClicks(editor, "5");
+    QTest::keyClick(editor, Qt::Key_Up);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->Cells(7, 2), "5");
+    EXPECT_EQ(g->Cells(6, 2), "√");
+    EXPECT_EQ(w->lblQtySum->text(), "35.00");
 }
 
 TEST_F(TfrmPayBillDbTest, UsablePrepaymentStaysWithinTheBalance)
