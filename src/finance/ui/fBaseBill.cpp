@@ -12,6 +12,7 @@
 #include "SpreadsheetUi.h"
 #include "SqlError.h"
 #include "SqlServices.h"
+#include "ZFieldText.h"
 #include "ZStringGrid.h"
 #include "fBaseData.h"
 #include "fBaseList.h"
@@ -43,8 +44,6 @@
 
 namespace {
 
-constexpr int kGridTop = 104;
-constexpr int kFooterHeight = 124;
 const char* kTagProperty = "Tag";
 
 QLabel* placeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w = 64)
@@ -92,7 +91,7 @@ TfrmBaseBill::TfrmBaseBill(QWidget* parent) : TfrmBaseGrid(parent)
     // positions), so the grid leaves the inherited layout.
     delete PanelRight->layout();
     PanelRight->installEventFilter(this);
-    PanelRight->setMinimumSize(760, kGridTop + 120 + kFooterHeight);
+    PanelRight->setMinimumSize(760, m_gridTop + 120 + m_footerHeight);
 
     QWidget* p = PanelRight;
     lblTitle = placeLabel(p, QStringLiteral("lblTitle"), QStringLiteral("进 货 单"), 300, 4, 200);
@@ -290,7 +289,7 @@ void TfrmBaseBill::FormCreate()
     edtTabNM->setText(gLogin.CurrentUserName);
     lblEditDate->setText(gLogin.CurrentUserName + QLatin1Char(' ')
                          + today.toString(gSettings.DateFormatStr.isEmpty() ? QStringLiteral("yyyy-MM-dd")
-                                                                            : gSettings.DateFormatStr));
+                                                                            : QtDateFormat(gSettings.DateFormatStr)));
     lblBillStatus->setText(QStringLiteral("新单"));
     lblSum->setText(QStringLiteral("0.00"));
     lblQtySum->setText(QStringLiteral("0"));
@@ -319,10 +318,30 @@ bool TfrmBaseBill::eventFilter(QObject* watched, QEvent* event)
 void TfrmBaseBill::layoutPanel()
 {
     const int w = PanelRight->width(), h = PanelRight->height();
-    const int gridBottom = std::max(kGridTop + 60, h - kFooterHeight);
-    grdData->setGeometry(8, kGridTop, std::max(100, w - 16), gridBottom - kGridTop);
+    const int gridBottom = std::max(m_gridTop + 60, h - m_footerHeight);
+    grdData->setGeometry(8, m_gridTop, std::max(100, w - 16), gridBottom - m_gridTop);
     for (const auto& [widget, r] : m_footer)
         widget->setGeometry(r.x(), gridBottom + r.y(), r.width(), r.height());
+}
+
+void TfrmBaseBill::SetBillLayout(int gridTop, int footerHeight, int minWidth)
+{
+    m_gridTop = gridTop;
+    m_footerHeight = footerHeight;
+    PanelRight->setMinimumSize(minWidth, m_gridTop + 120 + m_footerHeight);
+    layoutPanel();
+}
+
+void TfrmBaseBill::PlaceInFooter(QWidget* w, const QRect& place)
+{
+    for (auto& entry : m_footer)
+        if (entry.first == w) {
+            entry.second = place;
+            layoutPanel();
+            return;
+        }
+    m_footer << qMakePair(w, place);
+    layoutPanel();
 }
 
 QList<QWidget*> TfrmBaseBill::panelControls() const

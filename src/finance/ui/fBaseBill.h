@@ -150,6 +150,12 @@ protected:
     void MarkModified() { f_bModified = true; }
     // Sends the grid a Tab, so the cell being edited is committed and checked.
     void CommitGridCell();
+    // A bill with a taller header or footer: where the grid begins, the room
+    // kept below it and the least width of the panel.
+    void SetBillLayout(int gridTop, int footerHeight, int minWidth);
+    // Puts a control below the grid (place: x, offset from the grid's bottom,
+    // width, height), or moves one already there.
+    void PlaceInFooter(QWidget* w, const QRect& place);
 
 private:
     bool checkAnyRight(const QStringList& words);
@@ -162,5 +168,7 @@ private:
 
     // Controls below the grid: their place relative to the grid's bottom.
     QList<QPair<QWidget*, QRect>> m_footer;
+    int m_gridTop = 104;
+    int m_footerHeight = 124;
     QString m_lastExport;
 };

@@ -1,0 +1,547 @@
+#include "../../bills/StockBookFixture.h"
+#include "GrantEditor.h"
+#include "MsgRecorder.h"
+#include "PayBillData.h"
+#include "PickerHooks.h"
+#include "Registry.h"
+#include "Rights.h"
+#include "TestUser.h"
+#include "UInBill.h"
+#include "UPayBill.h"
+#include "WindowChecks.h"
+#include "WindowOpener.h"
+#include "ZStringGrid.h"
+#include "fBaseData.h"
+#include "fPayBill.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using StockBook::mv;
+
+// The payment bill with its modal pickers answered: each records its table
+// and return column and picks payPickAnswer.
+class PayBillProbe : public TfrmPayBill {
+public:
+    QStringList pickers;
+    QString pickAnswer;
+
+protected:
+    void ExecPicker(QDialog* dialog) override
+    {
+        if (auto* list = qobject_cast<TfrmBaseData*>(dialog))
+            pickers << QStringLiteral("%1 %2 %3")
+                           .arg(list->f_sTableName)
+                           .arg(list->f_iReturnColumn)
+                           .arg(qobject_cast<TfrmBaseDataMMF*>(dialog) ? QStringLiteral("MMF") : QString());
+        gDialog.PickedValue = pickAnswer;
+    }
+};
+
+// Windows delete themselves on close: held by a guarded pointer.
+struct PayWindow {
+    QPointer<PayBillProbe> w = new PayBillProbe;
+    PayWindow()
+    {
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Create();
+    }
+    ~PayWindow() { delete w.data(); }
+    PayBillProbe* operator->() const { return w.data(); }
+};
+
+// Opens children as the main window does, with the rights of the logged-in
+// user; records keyed openings instead of opening them.
+class PayBillOpener : public WindowOpener {
+public:
+    TFormBase* OpenChildForm(const ChildWindowClass& formClass, const QString& functionId, const QString&) override
+    {
+        QString rights;
+        if (!CheckFunctionRight(functionId, rights))
+            return nullptr;
+        auto* form = qobject_cast<TFormBase*>(formClass.create(nullptr));
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->RightsText = rights;
+        form->FunctionId = functionId;
+        form->CheckRights = true;
+        form->Create();
+        form->PrepareAfterOpen();
+        form->show();
+        opened << form;
+        return form;
+    }
+    TFormBase* OpenKeyedForm(const QString& name, const QStringList& keys, const QString&) override
+    {
+        keyed << name + QLatin1Char(' ') + keys.join(QLatin1Char(','));
+        return nullptr;
+    }
+    bool HasKeyedForm(const QString& name) const override { return keyedNames.contains(name); }
+
+    QStringList keyedNames;
+    QStringList keyed;
+    QList<QPointer<TFormBase>> opened;
+    ~PayBillOpener() override
+    {
+        for (const QPointer<TFormBase>& f : opened)
+            delete f.data();
+    }
+};
+
+void payLeave(QWidget* w)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+}
+
+// "bill rest tick amount" of each grid row with a bill number.
+QStringList payGrid(const TfrmPayBill* w)
+{
+    QStringList out;
+    for (int r = 1; r < w->grdData->RowCount() && !w->grdData->Cells(1, r).isEmpty(); ++r)
+        out << QStringList{w->grdData->Cells(1, r), w->grdData->Cells(5, r), w->grdData->Cells(6, r),
+                           w->grdData->Cells(7, r)}
+                   .join(QLatin1Char(' '))
+                   .trimmed();
+    return out;
+}
+
+// Rests put straight into the grid (the write-off does not read the database).
+void payRests(TfrmPayBill* w, const QStringList& rests)
+{
+    w->grdData->ClearRows();
+    for (int i = 0; i < rests.size(); ++i) {
+        w->grdData->SetCells(1, i + 1, QStringLiteral("IN%1").arg(i + 1));
+        w->grdData->SetCells(5, i + 1, rests[i]);
+    }
+}
+
+QString subjectValueKey()
+{
+    return gSettings.RegBasePath + QStringLiteral("\\对应科目");
+}
+
+} // namespace
+
+class TfrmPayBillDbTest : public StockBookFixture {
+protected:
+    void SetUp() override
+    {
+        StockBookFixture::SetUp();
+        if (IsSkipped())
+            return;
+        LogInTestUser(QStringLiteral("007"), QStringLiteral("李四"), QStringLiteral("101"));
+        RegDeleteValue(RegRoot::CurrentUser, subjectValueKey(), TfrmPayBill::Caption());
+        m_previous = SetWindowOpener(&opener);
+        TfrmPayBill::PayAdjustmentOpener() = nullptr;
+    }
+    void TearDown() override
+    {
+        TfrmPayBill::PayAdjustmentOpener() = nullptr;
+        SetWindowOpener(m_previous);
+        gLogin = LoginState();
+        StockBookFixture::TearDown();
+    }
+
+    static void provider(const char* id, const char* name)
+    {
+        InsertRow("Provider", {{"ProviderID", id}, {"Name", QString::fromUtf8(name)}});
+    }
+    // A posted stock-in bill of March 2026 with one line.
+    static void stockIn(const char* no, const char* providerId, int day, const char* total)
+    {
+        InsertRow("MatIN", {{"MatIOID", QString::fromUtf8(no)},
+                            {"ProviderID", providerId},
+                            {"FillDate", QDate(2026, 3, day)},
+                            {"State", QStringLiteral("已入帐")}});
+        InsertRow("MatINList", {{"MatIOID", QString::fromUtf8(no)}, {"MatID", "A1"}, {"InTotal", mv(total)}});
+    }
+    static void prepay(const char* payId, const char* providerId, const char* total)
+    {
+        InsertRow("Pay", {{"PayID", QString::fromUtf8(payId)}, {"ProviderID", providerId}, {"Total", mv(total)},
+                          {"ISPrePay", 1}, {"State", QStringLiteral("已入帐")}, {"PayDate", QDate(2026, 3, 20)}});
+    }
+
+    PayBillOpener opener;
+    WindowOpener* m_previous = nullptr;
+};
+
+TEST_F(TfrmPayBillDbTest, ProviderEntryLoadsPrepaymentAndUnpaidBillsInDateOrder)
+{
+    provider("P1", "甲供应商");
+    provider("P2", "乙供应商");
+    stockIn("IN2603-0002", "P1", 9, "70");
+    stockIn("IN2603-0001", "P1", 2, "60");
+    stockIn("IN2603-0003", "P2", 1, "10");
+    prepay("PRE1", "P1", "30");
+    prepay("PRE2", "P1", "20");
+
+    MsgRecorder msgs;
+    PayWindow w;
+    EXPECT_EQ(w->windowTitle(), "付 款 单");
+    EXPECT_EQ(w->edtCode->text(), "");
+    EXPECT_TRUE(w->rbnFitMan->isChecked());
+    EXPECT_FALSE(w->btnSave->isEnabled());
+    EXPECT_EQ(w->grdData->RowCount(), 9);
+    EXPECT_EQ(w->grdData->Cells(7, 0), "本次冲帐额");
+    // The settings' date format in Qt's spelling.
+    EXPECT_EQ(w->lblEditDate->text(), "李四 " + QDate::currentDate().toString("yyyy-MM-dd"));
+
+    // The built-in provider needs no name; an unknown code is refused on leaving.
+    w->edtCode->setText("000");
+    payLeave(w->edtCode);
+    EXPECT_EQ(msgs.count(), 0);
+    EXPECT_EQ(w->edtPrePayTotal->text(), "0.00");
+    w->edtCode->setText("P9");
+    EXPECT_EQ(w->edtNM->text(), "");
+    payLeave(w->edtCode);
+    EXPECT_EQ(msgs.last(), "无此编号，请重输！\r\r空白可退出");
+    EXPECT_EQ(w->focusWidget(), w->edtCode);
+
+    msgs.clear();
+    w->edtCode->setText("P1");
+    EXPECT_EQ(w->edtNM->text(), "甲供应商");
+    payLeave(w->edtCode);
+    EXPECT_EQ(msgs.count(), 0);
+    EXPECT_EQ(w->edtPrePayTotal->text(), "50.00");
+    EXPECT_EQ(w->edtPrePayOK->text(), "50.00");
+    EXPECT_EQ(payGrid(w.w), QStringList({"IN2603-0001 60.00", "IN2603-0002 70.00"}));
+    EXPECT_EQ(w->grdData->Cells(2, 1), "2026-03-02");
+    EXPECT_EQ(w->grdData->Cells(3, 2), "70.00");
+    EXPECT_EQ(w->grdData->Cells(4, 2), "");
+    EXPECT_EQ(w->lblSum->text(), "130.00");
+    EXPECT_EQ(w->lblSum2->text(), "130.00");
+    EXPECT_EQ(w->lblQtySum->text(), "0.00");
+    EXPECT_TRUE(w->btnSave->isEnabled());
+    EXPECT_TRUE(w->edtTaxRate->isEnabled());
+    EXPECT_EQ(w->lblTips2->styleSheet(), "color: red");
+
+    // A blank code empties the bill and closes the amount.
+    w->edtCode->clear();
+    payLeave(w->edtCode);
+    EXPECT_TRUE(payGrid(w.w).isEmpty());
+    EXPECT_FALSE(w->edtTaxRate->isEnabled());
+    EXPECT_FALSE(w->btnSave->isEnabled());
+    EXPECT_EQ(w->edtPrePayOK->text(), "");
+
+    // A shown saved bill only looks the name up.
+    w->f_bLoading = true;
+    w->edtCode->setText("P1");
+    EXPECT_EQ(w->edtNM->text(), "甲供应商");
+    EXPECT_TRUE(payGrid(w.w).isEmpty());
+    // Enter takes the only match by name, or picks among several.
+    w->f_bLoading = false;
+    w->edtCode->setText("甲");
+    w->show();
+    w->edtCode->setFocus();
+    QTest::keyClick(w->edtCode, Qt::Key_Return);
+    EXPECT_TRUE(w->pickers.isEmpty());
+    EXPECT_EQ(w->edtCode->text(), "P1");
+    EXPECT_EQ(payGrid(w.w).size(), 2);
+    EXPECT_NE(w->focusWidget(), w->edtCode);
+    w->pickAnswer = "P2";
+    w->edtCode->setText("P");
+    w->edtCode->setFocus();
+    QTest::keyClick(w->edtCode, Qt::Key_Return);
+    EXPECT_EQ(w->pickers, QStringList({"Provider 0 MMF"}));
+    EXPECT_EQ(w->edtCode->text(), "P2");
+    EXPECT_EQ(payGrid(w.w), QStringList({"IN2603-0003 10.00"}));
+}
+
+TEST_F(TfrmPayBillDbTest, WriteOffFollowsTheModeAndTheTicks)
+{
+    MsgRecorder msgs;
+    PayWindow w;
+    w->show();
+    w->edtPrePayOK->setText("0");
+    payRests(w.w, {"60.00", "70.00", "30.00"});
+
+    // Leaving the amount in 手工匹配 empties the ticks.
+    w->edtTaxRate->setText("100");
+    w->grdData->SetCells(6, 3, "√");
+    w->grdData->SetCells(7, 3, "5.00");
+    payLeave(w->edtTaxRate);
+    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
+    EXPECT_EQ(w->lblQtySum->text(), "0.00");
+
+    w->rbnFitAuto->click();
+    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 40.00", "IN3 30.00 √ 0.00"}));
+    EXPECT_EQ(w->lblQtySum->text(), "100.00");
+    // Leaving the amount in 自动冲帐 distributes it again.
+    w->edtTaxRate->setText("65");
+    payLeave(w->edtTaxRate);
+    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 5.00", "IN3 30.00 √ 0.00"}));
+    // The double-click on the amount takes the write-off total.
+    w->edtTaxRate->clear();
+    QTest::mouseDClick(w->edtTaxRate, Qt::LeftButton);
+    EXPECT_EQ(w->edtTaxRate->text(), "65.00");
+
+    w->rbnFitCancel->click();
+    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
+    EXPECT_EQ(w->lblQtySum->text(), "0.00");
+
+    // A negative amount: told, 手工匹配, nothing ticked.
+    w->edtTaxRate->setText("-10");
+    w->rbnFitAuto->click();
+    EXPECT_EQ(msgs.last(), "付款金额为负数时，请手工在需要冲帐的单据上打勾!");
+    EXPECT_TRUE(w->rbnFitMan->isChecked());
+    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
+    EXPECT_EQ(w->lblQtySum->text(), "0.00");
+
+    // By hand: a double-click, Space and a click on the tick column.
+    w->edtTaxRate->setText("100");
+    ZGrid* g = w->grdData;
+    const QModelIndex first = g->model()->index(0, 5);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(first).center());
+    ASSERT_EQ(g->Col(), 6);
+    EXPECT_EQ(g->Cells(6, 1), "");
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(first).center());
+    EXPECT_EQ(g->Cells(7, 1), "60.00");
+    ASSERT_TRUE(g->SetCurrentCell(6, 2));
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Space);
+    ASSERT_TRUE(g->SetCurrentCell(6, 3));
+    w->grdDataDblClick();
+    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 40.00", "IN3 30.00 √ 0.00"}));
+    // A click recomputes without changing a ticked row.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(first).center());
+    EXPECT_EQ(g->Cells(7, 1), "60.00");
+    // Unticking empties the row; the total follows.
+    ASSERT_TRUE(g->SetCurrentCell(6, 2));
+    QTest::keyClick(g, Qt::Key_Space);
+    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00", "IN3 30.00 √ 0.00"}));
+    EXPECT_EQ(w->lblQtySum->text(), "60.00");
+    // The tick and the columns before it take no typing.
+    QTest::keyClick(g, Qt::Key_5);
+    ASSERT_TRUE(g->SetCurrentCell(3, 2));
+    QTest::keyClick(g, Qt::Key_5);
+    EXPECT_EQ(g->Cells(6, 2), "");
+    EXPECT_EQ(g->Cells(3, 2), "");
+    EXPECT_EQ(msgs.count(), 1);
+}
+
+TEST_F(TfrmPayBillDbTest, TypedAmountsAreTestedWhenTheCursorMoves)
+{
+    MsgRecorder msgs;
+    PayWindow w;
+    payRests(w.w, {"80.00", "50.00"});
+    ZGrid* g = w->grdData;
+    w->lblQtySum->setText("0.00");
+    ASSERT_TRUE(g->SetCurrentCell(7, 1));
+    g->SetCells(7, 1, "90.00");
+    ASSERT_TRUE(g->SetCurrentCell(8, 1));
+    EXPECT_EQ(msgs.last(), "冲帐金额不能大于本进货单的未付款金额，请重输!");
+    EXPECT_EQ(g->Col(), 8);
+    EXPECT_EQ(w->lblQtySum->text(), "0.00");
+
+    // An amount that fits ticks its row; taken also when the cursor leaves
+    // for another row.
+    msgs.clear();
+    g->SetCells(7, 1, "30");
+    ASSERT_TRUE(g->SetCurrentCell(7, 1));
+    ASSERT_TRUE(g->SetCurrentCell(8, 1));
+    ASSERT_TRUE(g->SetCurrentCell(7, 2));
+    g->SetCells(7, 2, "20.5");
+    ASSERT_TRUE(g->SetCurrentCell(2, 1));
+    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 80.00 √ 30", "IN2 50.00 √ 20.5"}));
+    EXPECT_EQ(w->lblQtySum->text(), "50.50");
+    EXPECT_EQ(msgs.count(), 0);
+    // The first two columns are closed to the cursor.
+    EXPECT_FALSE(g->SetCurrentCell(1, 1));
+
+    // Typed into the cell's editor and left by an arrow key.
+    w->show();
+    QApplication::setActiveWindow(w.w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.w));
+    g->setFocus();
+    ASSERT_TRUE(g->SetCurrentCell(7, 2));
+    QTest::keyClick(g, Qt::Key_Backspace);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && g->isAncestorOf(editor));
+    QTest::keyClicks(editor, "5");
+    QTest::keyClick(editor, Qt::Key_Up);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->Cells(7, 2), "5");
+    EXPECT_EQ(g->Cells(6, 2), "√");
+    EXPECT_EQ(w->lblQtySum->text(), "35.00");
+}
+
+TEST_F(TfrmPayBillDbTest, UsablePrepaymentStaysWithinTheBalance)
+{
+    provider("P1", "甲供应商");
+    prepay("PRE1", "P1", "50");
+    MsgRecorder msgs;
+    {
+        PayWindow w;
+        w->edtCode->setText("P1");
+        payLeave(w->edtCode);
+        ASSERT_EQ(w->edtPrePayTotal->text(), "50.00");
+        w->edtPrePayOK->setText("80");
+        payLeave(w->edtPrePayOK);
+        EXPECT_EQ(msgs.last(), "预付款核销不能大于预付款余额!");
+        EXPECT_EQ(w->edtPrePayOK->text(), "50.00");
+        w->edtPrePayOK->setText("20");
+        payLeave(w->edtPrePayOK);
+        EXPECT_EQ(w->edtPrePayOK->text(), "20");
+    }
+    // A saved payment that used all 50: its companion row took the balance
+    // to 0, and the 50 it uses stays allowed.
+    InsertRow("Pay", {{"PayID", "PAY1"}, {"ProviderID", "P1"}, {"Total", mv("0")}, {"ISPrePay", 0},
+                      {"State", QStringLiteral("未入帐")}, {"PayDate", QDate(2026, 3, 21)}});
+    prepay("PAY1P", "P1", "-50");
+    EXPECT_EQ(PayBillData::PrepayLimit("P1", ""), Money::fromInt(0));
+    EXPECT_EQ(PayBillData::PrepayLimit("P1", "PAY1"), Money::fromInt(50));
+    msgs.clear();
+    PayWindow w;
+    w->f_bLoading = true;
+    w->g_bIsNew = false;
+    w->f_sCurrentNo = "PAY1";
+    w->edtCode->setText("P1");
+    w->edtPrePayTotal->setText(w->PayBill()->PrepayBalance("P1"));
+    w->edtPrePayOK->setText("50.00");
+    payLeave(w->edtPrePayOK);
+    EXPECT_EQ(w->edtPrePayTotal->text(), "0.00");
+    EXPECT_EQ(w->edtPrePayOK->text(), "50.00");
+    EXPECT_EQ(msgs.count(), 0);
+    w->edtPrePayOK->setText("-10");
+    payLeave(w->edtPrePayOK);
+    EXPECT_EQ(msgs.count(), 0);
+    w->edtPrePayOK->setText("60");
+    payLeave(w->edtPrePayOK);
+    EXPECT_EQ(msgs.last(), "预付款核销不能大于预付款余额!");
+    EXPECT_EQ(w->edtPrePayOK->text(), "50.00");
+}
+
+TEST_F(TfrmPayBillDbTest, DoubleClickOpensTheRowsBill)
+{
+    provider("P1", "甲供应商");
+    stockIn("IN2612-0001", "P1", 3, "40");
+    stockIn("调付0001", "P1", 4, "-5");
+    QStringList adjustments;
+    TfrmPayBill::PayAdjustmentOpener() = [&adjustments](const QString& no) { adjustments << no; };
+    const struct {
+        const char* number;
+        bool inBillBound;
+        const char* message;
+        const char* keyed;
+        const char* adjustment;
+    } cases[] = {
+        {"X1", true, "请先选中进货单号!", "", ""},
+        {"", true, "请先选中进货单号!", "", ""},
+        {"调付0001", true, "", "", "调付0001"},
+        {"IN2612-0001", true, "", "InBill IN2612-0001", ""},
+        {"IN2612-0001", false, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        MsgRecorder msgs;
+        opener.keyed.clear();
+        opener.keyedNames = c.inBillBound ? QStringList{"InBill"} : QStringList{};
+        adjustments.clear();
+        PayWindow w;
+        w->grdData->SetCells(1, 1, QString::fromUtf8(c.number));
+        ASSERT_TRUE(w->grdData->SetCurrentCell(2, 1));
+        w->grdDataDblClick();
+        EXPECT_EQ(msgs.last(), QString::fromUtf8(c.message)) << c.number;
+        EXPECT_EQ(opener.keyed.value(0), QString::fromUtf8(c.keyed)) << c.number;
+        EXPECT_EQ(adjustments.value(0), QString::fromUtf8(c.adjustment)) << c.number;
+    }
+}
+
+TEST_F(TfrmPayBillDbTest, PickersAndTheRememberedSubject)
+{
+    // The chart: root "0" with the delivered first-level subjects; a leaf
+    // under the first of them comes first.
+    const QString firstTop = SQLFirstValue("SELECT TreeID FROM Subject WHERE SubjectID <> '0' ORDER BY TreeID");
+    ASSERT_FALSE(firstTop.isEmpty());
+    InsertRow("Subject", {{"SubjectID", "100101"}, {"TreeID", firstTop + "01"}, {"Name", QStringLiteral("现金明细")}});
+    EXPECT_EQ(PayBillData::FirstSubjectLeaf(), "100101");
+    {
+        PayWindow w;
+        EXPECT_EQ(w->edtSubjectID->text(), "100101");
+        EXPECT_EQ(w->edtSubject->text(), "现金明细");
+        w->edtSubjectID->setText(" 5102 ");
+        w->show();
+        w->close();
+    }
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, subjectValueKey(), TfrmPayBill::Caption()), "5102");
+    PayWindow w;
+    EXPECT_EQ(w->edtSubjectID->text(), "5102");
+
+    provider("P1", "甲供应商");
+    w->show();
+    const CodePicker previous = SubjectPicker();
+    SubjectPicker() = [](QWidget*) { return QStringLiteral("100101"); };
+    QTest::mouseDClick(w->edtSubjectID, Qt::LeftButton);
+    EXPECT_EQ(w->edtSubjectID->text(), "100101");
+    SubjectPicker() = previous;
+    w->pickAnswer = "现金";
+    QTest::mouseDClick(w->edtType, Qt::LeftButton);
+    EXPECT_EQ(w->edtType->text(), "现金");
+    w->pickAnswer = "P1";
+    w->edtCode->setText("P");
+    QTest::mouseDClick(w->edtCode, Qt::LeftButton);
+    EXPECT_EQ(w->edtCode->text(), "P1");
+    EXPECT_EQ(w->pickers, QStringList({"PayType 1 ", "Provider 0 MMF"}));
+    // Nothing opens on a posted bill.
+    w->ShowPosted(true);
+    w->edtType->setFocus();
+    w->LookupHeaderField();
+    EXPECT_EQ(w->pickers.size(), 2);
+}
+
+TEST_F(TfrmPayBillDbTest, FreshDatabaseOpensForTheRightAndWritesOffTwoPostedBills)
+{
+    // Without the right the payment list's 新单 opens nothing.
+    {
+        MsgRecorder msgs;
+        EXPECT_EQ(OpenChildWindow<TfrmPayBill>("PayBill"), nullptr);
+        EXPECT_TRUE(msgs.anyStartsWith("对不起,你没有操作本功能的权限!"));
+    }
+    const QString payBill = SQLFirstValue("SELECT TreeID FROM FunctionEx WHERE FunctionID = ?", {"PayBill"});
+    ASSERT_FALSE(payBill.isEmpty());
+    GrantEditor editor;
+    ASSERT_TRUE(editor.SetTarget("007"));
+    for (int i = 0; i < editor.Nodes().size(); ++i)
+        if (editor.Nodes()[i].TreeID.startsWith(payBill) && editor.Nodes()[i].Name == "新单") {
+            editor.Select(i);
+            editor.Choose(GrantEditor::Grant);
+        }
+    ASSERT_TRUE(editor.Save());
+
+    provider("P1", "甲供应商");
+    goods("A1", {{"CostPrice", mv("8")}});
+    for (const auto& [no, day, qty] : {std::tuple{"IN2603-0001", 5, "6"}, std::tuple{"IN2603-0002", 9, "10"}}) {
+        InsertRow("MatIN", {{"MatIOID", QString::fromLatin1(no)}, {"ProviderID", "P1"}, {"LocateID", "101"},
+                            {"FillDate", QDate(2026, 3, day)}, {"State", QStringLiteral("未入帐")}});
+        InsertRow("MatINList", {{"MatIOID", QString::fromLatin1(no)}, {"MatID", "A1"}, {"LocateID", "101"}, {"Qty", mv(qty)},
+                                {"Size1", mv(qty)}, {"Price", mv("10")},
+                                {"Total", QVariant::fromValue(StockBook::m(qty) * StockBook::m("10"))},
+                                {"InTotal", QVariant::fromValue(StockBook::m(qty) * StockBook::m("10"))}});
+        ASSERT_TRUE(TUInBill().PostBill(QString::fromLatin1(no), true));
+    }
+
+    MsgRecorder msgs;
+    auto* w = OpenChildWindow<TfrmPayBill>("PayBill");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(HasButtonRight(w->RightsText, "新单"));
+    w->edtCode->setText("P1");
+    payLeave(w->edtCode);
+    EXPECT_EQ(payGrid(w), QStringList({"IN2603-0001 60.00", "IN2603-0002 100.00"}));
+    w->edtTaxRate->setText("100");
+    payLeave(w->edtTaxRate);
+    w->rbnFitAuto->click();
+    EXPECT_EQ(payGrid(w), QStringList({"IN2603-0001 60.00 √ 60.00", "IN2603-0002 100.00 √ 40.00"}));
+    EXPECT_EQ(w->lblQtySum->text(), "100.00");
+    EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+
+    // As the user first sees it.
+    for (const QString& offence : WindowChecks::ReadableOnFirstOpen(w) + WindowChecks::NoInvisibleShortcuts(w))
+        ADD_FAILURE() << qPrintable(offence);
+}
