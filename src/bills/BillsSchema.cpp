@@ -425,6 +425,8 @@ QList<TableDef> accounts()
     texts(receive, {"Des", "AddDes"}, 0);
     amounts(receive, {"Total", "PreReceive"});
     dates(receive, {"PayDate", "BillDate", "EditDate"});
+    // A customer's balance and credit sum the customer's receipts.
+    receive.index(QStringLiteral("IX_Receive_CustomerID"), {QStringLiteral("CustomerID")});
 
     TableDef receiveList = lines("ReceiveList", "ReceiveID");
     receiveList.add(Col::text(QStringLiteral("MatIOID"), 30));

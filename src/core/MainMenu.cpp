@@ -29,6 +29,8 @@ const QList<NamedRight>& namedRights()
         {"mnuSystem", {"UserSetup", "参数设置", {"保存"}}},
         // The POS bill editor and the cashier's counter list.
         {"mnuSale", {"OutBillPos", "POS销售单查询", {"修改", "查询", "删除", "打印", "设置", "格式", "销售历史", "扫描装箱"}}},
+        // Another user's right that authorises a forced return on a stock-out bill.
+        {"mnuSale", {"OutBillReturn", "出货单强制退货", {"退货"}}},
         // The packing window and the box check hand these rights; the
         // stock-out and POS windows test them.
         {"mnuStock", {"BoxBill", "装箱单", {"新单", "保存", "核对", "复核确认", "删除整单", "条码输入", "格式", "打印", "设置"}}},

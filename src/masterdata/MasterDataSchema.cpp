@@ -97,6 +97,8 @@ TableDef customers()
                  "Signer", "AllotLocateID", "Tag", "http", "BandType", "INLocateID", "LocateID", "ISAutoInBill"});
     addTexts(t, {"Address", "AddressBill", "ZipBill", "OtherDes", "Note", "memo1", "memo2", "des"}, 0);
     addMoney(t, {"DisCount", "MaxSale", "ConsumeTotal", "CastConsumeToTal", "VipTotal"});
+    // The return and exchange rates a sale to the customer grants by default.
+    addMoney(t, {"ReturnRate", "ExchRate"});
     t.add(Col::integer(QStringLiteral("AutoUpdate")));
     t.add(Col::integer(QStringLiteral("IsInvalid")));
     t.add(Col::dateTime(QStringLiteral("BirthDay")));

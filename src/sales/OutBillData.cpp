@@ -2,7 +2,9 @@
 
 #include "DbSession.h"
 #include "Globals.h"
+#include "Passwords.h"
 #include "PostingBill.h"
+#include "Rights.h"
 #include "SqlServices.h"
 #include "CustomerPricing.h"
 
@@ -359,10 +361,12 @@ Money ReturnRateFor(const QString& customerId, const QString& matId, const QStri
 
 CustomerHeader CustomerHeaderOf(const QString& customerId)
 {
-    QStringList v{QString(), QString(), QString(), QString()};
-    SQLFirstValues(QStringLiteral("SELECT Name, Saler, CustTypeID, DisCount FROM Customer WHERE CustomerID = ?"),
+    QStringList v(6);
+    SQLFirstValues(QStringLiteral("SELECT Name, Saler, CustTypeID, DisCount, ReturnRate, ExchRate FROM Customer "
+                                  "WHERE CustomerID = ?"),
                    {customerId.trimmed()}, v);
-    return {v.value(0), v.value(1).trimmed(), v.value(2).trimmed(), Money::fromString(v.value(3))};
+    return {v.value(0), v.value(1).trimmed(), v.value(2).trimmed(), Money::fromString(v.value(3)),
+            Money::fromString(v.value(4)), Money::fromString(v.value(5))};
 }
 
 GoodsSale GoodsSaleOf(const QString& matId)
@@ -527,6 +531,70 @@ bool WarehouseOutByStock(const QString& locateId)
             .trimmed()
             .toUpper();
     return flag == QLatin1String("TRUE") || flag.toInt() != 0;
+}
+
+// ---- returns
+
+QDate ReturnDateAfter(const QDate& fillDate, const QString& days)
+{
+    bool ok = false;
+    const int n = days.trimmed().toInt(&ok);
+    return fillDate.addDays(ok ? n : 0);
+}
+
+QString ReturnRefusal(const QStringList& codes, const QString& customerId, bool replenished, bool boughtOut)
+{
+    if (!replenished && !boughtOut)
+        return {};
+    const QString limit = RequireSession().dialect().limit(1);
+    // A replenishment order of any customer holding the goods.
+    const QString replenishedSql =
+        QStringLiteral("SELECT SO.SOID FROM SO JOIN SOList ON SOList.SOID = SO.SOID "
+                       "JOIN MMF ON MMF.MatID = SOList.MatID WHERE SO.SOType = ? AND MMF.Code = ? "
+                       "ORDER BY SO.SOID%1")
+            .arg(limit);
+    // A sale of the goods to this customer bought outright.
+    const QString boughtOutSql =
+        QStringLiteral("SELECT MatOut.MatIOID FROM MatOut JOIN MatOutList ON MatOutList.MatIOID = MatOut.MatIOID "
+                       "JOIN MMF ON MMF.MatID = MatOutList.MatID WHERE COALESCE(MatOut.OutKind, '') = ? "
+                       "AND MMF.Code = ? AND MatOut.CustomerID = ? ORDER BY MatOut.MatIOID%1")
+            .arg(limit);
+    const QString tail = QStringLiteral(",参数设定为不允许退换货!");
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString code = codes.at(i).trimmed();
+        if (code.isEmpty())
+            continue;
+        const QString head = QStringLiteral("第%1行货品 ").arg(i + 1) + code;
+        if (replenished) {
+            const QString order = SQLFirstValue(replenishedSql, {QStringLiteral("补货"), code}).trimmed();
+            if (!order.isEmpty())
+                return head + QStringLiteral(" 已经作过补货,补货单号为") + order + tail;
+        }
+        if (boughtOut) {
+            const QString bill = SQLFirstValue(boughtOutSql, {KindBoughtOut, code, customerId.trimmed()}).trimmed();
+            if (!bill.isEmpty())
+                return head + QStringLiteral(" 已经作过买断出货,出货单号为") + bill + tail;
+        }
+    }
+    return {};
+}
+
+QString ReturnAuthorizationRefusal(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("用户名和密码不能为空!");
+    const QString userId = text.left(3);
+    QStringList user(2);
+    SQLFirstValues(QStringLiteral("SELECT UsrNM, Pswd FROM Usr WHERE UsrID = ?"), {userId}, user);
+    if (user.at(0).trimmed().isEmpty())
+        return QStringLiteral("用户不存在!");
+    if (!PasswordMatches(user.at(1).trimmed(), text.mid(3)))
+        return QStringLiteral("密码不符!");
+    // The authoriser's own right, not the logged-in user's; "000" is the super user.
+    if (userId != QLatin1String("000") && !HasButtonRight(GetUserRights(userId, ReturnFunctionId), ReturnButton))
+        return QStringLiteral("你没有强制退货的权限!");
+    return {};
 }
 
 } // namespace OutBillData

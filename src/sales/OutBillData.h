@@ -8,6 +8,7 @@
 #include "Money.h"
 #include "SqlCondition.h"
 
+#include <QDate>
 #include <QList>
 #include <optional>
 #include <QPair>
@@ -112,10 +113,11 @@ inline const QString CustTypePriceDes = QStringLiteral("客户类型折价");
 // a customer.
 Money ReturnRateFor(const QString& customerId, const QString& matId, const QString& column, Money headerRate);
 
-// What choosing a customer brings into the header.
+// What choosing a customer brings into the header, with the customer's
+// default return and exchange rates.
 struct CustomerHeader {
     QString name, saler, custTypeId;
-    Money discount;
+    Money discount, returnRate, exchRate;
 };
 CustomerHeader CustomerHeaderOf(const QString& customerId);
 
@@ -190,5 +192,30 @@ bool WarnsOfShortage(bool barcodeMode, const QString& code, bool red, bool wareh
 QString ShortageText(const QString& locateQty);
 // True when the warehouse's IsOutByStock flag lets it go below stock.
 bool WarehouseOutByStock(const QString& locateId);
+
+// --- Returns ---
+
+// The kind of a sale bought outright: it grants no returns.
+inline const QString KindBoughtOut = QStringLiteral("买断");
+// The last day of returns of a sale dated fillDate: days later (blank or not
+// a number counts as 0).
+QDate ReturnDateAfter(const QDate& fillDate, const QString& days);
+
+// Why the goods of a red bill's lines may not come back from the customer,
+// for the first line refused (codes in line order, counted from 1; a blank
+// code is skipped): with replenished (OptReturnBH) goods of any "补货" order,
+// with boughtOut (OptReturnBatch) goods the same customer bought as "买断".
+// Empty when every line may come back.
+QString ReturnRefusal(const QStringList& codes, const QString& customerId, bool replenished, bool boughtOut);
+
+// A forced return authorised by another user: typed holds the three
+// characters of the user's code and then the password. The password is
+// checked against the user's stored hash; a user other than "000" needs the
+// button right "退货" of the function "OutBillReturn". Returns the refusal to
+// show, empty when authorised.
+QString ReturnAuthorizationRefusal(const QString& typed);
+inline const QString ReturnFunctionId = QStringLiteral("OutBillReturn");
+inline const QString ReturnButton = QStringLiteral("退货");
+inline const QString ReturnAuthorizedText = QStringLiteral("强制退换货授权成功！");
 
 } // namespace OutBillData

@@ -9,10 +9,12 @@
 #include "BillsSchema.h"
 #include "CachedTableModel.h"
 #include "DataGrid.h"
+#include "EventLog.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
 #include "PostingBill.h"
+#include "Rights.h"
 #include "RowStatement.h"
 #include "SizeRows.h"
 #include "SqlServices.h"
@@ -22,21 +24,30 @@
 #include "ZEdit.h"
 #include "fBaseData.h"
 #include "fBaseDataMMFEx.h"
+#include "fCreditLimit.h"
 #include "fOutType.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -62,6 +73,49 @@ QString shownText(const QVariant& v)
     }
     return v.toString();
 }
+
+QDateEdit* dateEdit(QWidget* parent, const char* name)
+{
+    auto* d = new QDateEdit(QDate::currentDate(), parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+// A floating panel of the window that the user may drag by any free spot.
+class DragPanel : public QFrame {
+public:
+    explicit DragPanel(QWidget* parent) : QFrame(parent)
+    {
+        setFrameShape(QFrame::Panel);
+        setFrameShadow(QFrame::Raised);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            m_grab = e->position().toPoint();
+        QFrame::mousePressEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (e->buttons() & Qt::LeftButton) {
+            QPoint to = mapToParent(e->position().toPoint() - m_grab);
+            // Kept inside the window, so it cannot be lost.
+            const QRect room = parentWidget()->rect();
+            to.setX(std::clamp(to.x(), 0, std::max(0, room.width() - width())));
+            to.setY(std::clamp(to.y(), 0, std::max(0, room.height() - height())));
+            move(to);
+        }
+        QFrame::mouseMoveEvent(e);
+    }
+
+private:
+    QPoint m_grab;
+};
 
 } // namespace
 
@@ -116,10 +170,7 @@ void TfrmOutBill::buildHeader()
     edtOutKind = combo("edtOutKind", false);
     edtOutKind->addItems(OutBillData::OutKinds());
     edtPayType = combo("edtPayType", true);
-    dtPayDate = new QDateEdit(QDate::currentDate(), PanelContent);
-    dtPayDate->setObjectName(QStringLiteral("dtPayDate"));
-    dtPayDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtPayDate->setCalendarPopup(true);
+    dtPayDate = dateEdit(PanelContent, "dtPayDate");
     edtPayTotal = edit("edtPayTotal");
     edtPayTotal->setZARNEditMask(emReal);
     edtSubjectID = edit("edtSubjectID");
@@ -149,11 +200,7 @@ void TfrmOutBill::buildHeader()
     lblCustID->setObjectName(QStringLiteral("lblCustID"));
     lblOutID = new QLabel(QStringLiteral("出货单号"), PanelContent);
     lblOutID->setObjectName(QStringLiteral("lblOutID"));
-    edtReturnRate = edit("edtReturnRate");
-    edtExchMatRate = edit("edtExchMatRate");
-    edtReturnDate = edit("edtReturnDate");
-    for (QWidget* hidden : QList<QWidget*>{edtReturnRate, edtExchMatRate, edtReturnDate})
-        hidden->hide();
+    buildReturnPanels();
 
     // Five blocks of label, code and name across, the base's controls moved in.
     for (QWidget* moved : QList<QWidget*>{edtMatIoID, dtFillDate, edtLocateID, edtLocateNM, edtTabNM, lblState,
@@ -218,7 +265,7 @@ void TfrmOutBill::buildHeader()
                {"WayEndDate", edtWayEndDate},  {"YuYueCode", edtYuYueCode},       {"ShipAddress", edtShipAddress},
                {"Des", edtDes},                {"SourID", edtSoPaper},            {"SOMeetID", edtSOMeetID},
                {"CustID", edtCustID},          {"OutID", EdtOutID},               {"ReturnRate", edtReturnRate},
-               {"ExchMatRate", edtExchMatRate}, {"ReturnDate", edtReturnDate}};
+               {"ExchMatRate", edtExchMatRate}, {"ReturnDate", dtReturnDate}};
     m_pickEdits = {edtSubjectID, edtPayTotal, edtOutTypeID, edtLocateID, edtNextLocateID, edtCustomerID,
                    edtPayType,   edtCoin,     edtManager,   edtSaler,    edtTabNM,        edtStore, edttrantypeID};
 
@@ -228,6 +275,8 @@ void TfrmOutBill::buildHeader()
     connect(edtNextLocateID, &QLineEdit::textChanged, this, [this] { edtNextLocateIDChange(); });
     connect(edttrantypeID, &QLineEdit::textChanged, this, [this] { edttrantypeIDChange(); });
     connect(edtCustomerID, &QLineEdit::textChanged, this, [this] { edtCustomerIDChange(); });
+    edtCustomerID->installEventFilter(this);
+    connect(edtOutKind, &QComboBox::currentTextChanged, this, [this] { edtOutKindChange(); });
     // A changed source asks for its import again.
     for (TZEdit* source : {edtSoPaper, EdtOutID, edtSOMeetID, edtPayTotal})
         connect(source, &QLineEdit::textChanged, this, [this] {
@@ -252,10 +301,14 @@ void TfrmOutBill::buildButtons()
     btnPageSetup->setToolTip(QStringLiteral("强制退货"));
     btnPageSetup->show();
     btnLocate->hide();
-    // Saving, audit, posting, packing, returns, layout and printing are
-    // performed by later work on this window; until then they do nothing.
-    m_pending = {btnSave, btnCheck, btnConfirm, btnBox, SpeedButton2, btnReturnSet, btnPageSetup, btnFormSet,
-                 btnPrint};
+    connect(btnReturnSet, &QToolButton::clicked, this, [this] { btnReturnSetClick(); });
+    connect(btnPageSetup, &QToolButton::clicked, this, [this] { btnPageSetupClick(); });
+    // As the source has it, the pop-up's 退换货设定 starts the forced return.
+    N25 = PM1->addAction(QStringLiteral("退换货设定"), this, [this] { btnPageSetupClick(); });
+    N25->setObjectName(QStringLiteral("N25"));
+    // Saving, audit, posting, packing, layout and printing are performed by
+    // later work on this window; until then they do nothing.
+    m_pending = {btnSave, btnCheck, btnConfirm, btnBox, SpeedButton2, btnFormSet, btnPrint};
     for (const QToolButton* b : m_pending)
         const_cast<QToolButton*>(b)->setEnabled(false);
 }
@@ -439,6 +492,9 @@ void TfrmOutBill::LoadBill(const QString& MatIOID)
         return;
     try {
         IsNewBill = false;
+        ReturnAuthorized = false;
+        PanelReturn->hide();
+        PanelReturnSet->hide();
         qryBill->openStatement(OutBillData::HeaderStatement(number));
         SetRedBill(qryBill->value(0, QStringLiteral("RedBill")).toString().trimmed() == kRed);
         reopen(number);
@@ -486,6 +542,8 @@ void TfrmOutBill::btnNewClick()
         Modified = false;
         ImportDone = false;
         ReturnAuthorized = false;
+        PanelReturn->hide();
+        PanelReturnSet->hide();
         edtMatIoID->setEnabled(true);
         edtMatIoID->clear();
         ApplyPriceRights();
@@ -650,11 +708,12 @@ void TfrmOutBill::edtCustomerIDChange()
         edtCustomerNM->setText(c.name);
         if (edtSaler->text().trimmed().isEmpty())
             edtSaler->setText(c.saler);
-        // A bill bought outright takes nothing back.
-        if (IsNewBill && edtMatIoID->text().trimmed().isEmpty() &&
-            edtOutKind->currentText().trimmed() == QStringLiteral("买断")) {
-            edtReturnRate->setText(QStringLiteral("0"));
-            edtExchMatRate->setText(QStringLiteral("0"));
+        // A new bill takes the customer's return terms; one bought outright
+        // takes nothing back.
+        if (IsNewBill && edtMatIoID->text().trimmed().isEmpty()) {
+            const bool boughtOut = edtOutKind->currentText().trimmed() == OutBillData::KindBoughtOut;
+            edtReturnRate->setText(boughtOut ? QStringLiteral("0") : c.returnRate.toPlainString());
+            edtExchMatRate->setText(boughtOut ? QStringLiteral("0") : c.exchRate.toPlainString());
         }
         CustTypeDiscounts = OutBillData::CustTypeDiscountsOf(customer);
     } catch (const SqlError&) {
@@ -704,6 +763,15 @@ bool TfrmOutBill::edtMatIoIDEnter()
 bool TfrmOutBill::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
+    if (w == edtCustomerID && event->type() == QEvent::FocusOut) {
+        // Left by the user (Tab, Enter, a click, a shortcut), not by a
+        // window or menu coming up over it nor by the window closing.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        if (isVisible() && (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
+                            why == Qt::MouseFocusReason || why == Qt::ShortcutFocusReason))
+            edtCustomerIDExit();
+        return false;
+    }
     const bool inHeader = w && PanelContent->isAncestorOf(w);
     const bool pickEdit = w && (m_pickEdits.contains(w) || edtPayType->isAncestorOf(w));
     if (inHeader && pickEdit && event->type() == QEvent::MouseButtonDblClick) {
@@ -1067,4 +1135,227 @@ void TfrmOutBill::dbgrdDataDblClick()
     gDialog.PickerCustomerId = edtCustomerID->text().trimmed();
     TfrmNewBaseBill::dbgrdDataDblClick();
     gDialog.PickerCustomerId.clear();
+}
+
+// ---- the credit dialog
+
+void TfrmOutBill::ExecCreditDialog(TfrmCreditLimit* dialog)
+{
+    dialog->exec();
+}
+
+void TfrmOutBill::edtCustomerIDExit()
+{
+    const QString customer = edtCustomerID->text().trimmed();
+    if (IsRedBill() || !gSettings.OptAutoMaxSale || customer.isEmpty())
+        return;
+    TfrmCreditLimit dialog(this);
+    dialog.ShowCustomerCredit(customer);
+    ExecCreditDialog(&dialog);
+}
+
+// ---- return terms
+
+void TfrmOutBill::buildReturnPanels()
+{
+    auto button = [](QWidget* parent, const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto title = [](QWidget* parent, const QString& text) {
+        auto* l = new QLabel(text, parent);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        return l;
+    };
+
+    PanelReturnSet = new DragPanel(this);
+    PanelReturnSet->setObjectName(QStringLiteral("PanelReturnSet"));
+    auto* set = new QGridLayout(PanelReturnSet);
+    set->setContentsMargins(12, 8, 12, 10);
+    set->addWidget(title(PanelReturnSet, QStringLiteral("退换货设定")), 0, 0, 1, 4);
+    auto number = [this](const char* name, ZarnEditMaskSet mask) {
+        auto* e = new TZEdit(PanelReturnSet);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setZARNEditMask(mask);
+        return e;
+    };
+    edtReturnSetDay = number("edtReturnSetDay", emUInt);
+    dtReturnDate = dateEdit(PanelReturnSet, "dtReturnDate");
+    edtReturnRate = number("edtReturnRate", emReal);
+    edtExchMatRate = number("edtExchMatRate", emReal);
+    set->addWidget(new QLabel(QStringLiteral("退换天数"), PanelReturnSet), 1, 0);
+    set->addWidget(edtReturnSetDay, 1, 1);
+    set->addWidget(new QLabel(QStringLiteral("退换时间"), PanelReturnSet), 1, 2);
+    set->addWidget(dtReturnDate, 1, 3);
+    set->addWidget(new QLabel(QStringLiteral("退货率"), PanelReturnSet), 2, 0);
+    set->addWidget(edtReturnRate, 2, 1);
+    set->addWidget(new QLabel(QStringLiteral("换货率"), PanelReturnSet), 2, 2);
+    set->addWidget(edtExchMatRate, 2, 3);
+    btnReturnSetOK = button(PanelReturnSet, "btnReturnSetOK", QStringLiteral("确认"));
+    btnReturnSetCancel = button(PanelReturnSet, "btnReturnSetCancel", QStringLiteral("取消"));
+    auto* setButtons = new QHBoxLayout;
+    setButtons->addStretch(1);
+    setButtons->addWidget(btnReturnSetOK);
+    setButtons->addWidget(btnReturnSetCancel);
+    set->addLayout(setButtons, 3, 0, 1, 4);
+    PanelReturnSet->adjustSize();
+    PanelReturnSet->hide();
+    connect(edtReturnSetDay, &QLineEdit::textChanged, this, [this] { edtReturnSetDayChange(); });
+    connect(btnReturnSetOK, &QPushButton::clicked, this, [this] { btnReturnSetOKClick(); });
+    connect(btnReturnSetCancel, &QPushButton::clicked, this, [this] { btnReturnSetCancelClick(); });
+
+    PanelReturn = new DragPanel(this);
+    PanelReturn->setObjectName(QStringLiteral("PanelReturn"));
+    auto* auth = new QGridLayout(PanelReturn);
+    auth->setContentsMargins(12, 8, 12, 10);
+    auth->addWidget(title(PanelReturn, QStringLiteral("输入用户名和密码")), 0, 0, 1, 3);
+    edtUserName = new QLineEdit(PanelReturn);
+    edtUserName->setObjectName(QStringLiteral("edtUserName"));
+    // The code and the password are typed together; neither is shown.
+    edtUserName->setEchoMode(QLineEdit::Password);
+    edtUserName->setMinimumWidth(edtUserName->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 20);
+    auth->addWidget(edtUserName, 1, 0, 1, 3);
+    btnReturnOK = button(PanelReturn, "btnReturnOK", QStringLiteral("确认"));
+    btnReturnCancel = button(PanelReturn, "btnReturnCancel", QStringLiteral("取消"));
+    auth->addWidget(btnReturnOK, 2, 1);
+    auth->addWidget(btnReturnCancel, 2, 2);
+    auth->setColumnStretch(0, 1);
+    PanelReturn->adjustSize();
+    PanelReturn->hide();
+    connect(edtUserName, &QLineEdit::returnPressed, this, [this] { btnReturnOKClick(); });
+    connect(btnReturnOK, &QPushButton::clicked, this, [this] { btnReturnOKClick(); });
+    connect(btnReturnCancel, &QPushButton::clicked, this, [this] { btnReturnCancelClick(); });
+}
+
+void TfrmOutBill::showPanel(QFrame* panel)
+{
+    panel->adjustSize();
+    panel->move(std::max(0, (width() - panel->width()) / 2), std::max(0, (height() - panel->height()) / 3));
+    panel->show();
+    panel->raise();
+}
+
+void TfrmOutBill::edtOutKindChange()
+{
+    if (m_showingHeader || !IsNewBill || !edtMatIoID->text().trimmed().isEmpty())
+        return;
+    if (edtOutKind->currentText().trimmed() == OutBillData::KindBoughtOut) {
+        edtReturnRate->setText(QStringLiteral("0"));
+        edtExchMatRate->setText(QStringLiteral("0"));
+    }
+}
+
+void TfrmOutBill::btnReturnSetClick()
+{
+    if (edtCustomerID->text().trimmed().isEmpty()) {
+        info(QStringLiteral("请先选择客户，再进行退换货设定!"));
+        return;
+    }
+    showPanel(PanelReturnSet);
+    edtReturnSetDay->setFocus();
+}
+
+void TfrmOutBill::edtReturnSetDayChange()
+{
+    dtReturnDate->setDate(OutBillData::ReturnDateAfter(dtFillDate->date(), edtReturnSetDay->text()));
+}
+
+void TfrmOutBill::btnReturnSetOKClick()
+{
+    PanelReturnSet->hide();
+    const int current = CurrentRow();
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        for (int row = 0; row < qryList->rowCount(); ++row)
+            for (const auto& [field, edit] : {std::pair{QStringLiteral("ReturnRate"), edtReturnRate},
+                                              std::pair{QStringLiteral("ExchRate"), edtExchMatRate}})
+                if (qryList->hasField(field))
+                    qryList->setValue(row, field, edit->text().trimmed());
+    }
+    if (current >= 0)
+        SetCurrent(current);
+    IsModified = true;
+}
+
+void TfrmOutBill::btnReturnSetCancelClick()
+{
+    PanelReturnSet->hide();
+}
+
+// ---- the return rules and the forced return
+
+bool TfrmOutBill::CheckReturnAllowed()
+{
+    if (ReturnAuthorized)
+        return true;
+    QStringList codes;
+    for (int row = 0; row < qryList->rowCount(); ++row)
+        codes << qryList->value(row, kCode).toString();
+    QString refusal;
+    try {
+        refusal = OutBillData::ReturnRefusal(codes, edtCustomerID->text(), gSettings.OptReturnBH,
+                                             gSettings.OptReturnBatch);
+    } catch (const SqlError&) {
+        return false;
+    }
+    if (refusal.isEmpty())
+        return true;
+    info(refusal);
+    return false;
+}
+
+void TfrmOutBill::BillSaved()
+{
+    ReturnAuthorized = false;
+}
+
+void TfrmOutBill::btnPageSetupClick()
+{
+    if (!IsRedBill()) {
+        info(QStringLiteral("出货单无需强制退换货！"));
+        return;
+    }
+    if (gLogin.IsSuperUser || !CheckRights || HasButtonRight(RightsText, OutBillData::ReturnButton)) {
+        try {
+            WriteSysEventLog(windowTitle(), OutBillData::ReturnButton, edtMatIoID->text().trimmed());
+        } catch (const SqlError&) {
+            return;
+        }
+        ReturnAuthorized = true;
+        info(OutBillData::ReturnAuthorizedText);
+        return;
+    }
+    edtUserName->clear();
+    showPanel(PanelReturn);
+    edtUserName->setFocus();
+}
+
+void TfrmOutBill::btnReturnOKClick()
+{
+    QString refusal;
+    try {
+        refusal = OutBillData::ReturnAuthorizationRefusal(edtUserName->text());
+    } catch (const SqlError&) {
+        edtUserName->setFocus();
+        return;
+    }
+    if (!refusal.isEmpty()) {
+        info(refusal);
+        edtUserName->setFocus();
+        return;
+    }
+    info(OutBillData::ReturnAuthorizedText);
+    ReturnAuthorized = true;
+    edtUserName->clear();
+    PanelReturn->hide();
+}
+
+void TfrmOutBill::btnReturnCancelClick()
+{
+    edtUserName->clear();
+    PanelReturn->hide();
 }

@@ -2,8 +2,9 @@
 // TfrmOutBill: the stock-out bill window ("出货单"): a sale, a return from a
 // customer (a red bill) or another shipment. One MatOut header, its
 // MatOutList lines and their size rows. Statements live in OutBillData.
-// The buttons of functions the window does not yet perform (saving, audit,
-// posting, packing, returns, printing) are present and disabled.
+// The return terms of a sale, the rules that refuse a return and the forced
+// return live here too. The buttons of functions the window does not yet
+// perform (saving, audit, posting, packing, printing) are present and disabled.
 
 #include "OutBillData.h"
 #include "RowStatement.h"
@@ -16,10 +17,15 @@
 class DataGrid;
 class QCheckBox;
 class QComboBox;
+class QAction;
 class QDialog;
+class QFrame;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QToolButton;
 class TUOutBill;
+class TfrmCreditLimit;
 
 class TfrmOutBill : public TfrmNewBaseBill {
     Q_OBJECT
@@ -62,10 +68,23 @@ public:
     TZEdit* edtCustID;
     QLabel* lblOutID;
     TZEdit* EdtOutID;
-    // The return settings (their panel opens with 退换货设定).
+    // The return settings panel (退换货设定): days, last return date and the
+    // header's rates, written into every line by 确认.
+    QFrame* PanelReturnSet;
+    TZEdit* edtReturnSetDay;
+    QDateEdit* dtReturnDate;
     TZEdit* edtReturnRate;
     TZEdit* edtExchMatRate;
-    TZEdit* edtReturnDate;
+    QPushButton* btnReturnSetOK;
+    QPushButton* btnReturnSetCancel;
+    // The authorisation panel of a forced return: user code and password in
+    // one masked edit.
+    QFrame* PanelReturn;
+    QLineEdit* edtUserName;
+    QPushButton* btnReturnOK;
+    QPushButton* btnReturnCancel;
+    // The pop-up item "退换货设定": starts the forced return.
+    QAction* N25;
     // The tab "回单记录".
     TZEdit* edtInManager;
     TZEdit* edtConfirmNM;
@@ -105,6 +124,25 @@ public:
     void edtNextLocateIDChange();
     void edttrantypeIDChange();
     void edtCustomerIDChange();
+    // Leaving the customer edit: the credit dialog, for a bill that is not
+    // red, with OptAutoMaxSale on and a customer.
+    void edtCustomerIDExit();
+    void edtOutKindChange();
+
+    // ---- returns
+    void btnReturnSetClick();
+    void edtReturnSetDayChange();
+    void btnReturnSetOKClick();
+    void btnReturnSetCancelClick();
+    // 退货: the forced return, by the user's own right or another's.
+    void btnPageSetupClick();
+    void btnReturnOKClick();
+    void btnReturnCancelClick();
+    // Whether the red bill's lines may come back (OptReturnBH, OptReturnBatch);
+    // true at once after a forced return. A refusal is shown.
+    bool CheckReturnAllowed();
+    // A successful save ends the forced return it carried.
+    void BillSaved();
     // Enter in the customer edit: the typed text resolved to one customer,
     // or the picker. Enter in the number edit: a typed number of a new bill
     // must be free. Each false keeps the focus.
@@ -137,6 +175,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Runs a picker dialog modally; tests answer it.
     virtual void ExecPicker(QDialog* dialog);
+    // Shows the filled credit dialog modally; tests read it instead.
+    virtual void ExecCreditDialog(TfrmCreditLimit* dialog);
 
 private:
     struct Bound {
@@ -160,6 +200,8 @@ private:
     OutBillData::LineValues lineValues(int row) const;
     void setLineValues(int row, const OutBillData::LineValues& v);
     void warnOfShortage(int row);
+    void buildReturnPanels();
+    void showPanel(QFrame* panel);
 
     QList<Bound> m_bound;
     QList<QWidget*> m_pickEdits;
