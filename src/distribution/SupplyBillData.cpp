@@ -364,12 +364,14 @@ bool ManagerAudit(const QString& poid)
 
 QString RequestSelectText()
 {
+    // The captions name the columns in order: the retail price, read for the
+    // lines, follows the captioned columns.
     const QString sizes = TPostingBill::SizeColumns(QStringLiteral("d.Size%1 AS SIZE%1"));
     return QStringLiteral("选择补货单") +
            QStringLiteral(
                "select 0 AS ischecked, bh.POID AS poid, bh.LocateID AS locateid, locate.Name AS locateNM, "
-               "mmf.RetailPrice, mmf.KCode, mmf.Name, d.Model AS model, d.Price AS price, d.Qty AS qty, "
-               "d.Total AS total, d.QuoteTotal, d.PackQty, d.Unit AS unit, d.LocateID AS LineLocateID, mmf.Code, "
+               "mmf.KCode, mmf.Name, d.Model AS model, d.Price AS price, d.Qty AS qty, d.Total AS total, "
+               "mmf.RetailPrice, d.QuoteTotal, d.PackQty, d.Unit AS unit, d.LocateID AS LineLocateID, mmf.Code, "
                "d.Model3, d.PackModel, mmf.MatID AS matid, d.QuotePrice, mmf.CostPrice%1 "
                "FROM bh JOIN bhlist d ON d.POID = bh.POID LEFT JOIN locate ON locate.LocateID = bh.LocateID "
                "LEFT JOIN mmf ON mmf.MatID = d.MatID "

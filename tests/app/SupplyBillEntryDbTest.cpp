@@ -16,6 +16,7 @@
 #include "fSupplyBill.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QToolButton>

@@ -9,6 +9,7 @@
 #include "ZEdit.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -110,9 +111,14 @@ bool TfrmSelectData1::OpenList()
     }
     if (dbgList->columns().size() != columns.size()) {
         dbgList->setColumns(columns);
-        dbgList->autoFitColumns();
-        for (int i = 0; i < columns.size(); ++i)
-            dbgList->setColumnWidth(i, qMin(dbgList->columnWidth(i), 100));
+        // Wide enough for the caption and the first rows, but no wider than 100.
+        const QFontMetrics fm(dbgList->view()->font());
+        for (int i = 0; i < columns.size(); ++i) {
+            int w = fm.horizontalAdvance(columns[i].title);
+            for (int row = 0; row < qMin(20, qryList->rowCount()); ++row)
+                w = qMax(w, fm.horizontalAdvance(qryList->data(qryList->index(row, i)).toString()));
+            dbgList->setColumnWidth(i, qMin(w + 16, 100));
+        }
     }
     // As a data set, the list stands on its first row.
     if (qryList->rowCount() > 0)

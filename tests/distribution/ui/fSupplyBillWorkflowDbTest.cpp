@@ -4,6 +4,7 @@
 #include "SupplyBillWindowFixture.h"
 
 #include "CachedTableModel.h"
+#include "DataGrid.h"
 #include "GoodsPrinter.h"
 #include "Report.h"
 #include "ReportPdf.h"
@@ -146,6 +147,13 @@ TEST_F(SupplyBillWorkflowWindow, ImportTakesTheTickedRequestsAndTheSaveMarksThem
         EXPECT_FALSE(d.cbxSameData->isHidden());
         EXPECT_TRUE(d.cbxSameData->isChecked());
         listed = d.qryList->rowCount();
+        // Each caption stands over its column.
+        const QList<DataGridColumn> columns = d.dbgList->columns();
+        EXPECT_EQ(columns.value(4).title, "款号");
+        EXPECT_EQ(columns.value(4).fieldName.toLower(), "kcode");
+        EXPECT_EQ(columns.value(9).title, "金额");
+        EXPECT_EQ(columns.value(9).fieldName.toLower(), "total");
+        EXPECT_FALSE(columns.value(10).visible);
         // The prefix of the in warehouse typed before picks no shop.
         d.SqlParams = SupplyBillData::RequestSelectParams(QString());
         d.OpenList();
