@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 
 class TfrmSelectData1DbTest : public DbTest {
@@ -75,6 +76,15 @@ TEST_F(TfrmSelectData1DbTest, ListsFiltersAndHidesColumnsWithoutACaption)
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(gDialog.PickedValue, "C1");
     EXPECT_TRUE(msgs.messages.isEmpty());
+
+    // Enter in the filter chooses the current row.
+    TfrmSelectData1 typed;
+    run(typed, "select POID FROM BH WHERE POID like '%s' ORDER BY POID%%%%%;单号", [](TfrmSelectData1& s) {
+        s.edtBM->setText("B10");
+        QTest::keyClick(s.edtBM, Qt::Key_Return);
+    });
+    EXPECT_EQ(typed.result(), QDialog::Accepted);
+    EXPECT_EQ(gDialog.PickedValue, "B10");
 
     // 返回 clears the pick.
     TfrmSelectData1 back;
