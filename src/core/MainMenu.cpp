@@ -91,7 +91,8 @@ const QList<MainMenuEntry>& MainMenuEntries()
           "现价", "修改价格"}},
         {"actStockList", "库存一览表", "StockList", K::Child, kListButtons},
         {"actSupplyBill", "配货单", "SupplyBill", K::Child,
-         {"新单", "保存", "格式", "确认审核", "财务审核", "总经理审核", "扫描装箱", "仓库签发", "签发", "撤消签发"}},
+         {"新单", "保存", "格式", "导出", "打印", "设置", "确认审核", "财务审核", "总经理审核", "扫描装箱", "仓库签发", "签发",
+          "撤消签发"}},
         // 应付管理
         {"actPayBegin", "应付初始化", "PayBegin", K::Child,
          kListButtons + QStringList{"保存", "入帐", "撤消入帐", "全部清零"}},

@@ -14,6 +14,7 @@
 #include "StockLookups.h"
 #include "SupplyStates.h"
 #include "USupplyBill.h"
+#include "UnitUpdate.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -40,6 +41,41 @@ bool isYf(const QString& code)
 Money moneyAt(const CachedTableModel& lines, int row, const char* field)
 {
     return Money::fromString(lines.value(row, QString::fromLatin1(field)).toString());
+}
+
+// The bill's state read under the row lock (inside the caller's unit);
+// found tells whether the bill exists.
+QString lockedState(const QString& poid, bool* found = nullptr)
+{
+    QString state;
+    bool stored = false;
+    ReadPrepared(QStringLiteral("SELECT State FROM Supply WHERE POID = ?%1")
+                     .arg(RequireSession().dialect().rowLockClause()),
+                 {poid.trimmed()}, [&](QSqlQuery& q) {
+                     if (q.next()) {
+                         stored = true;
+                         state = FieldText(q, 0).trimmed();
+                     }
+                 });
+    if (found)
+        *found = stored;
+    return state;
+}
+
+bool auditableState(const QString& state)
+{
+    if (SupplyTransitionAllowed(SupplyAction::Audit, state, false, false))
+        return true;
+    tell(QStringLiteral("此配货单已经审核,不能重复审核!"));
+    return false;
+}
+
+bool financeAuditableState(const QString& state)
+{
+    if (SupplyTransitionAllowed(SupplyAction::FinanceAudit, state, false, false))
+        return true;
+    tell(QStringLiteral("配货单尚未审核,不能进行财务审核!"));
+    return false;
 }
 
 } // namespace
@@ -189,15 +225,7 @@ QString Save(const SaveRequest& request, CachedTableModel& lines)
     bool stored = false;
     if (!request.isNew) {
         // Another workstation may have audited or issued the bill since it was shown.
-        QString state;
-        ReadPrepared(QStringLiteral("SELECT State FROM Supply WHERE POID = ?%1")
-                         .arg(RequireSession().dialect().rowLockClause()),
-                     {number}, [&](QSqlQuery& q) {
-                         if (q.next()) {
-                             stored = true;
-                             state = FieldText(q, 0).trimmed();
-                         }
-                     });
+        const QString state = lockedState(number, &stored);
         if (stored && state != SupplyState::Unaudited) {
             tell(QStringLiteral("此配货单已经审核,不能保存!"));
             return QString();
@@ -232,8 +260,10 @@ QString Save(const SaveRequest& request, CachedTableModel& lines)
     } else {
         InsertRow(QStringLiteral("Supply"), written);
     }
-    if (!request.requestNo.trimmed().isEmpty())
-        ExecuteSQL(QStringLiteral("UPDATE BH SET SupplyID = ? WHERE POID = ?"), {number, request.requestNo.trimmed()});
+    // Every request the lines came from is taken over, not only the last.
+    for (const QString& requestNo : request.requestNos)
+        if (!requestNo.trimmed().isEmpty())
+            ExecuteSQL(QStringLiteral("UPDATE BH SET SupplyID = ? WHERE POID = ?"), {number, requestNo.trimmed()});
     ExecuteSQL(DeleteSql(QStringLiteral("SupplyList"), {QStringLiteral("POID")}), {number});
 
     const QString insert = LineInsertStatement();
@@ -260,6 +290,166 @@ QString Save(const SaveRequest& request, CachedTableModel& lines)
         return QString();
     return number;
 }
+
+// ---- workflow
+
+QString StoredState(const QString& poid)
+{
+    return SQLFirstValue(QStringLiteral("SELECT State FROM Supply WHERE POID = ?"), {poid.trimmed()}).trimmed();
+}
+
+bool CheckAuditable(const QString& poid)
+{
+    return auditableState(StoredState(poid));
+}
+
+bool AuditBill(const QString& poid)
+{
+    try {
+        DbTransaction trans;
+        if (!trans.started())
+            return false;
+        // Another workstation may have audited, packed or issued it since.
+        bool found = false;
+        const QString state = lockedState(poid, &found);
+        if (found && !auditableState(state))
+            return false;
+        if (found && TUSupplyBill().Audit(poid) && trans.commit())
+            return true;
+    } catch (const SqlError&) {
+        // shown by the services; rolled back
+    }
+    tell(QStringLiteral("审核失败,请稍后重试!"));
+    return false;
+}
+
+bool CheckFinanceAuditable(const QString& poid)
+{
+    return financeAuditableState(StoredState(poid));
+}
+
+bool FinanceAudit(const QString& poid, const QString& caption)
+{
+    const QString number = poid.trimmed();
+    try {
+        DbTransaction trans;
+        if (!trans.started())
+            return false;
+        const QString state = lockedState(number);
+        if (!financeAuditableState(state))
+            return false;
+        const bool updated =
+            UpdateOneRowInUnit(QStringLiteral("UPDATE Supply SET State = ?, ConfirmNM = ? WHERE POID = ? AND State = ?"),
+                               {SupplyState::FinanceAudited, gLogin.CurrentUserName, number, state});
+        if (!updated)
+            return false;
+        WriteSysEventLog(caption, QStringLiteral("财务审核"), number);
+        return trans.commit();
+    } catch (const SqlError&) {
+        return false; // shown by the services; rolled back
+    }
+}
+
+bool ManagerAudit(const QString& poid)
+{
+    try {
+        return UpdateOneRowInUnit(QStringLiteral("UPDATE Supply SET GMCheck = ? WHERE POID = ?"),
+                                  {gLogin.CurrentUserName, poid.trimmed()});
+    } catch (const SqlError&) {
+        return false;
+    }
+}
+
+// ---- import of replenishment requests
+
+QString RequestSelectText()
+{
+    // The captions name the columns in order: the retail price, read for the
+    // lines, follows the captioned columns.
+    const QString sizes = TPostingBill::SizeColumns(QStringLiteral("d.Size%1 AS SIZE%1"));
+    return QStringLiteral("选择补货单") +
+           QStringLiteral(
+               "select 0 AS ischecked, bh.POID AS poid, bh.LocateID AS locateid, locate.Name AS locateNM, "
+               "mmf.KCode, mmf.Name, d.Model AS model, d.Price AS price, d.Qty AS qty, d.Total AS total, "
+               "mmf.RetailPrice, d.QuoteTotal, d.PackQty, d.Unit AS unit, d.LocateID AS LineLocateID, mmf.Code, "
+               "d.Model3, d.PackModel, mmf.MatID AS matid, d.QuotePrice, mmf.CostPrice%1 "
+               "FROM bh JOIN bhlist d ON d.POID = bh.POID LEFT JOIN locate ON locate.LocateID = bh.LocateID "
+               "LEFT JOIN mmf ON mmf.MatID = d.MatID "
+               "WHERE COALESCE(bh.SupplyID, '') = '' AND %2 AND bh.poid like '%s' ORDER BY bh.POID, d.ID")
+               .arg(sizes, LikeSql(QStringLiteral("COALESCE(bh.LocateID, '')"))) +
+           QStringLiteral("%%%%%;选择;补货单;店号;店名;款号;款名;颜色;单价;数量;金额");
+}
+
+QVariantList RequestSelectParams(const QString& inLocate)
+{
+    return {LikePrefixPattern(inLocate.trimmed())};
+}
+
+RequestImport ImportRequests(const QList<QVariantMap>& rows, const QString& outLocate)
+{
+    RequestImport r;
+    const QString out = outLocate.trimmed();
+    const QString outName = LocateName(out);
+    const QString now = nowText();
+    const QString limit = RequireSession().dialect().limit(1);
+    // PostgreSQL folds unquoted aliases to lower case: fields are found in any case.
+    auto text = [](const QVariantMap& row, const char* field) {
+        return VariantText(row.value(QString::fromLatin1(field).toLower())).trimmed();
+    };
+    auto money = [&](const QVariantMap& row, const char* field) { return Money::fromString(text(row, field)); };
+    for (const QVariantMap& given : rows) {
+        QVariantMap row;
+        for (auto it = given.cbegin(); it != given.cend(); ++it)
+            row.insert(it.key().toLower(), it.value());
+        const QString requestNo = text(row, "poid");
+        if (!r.requestNos.contains(requestNo))
+            r.requestNos << requestNo;
+        r.shop = text(row, "locateid");
+        r.shopName = text(row, "locateNM");
+        const QString model = text(row, "model");
+        const Money qty = money(row, "qty");
+        const Money cost = money(row, "CostPrice");
+        const Money retail = money(row, "RetailPrice");
+        Money packQty = money(row, "PackQty");
+        if (packQty.isZero())
+            packQty = Money::fromInt(1);
+        QVariantMap line{
+            {QStringLiteral("Code"), text(row, "Code")},
+            {QStringLiteral("KCode"), text(row, "KCode")},
+            {QStringLiteral("CostPrice"), cost.toPlainString()},
+            // Fixed point, whole or not.
+            {QStringLiteral("CostTotal"), (cost * qty).toPlainString()},
+            {QStringLiteral("Name"), text(row, "Name")},
+            {QStringLiteral("MatID"), text(row, "matid")},
+            {QStringLiteral("Model"), model},
+            {QStringLiteral("ColorID"),
+             SQLFirstValue(QStringLiteral("SELECT ColorID FROM MMFColor WHERE ColorNM = ? ORDER BY ColorID%1").arg(limit),
+                           {model})
+                 .trimmed()},
+            {QStringLiteral("Model3"), text(row, "Model3")},
+            {QStringLiteral("PackModel"), text(row, "PackModel")},
+            {QStringLiteral("Qty"), qty.toPlainString()},
+            {QStringLiteral("POID"), requestNo},
+            {QStringLiteral("Price"), money(row, "price").toPlainString()},
+            {QStringLiteral("Total"), money(row, "total").toPlainString()},
+            {QStringLiteral("RetailPrice"), retail.toPlainString()},
+            {QStringLiteral("RetailTotal"), (retail * qty).toPlainString()},
+            {QStringLiteral("QuotePrice"), money(row, "QuotePrice").toPlainString()},
+            {QStringLiteral("QuoteTotal"), money(row, "QuoteTotal").toPlainString()},
+            {QStringLiteral("LocateID"), out},
+            {QStringLiteral("LocateNM"), outName},
+            {QStringLiteral("PackQty"), packQty.toPlainString()},
+            {QStringLiteral("EditDate"), now}};
+        for (int i = 1; i <= TPostingBill::SizeWidth(); ++i) {
+            const Money size = Money::fromString(VariantText(row.value(QStringLiteral("size%1").arg(i))));
+            line.insert(QStringLiteral("Size%1").arg(i), size.isZero() ? QString() : size.toPlainString());
+        }
+        r.lines << line;
+    }
+    return r;
+}
+
+// ---- line arithmetic
 
 Money RoundHalfEven(const Money& m)
 {

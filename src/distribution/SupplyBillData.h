@@ -63,11 +63,11 @@ struct SaveRequest {
     DataRow header;          // HeaderColumns(); POID as shown (typed, placeholder or stored)
     bool isNew = true;
     QString caption;         // the window's, for the event log
-    QString requestNo;       // the replenishment request taken over; empty: none
+    QStringList requestNos;  // the replenishment requests taken over
 };
 // Saves the bill in one transaction: the stored state, the number (drawn for
 // the out warehouse), the event-log row, the header (a saved bill's updated
-// in place over HeaderColumns), the request's link, the lines with a goods
+// in place over HeaderColumns), the requests' links, the lines with a goods
 // code. The number saved; empty after a refusal that has been told (nothing
 // written). A failing statement passes on (SqlError), everything rolled back.
 QString Save(const SaveRequest& request, CachedTableModel& lines);
@@ -91,6 +91,46 @@ void FillLine(BillLineModel& lines, int row, const QString& code, const GoodsFil
 // The warning of a line whose quantity exceeds the stock of its warehouse;
 // none in barcode mode or for code "YF".
 std::optional<QString> StockWarning(const CachedTableModel& lines, int row, bool barcodeMode);
+
+// ---- workflow
+
+// The stored state of the bill; empty when there is none.
+QString StoredState(const QString& poid);
+// May the bill be audited? Only an unaudited bill may: a packed, issued or
+// signed bill never falls back. A refusal is told.
+bool CheckAuditable(const QString& poid);
+// 审核: in one unit, the state read again under the row lock, then the
+// bill's audit (TUSupplyBill). False after a told refusal or failure.
+bool AuditBill(const QString& poid);
+// 财务审核 needs an audited or packed bill; a refusal is told.
+bool CheckFinanceAuditable(const QString& poid);
+// 财务审核: in one unit, the state read again under the row lock, State
+// "财务审核" and ConfirmNM the operator, the event-log row (caption,
+// "财务审核", number). False after a told refusal or failure.
+bool FinanceAudit(const QString& poid, const QString& caption);
+// 总经理审核: GMCheck becomes the operator; no state is tested. False when
+// no bill has the number or the update failed (shown).
+bool ManagerAudit(const QString& poid);
+
+// ---- import of replenishment requests
+
+// The text handed to the data selection dialog: the open requests (no
+// supply bill yet) of the shops whose code begins with inLocate (every shop
+// when it is empty), their lines and goods, the filter on the request
+// number. RequestSelectParams are the values the statement binds besides
+// the filter.
+QString RequestSelectText();
+QVariantList RequestSelectParams(const QString& inLocate);
+
+// What the ticked request lines make of the bill.
+struct RequestImport {
+    QString shop, shopName;    // the shop of the last row: the bill's in warehouse
+    QStringList requestNos;    // every request a line came from, in order
+    QList<QVariantMap> lines;  // the bill lines, the request's prices and quantities kept
+};
+// rows: the dialog's ticked rows (the columns of RequestSelectText's
+// statement); outLocate: the bill's out warehouse, every line's warehouse.
+RequestImport ImportRequests(const QList<QVariantMap>& rows, const QString& outLocate);
 
 // The three layout rows the format button adds when missing.
 void AddMissingLayoutRows();

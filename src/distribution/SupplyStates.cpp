@@ -22,8 +22,8 @@ const QList<SupplyTransition>& SupplyTransitions()
     const QString bill = QStringLiteral("配货单");
     const QString issue = QStringLiteral("仓库签发");
     const QString signing = QStringLiteral("配货单签收");
-    // What each window tests, as it reads the bill again: 审核 refuses only a
-    // bill audited already (the button is enabled on an unaudited one); the
+    // What each window tests, as it reads the bill again: 审核 takes only an
+    // unaudited bill, so a packed, issued or signed one never falls back; the
     // box check sets "已装箱" whatever the state, also on an unaudited bill,
     // as long as it has not been issued, and the issue then takes it; the
     // issue window takes the four states below in both directions and the
@@ -32,7 +32,7 @@ const QList<SupplyTransition>& SupplyTransitions()
     const QStringList issuable{S::Audited, S::Boxed, S::FinanceAudited, S::Issued};
     static const QList<SupplyTransition> moves{
         {A::Save, bill, QStringLiteral("保存"), {QString(), S::Unaudited}, {}, N::Any, N::Any, S::Unaudited},
-        {A::Audit, bill, QStringLiteral("审核"), {}, {S::Audited}, N::Any, N::Any, S::Audited},
+        {A::Audit, bill, QStringLiteral("审核"), {S::Unaudited}, {}, N::Any, N::Any, S::Audited},
         {A::BoxCheck, QStringLiteral("装箱核对"), QStringLiteral("复核确认"), {}, {}, N::NotSet, N::Any, S::Boxed},
         {A::FinanceAudit, bill, QStringLiteral("财务审核"), {S::Audited, S::Boxed}, {}, N::Any, N::Any,
          S::FinanceAudited},

@@ -10,9 +10,15 @@
 #include "SqlServices.h"
 #include "WindowOpener.h"
 #include "ZEdit.h"
+#include "GoodsPrinter.h"
+#include "ReportPdf.h"
+#include "fSelectData1.h"
 #include "fSupplyBill.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -106,5 +112,60 @@ TEST_F(SupplyBillEntry, AKeyedOpeningShowsTheBillAndItsSaveKeepsTheLaterMarks)
                    {}, v);
     v[3] = Money::fromString(v[3]).toPlainString();
     EXPECT_EQ(v, (QStringList{"√", "王五", "赵六", "3"}));
+    bill->Modified = false;
+}
+
+TEST_F(SupplyBillEntry, RequestsAreImportedSavedAuditedAndPrintedUnderTheDeliveredRights)
+{
+    // Two open requests of shop 102, written by the outside party.
+    InsertRow("BH", {{"POID", "BH-1"}, {"LocateID", "102"}});
+    InsertRow("BH", {{"POID", "BH-2"}, {"LocateID", "102"}});
+    InsertRow("bhlist", {{"POID", "BH-1"}, {"MatID", "MA1"}, {"Qty", 2}, {"Size1", 2}, {"Price", 8}, {"Total", 16}});
+    InsertRow("bhlist", {{"POID", "BH-2"}, {"MatID", "MB2"}, {"Qty", 1}, {"Size1", 1}, {"Price", 8}, {"Total", 8}});
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    f->show();
+
+    // "审核" is not the right to audit.
+    grant("SupplyBill", "保存,审核");
+    TfrmSupplyBill* refused = openFromMenu(f);
+    ASSERT_NE(refused, nullptr);
+    refused->btnConfirm->click();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+    refused->close();
+    flushDeletes();
+
+    grant("SupplyBill", "保存,确认审核,打印");
+    TfrmSupplyBill* bill = openFromMenu(f);
+    ASSERT_NE(bill, nullptr);
+    TfrmSelectData1::ExecHook = [](TfrmSelectData1& d) {
+        EXPECT_EQ(d.qryList->rowCount(), 2);
+        d.cbxSameData->setChecked(false);
+        for (int row = 0; row < d.qryList->rowCount(); ++row)
+            d.TickRow(row, true);
+        d.btnSave->click();
+        return d.result();
+    };
+    bill->Button1->click();
+    TfrmSelectData1::ExecHook = nullptr;
+    EXPECT_EQ(bill->qryList->rowCount(), 2);
+    EXPECT_EQ(bill->edtlocateIDIn->text(), "102");
+    bill->btnSave->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    const QString no = bill->BillNo();
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM BH WHERE SupplyID = ?", {no}), "2");
+    bill->btnConfirm->click();
+    EXPECT_EQ(msgs.last(), "审核成功！\r\r审核后的单据不能修改和删除!");
+    EXPECT_EQ(SQLFirstValue("SELECT State FROM Supply WHERE POID = ?", {no}), "已审核");
+
+    QStringList printed;
+    GoodsPrinter::Output = [&](const RptReport& r, bool) { printed << ReportPdfText(r); };
+    bill->N11->trigger();
+    GoodsPrinter::Output = nullptr;
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed.first().contains("A1")) << printed.first().toStdString();
+    EXPECT_TRUE(printed.first().contains("B2")) << printed.first().toStdString();
+    // 16 + 8.
+    EXPECT_TRUE(printed.first().contains("贰拾肆圆")) << printed.first().toStdString();
     bill->Modified = false;
 }

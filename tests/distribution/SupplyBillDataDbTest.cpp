@@ -57,7 +57,8 @@ protected:
         r.header = header(number);
         r.isNew = isNew;
         r.caption = QStringLiteral("配货单");
-        r.requestNo = requestNo;
+        if (!requestNo.isEmpty())
+            r.requestNos << requestNo;
         return SupplyBillData::Save(r, *lines);
     }
     SupplyBillData::CheckField validate(const char* number = "<新配货单>", const char* in = "102", const char* out = "101",

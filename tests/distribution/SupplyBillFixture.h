@@ -48,6 +48,32 @@ protected:
         v.insert(QStringLiteral("Qty"), StockBook::mv(qty));
         InsertRow(QStringLiteral("Stock"), v);
     }
+    // A shop's replenishment request with its lines (Size1 holds the quantity).
+    struct RequestLine {
+        const char* matId;
+        const char* model;
+        const char* qty;
+        const char* price;
+        const char* packQty = "0";
+    };
+    static void request(const char* poid, const char* shop, const QList<RequestLine>& lines)
+    {
+        InsertRow(QStringLiteral("BH"), {{"POID", QString::fromLatin1(poid)}, {"LocateID", QString::fromLatin1(shop)}});
+        for (const RequestLine& l : lines) {
+            const Money qty = StockBook::m(l.qty);
+            InsertRow(QStringLiteral("bhlist"),
+                      {{"POID", QString::fromLatin1(poid)},
+                       {"MatID", QString::fromLatin1(l.matId)},
+                       {"Model", QString::fromUtf8(l.model)},
+                       {"Qty", QVariant::fromValue(qty)},
+                       {"Size1", QVariant::fromValue(qty)},
+                       {"Price", StockBook::mv(l.price)},
+                       {"Total", QVariant::fromValue(qty * StockBook::m(l.price))},
+                       {"QuotePrice", StockBook::mv("20")},
+                       {"QuoteTotal", QVariant::fromValue(qty * StockBook::m("20"))},
+                       {"PackQty", StockBook::mv(l.packQty)}});
+        }
+    }
     static QString value(const QString& sql, const SqlParams& params = {}) { return SQLFirstValue(sql, params); }
     static int count(const QString& sql, const SqlParams& params = {}) { return SQLFirstValue(sql, params).toInt(); }
     static void setOption(const QString& column, const QVariant& v)

@@ -35,6 +35,10 @@ TEST(SupplyStatesTest, EachMoveStartsWhereItsWindowAllowsIt)
         {A::Audit, "未审核", false, false, true, "已审核"},
         {A::Audit, "已审核", false, false, false, "已审核"},
         {A::Audit, "", false, false, false, "已审核"},
+        // A packed, issued or signed bill never falls back to audited.
+        {A::Audit, "已装箱", false, false, false, "已审核"},
+        {A::Audit, "已签发", true, false, false, "已审核"},
+        {A::Audit, "已签收", true, true, false, "已审核"},
         // The box check looks only at the issued flag.
         {A::BoxCheck, "未审核", false, false, true, "已装箱"},
         {A::BoxCheck, "财务审核", false, false, true, "已装箱"},

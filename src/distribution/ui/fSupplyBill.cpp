@@ -1,13 +1,17 @@
 #include "fSupplyBill.h"
 
 #include "SupplyBillData.h"
+#include "SupplyBillPrints.h"
 #include "SupplyStates.h"
+#include "fSelectData1.h"
 
 #include "BillHeaderUi.h"
 #include "BillLineModel.h"
 #include "CachedTableModel.h"
 #include "DataGrid.h"
+#include "GeneralRoutines.h"
 #include "Globals.h"
+#include "GoodsPrinter.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
 #include "SizeRows.h"
@@ -21,7 +25,10 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
@@ -58,9 +65,10 @@ TfrmSupplyBill::TfrmSupplyBill(QWidget* parent) : TfrmNewBaseBill(parent)
     setWindowTitle(QStringLiteral("配货单"));
     setObjectName(QStringLiteral("frmSupplyBill"));
     buildHeader();
+    buildWorkflow();
     pgeData->setTabText(0, QStringLiteral("配送单明细"));
-    btnLocate->hide();
-    btnPageSetup->hide();
+    for (QToolButton* b : {btnFirst, btnPreview, btnNext, btnLast, btnLocate, btnPageSetup})
+        b->hide();
     chkBarCode->show();
     chkUniteGoods->show();
     connect(popSave, &QAction::triggered, this, [this] { btnSaveClick(); });
@@ -123,6 +131,43 @@ void TfrmSupplyBill::buildHeader()
 
     connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
     connect(edtlocateIDIn, &QLineEdit::textChanged, this, [this] { edtlocateIDInChange(); });
+}
+
+void TfrmSupplyBill::buildWorkflow()
+{
+    btnConfirm = addToolButton(QStringLiteral("btnConfirm"), QStringLiteral(" 审核"));
+    btnOutCheck = addToolButton(QStringLiteral("btnOutCheck"), QStringLiteral(" 财务审核"));
+    connect(btnConfirm, &QToolButton::clicked, this, [this] { btnConfirmClick(); });
+    connect(btnOutCheck, &QToolButton::clicked, this, [this] { btnOutCheckClick(); });
+
+    auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
+    btnGMCheck = new QPushButton(QStringLiteral("总经理审核"), PanelContent);
+    btnGMCheck->setObjectName(QStringLiteral("btnGMCheck"));
+    Button1 = new QPushButton(QStringLiteral("引入补货申请单"), PanelContent);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    grid->addWidget(Button1, 3, 6, 1, 2);
+    grid->addWidget(btnGMCheck, 3, 9, 1, 2);
+    connect(btnGMCheck, &QPushButton::clicked, this, [this] { btnGMCheckClick(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+    // The base's two print items become 打印 and 模板设置, each followed by its second slot.
+    N11 = popPrint;
+    N13 = popTemplate;
+    N117 = new QAction(QStringLiteral("打印2"), PrintMenu);
+    N118 = new QAction(QStringLiteral("模板设置2"), PrintMenu);
+    const QList<QAction*> items = PrintMenu->actions();
+    PrintMenu->insertAction(items.value(items.indexOf(N11) + 1), N117);
+    PrintMenu->addAction(N118);
+    const QList<QPair<QAction*, void (TfrmSupplyBill::*)()>> handlers{
+        {N11, &TfrmSupplyBill::N11Click},
+        {N117, &TfrmSupplyBill::N117Click},
+        {N13, &TfrmSupplyBill::N13Click},
+        {N118, &TfrmSupplyBill::N118Click}};
+    const QStringList names{QStringLiteral("N11"), QStringLiteral("N117"), QStringLiteral("N13"), QStringLiteral("N118")};
+    for (int i = 0; i < handlers.size(); ++i) {
+        handlers[i].first->setObjectName(names[i]);
+        connect(handlers[i].first, &QAction::triggered, this, handlers[i].second);
+    }
 }
 
 // ---- creation and showing a bill
@@ -219,8 +264,9 @@ void TfrmSupplyBill::showState()
     lblState->setText(locked ? state : SupplyState::Unaudited);
     lblState->setVisible(locked);
     SetLinesEditable(!locked);
-    btnSave->setEnabled(!locked);
-    btnRefresh->setEnabled(!locked);
+    for (QWidget* b : QList<QWidget*>{btnSave, btnRefresh, btnConfirm, Button1})
+        b->setEnabled(!locked);
+    btnOutCheck->setEnabled(true);
     if (locked) {
         gDialog.DialogConfirmed = 1;
         gDialog.DataSavedFlag = 1;
@@ -230,7 +276,7 @@ void TfrmSupplyBill::showState()
 void TfrmSupplyBill::LoadBill(const QString& POID)
 {
     // A request taken over belongs to the bill it was imported into.
-    RequestNo.clear();
+    RequestNos.clear();
     try {
         reopen(POID.trimmed());
         if (!IsNewBill)
@@ -321,7 +367,7 @@ void TfrmSupplyBill::btnSaveClick()
         request.header = headerRow();
         request.isNew = IsNewBill;
         request.caption = windowTitle();
-        request.requestNo = RequestNo;
+        request.requestNos = RequestNos;
         number = SupplyBillData::Save(request, *qryList);
     } catch (const SqlError&) {
         number.clear(); // shown and logged; nothing was kept
@@ -552,4 +598,177 @@ bool TfrmSupplyBill::dbgrdDataKeyPress(QKeyEvent* key)
         return true;
     }
     return TfrmNewBaseBill::dbgrdDataKeyPress(key);
+}
+
+// ---- audits
+
+void TfrmSupplyBill::btnConfirmClick()
+{
+    // The right is the name "确认审核", not the button's caption.
+    if (!CheckButtonRight(QStringLiteral("确认审核")))
+        return;
+    const QString number = BillNo();
+    if (number == SupplyState::NewBillPlaceholder) {
+        info(QStringLiteral("此单是新单，在审核之前，请先执行[保存]操作!"));
+        return;
+    }
+    if (number.isEmpty()) {
+        info(QStringLiteral("请输入配送单号码！"));
+        return;
+    }
+    try {
+        if (!SupplyBillData::CheckAuditable(number))
+            return;
+    } catch (const SqlError&) {
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("确认进行审核吗，审核后单据不能修改和删除!"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    if (!SupplyBillData::AuditBill(number))
+        return;
+    info(QStringLiteral("审核成功！\r\r审核后的单据不能修改和删除!"));
+    edtManager->setText(gLogin.CurrentUserName);
+    for (QWidget* b : QList<QWidget*>{btnConfirm, btnSave, btnRefresh, Button1})
+        b->setEnabled(false);
+    lblState->setText(SupplyState::Audited);
+    lblState->show();
+    SetLinesEditable(false);
+    Modified = false;
+    gDialog.DialogConfirmed = 1;
+    gDialog.DataSavedFlag = 1;
+}
+
+void TfrmSupplyBill::btnOutCheckClick()
+{
+    if (!CheckButtonRight(btnOutCheck))
+        return;
+    const QString number = headerValue(QStringLiteral("POID"));
+    try {
+        if (!SupplyBillData::CheckFinanceAuditable(number))
+            return;
+    } catch (const SqlError&) {
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("确认配货单") + number + QStringLiteral("要通过财务审核吗?"),
+                   MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    if (!SupplyBillData::FinanceAudit(number, windowTitle()))
+        return;
+    edtConfirmNM->setText(gLogin.CurrentUserName);
+    lblState->setText(SupplyState::FinanceAudited);
+    lblState->show();
+    SetLinesEditable(false);
+    btnOutCheck->setEnabled(false);
+}
+
+void TfrmSupplyBill::btnGMCheckClick()
+{
+    const QString number = BillNo();
+    // An unsaved bill has no number yet.
+    if (number.isEmpty() || number == SupplyState::NewBillPlaceholder) {
+        info(QStringLiteral("单号为空,不能进行总经理审核!"));
+        return;
+    }
+    if (!SupplyBillData::ManagerAudit(number))
+        return;
+    info(QStringLiteral("审核成功!"));
+    edtGMCheck->setText(gLogin.CurrentUserName);
+}
+
+// ---- import of replenishment requests
+
+void TfrmSupplyBill::Button1Click()
+{
+    TfrmSelectData1 dialog(this);
+    dialog.SqlText = SupplyBillData::RequestSelectText();
+    dialog.SqlParams = SupplyBillData::RequestSelectParams(edtlocateIDIn->text());
+    dialog.cbxSameData->setVisible(true);
+    dialog.edtBM->clear();
+    dbgrdData->view()->setUpdatesEnabled(false);
+    if (dialog.Run() == QDialog::Accepted) {
+        try {
+            const SupplyBillData::RequestImport taken =
+                SupplyBillData::ImportRequests(dialog.CheckedRows(), edtLocateID->text());
+            if (!taken.lines.isEmpty()) {
+                for (const QString& no : taken.requestNos)
+                    if (!RequestNos.contains(no))
+                        RequestNos << no;
+                edtlocateIDIn->setText(taken.shop);
+                edtLocateINNM->setText(taken.shopName);
+                {
+                    CachedTableModel::Suspend quiet(*qryList);
+                    qryList->appendRows(taken.lines);
+                }
+                Modified = true;
+            }
+        } catch (const SqlError&) {
+        }
+    }
+    dbgrdData->view()->setUpdatesEnabled(true);
+    if (qryList->rowCount() > 0)
+        SetCurrent(0);
+    UpdateFooterTotals();
+}
+
+// ---- prints
+
+void TfrmSupplyBill::printBill(const RptTemplate& builtIn, const QString& suffix, const QStringList& memos)
+{
+    GoodsPrinter printer(this, dbgrdData, QStringLiteral("通用报表 - "));
+    printer.setSlotFolder(SupplyBillPrints::SlotFolder);
+    if (!printer.MayPrint())
+        return;
+    const QString number = BillNo();
+    if (number.isEmpty() || number == SupplyState::NewBillPlaceholder) {
+        info(QStringLiteral("订单号为空，请先保存后再打印!"));
+        return;
+    }
+    RptDatasetPtr rows = SupplyBillPrints::PrintRows(number);
+    if (!rows)
+        return;
+    RptReport report(builtIn);
+    report.setDataset(SupplyBillPrints::BillDataset, rows);
+    const QString total = GetFooterValue(QStringLiteral("Total"));
+    const QStringList values{AmountToChinese(total), GetFooterValue(QStringLiteral("Qty")), total,
+                             GetFooterValue(QStringLiteral("QuoteTotal"))};
+    printer.Print(report, suffix, true, [&](RptReport& r) {
+        for (int i = 0; i < memos.size(); ++i)
+            r.setMemo(memos[i], values.value(i).isEmpty() ? QStringLiteral("0") : values.value(i));
+    });
+}
+
+void TfrmSupplyBill::designBill(const RptTemplate& builtIn, const QString& suffix)
+{
+    GoodsPrinter printer(this, dbgrdData, QStringLiteral("通用报表 - "));
+    printer.setSlotFolder(SupplyBillPrints::SlotFolder);
+    if (!printer.MayDesign())
+        return;
+    RptReport report(builtIn);
+    if (RptDatasetPtr rows = SupplyBillPrints::PrintRows(BillNo()))
+        report.setDataset(SupplyBillPrints::BillDataset, rows);
+    printer.Design(report, suffix);
+}
+
+void TfrmSupplyBill::N11Click()
+{
+    printBill(SupplyBillPrints::BillTemplate1(), QString(),
+              {QStringLiteral("MEMOBigTotal"), QStringLiteral("MEMOQtyTotal"), QStringLiteral("MemoTotal"),
+               QStringLiteral("MemoQuoteTotal")});
+}
+
+void TfrmSupplyBill::N117Click()
+{
+    printBill(SupplyBillPrints::BillTemplate2(), SupplyBillPrints::SecondSlot,
+              {QStringLiteral("MemoBigTotal"), QStringLiteral("MemoQtyTotal"), QStringLiteral("MemoTotal"),
+               QStringLiteral("MemoQuoteTotal")});
+}
+
+void TfrmSupplyBill::N13Click()
+{
+    designBill(SupplyBillPrints::BillTemplate1(), QString());
+}
+
+void TfrmSupplyBill::N118Click()
+{
+    designBill(SupplyBillPrints::BillTemplate2(), SupplyBillPrints::SecondSlot);
 }

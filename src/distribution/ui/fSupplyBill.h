@@ -10,7 +10,11 @@
 #include <QPointer>
 #include <QString>
 
+class QAction;
 class QDialog;
+class QPushButton;
+class RptReport;
+struct RptTemplate;
 
 class TfrmSupplyBill : public TfrmNewBaseBill {
     Q_OBJECT
@@ -29,8 +33,20 @@ public:
     TZEdit* edtSignNM;
     TZEdit* edtGMCheck;
 
-    // The replenishment request whose goods the bill took over; empty: none.
-    QString RequestNo;
+    // Workflow buttons: 审核 and 财务审核 in the button panel, 总经理审核
+    // above the grid, 引入补货申请单 in the header.
+    QToolButton* btnConfirm;
+    QToolButton* btnOutCheck;
+    QPushButton* btnGMCheck;
+    QPushButton* Button1;
+    // The print menu: 打印, 打印2, 模板设置, 模板设置2.
+    QAction* N11;
+    QAction* N117;
+    QAction* N13;
+    QAction* N118;
+
+    // The replenishment requests whose lines the bill took over.
+    QStringList RequestNos;
 
     // Shows the bill with that number, or a new bill when there is none.
     void LoadBill(const QString& POID);
@@ -50,6 +66,15 @@ public:
     void edtLocateIDChange();
     void edtlocateIDInChange();
 
+    void btnConfirmClick();
+    void btnOutCheckClick();
+    void btnGMCheckClick();
+    void Button1Click();
+    void N11Click();
+    void N117Click();
+    void N13Click();
+    void N118Click();
+
 protected:
     void FormCreate() override;
     void FormShow() override;
@@ -58,6 +83,9 @@ protected:
 
 private:
     void buildHeader();
+    void buildWorkflow();
+    void printBill(const RptTemplate& builtIn, const QString& suffix, const QStringList& memos);
+    void designBill(const RptTemplate& builtIn, const QString& suffix);
     void reopen(const QString& poid);
     void showHeader();
     void showState();

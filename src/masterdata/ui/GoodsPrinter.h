@@ -32,12 +32,26 @@ public:
     // slot's template.
     void Design(RptReport& report, const QString& suffix) const;
 
+    // Keeps the window's slots under RegBasePath\folder\caption + suffix,
+    // the value named by the caption + suffix too (default: "PrintFile",
+    // the value named by the caption).
+    void setSlotFolder(const QString& folder)
+    {
+        m_folder = folder;
+        m_suffixedValue = true;
+    }
+
     // Where a print goes in place of the preview or the printer (tests).
     static inline std::function<void(const RptReport& report, bool preview)> Output;
+    // Stands in for the designer (tests): the file the design was saved to.
+    static inline std::function<QString(RptReport& report)> Designer;
 
 private:
     TFormBase* m_window;
     QWidget* m_list;
     QString m_prefix;
     std::function<QStringList()> m_withheld;
+    QString m_folder = QStringLiteral("PrintFile");
+    bool m_suffixedValue = false;
+    QString valueName(const QString& suffix) const;
 };

@@ -1,4 +1,4 @@
-#include "../SupplyBillFixture.h"
+#include "SupplyBillWindowFixture.h"
 
 #include "DataGrid.h"
 #include "FormStyle.h"
@@ -14,66 +14,6 @@
 #include <QToolButton>
 
 using StockBook::m;
-
-namespace {
-
-// The window with its layout dialog answered by the test.
-class TfrmTestSupplyBill : public TfrmSupplyBill {
-public:
-    using TfrmSupplyBill::TfrmSupplyBill;
-    QStringList formatsOpened;
-    int OpenFormatSetting(const QString& frmId) override
-    {
-        formatsOpened << frmId;
-        return 1;
-    }
-};
-
-} // namespace
-
-class SupplyBillWindow : public SupplyBillFixture {
-protected:
-    void SetUp() override
-    {
-        SupplyBillFixture::SetUp();
-        if (IsSkipped())
-            return;
-        gSettings.RegBasePath = QStringLiteral("KVSoft\\SupplyBillTest");
-        gSettings.FormFormatRegPath = QStringLiteral("KVSoft\\SupplyBillTest\\FormFormat\\");
-        w = open();
-    }
-    void TearDown() override
-    {
-        if (w) {
-            MsgRecorder quiet;
-            w->Modified = false;
-            w.reset();
-        }
-        GoodsPicker() = [](QWidget*, const QString&, const QString&) { return QStringList(); };
-        SupplyBillFixture::TearDown();
-    }
-    static std::unique_ptr<TfrmTestSupplyBill> open(const QString& rights = QStringLiteral("新单,保存,格式"))
-    {
-        auto b = std::make_unique<TfrmTestSupplyBill>();
-        b->RightsText = rights;
-        b->CheckRights = true;
-        b->show();
-        return b;
-    }
-    QString at(int row, const char* field) const { return w->qryList->value(row, QString::fromLatin1(field)).toString(); }
-    QString amount(int row, const char* field) const { return Money::fromString(at(row, field)).toPlainString(); }
-    void type(int row, const char* field, const QString& text)
-    {
-        w->SetCurrent(row, QString::fromLatin1(field));
-        w->qryList->setValue(row, QString::fromLatin1(field), text);
-    }
-    int newLine()
-    {
-        w->AppendEmptyRow();
-        return w->qryList->rowCount() - 1;
-    }
-    std::unique_ptr<TfrmTestSupplyBill> w;
-};
 
 TEST_F(SupplyBillWindow, OpensANewBillAndSavesTwoLinesUnderADrawnNumber)
 {
