@@ -146,7 +146,7 @@ TEST_F(SupplyBillDataWorkflowDbTest, ImportTakesTheTickedRequestLinesAndTheSaveM
 
     auto lines = std::make_unique<CachedTableModel>(QString(), QString(), QStringList{});
     ASSERT_TRUE(lines->openStatement(SupplyBillData::LineStatement(EmptyBillKey)));
-    lines->appendRows(taken.lines);
+    lines->appendRows(RowTable::fromMaps(taken.lines));
     SupplyBillData::SaveRequest r;
     r.header = DataRow{{"POID", SupplyState::NewBillPlaceholder}, {"FillDate", QDate(2026, 12, 14)}, {"TabNM", "李四"},
                        {"State", "未审核"}, {"LocateIDOut", "101"}, {"LocateIDIN", taken.shop}};

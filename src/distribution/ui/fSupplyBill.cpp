@@ -697,7 +697,7 @@ void TfrmSupplyBill::Button1Click()
                 edtLocateINNM->setText(taken.shopName);
                 {
                     CachedTableModel::Suspend quiet(*qryList);
-                    qryList->appendRows(taken.lines);
+                    qryList->appendRows(RowTable::fromMaps(taken.lines));
                 }
                 Modified = true;
             }
