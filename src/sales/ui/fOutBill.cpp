@@ -663,42 +663,13 @@ void TfrmOutBill::edtCustomerIDChange()
 
 bool TfrmOutBill::edtCustomerIDEnter()
 {
-    QString code = edtCustomerID->text().trimmed();
-    if (code.isEmpty())
-        return true;
-    try {
-        if (FindCustomerCode(code) < 2) {
-            edtCustomerID->setText(code);
-            return true;
-        }
-    } catch (const SqlError&) {
-        return false;
-    }
-    edtCustomerID->setFocus();
-    LookupHeaderField();
+    BillHeaderUi::ResolveCustomerCode(edtCustomerID, [this] { LookupHeaderField(); });
     return true;
 }
 
 bool TfrmOutBill::edtMatIoIDEnter()
 {
-    const QString number = edtMatIoID->text().trimmed();
-    if (!IsNewBill || number.isEmpty())
-        return true;
-    try {
-        if (OutBillData::BillExists(number)) {
-            info(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
-            edtMatIoID->setFocus();
-            return false;
-        }
-        if (BillNoUsedElsewhere(number, QStringLiteral("MatOut"))) {
-            edtMatIoID->setFocus();
-            return false;
-        }
-    } catch (const SqlError&) {
-        edtMatIoID->setFocus();
-        return false;
-    }
-    return true;
+    return BillHeaderUi::NewBillNumberFree(edtMatIoID, IsNewBill, QStringLiteral("MatOut"));
 }
 
 bool TfrmOutBill::eventFilter(QObject* watched, QEvent* event)
