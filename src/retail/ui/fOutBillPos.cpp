@@ -23,6 +23,7 @@
 #include "fBaseData.h"
 #include "fBaseSys2.h"
 #include "fBillView.h"
+#include "fCreditLimit.h"
 #include "fOutType.h"
 
 #include <QApplication>
@@ -455,10 +456,16 @@ void TfrmOutBillPos::edtCustomerIDExit()
     ShowCustomerCreditDialog(customer);
 }
 
-void TfrmOutBillPos::ShowCustomerCreditDialog(const QString&)
+void TfrmOutBillPos::ShowCustomerCreditDialog(const QString& customerId)
 {
-    // The credit dialog of the shared bill windows is bound here once it is
-    // part of the program; until then leaving the customer shows nothing.
+    TfrmCreditLimit dialog(this);
+    dialog.ShowCustomerCredit(customerId);
+    ExecCreditDialog(&dialog);
+}
+
+void TfrmOutBillPos::ExecCreditDialog(TfrmCreditLimit* dialog)
+{
+    dialog->exec();
 }
 
 bool TfrmOutBillPos::edtCustomerIDEnter()

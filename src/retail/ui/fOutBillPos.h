@@ -23,6 +23,7 @@ class QDialog;
 class QLabel;
 class QToolButton;
 class TUOutBill;
+class TfrmCreditLimit;
 
 class TfrmOutBillPos : public TfrmNewBaseBill {
     Q_OBJECT
@@ -88,6 +89,8 @@ protected:
     virtual void ExecPicker(QDialog* dialog);
     // The credit of the customer just left in the customer edit.
     virtual void ShowCustomerCreditDialog(const QString& customerId);
+    // Shows the filled credit dialog modally.
+    virtual void ExecCreditDialog(TfrmCreditLimit* dialog);
     // The options window, once the right was checked.
     virtual void ShowSystemOptions();
 

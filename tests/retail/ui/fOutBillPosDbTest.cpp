@@ -19,6 +19,7 @@
 #include "ZEdit.h"
 #include "ZListView.h"
 #include "fBaseData.h"
+#include "fCreditLimit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -240,6 +241,34 @@ TEST_F(TfrmOutBillPosDbTest, LeavingTheCustomerShowsTheCreditOfNormalBills)
         emit w->edtCustomerID->editingFinished();
         EXPECT_EQ(w->credits, c.shown);
     }
+}
+
+// Leaving the customer fills the shared credit dialog for that customer.
+TEST_F(TfrmOutBillPosDbTest, CreditDialogShowsTheCustomersFigures)
+{
+    class CreditShown : public TfrmOutBillPos {
+    public:
+        QStringList shown;
+
+    protected:
+        void ExecCreditDialog(TfrmCreditLimit* d) override
+        {
+            shown << d->lblCredit->text() << d->lblNotReceive->text() << d->lblNow->text();
+        }
+    };
+    ExecuteSQL("UPDATE Customer SET MaxSale = 800 WHERE CustomerID = 'V01'");
+    InsertRow("MatOut", {{"MatIOID", "P9"}, {"CustomerID", "V01"}, {"State", "未审核"}});
+    InsertRow("MatOutList", {{"MatIOID", "P9"}, {"MatID", "M1"}, {"Total", "120"}});
+    gSettings.OptAutoMaxSale = true;
+    CreditShown shown;
+    shown.setAttribute(Qt::WA_DeleteOnClose, false);
+    shown.RightsText = QStringLiteral("新单");
+    shown.show();
+    shown.edtCustomerID->setText(QStringLiteral("V01"));
+    emit shown.edtCustomerID->editingFinished();
+    EXPECT_EQ(shown.shown, (QStringList{"800.00", "120.00", "680.00"}));
+    MsgRecorder quiet;
+    shown.Modified = false;
 }
 
 TEST_F(TfrmOutBillPosDbTest, SystemOptionsNeedTheirFunction)
