@@ -681,9 +681,9 @@ QString writeFeeBill(Backend& b)
     return no;
 }
 
-// The posting's writes run raw in one transaction: the locking read, the
-// lines' read, the guarded state change, the payment and its write-off line,
-// and the voucher's header and two lines.
+// The posting's writes run raw: the attempt's event row, then in one
+// transaction the locking read, the lines' read, the guarded state change,
+// the payment and its write-off line, and the voucher's header and two lines.
 double rawFeeSeconds(Backend& b, const QString& no)
 {
     QSqlDatabase db = b.session->db();
@@ -692,8 +692,15 @@ double rawFeeSeconds(Backend& b, const QString& no)
     auto run = [&](const QString& sql, const QVariantList& params) { runRaw(db, sql, params); };
     const QString payId = QStringLiteral("付") + no;
     return BenchDb::timed([&] {
+        // The attempt's event row commits on its own, before the posting's unit.
+        run(QStringLiteral("INSERT INTO sysEventslog (SysEventDate, MatIOID, EventName, Des) VALUES (%1, ?, ?, ?)")
+                .arg(now),
+            {QStringLiteral("费用单"), QStringLiteral("入帐"), no});
         QSqlQuery(db).exec(b.session->dialect().beginStatement());
         run(QStringLiteral("SELECT State FROM MatIN WHERE MatIOID = ?") + lock, {no});
+        run(QStringLiteral("SELECT PayTotal FROM MatIN WHERE MatIOID = ?"), {no});
+        run(QStringLiteral("DELETE FROM Pay WHERE PayID = ?"), {payId});
+        run(QStringLiteral("DELETE FROM PayList WHERE PayID = ?"), {payId});
         run(QStringLiteral("SELECT l.MatID, m.MatID, l.Total FROM MatINList l LEFT JOIN MMF m ON m.MatID = l.MatID "
                            "WHERE l.MatIOID = ?"),
             {no});
