@@ -153,6 +153,28 @@ TEST_F(TfrmInBillFeeDbTest, SavesAndPostsWithThePaymentMadeAtOnce)
     EXPECT_FALSE(w->btnSave->isEnabled());
 }
 
+TEST_F(TfrmInBillFeeDbTest, ABillPostedMeanwhileIsRefusedWithoutASecondPayment)
+{
+    typeLine("YF", "100");
+    w->edtPayTotal->setText("150");
+    const QString no = saved();
+    ASSERT_FALSE(no.isEmpty());
+    // Another workstation posts the bill while this one answers the question.
+    QStringList shown;
+    const MsgBoxPresenter previous = SetMsgBoxPresenter([&](const MsgBoxRequest& r) {
+        shown << r.text;
+        if (r.text.startsWith(QStringLiteral("单据确认入帐后")))
+            EXPECT_TRUE(TUInBillFee().PostBill(no, true));
+        return int(IDOK);
+    });
+    w->btnConfirm->click();
+    SetMsgBoxPresenter(previous);
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.mid(shown.size() - 2), (QStringList{"此单已入帐,不能重复入帐", "审核入帐失败！"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pay"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PayList"), 1);
+}
+
 TEST_F(TfrmInBillFeeDbTest, UnknownCodesBecomeFreeLinesWhenAllowed)
 {
     // Option off: the code stays typed, nothing is said.
