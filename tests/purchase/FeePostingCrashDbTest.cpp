@@ -13,9 +13,15 @@ TEST_F(FeePostingCrashDbTest, KilledWhilePostingLeavesTheWholePostingOrNone)
                                {feeLine("MYF", "100"), feeLine("MYF", "60")});
     ASSERT_FALSE(no.isEmpty());
     const QString payId = TUInBillFee::PaymentId(no);
-    // The first run starts by taking a posting back, the next ones from what a kill left.
+    // Each run starts from a posted bill: it holds it a moment, takes the
+    // posting back and posts again, so a kill finds either state whatever a
+    // posting costs on this machine.
     gSettings.OptAutoVoucher = true;
-    ASSERT_TRUE(TUInBillFee().PostBill(no, true));
+    auto startPosted = [&] {
+        if (LookupFieldValue("MatIN", "MatIOID", no, "State") != "已入帐")
+            ASSERT_TRUE(TUInBillFee().PostBill(no, true));
+    };
+    startPosted();
     int posted = 0;
     killAtRandomPoints(CrashProgramPath(QStringLiteral("FeePostingCrashLoop")), {no}, [&](int kill) {
         const QString state = LookupFieldValue("MatIN", "MatIOID", no, "State");
@@ -28,6 +34,7 @@ TEST_F(FeePostingCrashDbTest, KilledWhilePostingLeavesTheWholePostingOrNone)
         EXPECT_EQ(count("SELECT COUNT(*) FROM VoucherList WHERE VoucherID = ?", {"记" + payId}) > 0, whole == 1)
             << "kill " << kill;
         EXPECT_EQ(count("SELECT COUNT(*) FROM Pay WHERE PayID <> ?", {payId}), 0) << "kill " << kill;
+        startPosted();
     });
     EXPECT_GT(posted, 0) << "nothing was ever found posted";
 }

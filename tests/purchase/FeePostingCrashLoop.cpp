@@ -35,10 +35,10 @@ int main(int argc, char** argv)
             QStringLiteral("已入帐")) {
             if (!fee.PostBill(no, true))
                 return 4;
-            // The posted state lasts a moment, so kills find it as often as the other.
-            QThread::msleep(20);
             continue;
         }
+        // The posted state lasts a moment, so kills find it as well as the other.
+        QThread::msleep(100);
         // Fee bills have no unposting: the loop takes everything back at once.
         DbTransaction tx;
         ExecuteSQL(QStringLiteral("UPDATE MatIN SET State = ? WHERE MatIOID = ?"), {QStringLiteral("未入帐"), no});
