@@ -6,7 +6,8 @@
 // stock-in with its order lines, posted and unposted, the split, and the
 // stock-out and the POS bill with its vouchers and receipt, posted and
 // unposted, the distribution stock-in and stock-out and the stocktaking,
-// posted and unposted, and a payment of kLines stock-in bills with its vouchers.
+// posted and unposted, a payment of kLines stock-in bills with its vouchers,
+// and a fee bill of kLines lines with the payment made at once and its voucher.
 
 #include "GeneralRoutines.h"
 #include "BenchDb.h"
@@ -17,6 +18,7 @@
 #include "Schema.h"
 #include "SqlServices.h"
 #include "UCheckBill.h"
+#include "UInBillFee.h"
 #include "UInBill.h"
 #include "UInBillSupply.h"
 #include "UMoveBill.h"
@@ -588,6 +590,18 @@ void BM_PostAndUnpostCheckBill(benchmark::State& state)
 
 BENCHMARK(BM_PostAndUnpostCheckBill)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// Runs one statement of a raw run with its values and reads what it returns.
+void runRaw(QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    q.exec();
+    while (q.next()) {
+    }
+}
+
 // A payment of provider P1 writing off kLines stock-in bills.
 QString writePayment(Backend& b)
 {
@@ -612,15 +626,7 @@ double rawPaymentSeconds(Backend& b, const QString& no)
 {
     QSqlDatabase db = b.session->db();
     const QString lock = b.session->dialect().rowLockClause();
-    auto run = [&](const QString& sql, const QVariantList& params) {
-        QSqlQuery q(db);
-        q.prepare(sql);
-        for (const QVariant& p : params)
-            q.addBindValue(p);
-        q.exec();
-        while (q.next()) {
-        }
-    };
+    auto run = [&](const QString& sql, const QVariantList& params) { runRaw(db, sql, params); };
     const QString voucher = QStringLiteral("记") + no;
     return BenchDb::timed([&] {
         for (const auto& [from, to] : {std::pair{"未入帐", "已入帐"}, {"已入帐", "未入帐"}}) {
@@ -659,6 +665,77 @@ void BM_PostAndUnpostPayment(benchmark::State& state)
 }
 
 BENCHMARK(BM_PostAndUnpostPayment)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A fee bill of kLines lines of 2 each, 150 paid at once.
+QString writeFeeBill(Backend& b)
+{
+    const QString no = QStringLiteral("F%1").arg(++b.bills, 6, 10, QLatin1Char('0'));
+    DbTransaction tx;
+    InsertRow(QStringLiteral("MatIN"), {{"MatIOID", no}, {"ProviderID", "P1"}, {"FillDate", QDate(2026, 3, 15)},
+                                        {"PayTypeID", "现金"}, {"SubjectIDOther", "10020101"}, {"IsNotSale", "√"},
+                                        {"PayTotal", QVariant::fromValue(Money::fromInt(150))}, {"State", "未入帐"}});
+    for (int i = 1; i <= kLines; ++i)
+        InsertRow(QStringLiteral("MatINList"), {{"MatIOID", no}, {"MatID", goodsId(i)}, {"Des", "运费"},
+                                                {"Total", QVariant::fromValue(Money::fromInt(2))}});
+    tx.commit();
+    return no;
+}
+
+// The posting's writes run raw: the attempt's event row, then in one
+// transaction the locking read, the lines' read, the guarded state change,
+// the payment and its write-off line, and the voucher's header and two lines.
+double rawFeeSeconds(Backend& b, const QString& no)
+{
+    QSqlDatabase db = b.session->db();
+    const QString lock = b.session->dialect().rowLockClause();
+    const QString now = b.session->dialect().now();
+    auto run = [&](const QString& sql, const QVariantList& params) { runRaw(db, sql, params); };
+    const QString payId = QStringLiteral("付") + no;
+    return BenchDb::timed([&] {
+        // The attempt's event row commits on its own, before the posting's unit.
+        run(QStringLiteral("INSERT INTO sysEventslog (SysEventDate, MatIOID, EventName, Des) VALUES (%1, ?, ?, ?)")
+                .arg(now),
+            {QStringLiteral("费用单"), QStringLiteral("入帐"), no});
+        QSqlQuery(db).exec(b.session->dialect().beginStatement());
+        run(QStringLiteral("SELECT State FROM MatIN WHERE MatIOID = ?") + lock, {no});
+        run(QStringLiteral("SELECT PayTotal FROM MatIN WHERE MatIOID = ?"), {no});
+        run(QStringLiteral("DELETE FROM Pay WHERE PayID = ?"), {payId});
+        run(QStringLiteral("DELETE FROM PayList WHERE PayID = ?"), {payId});
+        run(QStringLiteral("SELECT l.MatID, m.MatID, l.Total FROM MatINList l LEFT JOIN MMF m ON m.MatID = l.MatID "
+                           "WHERE l.MatIOID = ?"),
+            {no});
+        // Left postable for the timed run.
+        run(QStringLiteral("UPDATE MatIN SET State = ?, Manager = ? WHERE MatIOID = ? AND State = ?"),
+            {QStringLiteral("未入帐"), QStringLiteral("bench"), no, QStringLiteral("未入帐")});
+        run(QStringLiteral("INSERT INTO Pay (PayID, ProviderID, Total, EditDate, State) SELECT ?, ProviderID, "
+                           "PayTotal, %1, ? FROM MatIN WHERE MatIOID = ?")
+                .arg(now),
+            {payId + QStringLiteral("raw"), QStringLiteral("已入帐"), no});
+        run(QStringLiteral("INSERT INTO PayList (PayID, MatIOID, InTotal, Total) SELECT ?, MatIOID, ?, PayTotal "
+                           "FROM MatIN WHERE MatIOID = ?"),
+            {payId + QStringLiteral("raw"), QStringLiteral("200"), no});
+        run(QStringLiteral("INSERT INTO Voucher (KeyID, ID, VoucherID, Total) VALUES (?, ?, ?, ?)"),
+            {QStringLiteral("9%1").arg(b.bills, 7, 10, QLatin1Char('0')), payId, QStringLiteral("记raw") + no,
+             QStringLiteral("150")});
+        for (int i = 0; i < 2; ++i)
+            run(QStringLiteral("INSERT INTO VoucherList (VoucherID, DebitTotal, LenderTotal) VALUES (?, ?, ?)"),
+                {QStringLiteral("记raw") + no, QStringLiteral("150"), QStringLiteral("0")});
+        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    });
+}
+
+void BM_PostFeeBill(benchmark::State& state)
+{
+    TUInBillFee fee;
+    runCase(state, writeFeeBill, rawFeeSeconds,
+            [&](const QString& no) {
+                gSettings.OptAutoVoucher = true;
+                return fee.PostBill(no, true);
+            },
+            "the fee bill was not posted");
+}
+
+BENCHMARK(BM_PostFeeBill)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

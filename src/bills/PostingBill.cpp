@@ -367,7 +367,7 @@ bool TPostingBill::LinesRefused(const QString& billNo) const
     QList<Money> sums(columns.size());
     for (int row = 1; q.next(); ++row) {
         const QString matId = TrimmedAt(q, 0);
-        if (q.value(1).isNull()) {
+        if (q.value(1).isNull() && LinesNeedGoods()) {
             prompt().inform(QStringLiteral("第%1行货号:%2的货品资料不存在,单据不能入帐!").arg(row).arg(matId));
             return true;
         }

@@ -185,6 +185,9 @@ protected:
     }
     // The line columns whose sums must stay within Money's range.
     virtual QStringList LineAmountColumns() const;
+    // Whether a line whose goods record is missing refuses the posting; a
+    // kind whose lines may be free text (fee lines) says no.
+    virtual bool LinesNeedGoods() const { return true; }
     // Reads the bill's posting groups into the kind; false when there is
     // nothing to post (no message).
     virtual bool ReadPostingGroups(const QString& billNo, PostingAction action)

@@ -100,6 +100,7 @@ const QList<MainMenuEntry>& MainMenuEntries()
          kListButtons + QStringList{"新单", "保存", "刷新", "确认入帐", "撤消入帐", "批量入帐"}},
         {"actPayConfirm", "应付款月结", "PayConfirm", K::ModalAfterRight, {"确认月结", "撤消月结"}},
         {"actRecAdjust", "应收款调整", "RecAdjust", K::Child, {"新单", "保存", "修改", "确认入帐", "打印"}},
+        {"actInBillFee", "费用单", "InBillFee", K::Child, kListButtons},
         // 统计报表
         {"actMatListAll", "货品资料报表", "MMF", K::Child},
         {"actPosProfit", "货品销售毛利表", "PosOutProfit", K::Child, kListButtons},
@@ -141,7 +142,7 @@ const QList<MenuGroup>& MainMenus()
         {"库存管理",
          {"actCheckIni", "actInBill", "actInBillReturn", "actCheckBill", "actMoveBill", "actStockList", "actSupplyBill"},
          "mnuStock"},
-        {"应付管理", {"actPayBegin", "actPayBill", "actPayConfirm", "actRecAdjust"}, "mnuPay"},
+        {"应付管理", {"actPayBegin", "actPayBill", "actPayConfirm", "actRecAdjust", "actInBillFee"}, "mnuPay"},
         {"统计报表",
          {"actMatListAll", "actStockList", "actPosOutList", "actPosProfit", "actSaleReportDate", "actSaleReportVip",
           "actInReportList", "actInReportSum", "actPayMonthReport", "actProviderList", "actInPayEx"},

@@ -62,8 +62,15 @@ SqlCondition HeaderStatement(const QString& matIoId)
                         {matIoId});
 }
 
-SqlCondition LineStatement(const QString& matIoId)
+SqlCondition LineStatement(const QString& matIoId, LineKind kind)
 {
+    const bool fee = kind == LineKind::Fee;
+    // A stock-in line shows its amounts without sign (a red bill shows
+    // positive); a fee line as stored.
+    auto shown = [fee](const char* column) {
+        const QString c = QString::fromLatin1(column);
+        return fee ? QStringLiteral("l.%1").arg(c) : QStringLiteral("ABS(l.%1) AS %1").arg(c);
+    };
     QString sizes;
     for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
         sizes += QStringLiteral(", ABS(l.Size%1) AS Size%1").arg(i);
@@ -71,27 +78,39 @@ SqlCondition LineStatement(const QString& matIoId)
     QString stock = QStringLiteral("(SELECT SUM(s.Qty) FROM Stock s JOIN Locate sl ON sl.LocateID = s.LocateID "
                                    "WHERE s.MatID = l.MatID AND sl.TreeID LIKE "
                                    "((SELECT ll.TreeID FROM Locate ll WHERE ll.LocateID = l.LocateID) || '%')");
-    if (gSettings.OptUsedModel)
+    if (gSettings.OptUsedModel && !fee)
         stock += QStringLiteral(" AND COALESCE(s.Model, '') = COALESCE(l.Model, '')");
     if (gSettings.OptUseModel3)
         stock += QStringLiteral(" AND COALESCE(s.Model3, '') = COALESCE(l.Model3, '')");
     if (gSettings.OptStockSOID)
         stock += QStringLiteral(" AND COALESCE(s.SOID, '') = COALESCE(l.SOID, '')");
     stock += QStringLiteral(")");
+    // A fee line may name no goods record (a free line keeps its typed code
+    // in MatID): it still comes back, under category "1".
+    const QString goods = fee ? QStringLiteral("COALESCE(m.MatID, l.MatID) AS MatID, COALESCE(m.Code, l.MatID) AS Code")
+                              : QStringLiteral("m.MatID, m.Code");
+    const QString colour = fee ? QStringLiteral("COALESCE(m.Model, l.Model) AS Model") : QStringLiteral("l.Model");
+    const QString provider = fee ? QString() : QStringLiteral("m.Provider, ");
+    const QString series = fee ? QStringLiteral("CASE WHEN m.MatID IS NULL THEN '1' ELSE m.SeriesID END")
+                               : QStringLiteral("m.SeriesID");
     const QString sql =
         QStringLiteral(
-            "SELECT l.ID, l.MatIOID, m.MatID, m.Code, m.KCode, m.ProvCode, l.ProvColor, m.Name, m.PYDM AS PyDM, "
-            "l.Model, m.BatchPrice, m.Provider, l.Model1, l.Model2, l.Model3, l.Brand, m.Unit, ABS(l.Qty) AS Qty, "
-            "l.Price, l.Discount AS DisCount, ABS(l.Total) AS Total, l.LocateID, l.SOID, l.POID, loc.Name AS LocateNM, "
-            "l.Des, l.Operator, l.EditDate, m.BarCode, l.CustomerID%1, l.CostPrice, ABS(l.CostTotal) AS CostTotal, "
-            "l.TransFee, l.Locate1, %2 AS LocateQty, l.InPrice, ABS(l.InTotal) AS InTotal, l.PackModel, "
-            "ABS(l.PackQty) AS PackQty, l.QuotePrice, ABS(l.QuoteTotal) AS QuoteTotal, m.EnglishName, m.Property1, "
-            "m.Property2, m.Property3, m.ProductArea, m.ProductLevel, m.Designer, m.SeriesID, ser.Name AS SeriesNM, "
+            "SELECT l.ID, l.MatIOID, %4, m.KCode, m.ProvCode, l.ProvColor, %5, m.PYDM AS PyDM, "
+            "%6, m.BatchPrice, %7l.Model1, l.Model2, l.Model3, l.Brand, m.Unit, %8, "
+            "l.Price, l.Discount AS DisCount, %9, l.LocateID, l.SOID, l.POID, loc.Name AS LocateNM, "
+            "l.Des, l.Operator, l.EditDate, m.BarCode, l.CustomerID%1, l.CostPrice, %10, "
+            "l.TransFee, l.Locate1, %2 AS LocateQty, l.InPrice, %11, l.PackModel, "
+            "%12, l.QuotePrice, %13, m.EnglishName, m.Property1, "
+            "m.Property2, m.Property3, m.ProductArea, m.ProductLevel, m.Designer, %14 AS SeriesID, ser.Name AS SeriesNM, "
             "l.FaceMat, l.InsideMat, l.FooterMat, m.ExecStandard, "
             "(SELECT z.SizeIndex FROM mmfsize z WHERE z.MatID = m.KeyMatID) AS SizeIndex "
-            "FROM MatINList l JOIN MMF m ON m.MatID = l.MatID LEFT JOIN Locate loc ON loc.LocateID = l.LocateID "
-            "LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID WHERE l.MatIOID = ? ORDER BY %3")
-            .arg(sizes, stock, gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID"));
+            "FROM MatINList l %15 JOIN MMF m ON m.MatID = l.MatID LEFT JOIN Locate loc ON loc.LocateID = l.LocateID "
+            "LEFT JOIN Series ser ON ser.SeriesID = %14 WHERE l.MatIOID = ? ORDER BY %3")
+            .arg(sizes, stock, gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID"),
+                 goods, fee ? QStringLiteral("COALESCE(m.Name, ser.Name) AS Name") : QStringLiteral("m.Name"), colour,
+                 provider, shown("Qty"), shown("Total"))
+            .arg(shown("CostTotal"), shown("InTotal"), shown("PackQty"), shown("QuoteTotal"), series,
+                 fee ? QStringLiteral("LEFT") : QString());
     return SqlCondition(sql, {matIoId});
 }
 
@@ -101,7 +120,7 @@ const QStringList& HeaderColumns()
         "MatIOID",  "RedBill", "BillID",     "SourID",  "InTypeID", "TaxRate",  "ProviderID",     "ShipAddress",
         "LocateID", "FillDate", "TabNM",     "Purchaser", "Manager", "AcceptNM", "SignNM",         "Operator",
         "EditDate", "State",   "Des",        "InputTax", "ValueAdd", "PayTotal", "PayTypeID",      "SubjectIDOther",
-        "Coin",     "ExchRate", "TranFee",   "PayDate", "INKind",   "GMCheck"};
+        "Coin",     "ExchRate", "TranFee",   "PayDate", "INKind",   "GMCheck",  "IsNotSale"};
     return c;
 }
 
@@ -385,14 +404,12 @@ QString Save(SaveRequest request)
     return number;
 }
 
-QString Neighbour(Step step, const QString& current, bool skipFeeBills)
+QString Neighbour(Step step, const QString& current, LineKind kind)
 {
-    QString where = QStringLiteral("COALESCE(IsSupply, '') <> ?");
-    SqlParams params{kRedMark};
-    if (skipFeeBills) {
-        where += QStringLiteral(" AND COALESCE(IsNotSale, '') <> ?");
-        params << kRedMark;
-    }
+    QString where = QStringLiteral("COALESCE(IsSupply, '') <> ? AND ");
+    where += kind == LineKind::Fee ? QStringLiteral("COALESCE(IsNotSale, '') = ?")
+                                   : QStringLiteral("COALESCE(IsNotSale, '') <> ?");
+    SqlParams params{kRedMark, kRedMark};
     bool descending = step == Step::Prior || step == Step::Last;
     if (step == Step::Prior || step == Step::Next) {
         where += step == Step::Prior ? QStringLiteral(" AND MatIOID < ?") : QStringLiteral(" AND MatIOID > ?");

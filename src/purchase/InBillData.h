@@ -30,10 +30,14 @@ inline const QString Void = QStringLiteral("已作废");
 // The header row of a bill (every MatIN column, the warehouse, stock-in type,
 // provider and subject names), EmptyBillKey for none.
 SqlCondition HeaderStatement(const QString& matIoId);
+// Stock-in bills, or fee bills (IsNotSale "√": no goods for stock).
+enum class LineKind { StockIn, Fee };
 // The lines of a bill with their goods, quantities and amounts as absolute
 // values (a red bill shows positive), the stock of the line's warehouse
-// subtree, ordered by goods code (OptBillMatOrder) or by entry.
-SqlCondition LineStatement(const QString& matIoId);
+// subtree, ordered by goods code (OptBillMatOrder) or by entry. Fee lines:
+// amounts as stored, the goods' colour, the stock by warehouse only, and a
+// line without a goods record kept (its code from MatID, category "1").
+SqlCondition LineStatement(const QString& matIoId, LineKind kind = LineKind::StockIn);
 
 // What a save writes: the header columns in the order of the insert, and the
 // line columns with the sizes in use.
@@ -106,10 +110,10 @@ struct SaveRequest {
 QString Save(SaveRequest request);
 
 using Step = BillStep;
-// The neighbouring bill in number order; distribution stock-ins (IsSupply
-// "√") are skipped, and fee bills (IsNotSale "√") when skipFeeBills. Empty
-// when there is none.
-QString Neighbour(Step step, const QString& current, bool skipFeeBills = true);
+// The neighbouring bill of the kind in number order (fee bills are those
+// with IsNotSale "√"); distribution stock-ins (IsSupply "√") are skipped.
+// Empty when there is none.
+QString Neighbour(Step step, const QString& current, LineKind kind = LineKind::StockIn);
 
 // The layout "INList" and the window's rights under "InBill", delivered by
 // the purchasing module.

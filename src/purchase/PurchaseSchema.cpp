@@ -4,18 +4,19 @@
 #include "PurchaseSchema.h"
 
 #include "InBillData.h"
+#include "InBillFeeData.h"
 #include "InListData.h"
 
 QList<DeliveredRow> PurchaseDeliveredRows()
 {
-    return InBillData::DeliveredRows() + InListData::DeliveredRows();
+    return InBillData::DeliveredRows() + InBillFeeData::DeliveredRows() + InListData::DeliveredRows();
 }
 
 namespace {
 
 QList<TableDef> purchaseTables()
 {
-    return {};
+    return {InBillFeeData::FeeTypeTable()};
 }
 
 SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("purchase"), SchemaOrder::Purchase, 1, purchaseTables,

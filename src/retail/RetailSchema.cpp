@@ -190,7 +190,11 @@ QList<DeliveredRow> RetailDeliveredRows()
             FormStyle::Delivered(QStringLiteral("frmVIP"), vipListColumns()),
             vipListWidths(),
             {QStringLiteral("FunctionButtons VIP 保存"),
-             [] { RegisterFunctionButton(QStringLiteral("VIP"), QStringLiteral("保存")); }}};
+             [] { RegisterFunctionButton(QStringLiteral("VIP"), QStringLiteral("保存")); }},
+            // The POS bill editor opens under the POS list's rights; its
+            // layout button locks prices without this one.
+            {QStringLiteral("FunctionButtons PosOutBillReport 修改价格"),
+             [] { RegisterFunctionButton(QStringLiteral("PosOutBillReport"), QStringLiteral("修改价格")); }}};
 }
 
 namespace {

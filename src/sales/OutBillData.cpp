@@ -7,10 +7,13 @@
 #include "Rights.h"
 #include "SqlServices.h"
 #include "CustomerPricing.h"
+#include "SaleLine.h"
 
 #include <QSqlQuery>
 
 namespace OutBillData {
+
+using SaleLine::ShareOf;
 
 const QStringList& OutKinds()
 {
@@ -280,12 +283,6 @@ QString customerOrDefault(const QString& customerId)
     return c.isEmpty() ? QStringLiteral("000") : c;
 }
 
-// Price as a share of the tag price in percent; fallback when there is no tag price.
-Money shareOf(Money price, Money quotePrice, Money fallback)
-{
-    return quotePrice.isZero() ? fallback : (price * kHundred / quotePrice).rounded(4);
-}
-
 } // namespace
 
 Money CustomerSaleDiscount(const QString& customerId, const QString& matId)
@@ -390,53 +387,13 @@ Money LineCostPrice(const QString& matId, const QString& locateId, Money goodsCo
     return stock.isEmpty() ? goodsCost : Money::fromString(stock);
 }
 
-LineRules LineRules::FromSettings()
-{
-    LineRules r;
-    r.discountMode = gSettings.OptDiscountType.trimmed() == QStringLiteral("打折时计算金额");
-    r.wholePrices = gSettings.OptOutPriceRond;
-    r.allowCostSale = gSettings.OptAllowcostSale;
-    r.custTypeChk = gSettings.OptCustTypeChk;
-    r.custDiscount = gSettings.OptCustDiscount;
-    return r;
-}
-
-bool RecalcLine(LineValues& v, const LineRules& rules)
-{
-    Money pack;
-    const QString code = v.model3.left(std::max(0, int(v.sizes.size())));
-    for (const QChar c : code) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        pack += Money::fromInt(c.digitValue());
-    }
-    if (v.discount.isZero())
-        v.discount = kHundred;
-    if (v.model3.trimmed().isEmpty())
-        v.packQty = Money();
-    else if (v.packQty.isZero())
-        v.packQty = Money::fromInt(1);
-    Money qty;
-    for (const Money& s : v.sizes)
-        qty += s;
-    v.packModel = pack;
-    v.qty = qty;
-    v.costTotal = qty * v.costPrice;
-    v.quoteTotal = qty * v.quotePrice;
-    v.quotePrice1 = v.quotePrice - v.price;
-    v.quoteTotal1 = qty * v.quotePrice1;
-    v.retailTotal = qty * v.retailPrice;
-    v.total = (rules.discountMode ? qty * v.price * v.discount / kHundred : qty * v.price).rounded(2);
-    return true;
-}
-
 QString ApplyLineEdit(LineValues& v, LineEdit field, const LineRules& rules)
 {
     const bool priceMode = !rules.discountMode;
     if (field == LineEdit::Price && priceMode) {
         if (rules.wholePrices)
             v.price = v.price.rounded(0);
-        v.discount = shareOf(v.price, v.quotePrice, Money());
+        v.discount = ShareOf(v.price, v.quotePrice, Money());
     } else if (field == LineEdit::Discount && priceMode) {
         v.price = rules.price(v.quotePrice * v.discount / kHundred);
     } else if (field == LineEdit::Total) {
@@ -460,7 +417,7 @@ QString ApplyLineEdit(LineValues& v, LineEdit field, const LineRules& rules)
         message = CostRefusal;
         v.price = rules.wholePrices ? v.costPrice.rounded(0) : v.costPrice;
         if (priceMode)
-            v.discount = shareOf(v.price, v.quotePrice, Money());
+            v.discount = ShareOf(v.price, v.quotePrice, Money());
     }
     // A typed amount stands unless the cost replaced the price.
     if ((field != LineEdit::Total || !message.isEmpty()) && !RecalcLine(v, rules))
@@ -475,7 +432,7 @@ void PriceNewLine(LineValues& v, QString& des, const NewLinePrice& in, const Lin
     if (in.promotion) {
         v.price = rules.wholePrices ? in.promotion->rounded(0) : *in.promotion;
         des = PromotionDes;
-        v.discount = shareOf(v.price, v.quotePrice, kHundred);
+        v.discount = ShareOf(v.price, v.quotePrice, kHundred);
     } else if (rules.custTypeChk) {
         if (auto typed = CustomerTypePrice(in.codeType, in.retailPrice, in.typeDiscounts, rules.wholePrices)) {
             v.price = typed->price;
@@ -484,7 +441,7 @@ void PriceNewLine(LineValues& v, QString& des, const NewLinePrice& in, const Lin
         }
     } else {
         v.price = CustomerSalePrice(in.customerId, in.matId).rounded(rules.wholePrices ? 0 : 4);
-        v.discount = shareOf(v.price, v.quotePrice, kHundred);
+        v.discount = ShareOf(v.price, v.quotePrice, kHundred);
     }
     if (!rules.discountMode) {
         if (rules.custDiscount) {
@@ -500,27 +457,6 @@ void PriceNewLine(LineValues& v, QString& des, const NewLinePrice& in, const Lin
         v.total = (v.qty * v.price * v.discount / kHundred).rounded(2);
     }
     v.quoteTotal = v.qty * v.quotePrice;
-}
-
-TaxSplit SplitLineTax(Money price, Money total, bool valueAdd, Money taxRate)
-{
-    if (!valueAdd)
-        return {price.rounded(4), total.rounded(2), Money()};
-    const Money factor = Money::fromInt(1) + taxRate / kHundred;
-    const Money notTax = (total / factor).rounded(2);
-    return {(price / factor).rounded(4), notTax, total - notTax};
-}
-
-bool WarnsOfShortage(bool barcodeMode, const QString& code, bool red, bool warehouseExempt, Money qty, Money stock)
-{
-    if (barcodeMode || red || warehouseExempt || code.trimmed().toUpper() == QLatin1String("YF"))
-        return false;
-    return qty > stock;
-}
-
-QString ShortageText(const QString& locateQty)
-{
-    return QStringLiteral("当前库存数为:") + locateQty + QStringLiteral(",库存不足!");
 }
 
 bool WarehouseOutByStock(const QString& locateId)

@@ -6,6 +6,7 @@
 
 #include "BillStep.h"
 #include "Money.h"
+#include "SaleLine.h"
 #include "SqlCondition.h"
 
 #include <QDate>
@@ -135,39 +136,23 @@ Money LineCostPrice(const QString& matId, const QString& locateId, Money goodsCo
 
 // --- The arithmetic of a line ---
 
-// How lines are priced, from the options loaded at login.
-struct LineRules {
-    bool discountMode = false;   // amount = Qty x Price x Discount / 100
-    bool wholePrices = false;    // computed prices rounded to whole numbers
-    bool allowCostSale = false;  // a price below the cost is accepted
-    bool custTypeChk = false;
-    bool custDiscount = false;
-    static LineRules FromSettings();
-    // A computed price: whole, or with two decimals.
-    Money price(Money p) const { return p.rounded(wholePrices ? 0 : 2); }
-};
-
-// The values of one line the arithmetic reads and writes. sizes holds every
-// size column in use, shown or not.
-struct LineValues {
-    QList<Money> sizes;
-    QString model3;
-    Money qty, packQty, packModel;
-    Money costPrice, price, discount, quotePrice, retailPrice;
-    Money total, costTotal, quoteTotal, quotePrice1, quoteTotal1, retailTotal;
-};
-
-// Recomputes quantity, pack and amounts from the sizes and prices; false
-// (nothing changed) when the size pack holds a character other than a digit.
-bool RecalcLine(LineValues& v, const LineRules& rules);
-inline const QString PackCodeError = QStringLiteral("配码输入错误");
+// The line arithmetic the POS sales bill shares (src/bills SaleLine).
+using SaleLine::CostRefusal;
+using SaleLine::LineRules;
+using SaleLine::LineValues;
+using SaleLine::PackCodeError;
+using SaleLine::PromotionDes;
+using SaleLine::RecalcLine;
+using SaleLine::ShortageText;
+using SaleLine::SplitLineTax;
+using SaleLine::TaxSplit;
+using SaleLine::WarnsOfShortage;
 
 // A typed price, discount or amount; the other values follow. Returns the
 // message to show: CostRefusal when the price fell below the cost and the
 // cost replaced it, PackCodeError from the recalculation, else empty.
 enum class LineEdit { Price, Discount, Total };
 QString ApplyLineEdit(LineValues& v, LineEdit field, const LineRules& rules);
-inline const QString CostRefusal = QStringLiteral("销售价低于成本价,请重新输入");
 
 // The default price, discount and remark of a new line. promotion is the
 // warehouse's promotion price when one runs; quantity 0 or more.
@@ -178,18 +163,7 @@ struct NewLinePrice {
     CustTypeDiscounts typeDiscounts;
 };
 void PriceNewLine(LineValues& v, QString& des, const NewLinePrice& in, const LineRules& rules);
-inline const QString PromotionDes = QStringLiteral("特价");
 
-// The VAT split of a line.
-struct TaxSplit {
-    Money priceNotTax, totalNotTax, tax;
-};
-TaxSplit SplitLineTax(Money price, Money total, bool valueAdd, Money taxRate);
-
-// Whether a line's quantity beyond stock is worth the shortage warning: not
-// for scans, the code "YF", red bills or warehouses that may go below stock.
-bool WarnsOfShortage(bool barcodeMode, const QString& code, bool red, bool warehouseExempt, Money qty, Money stock);
-QString ShortageText(const QString& locateQty);
 // True when the warehouse's IsOutByStock flag lets it go below stock.
 bool WarehouseOutByStock(const QString& locateId);
 

@@ -187,19 +187,22 @@ TEST_F(InBillDataTest, NavigationSkipsDistributionAndFeeBills)
     ExecuteSQL("UPDATE MatIN SET IsSupply = '√' WHERE MatIOID IN ('A01', 'A03')");
     ExecuteSQL("UPDATE MatIN SET IsNotSale = '√' WHERE MatIOID = 'A04'");
     using S = InBillData::Step;
+    using K = InBillData::LineKind;
     struct Case {
         S step;
         const char* from;
-        bool skipFee;
+        K kind;
         const char* to;
     };
+    // Stock-in bills page over themselves, fee bills (IsNotSale) over fee bills.
     const Case cases[] = {
-        {S::First, "", true, "A02"},  {S::Last, "", true, "A05"},     {S::Next, "A02", true, "A05"},
-        {S::Prior, "A05", true, "A02"}, {S::Prior, "A02", true, ""},  {S::Next, "A05", true, ""},
-        {S::Next, "A02", false, "A04"}, {S::Prior, "A05", false, "A04"},
+        {S::First, "", K::StockIn, "A02"},    {S::Last, "", K::StockIn, "A05"},     {S::Next, "A02", K::StockIn, "A05"},
+        {S::Prior, "A05", K::StockIn, "A02"}, {S::Prior, "A02", K::StockIn, ""},    {S::Next, "A05", K::StockIn, ""},
+        {S::Next, "A02", K::Fee, "A04"},      {S::Prior, "A05", K::Fee, "A04"},     {S::First, "", K::Fee, "A04"},
+        {S::Next, "A04", K::Fee, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(InBillData::Neighbour(c.step, QString::fromLatin1(c.from), c.skipFee), QString::fromLatin1(c.to))
+        EXPECT_EQ(InBillData::Neighbour(c.step, QString::fromLatin1(c.from), c.kind), QString::fromLatin1(c.to))
             << c.from << int(c.step);
 }
 

@@ -1,7 +1,11 @@
 #include "BillHeaderUi.h"
 
+#include "BillLookups.h"
+#include "BillNumbering.h"
 #include "CachedTableModel.h"
 #include "Globals.h"
+#include "MsgBox.h"
+#include "SqlServices.h"
 #include "Registry.h"
 #include "StockLookups.h"
 #include "TreeCodes.h"
@@ -140,6 +144,41 @@ void SpreadHeaderLocate(CachedTableModel& lines, const QString& locateId, const 
         if (!keepBins || lines.value(row, QStringLiteral("Locate1")).toString().trimmed().isEmpty())
             lines.setValue(row, QStringLiteral("Locate1"), GetBinLocation(matId, model, model3, locateId));
     }
+}
+
+bool NewBillNumberFree(QLineEdit* numberEdit, bool isNewBill, const QString& table)
+{
+    const QString number = numberEdit->text().trimmed();
+    if (!isNewBill || number.isEmpty())
+        return true;
+    bool free = false;
+    try {
+        if (KeyValueExists(table, QStringLiteral("MatIOID"), number))
+            ShowMsgBox(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"), MB_OK | MB_ICONINFORMATION);
+        else
+            free = !BillNoUsedElsewhere(number, table);
+    } catch (const SqlError&) {
+    }
+    if (!free)
+        numberEdit->setFocus();
+    return free;
+}
+
+void ResolveCustomerCode(QLineEdit* customerEdit, const std::function<void()>& picker)
+{
+    QString code = customerEdit->text().trimmed();
+    if (code.isEmpty())
+        return;
+    try {
+        if (FindCustomerCode(code) < 2) {
+            customerEdit->setText(code);
+            return;
+        }
+    } catch (const SqlError&) {
+        return;
+    }
+    customerEdit->setFocus();
+    picker();
 }
 
 } // namespace BillHeaderUi

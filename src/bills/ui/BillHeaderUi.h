@@ -11,6 +11,7 @@
 
 class CachedTableModel;
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace BillHeaderUi {
@@ -52,5 +53,13 @@ QString NewBillLocate(bool atCreation);
 // The header warehouse goes onto every line with its name, the stock of the
 // line's goods there and its bin (a line's own bin kept when keepBins).
 void SpreadHeaderLocate(CachedTableModel& lines, const QString& locateId, const QString& name, bool keepBins);
+
+// Enter in the number edit of a new bill: the typed number must name no bill
+// of table (by MatIOID) and none elsewhere. A taken number is told and false
+// keeps the focus on the edit; a failed look-up is false too.
+bool NewBillNumberFree(QLineEdit* numberEdit, bool isNewBill, const QString& table);
+// Enter in a customer edit: typed text matching fewer than two customers
+// becomes the (first) match; several open the picker from the edit.
+void ResolveCustomerCode(QLineEdit* customerEdit, const std::function<void()>& picker);
 
 } // namespace BillHeaderUi

@@ -2,6 +2,7 @@
 
 #include "WindowRegistry.h"
 #include "fINBill.h"
+#include "fINBillFee.h"
 #include "fInList.h"
 
 void RegisterPurchaseWindows(WindowRegistry& windows)
@@ -11,4 +12,8 @@ void RegisterPurchaseWindows(WindowRegistry& windows)
     // A stock-in bill by its number, for the stock card, the payments and the provider statement.
     windows.BindKeyed(QStringLiteral("InBill"), QStringLiteral("InBill"), Window<TfrmInBill>(),
                       [](QWidget* w, const QStringList& keys) { static_cast<TfrmInBill*>(w)->LoadBill(keys.value(0)); });
+    // A new fee bill from the menu; a stored one by its number, for the provider statement.
+    windows.Bind(QStringLiteral("actInBillFee"), Window<TfrmInBillFee>());
+    windows.BindKeyed(QStringLiteral("InBillFee"), QStringLiteral("InBillFee"), Window<TfrmInBillFee>(),
+                      [](QWidget* w, const QStringList& keys) { static_cast<TfrmInBillFee*>(w)->LoadBill(keys.value(0)); });
 }

@@ -241,9 +241,14 @@ void TfrmInBill::FormClose()
     BillHeaderUi::RememberOnClose(windowTitle(), edtSubjectID->text(), chkBarCode->isChecked());
 }
 
+QString TfrmInBill::NewBillLocate(bool atCreation) const
+{
+    return BillHeaderUi::NewBillLocate(atCreation);
+}
+
 void TfrmInBill::setDefaults(bool atCreation)
 {
-    edtLocateID->setText(BillHeaderUi::NewBillLocate(atCreation));
+    edtLocateID->setText(NewBillLocate(atCreation));
     edtLocateIDChange();
     edtInTypeID->setText(GetFirstTreeLeaf(QStringLiteral("InType"), QStringLiteral("InTypeID")));
     edtSubjectID->setText(BillHeaderUi::DefaultSubject(windowTitle()));
@@ -272,8 +277,8 @@ void TfrmInBill::showHeader()
     m_showingHeader = true;
     for (const Bound& b : m_bound)
         BillHeaderUi::SetControlText(b.control, qryBill->value(0, b.column).toString());
-    // The amount paid shows without its sign.
-    edtPayTotal->setText(Money::fromString(edtPayTotal->text()).toPlainString().remove(QLatin1Char('-')));
+    if (PayTotalShownUnsigned())
+        edtPayTotal->setText(Money::fromString(edtPayTotal->text()).toPlainString().remove(QLatin1Char('-')));
     if (edtPayTotal->text() == QLatin1String("0") && qryBill->value(0, QStringLiteral("PayTotal")).toString().isEmpty())
         edtPayTotal->clear();
     edtLocateNM->setText(qryBill->value(0, QStringLiteral("LocateNM")).toString());
@@ -531,7 +536,7 @@ bool TfrmInBill::enterGoodsCode(int row)
     }
     {
         CachedTableModel::Suspend quiet(*qryList);
-        if (!barcode) {
+        if (!barcode && LinesCountPieces()) {
             qryList->setValue(row, QStringLiteral("Size1"), QStringLiteral("1"));
             qryList->setValue(row, QStringLiteral("Qty"), QStringLiteral("1"));
         }
@@ -546,7 +551,8 @@ bool TfrmInBill::enterGoodsCode(int row)
         qryList->setValue(row, QStringLiteral("ProvColor"), extras.provColor);
         qryList->setValue(row, QStringLiteral("SizeIndex"), extras.sizeIndex);
         qryList->setValue(row, QStringLiteral("BatchPrice"), extras.batchPrice);
-        qryList->setValue(row, QStringLiteral("Provider"), extras.provider);
+        if (LinesCountPieces())
+            qryList->setValue(row, QStringLiteral("Provider"), extras.provider);
         QString bin = GetBinLocation(qryList->value(row, QStringLiteral("MatID")).toString(),
                                      qryList->value(row, QStringLiteral("Model")).toString(),
                                      qryList->value(row, QStringLiteral("Model3")).toString(),
@@ -590,7 +596,7 @@ void TfrmInBill::dsListDataChange(int row, const QString& field)
             qryList->setValue(row, QStringLiteral("Name"), name);
             qryList->setValue(row, QStringLiteral("SeriesNM"), name);
         }
-        if (upper == QLatin1String("MODEL")) {
+        if (upper == QLatin1String("MODEL") && LinesCountPieces()) {
             CachedTableModel::Suspend quiet(*qryList);
             qryList->setValue(row, QStringLiteral("LocateQty"),
                               SumStockColumn(qryList->value(row, QStringLiteral("MatID")).toString(),
@@ -699,6 +705,11 @@ bool TfrmInBill::HasGoodsLines() const
 
 bool TfrmInBill::CheckBeforeSave()
 {
+    const bool stockPlace = HeaderNeedsWarehouse();
+    if (stockPlace && !gLogin.IsSuperUser && !InBillData::UserMayUseLocate(gLogin.CurrentUserId, edtLocateID->text())) {
+        info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
+        return false;
+    }
     if (cmbINKind->currentText().trimmed().isEmpty())
         cmbINKind->setCurrentText(kFormalKind);
     auto refuse = [](const QString& text, QWidget* focus) {
@@ -709,9 +720,9 @@ bool TfrmInBill::CheckBeforeSave()
     if (!gSettings.OptAllowBillAuto && edtMatIoID->text().trimmed().isEmpty())
         return refuse(QStringLiteral("单据编号为空"), edtMatIoID);
     const QString locate = edtLocateID->text().trimmed();
-    if (locate.isEmpty() || locate == QLatin1String("1"))
+    if (stockPlace && (locate.isEmpty() || locate == QLatin1String("1")))
         return refuse(QStringLiteral("仓库不能为空或为1！"), edtLocateID);
-    if (!KeyValueExists(QStringLiteral("Locate"), QStringLiteral("LocateID"), locate))
+    if (stockPlace && !KeyValueExists(QStringLiteral("Locate"), QStringLiteral("LocateID"), locate))
         return refuse(QStringLiteral("仓库编号不存在,请重输！"), edtLocateID);
     const QString provider = edtProviderID->text().trimmed();
     if (provider.isEmpty())
@@ -719,9 +730,9 @@ bool TfrmInBill::CheckBeforeSave()
     if (!KeyValueExists(QStringLiteral("Provider"), QStringLiteral("ProviderID"), provider))
         return refuse(QStringLiteral("供应商编号不存在,请重输！"), edtProviderID);
     const QString inType = edtInTypeID->text().trimmed();
-    if (inType.isEmpty())
+    if (stockPlace && inType.isEmpty())
         return refuse(QStringLiteral("入库类型不能为空！"), edtInTypeID);
-    if (!KeyValueExists(QStringLiteral("InType"), QStringLiteral("InTypeID"), inType))
+    if (stockPlace && !KeyValueExists(QStringLiteral("InType"), QStringLiteral("InTypeID"), inType))
         return refuse(QStringLiteral("入库类型不存在,请重输！"), edtInTypeID);
     if (!HasGoodsLines())
         return refuse(windowTitle() + QStringLiteral("内容为空，不能保存!"), dbgrdData);
@@ -756,10 +767,6 @@ void TfrmInBill::btnSaveClick()
         UniteLines();
     QString number;
     try {
-        if (!gLogin.IsSuperUser && !InBillData::UserMayUseLocate(gLogin.CurrentUserId, edtLocateID->text())) {
-            info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
-            return;
-        }
         if (!CheckBeforeSave())
             return;
         const bool noPrefix = InBillData::PurchaseOrderPrefix().isEmpty();
@@ -842,7 +849,7 @@ void TfrmInBill::btnConfirmClick()
 QString TfrmInBill::NeighbourBill(BillStep step)
 {
     return InBillData::Neighbour(step, qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed(),
-                                 NavigationSkipsFeeBills());
+                                 PagedKind());
 }
 
 SqlCondition TfrmInBill::LineQuery(const QString& matIoId) const
@@ -1041,7 +1048,7 @@ void TfrmInBill::FillBarcodeQueue()
 void TfrmInBill::btnSizeOKClick()
 {
     FillBarcodeQueue();
-    GoodsPrinter printer(this, dbgrdData, QStringLiteral("通用报表 - "));
+    GoodsPrinter printer(this, dbgrdData, ReportTitle());
     if (printer.MayPrint()) {
         RptReport report(InBillPrints::LabelTemplate());
         if (RptDatasetPtr rows = GoodsLabels::StatementRows(GoodsLabels::ListLabelStatement())) {
@@ -1054,7 +1061,7 @@ void TfrmInBill::btnSizeOKClick()
 
 void TfrmInBill::printBill(const RptTemplate& builtIn, const QString& suffix)
 {
-    GoodsPrinter printer(this, dbgrdData, QStringLiteral("通用报表 - "));
+    GoodsPrinter printer(this, dbgrdData, ReportTitle());
     if (!printer.MayPrint())
         return;
     const QString number = edtMatIoID->text().trimmed();
@@ -1080,7 +1087,7 @@ void TfrmInBill::printBill(const RptTemplate& builtIn, const QString& suffix)
 
 void TfrmInBill::designBill(const RptTemplate& builtIn, const QString& suffix)
 {
-    GoodsPrinter printer(this, dbgrdData, QStringLiteral("通用报表 - "));
+    GoodsPrinter printer(this, dbgrdData, ReportTitle());
     if (!printer.MayDesign())
         return;
     RptReport report(builtIn);
@@ -1111,7 +1118,7 @@ void TfrmInBill::N24Click()
 
 void TfrmInBill::N2Click()
 {
-    GoodsPrinter printer(this, dbgrdData, QStringLiteral("通用报表 - "));
+    GoodsPrinter printer(this, dbgrdData, ReportTitle());
     if (!printer.MayDesign())
         return;
     RptReport report(InBillPrints::LabelTemplate());

@@ -5,6 +5,7 @@
 // in InBillData. The fee bill is a subclass: the points where it differs are
 // the virtual functions under "Points a subclass changes".
 
+#include "InBillData.h"
 #include "RowStatement.h"
 #include "SqlCondition.h"
 #include "ReportTemplate.h"
@@ -127,10 +128,22 @@ protected:
     virtual QString LineLayoutId() const;
     // A typed code that matches no goods.
     virtual void GoodsCodeNotFound(int row, const QString& code);
-    // Navigation passes over fee bills.
-    virtual bool NavigationSkipsFeeBills() const { return true; }
+    // The bills navigation pages over.
+    virtual InBillData::LineKind PagedKind() const { return InBillData::LineKind::StockIn; }
     // The header as the save writes it, from the controls and the carried columns.
     virtual void PrepareHeaderForSave(DataRow& header) const;
+    // The save tests the warehouse (and the user's right to it) and the stock-in type.
+    virtual bool HeaderNeedsWarehouse() const { return true; }
+    // The warehouse of a new bill, at creation and on "新单".
+    virtual QString NewBillLocate(bool atCreation) const;
+    // The amount paid shows without its sign (a red bill stores it negative).
+    virtual bool PayTotalShownUnsigned() const { return true; }
+    // A goods line counts one piece as it is entered and takes the goods' provider.
+    virtual bool LinesCountPieces() const { return true; }
+    // The title of the print and template windows, before the template's name.
+    virtual QString ReportTitle() const { return QStringLiteral("通用报表 - "); }
+    // The prompt the window's posting objects speak through.
+    PostingPrompt* PostingPromptOf() const { return m_prompt.get(); }
     // Runs a picker dialog modally.
     virtual void ExecPicker(QDialog* dialog);
 

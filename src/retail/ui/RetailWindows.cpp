@@ -1,6 +1,7 @@
 #include "RetailWindows.h"
 
 #include "WindowRegistry.h"
+#include "fOutBillPos.h"
 #include "fPOS_GiftList.h"
 #include "fPOS_GiftTakeList.h"
 #include "fVipList.h"
@@ -11,4 +12,8 @@ void RegisterRetailWindows(WindowRegistry& windows)
     windows.Bind(QStringLiteral("actVip"), Window<TfrmVipList>());
     windows.Bind(QStringLiteral("actGift"), Window<TfrmPOS_GiftList>());
     windows.Bind(QStringLiteral("actGiftTake"), Window<TfrmPOS_GiftTakeList>());
+    // A POS sales bill by its number (none: a new bill), as the POS list
+    // opens it, under the list's rights.
+    windows.BindKeyed(QStringLiteral("OutBillPos"), QStringLiteral("PosOutBillReport"), Window<TfrmOutBillPos>(),
+                      [](QWidget* w, const QStringList& keys) { static_cast<TfrmOutBillPos*>(w)->LoadBill(keys.value(0)); });
 }

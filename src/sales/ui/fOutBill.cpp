@@ -722,42 +722,13 @@ void TfrmOutBill::edtCustomerIDChange()
 
 bool TfrmOutBill::edtCustomerIDEnter()
 {
-    QString code = edtCustomerID->text().trimmed();
-    if (code.isEmpty())
-        return true;
-    try {
-        if (FindCustomerCode(code) < 2) {
-            edtCustomerID->setText(code);
-            return true;
-        }
-    } catch (const SqlError&) {
-        return false;
-    }
-    edtCustomerID->setFocus();
-    LookupHeaderField();
+    BillHeaderUi::ResolveCustomerCode(edtCustomerID, [this] { LookupHeaderField(); });
     return true;
 }
 
 bool TfrmOutBill::edtMatIoIDEnter()
 {
-    const QString number = edtMatIoID->text().trimmed();
-    if (!IsNewBill || number.isEmpty())
-        return true;
-    try {
-        if (OutBillData::BillExists(number)) {
-            info(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
-            edtMatIoID->setFocus();
-            return false;
-        }
-        if (BillNoUsedElsewhere(number, QStringLiteral("MatOut"))) {
-            edtMatIoID->setFocus();
-            return false;
-        }
-    } catch (const SqlError&) {
-        edtMatIoID->setFocus();
-        return false;
-    }
-    return true;
+    return BillHeaderUi::NewBillNumberFree(edtMatIoID, IsNewBill, QStringLiteral("MatOut"));
 }
 
 bool TfrmOutBill::eventFilter(QObject* watched, QEvent* event)
@@ -814,50 +785,13 @@ bool isSizeField(const QString& upper)
 
 OutBillData::LineValues TfrmOutBill::lineValues(int row) const
 {
-    auto money = [&](const char* field) { return Money::fromString(qryList->value(row, QString::fromLatin1(field)).toString()); };
-    OutBillData::LineValues v;
     // Every size column in use counts, shown or not.
-    for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
-        v.sizes << Money::fromString(qryList->value(row, QStringLiteral("Size%1").arg(i)).toString());
-    v.model3 = qryList->value(row, QStringLiteral("Model3")).toString();
-    v.qty = money("Qty");
-    v.packQty = money("PackQty");
-    v.packModel = money("PackModel");
-    v.costPrice = money("CostPrice");
-    v.price = money("Price");
-    v.discount = money("DisCount");
-    v.quotePrice = money("QuotePrice");
-    v.retailPrice = money("RetailPrice");
-    v.total = money("Total");
-    v.costTotal = money("CostTotal");
-    v.quoteTotal = money("QuoteTotal");
-    v.quotePrice1 = money("QuotePrice1");
-    v.quoteTotal1 = money("QuoteTotal1");
-    v.retailTotal = money("RetailTotal");
-    return v;
+    return SaleLine::ReadLine(*qryList, row);
 }
 
 void TfrmOutBill::setLineValues(int row, const OutBillData::LineValues& v)
 {
-    CachedTableModel::Suspend quiet(*qryList);
-    const QList<QPair<const char*, QString>> values{
-        {"Qty", v.qty.toPlainString()},
-        {"PackQty", v.packQty.toPlainString()},
-        {"PackModel", v.packModel.toPlainString()},
-        {"CostPrice", v.costPrice.toPlainString()},
-        {"Price", v.price.toPlainString()},
-        {"DisCount", v.discount.toPlainString()},
-        {"QuotePrice", v.quotePrice.toPlainString()},
-        {"RetailPrice", v.retailPrice.toPlainString()},
-        {"Total", v.total.toString(2)},
-        {"CostTotal", v.costTotal.toPlainString()},
-        {"QuoteTotal", v.quoteTotal.toPlainString()},
-        {"QuotePrice1", v.quotePrice1.toPlainString()},
-        {"QuoteTotal1", v.quoteTotal1.toPlainString()},
-        {"RetailTotal", v.retailTotal.toPlainString()}};
-    for (const auto& [field, text] : values)
-        if (qryList->hasField(QString::fromLatin1(field)))
-            qryList->setValue(row, QString::fromLatin1(field), text);
+    SaleLine::WriteLine(*qryList, row, v);
 }
 
 bool TfrmOutBill::RecalcLine(int row)
@@ -1083,20 +1017,7 @@ void TfrmOutBill::warnOfShortage(int row)
 
 void TfrmOutBill::SplitLineTax()
 {
-    const bool on = chkValueAdd->isChecked();
-    const Money rate = gSettings.OptTaxRate;
-    CachedTableModel::Suspend quiet(*qryList);
-    for (int row = 0; row < qryList->rowCount(); ++row) {
-        const QString price = qryList->value(row, QStringLiteral("Price")).toString().trimmed();
-        const QString total = qryList->value(row, QStringLiteral("Total")).toString().trimmed();
-        if (price.isEmpty() || total.isEmpty())
-            continue;
-        const OutBillData::TaxSplit split =
-            OutBillData::SplitLineTax(Money::fromString(price), Money::fromString(total), on, rate);
-        qryList->setValue(row, QStringLiteral("PriceNotTax"), split.priceNotTax.toPlainString());
-        qryList->setValue(row, QStringLiteral("TotalNotTax"), split.totalNotTax.toString(2));
-        qryList->setValue(row, QStringLiteral("Tax"), split.tax.toString(2));
-    }
+    SaleLine::SplitLinesTax(*qryList, chkValueAdd->isChecked(), gSettings.OptTaxRate);
 }
 
 void TfrmOutBill::chkValueAddClick()

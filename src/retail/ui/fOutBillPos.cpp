@@ -1,0 +1,876 @@
+#include "fOutBillPos.h"
+
+#include "BillHeaderUi.h"
+#include "BillLineModel.h"
+#include "BillLookups.h"
+#include "BillNumbering.h"
+#include "BillsSchema.h"
+#include "CachedTableModel.h"
+#include "CustomerPricing.h"
+#include "DataGrid.h"
+#include "Globals.h"
+#include "MsgBox.h"
+#include "PickerHooks.h"
+#include "PostingBill.h"
+#include "Rights.h"
+#include "RowStatement.h"
+#include "SizeRows.h"
+#include "SqlServices.h"
+#include "StockLookups.h"
+#include "TreeCodes.h"
+#include "UOutBill.h"
+#include "ZEdit.h"
+#include "fBaseData.h"
+#include "fBaseSys2.h"
+#include "fBillView.h"
+#include "fCreditLimit.h"
+#include "fOutType.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+#include <optional>
+
+namespace {
+
+const QString kCode = QStringLiteral("Code");
+
+void info(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+// A stored value as an edit shows it: dates without a midnight time.
+QString shownText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime at = v.toDateTime();
+        return at.toString(at.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    return v.toString();
+}
+
+bool isSizeField(const QString& upper)
+{
+    return (upper.size() == 5 || upper.size() == 6) && upper.contains(QLatin1String("SIZE"));
+}
+
+} // namespace
+
+TfrmOutBillPos::TfrmOutBillPos(QWidget* parent) : TfrmNewBaseBill(parent)
+{
+    setWindowTitle(QStringLiteral("POS销售单"));
+    setObjectName(QStringLiteral("frmOutBillPos"));
+    buildHeader();
+    buildButtons();
+    chkBarCode->show();
+    chkUniteGoods->show();
+    dbgrdData->setToolTip(QStringLiteral("F2 选择货品 F6  库存配套分析"));
+    int widest = 0;
+    for (const QToolButton* b : toolButtons())
+        widest = std::max(widest, b->sizeHint().width());
+    const QMargins m = PanelLeft->layout()->contentsMargins();
+    PanelLeft->setMinimumWidth(widest + m.left() + m.right());
+}
+
+TfrmOutBillPos::~TfrmOutBillPos() = default;
+
+void TfrmOutBillPos::buildHeader()
+{
+    auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setVerticalSpacing(1);
+    auto edit = [this](const char* name) {
+        auto* e = new TZEdit(PanelContent);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    auto nameEdit = [&](const char* name) {
+        TZEdit* e = edit(name);
+        e->setReadOnly(true);
+        e->setEnabled(false);
+        return e;
+    };
+    edtSaler = edit("edtSaler");
+    edtOutTypeID = edit("edtOutTypeID");
+    edtOutTypeNM = nameEdit("edtOutTypeNM");
+    edtCustomerID = edit("edtCustomerID");
+    edtCustomerNM = nameEdit("edtCustomerNM");
+    lblDiscount = new QLabel(PanelContent);
+    lblDiscount->setObjectName(QStringLiteral("lblDiscount"));
+    edtDes = edit("edtDes");
+    edtPayType = new QComboBox(PanelContent);
+    edtPayType->setObjectName(QStringLiteral("edtPayType"));
+    edtPayType->setEditable(true);
+    edtPayType->addItems({QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("转帐"), QStringLiteral("汇票")});
+    DBEditEh6 = nameEdit("DBEditEh6");
+    chkValueAdd = new QCheckBox(QStringLiteral("增值税发票"), PanelContent);
+    chkValueAdd->setObjectName(QStringLiteral("chkValueAdd"));
+
+    for (QWidget* moved : QList<QWidget*>{edtMatIoID, dtFillDate, edtLocateID, edtLocateNM, edtTabNM, lblState,
+                                          chkBarCode, chkUniteGoods})
+        grid->removeWidget(moved);
+    for (QLabel* old : PanelContent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (old != lblState && old != lblDiscount) {
+            grid->removeWidget(old);
+            delete old;
+        }
+    auto place = [&](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
+        const int col = block * 3;
+        if (!caption.isEmpty())
+            grid->addWidget(new QLabel(caption, PanelContent), row, col);
+        grid->addWidget(code, row, col + 1, 1, name ? 1 : 2);
+        if (name)
+            grid->addWidget(name, row, col + 2);
+    };
+    place(0, 0, QStringLiteral("单    号"), edtMatIoID);
+    place(0, 1, QStringLiteral("填发日期"), dtFillDate);
+    place(0, 2, QStringLiteral("制单人"), edtTabNM);
+    place(0, 3, QStringLiteral("业务员"), edtSaler);
+    grid->addWidget(lblState, 0, 12, 2, 2);
+    place(1, 0, QStringLiteral("销售仓库"), edtLocateID, edtLocateNM);
+    place(1, 1, QStringLiteral("出库类型"), edtOutTypeID, edtOutTypeNM);
+    place(1, 2, QStringLiteral("客   户"), edtCustomerID, edtCustomerNM);
+    grid->addWidget(lblDiscount, 1, 9, 1, 2);
+    place(2, 0, QStringLiteral("付款方式"), edtPayType);
+    place(2, 1, QStringLiteral("入帐人"), DBEditEh6);
+    place(2, 2, QStringLiteral("备    注"), edtDes);
+    grid->addWidget(chkValueAdd, 2, 9, 1, 2);
+    // The check boxes stay the panel's own: a copied bill carries them.
+    grid->addWidget(chkBarCode, 3, 0, 1, 5);
+    grid->addWidget(chkUniteGoods, 3, 6, 1, 3);
+
+    m_bound = {{"MatIOID", edtMatIoID},   {"FillDate", dtFillDate}, {"LocateID", edtLocateID},
+               {"TabNM", edtTabNM},       {"Saler", edtSaler},      {"OutTypeID", edtOutTypeID},
+               {"CustomerID", edtCustomerID}, {"Des", edtDes},      {"PayTypeID", edtPayType},
+               {"InManager", DBEditEh6}};
+    m_pickEdits = {edtPayType, edtLocateID, edtOutTypeID, edtCustomerID, edtSaler, edtTabNM};
+
+    connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
+    connect(edtOutTypeID, &QLineEdit::textChanged, this, [this] { edtOutTypeIDChange(); });
+    connect(edtCustomerID, &QLineEdit::textChanged, this, [this] { edtCustomerIDChange(); });
+    connect(edtCustomerID, &QLineEdit::editingFinished, this, [this] { edtCustomerIDExit(); });
+    connect(chkValueAdd, &QCheckBox::clicked, this, [this] { chkValueAddClick(); });
+}
+
+void TfrmOutBillPos::buildButtons()
+{
+    btnConfirm = addToolButton(QStringLiteral("btnConfirm"), QStringLiteral(" 入帐"), QStringLiteral("审核"));
+    setButtonCaption(btnPageSetup, QStringLiteral("退货"));
+    btnPageSetup->setToolTip(QStringLiteral("强制退货"));
+    btnPageSetup->show();
+    btnLocate->hide();
+    // Saving, audit, posting and printing come with later work on this
+    // window; until then their buttons do nothing.
+    m_pending = {btnSave, btnConfirm, btnPageSetup, btnPrint};
+    for (const QToolButton* b : m_pending)
+        const_cast<QToolButton*>(b)->setEnabled(false);
+
+    PM1->addSeparator();
+    popIn = PM1->addAction(QStringLiteral("从入库单导入"));
+    connect(popIn, &QAction::triggered, this, [this] { popInClick(); });
+    NSysConfig = PM1->addAction(QStringLiteral("系统参数设置"));
+    connect(NSysConfig, &QAction::triggered, this, [this] { NSysConfigClick(); });
+}
+
+// ---- creation and showing
+
+void TfrmOutBillPos::FormCreate()
+{
+    KeyFieldName = QStringLiteral("MatIOID");
+    FooterTotalColumns = {QList<int>()};
+    TfrmNewBaseBill::FormCreate();
+    gDialog.DialogConfirmed = 0;
+    OutPoster = std::make_unique<TUOutBill>();
+    const int sizes = TPostingBill::SizeWidth();
+    try {
+        UBill = InsertStatement(DescribedTable(QStringLiteral("MatOut")), sizes, OutBillPosData::HeaderColumns()).sql;
+        UList = InsertStatement(DescribedTable(QStringLiteral("MatOutList")), sizes, OutBillPosData::LineColumns()).sql;
+        reopen(EmptyBillKey);
+        LoadGridColumns(kOutListLayout, qryList, dbgrdData, 0);
+        LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
+        setDefaults(true);
+    } catch (const SqlError&) {
+        // shown and logged by the services
+    }
+    IsNewBill = true;
+    Modified = false;
+    showState(QString());
+}
+
+void TfrmOutBillPos::FormShow()
+{
+    TfrmNewBaseBill::FormShow();
+    chkBarCode->setChecked(BillHeaderUi::SplitsBarcodes(windowTitle()));
+    // POS sales go out under their own out type.
+    edtOutTypeID->setText(gSettings.OptPosOutTypeID);
+    StockColumnsSync = true;
+}
+
+QString TfrmOutBillPos::NewBillLocate(bool atCreation) const
+{
+    return BillHeaderUi::NewBillLocate(atCreation);
+}
+
+void TfrmOutBillPos::setDefaults(bool atCreation)
+{
+    edtLocateID->setText(NewBillLocate(atCreation));
+    edtLocateIDChange();
+    edtOutTypeID->setText(GetFirstTreeLeaf(QStringLiteral("OutType"), QStringLiteral("OutTypeID")));
+    if (!atCreation)
+        edtOutTypeID->setText(gSettings.OptPosOutTypeID);
+    edtTabNM->setText(gLogin.CurrentUserName);
+    dtFillDate->setDate(QDate::currentDate());
+}
+
+// ---- showing a bill
+
+QString TfrmOutBillPos::shownNumber() const
+{
+    return qryBill->rowCount() > 0 ? qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed() : QString();
+}
+
+void TfrmOutBillPos::reopen(const QString& number)
+{
+    qryBill->openStatement(OutBillPosData::HeaderStatement(number));
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        qryList->openStatement(OutBillPosData::LineStatement(number, ShowsRetailTotal()));
+        for (int row = 0; row < qryList->rowCount(); ++row)
+            qryList->setValue(row, QStringLiteral("RCount"), QString::number(row + 1));
+    }
+    showHeader();
+    UpdateFooterTotals();
+}
+
+void TfrmOutBillPos::showHeader()
+{
+    m_showingHeader = true;
+    for (const Bound& b : m_bound)
+        BillHeaderUi::SetControlText(b.control, shownText(qryBill->value(0, b.column)));
+    edtLocateNM->setText(qryBill->value(0, QStringLiteral("LocateNM")).toString());
+    edtCustomerNM->setText(qryBill->value(0, QStringLiteral("CustomerNM")).toString());
+    edtOutTypeNM->setText(qryBill->value(0, QStringLiteral("OutTypeNM")).toString());
+    const QString customer = edtCustomerID->text().trimmed();
+    try {
+        lblDiscount->setText(customer.isEmpty() ? QString()
+                                                : OutBillPosData::CustomerHeaderOf(customer).discount + QStringLiteral("%"));
+    } catch (const SqlError&) {
+    }
+    m_showingHeader = false;
+}
+
+void TfrmOutBillPos::allow(QToolButton* button, bool on)
+{
+    m_stateAllowed.insert(button, on);
+    button->setEnabled(on && !m_pending.contains(button));
+}
+
+void TfrmOutBillPos::showState(const QString& state)
+{
+    const QString s = state.trimmed();
+    const bool locked = OutBillPosData::StateLocks(s);
+    SetLinesEditable(!locked);
+    lblState->setText(locked ? s : OutBillPosData::Unaudited);
+    lblState->setVisible(locked);
+    allow(btnConfirm, s != OutBillPosData::Posted);
+    allow(btnSave, !locked);
+    allow(btnRefresh, !locked);
+    allow(btnPageSetup, false);
+    if (locked) {
+        gDialog.DialogConfirmed = 1;
+        gDialog.DataSavedFlag = 1;
+    }
+}
+
+void TfrmOutBillPos::LoadBill(const QString& MatIOID)
+{
+    const QString number = MatIOID.trimmed();
+    if (number.isEmpty())
+        return;
+    try {
+        // A number that names no bill leaves the shown one.
+        if (!OutBillPosData::BillExists(number))
+            return;
+        qryBill->openStatement(OutBillPosData::HeaderStatement(number));
+        IsNewBill = false;
+        SetRedBill(qryBill->value(0, QStringLiteral("RedBill")).toString().trimmed() == OutBillPosData::Ticked);
+        // The stored split of the loaded lines stays as it is.
+        chkValueAdd->setChecked(CachedTableModel::IsTicked(qryBill->value(0, QStringLiteral("ValueAdd"))));
+        reopen(number);
+        ApplyPriceRights();
+        qryListAfterScroll();
+        edtMatIoID->setEnabled(false);
+        showState(qryBill->value(0, QStringLiteral("State")).toString());
+        Modified = false;
+    } catch (const SqlError&) {
+        m_showingHeader = false;
+    }
+}
+
+void TfrmOutBillPos::SetRedBill(bool Value)
+{
+    TfrmNewBaseBill::SetRedBill(Value);
+}
+
+// ---- 新单 and paging
+
+void TfrmOutBillPos::btnNewClick()
+{
+    if (!CheckButtonRight(btnNew))
+        return;
+    TfrmNewBaseBill::btnNewClick();
+    try {
+        reopen(EmptyBillKey);
+        IsNewBill = true;
+        Modified = false;
+        edtMatIoID->setEnabled(true);
+        edtMatIoID->clear();
+        ApplyPriceRights();
+        setDefaults(false);
+    } catch (const SqlError&) {
+    }
+    showState(QString());
+}
+
+QString TfrmOutBillPos::NeighbourBill(BillStep step)
+{
+    return OutBillPosData::Neighbour(step, shownNumber());
+}
+
+// ---- header look-ups and changes
+
+void TfrmOutBillPos::ExecPicker(QDialog* dialog)
+{
+    dialog->exec();
+}
+
+void TfrmOutBillPos::LookupHeaderField()
+{
+    if (StateLocked())
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(focused);
+    QString picked;
+    gDialog.PickedValue.clear();
+    auto listPicker = [this](const QString& caption, const QString& key, const QString& table,
+                             const QStringList& titles, int returned) {
+        TfrmBaseData w(this);
+        w.SetTable(caption, key, key, returned, table);
+        w.FillList(titles, {0, 1});
+        ExecPicker(&w);
+        return gDialog.PickedValue;
+    };
+    try {
+        if (focused == edtOutTypeID) {
+            TfrmOutType w(this);
+            w.f_bPickMode = true;
+            ExecPicker(&w);
+            picked = gDialog.PickedValue;
+        } else if (focused == edtLocateID) {
+            picked = LocatePicker()(this);
+        } else if (focused == edtCustomerID) {
+            TfrmBaseDataMMF w(this);
+            w.SetTable(QStringLiteral("客户清单"), QStringLiteral("CustomerID"), QStringLiteral("CustomerID"), 0,
+                       QStringLiteral("Customer"));
+            // Set before the list fills: its first rows already honour them.
+            w.f_sInitFilter = edtCustomerID->text().trimmed();
+            w.f_bVipOnly = CustomerPickerVipOnly();
+            w.FillList({QStringLiteral("编号"), QStringLiteral("客户名称"), QStringLiteral("拼音代码")}, {0, 1, 2});
+            ExecPicker(&w);
+            picked = gDialog.PickedValue;
+        } else if (focused == edtPayType || (focused && edtPayType->isAncestorOf(focused))) {
+            picked = listPicker(QStringLiteral("付款方式"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"),
+                                {QStringLiteral("编号"), QStringLiteral("付款方式")}, 1);
+            if (!picked.isEmpty())
+                edtPayType->setCurrentText(picked);
+            return;
+        } else if (focused == edtSaler || focused == edtTabNM) {
+            picked = listPicker(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("Personnel"),
+                                {QStringLiteral("编号"), QStringLiteral("姓名")}, 1);
+        } else {
+            return;
+        }
+    } catch (const SqlError&) {
+        return;
+    }
+    if (!picked.isEmpty() && edit)
+        edit->setText(picked);
+}
+
+void TfrmOutBillPos::edtLocateIDChange()
+{
+    if (m_showingHeader)
+        return;
+    const QString locate = edtLocateID->text().trimmed();
+    try {
+        const QString name = OutBillPosData::LocateName(locate);
+        edtLocateNM->setText(name);
+        const int current = CurrentRow();
+        BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, false);
+        if (current >= 0)
+            SetCurrent(current);
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmOutBillPos::edtOutTypeIDChange()
+{
+    if (m_showingHeader)
+        return;
+    try {
+        edtOutTypeNM->setText(OutBillPosData::OutTypeName(edtOutTypeID->text()));
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmOutBillPos::edtCustomerIDChange()
+{
+    if (m_showingHeader)
+        return;
+    try {
+        const OutBillPosData::CustomerHeader c = OutBillPosData::CustomerHeaderOf(edtCustomerID->text());
+        edtCustomerNM->setText(c.name);
+        if (edtSaler->text().trimmed().isEmpty())
+            edtSaler->setText(c.saler);
+        lblDiscount->setText(c.discount + QStringLiteral("%"));
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmOutBillPos::edtCustomerIDExit()
+{
+    const QString customer = edtCustomerID->text().trimmed();
+    if (IsRedBill() || !gSettings.OptAutoMaxSale || customer.isEmpty())
+        return;
+    ShowCustomerCreditDialog(customer);
+}
+
+void TfrmOutBillPos::ShowCustomerCreditDialog(const QString& customerId)
+{
+    TfrmCreditLimit dialog(this);
+    dialog.ShowCustomerCredit(customerId);
+    ExecCreditDialog(&dialog);
+}
+
+void TfrmOutBillPos::ExecCreditDialog(TfrmCreditLimit* dialog)
+{
+    dialog->exec();
+}
+
+bool TfrmOutBillPos::edtCustomerIDEnter()
+{
+    BillHeaderUi::ResolveCustomerCode(edtCustomerID, [this] { LookupHeaderField(); });
+    return true;
+}
+
+bool TfrmOutBillPos::edtMatIoIDEnter()
+{
+    return BillHeaderUi::NewBillNumberFree(edtMatIoID, IsNewBill, QStringLiteral("MatOut"));
+}
+
+bool TfrmOutBillPos::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    const bool inHeader = w && PanelContent->isAncestorOf(w);
+    const bool pickEdit = w && (m_pickEdits.contains(w) || edtPayType->isAncestorOf(w));
+    if (inHeader && pickEdit && event->type() == QEvent::MouseButtonDblClick) {
+        w->setFocus();
+        LookupHeaderField();
+        return true;
+    }
+    if (inHeader && event->type() == QEvent::KeyPress && !StateLocked()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F2 && pickEdit) {
+            LookupHeaderField();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            bool moveOn = true;
+            if (w == edtMatIoID)
+                moveOn = edtMatIoIDEnter();
+            else if (w == edtCustomerID)
+                moveOn = edtCustomerIDEnter();
+            if (moveOn)
+                focusNextChild();
+            return true;
+        }
+    }
+    return TfrmNewBaseBill::eventFilter(watched, event);
+}
+
+// ---- line entry
+
+QList<bool> TfrmOutBillPos::sizeShown() const
+{
+    // A size column hidden from the grid does not count in the quantity.
+    QHash<QString, bool> shown;
+    for (const LineGridColumn& c : GridColumns())
+        shown.insert(c.fieldName.toUpper(), c.visible);
+    QList<bool> out;
+    for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
+        out << shown.value(QStringLiteral("SIZE%1").arg(i), false);
+    return out;
+}
+
+OutBillPosData::LineValues TfrmOutBillPos::lineValues(int row) const
+{
+    return SaleLine::ReadLine(*qryList, row);
+}
+
+void TfrmOutBillPos::setLineValues(int row, const OutBillPosData::LineValues& v)
+{
+    // An amount priced by discount keeps its decimals.
+    SaleLine::WriteLine(*qryList, row, v, false);
+}
+
+bool TfrmOutBillPos::RecalcLine(int row)
+{
+    OutBillPosData::LineValues v = lineValues(row);
+    if (!OutBillPosData::RecalcLine(v, sizeShown(), OutBillPosData::LineRules::FromSettings())) {
+        info(SaleLine::PackCodeError);
+        return false;
+    }
+    setLineValues(row, v);
+    return true;
+}
+
+void TfrmOutBillPos::dsListDataChange(int row, const QString& field)
+{
+    if (field.isEmpty() || StateLocked() || row < 0 || row >= qryList->rowCount())
+        return;
+    Modified = true;
+    const QString upper = field.toUpper();
+    if (upper == QLatin1String("CODE")) {
+        bool entered = false;
+        try {
+            entered = enterGoodsCode(row);
+        } catch (const SqlError&) {
+        }
+        // A code that stopped early keeps the picker's first-match choice.
+        if (entered)
+            AcceptFirstMatch = false;
+        return;
+    }
+    try {
+        if (upper == QLatin1String("LOCATEID")) {
+            // The base checks the warehouse against the header's and reads the stock.
+            TfrmNewBaseBill::dsListDataChange(row, field);
+            refreshLineStock(row);
+            AcceptFirstMatch = false;
+            return;
+        }
+        if (upper == QLatin1String("PACKQTY") || upper == QLatin1String("MODEL3")) {
+            CachedTableModel::Suspend quiet(*qryList);
+            Lines().SpreadPackSizes(row, QStringLiteral("Size"), QStringLiteral("PackQty"), GridColumns());
+        }
+    } catch (const SqlError&) {
+        return;
+    }
+    AcceptFirstMatch = false;
+
+    std::optional<OutBillPosData::LineEdit> edit;
+    if (upper == QLatin1String("PRICE"))
+        edit = OutBillPosData::LineEdit::Price;
+    else if (upper == QLatin1String("DISCOUNT"))
+        edit = OutBillPosData::LineEdit::Discount;
+    else if (upper == QLatin1String("TOTAL"))
+        edit = OutBillPosData::LineEdit::Total;
+    const bool recalc = upper.contains(QLatin1String("SIZE")) || upper == QLatin1String("COSTPRICE") ||
+                        upper == QLatin1String("QUOTEPRICE") || upper == QLatin1String("MODEL3") ||
+                        upper == QLatin1String("RETAILPRICE") || upper == QLatin1String("PACKQTY");
+    if (edit) {
+        OutBillPosData::LineValues v = lineValues(row);
+        const QStringList messages = OutBillPosData::ApplyLineEdit(
+            v, *edit, sizeShown(), OutBillPosData::LineRules::FromSettings(), DerivesTypedAmountAgain());
+        setLineValues(row, v);
+        UpdateFooterTotals();
+        for (const QString& m : messages)
+            info(m);
+        if (*edit == OutBillPosData::LineEdit::Total)
+            return;
+    } else if (recalc) {
+        RecalcLine(row);
+        UpdateFooterTotals();
+    } else {
+        return;
+    }
+    warnOfShortage(row);
+}
+
+bool TfrmOutBillPos::enterGoodsCode(int row)
+{
+    QString code = qryList->value(row, kCode).toString().trimmed();
+    if (code.isEmpty())
+        return false;
+    const QString alias = TerminalData::Alias(code);
+    if (!alias.isEmpty())
+        code = alias;
+    const bool barcode = chkBarCode->isChecked();
+    QString sizeColumn = QStringLiteral("Size1");
+    if (barcode) {
+        QString goods, size;
+        if (SplitBarcode(code, goods, size)) {
+            code = goods;
+            sizeColumn = size;
+        }
+    }
+    if (!TakeGoodsMatch(BillLineModel::MatchGoods(code), qryList->value(row, kCode).toString()))
+        return false;
+    if (sizeColumn.isEmpty())
+        sizeColumn = QStringLiteral("Size1");
+    if (barcode) {
+        if (!ScannedSizeDefined(row, code, sizeColumn))
+            return false;
+        // A second scan of the goods counts on the line that holds it.
+        if (int other = OtherLineOf(row, code); other >= 0) {
+            const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
+            {
+                CachedTableModel::Suspend quiet(*qryList);
+                qryList->removeRowAt(row);
+                if (other > row)
+                    --other;
+                qryList->setValue(other, sizeColumn, (held + Money::fromInt(1)).toPlainString());
+            }
+            RecalcLine(other);
+            SetCurrent(other);
+            UpdateFooterTotals();
+            return false;
+        }
+    }
+    FillGoods(row, code, barcode, sizeColumn);
+    fillSale(row);
+    refreshLineStock(row);
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        Lines().SpreadPackSizes(row, QStringLiteral("Size"), QStringLiteral("PackQty"), GridColumns());
+    }
+    UpdateFooterTotals();
+    if (barcode)
+        AppendEmptyRow(); // ready for the next scan
+    qryListAfterScroll();
+    return true;
+}
+
+void TfrmOutBillPos::FillGoods(int row, const QString& code, bool barcode, const QString& sizeColumn)
+{
+    CachedTableModel::Suspend quiet(*qryList);
+    GoodsFillContext ctx;
+    ctx.locateId = edtLocateID->text();
+    ctx.barcodeMode = barcode;
+    ctx.sizeColumn = sizeColumn;
+    Lines().FillFromGoods(row, code, false, ctx, GridColumns());
+    // The goods' remark is no part of a sale line.
+    qryList->setValue(row, QStringLiteral("Des"), QString());
+}
+
+Money TfrmOutBillPos::LineCost(const QString& matId, const QString& locateId, Money goodsCost) const
+{
+    return OutBillPosData::LineCostPrice(matId, locateId, goodsCost);
+}
+
+QString TfrmOutBillPos::ColorIdOf(const QString& matId, const QString& colour) const
+{
+    return OutBillPosData::GoodsSaleOf(matId, colour).colorId;
+}
+
+void TfrmOutBillPos::fillSale(int row)
+{
+    CachedTableModel::Suspend quiet(*qryList);
+    auto text = [&](const char* field) { return qryList->value(row, QString::fromLatin1(field)).toString(); };
+    auto set = [&](const char* field, const QString& value) {
+        if (qryList->hasField(QString::fromLatin1(field)))
+            qryList->setValue(row, QString::fromLatin1(field), value);
+    };
+    const QString matId = text("MatID");
+    const QString locate = edtLocateID->text().trimmed();
+    const OutBillPosData::GoodsSale goods = OutBillPosData::GoodsSaleOf(matId, text("Model"));
+    set("ColorID", ColorIdOf(matId, text("Model")));
+    set("SizeIndex", goods.sizeIndex);
+    set("RetailPrice", goods.retailPrice.toPlainString());
+    set("CostPrice", LineCost(matId, locate, Money::fromString(text("CostPrice"))).toPlainString());
+
+    OutBillPosData::LineValues v = lineValues(row);
+    QString des;
+    const OutBillPosData::NewLinePrice in = OutBillPosData::NewLinePriceFor(
+        edtCustomerID->text(), locate, text("Code").trimmed(), matId, goods.discount, QDateTime::currentDateTime());
+    OutBillPosData::PriceNewLine(v, des, in, OutBillPosData::LineRules::FromSettings());
+    setLineValues(row, v);
+    set("Des", des);
+}
+
+void TfrmOutBillPos::refreshLineStock(int row)
+{
+    CachedTableModel::Suspend quiet(*qryList);
+    const QString matId = qryList->value(row, QStringLiteral("MatID")).toString();
+    const QString model = qryList->value(row, QStringLiteral("Model")).toString();
+    const QString model3 = qryList->value(row, QStringLiteral("Model3")).toString();
+    const QString locate = qryList->value(row, QStringLiteral("LocateID")).toString();
+    qryList->setValue(row, QStringLiteral("LocateQty"),
+                      SumStockColumn(matId, model, model3, locate, QStringLiteral("Qty")).toPlainString());
+    qryList->setValue(row, QStringLiteral("Locate1"), GetBinLocation(matId, model, model3, locate));
+}
+
+void TfrmOutBillPos::warnOfShortage(int row)
+{
+    try {
+        const QString code = qryList->value(row, kCode).toString();
+        if (code.trimmed().isEmpty() || qryList->value(row, QStringLiteral("MatID")).toString().isEmpty())
+            return;
+        const Money stock = SumStockColumn(qryList->value(row, QStringLiteral("MatID")).toString(),
+                                           qryList->value(row, QStringLiteral("Model")).toString(),
+                                           qryList->value(row, QStringLiteral("Model3")).toString(),
+                                           qryList->value(row, QStringLiteral("LocateID")).toString(),
+                                           QStringLiteral("Qty"));
+        const Money qty = Money::fromString(qryList->value(row, QStringLiteral("Qty")).toString());
+        if (!SaleLine::WarnsOfShortage(false, code, IsRedBill(), false, qty, stock))
+            return;
+        {
+            CachedTableModel::Suspend quiet(*qryList);
+            qryList->setValue(row, QStringLiteral("LocateQty"), stock.toPlainString());
+        }
+        // Told, never refused: the entry stays.
+        info(SaleLine::ShortageText(stock.toPlainString()));
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmOutBillPos::chkValueAddClick()
+{
+    Modified = true;
+    const int current = CurrentRow();
+    SaleLine::SplitLinesTax(*qryList, chkValueAdd->isChecked(), gSettings.OptTaxRate);
+    UpdateFooterTotals();
+    if (current >= 0)
+        SetCurrent(current);
+}
+
+bool TfrmOutBillPos::dbgrdDataKeyPress(QKeyEvent* key)
+{
+    const bool tabOrEnter = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!tabOrEnter && !key->text().isEmpty()) {
+        const QString upper = FocusedField().toUpper();
+        if (gSettings.OptOutMustFromSO &&
+            (upper == QLatin1String("CODE") || upper == QLatin1String("KCODE") || upper == QLatin1String("PYDM"))) {
+            info(QStringLiteral("出货单必须严格从销售订单导入"));
+            return true;
+        }
+        // The bin comes from the stock book.
+        if (upper == QLatin1String("LOCATE1"))
+            return true;
+        if (RefusesNegativeSizes() && key->text() == QLatin1String("-") && isSizeField(upper)) {
+            info(QStringLiteral("不允许输入负数！"));
+            return true;
+        }
+    }
+    return TfrmNewBaseBill::dbgrdDataKeyPress(key);
+}
+
+bool TfrmOutBillPos::dbgrdDataKeyDown(QKeyEvent* key)
+{
+    // F2 opens the goods picker once, and only where goods may be typed.
+    if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
+        dbgrdDataDblClick();
+        return true;
+    }
+    return TfrmNewBaseBill::dbgrdDataKeyDown(key);
+}
+
+void TfrmOutBillPos::dbgrdDataDblClick()
+{
+    if (gSettings.OptOutMustFromSO)
+        return;
+    TfrmNewBaseBill::dbgrdDataDblClick();
+}
+
+// ---- stock-in import, layout and options
+
+void TfrmOutBillPos::popInClick()
+{
+    if (StateLocked())
+        return;
+    gDialog.PickedValue.clear();
+    BillViewHook()(this, QStringLiteral("IN"));
+    const QString picked = gDialog.PickedValue.trimmed();
+    if (picked.isEmpty())
+        return;
+    QList<QVariantMap> rows;
+    try {
+        rows = OutBillPosData::StockInLines(picked);
+    } catch (const SqlError&) {
+        return;
+    }
+    if (rows.isEmpty())
+        return;
+    int last = -1;
+    {
+        // Filled quietly: the goods look-up of a typed code must not run.
+        CachedTableModel::Suspend quiet(*qryList);
+        // An empty line at the end gives way to the imported ones.
+        if (qryList->rowCount() > 0 && qryList->value(qryList->rowCount() - 1, QStringLiteral("MatID")).toString().isEmpty())
+            qryList->removeRowAt(qryList->rowCount() - 1);
+        for (const QVariantMap& r : rows) {
+            QVariantMap line;
+            for (auto it = r.begin(); it != r.end(); ++it)
+                if (qryList->hasField(it.key()) && (it.key() != QLatin1String("PackModel") || gSettings.OptPackUnit))
+                    line.insert(it.key(), it.value());
+            line.insert(QStringLiteral("PackQty"), QStringLiteral("1"));
+            last = qryList->appendRow(line);
+            qryList->setValue(last, QStringLiteral("RCount"), QString::number(last + 1));
+        }
+    }
+    Modified = true;
+    // The last line runs through the size handler: recalculation, footers, stock.
+    dsListDataChange(last, QStringLiteral("Size1"));
+    SetCurrent(0);
+}
+
+void TfrmOutBillPos::btnFormSetClick()
+{
+    TfrmNewBaseBill::btnFormSetClick();
+    if (!CheckButtonRight(btnFormSet))
+        return;
+    const bool sync = StockColumnsSync;
+    StockColumnsSync = false;
+    const int frozen = dbgrdData->frozenColumns();
+    dbgrdData->setFrozenColumns(0);
+    const QString key = gSettings.FormFormatRegPath + windowTitle();
+    SaveColumnWidths(key, dbgrdData);
+    if (OpenFormatSetting(kOutListLayout) == 1) {
+        LoadGridColumns(kOutListLayout, qryList, dbgrdData, 0);
+        LoadColumnWidths(key, dbgrdData);
+        QStringList locked{QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
+                           QStringLiteral("Locate1")};
+        if (CheckRights && !HasButtonRight(RightsText, QStringLiteral("修改价格")))
+            locked << QStringLiteral("Price") << QStringLiteral("Discount");
+        SetColumnsReadOnly(locked);
+    }
+    dbgrdData->setFrozenColumns(frozen);
+    StockColumnsSync = sync;
+    ApplyPriceRights();
+}
+
+void TfrmOutBillPos::NSysConfigClick()
+{
+    QString rights;
+    if (!CheckFunctionRight(QStringLiteral("UserSetup"), rights))
+        return;
+    ShowSystemOptions();
+}
+
+void TfrmOutBillPos::ShowSystemOptions()
+{
+    auto* w = new TfrmBaseSys2(nullptr);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+}
