@@ -152,21 +152,21 @@ QList<LayoutField> posBillDOSColumns()
 }
 
 // The deposit goods: a deposit line of the cashier saves with its MatID, and
-// stock-out posting does not count its stock.
+// stock-out posting does not count its stock. Its MatID is no serial, so the
+// shop's first goods still gets the first one.
 DeliveredRow depositGoods()
 {
-    return {QStringLiteral("MMF Code=DJ Name=订金 Unit=元"), [] {
-                if (KeyValueExists(QStringLiteral("MMF"), QStringLiteral("Code"), QStringLiteral("DJ")))
-                    return;
-                const QString matId = GoodsRules::NextMatID();
-                InsertIfMissing(QStringLiteral("MMF"), {QStringLiteral("Code")},
-                                {{QStringLiteral("MatID"), matId},
-                                 {QStringLiteral("Code"), QStringLiteral("DJ")},
-                                 {QStringLiteral("KCode"), QStringLiteral("DJ")},
-                                 {QStringLiteral("Name"), QStringLiteral("订金")},
-                                 {QStringLiteral("Unit"), QStringLiteral("元")},
-                                 {QStringLiteral("IsKey"), GoodsRules::kYes},
-                                 {QStringLiteral("KeyMatID"), matId}});
+    const QVariantMap row{{QStringLiteral("MatID"), QStringLiteral("DJ")},
+                          {QStringLiteral("Code"), QStringLiteral("DJ")},
+                          {QStringLiteral("KCode"), QStringLiteral("DJ")},
+                          {QStringLiteral("Name"), QStringLiteral("订金")},
+                          {QStringLiteral("Unit"), QStringLiteral("元")},
+                          {QStringLiteral("IsKey"), GoodsRules::kYes},
+                          {QStringLiteral("KeyMatID"), QStringLiteral("DJ")}};
+    // A goods of code "DJ" the shop made itself stays as it is.
+    return {QStringLiteral("MMF MatID=DJ Code=DJ Name=订金 Unit=元"), [row] {
+                if (!KeyValueExists(QStringLiteral("MMF"), QStringLiteral("Code"), QStringLiteral("DJ")))
+                    InsertIfMissing(QStringLiteral("MMF"), {QStringLiteral("MatID")}, row);
             }};
 }
 

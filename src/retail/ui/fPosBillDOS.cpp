@@ -132,10 +132,26 @@ QVariant PosSaleModel::data(const QModelIndex& index, int role) const
 
 QVariant PosSaleModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::UserRole) && section >= 0 &&
-        section < Fields().size())
+    if (orientation != Qt::Horizontal || section < 0 || section >= Fields().size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::UserRole)
         return Fields()[section];
-    return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_titles.value(section, Fields()[section]);
+    return {};
+}
+
+bool PosSaleModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= Fields().size())
+        return false;
+    if (role == Qt::UserRole)
+        return value.toString() == Fields()[section];
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return false;
+    m_titles.insert(section, value.toString());
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }
 
 Qt::ItemFlags PosSaleModel::flags(const QModelIndex& index) const
@@ -254,8 +270,10 @@ void TfrmPosBillDOS::buildUi()
     lblPackQtySum = label(this, "lblPackQtySum");
     lblQtySum = label(this, "lblQtySum");
     lblTotalSum = label(this, "lblTotalSum");
-    for (QLabel* l : {lblPackQtySum, lblQtySum})
+    for (QLabel* l : {lblPackQtySum, lblQtySum}) {
         bigFont(l, 14);
+        l->setMinimumWidth(90);
+    }
     bigFont(lblTotalSum, 24);
     lblTotalSum->setStyleSheet(QStringLiteral("color: #c00000"));
     lblTotalSum->setMinimumWidth(200);
@@ -426,14 +444,18 @@ void TfrmPosBillDOS::PrepareScreen()
 
 void TfrmPosBillDOS::fitColumns()
 {
-    // Never narrower than what a column shows.
-    QHash<int, int> was;
-    for (int c : grdList->visibleColumns())
-        was.insert(c, grdList->columnWidth(c));
-    grdList->autoFitColumns(50);
-    for (auto it = was.cbegin(); it != was.cend(); ++it)
-        if (grdList->columnWidth(it.key()) < it.value())
-            grdList->setColumnWidth(it.key(), it.value());
+    // Never narrower than its title, its values or its footer.
+    const QFontMetrics cells(grdList->view()->font());
+    const QFontMetrics titles(grdList->header()->font());
+    const int padding = 16;
+    for (int c : grdList->visibleColumns()) {
+        int w = titles.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString());
+        w = std::max(w, cells.horizontalAdvance(grdList->footerText(c)));
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            w = std::max(w, cells.horizontalAdvance(m_model->index(r, c).data().toString()));
+        if (grdList->columnWidth(c) < w + padding)
+            grdList->setColumnWidth(c, w + padding);
+    }
 }
 
 void TfrmPosBillDOS::saveWidths() const
@@ -647,7 +669,6 @@ void TfrmPosBillDOS::afterLineAdded(int row, Money qty)
     edtMatCode->clear();
     edtQty->setText(QStringLiteral("1"));
     SizeFieldName.clear();
-    fitColumns();
     RecalcTotals();
     edtMatCode->setFocus();
 }
@@ -743,6 +764,7 @@ void TfrmPosBillDOS::RecalcTotals()
     lblTotalSum->setText(PosSale::AmountText(t.total, gSettings.OptRound));
     grdList->recalcFooter();
     grdList->setFooterText(0, QStringLiteral("合计:%1 行").arg(t.count));
+    fitColumns();
     try {
         refreshPointsAndGift(false);
     } catch (const SqlError&) {

@@ -11,6 +11,7 @@
 #include "PosSale.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -34,6 +35,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The grid's titles (the field name stays the header's Qt::UserRole).
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
@@ -50,6 +53,7 @@ signals:
 private:
     PosSale& m_sale;
     QString m_editField;
+    QHash<int, QString> m_titles;
 };
 
 class TfrmPosBillDOS : public QWidget {
