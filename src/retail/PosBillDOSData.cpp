@@ -71,17 +71,19 @@ int CompleteCode(QString& code)
     const SqlCondition pydm = ContainsLike(QStringLiteral("PYDM"), code);
     if (pydm.isEmpty())
         return -1;
-    // Each column by its own index (an OR would read the whole table), five
-    // rows each in code order, merged.
+    // Code and barcode each by its own index, five rows each in code order;
+    // the mnemonic part no index serves is read once through the table (in
+    // code order the engines would walk the code index and fetch every row).
     const QString lim = limit(5);
     const SqlParams range = PrefixRangeParams(code);
     QStringList parts;
     const QStringList conditions{PrefixRangeCondition(QStringLiteral("Code")),
-                                 PrefixRangeCondition(QStringLiteral("BarCode")), pydm.sql};
+                                 PrefixRangeCondition(QStringLiteral("BarCode"))};
     for (int i = 0; i < conditions.size(); ++i)
         parts << QStringLiteral("SELECT Code FROM (SELECT Code FROM MMF WHERE %1 ORDER BY Code%2) AS part%3")
                      .arg(conditions[i], lim)
                      .arg(i);
+    parts << QStringLiteral("SELECT Code FROM MMF WHERE %1").arg(pydm.sql);
     QString first;
     int count = 0;
     ReadPrepared(parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") + lim,

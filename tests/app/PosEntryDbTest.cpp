@@ -46,6 +46,7 @@ protected:
         EXPECT_FALSE(form->isEnabled());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(pos->property("PosWindowIndex").toInt(), 0);
+        EXPECT_EQ(pos->HoldSlot, 0);
         EXPECT_EQ(pos->RightsText.left(2), "-1");
         EXPECT_EQ(pos->parentWidget(), nullptr);
 

@@ -203,6 +203,9 @@ TfrmPosBillDOS::~TfrmPosBillDOS()
 {
     if (m_filterOn)
         qApp->removeEventFilter(this);
+    // The grid and its model read the sale, which goes before the children do.
+    delete grdList;
+    delete m_model;
 }
 
 void TfrmPosBillDOS::buildUi()
@@ -434,6 +437,9 @@ void TfrmPosBillDOS::showEvent(QShowEvent* e)
 
 void TfrmPosBillDOS::PrepareScreen()
 {
+    // The opener names the hold slot.
+    if (const QVariant slot = property("PosWindowIndex"); slot.isValid())
+        HoldSlot = slot.toInt();
     LoadSettings();
     m_model->reload();
     LoadGridWidths(Caption(), grdList, 64, 150);
