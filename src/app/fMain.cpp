@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -422,7 +423,7 @@ void TMainForm::RunEntry(const MainMenuEntry& entry)
         if (bound && CheckPosEntry(rights)) {
             QWidget* w = createWindow(entry, *bound, nullptr, rights);
             w->setProperty("PosWindowIndex", 0);
-            ShowModal(w);
+            ShowPosWindow(w);
         }
         return;
     case EntryKind::ReLogin:
@@ -511,8 +512,41 @@ void TMainForm::changeBackground()
     StoreBackgroundImage(windowTitle(), file);
 }
 
+void TMainForm::ShowPosWindow(QWidget* window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowFlag(Qt::Window);
+    trackPosWindow(window);
+    QEventLoop loop;
+    connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    loop.exec();
+}
+
+void TMainForm::trackPosWindow(QWidget* window)
+{
+    for (const QPointer<QWidget>& w : std::as_const(m_posWindows))
+        if (w == window)
+            return;
+    if (m_posWindows.isEmpty())
+        QCoreApplication::instance()->installEventFilter(this); // held cashier windows join when shown
+    m_posWindows << window;
+    setEnabled(false);
+    connect(window, &QObject::destroyed, this, [this](QObject* gone) {
+        m_posWindows.removeIf([gone](const QPointer<QWidget>& w) { return w.isNull() || w.data() == gone; });
+        if (!m_posWindows.isEmpty())
+            return;
+        QCoreApplication::instance()->removeEventFilter(this);
+        setEnabled(true);
+    });
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show && !m_posWindows.isEmpty()) {
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && w->property("PosWindowIndex").isValid())
+            trackPosWindow(w);
+    }
     if (watched == MdiArea->viewport()) {
         if (event->type() == QEvent::Resize)
             paintBackground();

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPixmap>
 
 class QAction;
@@ -88,8 +89,14 @@ protected:
     virtual QString ChoosePictureFile();
     virtual int ShowModal(QWidget* window);
     virtual void ShowReLoginWindow();
+    // Shows a cashier window and waits until it is gone. The cashier windows
+    // (any top-level window with the property "PosWindowIndex") keep this
+    // window disabled while one of them is open; they and every other window
+    // still take input.
+    virtual void ShowPosWindow(QWidget* window);
 
 private:
+    void trackPosWindow(QWidget* window);
     void buildMenus();
     void buildGroupBar();
     void buildStatusBar();
@@ -111,6 +118,7 @@ private:
     QString m_backgroundFile;
     ExitSequence m_exit;
     WindowOpener* m_previousOpener = nullptr;
+    QList<QPointer<QWidget>> m_posWindows;
 };
 
 // The program's main window; null while there is none.

@@ -6,7 +6,9 @@
 #include "RetailSchema.h"
 
 #include "FormStyle.h"
+#include "GoodsRules.h"
 #include "Rights.h"
+#include "SqlServices.h"
 
 namespace {
 
@@ -131,6 +133,43 @@ DeliveredRow vipListWidths()
     return {what.join(QLatin1Char(' ')), [list] { FormStyle::SeedWidths(QStringLiteral("frmVIP"), list); }};
 }
 
+// The cashier screen's line grid, in the order of its design.
+QList<LayoutField> posBillDOSColumns()
+{
+    return {
+        column("Code", "货号", true),
+        column("Name", "款名", true),
+        column("Model", "颜色", true),
+        column("Size", "尺码", true),
+        column("Qty", "数量", true, true, true),
+        column("Price", "单价", true, true),
+        column("Total", "金额", true, true, true),
+        column("LocateQty", "库存数", true, true),
+        column("QuotePrice", "吊牌价", true, true),
+        column("DisCount", "折率%", true, true),
+        column("Des", "摘要", true),
+    };
+}
+
+// The deposit goods: a deposit line of the cashier saves with its MatID, and
+// stock-out posting does not count its stock. Its MatID is no serial, so the
+// shop's first goods still gets the first one.
+DeliveredRow depositGoods()
+{
+    const QVariantMap row{{QStringLiteral("MatID"), QStringLiteral("DJ")},
+                          {QStringLiteral("Code"), QStringLiteral("DJ")},
+                          {QStringLiteral("KCode"), QStringLiteral("DJ")},
+                          {QStringLiteral("Name"), QStringLiteral("订金")},
+                          {QStringLiteral("Unit"), QStringLiteral("元")},
+                          {QStringLiteral("IsKey"), GoodsRules::kYes},
+                          {QStringLiteral("KeyMatID"), QStringLiteral("DJ")}};
+    // A goods of code "DJ" the shop made itself stays as it is.
+    return {QStringLiteral("MMF MatID=DJ Code=DJ Name=订金 Unit=元"), [row] {
+                if (!KeyValueExists(QStringLiteral("MMF"), QStringLiteral("Code"), QStringLiteral("DJ")))
+                    InsertIfMissing(QStringLiteral("MMF"), {QStringLiteral("MatID")}, row);
+            }};
+}
+
 QList<TableDef> retailTables()
 {
     TableDef cashPaper{QStringLiteral("CashPaper")};
@@ -189,6 +228,8 @@ QList<DeliveredRow> RetailDeliveredRows()
     return {FormStyle::Delivered(QStringLiteral("frmOutPos"), posBillListColumns()),
             FormStyle::Delivered(QStringLiteral("frmVIP"), vipListColumns()),
             vipListWidths(),
+            FormStyle::Delivered(QStringLiteral("PosBillDOS"), posBillDOSColumns()),
+            depositGoods(),
             {QStringLiteral("FunctionButtons VIP 保存"),
              [] { RegisterFunctionButton(QStringLiteral("VIP"), QStringLiteral("保存")); }},
             // The POS bill editor opens under the POS list's rights; its

@@ -135,6 +135,7 @@ protected:
         delete window;
         return 0;
     }
+    void ShowPosWindow(QWidget* window) override { ShowModal(window); }
 };
 
 class ProgramOnFreshDatabase : public MainWindowTest {

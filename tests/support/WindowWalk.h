@@ -223,7 +223,12 @@ protected:
                 continue;
             MsgRecorder quiet;
             f->current = name;
+            // The cashier window opens in a shop only.
+            const QString locate = gLogin.CurrentLocateId;
+            if (entry->kind == EntryKind::Pos)
+                gLogin.CurrentLocateId = QStringLiteral("101");
             f->RunEntry(*entry);
+            gLogin.CurrentLocateId = locate;
             inspectChildren(f, name, inspect);
         }
         // Keyed windows, with a key that names nothing yet (the window still opens).
@@ -308,6 +313,7 @@ private:
             delete guard.data();
             return 0;
         }
+        void ShowPosWindow(QWidget* window) override { ShowModal(window); }
     };
 
     static void inspectChildren(TMainForm* f, const QString& name, const Inspect& inspect)

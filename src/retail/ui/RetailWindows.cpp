@@ -4,6 +4,7 @@
 #include "fOutBillPos.h"
 #include "fPOS_GiftList.h"
 #include "fPOS_GiftTakeList.h"
+#include "fPosBillDOS.h"
 #include "fVipList.h"
 
 void RegisterRetailWindows(WindowRegistry& windows)
@@ -16,4 +17,5 @@ void RegisterRetailWindows(WindowRegistry& windows)
     // opens it, under the list's rights.
     windows.BindKeyed(QStringLiteral("OutBillPos"), QStringLiteral("PosOutBillReport"), Window<TfrmOutBillPos>(),
                       [](QWidget* w, const QStringList& keys) { static_cast<TfrmOutBillPos*>(w)->LoadBill(keys.value(0)); });
+    windows.Bind(QStringLiteral("actPos"), Window<TfrmPosBillDOS>());
 }

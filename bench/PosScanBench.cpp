@@ -1,0 +1,129 @@
+// A barcode scanned at the cashier, on both engines: 200,000 goods with as
+// many barcode aliases and 1,000,000 stock rows (five warehouses each, the
+// shop with one sub-warehouse); 200 scans onto one sale. Each scan reads the
+// alias, completes the code, splits the barcode, reads the goods and the
+// shop's stock of the size, and adds the line and the totals; the median scan
+// is reported. Floor: the same indexed look-ups (alias, barcode, goods, stock)
+// and one line insert, run raw.
+
+#include "BenchDb.h"
+#include "DbTrans.h"
+#include "Globals.h"
+#include "GoodsRules.h"
+#include "PosBillDOSData.h"
+#include "Schema.h"
+#include "SqlServices.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <vector>
+
+using namespace BenchDb;
+
+namespace {
+
+constexpr int kGoods = 200000;
+constexpr int kScans = 200;
+
+void fill(DbSession& s)
+{
+    DbScope scope(&s);
+    ExecuteSQL("INSERT INTO Locate (LocateID, TreeID, Name) VALUES ('101001', '101001', '一部'), ('102', '102', '二店'), "
+               "('103', '103', '三店'), ('104', '104', '四店')");
+    QSqlQuery q(s.db());
+    // Goods G0000001.., barcode 69 + 11 digits, alias A + 7 digits standing
+    // for the goods barcode with size 03.
+    const bool pg = s.isPostgres();
+    const QString series = pg ? QStringLiteral("generate_series(1, %1) g").arg(kGoods)
+                              : QStringLiteral("s");
+    const QString with = pg ? QString()
+                            : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) ")
+                                  .arg(kGoods);
+    auto pad = [pg](const char* expr, int width) {
+        return pg ? QStringLiteral("lpad(%1::text, %2, '0')").arg(QString::fromLatin1(expr)).arg(width)
+                  : QStringLiteral("substr('%1' || %2, -%3, %3)")
+                        .arg(QString(width, QLatin1Char('0')), QString::fromLatin1(expr))
+                        .arg(width);
+    };
+    auto run = [&](const QString& sql) {
+        if (!q.exec(sql))
+            qFatal("fill: %s", qPrintable(q.lastError().text()));
+    };
+    run(with + QStringLiteral("INSERT INTO MMF (MatID, Code, KCode, KeyMatID, Name, PYDM, BarCode, Model, Unit, "
+                              "QuotePrice, RetailPrice) SELECT %1, 'G' || %1, 'G' || %1, %1, '款' || g, 'KS' || (g / 8), "
+                              "'69' || %2, '红', '件', 199, 159 FROM %3")
+                   .arg(pad("g", 7), pad("g", 11), series));
+    run(with + QStringLiteral("INSERT INTO mmfbarcode (BarCode, NewBarCode) SELECT 'A' || %1, '69' || %2 || '03' "
+                              "FROM %3")
+                   .arg(pad("g", 7), pad("g", 11), series));
+    for (const char* locate : {"101", "101001", "102", "103", "104"})
+        run(with + QStringLiteral("INSERT INTO Stock (MatID, LocateID, Qty, Size3) SELECT %1, '%2', g % 7, g % 5 FROM %3")
+                       .arg(pad("g", 7), QString::fromLatin1(locate), series));
+    ExecuteSQL(QStringLiteral("ANALYZE"));
+}
+
+QString scanned(int i)
+{
+    return QStringLiteral("A%1").arg(1 + (i * 997) % kGoods, 7, 10, QLatin1Char('0'));
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void scan(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    gSettings.OptBarcodeID = false;
+    gSettings.OptBarColorFix = false;
+    gSettings.OptBarColor = 13;
+    gSettings.OptBarSize = 2;
+    gSettings.OptSizeRule = GoodsRules::kSizeBySerial;
+    gSettings.OptSizeWidth = 15;
+    double sumCase = 0, sumFloor = 0;
+    int lines = 0;
+    for (auto _ : state) {
+        PosSale sale;
+        std::vector<double> program, raw;
+        for (int i = 0; i < kScans; ++i) {
+            program.push_back(timed([&] {
+                PosBillDOSData::Scan(sale, scanned(i), Money::fromInt(1), QStringLiteral("101"));
+                benchmark::DoNotOptimize(sale.Totals());
+            }));
+        }
+        lines = int(sale.Lines.size());
+        // The raw floor: the indexed reads of a scan and one line insert.
+        ExecuteSQL(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS bench_line (Code TEXT, Qty NUMERIC, Total NUMERIC)"));
+        for (int i = 0; i < kScans; ++i) {
+            raw.push_back(timed([&] {
+                const QString alias =
+                    SQLFirstValue(QStringLiteral("SELECT NewBarCode FROM mmfbarcode WHERE BarCode = ?"), {scanned(i)});
+                const QString barcode = alias.left(13);
+                QStringList g{QString(), QString(), QString()};
+                SQLFirstValues(QStringLiteral("SELECT MatID, Code, RetailPrice FROM MMF WHERE BarCode = ?"), {barcode}, g);
+                benchmark::DoNotOptimize(SQLFirstValue(
+                    QStringLiteral("SELECT SUM(Size3) FROM Stock WHERE MatID = ? AND LocateID IN ('101', '101001')"),
+                    {g[0]}));
+                ExecuteSQL(QStringLiteral("INSERT INTO bench_line (Code, Qty, Total) VALUES (?, 1, ?)"), {g[1], g[2]});
+            }));
+        }
+        ExecuteSQL(QStringLiteral("DELETE FROM bench_line"));
+        report(state, median(program), median(raw), sumCase, sumFloor);
+    }
+    state.counters["lines"] = lines;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runWindowBenchmarks(argc, argv, [&](const std::string& name, DbSession* s) {
+        fill(*s);
+        benchmark::RegisterBenchmark((name + "/PosScan").c_str(), [s](benchmark::State& st) { scan(st, s); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    });
+}

@@ -1,0 +1,185 @@
+#pragma once
+// TfrmPosBillDOS "POS前台": the cashier window of a shop, a top-level window
+// of its own. The sale lives in a PosSale until it is saved; this window
+// wires the fields, keys and grid to it and to PosBillDOSData. Keys reach the
+// window first (an application event filter while it is active); promotions,
+// the automatic split, the discount-on-discount panel and the key table are
+// hooks the later cashier commands fill.
+
+#include "Money.h"
+#include "PosBillDOSData.h"
+#include "PosSale.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class DataGrid;
+class QCheckBox;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+
+// The sale's lines as a table for the grid: header texts are field names,
+// Qty and Price editable while the window's edit mode allows it.
+class PosSaleModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit PosSaleModel(PosSale& sale, QObject* parent = nullptr);
+    static const QStringList& Fields();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The grid's titles (the field name stays the header's Qt::UserRole).
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    // The field whose column may be edited ("Qty" or "Price"); "" for none.
+    void setEditField(const QString& field) { m_editField = field; }
+    QString editField() const { return m_editField; }
+    // The lines changed as a whole (added, removed, new bill).
+    void reload();
+
+signals:
+    // A grid edit changed a line.
+    void lineEdited(int row);
+
+private:
+    PosSale& m_sale;
+    QString m_editField;
+    QHash<int, QString> m_titles;
+};
+
+class TfrmPosBillDOS : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString RightsText MEMBER RightsText)
+    Q_PROPERTY(QString FunctionId MEMBER FunctionId)
+public:
+    explicit TfrmPosBillDOS(QWidget* parent = nullptr);
+    ~TfrmPosBillDOS() override;
+
+    static QString Caption() { return QStringLiteral("POS前台"); }
+
+    QString RightsText;
+    QString FunctionId;
+    int HoldSlot = -1;
+    bool HasHeldBill = false;
+    QString SizeFieldName;
+    Money UserMaxDiscount;
+    QString MachineNo;
+
+    PosSale& Sale() { return m_sale; }
+    const PosSale& Sale() const { return m_sale; }
+    PosSaleModel* LineModel() const { return m_model; }
+    PosBillDOSData::PosSettings Settings() const;
+
+    // ---- what the keys and fields run
+    // Enter in the code field: a goods or deposit line.
+    void GoodsEntry();
+    // Enter in the member field; every change of it.
+    void MemberEntry();
+    void CustomerIDChanged();
+    void SalerEntry();
+    // Leaving the quantity field: false (told, reset to "1") for a bad quantity.
+    bool CheckQty();
+    void RecalcTotals();
+    void NewBill();
+    QString UnmarkedLinesTotal() const;
+    QString UnmarkedLinesQty() const;
+    // Grid edit mode on the column of field ("Price" or "Qty"); "" ends it.
+    void SetEditMode(const QString& field);
+    void DeleteCurrentLine();
+    void ShowPortDialog();
+    void LoadSettings();
+    void SaveSettings();
+    int CurrentRow() const;
+
+    // ---- pickers (tests set their own); each returns the picked value, "" for none
+    std::function<QString(const QString& filter)> MemberPicker;
+    std::function<QString()> SalerPicker;
+    std::function<QString()> OutTypePicker;
+
+    // ---- hooks of the later cashier commands
+    // After a goods line is added (promotion adjustments on that row).
+    std::function<void(int row)> AfterGoodsLine;
+    // A goods line sold beyond its stock with "自动拆分货品" ticked.
+    std::function<void(const QString& matId)> SplitBomPart;
+    // A member entered on a bill with a total and the right "折上折".
+    std::function<void(const QString& memberDiscount)> DiscountOnDiscount;
+    // The key table: true when the key was taken.
+    virtual bool FormKeyDown(QKeyEvent* e);
+
+    // ---- header
+    QLabel* lblTitle;
+    QLabel* lblFillDate;
+    QLabel* lblLocateNM;
+    QLabel* lblOperator;
+    QLabel* lblMachineNo;
+    QLineEdit* edtID;
+    QLineEdit* edtTaxBillNo;
+    QLineEdit* edtCustomerID;
+    QLineEdit* edtCustomerNM;
+    QLabel* lblVipDiscount;
+    QLabel* lblConsumeTotal;
+    QLabel* lblGift;
+    QLineEdit* edtSaler;
+    QLineEdit* edtDes;
+    QLineEdit* edtOutTypeID;
+    QLineEdit* edtOutTypeNM;
+    // ---- lines and entry
+    DataGrid* grdList;
+    QLineEdit* edtQty;
+    QLineEdit* edtMatCode;
+    QLabel* lblPackQtySum;
+    QLabel* lblQtySum;
+    QLabel* lblTotalSum;
+    // ---- settings (the help panel shows five of them)
+    QFrame* pnlHelp;
+    QCheckBox* chkOpenDrawer;    // "自动弹出钱箱"
+    QCheckBox* chkPrintReceipt;  // "自动打印小票"
+    QCheckBox* chkDosPrinter;    // "DOS无驱程打印"
+    QCheckBox* chkAutoPost;      // "自动入帐"
+    QCheckBox* chkMinusDeletes;  // "删除用[-]键"
+    QCheckBox* chkNewAfterPay;   // "收款后自动新单"
+    QCheckBox* chkAutoSplit;     // "自动拆分货品"
+    QCheckBox* chkCodeHasSize;   // "货号中包含尺码"
+    QCheckBox* chkBarcodeHasSize; // "条码中包含尺码"
+    QLineEdit* edtSizeStart;
+    QLineEdit* edtSizeEnd;
+    QCheckBox* chkLastTwoAreSize; // "条码中最后两位为尺码"
+    QCheckBox* chkFirstSize;     // "默认第一个尺码"
+    QCheckBox* chkMerge;         // "合并相同商品" (neither stored nor used)
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void FormCreate();
+    void PrepareScreen();
+    void buildUi();
+    bool handleKey(QWidget* focus, QKeyEvent* e);
+    void pickGoods(const PosBillDOSData::ScanResult& r);
+    void afterLineAdded(int row, Money qty);
+    void pickMember();
+    void pickSaler();
+    void pickOutType();
+    void outTypeChanged();
+    void refreshPointsAndGift(bool twoDecimals);
+    void fitColumns();
+    void saveWidths() const;
+
+    PosSale m_sale;
+    PosSaleModel* m_model;
+    bool m_prepared = false;
+    bool m_filterOn = false;
+    bool m_checkingQty = false;
+};
