@@ -87,7 +87,8 @@ const QList<MainMenuEntry>& MainMenuEntries()
         {"actMoveBill", "调拨单", "MoveBill", K::Child,
          {"新单", "保存", "入帐", "确认入帐", "删除", "打印", "设置", "格式", "总经理审核", "单价", "成本价", "吊牌价",
           "现价", "修改价格"}},
-        {"actStockList", "库存一览表", "StockList", K::Child, kListButtons},
+        {"actStockList", "库存一览表", "StockList", K::Child,
+         kListButtons + QStringList{"设置", "格式", "更新库存件数"}},
         {"actSupplyBill", "配货单", "SupplyBill", K::Child,
          {"新单", "保存", "格式", "确认审核", "财务审核", "总经理审核", "扫描装箱", "仓库签发", "签发", "撤消签发"}},
         // 应付管理
