@@ -77,14 +77,17 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
         select += QStringLiteral(", '' AS UsedSize%1").arg(i);
     select += QStringLiteral(
         ", Stock.Locate1 AS Locate1"
-        " FROM Stock JOIN MMF ON MMF.MatID = Stock.MatID"
+        // Goods first: SQLite then walks the goods in code order and sorts
+        // only each goods' rows, so the first screen comes without sorting
+        // the whole book (PostgreSQL plans the join freely).
+        " FROM MMF CROSS JOIN Stock"
         " LEFT JOIN Locate ON Locate.LocateID = Stock.LocateID"
         " LEFT JOIN Series ON Series.SeriesID = MMF.SeriesID"
         " LEFT JOIN mmfsize ON mmfsize.MatID = MMF.MatID");
 
     // Disabled goods never show. Written without COALESCE, so that the
     // server can estimate it.
-    SqlCondition where(QStringLiteral("(MMF.State IS NULL OR MMF.State <> ?)"), {Disabled});
+    SqlCondition where(QStringLiteral("MMF.MatID = Stock.MatID AND (MMF.State IS NULL OR MMF.State <> ?)"), {Disabled});
     if (f.HideZero)
         where = where && SqlCondition(QStringLiteral("Stock.Qty <> 0"));
     if (!gLogin.VisibleLocatesSql.isEmpty())
