@@ -29,7 +29,7 @@ void GoodsPrinter::Print(RptReport& report, const QString& suffix, bool preview,
                          const std::function<void(RptReport&)>& fill) const
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    LoadSlotTemplate(report, m_window->windowTitle(), suffix);
+    LoadSlotTemplate(report, m_window->windowTitle(), suffix, QString(), m_folder);
     if (fill)
         fill(report);
     // A built-in layout has no file: the window's caption names the report.
@@ -57,8 +57,8 @@ void GoodsPrinter::Print(RptReport& report, const QString& suffix, bool preview,
 void GoodsPrinter::Design(RptReport& report, const QString& suffix) const
 {
     const QString caption = m_window->windowTitle();
-    LoadSlotTemplate(report, caption, suffix);
+    LoadSlotTemplate(report, caption, suffix, QString(), m_folder);
     const QString file = RptDesign(report, m_window);
     if (!file.isEmpty())
-        WriteTemplatePath(caption, file, suffix);
+        WriteTemplatePath(caption, file, suffix, QString(), m_folder);
 }
