@@ -1407,6 +1407,8 @@ bool TfrmCheckBill::LoadMissingGoods()
     } catch (const SqlError&) {
         return false;
     }
+    // The report's columns arrive with its first rows: the layout follows them.
+    loadLayout(gridSlots().at(2));
     UpdateFooterTotals(qryBal, dbgrdBal, 2);
     return true;
 }

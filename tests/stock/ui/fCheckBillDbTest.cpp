@@ -934,6 +934,11 @@ TEST_F(TfrmCheckBillTest, SheetsPrintTheSavedBill)
     w->pgeData->setCurrentWidget(w->tabBal);
     ASSERT_EQ(w->qryBal->rowCount(), 1);
     EXPECT_EQ(w->qryBal->value(0, "LocateID").toString(), "A2");
+    QStringList titles;
+    for (const DataGridColumn& c : w->dbgrdBal->columns())
+        if (c.visible)
+            titles << c.title;
+    EXPECT_TRUE(titles.contains("库存数")) << qPrintable(titles.join(","));
     w->N3->trigger();
     EXPECT_TRUE(printed.last().contains("漏盘表"));
     EXPECT_TRUE(printed.last().contains("二区"));
