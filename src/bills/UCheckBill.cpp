@@ -304,7 +304,7 @@ bool TUCheckBill::PostBillOverwrite(const QString& CheckID, bool WriteCards)
         const QString old = QStringLiteral("(SELECT o.%1 FROM Stock o WHERE o.ID = (SELECT MIN(p.ID) FROM Stock p "
                                            "WHERE p.MatID = l.MatID AND p.LocateID = l.LocateID AND p.ID <= ?))");
         const Dialect& d = RequireSession().dialect();
-        Run(QStringLiteral("INSERT INTO Stock (MatID, LocateID, Model, Model1, Model2, Model3, SOID, Qty, CostPrice, "
+        const int inserted = Run(QStringLiteral("INSERT INTO Stock (MatID, LocateID, Model, Model1, Model2, Model3, SOID, Qty, CostPrice, "
                            "Cost, PackModel, PackQty, Locate1, Price1, Price2, InDate%1) SELECT l.MatID, l.LocateID, "
                            "l.Model, l.Model1, l.Model2, l.Model3, l.SOID, COALESCE(l.ChkQty, 0), l.CostPrice, %2, "
                            "l.ChkPackModel, l.ChkPackQty, TRIM(l.Locate1), %3, %4, %5%6 FROM CheckBillList l "
@@ -313,7 +313,16 @@ bool TUCheckBill::PostBillOverwrite(const QString& CheckID, bool WriteCards)
                      d.moneyValue(d.moneyRound(working(QStringLiteral("l.CostPrice")), 2)),
                      old.arg(QStringLiteral("Price1")), old.arg(QStringLiteral("Price2")),
                      old.arg(QStringLiteral("InDate")), SizeColumns(QStringLiteral("COALESCE(l.ChkSize%1, 0)"))),
-            {lastOld, lastOld, lastOld, number});
+            {lastOld, lastOld, lastOld, number}).numRowsAffected();
+        // The old rows are told from the new by their keys: a key counter
+        // behind the table's keys would delete the count itself.
+        QSqlQuery& above = Run(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE ID > ?"), {lastOld});
+        const int newRows = above.next() ? above.value(0).toInt() : 0;
+        above.finish();
+        if (newRows < inserted) {
+            prompt().inform(QStringLiteral("库存表的自增编号落后于已有编号,盘点不能覆盖入帐!"));
+            return false;
+        }
         Run(QStringLiteral("DELETE FROM Stock WHERE ID <= ? AND (") + replaced.sql + QLatin1Char(')'),
             SqlParams{lastOld} + replaced.params);
         return true;

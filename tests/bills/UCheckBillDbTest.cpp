@@ -403,3 +403,22 @@ TEST_F(CheckBillOverwrite, CardVariantWritesOneCardPerDifferenceForEveryGoods)
     EXPECT_EQ(rows("C1"), QStringList{"01:7/7"});
     EXPECT_EQ(rows("D1"), QStringList{"01:4/4"});
 }
+
+TEST_F(CheckBillOverwrite, NeverDeletesTheCountWhenTheKeyCounterLags)
+{
+    // A row stored with a key far above the counter (as a restore may leave it).
+    InsertRow(QStringLiteral("Stock"), {{"ID", 900000}, {"MatID", "C1"}, {"LocateID", "02"}, {"Qty", mv("1")}});
+    stock("A1", "01", "10", {{"Size1", mv("10")}, {"Model", "红"}});
+    countBill("K1");
+    line("K1", "A1", "10", "12", "5");
+    MsgRecorder msgs;
+
+    if (TUCheckBill().PostBillOverwrite(QStringLiteral("K1"))) {
+        EXPECT_EQ(rows("A1"), QStringList{"01:12/12"});
+    } else {
+        EXPECT_EQ(msgs.last(), QStringLiteral("库存表的自增编号落后于已有编号,盘点不能覆盖入帐!"));
+        EXPECT_EQ(rows("A1"), QStringList{"01:10/10"});
+        EXPECT_EQ(billState("K1"), QStringLiteral("未入帐"));
+    }
+    EXPECT_EQ(rows("C1"), QStringList{"02:1/0"});
+}
