@@ -8,6 +8,8 @@
 // unposted, the distribution stock-in and stock-out and the stocktaking,
 // posted and unposted, a payment of kLines stock-in bills with its vouchers,
 // and a fee bill of kLines lines with the payment made at once and its voucher.
+// The overwrite posting of a stocktaking runs at a shop's size: a count of
+// 20,000 lines replacing the rows of its category among 100,000 stock rows.
 
 #include "GeneralRoutines.h"
 #include "BenchDb.h"
@@ -601,6 +603,99 @@ void runRaw(QSqlDatabase& db, const QString& sql, const QVariantList& params)
     while (q.next()) {
     }
 }
+
+// The overwrite posting's data: 100,000 goods in five categories, one stock
+// row each in warehouse W9; each count lists the 20,000 goods of category S1.
+constexpr int kCountedGoods = 20000;
+constexpr int kShopGoods = 100000;
+
+QString shopGoodsId(int i) { return QStringLiteral("H%1").arg(i, 6, 10, QLatin1Char('0')); }
+
+bool fillShop(Backend& b)
+{
+    static bool filled[2] = {false, false};
+    bool& done = filled[b.session->dialect().type() == DbType::PostgreSQL ? 1 : 0];
+    if (done)
+        return true;
+    DbTransaction tx;
+    for (int s = 1; s <= 5; ++s)
+        InsertRow(QStringLiteral("Series"), {{"SeriesID", QStringLiteral("S%1").arg(s)},
+                                             {"TreeID", QStringLiteral("1%1").arg(s, 2, 10, QLatin1Char('0'))}});
+    SqlStatement goods(QStringLiteral("INSERT INTO MMF (MatID, Code, SeriesID) VALUES (?, ?, ?)"));
+    SqlStatement row(QStringLiteral("INSERT INTO Stock (MatID, LocateID, Model, Qty, Size1, CostPrice, Price1) "
+                                    "VALUES (?, 'W9', '红', 10, 10, 10, 20)"));
+    for (int i = 1; i <= kShopGoods; ++i) {
+        const QString id = shopGoodsId(i);
+        goods.exec({id, id, QStringLiteral("S%1").arg(i % 5 + 1)});
+        row.exec({id});
+    }
+    done = tx.commit();
+    return done;
+}
+
+// A count of category S1 in W9: book 10, counted 11.
+QString writeShopCount(Backend& b)
+{
+    if (!fillShop(b))
+        return QString();
+    const QString no = QStringLiteral("KW%1").arg(++b.bills, 6, 10, QLatin1Char('0'));
+    DbTransaction tx;
+    InsertRow(QStringLiteral("CheckBill"), {{"CheckID", no}, {"MonthID", "202603"}, {"State", "未入帐"},
+                                            {"LocateID", "W9"}, {"SeriesID", "S1"}, {"CheckType", "全盘"},
+                                            {"FillDate", QDate(2026, 3, 15)}});
+    SqlStatement line(QStringLiteral("INSERT INTO CheckBillList (CheckID, MatID, LocateID, Model, OldQty, ChkQty, "
+                                     "OldSize1, ChkSize1, CostPrice) VALUES (?, ?, 'W9', '红', 10, 11, 10, 11, 10)"));
+    for (int i = 5; i <= kShopGoods; i += 5)
+        line.exec({no, shopGoodsId(i)});
+    tx.commit();
+    return no;
+}
+
+// The overwrite posting's statements as the plain form writes them, raw in
+// one transaction: the header, the category's rows out, the lines in as
+// rows, the differences recorded.
+double rawOverwriteSeconds(Backend& b, const QString& no)
+{
+    QSqlDatabase db = b.session->db();
+    auto run = [&](const QString& sql, const QVariantList& values) {
+        QSqlQuery q(db);
+        q.prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        q.exec();
+    };
+    return BenchDb::timed([&] {
+        QSqlQuery(db).exec(b.session->dialect().beginStatement());
+        run(QStringLiteral("UPDATE CheckBill SET State = ?, ConfirmDate = ? WHERE CheckID = ?"),
+            {QStringLiteral("未入帐"), QStringLiteral("2026-03-15"), no}); // left postable for the timed run
+        run(QStringLiteral("DELETE FROM Stock WHERE LocateID = ? AND MatID IN (SELECT MatID FROM MMF WHERE SeriesID = ?)"),
+            {QStringLiteral("W9"), QStringLiteral("S1")});
+        run(QStringLiteral("INSERT INTO Stock (MatID, LocateID, Model, Model1, Model2, Model3, Qty, CostPrice, Cost, "
+                           "PackModel, PackQty, SOID, Size1) SELECT MatID, LocateID, Model, Model1, Model2, Model3, "
+                           "ChkQty, CostPrice, ROUND(COALESCE(CostPrice, 0), 2), ChkPackModel, ChkPackQty, SOID, "
+                           "ChkSize1 FROM CheckBillList WHERE CheckID = ?"),
+            {no});
+        run(QStringLiteral("DELETE FROM ChkStock WHERE MatIOID = ?"), {no});
+        run(QStringLiteral("INSERT INTO ChkStock (MonthID, chkdate, matid, locateid, model, qty, PackQty, chkqty, "
+                           "ChkPackQty, PackModel, differ, confirmqty, confirmDiffer, Price, MatIOID, state, Size1, "
+                           "ChkSize1) SELECT ?, ?, MatID, LocateID, Model, OldQty, OldPackQty, ChkQty, ChkPackQty, "
+                           "ChkPackModel, COALESCE(ChkQty, 0) - COALESCE(OldQty, 0), ChkQty, "
+                           "COALESCE(ChkQty, 0) - COALESCE(OldQty, 0), CostPrice, ?, ?, OldSize1, ChkSize1 "
+                           "FROM CheckBillList WHERE CheckID = ? AND COALESCE(ChkQty, 0) - COALESCE(OldQty, 0) <> 0"),
+            {QStringLiteral("202603"), QStringLiteral("2026-03-15"), no, QStringLiteral("已入帐"), no});
+        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    });
+}
+
+void BM_PostCheckBillOverwrite(benchmark::State& state)
+{
+    TUCheckBill check;
+    runCase(state, writeShopCount, rawOverwriteSeconds,
+            [&](const QString& no) { return check.PostBillOverwrite(no); },
+            "the count did not overwrite the stock");
+}
+
+BENCHMARK(BM_PostCheckBillOverwrite)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A payment of provider P1 writing off kLines stock-in bills.
 QString writePayment(Backend& b)

@@ -325,6 +325,8 @@ QList<TableDef> stocktaking()
                 "ChkPackQty", "ChkCostTotal", "QuoteTotal"});
     l.add(Col::sizes(QStringLiteral("OldSize")));
     l.add(Col::sizes(QStringLiteral("ChkSize")));
+    // The overwrite posting asks, per stock row, whether a line stands for it.
+    l.index(QStringLiteral("IX_CheckBillList_CheckID_MatID"), {QStringLiteral("CheckID"), QStringLiteral("MatID")});
     return {h, l};
 }
 

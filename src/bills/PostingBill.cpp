@@ -117,6 +117,18 @@ QString TPostingBill::LineStockKeys()
     return keys;
 }
 
+QString TPostingBill::StockKeyMatch(const QString& line, const QString& stock, bool colourAlways)
+{
+    QString sql = QStringLiteral("%1.MatID = %2.MatID AND %1.LocateID = %2.LocateID");
+    if (colourAlways || gSettings.OptUsedModel)
+        sql += QStringLiteral(" AND COALESCE(%1.Model, '') = COALESCE(%2.Model, '')");
+    if (gSettings.OptUseModel3)
+        sql += QStringLiteral(" AND COALESCE(%1.Model3, '') = COALESCE(%2.Model3, '')");
+    if (gSettings.OptStockSOID)
+        sql += QStringLiteral(" AND COALESCE(%1.SOID, '') = COALESCE(%2.SOID, '')");
+    return sql.arg(line, stock);
+}
+
 bool TPostingBill::IsShortageExempt(const QString& code)
 {
     const QString c = code.trimmed().toUpper();

@@ -118,6 +118,10 @@ public:
     // The GROUP BY keys of a bill's lines (alias l) that match one stock row:
     // goods and warehouse, plus colour, pack and order by option.
     static QString LineStockKeys();
+    // "the line row stands for the stock row": goods and warehouse, the colour
+    // (always with colourAlways, else by option), pack code and order by
+    // option; line and stock are the rows' aliases or table names.
+    static QString StockKeyMatch(const QString& line, const QString& stock, bool colourAlways);
     // Goods never tested for shortage: code "DJ" or "YF", trimmed, any case.
     static bool IsShortageExempt(const QString& code);
     // The value in the plain form messages use ("5", "2.5").

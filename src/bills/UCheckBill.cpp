@@ -3,9 +3,13 @@
 #include "AccountingPeriod.h"
 #include "DbSession.h"
 #include "Globals.h"
+#include "EventLog.h"
 #include "SqlServices.h"
+#include "StockLookups.h"
+#include "TreeTable.h"
 #include "dtmUser.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 
 namespace {
@@ -18,6 +22,26 @@ Money moneyAt(const DataRow& row, const QString& column)
 void setMoney(DataRow& row, const QString& column, const Money& value)
 {
     row.insert(column, QVariant::fromValue(value));
+}
+
+// "line l stands for stock row <stock>": goods, warehouse and colour, with
+// the pack code and the order where the options key the stock by them.
+QString lineCovers(const QString& stock)
+{
+    return TPostingBill::StockKeyMatch(QStringLiteral("l"), stock, true);
+}
+
+// An amount column in the dialect's working form (exact sums and rounding).
+QString working(const QString& expr)
+{
+    return RequireSession().dialect().type() == DbType::SQLite
+               ? QStringLiteral("CAST(ROUND(COALESCE(%1, 0) * 10000) AS INTEGER)").arg(expr)
+               : QStringLiteral("COALESCE(%1, 0)").arg(expr);
+}
+
+QString exactDiff(const QString& counted, const QString& book)
+{
+    return RequireSession().dialect().moneyValue(QStringLiteral("(%1 - %2)").arg(working(counted), working(book)));
 }
 
 } // namespace
@@ -180,5 +204,216 @@ bool TUCheckBill::ChangeGroup(int group, PostingAction action)
     setMoney(row, QStringLiteral("PackModel"), l.PackModel);
     const RowStatement& write = found ? statements.ModifySQL : statements.InsertSQL;
     Run(write.sql, RowStatementValues(write, row));
+    return true;
+}
+
+// ---- the overwrite posting
+
+bool TUCheckBill::PostBillOverwrite(const QString& CheckID, bool WriteCards)
+{
+    const QString number = CheckID.trimmed();
+    const QString variant = WriteCards ? QStringLiteral("盘点入帐(覆盖库存,写卡片)")
+                                       : QStringLiteral("盘点入帐(覆盖库存)");
+    WriteSysEventLog(KindName(), variant, number, QString());
+    return RunInTransaction(true, [&] {
+        // The state changes first: a second workstation waits here and then
+        // finds no row to change.
+        const int changed = Run(QStringLiteral("UPDATE CheckBill SET State = ?, ConfirmDate = ? WHERE CheckID = ? "
+                                               "AND COALESCE(State, '') <> ? AND COALESCE(State, '') <> ?"),
+                                {QStringLiteral("已入帐"), Today(), number, QStringLiteral("已入帐"),
+                                 QStringLiteral("已作废")})
+                                .numRowsAffected();
+        QStringList header(5);
+        SQLFirstValues(QStringLiteral("SELECT CheckID, MonthID, FillDate, LocateID, SeriesID FROM CheckBill "
+                                      "WHERE CheckID = ?"),
+                       {number}, header);
+        if (changed != 1) {
+            if (header.at(0).trimmed().isEmpty())
+                prompt().inform(QStringLiteral("盘点表") + number +
+                                QStringLiteral("不存在，可以被其它用户删除了\r\r请检查原因后再执行入帐操作!"));
+            else if (LookupFieldValue(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), number,
+                                      QStringLiteral("State"))
+                         .trimmed() == QStringLiteral("已作废"))
+                prompt().inform(QStringLiteral("此单已作废,不能入帐!"));
+            else
+                prompt().inform(QStringLiteral("盘点表") + number + QStringLiteral("已经入帐,不能重复入帐!"));
+            return false;
+        }
+        const QString monthId = header.at(1).trimmed();
+        const QString fillDate = header.at(2).left(10);
+
+        // The rows the count replaces: those of the warehouse's and the
+        // category's subtrees, and those of the lines' own stock keys.
+        auto scope = [&](const QString& stock) {
+            SqlCondition c = TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"),
+                                                         header.at(3).trimmed(), stock + QStringLiteral(".LocateID"));
+            if (!WriteCards) {
+                const SqlCondition series = TreeTable::SubtreeCondition(
+                    QStringLiteral("Series"), QStringLiteral("SeriesID"), header.at(4).trimmed(),
+                    QStringLiteral("g.SeriesID"));
+                if (!series.isEmpty())
+                    c = c && SqlCondition(QStringLiteral("%1.MatID IN (SELECT g.MatID FROM MMF g WHERE %2)")
+                                              .arg(stock, series.sql),
+                                          series.params);
+            }
+            return c.isEmpty() ? SqlCondition(QStringLiteral("1 = 1")) : c;
+        };
+        auto covered = [&](const QString& stock) {
+            return SqlCondition(QStringLiteral("EXISTS (SELECT 1 FROM CheckBillList l WHERE l.CheckID = ? AND %1)")
+                                    .arg(lineCovers(stock)),
+                                {number});
+        };
+        const SqlCondition replaced = scope(QStringLiteral("Stock")) || covered(QStringLiteral("Stock"));
+        const QString lock = RequireSession().dialect().rowLockClause();
+        if (!lock.isEmpty())
+            Run(QStringLiteral("SELECT ID FROM Stock WHERE ") + replaced.sql + QStringLiteral(" ORDER BY ID") + lock,
+                replaced.params)
+                .finish();
+        // The rows present now; the counted rows come in above them.
+        QSqlQuery& top = Run(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM Stock"), {});
+        const QVariant lastOld = top.next() ? top.value(0) : QVariant(0);
+        top.finish();
+
+        if (WriteCards)
+            WriteCheckStockCards(number);
+
+        Run(QStringLiteral("DELETE FROM ChkStock WHERE MatIOID = ?"), {number});
+        QString columns = QStringLiteral("MonthID, chkdate, matid, locateid, model, Model3, SOID, Locate1, qty, "
+                                         "PackQty, chkqty, ChkPackQty, PackModel, differ, confirmqty, "
+                                         "confirmDiffer, Price, MatIOID, state");
+        columns += SizeColumns(QStringLiteral("Size%1")) + SizeColumns(QStringLiteral("ChkSize%1"));
+        // The lines whose count differs from the book.
+        const QString diff = exactDiff(QStringLiteral("ChkQty"), QStringLiteral("OldQty"));
+        Run(QStringLiteral("INSERT INTO ChkStock (%1) SELECT ?, ?, MatID, LocateID, Model, Model3, SOID, Locate1, "
+                           "OldQty, OldPackQty, ChkQty, ChkPackQty, ChkPackModel, %2, ChkQty, %2, CostPrice, ?, ?%3%4 "
+                           "FROM CheckBillList WHERE CheckID = ? AND COALESCE(ChkQty, 0) <> COALESCE(OldQty, 0)")
+                .arg(columns, diff, SizeColumns(QStringLiteral("OldSize%1")),
+                     SizeColumns(QStringLiteral("ChkSize%1"))),
+            {monthId, fillDate, number, QStringLiteral("已入帐"), number});
+        // The rows that go and that no line stands for: counted 0.
+        const SqlCondition unlisted = scope(QStringLiteral("s"));
+        Run(QStringLiteral("INSERT INTO ChkStock (%1) SELECT ?, ?, s.MatID, s.LocateID, s.Model, s.Model3, s.SOID, "
+                           "s.Locate1, s.Qty, s.PackQty, 0, 0, s.PackModel, -s.Qty, 0, -s.Qty, s.CostPrice, ?, ?%2%3 "
+                           "FROM Stock s WHERE (%4) AND COALESCE(s.Qty, 0) <> 0 AND NOT EXISTS "
+                           "(SELECT 1 FROM CheckBillList l WHERE l.CheckID = ? AND %5)")
+                .arg(columns, SizeColumns(QStringLiteral("s.Size%1")), SizeColumns(QStringLiteral("0 * %1")),
+                     unlisted.sql, lineCovers(QStringLiteral("s"))),
+            SqlParams{monthId, fillDate, number, QStringLiteral("已入帐")} + unlisted.params + SqlParams{number});
+
+        // One stock row per line, counted 0 included.
+        const QString old = QStringLiteral("(SELECT o.%1 FROM Stock o WHERE o.ID = (SELECT MIN(p.ID) FROM Stock p "
+                                           "WHERE p.MatID = l.MatID AND p.LocateID = l.LocateID AND p.ID <= ?))");
+        const Dialect& d = RequireSession().dialect();
+        const int inserted = Run(QStringLiteral("INSERT INTO Stock (MatID, LocateID, Model, Model1, Model2, Model3, SOID, Qty, CostPrice, "
+                           "Cost, PackModel, PackQty, Locate1, Price1, Price2, InDate%1) SELECT l.MatID, l.LocateID, "
+                           "l.Model, l.Model1, l.Model2, l.Model3, l.SOID, COALESCE(l.ChkQty, 0), l.CostPrice, %2, "
+                           "l.ChkPackModel, l.ChkPackQty, TRIM(l.Locate1), %3, %4, %5%6 FROM CheckBillList l "
+                           "WHERE l.CheckID = ? ORDER BY l.ID")
+                .arg(SizeColumns(QStringLiteral("Size%1")),
+                     d.moneyValue(d.moneyRound(working(QStringLiteral("l.CostPrice")), 2)),
+                     old.arg(QStringLiteral("Price1")), old.arg(QStringLiteral("Price2")),
+                     old.arg(QStringLiteral("InDate")), SizeColumns(QStringLiteral("COALESCE(l.ChkSize%1, 0)"))),
+            {lastOld, lastOld, lastOld, number}).numRowsAffected();
+        // The old rows are told from the new by their keys: a key counter
+        // behind the table's keys would delete the count itself.
+        QSqlQuery& above = Run(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE ID > ?"), {lastOld});
+        const int newRows = above.next() ? above.value(0).toInt() : 0;
+        above.finish();
+        if (newRows < inserted) {
+            prompt().inform(QStringLiteral("库存表的自增编号落后于已有编号,盘点不能覆盖入帐!"));
+            return false;
+        }
+        Run(QStringLiteral("DELETE FROM Stock WHERE ID <= ? AND (") + replaced.sql + QLatin1Char(')'),
+            SqlParams{lastOld} + replaced.params);
+        return true;
+    });
+}
+
+void TUCheckBill::WriteCheckStockCards(const QString& CheckID)
+{
+    struct Card {
+        QString MatID, MonthID, Model, LocateID, Unit;
+        Money Diff, Cost;
+        QDate FillDate;
+    };
+    QList<Card> cards;
+    QSqlQuery q = OpenPassedOn(
+        QStringLiteral("SELECT l.MatID, h.MonthID, COALESCE(l.Model, ''), l.LocateID, %1, l.CostPrice, m.Unit, "
+                       "h.FillDate FROM CheckBill h JOIN CheckBillList l ON l.CheckID = h.CheckID "
+                       "JOIN MMF m ON m.MatID = l.MatID WHERE h.CheckID = ? "
+                       "AND COALESCE(l.ChkQty, 0) <> COALESCE(l.OldQty, 0) ORDER BY l.ID")
+            .arg(exactDiff(QStringLiteral("l.ChkQty"), QStringLiteral("l.OldQty"))),
+        {CheckID.trimmed()});
+    while (q.next()) {
+        Card& c = cards.emplaceBack();
+        c.MatID = TrimmedAt(q, 0);
+        c.MonthID = TrimmedAt(q, 1);
+        c.Model = TrimmedAt(q, 2);
+        c.LocateID = TrimmedAt(q, 3);
+        c.Diff = Money::fromVariant(q.value(4));
+        c.Cost = Money::fromVariant(q.value(5));
+        c.Unit = TrimmedAt(q, 6);
+        c.FillDate = ParseDateText(FieldText(q, 7));
+    }
+    q.finish();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const Card& c : cards) {
+        const Money book = GetStockQtyByModel(c.MatID, c.Model, c.LocateID);
+        const bool gain = c.Diff > Money();
+        const Money moved = gain ? c.Diff : -c.Diff;
+        const Money value = moved * c.Cost;
+        DataRow row;
+        row.insert(QStringLiteral("MatID"), c.MatID);
+        row.insert(QStringLiteral("LocateID"), c.LocateID);
+        row.insert(QStringLiteral("Unit"), c.Unit);
+        setMoney(row, QStringLiteral("BeginQty"), book);
+        setMoney(row, gain ? QStringLiteral("InQty") : QStringLiteral("OutQty"), moved);
+        setMoney(row, QStringLiteral("EndQty"), book + c.Diff);
+        row.insert(QStringLiteral("IOTag"), gain ? QStringLiteral("+") : QStringLiteral("-"));
+        row.insert(QStringLiteral("BillTypeID"), gain ? QStringLiteral("盘盈") : QStringLiteral("盘亏"));
+        row.insert(QStringLiteral("ProviderID"), c.MonthID + (gain ? QStringLiteral("月盘盈") : QStringLiteral("月盘亏")));
+        setMoney(row, gain ? QStringLiteral("InTotal") : QStringLiteral("OutTotal"), value);
+        setMoney(row, gain ? QStringLiteral("InCost") : QStringLiteral("OutCost"), value);
+        row.insert(QStringLiteral("FillDate"), c.FillDate);
+        row.insert(QStringLiteral("ConfirmDate"), QDate::currentDate());
+        row.insert(QStringLiteral("MatIOID"), c.MonthID + CheckID.trimmed());
+        row.insert(QStringLiteral("Model"), c.Model);
+        row.insert(QStringLiteral("Operator"), gLogin.CurrentUserName);
+        row.insert(QStringLiteral("EditDate"), now);
+        dtmUser().InsertMatCard(row);
+    }
+}
+
+bool TUCheckBill::ClosingSteps(const QString& CheckID, PostingAction action)
+{
+    if (action != PostingAction::Unpost)
+        return true;
+    // The recorded rows of stock that an overwrite posting removed and no
+    // line stands for come back as they were.
+    QList<StockChange> restored;
+    QSqlQuery& q = Run(QStringLiteral("SELECT s.matid, s.locateid, s.model, s.Model3, s.SOID, s.Locate1, s.qty, "
+                                      "s.PackQty, s.PackModel, s.Price%1 FROM ChkStock s WHERE s.MatIOID = ? "
+                                      "AND NOT EXISTS (SELECT 1 FROM CheckBillList l WHERE l.CheckID = ? AND %2) "
+                                      "ORDER BY s.ID")
+                           .arg(SizeColumns(QStringLiteral("s.Size%1")), lineCovers(QStringLiteral("s"))),
+                       {CheckID, CheckID});
+    while (q.next()) {
+        StockChange& c = restored.emplaceBack();
+        c.MatID = TrimmedAt(q, 0);
+        c.LocateID = TrimmedAt(q, 1);
+        c.Model = TrimmedAt(q, 2);
+        c.Model3 = TrimmedAt(q, 3);
+        c.SOID = TrimmedAt(q, 4);
+        c.Extra.insert(QStringLiteral("Locate1"), TrimmedAt(q, 5));
+        c.Qty = Money::fromVariant(q.value(6));
+        c.PackQty = Money::fromVariant(q.value(7));
+        c.Extra.insert(QStringLiteral("PackModel"), QVariant::fromValue(Money::fromVariant(q.value(8))));
+        c.Cost.newRowCost = Money::fromVariant(q.value(9));
+        c.Sizes = SizesAt(q, 10);
+    }
+    q.finish();
+    for (const StockChange& c : restored)
+        ChangeStockRow(c);
+    Run(QStringLiteral("DELETE FROM ChkStock WHERE MatIOID = ?"), {CheckID});
     return true;
 }

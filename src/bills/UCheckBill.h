@@ -28,6 +28,25 @@ public:
         return PostJoined(CheckID, consent, PostingAction::Unpost);
     }
 
+    // The overwrite posting of a count: the stock rows of the bill's warehouse
+    // and category (each with its subtree; every goods when WriteCards) and
+    // the rows of the lines' own stock keys are replaced by one row per line
+    // with the counted quantities, which keeps the bin of the line and
+    // Price1, Price2 and InDate of the replaced row of its goods and
+    // warehouse. The lines whose count differs from the book and the replaced
+    // rows no line stands for (counted 0) are recorded in ChkStock, which is
+    // what unposting restores. WriteCards first writes the card rows of the
+    // differences (WriteCheckStockCards). No month-close test. The state
+    // changes first, by an update that names the states it leaves, so a bill
+    // is posted once however many workstations try. In a transaction of its
+    // own that joins the caller's; true when posted, false after a refusal
+    // that has been shown; a failed statement raises SqlError after the rollback.
+    bool PostBillOverwrite(const QString& CheckID, bool WriteCards = false);
+    // One MatCard row per line whose count differs from the book, starting
+    // from the current stock of its goods, colour and warehouse (gain "盘盈",
+    // loss "盘亏"). Inside the caller's transaction, before the stock changes.
+    void WriteCheckStockCards(const QString& CheckID);
+
     // The new cost of a row of quantity qty at cost, after diff more pieces
     // at lineCost came in (diff < 0: went out): the weighted average to 4
     // decimals; the old cost when the row comes to 0 or its value to 0.
@@ -48,6 +67,9 @@ protected:
     // The month is the bill's MonthID.
     bool MonthRefuses(PostingAction action) override;
     bool ChangeGroup(int group, PostingAction action) override;
+    // Unposting restores the stock rows an overwrite posting removed that no
+    // line stands for, and forgets the bill's recorded differences.
+    bool ClosingSteps(const QString& CheckID, PostingAction action) override;
 
 private:
     // One counted line: the differences counted minus book, signed by the action.

@@ -8,7 +8,10 @@
 #include "Globals.h"
 #include "MsgBox.h"
 #include "Money.h"
+#include "PostingBill.h"
+#include "ReportDataset.h"
 #include "Rights.h"
+#include "SqlError.h"
 #include "SqlServices.h"
 #include "TreeTable.h"
 
@@ -656,11 +659,11 @@ QString Save(SaveRequest request)
     return number;
 }
 
-QString RepeatedGoodsReport(const QString& checkId)
+QString RepeatedGoodsReport(const QString& checkId, bool colourApart)
 {
     // Two colours of one goods are a repeat unless colours are kept apart.
     QStringList keys{QStringLiteral("l.MatID")};
-    if (gSettings.OptUsedModel)
+    if (colourApart || gSettings.OptUsedModel)
         keys << QStringLiteral("COALESCE(l.Model, '')");
     if (gSettings.OptUseModel3)
         keys << QStringLiteral("COALESCE(l.Model3, '')");
@@ -791,6 +794,377 @@ QList<DeliveredRow> DeliveredRows()
                                      RegisterFunctionButton(function, word);
                              }};
     return rows;
+}
+
+} // namespace CheckBillData
+
+namespace CheckBillData {
+
+std::optional<QString> StoredState(const QString& checkId)
+{
+    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, '') FROM CheckBill WHERE CheckID = ?"),
+                               {checkId.trimmed()});
+    if (!q.next())
+        return std::nullopt;
+    return FieldText(q, 0).trimmed();
+}
+
+// ---- sheets
+
+std::shared_ptr<RptTableDataset> CheckSheetRows(const QString& checkId, int filter)
+{
+    QSqlQuery q = OpenPassedOn(
+        QStringLiteral("SELECT m.Code, m.KCode, m.Name, m.Unit, m.PYDM, m.QuotePrice, m.RetailPrice, h.MonthID, "
+                       "h.FillDate, h.Des, h.TabNM, l.*, ser.Name AS SeriesNM, loc.Name AS LocateNM "
+                       "FROM CheckBillList l JOIN CheckBill h ON h.CheckID = l.CheckID JOIN MMF m ON m.MatID = l.MatID "
+                       "LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID "
+                       "LEFT JOIN Locate loc ON loc.LocateID = l.LocateID WHERE l.CheckID = ? ORDER BY l.ID"),
+        {checkId.trimmed()});
+    const QSqlRecord record = q.record();
+    QStringList fields;
+    for (int i = 0; i < record.count(); ++i)
+        fields << lineFieldName(record.fieldName(i));
+    const int n = CheckBillLines::SizeWidth();
+    const QStringList computed{"OldRetailTotal", "ChkRetailTotal", "OldQuoteTotal", "ChkQuoteTotal",
+                               "LossQty",        "LossTotal",      "LossQuoteTotal"};
+    QStringList sums{"SumQty",         "SumOldCostTotal",   "SumChkCostTotal",  "SumOldRetailTotal",
+                     "SumChkRetailTotal", "SumOldQuoteTotal", "SumChkQuoteTotal"};
+    for (int i = 1; i <= n; ++i)
+        sums << QStringLiteral("SumSize%1").arg(i);
+    auto at = [&](const char* name) { return Money::fromVariant(q.value(QString::fromLatin1(name))); };
+
+    struct Row {
+        QVariantList values;
+        Money loss;
+    };
+    QList<Row> rows;
+    QList<Money> total(sums.size());
+    while (q.next()) {
+        Row& r = rows.emplaceBack();
+        for (int i = 0; i < record.count(); ++i)
+            r.values << (isAmountField(fields.at(i)) ? amount(q.value(i)) : QVariant(FieldText(q, i)));
+        const Money old = at("OldQty"), chk = at("ChkQty");
+        const Money retail = at("RetailPrice"), quote = at("QuotePrice"), cost = at("CostPrice");
+        r.loss = chk - old;
+        const QList<Money> values{(retail * old).rounded(2), (retail * chk).rounded(2), (quote * old).rounded(2),
+                                  (quote * chk).rounded(2),  r.loss,                    (r.loss * cost).rounded(2),
+                                  (r.loss * quote).rounded(2)};
+        for (const Money& v : values)
+            r.values << v.toPlainString();
+        QList<Money> add{chk, at("OldCostTotal"), at("ChkCostTotal"), retail * old, retail * chk, quote * old,
+                         quote * chk};
+        for (int i = 1; i <= n; ++i)
+            add << Money::fromVariant(q.value(QStringLiteral("ChkSize%1").arg(i)));
+        for (int i = 0; i < total.size(); ++i)
+            total[i] += add.at(i);
+    }
+    auto data = std::make_shared<RptTableDataset>(fields + computed + sums);
+    for (Row& r : rows) {
+        const bool shown = filter == 1   ? !r.loss.isZero()
+                           : filter == 2 ? r.loss > Money()
+                           : filter == 3 ? r.loss < Money()
+                                         : true;
+        if (!shown)
+            continue;
+        for (const Money& t : total)
+            r.values << t.toPlainString();
+        data->appendRow(r.values);
+    }
+    return data;
+}
+
+SqlCondition MissingGoodsStatement(const QString& checkId, const QString& locateId, bool notShowZero)
+{
+    const SqlCondition inLocate = TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"),
+                                                              locateId.trimmed(), QStringLiteral("s.LocateID"));
+    const QString covered = QStringLiteral("l.CheckID = ? AND ") +
+                            TPostingBill::StockKeyMatch(QStringLiteral("l"), QStringLiteral("s"), false);
+    SqlCondition where(QStringLiteral("NOT EXISTS (SELECT 1 FROM CheckBillList l WHERE %1)").arg(covered),
+                       {checkId.trimmed()});
+    where = inLocate && where;
+    if (notShowZero)
+        where = where && SqlCondition(QStringLiteral("COALESCE(s.Qty, 0) <> 0"));
+    return SqlCondition(
+        QStringLiteral("SELECT m.MatID, m.Code, m.Name, m.PYDM, s.Model, s.Model1, s.Model3, s.SOID, s.LocateID, "
+                       "loc.Name AS LocateNM, m.SeriesID, ser.Name AS SeriesNM, s.Qty%1 FROM Stock s "
+                       "JOIN MMF m ON m.MatID = s.MatID LEFT JOIN Locate loc ON loc.LocateID = s.LocateID "
+                       "LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID WHERE %2 "
+                       "ORDER BY m.Code, s.LocateID, s.Model, s.Model3, s.SOID")
+            .arg(sizeList(QStringLiteral(", s.Size%1")), where.sql),
+        where.params);
+}
+
+namespace {
+
+struct SheetColumn {
+    const char* title;
+    const char* expr;
+    double width;
+    bool number;
+};
+
+// A title of the bill's fields, a header row and one row per line, the
+// footer's totals, and the page number.
+RptTemplate sheetLayout(const QString& title, const QString& dataset, const QList<SheetColumn>& columns,
+                        const QList<SheetColumn>& heading, const QList<SheetColumn>& totals)
+{
+    constexpr int left = 0x0001, right = 0x0002, hcenter = 0x0004, vcenter = 0x0080;
+    auto band = [](RptBandType type, const QString& name, double height, const QString& data = {}) {
+        RptBand b;
+        b.type = type;
+        b.name = name;
+        b.height = height;
+        b.dataset = data;
+        return b;
+    };
+    RptBand head = band(RptBandType::ReportTitle, QStringLiteral("Title"), heading.isEmpty() ? 12 : 20);
+    head.objects << RptTextObject(QStringLiteral("Title"), title, {0, 0, 190, 10}, 16, true, hcenter | vcenter);
+    double x = 0;
+    for (const SheetColumn& h : heading) {
+        head.objects << RptTextObject(QStringLiteral("Head%1").arg(int(x)),
+                                      QString::fromUtf8(h.title) + QStringLiteral("：") + QString::fromUtf8(h.expr),
+                                      {x, 12, h.width, 6});
+        x += h.width;
+    }
+    RptBand header = band(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
+    RptBand rows = band(RptBandType::MasterData, QStringLiteral("Lines"), 6, dataset);
+    RptBand summary = band(RptBandType::Summary, QStringLiteral("Summary"), 7);
+    x = 0;
+    int n = 1;
+    for (const SheetColumn& c : columns) {
+        RptObject caption = RptTextObject(QStringLiteral("Caption%1").arg(n), QString::fromUtf8(c.title),
+                                          {x, 0, c.width, 7}, 9, true, hcenter | vcenter);
+        caption.frames = FrameAll;
+        header.objects << caption;
+        RptObject cell = RptTextObject(QStringLiteral("Memo%1").arg(n), QString::fromUtf8(c.expr), {x, 0, c.width, 6},
+                                       9, false, (c.number ? right : left) | vcenter);
+        cell.frames = FrameAll;
+        rows.objects << cell;
+        for (const SheetColumn& t : totals)
+            if (qstrcmp(t.title, c.title) == 0)
+                summary.objects << RptTextObject(QStringLiteral("Total%1").arg(n), QString::fromUtf8(t.expr),
+                                                 {x, 0, c.width, 6}, 9, true, right | vcenter);
+        x += c.width;
+        ++n;
+    }
+    if (!totals.isEmpty())
+        summary.objects << RptTextObject(QStringLiteral("TotalCaption"), QStringLiteral("合计"), {0, 0, 20, 6}, 9, true);
+    RptBand footer = band(RptBandType::PageFooter, QStringLiteral("Footer"), 8);
+    footer.objects << RptTextObject(QStringLiteral("PageNo"), QStringLiteral("[PAGE#]/[TOTALPAGES]"), {0, 1, 40, 6});
+    RptPage page;
+    page.bands << head << header << rows;
+    if (!totals.isEmpty())
+        page.bands << summary;
+    page.bands << footer;
+    RptTemplate t;
+    t.title = title;
+    t.pages << page;
+    return t;
+}
+
+const QList<SheetColumn>& sheetHeading()
+{
+    static const QList<SheetColumn> heading{{"单号", "[Query1.CheckID]", 48, false},
+                                            {"日期", "[Query1.FillDate]", 48, false},
+                                            {"仓库", "[Query1.LocateNM]", 48, false},
+                                            {"制单人", "[Query1.TabNM]", 46, false}};
+    return heading;
+}
+
+} // namespace
+
+RptTemplate CheckSheetTemplate()
+{
+    return sheetLayout(QStringLiteral("盘点表"), SheetDataset,
+                       {{"货号", "[Code]", 26, false},
+                        {"品名", "[Name]", 34, false},
+                        {"颜色", "[Model]", 16, false},
+                        {"单位", "[Unit]", 12, false},
+                        {"帐存数", "[OldQty|0]", 18, true},
+                        {"实盘数", "[ChkQty|0]", 18, true},
+                        {"盈亏数", "[LossQty|0]", 18, true},
+                        {"成本价", "[CostPrice|2]", 18, true},
+                        {"盈亏金额", "[LossTotal|2]", 24, true}},
+                       sheetHeading(), {{"实盘数", "[Query1.SumQty|0]", 0, true}});
+}
+
+RptTemplate BlankSheetTemplate()
+{
+    return sheetLayout(QStringLiteral("空白盘点表"), SheetDataset,
+                       {{"货号", "[Code]", 30, false},
+                        {"品名", "[Name]", 46, false},
+                        {"颜色", "[Model]", 20, false},
+                        {"单位", "[Unit]", 14, false},
+                        {"仓位", "[Locate1]", 30, false},
+                        {"实盘数", "", 25, true},
+                        {"备注", "", 25, false}},
+                       sheetHeading(), {});
+}
+
+RptTemplate MissingSheetTemplate()
+{
+    return sheetLayout(QStringLiteral("漏盘表"), MissingDataset,
+                       {{"货号", "[Code]", 30, false},
+                        {"品名", "[Name]", 44, false},
+                        {"颜色", "[Model]", 20, false},
+                        {"仓库", "[LocateNM]", 30, false},
+                        {"类别", "[SeriesNM]", 30, false},
+                        {"库存数", "[Qty|0]", 26, true}},
+                       {}, {});
+}
+
+// ---- month balances and maintenance
+
+namespace {
+
+// A command's one transaction; a failure rolls it back and passes on.
+template <typename Body>
+auto inTransaction(Body body)
+{
+    DbTransaction trans;
+    if (!trans.started())
+        throw SqlError(QStringLiteral("不能开始事务"), QString());
+    auto result = body();
+    if (!trans.commit())
+        throw SqlError(QStringLiteral("提交事务失败"), QString());
+    return result;
+}
+
+bool refusedUnlessOpen(const QString& checkId, const QString& notStored, const QString& posted)
+{
+    const std::optional<QString> state = StoredState(checkId);
+    if (!state) {
+        ShowMsgBox(notStored, MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
+    if (*state == Posted) {
+        ShowMsgBox(posted, MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
+    return false;
+}
+
+// "line l stands for stock row s" as the book refresh matches them.
+QString bookKey()
+{
+    return TPostingBill::StockKeyMatch(QStringLiteral("CheckBillList"), QStringLiteral("s"), false);
+}
+
+// price x quantity to 2 decimals, exact on both engines, ready to store.
+QString roundedProduct(const QString& price, const QString& qty)
+{
+    const Dialect& d = RequireSession().dialect();
+    const QString product = QStringLiteral("COALESCE(%1, 0) * COALESCE(%2, 0)").arg(price, qty);
+    const QString working = d.type() == DbType::SQLite
+                                ? QStringLiteral("CAST(ROUND(%1 * 10000) AS INTEGER)").arg(product)
+                                : QStringLiteral("(%1)").arg(product);
+    return d.moneyValue(d.moneyRound(working, 2));
+}
+
+} // namespace
+
+int UpdateMonthBalances(const QString& checkId, const QString& yyyymm)
+{
+    // The first saved line of the month row's goods and warehouse.
+    const QString line = QStringLiteral("(SELECT l.%1 FROM CheckBillList l WHERE l.ID = (SELECT MIN(k.ID) FROM "
+                                        "CheckBillList k WHERE k.CheckID = ? AND k.MatID = StockMonth.MatID AND "
+                                        "k.LocateID = StockMonth.LocateID))");
+    QString set = QStringLiteral("EndQty = %1, EndTotal = %2").arg(line.arg(QStringLiteral("ChkQty")),
+                                                                  line.arg(QStringLiteral("ChkCostTotal")));
+    SqlParams params{checkId, checkId};
+    for (int i = 1; i <= CheckBillLines::SizeWidth(); ++i) {
+        set += QStringLiteral(", EndSize%1 = %2").arg(i).arg(line.arg(QStringLiteral("ChkSize%1").arg(i)));
+        params << checkId;
+    }
+    params << checkId << yyyymm << QStringLiteral("C") + yyyymm;
+    return inTransaction([&] {
+        SqlStatement update(QStringLiteral("UPDATE StockMonth SET %1 WHERE EXISTS (SELECT 1 FROM CheckBillList k "
+                                           "WHERE k.CheckID = ? AND k.MatID = StockMonth.MatID AND "
+                                           "k.LocateID = StockMonth.LocateID) AND YearMonth IN (?, ?)")
+                                .arg(set));
+        update.exec(params);
+        return update.query().numRowsAffected();
+    });
+}
+
+bool ClearCounted(const QString& checkId)
+{
+    if (refusedUnlessOpen(checkId, QStringLiteral("请先保存再清零实盘数"), QStringLiteral("此盘点单已经入帐!")))
+        return false;
+    return inTransaction([&] {
+        return ExecuteSQL(QStringLiteral("UPDATE CheckBillList SET ChkPackQty = 0, ChkQty = 0%1 WHERE CheckID = ?")
+                              .arg(sizeList(QStringLiteral(", ChkSize%1 = 0"))),
+                          {checkId});
+    });
+}
+
+bool ClearBook(const QString& checkId)
+{
+    if (refusedUnlessOpen(checkId, QStringLiteral("请先保存再清零帐存数"), QStringLiteral("此盘点单已经入帐!")))
+        return false;
+    return inTransaction([&] {
+        return ExecuteSQL(QStringLiteral("UPDATE CheckBillList SET OldPackQty = 0, OldQty = 0%1 WHERE CheckID = ?")
+                              .arg(sizeList(QStringLiteral(", OldSize%1 = 0"))),
+                          {checkId});
+    });
+}
+
+bool RefreshBook(const QString& checkId, bool sync)
+{
+    if (refusedUnlessOpen(checkId, QStringLiteral("盘点单尚未保存!"),
+                          QStringLiteral("此盘点单已经入帐,不能再进行更新帐存数!")))
+        return false;
+    return inTransaction([&] {
+        // The first stock row of the line's key; none: 0.
+        const QString stock = QStringLiteral("COALESCE((SELECT s.%1 FROM Stock s WHERE s.ID = (SELECT MIN(s.ID) FROM "
+                                             "Stock s WHERE %2)), 0)");
+        QString set = QStringLiteral("OldQty = %1, OldPackQty = %2")
+                          .arg(stock.arg(QStringLiteral("Qty"), bookKey()), stock.arg(QStringLiteral("PackQty"), bookKey()));
+        for (int i = 1; i <= CheckBillLines::SizeWidth(); ++i)
+            set += QStringLiteral(", OldSize%1 = %2").arg(i).arg(stock.arg(QStringLiteral("Size%1").arg(i), bookKey()));
+        if (!ExecuteSQL(QStringLiteral("UPDATE CheckBillList SET %1 WHERE CheckID = ?").arg(set), {checkId}))
+            return false;
+        if (!sync)
+            return true;
+        const QString locate = LookupFieldValue(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), checkId,
+                                                QStringLiteral("LocateID"))
+                                   .trimmed();
+        const QString cost = roundedProduct(QStringLiteral("s.CostPrice"), QStringLiteral("s.Qty"));
+        return ExecuteSQL(
+            QStringLiteral("INSERT INTO CheckBillList (CheckID, MatID, Model, Model1, Model2, Model3, SOID, CostPrice, "
+                           "OldCostTotal, LocateID, OldPackModel, OldPackQty, OldQty%1) SELECT ?, s.MatID, s.Model, "
+                           "s.Model1, s.Model2, s.Model3, s.SOID, s.CostPrice, %2, s.LocateID, s.PackModel, "
+                           "s.PackQty, s.Qty%3 FROM Stock s WHERE s.LocateID = ? AND NOT EXISTS (SELECT 1 FROM "
+                           "CheckBillList WHERE CheckBillList.CheckID = ? AND %4) ORDER BY s.ID")
+                .arg(sizeList(QStringLiteral(", OldSize%1")), cost, sizeList(QStringLiteral(", s.Size%1")), bookKey()),
+            {checkId, locate, checkId});
+    });
+}
+
+void CostsFromGoods(const QString& checkId)
+{
+    auto total = [](const QString& qty) {
+        return roundedProduct(QStringLiteral("m.CostPrice"), QStringLiteral("CheckBillList.") + qty);
+    };
+    const QString goods = QStringLiteral("(SELECT %1 FROM MMF m WHERE m.MatID = CheckBillList.MatID)");
+    inTransaction([&] {
+        return ExecuteSQL(QStringLiteral("UPDATE CheckBillList SET CostPrice = %1, ChkCostTotal = %2, OldCostTotal = %3 "
+                                         "WHERE CheckID = ? AND EXISTS (SELECT 1 FROM MMF m WHERE m.MatID = "
+                                         "CheckBillList.MatID)")
+                              .arg(goods.arg(QStringLiteral("m.CostPrice")), goods.arg(total(QStringLiteral("ChkQty"))),
+                                   goods.arg(total(QStringLiteral("OldQty")))),
+                          {checkId});
+    });
+}
+
+bool GoodsAttributes(const QString& matId, QString& model, QString& costPrice)
+{
+    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT Model, CostPrice FROM MMF WHERE MatID = ?"), {matId.trimmed()});
+    if (!q.next())
+        return false;
+    model = FieldText(q, 0).trimmed();
+    costPrice = Money::fromVariant(q.value(1)).toPlainString();
+    return true;
 }
 
 } // namespace CheckBillData

@@ -6,6 +6,7 @@
 // window: TfrmCheckBill and the tests call these. Every value is bound.
 
 #include "BillStep.h"
+#include "ReportTemplate.h"
 #include "RowStatement.h"
 #include "RowTable.h"
 #include "Schema.h"
@@ -15,6 +16,10 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
+
+class RptTableDataset;
 
 namespace CheckBillData {
 
@@ -89,8 +94,11 @@ struct SaveRequest {
 // told (nothing written). A failing statement passes on (SqlError), everything
 // rolled back.
 QString Save(SaveRequest request);
-// The text reporting the goods on more than one line of a stored bill; empty when none.
-QString RepeatedGoodsReport(const QString& checkId);
+// The text reporting the goods on more than one line of a stored bill; empty
+// when none. Posting keeps each colour apart (colourApart), whatever the option says.
+QString RepeatedGoodsReport(const QString& checkId, bool colourApart = false);
+// The stored state of a bill; nothing when it is not stored.
+std::optional<QString> StoredState(const QString& checkId);
 // Replaces the workstation's kept scan by the rows with a Code, in one
 // transaction; the scans of other workstations stay. A failure passes on.
 void SaveScannedDetail(const QList<DataRow>& scanRows, const QString& computerName);
@@ -151,5 +159,50 @@ DataRow GoodsLine(const QString& code, const QString& locateId);
 QList<DeliveredRow> DeliveredRows();
 // The rights words of the window: its buttons' captions and named rights.
 const QStringList& RightWords();
+
+// ---- Sheets and the missing-goods report
+
+// The dataset the count sheets print from, and the missing-goods sheet's.
+inline const QString SheetDataset = QStringLiteral("Query1");
+inline const QString MissingDataset = QStringLiteral("qryBal");
+// Slot suffix of the blank count sheet; the missing-goods sheet's folder.
+inline const QString BlankSlot = QStringLiteral("空白");
+inline const QString MissingFolder = QStringLiteral("PrintFile2");
+// The count sheet's rows: goods, header and line columns, the retail and
+// quote amounts of book and count, the difference (LossQty, LossTotal,
+// LossQuoteTotal) and the bill's totals on every row (SumQty, SumOldCostTotal,
+// SumChkCostTotal, SumOld/ChkRetailTotal, SumOld/ChkQuoteTotal,
+// SumSize1..N). Filter (the window's): 0 all lines, 1 those that differ, 2
+// gains, 3 losses; the totals are the whole bill's. Amounts in Money.
+std::shared_ptr<RptTableDataset> CheckSheetRows(const QString& checkId, int filter);
+// The stock rows of the warehouse's subtree that no saved line of the bill
+// stands for (goods and warehouse, with colour, pack code and order by
+// option); notShowZero leaves out rows of quantity 0.
+SqlCondition MissingGoodsStatement(const QString& checkId, const QString& locateId, bool notShowZero);
+// The built-in layouts: "盘点表", "空白盘点表" and "漏盘表".
+RptTemplate CheckSheetTemplate();
+RptTemplate BlankSheetTemplate();
+RptTemplate MissingSheetTemplate();
+
+// ---- Month balances and book maintenance (each in one transaction)
+
+// Writes the saved counted quantities, cost totals and sizes into the
+// month-end rows of StockMonth of the month yyyymm (and "C" + yyyymm) with
+// the lines' goods and warehouse; only existing rows change. Rows changed.
+int UpdateMonthBalances(const QString& checkId, const QString& yyyymm);
+// Counted (book) quantities, packs and sizes of the saved lines := 0; a
+// posted bill is refused ("此盘点单已经入帐!"), a bill not stored with
+// notStored. False after a refusal that has been shown.
+bool ClearCounted(const QString& checkId);
+bool ClearBook(const QString& checkId);
+// Book := the current stock of each line's stock key; a line whose goods has
+// no stock row in its warehouse gets 0. With sync, every stock row of the
+// header's warehouse (that code only) without a line is added as a line of
+// book values. A posted bill is refused. False after a refusal shown.
+bool RefreshBook(const QString& checkId, bool sync);
+// Cost price and cost totals of the saved lines from the goods records.
+void CostsFromGoods(const QString& checkId);
+// The goods record's colour and cost price; false when there is no such goods.
+bool GoodsAttributes(const QString& matId, QString& model, QString& costPrice);
 
 } // namespace CheckBillData

@@ -361,6 +361,45 @@ TEST_F(PostingCrash, DistributionAndStocktakingKilledAtRandomPoints)
     }
 }
 
+TEST_F(PostingCrash, OverwriteStocktakingKilledAtRandomPoints)
+{
+    InsertRow(QStringLiteral("CheckBill"), {{"CheckID", "K1"}, {"MonthID", "202603"}, {"State", "未入帐"},
+                                            {"LocateID", "01"}, {"CheckType", "全盘"}});
+    for (int i = 1; i <= kLines; ++i) {
+        const QString id = goodsId(i);
+        goods(qPrintable(id));
+        for (const char* locate : {"01", "02"})
+            stock(qPrintable(id), locate, "1000", {{"Size1", mv("1000")}, {"CostPrice", mv("10")}, {"Model", "红"}});
+        InsertRow(QStringLiteral("CheckBillList"),
+                  {{"CheckID", "K1"}, {"MatID", id}, {"LocateID", "01"}, {"Model", "红"}, {"OldQty", mv("1000")},
+                   {"ChkQty", mv("1005")}, {"OldSize1", mv("1000")}, {"ChkSize1", mv("1005")}, {"CostPrice", mv("10")}});
+    }
+    // Stock the count does not list: it goes, and comes back on unposting.
+    goods("Z1");
+    stock("Z1", "01", "7", {{"Size1", mv("7")}, {"CostPrice", mv("3")}});
+    const auto book = [] {
+        return stockBook() << SQLFirstValue(QStringLiteral("SELECT COUNT(*) FROM ChkStock"))
+                           << SQLFirstValue(QStringLiteral("SELECT COALESCE(SUM(differ), 0) FROM ChkStock"));
+    };
+    const auto posted = [] {
+        return LookupFieldValue(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), QStringLiteral("K1"),
+                                QStringLiteral("State"))
+                   .trimmed() == QStringLiteral("已入帐");
+    };
+    TUCheckBill check;
+    const QStringList before = book();
+    ASSERT_TRUE(check.PostBillOverwrite(QStringLiteral("K1")));
+    const QStringList after = book();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(after.at(after.size() - 2), QString::number(kLines + 1));
+    ASSERT_TRUE(check.UnpostBill(QStringLiteral("K1")));
+    ASSERT_EQ(book(), before);
+
+    killAtRandomPoints(helperPath(), {QStringLiteral("checkover")}, [&](int kill) {
+        EXPECT_EQ(book(), posted() ? after : before) << "kill " << kill;
+    });
+}
+
 TEST_F(PostingCrash, SecondWorkstationWaitsAndIsRefused)
 {
     for (const char* bill : {"M1", "M2"}) {

@@ -6,7 +6,8 @@
 // Arguments: engine ("sqlite" or "postgres"), server, database, user, port;
 // then "in" to post and unpost the stock-in I1 in turn instead, "out" the
 // stock-out O1, "supin" the distribution stock-in I1, "supout" the
-// distribution stock-out O1, "check" the stocktaking K1 ("checkone" and a
+// distribution stock-out O1, "check" the stocktaking K1 ("checkover" the
+// same bill by the posting that overwrites the stock; "checkone" and a
 // number: post that stocktaking once, as a second workstation), "bom" to post the
 // split S1 and the assembly S2 (which puts it back) in turn and then set both
 // unposted without their card rows, or a bill number to post that transfer
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
 
     // The loops the kill checks run start when the harness says so.
     const QString mode = args.value(6);
-    const QStringList loops{"", "in", "bom", "out", "supin", "supout", "check"};
+    const QStringList loops{"", "in", "bom", "out", "supin", "supout", "check", "checkover"};
     if (loops.contains(mode) && !WaitForCrashStart())
         return 2;
 
@@ -189,6 +190,12 @@ int main(int argc, char** argv)
         const QString bill = QStringLiteral("K1");
         return postInTurn(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), bill,
                           [&](bool post) { return post ? check.PostBill(bill) : check.UnpostBill(bill); });
+    }
+    if (args.size() > 6 && args.at(6) == QLatin1String("checkover")) {
+        TUCheckBill check;
+        const QString bill = QStringLiteral("K1");
+        return postInTurn(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), bill,
+                          [&](bool post) { return post ? check.PostBillOverwrite(bill) : check.UnpostBill(bill); });
     }
     TUMoveBill move;
     if (args.size() > 6)

@@ -23,6 +23,8 @@ public:
     // The fields the window withholds from its user (its price rights):
     // every dataset of every print reads them empty.
     void setWithheldFields(std::function<QStringList()> fields) { m_withheld = std::move(fields); }
+    // The folder of the slots (the registry's "PrintFile" unless set).
+    void setFolder(const QString& folder) { m_folder = folder; }
     // Loads the slot's template into report (the built-in layout stays
     // without a readable one), lets fill set what the loaded layout holds
     // (its memos), then previews or prints it.

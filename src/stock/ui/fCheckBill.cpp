@@ -4,11 +4,15 @@
 #include "CachedTableModel.h"
 #include "CheckBillData.h"
 #include "DataGrid.h"
+#include "EventLog.h"
 #include "GeneralRoutines.h"
+#include "GoodsPrinter.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
 #include "Registry.h"
+#include "ReportDataset.h"
+#include "Rights.h"
 #include "SizeRows.h"
 #include "SqlError.h"
 #include "SqlServices.h"
@@ -364,6 +368,49 @@ void TfrmCheckBill::buildButtons()
     connect(btnRefresh, &QAbstractButton::clicked, this, [this] { btnRefreshClick(); });
     disconnect(popDelete, &QAction::triggered, this, nullptr);
     connect(popDelete, &QAction::triggered, this, [this] { btnRefreshClick(); });
+    buildCommands();
+}
+
+void TfrmCheckBill::buildCommands()
+{
+    connect(btnConfirm, &QAbstractButton::clicked, this, [this] { btnConfirmClick(); });
+    connect(SpeedButton4, &QAbstractButton::clicked, this, [this] { SpeedButton4Click(); });
+    connect(btnLocate, &QAbstractButton::clicked, this, [this] { btnLocateClick(); });
+    connect(chkNotShowZero, &QCheckBox::toggled, this, [this] {
+        if (pgeData->currentWidget() == tabBal)
+            LoadMissingGoods();
+    });
+
+    // The print menu: three sheets and their layouts.
+    popPrint->setVisible(false);
+    popTemplate->setVisible(false);
+    auto sheet = [this](const QString& text, const std::function<void()>& slot) {
+        return PrintMenu->addAction(text, this, slot);
+    };
+    N39 = sheet(QStringLiteral("空白盘点表打印"), [this] { N39Click(); });
+    N11 = sheet(QStringLiteral("盘点表打印"), [this] { N11Click(); });
+    N3 = sheet(QStringLiteral("漏盘表打印"), [this] { N3Click(); });
+    PrintMenu->addSeparator();
+    N40 = sheet(QStringLiteral("空白盘点表模板置"), [this] { N40Click(); });
+    N13 = sheet(QStringLiteral("盘点表模板设置"), [this] { N13Click(); });
+    N4 = sheet(QStringLiteral("漏盘表模板设置"), [this] { N4Click(); });
+    disconnect(popPrintBill, &QAction::triggered, this, nullptr);
+    connect(popPrintBill, &QAction::triggered, this, [this] { N11Click(); });
+
+    // The window menu's posting and maintenance entries.
+    PM1->addSeparator();
+    auto item = [this](const QString& text, const std::function<void()>& slot) {
+        return PM1->addAction(text, this, slot);
+    };
+    popConfirmAll = item(QStringLiteral("盘点入帐(覆盖库存)"), [this] { popConfirmAllClick(); });
+    N35 = item(QStringLiteral("把实盘数的值清零"), [this] { ClearCountedClick(); });
+    N28 = item(QStringLiteral("把帐存数的值清零"), [this] { ClearBookClick(); });
+    N29 = item(QStringLiteral("刷新现有条目库存数"), [this] { RefreshBookClick(false); });
+    N29->setToolTip(QStringLiteral("刷新帐存数是指把帐存数自动设置为库存数"));
+    N30 = item(QStringLiteral("与现有库存完全同步"), [this] { RefreshBookClick(true); });
+    N33 = item(QStringLiteral("从货品档案更新成本"), [this] { N33Click(); });
+    for (QAction* hidden : {N28, N29, N30, N33})
+        hidden->setVisible(false);
 }
 
 // ---- creation, showing and closing
@@ -937,6 +984,8 @@ void TfrmCheckBill::pgeDataChange()
 {
     if (pgeData->currentWidget() == tabBarCode)
         chkBarCode->setChecked(true);
+    if (pgeData->currentWidget() == tabBal)
+        LoadMissingGoods();
 }
 
 // ---- format
@@ -1233,4 +1282,300 @@ void TfrmCheckBill::N2Click()
     } catch (const SqlError&) {
         pProgress->hide();
     }
+}
+
+// ---- posting and month balances
+
+QString TfrmCheckBill::storedNumber() const
+{
+    return IsNewBill ? QString() : edtMatIoID->text().trimmed();
+}
+
+QString TfrmCheckBill::numberToPost(const QString& right)
+{
+    if (!CheckButtonRight(right))
+        return QString();
+    const QString number = storedNumber();
+    if (number.isEmpty())
+        info(QStringLiteral("此单是新单，在审核之前，请先执行[保存]操作!"));
+    return number;
+}
+
+void TfrmCheckBill::btnConfirmClick()
+{
+    if (cbxCheckType->currentText().trimmed() == QStringLiteral("全盘")) {
+        popConfirmAllClick();
+        return;
+    }
+    const QString number = numberToPost(QStringLiteral("确认入帐"));
+    if (number.isEmpty())
+        return;
+    bool posted = false;
+    try {
+        if (CheckBillData::StoredState(number).value_or(QString()) == CheckBillData::Posted) {
+            info(QStringLiteral("此盘点单已经入帐!"));
+            return;
+        }
+        WriteSysEventLog(windowTitle(), QStringLiteral("入帐"), number, QString());
+        // One goods and colour on two lines would be counted twice.
+        const QString repeats = CheckBillData::RepeatedGoodsReport(number, true);
+        if (!repeats.isEmpty()) {
+            info(repeats);
+            info(QStringLiteral("请进行数量合并或者删除多余的款号再进行入帐操作"));
+            return;
+        }
+        if (ShowMsgBox(QStringLiteral("单据确认入帐后，将正式修改库存和其它数据\r\r入帐后单据不能再作删除或修改，只能用退货单"
+                                      "进行冲减!\r\r确认此单据进行入帐吗?"),
+                       MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+        posted = CheckPoster->PostBill(number);
+    } catch (const SqlError&) {
+        posted = false; // rolled back by the posting
+    }
+    if (!posted) {
+        info(QStringLiteral("审核入帐失败！"));
+        return;
+    }
+    setState(CheckBillData::Posted);
+    info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
+}
+
+void TfrmCheckBill::popConfirmAllClick(bool withCards)
+{
+    const QString number = numberToPost(QStringLiteral("确认入帐"));
+    if (number.isEmpty())
+        return;
+    if (lblState->isVisible()) {
+        info(QStringLiteral("盘点表已入帐，不能重复入帐!"));
+        return;
+    }
+    try {
+        const std::optional<QString> state = CheckBillData::StoredState(number);
+        if (!state) {
+            info(QStringLiteral("盘点表") + number +
+                 QStringLiteral("不存在，可以被其它用户删除了\r\r请检查原因后再执行入帐操作!"));
+            return;
+        }
+        if (*state == CheckBillData::Posted) {
+            info(QStringLiteral("盘点表") + number + QStringLiteral("已经入帐,不能重复入帐!"));
+            return;
+        }
+        if (!withCards &&
+            ShowMsgBox(QStringLiteral("确认将盘点报表覆盖入帐吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+            return;
+        if (!CheckPoster->PostBillOverwrite(number, withCards))
+            return; // told
+    } catch (const SqlError&) {
+        return; // shown and logged; rolled back
+    }
+    setState(CheckBillData::Posted);
+    info(QStringLiteral("入帐成功!"));
+}
+
+void TfrmCheckBill::SpeedButton4Click()
+{
+    const QString number = numberToPost(QStringLiteral("更新月结结余"));
+    if (number.isEmpty())
+        return;
+    const QDate date = dtFillDate->date();
+    if (ShowMsgBox(QStringLiteral("确定用当前盘点单:\"%1\"的实盘数更新%2年%3月月结的期末数吗？")
+                       .arg(number, date.toString(QStringLiteral("yyyy")), date.toString(QStringLiteral("MM"))),
+                   MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    try {
+        WriteSysEventLog(windowTitle(), QStringLiteral("更新月结结余"), number, QString());
+        CheckBillData::UpdateMonthBalances(number, date.toString(QStringLiteral("yyyyMM")));
+    } catch (const SqlError&) {
+        return;
+    }
+    info(QStringLiteral("更新成功！"));
+}
+
+// ---- sheets and the missing-goods report
+
+bool TfrmCheckBill::LoadMissingGoods()
+{
+    const QString number = storedNumber();
+    if (number.isEmpty()) {
+        info(QStringLiteral("盘点单尚未保存，不能查看漏盘报表!"));
+        return false;
+    }
+    try {
+        qryBal->openStatement(
+            CheckBillData::MissingGoodsStatement(number, edtLocateID->text(), chkNotShowZero->isChecked()));
+    } catch (const SqlError&) {
+        return false;
+    }
+    // The report's columns arrive with its first rows: the layout follows them.
+    loadLayout(gridSlots().at(2));
+    UpdateFooterTotals(qryBal, dbgrdBal, 2);
+    return true;
+}
+
+namespace {
+
+struct SheetParts {
+    RptTemplate layout;
+    QString suffix, folder;
+};
+
+SheetParts sheetParts(TfrmCheckBill::Sheet sheet)
+{
+    switch (sheet) {
+    case TfrmCheckBill::Sheet::Blank:
+        return {CheckBillData::BlankSheetTemplate(), CheckBillData::BlankSlot, QStringLiteral("PrintFile")};
+    case TfrmCheckBill::Sheet::Missing:
+        return {CheckBillData::MissingSheetTemplate(), QString(), CheckBillData::MissingFolder};
+    case TfrmCheckBill::Sheet::Count:
+        break;
+    }
+    return {CheckBillData::CheckSheetTemplate(), QString(), QStringLiteral("PrintFile")};
+}
+
+} // namespace
+
+void TfrmCheckBill::PrintSheet(Sheet sheet)
+{
+    GoodsPrinter printer(this, dbgrdData, QStringLiteral("通用报表 - "));
+    if (!printer.MayPrint())
+        return;
+    const QString number = storedNumber();
+    if (number.isEmpty()) {
+        info(QStringLiteral("盘点单号为空，请先保存后再打印!"));
+        return;
+    }
+    SheetParts parts = sheetParts(sheet);
+    RptReport report(parts.layout);
+    try {
+        if (sheet == Sheet::Missing) {
+            if (!LoadMissingGoods())
+                return;
+            auto rows = std::make_shared<RptQueryDataset>();
+            const SqlCondition stmt =
+                CheckBillData::MissingGoodsStatement(number, edtLocateID->text(), chkNotShowZero->isChecked());
+            if (!rows->open(stmt.sql, stmt.params))
+                return;
+            report.setDataset(CheckBillData::MissingDataset, rows);
+        } else {
+            report.setDataset(CheckBillData::SheetDataset, CheckBillData::CheckSheetRows(number, FilterIndex()));
+        }
+    } catch (const SqlError&) {
+        return;
+    }
+    printer.setFolder(parts.folder);
+    printer.Print(report, parts.suffix);
+}
+
+void TfrmCheckBill::DesignSheet(Sheet sheet)
+{
+    GoodsPrinter printer(this, dbgrdData, QStringLiteral("通用报表 - "));
+    if (!printer.MayDesign())
+        return;
+    SheetParts parts = sheetParts(sheet);
+    RptReport report(parts.layout);
+    const QString number = storedNumber();
+    try {
+        if (sheet == Sheet::Missing && !number.isEmpty()) {
+            auto rows = std::make_shared<RptQueryDataset>();
+            const SqlCondition stmt =
+                CheckBillData::MissingGoodsStatement(number, edtLocateID->text(), chkNotShowZero->isChecked());
+            if (rows->open(stmt.sql, stmt.params))
+                report.setDataset(CheckBillData::MissingDataset, rows);
+        } else if (!number.isEmpty()) {
+            report.setDataset(CheckBillData::SheetDataset, CheckBillData::CheckSheetRows(number, FilterIndex()));
+        }
+    } catch (const SqlError&) {
+    }
+    printer.setFolder(parts.folder);
+    printer.Design(report, parts.suffix);
+}
+
+// ---- book maintenance
+
+void TfrmCheckBill::reloadLines(bool wholeBill)
+{
+    const QString number = storedNumber();
+    if (wholeBill) {
+        LoadBill(number);
+        return;
+    }
+    try {
+        CachedTableModel::Suspend quiet(*qryList);
+        qryList->openStatement(CheckBillData::LineStatement(number));
+    } catch (const SqlError&) {
+    }
+    applyFilter();
+    Modified = false;
+}
+
+void TfrmCheckBill::clearQuantities(bool counted, bool reloadBill)
+{
+    // The window menu's entry also admits "000"; its twin SysAdmin only.
+    const QString user = gLogin.CurrentUserId.trimmed();
+    if (user != QStringLiteral("SysAdmin") && (reloadBill || user != QStringLiteral("000"))) {
+        info(counted ? QStringLiteral("对不起,只有系统管理员才能把实盘数的值清零!")
+                     : QStringLiteral("对不起,只有系统管理员才能把帐存数的值清零!"));
+        return;
+    }
+    try {
+        const QString number = storedNumber();
+        if (!(counted ? CheckBillData::ClearCounted(number) : CheckBillData::ClearBook(number)))
+            return;
+    } catch (const SqlError&) {
+        return;
+    }
+    reloadLines(reloadBill);
+    info(QStringLiteral("更新成功"));
+}
+
+void TfrmCheckBill::RefreshBookClick(bool sync, bool reloadBill)
+{
+    try {
+        if (!CheckBillData::RefreshBook(storedNumber(), sync))
+            return;
+    } catch (const SqlError&) {
+        return;
+    }
+    info(QStringLiteral("更新成功"));
+    reloadLines(reloadBill);
+}
+
+void TfrmCheckBill::N33Click()
+{
+    if (!gLogin.IsSuperUser && CheckRights && !HasButtonRight(RightsText, QStringLiteral("更新成本"))) {
+        info(QStringLiteral("你无此[更新成本]按钮的权限!"));
+        return;
+    }
+    const QString number = storedNumber();
+    if (number.isEmpty()) {
+        info(QStringLiteral("盘点表尚未保存,不能从货品档案更新盘点表成本!"));
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("确认从货品档案更新盘点表成本吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    try {
+        CheckBillData::CostsFromGoods(number);
+    } catch (const SqlError&) {
+        return;
+    }
+    info(QStringLiteral("从货品档案更新盘点表成本成功!"));
+    reloadLines(false);
+}
+
+void TfrmCheckBill::btnLocateClick()
+{
+    const int row = CurrentRow();
+    if (row < 0 || StateLocked())
+        return;
+    QString model, cost;
+    try {
+        if (!CheckBillData::GoodsAttributes(qryList->value(row, QStringLiteral("MatID")).toString(), model, cost))
+            return;
+    } catch (const SqlError&) {
+        return;
+    }
+    qryList->setValue(row, QStringLiteral("Model"), model);
+    qryList->setValue(row, QStringLiteral("CostPrice"), cost);
+    RecalcCheckLine();
+    UpdateCheckFooters();
 }

@@ -137,6 +137,40 @@ public:
     // The footers of the line grids (over the lines the filter shows) and of the scan grid.
     void UpdateCheckFooters();
 
+    // ---- posting and month balances
+    // 入帐: the difference posting; a "全盘" bill is overwrite-posted.
+    void btnConfirmClick();
+    // 盘点入帐(覆盖库存): the counted lines replace the warehouse's stock.
+    // withCards: the variant that writes stock cards, for every goods, and
+    // asks nothing (no control offers it).
+    void popConfirmAllClick(bool withCards = false);
+    void popConfirmUpdateClick() { popConfirmAllClick(true); }
+    // 更新月结结余 (the hidden button): the counted quantities into the month balances.
+    void SpeedButton4Click();
+    QAction* popConfirmAll;
+
+    // ---- sheets and the missing-goods report
+    enum class Sheet { Count, Blank, Missing };
+    void PrintSheet(Sheet sheet);
+    void DesignSheet(Sheet sheet);
+    void N39Click() { PrintSheet(Sheet::Blank); }
+    void N11Click() { PrintSheet(Sheet::Count); }
+    void N3Click() { PrintSheet(Sheet::Missing); }
+    void N40Click() { DesignSheet(Sheet::Blank); }
+    void N13Click() { DesignSheet(Sheet::Count); }
+    void N4Click() { DesignSheet(Sheet::Missing); }
+    QAction *N39, *N11, *N3, *N40, *N13, *N4;
+    // The page "漏盘报表"; false (told) for a bill not saved.
+    bool LoadMissingGoods();
+
+    // ---- book maintenance; reloadBill: the whole bill afterwards, not only its lines
+    void ClearCountedClick(bool reloadBill = false) { clearQuantities(true, reloadBill); } // 把实盘数的值清零
+    void ClearBookClick(bool reloadBill = false) { clearQuantities(false, reloadBill); }   // 把帐存数的值清零
+    void RefreshBookClick(bool sync, bool reloadBill = false); // 刷新现有条目库存数 / 与现有库存完全同步
+    void N33Click();                                 // 从货品档案更新成本
+    void btnLocateClick();                           // 提取档案属性
+    QAction *N35, *N28, *N29, *N30, *N33;
+
 protected:
     void FormCreate() override;
     void FormShow() override;
@@ -165,6 +199,14 @@ private:
     bool enterCode(int row);
     void findFrom(int row);
     QList<GridSlot> gridSlots() const;
+    // The number of the stored bill shown; empty for a new one.
+    QString storedNumber() const;
+    // The stored number, once the right passes (else told) and the bill is
+    // saved (else told); empty after a refusal.
+    QString numberToPost(const QString& right);
+    void reloadLines(bool wholeBill);
+    void clearQuantities(bool counted, bool reloadBill);
+    void buildCommands();
     GridSlot focusedSlot() const;
     void loadLayout(const GridSlot& s);
     // The stock imports' common steps: right, warehouse, page and question.

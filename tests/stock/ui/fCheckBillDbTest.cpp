@@ -4,8 +4,10 @@
 #include "CachedTableModel.h"
 #include "DataGrid.h"
 #include "DbSession.h"
+#include "GoodsPrinter.h"
 #include "PickerHooks.h"
 #include "Registry.h"
+#include "ReportPdf.h"
 #include "Rights.h"
 #include "SystemParams.h"
 #include "TestUser.h"
@@ -22,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -75,6 +78,7 @@ protected:
         }
         GoodsPicker() = [](QWidget*, const QString&, const QString&) { return QStringList(); };
         BillImportUi::ExcelPathAsker = nullptr;
+        GoodsPrinter::Output = nullptr;
         gDialog = DialogChannels();
         CheckBillFixture::TearDown();
     }
@@ -538,6 +542,16 @@ protected:
         SetDefaultGlobals();
         LoggedInDbTest::TearDown();
     }
+    // Shows w as the stocktaking list opens it, with the user's rights.
+    static void openGranted(TfrmCheckBill& w)
+    {
+        QString rights;
+        ASSERT_TRUE(CheckFunctionRight(CheckBillData::Function, rights));
+        w.FunctionId = CheckBillData::Function;
+        w.RightsText = rights;
+        w.CheckRights = true;
+        w.show();
+    }
 };
 
 TEST_F(TfrmCheckBillFreshDbTest, AGrantedUserCountsTwoLinesByCode)
@@ -549,13 +563,8 @@ TEST_F(TfrmCheckBillFreshDbTest, AGrantedUserCountsTwoLinesByCode)
     InsertRow("Stock", {{"MatID", "G2"}, {"LocateID", "101"}, {"Qty", 7}, {"Size3", 7}});
     gLogin.HomeLocateId = QStringLiteral("101");
     MsgRecorder msgs;
-    QString rights;
-    ASSERT_TRUE(CheckFunctionRight(CheckBillData::Function, rights));
     TfrmCheckBill w;
-    w.FunctionId = CheckBillData::Function;
-    w.RightsText = rights;
-    w.CheckRights = true;
-    w.show();
+    openGranted(w);
     QStringList shown = checkBillShownFields(w.dbgrdData);
     for (const char* f : {"Code", "Name", "ChkSize1", "ChkQty", "OldQty", "LossQty"})
         EXPECT_TRUE(shown.contains(QString::fromLatin1(f), Qt::CaseInsensitive)) << f;
@@ -812,4 +821,207 @@ TEST_F(TfrmCheckBillFreshDbTest, ImportedStockIsSavedWithADrawnNumberAndShownAga
     EXPECT_EQ(again.edtMatIoID->text(), number);
     EXPECT_EQ(lines(again), expected);
     EXPECT_FALSE(again.IsNewBill);
+}
+
+// ---- posting, sheets and maintenance through the window
+
+TEST_F(TfrmCheckBillTest, DifferencePostingWaitsForMergedLinesAndTheOpenMonth)
+{
+    bill("K1");
+    billLine("K1", "M1", {1}, {2}, 7.5, "A1");
+    billLine("K1", "M1", {3}, {4}, 7.5, "A1");
+    billLine("K1", "M2", {0}, {3}, 5);
+    w->LoadBill("K1");
+    msgs.clear();
+    w->btnConfirm->click();
+    ASSERT_EQ(msgs.count(), 2);
+    EXPECT_TRUE(msgs.messages.at(0).text.startsWith("以下1条记录重复:")) << qPrintable(msgs.messages.at(0).text);
+    EXPECT_EQ(msgs.last(), "请进行数量合并或者删除多余的款号再进行入帐操作");
+
+    // Merged and saved, it posts, unless its month is closed.
+    InsertRow(QStringLiteral("LocateSet"), {{"UserID", "007"}, {"Locateid", "101"}});
+    w->RightsText += QStringLiteral(",合并数量");
+    w->btnuniteClick();
+    w->btnSave->click();
+    ASSERT_EQ(msgs.last(), "保存成功!");
+    InsertRow(QStringLiteral("StockMonth"), {{"YearMonth", "202603"}, {"MatID", "M9"}, {"LocateID", "101"}});
+    msgs.clear();
+    w->btnConfirm->click();
+    ASSERT_EQ(msgs.count(), 3);
+    EXPECT_EQ(msgs.messages.at(1).text, "本月已作月结,单据不能入帐!\r\r如有必要,可以撤消月结!");
+    EXPECT_EQ(msgs.last(), "审核入帐失败！");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stock WHERE MatID = 'M2'"), 1);
+    EXPECT_TRUE(w->btnConfirm->isEnabled());
+
+    ExecuteSQL(QStringLiteral("DELETE FROM StockMonth"));
+    msgs.clear();
+    w->btnConfirm->click();
+    EXPECT_TRUE(msgs.messages.at(0).text.startsWith("单据确认入帐后，将正式修改库存和其它数据"));
+    EXPECT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
+    // The merged line counts 2 + 4 against the first line's book of 1.
+    EXPECT_EQ(m(SQLFirstValue("SELECT Qty FROM Stock WHERE MatID = 'M1' AND LocateID = 'A1'")), m("15"));
+    EXPECT_EQ(m(SQLFirstValue("SELECT Qty FROM Stock WHERE MatID = 'M2' AND LocateID = '101'")), m("3"));
+    EXPECT_FALSE(w->btnConfirm->isEnabled());
+    EXPECT_FALSE(w->btnSave->isEnabled());
+    EXPECT_TRUE(w->lblState->isVisible());
+    EXPECT_EQ(gDialog.DialogConfirmed, 1);
+}
+
+TEST_F(TfrmCheckBillTest, AFullCountReplacesTheStockEvenInAClosedMonth)
+{
+    bill("K1");
+    ExecuteSQL(QStringLiteral("UPDATE CheckBill SET CheckType = '全盘'"));
+    billLine("K1", "M1", {4, 6}, {5, 6}, 7.5, "A1");
+    ExecuteSQL(QStringLiteral("UPDATE CheckBillList SET Model = '黑'"));
+    InsertRow(QStringLiteral("StockMonth"), {{"YearMonth", "202603"}, {"MatID", "M1"}, {"LocateID", "A1"}});
+    w->LoadBill("K1");
+    msgs.clear();
+    msgs.answers = {IDNO};
+    w->btnConfirm->click();
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.last(), "确认将盘点报表覆盖入帐吗?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ChkStock"), 0);
+
+    w->btnConfirm->click();
+    EXPECT_EQ(msgs.last(), "入帐成功!");
+    // M1's rows of A2 and the bill's row of A1 replaced; 1019 lies elsewhere.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stock WHERE MatID = 'M1' AND LocateID = 'A2'"), 0);
+    EXPECT_EQ(m(SQLFirstValue("SELECT Qty FROM Stock WHERE MatID = 'M1' AND LocateID = 'A1'")), m("11"));
+    EXPECT_EQ(m(SQLFirstValue("SELECT Qty FROM Stock WHERE MatID = 'M1' AND LocateID = '1019'")), m("9"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ChkStock WHERE MatIOID = 'K1'"), 2);
+    EXPECT_TRUE(w->lblState->isVisible());
+    EXPECT_FALSE(w->btnConfirm->isEnabled());
+
+    msgs.clear();
+    w->popConfirmAll->trigger();
+    EXPECT_EQ(msgs.last(), "盘点表已入帐，不能重复入帐!");
+    EXPECT_EQ(w->popConfirmAll->text(), "盘点入帐(覆盖库存)");
+}
+
+TEST_F(TfrmCheckBillTest, SheetsPrintTheSavedBill)
+{
+    QStringList printed;
+    GoodsPrinter::Output = [&](const RptReport& r, bool) { printed << ReportPdfText(r); };
+    w->RightsText += QStringLiteral(",打印");
+    msgs.clear();
+    w->N11->trigger();
+    EXPECT_EQ(msgs.last(), "盘点单号为空，请先保存后再打印!");
+    w->pgeData->setCurrentWidget(w->tabBal);
+    EXPECT_EQ(msgs.last(), "盘点单尚未保存，不能查看漏盘报表!");
+    w->pgeData->setCurrentIndex(0);
+    EXPECT_TRUE(printed.isEmpty());
+
+    bill("K1");
+    billLine("K1", "M1", {4, 6}, {5, 6}, 7.5, "A1"); // gain
+    billLine("K1", "M2", {3}, {1}, 5);               // loss
+    w->LoadBill("K1");
+    w->N11->trigger();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed.last().contains("盘点表"));
+    EXPECT_TRUE(printed.last().contains("A100"));
+    EXPECT_TRUE(printed.last().contains("B200"));
+
+    // Filter "亏": the shortages only.
+    w->rgpFilterButtons->button(3)->click();
+    w->N11->trigger();
+    EXPECT_FALSE(printed.last().contains("A100"));
+    EXPECT_TRUE(printed.last().contains("B200"));
+    w->N39->trigger();
+    EXPECT_TRUE(printed.last().contains("空白盘点表"));
+
+    // The missing goods: A100 in A2, in the page and on its sheet.
+    w->chkNotShowZero->setChecked(true);
+    w->pgeData->setCurrentWidget(w->tabBal);
+    ASSERT_EQ(w->qryBal->rowCount(), 1);
+    EXPECT_EQ(w->qryBal->value(0, "LocateID").toString(), "A2");
+    QStringList titles;
+    for (const DataGridColumn& c : w->dbgrdBal->columns())
+        if (c.visible)
+            titles << c.title;
+    EXPECT_TRUE(titles.contains("库存数")) << qPrintable(titles.join(","));
+    w->N3->trigger();
+    EXPECT_TRUE(printed.last().contains("漏盘表"));
+    EXPECT_TRUE(printed.last().contains("二区"));
+    EXPECT_EQ(printed.size(), 4);
+
+    // Without the right nothing prints.
+    w->RightsText = QStringLiteral("保存");
+    msgs.clear();
+    w->N11->trigger();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+    EXPECT_EQ(printed.size(), 4);
+    const QStringList entries{"空白盘点表打印", "盘点表打印", "漏盘表打印", "空白盘点表模板置", "盘点表模板设置",
+                              "漏盘表模板设置"};
+    QStringList shown;
+    for (QAction* a : w->PrintMenu->actions())
+        if (a->isVisible() && !a->isSeparator())
+            shown << a->text();
+    EXPECT_EQ(shown, entries);
+}
+
+TEST_F(TfrmCheckBillTest, MaintenanceCommandsWorkOnTheStoredLines)
+{
+    bill("K1");
+    billLine("K1", "M1", {1}, {5, 6}, 7.5, "A1");
+    w->LoadBill("K1");
+    msgs.clear();
+    w->N35->trigger();
+    EXPECT_EQ(msgs.last(), "对不起,只有系统管理员才能把实盘数的值清零!");
+
+    // The book from the stock, then the costs from the goods records.
+    w->RefreshBookClick(false);
+    EXPECT_EQ(msgs.last(), "更新成功");
+    EXPECT_EQ(m(w->qryList->value(0, "OldQty")), m("10"));
+    EXPECT_EQ(m(w->qryList->value(0, "LossQty")), m("1"));
+    w->N33Click();
+    EXPECT_EQ(msgs.last(), "你无此[更新成本]按钮的权限!");
+    w->RightsText += QStringLiteral(",更新成本");
+    w->N33Click();
+    EXPECT_EQ(msgs.last(), "从货品档案更新盘点表成本成功!");
+    EXPECT_EQ(m(w->qryList->value(0, "CostPrice")), m("8"));
+
+    // 提取档案属性 takes the goods' colour and cost into the line.
+    w->qryList->setValue(0, "CostPrice", "1");
+    w->SetCurrent(0, "Code");
+    w->btnLocateClick();
+    EXPECT_EQ(w->qryList->value(0, "Model").toString(), "黑");
+    EXPECT_EQ(m(w->qryList->value(0, "CostPrice")), m("8"));
+
+    // A posted bill keeps its counted quantities.
+    ExecuteSQL(QStringLiteral("UPDATE CheckBill SET State = '已入帐'"));
+    gLogin.CurrentUserId = QStringLiteral("000");
+    w->N35->trigger();
+    EXPECT_EQ(msgs.last(), "此盘点单已经入帐!");
+    EXPECT_EQ(m(SQLFirstValue("SELECT ChkQty FROM CheckBillList")), m("11"));
+    w->ClearCountedClick(true);
+    EXPECT_EQ(msgs.last(), "对不起,只有系统管理员才能把实盘数的值清零!") << "the twin admits SysAdmin only";
+}
+
+TEST_F(TfrmCheckBillFreshDbTest, AGrantedUserSavesPostsAndPrintsACount)
+{
+    grant("CheckBill", "保存,确认入帐,打印");
+    BillLineFixture::Goods("G1", "P-1", {{"Name", "衬衫"}, {"CostPrice", 30}});
+    InsertRow("Stock", {{"MatID", "G1"}, {"LocateID", "101"}, {"Qty", 5}, {"Size1", 5}, {"CostPrice", 30}});
+    InsertRow(QStringLiteral("LocateSet"), {{"UserID", gLogin.CurrentUserId}, {"Locateid", "101"}});
+    gLogin.HomeLocateId = QStringLiteral("101");
+    gSettings.OptAllowBillAuto = true;
+    MsgRecorder msgs;
+    QStringList printed;
+    GoodsPrinter::Output = [&](const RptReport& r, bool) { printed << ReportPdfText(r); };
+    TfrmCheckBill w;
+    openGranted(w);
+    w.AppendBlankLine();
+    w.qryList->setValue(w.CurrentRow(), "Code", QStringLiteral("P-1"));
+    w.SetCurrent(w.CurrentRow(), "ChkSize1");
+    w.qryList->setValue(w.CurrentRow(), "ChkSize1", QStringLiteral("7"));
+    w.btnSave->click();
+    ASSERT_EQ(msgs.last(), "保存成功!");
+    w.btnConfirm->click();
+    EXPECT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
+    EXPECT_EQ(Money::fromString(SQLFirstValue("SELECT Qty FROM Stock WHERE MatID = 'G1'")), Money::fromInt(7));
+    w.N11->trigger();
+    GoodsPrinter::Output = nullptr;
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed.last().contains("盘点表"));
+    EXPECT_TRUE(printed.last().contains("P-1"));
 }
