@@ -16,17 +16,22 @@ namespace PayAdjustData {
 
 enum class Side { Payables, Receivables };
 
-// The record as the window shows it; amounts as typed.
-struct Adjustment {
+// What every one-record row of payables and receivables holds, as its
+// window shows it; amounts as typed.
+struct PayRecord {
     QString number; // empty: drawn on save
     QString partnerId;
     QString subjectId;
     QString total;
     QDate date;
-    QString des, addDes, tabNm, payNm, gm;
+    QString des, tabNm, payNm, gm;
     // Read back only.
     QString state, operatorName;
     QDateTime editDate;
+};
+
+struct Adjustment : PayRecord {
+    QString addDes;
 };
 
 // The input a refusal concerns (Ok: none; Failed: nothing told, nothing

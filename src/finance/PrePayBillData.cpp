@@ -27,9 +27,9 @@ const QString kNumberExists = QStringLiteral("此付款单号已经存在，请�
 
 } // namespace
 
-QString ProviderName(const QString& providerId)
+QString ProviderName(const QString& partnerId)
 {
-    return LookupFieldValue(QStringLiteral("Provider"), QStringLiteral("ProviderID"), providerId.trimmed(),
+    return LookupFieldValue(QStringLiteral("Provider"), QStringLiteral("ProviderID"), partnerId.trimmed(),
                             QStringLiteral("Name"));
 }
 
@@ -44,7 +44,7 @@ QString PayTypeIdOf(const QString& payTypeName)
 
 Check Validate(const PrePay& p)
 {
-    if (p.providerId.trimmed().isEmpty() || ProviderName(p.providerId).isEmpty()) {
+    if (p.partnerId.trimmed().isEmpty() || ProviderName(p.partnerId).isEmpty()) {
         ShowMsgBox(QStringLiteral("供应商不能为空，请重新输入!"));
         return Check::Partner;
     }
@@ -78,7 +78,7 @@ Check Save(PrePay& p, bool isNew)
     const QStringList values{number,
                              QStringLiteral("True"),
                              PayTypeIdOf(p.payTypeName),
-                             p.providerId.trimmed(),
+                             p.partnerId.trimmed(),
                              Money::fromString(p.total.trimmed()).toString(4),
                              p.date.toString(QStringLiteral("yyyy-MM-dd")),
                              p.tabNm,
@@ -109,7 +109,7 @@ bool Load(const QString& number, PrePay& p)
     const QString typeId = v.value(2);
     p.payTypeName = LookupFieldValue(QStringLiteral("PayType"), QStringLiteral("PayTypeID"), typeId,
                                      QStringLiteral("PayType"));
-    p.providerId = v.value(3);
+    p.partnerId = v.value(3);
     p.total = v.value(4);
     p.date = QDate::fromString(v.value(5).left(10), QStringLiteral("yyyy-MM-dd"));
     p.tabNm = v.value(6);

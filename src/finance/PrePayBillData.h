@@ -21,17 +21,10 @@ inline const QString Caption = QStringLiteral("预付款单");
 // The dataset the layout prints.
 inline const QString PrintDataset = QStringLiteral("Query1");
 
-struct PrePay {
-    QString number; // empty: drawn on save
-    QString providerId;
+// The partner is the provider.
+struct PrePay : PayAdjustData::PayRecord {
     QString payTypeName; // the kind of payment by its name
-    QString total;
-    QString subjectId;
-    QDate date;
-    QString des, tabNm, payNm, gm, receiveNm;
-    // Read back only.
-    QString state, operatorName;
-    QDateTime editDate;
+    QString receiveNm;
 };
 
 // The input a refusal concerns, as for the adjustments.

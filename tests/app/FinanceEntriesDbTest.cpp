@@ -6,6 +6,7 @@
 #include "MainMenu.h"
 #include "MainWindowTest.h"
 #include "ReportPdf.h"
+#include "Schema.h"
 #include "WindowOpener.h"
 #include "fPrePayBill.h"
 #include "fRecAdjust.h"

@@ -13,7 +13,7 @@ namespace {
 PrePayBillData::PrePay prepayOf(const char* provider, const char* total, const char* payType = "转帐")
 {
     PrePayBillData::PrePay p;
-    p.providerId = QString::fromUtf8(provider);
+    p.partnerId = QString::fromUtf8(provider);
     p.total = QString::fromUtf8(total);
     p.payTypeName = QString::fromUtf8(payType);
     p.subjectId = QStringLiteral("1001");

@@ -45,6 +45,7 @@ TfrmPayAdjust::TfrmPayAdjust(Side side, QWidget* parent) : TfrmPayRecordNav(pare
     // items reach them.
     for (QToolButton* b : {btnFirst, btnPreview, btnNext, btnLast})
         b->hide();
+    m_subjectSlot = caption();
     resize(1000, 500);
 }
 
@@ -67,25 +68,11 @@ void TfrmPayAdjust::FormCreate()
     p_bIsModified = false;
 }
 
-void TfrmPayAdjust::FormClose()
-{
-    TfrmPayRecordNav::FormClose();
-    PayBillData::RememberSubject(caption(), edtSubjectID->text());
-}
-
 PayAdjustData::Adjustment TfrmPayAdjust::Record() const
 {
     PayAdjustData::Adjustment a;
-    a.number = edtID->text().trimmed();
-    a.partnerId = edtShortNm->text().trimmed();
-    a.subjectId = edtSubjectID->text().trimmed();
-    a.total = edtTotal->text().trimmed();
-    a.date = edtDate->date();
-    a.des = edtDes->text();
+    ReadInputs(a);
     a.addDes = edtAddDes->text();
-    a.tabNm = edtTabNM->text();
-    a.payNm = edtDeliver->text();
-    a.gm = edtManager->text();
     return a;
 }
 
@@ -95,18 +82,9 @@ void TfrmPayAdjust::ShowRecord(const QString& number)
     if (!PayAdjustData::Load(m_side, number, a))
         return;
     m_loading = true;
-    edtID->setText(a.number);
-    edtShortNm->setText(a.partnerId);
-    edtTotal->setText(a.total);
-    edtDate->setDate(a.date);
-    edtSubjectID->setText(a.subjectId);
-    edtTabNM->setText(a.tabNm);
-    edtDeliver->setText(a.payNm);
-    edtManager->setText(a.gm);
-    edtDes->setText(a.des);
     edtAddDes->setText(a.addDes);
     m_loading = false;
-    ShowStored(a.state, a.operatorName, a.editDate);
+    ShowValues(a);
 }
 
 SqlCondition TfrmPayAdjust::NavFilter() const
@@ -117,7 +95,7 @@ SqlCondition TfrmPayAdjust::NavFilter() const
 bool TfrmPayAdjust::WriteRecord()
 {
     PayAdjustData::Adjustment a = Record();
-    return TakeSaveResult(PayAdjustData::Save(m_side, a, g_bIsNew), a.number, a.operatorName, a.editDate);
+    return TakeSaveResult(PayAdjustData::Save(m_side, a, g_bIsNew), a);
 }
 
 bool TfrmPayAdjust::PostRecord(const QString& number)

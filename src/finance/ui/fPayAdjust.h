@@ -28,7 +28,6 @@ public:
 protected:
     TfrmPayAdjust(PayAdjustData::Side side, QWidget* parent);
     void FormCreate() override;
-    void FormClose() override;
     bool WriteRecord() override;
     bool PostRecord(const QString& number) override;
     void ResetForNew() override;

@@ -4,6 +4,7 @@
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "MsgBox.h"
+#include "PayBillData.h"
 #include "Rights.h"
 #include "SqlError.h"
 #include "SqlServices.h"
@@ -249,6 +250,41 @@ QLineEdit* TfrmPayRecordNav::AddEdit(const char* name, int x, int y, int w)
     return recEdit(PanelRight, name, x, y, w);
 }
 
+void TfrmPayRecordNav::FormClose()
+{
+    TfrmBaseDataNav::FormClose();
+    PayBillData::RememberSubject(m_subjectSlot, edtSubjectID->text());
+}
+
+void TfrmPayRecordNav::ReadInputs(PayAdjustData::PayRecord& r) const
+{
+    r.number = edtID->text().trimmed();
+    r.partnerId = edtShortNm->text().trimmed();
+    r.subjectId = edtSubjectID->text().trimmed();
+    r.total = edtTotal->text().trimmed();
+    r.date = edtDate->date();
+    r.des = edtDes->text();
+    r.tabNm = edtTabNM->text();
+    r.payNm = edtDeliver->text();
+    r.gm = edtManager->text();
+}
+
+void TfrmPayRecordNav::ShowValues(const PayAdjustData::PayRecord& r)
+{
+    m_loading = true;
+    edtID->setText(r.number);
+    edtShortNm->setText(r.partnerId);
+    edtTotal->setText(r.total);
+    edtDate->setDate(r.date);
+    edtSubjectID->setText(r.subjectId);
+    edtTabNM->setText(r.tabNm);
+    edtDeliver->setText(r.payNm);
+    edtManager->setText(r.gm);
+    edtDes->setText(r.des);
+    m_loading = false;
+    ShowStored(r.state, r.operatorName, r.editDate);
+}
+
 void TfrmPayRecordNav::ShowStored(const QString& state, const QString& operatorName, const QDateTime& editTime)
 {
     lblBillStatus->setText(state);
@@ -260,15 +296,15 @@ void TfrmPayRecordNav::ShowStored(const QString& state, const QString& operatorN
     p_bIsModified = false;
 }
 
-bool TfrmPayRecordNav::TakeSaveResult(PayAdjustData::Check check, const QString& number, const QString& operatorName,
-                                      const QDateTime& editTime)
+bool TfrmPayRecordNav::TakeSaveResult(PayAdjustData::Check check, const PayAdjustData::PayRecord& saved)
 {
     using PayAdjustData::Check;
     switch (check) {
     case Check::Ok:
         m_loading = true;
-        edtID->setText(number);
-        lblEditDate->setText(operatorName + QLatin1Char(' ') + editTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        edtID->setText(saved.number);
+        lblEditDate->setText(saved.operatorName + QLatin1Char(' ')
+                             + saved.editDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         m_loading = false;
         return true;
     case Check::Number: edtID->setFocus(); break;

@@ -82,13 +82,17 @@ protected:
     virtual int FindPartner(QString& text) { return FindProvider(text); }
     virtual QString PartnerName(const QString& code) const = 0;
 
-    // A loaded record's state line and buttons; the record is in edit mode
-    // and unmodified.
-    void ShowStored(const QString& state, const QString& operatorName, const QDateTime& editTime);
+    // The shared inputs into r / from r; showing also sets the state line and
+    // buttons and puts the record in edit mode, unmodified.
+    void ReadInputs(PayAdjustData::PayRecord& r) const;
+    void ShowValues(const PayAdjustData::PayRecord& r);
+    // The window's value of the remembered subject (RegBasePath\对应科目),
+    // written when it closes.
+    QString m_subjectSlot;
+    void FormClose() override;
     // The outcome of a save: true for a written record (its number and state
     // line shown), else the focus on the refused input or the failure told.
-    bool TakeSaveResult(PayAdjustData::Check check, const QString& number, const QString& operatorName,
-                        const QDateTime& editTime);
+    bool TakeSaveResult(PayAdjustData::Check check, const PayAdjustData::PayRecord& saved);
     // Labels and inputs placed on the work panel.
     QLabel* AddLabel(const char* name, const QString& text, int x, int y, int w = 84);
     QLineEdit* AddEdit(const char* name, int x, int y, int w);
@@ -101,6 +105,7 @@ protected:
 
 private:
     void markModified();
+    void ShowStored(const QString& state, const QString& operatorName, const QDateTime& editTime);
     void leavePartner();
     QList<QLineEdit*> m_pickInputs;
 };

@@ -46,6 +46,7 @@ TfrmPrePayBill::TfrmPrePayBill(QWidget* parent) : TfrmPayRecordNav(parent)
     AddPickInput(edtAccept);
     WatchInput(edtType);
     WatchInput(edtAccept);
+    m_subjectSlot = Caption();
     resize(760, 500);
 }
 
@@ -61,25 +62,11 @@ void TfrmPrePayBill::FormCreate()
     p_bIsModified = false;
 }
 
-void TfrmPrePayBill::FormClose()
-{
-    TfrmPayRecordNav::FormClose();
-    PayBillData::RememberSubject(Caption(), edtSubjectID->text());
-}
-
 PrePayBillData::PrePay TfrmPrePayBill::Record() const
 {
     PrePayBillData::PrePay r;
-    r.number = edtID->text().trimmed();
-    r.providerId = edtShortNm->text().trimmed();
+    ReadInputs(r);
     r.payTypeName = edtType->text().trimmed();
-    r.total = edtTotal->text().trimmed();
-    r.subjectId = edtSubjectID->text().trimmed();
-    r.date = edtDate->date();
-    r.des = edtDes->text();
-    r.tabNm = edtTabNM->text();
-    r.payNm = edtDeliver->text();
-    r.gm = edtManager->text();
     r.receiveNm = edtAccept->text();
     return r;
 }
@@ -98,19 +85,10 @@ void TfrmPrePayBill::ShowRecord(const QString& number)
         return;
     }
     m_loading = true;
-    edtID->setText(r.number);
     edtType->setText(r.payTypeName);
-    edtShortNm->setText(r.providerId);
-    edtTotal->setText(r.total);
-    edtDate->setDate(r.date);
-    edtTabNM->setText(r.tabNm);
-    edtDeliver->setText(r.payNm);
-    edtManager->setText(r.gm);
     edtAccept->setText(r.receiveNm);
-    edtDes->setText(r.des);
-    edtSubjectID->setText(r.subjectId);
     m_loading = false;
-    ShowStored(r.state, r.operatorName, r.editDate);
+    ShowValues(r);
 }
 
 SqlCondition TfrmPrePayBill::NavFilter() const
@@ -121,7 +99,7 @@ SqlCondition TfrmPrePayBill::NavFilter() const
 bool TfrmPrePayBill::WriteRecord()
 {
     PrePayBillData::PrePay r = Record();
-    return TakeSaveResult(PrePayBillData::Save(r, g_bIsNew), r.number, r.operatorName, r.editDate);
+    return TakeSaveResult(PrePayBillData::Save(r, g_bIsNew), r);
 }
 
 bool TfrmPrePayBill::PostRecord(const QString& number)

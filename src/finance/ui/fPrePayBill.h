@@ -39,7 +39,6 @@ public:
 
 protected:
     void FormCreate() override;
-    void FormClose() override;
     bool WriteRecord() override;
     bool PostRecord(const QString& number) override;
     void ResetForNew() override;
