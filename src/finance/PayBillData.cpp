@@ -55,9 +55,14 @@ QString FirstSubjectLeaf()
     return SQLFirstValue(sql).trimmed();
 }
 
+QString RememberedSubject(const QString& caption)
+{
+    return RegReadString(RegRoot::CurrentUser, subjectKey(), caption).trimmed();
+}
+
 QString DefaultSubject(const QString& caption)
 {
-    const QString remembered = RegReadString(RegRoot::CurrentUser, subjectKey(), caption).trimmed();
+    const QString remembered = RememberedSubject(caption);
     return remembered.isEmpty() ? FirstSubjectLeaf() : remembered;
 }
 

@@ -25,6 +25,9 @@ bool IsStockInBill(const QString& matIoId);
 // The first leaf of the subject tree: the subject without children that
 // comes first in TreeID order; empty when the chart is empty.
 QString FirstSubjectLeaf();
+// The subject remembered for the window (by caption) under
+// RegBasePath\对应科目; empty when none.
+QString RememberedSubject(const QString& caption);
 // The subject a new bill of the window (by caption) starts with: the one
 // remembered under RegBasePath\对应科目 when not blank, else the first leaf.
 QString DefaultSubject(const QString& caption);

@@ -1,9 +1,18 @@
 #include "FinanceWindows.h"
 
+#include "WindowOpener.h"
 #include "WindowRegistry.h"
+#include "fPayAdjust.h"
+#include "fPayBill.h"
+#include "fRecAdjust.h"
 
 void RegisterFinanceWindows(WindowRegistry& windows)
 {
     // One Bind or BindKeyed line per window of the subsystem.
-    (void)windows;
+    windows.Bind(QStringLiteral("actRecAdjust"), Window<TfrmRecAdjust>());
+    // An adjustment row of the payment bill opens with the payment bill's rights.
+    TfrmPayBill::PayAdjustmentOpener() = [](const QString& number) {
+        if (auto* w = OpenChildWindow<TfrmPayAdjust>(QStringLiteral("PayBill")))
+            w->ShowRecord(number);
+    };
 }

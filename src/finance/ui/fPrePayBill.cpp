@@ -1,0 +1,211 @@
+#include "fPrePayBill.h"
+
+#include "GeneralRoutines.h"
+#include "Globals.h"
+#include "ListQuery.h"
+#include "MsgBox.h"
+#include "PayBillData.h"
+#include "PickerHooks.h"
+#include "Report.h"
+#include "SqlError.h"
+#include "UPayBill.h"
+#include "fBaseData.h"
+#include "fRptDesigner.h"
+#include "fRptPreview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+TfrmPrePayBill::TfrmPrePayBill(QWidget* parent) : TfrmPayRecordNav(parent)
+{
+    setObjectName(QStringLiteral("frmPrePayBill"));
+    setWindowTitle(Caption());
+    lblTitle->setText(QStringLiteral("预 付 款 单"));
+    Label1->setText(QStringLiteral("付款单号"));
+    Label24->setText(QStringLiteral("供 应 商..."));
+    lblTotal->setText(QStringLiteral("付款金额"));
+    lblDate->setText(QStringLiteral("付款日期"));
+    lblDeliver->setText(QStringLiteral("付款人..."));
+    lblType = AddLabel("lblType", QStringLiteral("付款方式..."), 270, edtDate->y());
+    edtType = AddEdit("edtType", 358, edtDate->y(), 152);
+    // Filled by the picker only.
+    edtType->setReadOnly(true);
+    lblAccept = AddLabel("lblAccept", QStringLiteral("收款人.."), 270, edtManager->y());
+    edtAccept = AddEdit("edtAccept", 358, edtManager->y(), 152);
+    chkPrePay = new QCheckBox(QStringLiteral("预付款"), PanelRight);
+    chkPrePay->setObjectName(QStringLiteral("chkPrePay"));
+    chkPrePay->setChecked(true);
+    chkPrePay->setEnabled(false);
+    chkPrePay->setGeometry(270, edtTotal->y(), 100, 22);
+    AddPickInput(edtType);
+    AddPickInput(edtAccept);
+    WatchInput(edtType);
+    WatchInput(edtAccept);
+    m_subjectSlot = Caption();
+    resize(760, 500);
+}
+
+void TfrmPrePayBill::FormCreate()
+{
+    TfrmPayRecordNav::FormCreate();
+    f_sTbl = QStringLiteral("Pay");
+    f_sIndexFieldName = QStringLiteral("PayID");
+    m_loading = true;
+    edtSubjectID->setText(PayBillData::DefaultSubject(Caption()));
+    m_loading = false;
+    edtID->setEnabled(true);
+    p_bIsModified = false;
+}
+
+PrePayBillData::PrePay TfrmPrePayBill::Record() const
+{
+    PrePayBillData::PrePay r;
+    ReadInputs(r);
+    r.payTypeName = edtType->text().trimmed();
+    r.receiveNm = edtAccept->text();
+    return r;
+}
+
+void TfrmPrePayBill::ShowRecord(const QString& number)
+{
+    PrePayBillData::PrePay r;
+    bool found = false;
+    try {
+        found = PrePayBillData::Load(number, r);
+    } catch (const SqlError&) {
+        found = false;
+    }
+    if (!found) {
+        ShowMsgBox(QStringLiteral("数据装载失败，请重试!\r\r仍有问题，请与软件供应商联系"));
+        return;
+    }
+    m_loading = true;
+    edtType->setText(r.payTypeName);
+    edtAccept->setText(r.receiveNm);
+    m_loading = false;
+    ShowValues(r);
+}
+
+SqlCondition TfrmPrePayBill::NavFilter() const
+{
+    return PrePayBillData::NavFilter();
+}
+
+bool TfrmPrePayBill::WriteRecord()
+{
+    PrePayBillData::PrePay r = Record();
+    return TakeSaveResult(PrePayBillData::Save(r, g_bIsNew), r);
+}
+
+bool TfrmPrePayBill::PostRecord(const QString& number)
+{
+    return TUPayBill().PostBill(number, true);
+}
+
+void TfrmPrePayBill::ResetForNew()
+{
+    edtDes->clear();
+    edtAccept->clear();
+}
+
+QString TfrmPrePayBill::PartnerMissingText() const
+{
+    return QStringLiteral("无此供应商编号，请重输！\r\r缺省值为000");
+}
+
+QString TfrmPrePayBill::PartnerName(const QString& code) const
+{
+    return PrePayBillData::ProviderName(code);
+}
+
+void TfrmPrePayBill::PickForField()
+{
+    auto* edit = qobject_cast<QLineEdit*>(focusWidget());
+    QString picked;
+    if (edit == edtShortNm) {
+        TfrmBaseDataMMF w(this);
+        w.SetTable(QStringLiteral("供应商清单"), QStringLiteral("ProviderID"), QStringLiteral("ProviderID"), 0,
+                   QStringLiteral("Provider"));
+        w.FillList({QStringLiteral("编号"), QStringLiteral("供应商名称")}, {0, 1});
+        gDialog.PickedValue.clear();
+        ExecPicker(&w);
+        picked = gDialog.PickedValue.trimmed();
+    } else if (edit == edtType) {
+        TfrmBaseData w(this);
+        w.SetTable(QStringLiteral("付款方式"), QStringLiteral("PayTypeID"), QStringLiteral("PayTypeID"), 1,
+                   QStringLiteral("PayType"));
+        w.FillList({QStringLiteral("编号"), QStringLiteral("付款方式")}, {0, 1});
+        gDialog.PickedValue.clear();
+        ExecPicker(&w);
+        picked = gDialog.PickedValue.trimmed();
+    } else if (edit == edtSubjectID) {
+        picked = SubjectPicker() ? SubjectPicker()(this) : QString();
+    } else if (edit == edtTabNM || edit == edtDeliver || edit == edtManager || edit == edtAccept) {
+        picked = PickStaff();
+    } else {
+        return;
+    }
+    if (!picked.isEmpty())
+        edit->setText(picked);
+}
+
+QString TfrmPrePayBill::SlotSuffix() const
+{
+    return windowTitle().contains(QStringLiteral("(修改)")) ? QStringLiteral("(修改)") : QString();
+}
+
+bool TfrmPrePayBill::PrepareReport(RptReport& report)
+{
+    RptDatasetPtr rows;
+    try {
+        rows = PrePayBillData::OpenPrintQuery(edtID->text());
+    } catch (const SqlError&) {
+        rows = nullptr;
+    }
+    if (!rows)
+        return false;
+    report.setTemplate(PrePayBillData::BuiltInTemplate());
+    LoadSlotTemplate(report, Caption(), SlotSuffix());
+    report.setDataset(PrePayBillData::PrintDataset, rows);
+    report.setMemo(QStringLiteral("MEMOBigTotal"), AmountToChinese(edtTotal->text().trimmed()));
+    report.title = QStringLiteral("报表 - ") + (report.fileName().isEmpty() ? Caption() : report.fileName());
+    return true;
+}
+
+void TfrmPrePayBill::ShowReport(const RptReport& report)
+{
+    RptShowPreview(report, this);
+}
+
+void TfrmPrePayBill::btnPrintClick()
+{
+    if (!CheckButtonRight(QStringLiteral("打印")))
+        return;
+    if (edtID->text().trimmed().isEmpty()) {
+        ShowMsgBox(QStringLiteral("预付款单号为空，请先保存后再打印!"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    RptReport report;
+    const bool ready = PrepareReport(report);
+    QApplication::restoreOverrideCursor();
+    if (ready)
+        ShowReport(report);
+}
+
+void TfrmPrePayBill::btnPageSetupClick()
+{
+    if (!CheckButtonRight(QStringLiteral("打印")))
+        return;
+    RptReport report(PrePayBillData::BuiltInTemplate());
+    LoadSlotTemplate(report, Caption(), SlotSuffix());
+    TfrmRptDesigner designer(report.templ(), report.fileName(), this);
+    designer.exec();
+    if (!designer.doc().fileName().isEmpty())
+        WriteTemplatePath(Caption(), designer.doc().fileName(), SlotSuffix());
+}
