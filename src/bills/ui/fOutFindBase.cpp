@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -253,8 +254,13 @@ bool TfrmOutFindBase::eventFilter(QObject* watched, QEvent* event)
             PickField();
             return true;
         }
-        if (event->type() == QEvent::FocusOut && !codeAccepted(e))
-            return true;
+        // Checked when the user moves on inside the dialog, not when a picker
+        // or another window takes the focus.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !codeAccepted(e))
+                return true;
+        }
     }
     return TfrmBaseListFind::eventFilter(watched, event);
 }

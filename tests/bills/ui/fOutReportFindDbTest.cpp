@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -161,6 +162,12 @@ TEST_F(TfrmOutReportFindTest, CodeBoxesShowNamesAndCheckWhenLeft)
         }
         c.box->clear();
     }
+    // A picker or another window taking the focus checks nothing.
+    d.edtProviderID->setText("ZZZ");
+    const int told = msgs.count();
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(d.edtProviderID, &away);
+    EXPECT_EQ(msgs.count(), told);
     d.edtProviderID->setText("C01");
     EXPECT_EQ(d.edtProvider->text(), "甲");
     // Another customer empties the customer's warehouse.
