@@ -199,6 +199,7 @@ QList<TableDef> stockOut()
                 "ThisNotPayTotal", "ReturnRate", "ExchMatRate", "CashPaperTotal"});
     dates(h, {"FillDate", "PayDate", "WayStartDate", "WayEndDate", "ReturnDate", "ConfirmDate", "SignDate"});
     flags(h, {"ValueAdd"});
+    dates(h, {"ReceiveDate"}); // the customer's receipt of the goods (验收)
     // The stock-out, POS and counter lists narrow by date, warehouse and maker.
     h.index(QStringLiteral("IX_MatOut_CustomerID"), {QStringLiteral("CustomerID")})
         .index(QStringLiteral("IX_MatOut_FillDate"), {QStringLiteral("FillDate")})
