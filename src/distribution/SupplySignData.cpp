@@ -412,7 +412,17 @@ QList<DeliveredRow> DeliveredRows()
     order = 0;
     for (LayoutField& f : billFields)
         f.ShowOrder = ++order;
-    return {FormStyle::Delivered(BillLayout, billFields), FormStyle::Delivered(LineLayout, lines)};
+    // The widths the list's numbers, dates and names need, where none is set.
+    QList<QPair<QString, int>> widths;
+    QStringList what{QStringLiteral("FormStyle widths ") + BillLayout};
+    for (const LayoutField& f : billFields) {
+        if (f.Size > 0) {
+            widths << qMakePair(f.FieldNM, f.Size);
+            what << QStringLiteral("%1=%2").arg(f.FieldNM).arg(f.Size);
+        }
+    }
+    return {FormStyle::Delivered(BillLayout, billFields), FormStyle::Delivered(LineLayout, lines),
+            DeliveredRow{what.join(QLatin1Char(' ')), [widths] { FormStyle::SeedWidths(BillLayout, widths); }}};
 }
 
 } // namespace SupplySignData

@@ -114,15 +114,6 @@ TEST_F(TfrmSupplySignStockTest, OpensAtTheBillIssuesAndUndoes)
     LoadDBGridWidths(key, s->dbgrdBill, 64);
     EXPECT_EQ(s->dbgrdBill->view()->columnWidth(0), 150);
 
-    if (const QString shot = qEnvironmentVariable("KOVI_SHOT"); !shot.isEmpty()) {
-        s->dbgrdBill->view()->setColumnWidth(0, 100);
-        s->PanelFilter->show();
-        s->cbxDeliverState->setCurrentText(QStringLiteral("全部"));
-        s->edtPOID->clear();
-        s->RefreshBillList();
-        s->resize(1200, 640);
-        s->grab().save(shot);
-    }
 }
 
 TEST_F(TfrmSupplySignStockTest, TheListFollowsItsFilters)
@@ -144,4 +135,25 @@ TEST_F(TfrmSupplySignStockTest, TheListFollowsItsFilters)
     s->cbxState->setCurrentText(QStringLiteral("未审核"));
     EXPECT_EQ(s->BillModel()->rowCount(), 0);
     Q_UNUSED(poid);
+
+    // KOVI_SHOT names a PNG of the window with a few bills.
+    if (const QString shot = qEnvironmentVariable("KOVI_SHOT"); !shot.isEmpty()) {
+        for (const char* no : {"PH-2", "PH-3"})
+            InsertRow(QStringLiteral("Supply"), {{"POID", no}, {"State", QStringLiteral("已审核")},
+                                                 {"FillDate", QDate::currentDate()}, {"LocateIDOut", "101"},
+                                                 {"LocateIDIN", "102"}, {"TabNM", QStringLiteral("李四")}});
+        ExecuteSQL(QStringLiteral("UPDATE Supply SET DeliverState = 1, State = '已签发', SignNM = '李四', "
+                                  "MatOutID = 'XS0001' WHERE POID = 'PH-3'"));
+        s->PanelFilter->show();
+        s->edtLocateID->clear();
+        s->cbxState->setCurrentText(QStringLiteral("全部"));
+        s->cbxDeliverState->setCurrentText(QStringLiteral("全部"));
+        s->edtPOID->clear();
+        s->RefreshBillList();
+        s->resize(1200, 640);
+        // Footers are worked out when read.
+        s->dbgrdBill->footerText(0);
+        s->dbgrdList->footerValue(QStringLiteral("Code"));
+        s->grab().save(shot);
+    }
 }
