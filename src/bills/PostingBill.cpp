@@ -232,46 +232,51 @@ std::optional<PostingConsent> TPostingBill::PreCheck(const QString& billNo, Post
             !ReadPostingGroups(billNo, action) || GroupsRefused(billNo, action))
             return false;
 
-        // The shortage test over all groups, one statement for their stock.
-        QList<int> tested;
-        QList<StockLoss> losses;
-        QList<StockKey> keys;
-        for (int i = 0; i < GroupCount(); ++i) {
-            m_group = i;
-            if (const std::optional<StockLoss> loss = GroupLoss(i, action)) {
-                tested << i;
-                losses << *loss;
-                keys << StockKey{loss->MatID, loss->Model, loss->Model3, loss->LocateID, loss->SOID};
-            }
-        }
-        const QList<Money> stock = keys.isEmpty() ? QList<Money>() : GetStockQtys(keys);
-        QSet<QString> accepted;
-        bool asked = false;
-        for (qsizetype k = 0; k < tested.size(); ++k) {
-            m_group = tested.at(k);
-            if (!(losses.at(k).Qty > stock.at(k)))
-                continue;
-            const ShortageTexts texts = ShortageMessages(m_group, action, stock.at(k), false);
-            if (!gSettings.OptAllowNegativeStock || !texts.mayAccept) {
-                prompt().inform(texts.refusal);
-                return false;
-            }
-            // Asked once per call; the yes holds for every short group of it.
-            if (!asked) {
-                if (prompt().ask(texts.question) != IDYES)
-                    return false;
-                asked = true;
-            }
-            accepted.insert(losses.at(k).Group());
-        }
-        m_group = -1;
-        if (MonthRefuses(action))
-            return false;
-        consent = MakeConsent(billNo, action, std::move(accepted));
-        return true;
+        consent = ConsentOverGroups(billNo, action);
+        return consent.has_value();
     });
     m_group = -1;
     return consent;
+}
+
+std::optional<PostingConsent> TPostingBill::ConsentOverGroups(const QString& billNo, PostingAction action)
+{
+    // The shortage test over all groups, one statement for their stock.
+    QList<int> tested;
+    QList<StockLoss> losses;
+    QList<StockKey> keys;
+    for (int i = 0; i < GroupCount(); ++i) {
+        m_group = i;
+        if (const std::optional<StockLoss> loss = GroupLoss(i, action)) {
+            tested << i;
+            losses << *loss;
+            keys << StockKey{loss->MatID, loss->Model, loss->Model3, loss->LocateID, loss->SOID};
+        }
+    }
+    const QList<Money> stock = keys.isEmpty() ? QList<Money>() : GetStockQtys(keys);
+    QSet<QString> accepted;
+    bool asked = false;
+    for (qsizetype k = 0; k < tested.size(); ++k) {
+        m_group = tested.at(k);
+        if (!(losses.at(k).Qty > stock.at(k)))
+            continue;
+        const ShortageTexts texts = ShortageMessages(m_group, action, stock.at(k), false);
+        if (!gSettings.OptAllowNegativeStock || !texts.mayAccept) {
+            prompt().inform(texts.refusal);
+            return std::nullopt;
+        }
+        // Asked once per call; the yes holds for every short group of it.
+        if (!asked) {
+            if (prompt().ask(texts.question) != IDYES)
+                return std::nullopt;
+            asked = true;
+        }
+        accepted.insert(losses.at(k).Group());
+    }
+    m_group = -1;
+    if (MonthRefuses(action))
+        return std::nullopt;
+    return MakeConsent(billNo, action, std::move(accepted));
 }
 
 bool TPostingBill::PostWithConsent(const QString& billNo, const PostingConsent& consent, bool own)

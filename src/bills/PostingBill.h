@@ -155,6 +155,12 @@ protected:
     bool PostJoined(const QString& billNo, const PostingConsent& consent, PostingAction action);
     // Transfers and assembly bills have no unposting.
     virtual bool HasUnposting() const { return true; }
+    // The shortage test over the groups read (a refusal, or one question for
+    // every short group) and the month-close test: the consent, or nothing
+    // after a refusal that has been shown.
+    std::optional<PostingConsent> ConsentOverGroups(const QString& billNo, PostingAction action);
+    // Runs a step; an amount beyond Money's range is refused with its message.
+    bool RefusingOverflow(const std::function<bool()>& step);
     PostingConsent MakeConsent(const QString& billNo, PostingAction action, QSet<QString> acceptedGroups) const
     {
         return PostingConsent(KindName(), billNo, action, std::move(acceptedGroups));
@@ -323,8 +329,6 @@ private:
     bool LinesRefused(const QString& billNo) const;
     // The guarded state change; false (after the refusal) when the state was not the one expected.
     bool ChangeState(const QString& billNo, PostingAction action, const QString& expected);
-    // Runs a step; an amount beyond Money's range is refused with its message.
-    bool RefusingOverflow(const std::function<bool()>& step);
 
     QString m_headerTable, m_lineTable, m_keyField, m_billKind;
     PostingPrompt* m_prompt;

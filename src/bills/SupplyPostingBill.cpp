@@ -66,7 +66,12 @@ QList<TSupplyPostingBill::Group> TSupplyPostingBill::ReadGroups(const QString& M
         keys += QStringLiteral(", COALESCE(l.SOID, '')");
     sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
 
-    QSqlQuery q = OpenPassedOn(sql, {MatIOID});
+    return GroupsOf(sql, {MatIOID});
+}
+
+QList<TSupplyPostingBill::Group> TSupplyPostingBill::GroupsOf(const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q = OpenPassedOn(sql, params);
     QList<Group> groups;
     while (q.next()) {
         Group g;

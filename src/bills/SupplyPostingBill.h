@@ -40,6 +40,12 @@ protected:
     virtual CostRule GroupCost(const Group& g, int sign) const = 0;
     virtual bool WritesSOID() const = 0;
     const Group& GroupAt(int group) const { return m_groups.at(group); }
+    // The groups a statement selects in ReadGroups' columns: goods, code,
+    // colour, warehouse, Model3, SOID, Qty, PackQty, Total, price, RedBill,
+    // FillDate, then the sizes.
+    static QList<Group> GroupsOf(const QString& sql, const SqlParams& params);
+    // Groups read elsewhere than from the kind's own lines (a bill not written yet).
+    void UseGroups(QList<Group> groups) { m_groups = std::move(groups); }
     // "货号:<code>,颜色:<colour>", as both kinds name a group.
     static QString Goods(const Group& g);
     // Changes the group's stock row by its quantities times sign.

@@ -28,6 +28,17 @@ public:
         return PostJoined(MatIOID, consent, PostingAction::Unpost);
     }
 
+    // Issuing a supply bill writes the stock-out inside the caller's unit, so
+    // its pre-check runs over the supply bill's lines as the stock-out will
+    // carry them (each line's warehouse the out warehouse, quantities as
+    // absolute values), dated issueDate: the shortage refusal or its one
+    // question and the month-close test. Never inside a transaction. Nothing
+    // after a refusal that has been shown, or without lines (no message).
+    std::optional<PostingConsent> CheckBeforeIssue(const QString& supplyId, const QString& issueDate);
+    // Posts the stock-out generated from supplyId in the caller's unit with
+    // the consent CheckBeforeIssue gave for that supply bill; asks nothing.
+    bool PostIssuedBill(const QString& MatIOID, const QString& supplyId, const PostingConsent& consent);
+
 protected:
     QString KindName() const override { return QStringLiteral("配货出库单"); }
     QString NotPostedRefusal() const override { return QStringLiteral("此单未入帐,不能撤消入帐"); }

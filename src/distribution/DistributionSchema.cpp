@@ -6,6 +6,7 @@
 
 #include "CodeTreeData.h"
 #include "SupplyBillData.h"
+#include "SupplySignData.h"
 #include "SqlServices.h"
 
 namespace {
@@ -144,7 +145,7 @@ QList<DeliveredRow> DistributionDeliveredRows()
 {
     return QList<DeliveredRow>{stockType(CodeTree::OutType, QStringLiteral("配货出库")),
                                stockType(CodeTree::InType, QStringLiteral("配货入库"))} +
-           SupplyBillData::DeliveredRows();
+           SupplyBillData::DeliveredRows() + SupplySignData::DeliveredRows();
 }
 
 namespace {

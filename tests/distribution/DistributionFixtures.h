@@ -22,8 +22,13 @@ inline void RefuseUpdates(const QString& table)
 
 inline void AllowUpdates(const QString& table)
 {
-    ExecuteSQL(QStringLiteral("DROP TRIGGER RefuseUpdate") +
-               (RequireSession().dialect().type() == DbType::SQLite ? QString() : QStringLiteral(" ON ") + table));
+    if (RequireSession().dialect().type() == DbType::SQLite) {
+        ExecuteSQL(QStringLiteral("DROP TRIGGER RefuseUpdate"));
+        return;
+    }
+    ExecuteSQL(QStringLiteral("DROP TRIGGER RefuseUpdate ON ") + table);
+    // Gone with its trigger, so a test may refuse again.
+    ExecuteSQL(QStringLiteral("DROP FUNCTION refuse_update()"));
 }
 
 } // namespace DistributionFixtures

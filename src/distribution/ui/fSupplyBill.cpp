@@ -4,6 +4,7 @@
 #include "SupplyBillPrints.h"
 #include "SupplyStates.h"
 #include "fSelectData1.h"
+#include "fSupplySignStock.h"
 
 #include "BillHeaderUi.h"
 #include "BillLineModel.h"
@@ -139,6 +140,8 @@ void TfrmSupplyBill::buildWorkflow()
     btnOutCheck = addToolButton(QStringLiteral("btnOutCheck"), QStringLiteral(" 财务审核"));
     connect(btnConfirm, &QToolButton::clicked, this, [this] { btnConfirmClick(); });
     connect(btnOutCheck, &QToolButton::clicked, this, [this] { btnOutCheckClick(); });
+    btnSign = addToolButton(QStringLiteral("btnSign"), QStringLiteral(" 仓库签发"));
+    connect(btnSign, &QToolButton::clicked, this, [this] { btnSignClick(); });
 
     auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
     btnGMCheck = new QPushButton(QStringLiteral("总经理审核"), PanelContent);
@@ -601,6 +604,14 @@ bool TfrmSupplyBill::dbgrdDataKeyPress(QKeyEvent* key)
 }
 
 // ---- audits
+
+void TfrmSupplyBill::btnSignClick()
+{
+    if (!CheckButtonRight(btnSign))
+        return;
+    // The issue window tests the issue rights against this window's rights.
+    OpenSupplySignStock(this, RightsText, BillNo());
+}
 
 void TfrmSupplyBill::btnConfirmClick()
 {

@@ -37,6 +37,7 @@ public:
     // above the grid, 引入补货申请单 in the header.
     QToolButton* btnConfirm;
     QToolButton* btnOutCheck;
+    QToolButton* btnSign;
     QPushButton* btnGMCheck;
     QPushButton* Button1;
     // The print menu: 打印, 打印2, 模板设置, 模板设置2.
@@ -69,6 +70,8 @@ public:
     void btnConfirmClick();
     void btnOutCheckClick();
     void btnGMCheckClick();
+    // 仓库签发: the issue window at this bill.
+    void btnSignClick();
     void Button1Click();
     void N11Click();
     void N117Click();

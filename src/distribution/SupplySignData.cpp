@@ -1,0 +1,428 @@
+#include "SupplySignData.h"
+
+#include "AccountingPeriod.h"
+#include "DbSession.h"
+#include "DbTrans.h"
+#include "EventLog.h"
+#include "FormStyle.h"
+#include "Globals.h"
+#include "Money.h"
+#include "MsgBox.h"
+#include "PostingBill.h"
+#include "Rights.h"
+#include "RowStatement.h"
+#include "Schema.h"
+#include "SqlError.h"
+#include "SqlServices.h"
+#include "SupplyStates.h"
+#include "UOutBillSupply.h"
+#include "UnitUpdate.h"
+#include "UserAdmin.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+namespace {
+
+void tell(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+QString dateText(const QVariant& v)
+{
+    const QString text = VariantText(v).trimmed();
+    const QDate d = ParseDateText(text);
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : text;
+}
+
+// The issue flag, read again under the bill's row lock inside the unit; found
+// tells whether the bill still exists.
+bool lockedFlag(const QString& poid, bool* found)
+{
+    bool issued = false;
+    *found = false;
+    ReadPrepared(QStringLiteral("SELECT DeliverState FROM Supply WHERE POID = ?%1")
+                     .arg(RequireSession().dialect().rowLockClause()),
+                 {poid}, [&](QSqlQuery& q) {
+                     if (q.next()) {
+                         *found = true;
+                         issued = SupplyFlagSet(q.value(0));
+                     }
+                 });
+    return issued;
+}
+
+Money moneyOf(const QVariant& v)
+{
+    return Money::fromVariant(v);
+}
+
+QVariant absolute(const Money& m)
+{
+    return QVariant::fromValue(m < Money() ? -m : m);
+}
+
+// The stock-out rows the issue writes: header and one line per supply line in entry order.
+struct Generated {
+    DataRow header;
+    QList<DataRow> lines;
+};
+
+Generated generate(const QString& poid, const QString& matIOID, const SupplySignData::IssueRequest& r,
+                   const SupplySignData::SignBill& bill)
+{
+    Generated g;
+    g.header = {{QStringLiteral("MatIOID"), matIOID},
+                {QStringLiteral("RedBill"), QString()},
+                {QStringLiteral("OutTypeID"), SupplySignData::SupplyOutType()},
+                {QStringLiteral("TaxRate"), QVariant::fromValue(Money::fromInt(17))},
+                {QStringLiteral("CustomerID"), bill.locateIn},
+                {QStringLiteral("LocateID"), bill.locateOut},
+                {QStringLiteral("FillDate"), r.issueDate},
+                {QStringLiteral("TabNM"), gLogin.CurrentUserName},
+                {QStringLiteral("State"), QStringLiteral("未入帐")},
+                {QStringLiteral("PayTypeID"), QStringLiteral("现金")},
+                {QStringLiteral("IsSupply"), QStringLiteral("√")},
+                {QStringLiteral("SignNM"), r.signNM},
+                {QStringLiteral("Des"), r.remark}};
+
+    const int width = TPostingBill::SizeWidth();
+    QString sql = QStringLiteral("SELECT MatID, Model, Model1, Model2, Model3, Qty, Price, RetailPrice, Discount, Total, "
+                                 "PackModel, PackQty, Brand, QuotePrice, QuoteTotal") +
+                  TPostingBill::SizeColumns(QStringLiteral("Size%1")) +
+                  QStringLiteral(" FROM SupplyList WHERE POID = ? ORDER BY ID");
+    ReadPrepared(sql, {poid}, [&](QSqlQuery& q) {
+        while (q.next()) {
+            const Money total = moneyOf(q.value(9));
+            DataRow l{{QStringLiteral("MatIOID"), matIOID},
+                      {QStringLiteral("MatID"), VariantText(q.value(0))},
+                      {QStringLiteral("Model"), VariantText(q.value(1))},
+                      {QStringLiteral("Model1"), VariantText(q.value(2))},
+                      {QStringLiteral("Model2"), VariantText(q.value(3))},
+                      {QStringLiteral("Model3"), VariantText(q.value(4))},
+                      {QStringLiteral("Qty"), absolute(moneyOf(q.value(5)))},
+                      {QStringLiteral("Price"), QVariant::fromValue(moneyOf(q.value(6)))},
+                      {QStringLiteral("RetailPrice"), QVariant::fromValue(moneyOf(q.value(7)))},
+                      {QStringLiteral("Discount"), QVariant::fromValue(moneyOf(q.value(8)))},
+                      {QStringLiteral("Total"), absolute(total)},
+                      {QStringLiteral("LocateID"), bill.locateOut},
+                      {QStringLiteral("CostPrice"), QVariant::fromValue(moneyOf(q.value(6)))},
+                      {QStringLiteral("CostTotal"), absolute(total)},
+                      {QStringLiteral("PackModel"), QVariant::fromValue(moneyOf(q.value(10)))},
+                      {QStringLiteral("PackQty"), QVariant::fromValue(moneyOf(q.value(11)))},
+                      {QStringLiteral("Brand"), VariantText(q.value(12))},
+                      {QStringLiteral("QuotePrice"), QVariant::fromValue(moneyOf(q.value(13)))},
+                      {QStringLiteral("QuoteTotal"), QVariant::fromValue(moneyOf(q.value(14)))}};
+            for (int i = 1; i <= width; ++i) {
+                const Money size = moneyOf(q.value(14 + i));
+                l.insert(QStringLiteral("Size%1").arg(i), size.isZero() ? QVariant() : QVariant::fromValue(size));
+            }
+            g.lines << l;
+        }
+    });
+    return g;
+}
+
+const QString kListSelect = QStringLiteral(
+    "SELECT s.POID AS poid, s.FillDate AS filldate, s.TabNM AS tabnm, s.State AS state, "
+    "s.LocateIDOut AS locateidout, lo.Name AS LocateNMOut, s.LocateIDIN AS locateidin, s.InTypeID AS intypeid, "
+    "s.OutTypeID AS outtypeid, it.Name AS intypenm, ot.Name AS outtypenm, li.Name AS LocateNMin, "
+    "(SELECT SUM(l.Qty) FROM SupplyList l WHERE l.POID = s.POID) AS qty, s.SignDate AS signDate, "
+    "s.SignNM AS signNM, s.SignDes AS signDes, s.Matinid AS MatInID, s.MatOutID AS MatOutID, "
+    "CASE WHEN COALESCE(s.DeliverState, 0) = 0 THEN '未签发' ELSE '已签发' END AS DeliverState "
+    "FROM Supply s LEFT JOIN Locate lo ON lo.LocateID = s.LocateIDOut "
+    "LEFT JOIN Locate li ON li.LocateID = s.LocateIDIN LEFT JOIN InType it ON it.InTypeID = s.InTypeID "
+    "LEFT JOIN OutType ot ON ot.OutTypeID = s.OutTypeID");
+
+} // namespace
+
+namespace SupplySignData {
+
+const QStringList& ListColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("poid"),       QStringLiteral("filldate"),   QStringLiteral("tabnm"),
+        QStringLiteral("state"),      QStringLiteral("locateidout"), QStringLiteral("LocateNMOut"),
+        QStringLiteral("locateidin"), QStringLiteral("intypeid"),   QStringLiteral("outtypeid"),
+        QStringLiteral("intypenm"),   QStringLiteral("outtypenm"),  QStringLiteral("LocateNMin"),
+        QStringLiteral("qty"),        QStringLiteral("signDate"),   QStringLiteral("signNM"),
+        QStringLiteral("signDes"),    QStringLiteral("MatInID"),    QStringLiteral("MatOutID"),
+        QStringLiteral("DeliverState")};
+    return columns;
+}
+
+SqlCondition ListStatement(const ListFilter& f)
+{
+    QString sql = kListSelect + QStringLiteral(" WHERE COALESCE(s.RedBill, '') <> '√' AND s.FillDate >= ? "
+                                               "AND s.FillDate < ?");
+    QVariantList params{QDateTime(f.from, QTime(0, 0)), QDateTime(f.to.addDays(1), QTime(0, 0))};
+    if (!f.billNo.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND ") + LikeSql(QStringLiteral("s.POID"));
+        params << LikePrefixPattern(f.billNo.trimmed());
+    }
+    if (!f.locate.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND (%1 OR %2)")
+                   .arg(LikeSql(QStringLiteral("s.LocateIDOut")), LikeSql(QStringLiteral("s.LocateIDIN")));
+        params << LikePrefixPattern(f.locate.trimmed()) << LikePrefixPattern(f.locate.trimmed());
+    }
+    if (f.deliver != AllText)
+        sql += f.deliver == IssuedText ? QStringLiteral(" AND COALESCE(s.DeliverState, 0) <> 0")
+                                       : QStringLiteral(" AND COALESCE(s.DeliverState, 0) = 0");
+    if (f.state != AllText)
+        sql += f.state == SupplyState::Audited ? QStringLiteral(" AND COALESCE(s.State, '') = '已审核'")
+                                               : QStringLiteral(" AND COALESCE(s.State, '') <> '已审核'");
+    // The sort column is one of the list's own names, never the text handed in.
+    for (const QString& c : ListColumns()) {
+        if (c.compare(f.sortField.trimmed(), Qt::CaseInsensitive) == 0) {
+            sql += QStringLiteral(" ORDER BY ") + c + (f.descending ? QStringLiteral(" DESC") : QString());
+            break;
+        }
+    }
+    return SqlCondition(sql, params);
+}
+
+SqlCondition LineStatement(const QString& poid)
+{
+    const QString limit = RequireSession().dialect().limit(1);
+    return SqlCondition(
+        QStringLiteral("SELECT l.ID, l.POID, l.MatID, l.Model, l.Model1, l.Model2, l.Model3, l.SOID, l.Brand, l.Locate1, "
+                       "l.LocateID, l.LocateIDOut, l.LocateIDIn, ABS(l.Qty) AS Qty, l.Price, l.Discount AS DisCount, "
+                       "ABS(l.Total) AS Total, l.Des, l.Operator, l.EditDate, l.DgQty, l.CostPrice, l.CostTotal, "
+                       "l.TransFee, l.RetailPrice, l.RetailTotal, l.PackModel, l.PackQty, l.PlanDate, l.QuotePrice, "
+                       "l.QuoteTotal%2, m.Code, m.Name, m.Unit AS unit, m.BarCode, m.CostPrice AS MatCostPrice, "
+                       "m.EnglishName, m.PYDM AS Pydm, m.Property1, m.Property2, m.Property3, "
+                       "(SELECT TRIM(c.ModelID) FROM Model1 c WHERE c.Name = m.Model ORDER BY c.ModelID%1) AS ColorID "
+                       "FROM SupplyList l JOIN MMF m ON m.MatID = l.MatID WHERE l.POID = ? ORDER BY l.ID")
+            .arg(limit, TPostingBill::SizeColumns(QStringLiteral("l.Size%1"))),
+        {poid.trimmed()});
+}
+
+SignBill ReadBill(const QString& poid)
+{
+    SignBill b;
+    ReadPrepared(QStringLiteral("SELECT POID, FillDate, State, LocateIDOut, LocateIDIN, MatOutID, SignDate, SignNM, "
+                                "SignDes, DeliverState FROM Supply WHERE POID = ?"),
+                 {poid.trimmed()}, [&](QSqlQuery& q) {
+                     if (!q.next())
+                         return;
+                     b.found = true;
+                     b.poid = VariantText(q.value(0)).trimmed();
+                     b.fillDate = dateText(q.value(1));
+                     b.state = VariantText(q.value(2)).trimmed();
+                     b.locateOut = VariantText(q.value(3)).trimmed();
+                     b.locateIn = VariantText(q.value(4)).trimmed();
+                     b.matOutId = VariantText(q.value(5)).trimmed();
+                     b.signDate = dateText(q.value(6));
+                     b.signNM = VariantText(q.value(7));
+                     b.signDes = VariantText(q.value(8));
+                     b.issued = SupplyFlagSet(q.value(9));
+                 });
+    return b;
+}
+
+bool CheckSign(const SignBill& bill, const QString& rights)
+{
+    const QString button = bill.issued ? UnissueButton : IssueButton;
+    if (!CheckButtonRight(rights, button))
+        return false;
+    if (bill.found && ParseDateText(bill.fillDate).isValid()) {
+        const QString yearMonth = GetPeriodYearMonthStr(bill.fillDate, 0);
+        if (!yearMonth.isEmpty() && KeyValueExists(QStringLiteral("StockMonth"), QStringLiteral("YearMonth"), yearMonth)) {
+            tell(QStringLiteral("本月已作月结,单据不能签发或撤消签发!\r\r如有必要,可以撤消月结!"));
+            return false;
+        }
+    }
+    if (!bill.found || !SupplyTransitionOf(SupplyAction::Issue).from.contains(bill.state)) {
+        tell(QStringLiteral("当前配送单未审核或已签收，不能签发和撤消签发！"));
+        return false;
+    }
+    if (!gLogin.IsSuperUser && !UserAdmin::OperateLocates(gLogin.CurrentUserId).contains(bill.locateOut)) {
+        tell(QStringLiteral("此调出仓库不在操作员可操作仓库权限范围内,不能签发!"));
+        return false;
+    }
+    return true;
+}
+
+QString SupplyOutType()
+{
+    const QString id = SQLFirstValue(QStringLiteral("SELECT OutTypeID FROM OutType WHERE Name = ? ORDER BY OutTypeID"),
+                                     {QStringLiteral("配货出库")})
+                           .trimmed();
+    return id.isEmpty() ? QStringLiteral("1") : id;
+}
+
+QString Issue(const IssueRequest& r)
+{
+    const QString poid = r.poid.trimmed();
+    const QString date = r.issueDate.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString issuedAlready = QStringLiteral("配货单已经签发,不能重复签发!");
+    TUOutBillSupply posting(r.prompt);
+    try {
+        if (ReadBill(poid).issued) {
+            tell(issuedAlready);
+            return QString();
+        }
+        const std::optional<PostingConsent> consent = posting.CheckBeforeIssue(poid, date);
+        if (consent) {
+            DbTransaction trans;
+            bool found = false;
+            if (trans.started() && lockedFlag(poid, &found)) {
+                trans.rollback();
+                tell(issuedAlready);
+                return QString();
+            }
+            const SignBill bill = found ? ReadBill(poid) : SignBill{};
+            if (bill.found) {
+                const QString no = posting.NextBillNo();
+                const Generated g = generate(poid, no, r, bill);
+                InsertRow(QStringLiteral("MatOut"), g.header);
+                if (!g.lines.isEmpty())
+                    ExecRowStatement(InsertStatement(DescribedTable(QStringLiteral("MatOutList")),
+                                                     TPostingBill::SizeWidth(), g.lines.first().keys()),
+                                     g.lines);
+                // The flag is set only while it is still clear.
+                if (posting.PostIssuedBill(no, poid, *consent) &&
+                    UpdateOneRowInUnit(
+                        QStringLiteral("UPDATE Supply SET MatOutID = ?, SignDate = ?, SignNM = ?, SignDes = ?, "
+                                       "DeliverState = 1, State = ? WHERE POID = ? AND COALESCE(DeliverState, 0) = 0"),
+                        {no, r.issueDate, gLogin.CurrentUserName, r.remark, SupplyState::Issued, poid}) &&
+                    WriteSysEventLog(Caption, IssueButton, poid) && trans.commit())
+                    return no;
+            }
+        }
+    } catch (const SqlError&) {
+        // shown by the services; rolled back
+    }
+    tell(QStringLiteral("出货单审核入帐失败!"));
+    return QString();
+}
+
+bool Unissue(const QString& number, PostingPrompt* prompt)
+{
+    const QString poid = number.trimmed();
+    TUOutBillSupply posting(prompt);
+    try {
+        const SignBill before = ReadBill(poid);
+        const QString no = before.matOutId;
+        const bool exists = !no.isEmpty() && KeyValueExists(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), no);
+        std::optional<PostingConsent> consent;
+        if (exists && before.issued) {
+            consent = posting.CheckBeforeUnpost(no);
+            if (!consent) {
+                tell(QStringLiteral("出货单撤消入帐失败!"));
+                return false;
+            }
+        }
+        DbTransaction trans;
+        if (!trans.started())
+            return false;
+        bool found = false;
+        if (!lockedFlag(poid, &found)) {
+            trans.rollback();
+            tell(QStringLiteral("配货单尚未签发,不能撤消签发!"));
+            return false;
+        }
+        // The stock-out is the one the bill names now, as read under the lock.
+        if (ReadBill(poid).matOutId != no || (exists && !consent)) {
+            trans.rollback();
+            tell(QStringLiteral("出货单撤消入帐失败!"));
+            return false;
+        }
+        if (exists && !posting.UnpostBill(no, *consent)) {
+            trans.rollback();
+            tell(QStringLiteral("出货单撤消入帐失败!"));
+            return false;
+        }
+        if (!no.isEmpty()) {
+            ExecuteSQL(QStringLiteral("DELETE FROM MatOutList WHERE MatIOID = ?"), {no});
+            ExecuteSQL(QStringLiteral("DELETE FROM MatOut WHERE MatIOID = ?"), {no});
+        }
+        const bool updated = UpdateOneRowInUnit(
+            QStringLiteral("UPDATE Supply SET MatOutID = '', SignDate = NULL, SignNM = '', SignDes = '', "
+                           "DeliverState = 0, State = ? WHERE POID = ? AND COALESCE(DeliverState, 0) <> 0"),
+            {SupplyState::Unaudited, poid});
+        if (updated) {
+            WriteSysEventLog(Caption, UnissueButton, poid);
+            if (trans.commit())
+                return true;
+        }
+    } catch (const SqlError&) {
+        // shown by the services; rolled back
+    }
+    tell(QStringLiteral("撤消签发失败,请稍后重试!"));
+    return false;
+}
+
+namespace {
+
+LayoutField field(const char* name, const char* title, bool right = false, bool total = false, bool visible = true,
+                  int width = 0)
+{
+    LayoutField f;
+    f.Size = width;
+    f.FieldNM = QString::fromLatin1(name);
+    f.FieldDes = QString::fromUtf8(title);
+    f.Visible = visible;
+    f.taRight = right;
+    f.RequereCount = total;
+    return f;
+}
+
+} // namespace
+
+QList<DeliveredRow> DeliveredRows()
+{
+    // Numbers, dates and names as wide as they are written.
+    const QList<LayoutField> bills{field("poid", "配货单号", false, false, true, 120),
+                                   field("filldate", "配货日期", false, false, true, 80),
+                                   field("DeliverState", "签发状态"),
+                                   field("state", "审核状态"),
+                                   field("locateidout", "调出仓库"),
+                                   field("LocateNMOut", "调出仓库名称", false, false, true, 90),
+                                   field("locateidin", "调入仓库"),
+                                   field("LocateNMin", "调入仓库名称", false, false, true, 90),
+                                   field("qty", "数量", true, true),
+                                   field("outtypenm", "出库类型"),
+                                   field("intypenm", "入库类型"),
+                                   field("tabnm", "制单人"),
+                                   field("signDate", "签发日期", false, false, true, 80),
+                                   field("signNM", "签发人"),
+                                   field("signDes", "签发备注", false, false, true, 100),
+                                   field("MatOutID", "出货单号", false, false, true, 120),
+                                   field("MatInID", "入库单号", false, false, true, 120),
+                                   field("intypeid", "入库类型编号", false, false, false),
+                                   field("outtypeid", "出库类型编号", false, false, false)};
+    QList<LayoutField> lines{field("Code", "货号"), field("Name", "品名"), field("Model", "颜色"), field("unit", "单位")};
+    for (int i = 1; i <= 20; ++i) {
+        LayoutField size = field("", "", true, true);
+        size.FieldNM = QStringLiteral("Size%1").arg(i);
+        size.FieldDes = QStringLiteral("尺码%1").arg(i);
+        lines << size;
+    }
+    lines << field("Qty", "数量", true, true) << field("Price", "单价", true) << field("DisCount", "折扣%", true)
+          << field("Total", "金额", true, true) << field("RetailPrice", "现价", true)
+          << field("QuotePrice", "吊牌价", true) << field("QuoteTotal", "吊牌金额", true, true)
+          << field("Brand", "品牌", false, false, false) << field("BarCode", "条码", false, false, false)
+          << field("Des", "备注");
+    int order = 0;
+    for (LayoutField& f : lines)
+        f.ShowOrder = ++order;
+    QList<LayoutField> billFields = bills;
+    order = 0;
+    for (LayoutField& f : billFields)
+        f.ShowOrder = ++order;
+    // The widths the list's numbers, dates and names need, where none is set.
+    QList<QPair<QString, int>> widths;
+    QStringList what{QStringLiteral("FormStyle widths ") + BillLayout};
+    for (const LayoutField& f : billFields) {
+        if (f.Size > 0) {
+            widths << qMakePair(f.FieldNM, f.Size);
+            what << QStringLiteral("%1=%2").arg(f.FieldNM).arg(f.Size);
+        }
+    }
+    return {FormStyle::Delivered(BillLayout, billFields), FormStyle::Delivered(LineLayout, lines),
+            DeliveredRow{what.join(QLatin1Char(' ')), [widths] { FormStyle::SeedWidths(BillLayout, widths); }}};
+}
+
+} // namespace SupplySignData

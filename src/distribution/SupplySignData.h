@@ -1,0 +1,85 @@
+#pragma once
+// The statements and the two transitions of the warehouse issue window
+// ("仓库签发"): the bill list with its filters, the lines of a bill, the issue
+// (a stock-out bill of the sending warehouse generated and posted, the supply
+// bill "已签发") and its undoing. No window: TfrmSupplySignStock and the tests
+// call these. Refusals are told through ShowMsgBox, the posting's questions
+// through the prompt handed in.
+
+#include "SqlCondition.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class PostingPrompt;
+struct DeliveredRow;
+
+namespace SupplySignData {
+
+inline const QString Caption = QStringLiteral("仓库签发");
+inline const QString BillLayout = QStringLiteral("SupplySignBill");
+inline const QString LineLayout = QStringLiteral("SupplySignList");
+inline const QString IssueButton = QStringLiteral("签发");
+inline const QString UnissueButton = QStringLiteral("撤消签发");
+// The list's issue column.
+inline const QString IssuedText = QStringLiteral("已签发");
+inline const QString NotIssuedText = QStringLiteral("未签发");
+inline const QString AllText = QStringLiteral("全部");
+
+struct ListFilter {
+    QString billNo;  // prefix
+    QDate from, to;  // bill date, both ends included
+    QString locate;  // prefix of the out or the in warehouse
+    QString deliver = NotIssuedText;  // 全部, 已签发, 未签发
+    QString state = AllText;          // 全部, or a state word
+    QString sortField;                // a column of the list; anything else leaves it unsorted
+    bool descending = false;
+};
+// The supply bills (red bills never), one row per bill with its quantity.
+SqlCondition ListStatement(const ListFilter& filter);
+// The columns ListStatement selects, as the layout names them.
+const QStringList& ListColumns();
+// The lines of a bill with their goods, quantities and amounts as absolute values, in entry order.
+SqlCondition LineStatement(const QString& poid);
+
+// The bill as the checks read it.
+struct SignBill {
+    bool found = false;
+    QString poid, fillDate, state, locateOut, locateIn, matOutId, signDate, signNM, signDes;
+    bool issued = false;
+};
+SignBill ReadBill(const QString& poid);
+
+// The checks before the question, in order: the button right (its caption in
+// rights), the closed month of the bill date, the state, the operator's
+// warehouse. False after the refusal has been told.
+bool CheckSign(const SignBill& bill, const QString& rights);
+
+// The out type of the generated bill: the one named "配货出库", else "1".
+QString SupplyOutType();
+
+struct IssueRequest {
+    QString poid;
+    QDate issueDate;
+    QString signNM;  // the issuing operator as the window shows it
+    QString remark;
+    PostingPrompt* prompt = nullptr;  // the posting's; null: ShowMsgBox
+};
+// 签发: the posting's pre-check over the bill's lines (outside any unit),
+// then one unit: the issue flag read again, the stock-out number drawn, the
+// header and lines written, the bill posted, the supply bill updated, the
+// event-log row. The new stock-out number; empty after a refusal or failure
+// that has been told (nothing kept).
+QString Issue(const IssueRequest& request);
+// 撤消签发: the posting's pre-check of the stock-out (when it still exists),
+// then one unit: the flag read again, the stock-out unposted and deleted, the
+// supply bill reset to "未审核", the event-log row. False after a refusal or
+// failure that has been told (nothing kept).
+bool Unissue(const QString& poid, PostingPrompt* prompt = nullptr);
+
+// The layouts "SupplySignBill" and "SupplySignList".
+QList<DeliveredRow> DeliveredRows();
+
+} // namespace SupplySignData

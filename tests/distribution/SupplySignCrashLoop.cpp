@@ -1,0 +1,55 @@
+// Issues and undoes the issue of supply bill P1 (A01 x 5, B02 x 3 from 101 to
+// 102), forever, until SupplySignCrashDbTest kills it. Arguments: those of
+// CrashHelperArgs().
+
+#include "CrashHarness.h"
+#include "DbSession.h"
+#include "Globals.h"
+#include "MsgBox.h"
+#include "SqlServices.h"
+#include "SupplySignData.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const auto session = OpenCrashHelperSession(app.arguments());
+    if (!session)
+        return 3;
+    DbScope scope(session.get());
+    SetDefaultGlobals();
+    gSettings.OptSizeWidth = 5;
+    gSettings.OptBeginDay = 1;
+    gSettings.OptBeginMonth = QStringLiteral("本月");
+    gSettings.OptAllowBillAuto = true;
+    gLogin.HomeLocateId = QStringLiteral("101");
+    gLogin.CurrentUserId = QStringLiteral("007");
+    gLogin.CurrentUserName = QStringLiteral("李四");
+    gLogin.CurrentLocateId = QStringLiteral("101");
+    // A refusal is a fault of the loop: it stops and says why.
+    SetMsgBoxPresenter([](const MsgBoxRequest& r) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.text));
+        std::fflush(stderr);
+        std::_Exit(4);
+        return 0;
+    });
+    if (!WaitForCrashStart())
+        return 2;
+    // A kill may have left the bill issued or not, audited again or not.
+    const QString poid = QStringLiteral("P1");
+    for (;;) {
+        const SupplySignData::SignBill bill = SupplySignData::ReadBill(poid);
+        if (bill.issued) {
+            if (!SupplySignData::Unissue(poid))
+                return 4;
+            continue;
+        }
+        if (bill.state != QStringLiteral("已审核"))
+            ExecuteSQL(QStringLiteral("UPDATE Supply SET State = '已审核' WHERE POID = ?"), {poid});
+        else if (SupplySignData::Issue({poid, QDate::currentDate(), gLogin.CurrentUserName, QString()}).isEmpty())
+            return 4;
+    }
+}
