@@ -5,11 +5,10 @@
 
 #include "CheckBillData.h"
 #include "MoveBillData.h"
-#include "StockListData.h"
 
 QList<DeliveredRow> StockDeliveredRows()
 {
-    return CheckBillData::DeliveredRows() + MoveBillData::DeliveredRows() + StockListData::DeliveredRows();
+    return CheckBillData::DeliveredRows() + MoveBillData::DeliveredRows();
 }
 
 namespace {
