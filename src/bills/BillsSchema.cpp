@@ -80,6 +80,8 @@ TableDef stock()
     t.add(Col::sizes());
     t.add(Col::text(QStringLiteral("Locate1"), 50));
     t.index(QStringLiteral("IX_Stock_MatID_LocateID"), {QStringLiteral("MatID"), QStringLiteral("LocateID")});
+    // The stock query by warehouse.
+    t.index(QStringLiteral("IX_Stock_LocateID"), {QStringLiteral("LocateID")});
     return t;
 }
 

@@ -35,7 +35,7 @@ TableDef goods()
                  "FaceMat", "InsideMat", "FooterMat", "Unit", "Property1", "Property2", "Property3", "ProductArea",
                  "ProductLevel", "Designer", "ExecStandard", "Provider", "ProvCode", "Locate1", "DeptID", "LocateID",
                  "CodeType", "State", "SizeDes", "PictureFileName", "PictureFile", "Operator", "EditDate", "PackUnit",
-                 "Brand", "ABC"});
+                 "Brand", "ABC", "BandType"});
     t.add(Col::text(QStringLiteral("Des")));
     t.add(Col::dateTime(QStringLiteral("BeginDate")));
     t.add(Col::dateTime(QStringLiteral("ReturnDate")));

@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PostingBill.h"
+#include "ReportTables.h"
 #include "SqlServices.h"
 #include "StockLookups.h"
 #include "TreeTable.h"
@@ -429,17 +430,9 @@ SqlCondition PrintStatement(const QString& matIoId)
 
 RptTemplate PrintTemplate()
 {
-    constexpr int left = 0x0001, right = 0x0002, hcenter = 0x0004, vcenter = 0x0080;
-    auto band = [](RptBandType type, const QString& name, double height, const QString& dataset = {}) {
-        RptBand b;
-        b.type = type;
-        b.name = name;
-        b.height = height;
-        b.dataset = dataset;
-        return b;
-    };
+    constexpr int hcenter = 0x0004, vcenter = 0x0080;
     // The title reads the bill's fields from the first line of the print query.
-    RptBand title = band(RptBandType::ReportTitle, QStringLiteral("Title"), 24);
+    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 24);
     auto field = [](const char* name, const char* caption, const char* column, double x, double y) {
         return RptTextObject(QString::fromLatin1(name),
                              QString::fromUtf8(caption) + QStringLiteral("：[Query1.%1]").arg(QString::fromUtf8(column)),
@@ -449,34 +442,19 @@ RptTemplate PrintTemplate()
                   << field("BillNo", "单号", "单号", 0, 12) << field("OutLocate", "调出仓库", "调出仓库", 64, 12)
                   << field("InLocate", "调入仓库", "调入仓库", 128, 12) << field("FillDate", "日期", "填发日期", 0, 18)
                   << field("Maker", "制单人", "制单人", 64, 18) << field("Remark", "备注", "备注", 128, 18);
-    struct Column {
-        const char* title;
-        const char* expr;
-        double width;
-        bool number;
-    };
-    const QList<Column> columns{{"货号", "[货号]", 30, false},  {"款名", "[款名]", 44, false},
-                                {"颜色", "[颜色]", 20, false},  {"单位", "[单位]", 14, false},
-                                {"数量", "[数量|0]", 22, true}, {"单价", "[单价|2]", 26, true},
-                                {"金额", "[金额|2]", 34, true}};
-    RptBand header = band(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
-    RptBand rows = band(RptBandType::MasterData, QStringLiteral("Lines"), 6, PrintDataset);
-    double x = 0;
-    int n = 1;
-    for (const Column& c : columns) {
-        RptObject head = RptTextObject(QStringLiteral("Head%1").arg(n), QString::fromUtf8(c.title), {x, 0, c.width, 7}, 9,
-                                       true, hcenter | vcenter);
-        head.frames = FrameAll;
-        header.objects << head;
-        RptObject cell = RptTextObject(QStringLiteral("Memo%1").arg(n), QString::fromUtf8(c.expr), {x, 0, c.width, 6}, 9,
-                                       false, (c.number ? right : left) | vcenter);
-        cell.frames = FrameAll;
-        rows.objects << cell;
-        x += c.width;
-        ++n;
-    }
+    RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
+    RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, PrintDataset);
+    RptAddTableColumns(header, rows,
+                       {{QStringLiteral("货号"), QStringLiteral("[货号]"), 30, false},
+                        {QStringLiteral("款名"), QStringLiteral("[款名]"), 44, false},
+                        {QStringLiteral("颜色"), QStringLiteral("[颜色]"), 20, false},
+                        {QStringLiteral("单位"), QStringLiteral("[单位]"), 14, false},
+                        {QStringLiteral("数量"), QStringLiteral("[数量|0]"), 22, true},
+                        {QStringLiteral("单价"), QStringLiteral("[单价|2]"), 26, true},
+                        {QStringLiteral("金额"), QStringLiteral("[金额|2]"), 34, true}},
+                       QStringLiteral("Head"), QStringLiteral("Memo"));
     // The four memos the window fills when it prints.
-    RptBand summary = band(RptBandType::Summary, QStringLiteral("Summary"), 14);
+    RptBand summary = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 14);
     summary.objects << RptTextObject(QStringLiteral("QtyCaption"), QStringLiteral("合计数量："), {0, 1, 24, 6})
                     << RptTextObject(QStringLiteral("MEMOQtyTotal"), QString(), {24, 1, 30, 6})
                     << RptTextObject(QStringLiteral("TotalCaption"), QStringLiteral("合计金额："), {60, 1, 24, 6})
@@ -485,14 +463,7 @@ RptTemplate PrintTemplate()
                     << RptTextObject(QStringLiteral("MEMONotPayTotal"), QString(), {148, 1, 42, 6})
                     << RptTextObject(QStringLiteral("BigCaption"), QStringLiteral("金额大写："), {0, 8, 24, 6})
                     << RptTextObject(QStringLiteral("MEMOBigTotal"), QString(), {24, 8, 166, 6});
-    RptBand footer = band(RptBandType::PageFooter, QStringLiteral("Footer"), 8);
-    footer.objects << RptTextObject(QStringLiteral("PageNo"), QStringLiteral("[PAGE#]/[TOTALPAGES]"), {0, 1, 40, 6});
-    RptPage page;
-    page.bands << title << header << rows << summary << footer;
-    RptTemplate t;
-    t.title = Caption;
-    t.pages << page;
-    return t;
+    return RptOnePageTemplate(Caption, {title, header, rows, summary, RptPageNumberFooter()});
 }
 
 QList<DeliveredRow> DeliveredRows()

@@ -5,10 +5,11 @@
 
 #include "CheckBillData.h"
 #include "MoveBillData.h"
+#include "StockListData.h"
 
 QList<DeliveredRow> StockDeliveredRows()
 {
-    return CheckBillData::DeliveredRows() + MoveBillData::DeliveredRows();
+    return CheckBillData::DeliveredRows() + MoveBillData::DeliveredRows() + StockListData::DeliveredRows();
 }
 
 namespace {

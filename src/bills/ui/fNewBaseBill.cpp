@@ -7,6 +7,7 @@
 #include "EventLog.h"
 #include "Globals.h"
 #include "MsgBox.h"
+#include "WindowOpener.h"
 #include "PickerHooks.h"
 #include "SqlServices.h"
 #include "ZEdit.h"
@@ -1819,4 +1820,10 @@ bool TfrmNewBaseBill::DataSetHasField(const QString& FieldName, const CachedTabl
         if (f.compare(FieldName, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+void TfrmNewBaseBill::OpenStockList()
+{
+    // Stock control binds the window; one stock query is open at a time.
+    OpenKeyedWindow(QStringLiteral("StockList"), QStringList());
 }

@@ -149,7 +149,7 @@ public:
     void navigate(BillStep step);
     virtual void qryListAfterScroll() {}
     // Ctrl+H anywhere in the window: the stock query window, once the program binds it.
-    virtual void OpenStockList() {}
+    virtual void OpenStockList();
 
 
     // ---- grid layout, footer, price rights, stock panel, menus, closing, export

@@ -12,6 +12,7 @@
 #include "IniLog.h"
 #include "LocateScope.h"
 #include "MsgBox.h"
+#include "WindowOpener.h"
 #include "Rights.h"
 #include "SqlListModel.h"
 #include "SpreadsheetUi.h"
@@ -655,4 +656,10 @@ void TfrmBaseListEx::PrintGrid(bool print)
         TfrmRptPreview preview(rpt.report().prepare(), this);
         preview.exec();
     }
+}
+
+void TfrmBaseListEx::OpenStockList()
+{
+    // Stock control binds the window; one stock query is open at a time.
+    OpenKeyedWindow(QStringLiteral("StockList"), QStringList());
 }

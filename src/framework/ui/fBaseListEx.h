@@ -82,7 +82,7 @@ public:
     // with the chosen condition when confirmed. Tests replace the dialog.
     virtual bool OpenUniversalQuery(const QString& frmId, const QString& selectSql, SqlCondition& condition);
     // Opens the stock query window (the main window's business).
-    virtual void OpenStockList() {}
+    virtual void OpenStockList();
     // Picks an accounting subject for the voucher panel; empty when none.
     virtual QString PickSubject() { return {}; }
     virtual void popVoucherBuildClick() {}

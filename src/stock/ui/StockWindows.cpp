@@ -4,6 +4,7 @@
 #include "WindowRegistry.h"
 #include "fCheckBill.h"
 #include "fMoveBill.h"
+#include "fStockList.h"
 
 void RegisterStockWindows(WindowRegistry& windows)
 {
@@ -13,4 +14,7 @@ void RegisterStockWindows(WindowRegistry& windows)
                       [](QWidget* w, const QStringList& keys) { static_cast<TfrmCheckBill*>(w)->LoadBill(keys.value(0)); });
     // The menu's transfer bill opens a new bill.
     windows.Bind(QStringLiteral("actMoveBill"), Window<TfrmMoveBill>());
+    // The stock query, from the menu and from "查询库存" (Ctrl+H) of the lists and bills.
+    windows.Bind(QStringLiteral("actStockList"), Window<TfrmStockList>());
+    windows.BindKeyed(StockListData::Function, StockListData::Function, Window<TfrmStockList>(), {});
 }

@@ -1,0 +1,181 @@
+// The stock query over 1,000,000 stock rows of 50,000 goods in 200
+// warehouses, on both engines, each case beside its raw floor in the same run
+// ("floor_ms", "ratio" = case / floor; the goal is a ratio of at most 3):
+// - FirstScreen (unfiltered, by warehouse, by code): a run of the query and
+//   the first screen painted; floor: the same statement with LIMIT of one
+//   screen, read and painted in a plain view.
+// - FooterTotals: the row count and the sums of quantity, retail and tag
+//   amounts over the whole list; floor: the raw aggregate of the statement.
+// - PackQty: "更新库存件数" over every row (each run changes every row's
+//   count); floor: one raw read of the rows and one raw UPDATE of them all.
+
+#include "BenchDb.h"
+#include "DataGrid.h"
+#include "Globals.h"
+#include "SqlListModel.h"
+#include "StockListData.h"
+#include "fStockList.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+
+using namespace BenchDb;
+
+namespace {
+
+constexpr int kStockRows = 1000000;
+constexpr int kGoods = 50000;
+constexpr int kLocates = 200;
+
+void fill(DbSession& s)
+{
+    DbScope scope(&s);
+    QSqlQuery q(s.db());
+    const bool pg = s.isPostgres();
+    auto series = [pg](int n) {
+        return pg ? QStringLiteral("generate_series(1, %1) AS s(g)").arg(n) : QStringLiteral("s");
+    };
+    auto with = [pg](int n) {
+        return pg ? QString()
+                  : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) ").arg(n);
+    };
+    const QString pad = pg ? QStringLiteral("lpad((%1)::text, %2, '0')") : QStringLiteral("substr('000000' || (%1), -%2, %2)");
+    q.exec(with(kLocates) + QStringLiteral("INSERT INTO Locate (LocateID, TreeID, Name) SELECT 'L' || %1, '2' || %1, "
+                                           "'仓库' || g FROM %2")
+                                .arg(pad.arg(QStringLiteral("g")).arg(3), series(kLocates)));
+    q.exec(with(kGoods) + QStringLiteral("INSERT INTO MMF (MatID, Code, KeyMatID, Name, BarCode, PYDM, RetailPrice, "
+                                         "QuotePrice) SELECT 'G' || g, 'C' || %1, 'G' || g, '货品' || g, '69' || %1, "
+                                         "'HP' || g, 15, 20 FROM %2")
+                              .arg(pad.arg(QStringLiteral("g")).arg(6), series(kGoods)));
+    // Each goods in 20 warehouses; every 13th row holds nothing.
+    q.exec(with(kStockRows) +
+           QStringLiteral("INSERT INTO Stock (MatID, LocateID, Model, Model3, Qty, Size1, Size2, CostPrice, PackQty) "
+                          "SELECT 'G' || ((g - 1) % %1 + 1), 'L' || %2, '黑', '2332', g % 13, g % 13, 0, 8, -1 FROM %3")
+               .arg(kGoods)
+               .arg(pad.arg(QStringLiteral("((g - 1) / %1 * 10 + g % 10) % %2 + 1").arg(kGoods).arg(kLocates)).arg(3))
+               .arg(series(kStockRows)));
+    if (pg)
+        for (const char* t : {"Stock", "MMF", "Locate"})
+            q.exec(QStringLiteral("ANALYZE %1").arg(QString::fromLatin1(t)));
+}
+
+std::unique_ptr<TfrmStockList> openList()
+{
+    gSettings.OptSizeWidth = 10;
+    gLogin.IsSuperUser = true;
+    gLogin.CurrentUserId = QStringLiteral("bench");
+    gLogin.CurrentUserName = QStringLiteral("bench");
+    gLogin.VisibleLocatesSql = SqlCondition(QStringLiteral("(SELECT LocateID FROM Locate)"));
+    auto w = std::make_unique<TfrmStockList>();
+    w->resize(1200, 700);
+    w->Create();
+    w->PrepareAfterOpen(); // opens empty
+    w->show();
+    QApplication::processEvents();
+    return w;
+}
+
+enum class Filter { None, Locate, Code };
+
+void firstScreen(benchmark::State& state, DbSession* s, Filter filter)
+{
+    DbScope scope(s);
+    auto w = openList();
+    if (filter == Filter::Locate)
+        w->edtLocate->setText(QStringLiteral("L007"));
+    else if (filter == Filter::Code)
+        w->cbxID->setEditText(QStringLiteral("C0123"));
+    QTableView plain;
+    double sumCase = 0, sumFloor = 0;
+    for (auto _ : state) {
+        const double list = timed([&] {
+            w->RefreshList();
+            w->DBGrdData->view()->viewport()->repaint();
+        });
+        const double floor = rawFirstScreen(w->FullSql, w->DBGrdData->view(), plain);
+        report(state, list, floor, sumCase, sumFloor);
+    }
+    state.counters["rows_loaded"] = w->qrydata->rowCount();
+}
+
+void footerTotals(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    auto w = openList();
+    w->RefreshList();
+    const QList<int> sums{w->qrydata->fieldColumn(QStringLiteral("Qty")),
+                          w->qrydata->fieldColumn(QStringLiteral("RetailTotal")),
+                          w->qrydata->fieldColumn(QStringLiteral("QuoteTotal"))};
+    double sumCase = 0, sumFloor = 0;
+    QString total;
+    for (auto _ : state) {
+        w->qrydata->reopen();
+        const double list = timed([&] {
+            const ListTotals& t = w->qrydata->totals(sums);
+            total = t.sums.value(sums.at(1)).toPlainString();
+        });
+        const double floor = timed([&] {
+            QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COUNT(*), SUM(t.Qty), SUM(t.RetailTotal), SUM(t.QuoteTotal) "
+                                                      "FROM (") +
+                                           w->FullSql.sql + QStringLiteral(") t"),
+                                       w->FullSql.params);
+            q.next();
+            benchmark::DoNotOptimize(q.value(2));
+        });
+        report(state, list, floor, sumCase, sumFloor);
+    }
+    state.SetLabel(("RetailTotal " + total).toStdString());
+}
+
+void packQty(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    gLogin.IsSuperUser = true;
+    double sumCase = 0, sumFloor = 0;
+    qint64 changed = 0;
+    for (auto _ : state) {
+        // Every count wrong again, so that every row is written.
+        ExecuteSQL(QStringLiteral("UPDATE Stock SET PackQty = -1"));
+        const double update = timed([&] { StockListData::UpdatePackQty(QStringLiteral("库存查询"), &changed); });
+        const double floor = timed([&] {
+            {
+                QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT ID, Model3, Qty, PackQty FROM Stock"));
+                qint64 n = 0;
+                while (q.next())
+                    n += q.value(0).toLongLong();
+                benchmark::DoNotOptimize(n);
+            }
+            ExecuteSQL(QStringLiteral("UPDATE Stock SET PackQty = -1"));
+        });
+        report(state, update, floor, sumCase, sumFloor);
+    }
+    state.counters["rows_written"] = double(changed);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runWindowBenchmarks(argc, argv, [&](const std::string& name, DbSession* s) {
+        fill(*s);
+        const std::string n = std::to_string(kStockRows);
+        const QList<QPair<std::string, Filter>> screens{
+            {"Unfiltered", Filter::None}, {"ByLocate", Filter::Locate}, {"ByCode", Filter::Code}};
+        for (const auto& [label, filter] : screens)
+            benchmark::RegisterBenchmark((name + "/StockList/FirstScreen/" + label + "/" + n).c_str(),
+                                         [s, filter](benchmark::State& st) { firstScreen(st, s, filter); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/StockList/FooterTotals/" + n).c_str(),
+                                     [s](benchmark::State& st) { footerTotals(st, s); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/StockList/PackQty/" + n).c_str(),
+                                     [s](benchmark::State& st) { packQty(st, s); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    });
+}

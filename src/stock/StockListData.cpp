@@ -1,0 +1,412 @@
+#include "StockListData.h"
+
+#include "BillSql.h"
+#include "DbSession.h"
+#include "DbTrans.h"
+#include "EventLog.h"
+#include "FindConditionBuilder.h"
+#include "FormStyle.h"
+#include "Globals.h"
+#include "MsgBox.h"
+#include "ReportTables.h"
+#include "RowStream.h"
+#include "SqlServices.h"
+#include "TreeTable.h"
+
+#include <QSqlQuery>
+#include <vector>
+
+namespace StockListData {
+
+namespace {
+
+int sizeCount()
+{
+    return qBound(1, gSettings.OptSizeWidth, 20);
+}
+
+// A warehouse typed into the bar: a name or a code takes the warehouse and
+// everything below it in the tree; other text is a code prefix.
+SqlCondition locateCondition(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return {};
+    QString id = LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("Name"), text, QStringLiteral("LocateID"))
+                     .trimmed();
+    if (id.isEmpty() && KeyValueExists(QStringLiteral("Locate"), QStringLiteral("LocateID"), text))
+        id = text;
+    if (!id.isEmpty())
+        return TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), id,
+                                           QStringLiteral("Stock.LocateID"));
+    return LikeCondition(QStringLiteral("Stock.LocateID"), LikePrefixPattern(text));
+}
+
+} // namespace
+
+// ---- the list
+
+ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
+{
+    const int n = sizeCount();
+    QString select = QStringLiteral(
+        "SELECT Stock.ID AS ID, Stock.Cost AS Cost, MMF.MatID AS MatID, MMF.Code AS Code, MMF.Name AS Name,"
+        " MMF.Unit AS Unit, Stock.PackModel AS PackModel, MMF.LocateID AS LocateIDMMF, Stock.LocateID AS LocateID,"
+        " Locate.Name AS LocateNM, Stock.Model AS Model, Stock.Model1 AS Model1, Stock.Model2 AS Model2,"
+        " Stock.Model3 AS Model3, Stock.SOID AS SOID, MMF.PYDM AS PYDM, ROUND(Stock.CostPrice, 4) AS CostPrice,"
+        " Stock.Price1 AS Price1, Stock.Price2 AS Price2, ROUND(Stock.Qty, 2) AS Qty, Stock.PackQty AS PackQty,"
+        " MMF.RetailPrice AS RetailPrice, ROUND(MMF.RetailPrice * Stock.Qty, 4) AS RetailTotal,"
+        " MMF.QuotePrice AS QuotePrice, ROUND(MMF.QuotePrice * Stock.Qty, 4) AS QuoteTotal,"
+        // The margin against the tag price in per cent; none without a tag total.
+        " CASE WHEN COALESCE(MMF.QuotePrice * Stock.Qty, 0) = 0 THEN NULL"
+        " ELSE ROUND((MMF.QuotePrice * Stock.Qty - COALESCE(Stock.CostPrice, 0) * Stock.Qty) * 100"
+        " / (MMF.QuotePrice * Stock.Qty), 2) END AS Rate,"
+        " MMF.MaxStock AS MaxStock, MMF.SafeStock AS SafeStock, ROUND(Stock.CostPrice * Stock.Qty, 2) AS CostTotal,"
+        " Stock.InDate AS BeginDate, Series.Name AS SeriesNM, MMF.SeriesID AS SeriesID, MMF.Property1 AS Property1,"
+        " MMF.Property2 AS Property2, MMF.Property3 AS Property3, MMF.KCode AS KCode, MMF.BandType AS BandType,"
+        " MMF.ProductArea AS ProductArea, MMF.ProductLevel AS ProductLevel, MMF.Provider AS Provider,"
+        " MMF.Designer AS Designer, MMF.BarCode AS BarCode, 0 AS QtyInRoad, 0 AS QtyOutRoad,"
+        " mmfsize.SizeIndex AS SizeIndex");
+    for (int i = 1; i <= n; ++i)
+        select += QStringLiteral(", Stock.Size%1 AS size%1").arg(i);
+    select += QStringLiteral(
+        ", CASE WHEN COALESCE(MMF.QuotePrice, 0) = 0 THEN 0"
+        " ELSE ROUND(MMF.RetailPrice * 100 / MMF.QuotePrice, 2) END AS DisCount,"
+        " MMF.SaleQtyRate AS SaleQtyRate, '' AS UsedQty, '' AS UsedPackQty");
+    for (int i = 1; i <= n; ++i)
+        select += QStringLiteral(", '' AS UsedSize%1").arg(i);
+    select += QStringLiteral(
+        ", Stock.Locate1 AS Locate1"
+        // Goods first: SQLite then walks the goods in code order and sorts
+        // only each goods' rows, so the first screen comes without sorting
+        // the whole book (PostgreSQL plans the join freely).
+        " FROM MMF CROSS JOIN Stock"
+        " LEFT JOIN Locate ON Locate.LocateID = Stock.LocateID"
+        " LEFT JOIN Series ON Series.SeriesID = MMF.SeriesID"
+        " LEFT JOIN mmfsize ON mmfsize.MatID = MMF.MatID");
+
+    // Disabled goods never show. Written without COALESCE, so that the
+    // server can estimate it.
+    SqlCondition where(QStringLiteral("MMF.MatID = Stock.MatID AND (MMF.State IS NULL OR MMF.State <> ?)"), {Disabled});
+    if (f.HideZero)
+        where = where && SqlCondition(QStringLiteral("Stock.Qty <> 0"));
+    if (!gLogin.VisibleLocatesSql.isEmpty())
+        where = where && SqlCondition(QStringLiteral("Stock.LocateID IN ") + gLogin.VisibleLocatesSql.sql,
+                                      gLogin.VisibleLocatesSql.params);
+    // Ticked with nothing chosen lists nothing.
+    if (f.ChosenLocates)
+        where = where && LocateScope::ScopeCondition(QStringLiteral("Stock.LocateID"), ScopeKey, owner);
+    const QString code = f.Code.trimmed();
+    if (!code.isEmpty())
+        where = where && (LikeAnyCondition({QStringLiteral("MMF.Code"), QStringLiteral("MMF.BarCode")},
+                                           LikePrefixPattern(code)) ||
+                          LikeCondition(QStringLiteral("MMF.PYDM"), LikeContainsPattern(code)));
+    where = where && locateCondition(f.Locate);
+
+    ListSqlParts parts;
+    parts.SelectSql = select;
+    parts.BaseWhere = SqlCondition(QStringLiteral("WHERE ") + where.sql, where.params);
+    parts.WhereSql = parts.BaseWhere;
+    parts.TailSql = QStringLiteral("ORDER BY MMF.Code, Stock.Model, Stock.LocateID, Stock.InDate, Stock.Editdate");
+    return parts;
+}
+
+bool IsZeroBlankColumn(const QString& field)
+{
+    const QString upper = field.toUpper();
+    return upper.contains(QLatin1String("SIZE")) || upper.contains(QLatin1String("QTY"));
+}
+
+QString ZeroBlankText(const QString& field, const QVariant& value, const QString& shown)
+{
+    if (!IsZeroBlankColumn(field) || value.isNull())
+        return shown;
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return shown;
+    bool number = false;
+    text.toDouble(&number);
+    if (number && Money::fromString(text).isZero())
+        return QString();
+    return shown;
+}
+
+// ---- the conditions dialog
+
+const QStringList& QtyOperators()
+{
+    static const QStringList ops{QStringLiteral(">"),  QStringLiteral(">="), QStringLiteral("<"),
+                                 QStringLiteral("<="), QStringLiteral("<"),  QStringLiteral("<>"),
+                                 QStringLiteral("="),  Between};
+    return ops;
+}
+
+namespace {
+
+bool compareOpOf(const QString& op, CompareOp& out)
+{
+    static const QList<QPair<QString, CompareOp>> ops{
+        {QStringLiteral(">"), CompareOp::Greater},  {QStringLiteral(">="), CompareOp::GreaterEqual},
+        {QStringLiteral("<"), CompareOp::Less},     {QStringLiteral("<="), CompareOp::LessEqual},
+        {QStringLiteral("<>"), CompareOp::NotEqual}, {QStringLiteral("="), CompareOp::Equal}};
+    for (const auto& [text, value] : ops)
+        if (text == op) {
+            out = value;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+SqlCondition FindCondition(const FindInput& in)
+{
+    FindConditionBuilder b;
+    const QString code = in.Code.trimmed();
+    if (!code.isEmpty())
+        b.addCondition(LikeCondition(QStringLiteral("MMF.Code"), LikePrefixPattern(code)) ||
+                       LikeCondition(QStringLiteral("MMF.PYDM"), LikeContainsPattern(code)) ||
+                       SqlCondition(QStringLiteral("MMF.BarCode = ?"), {code}));
+    b.addContains(QStringLiteral("MMF.Name"), in.Name);
+    // A category or warehouse takes in its subtree by the tree, whatever the codes.
+    b.addCondition(TreeTable::SubtreeCondition(QStringLiteral("Series"), QStringLiteral("SeriesID"), in.SeriesID,
+                                               QStringLiteral("MMF.SeriesID")));
+    b.addCondition(TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), in.LocateID,
+                                               QStringLiteral("Stock.LocateID")));
+    b.addStartsWith(QStringLiteral("Stock.Locate1"), in.Locate1)
+        .addContains(QStringLiteral("MMF.Model"), in.Model)
+        .addContains(QStringLiteral("MMF.Model1"), in.Model1)
+        .addContains(QStringLiteral("MMF.Model2"), in.Model2)
+        .addContains(QStringLiteral("MMF.Model3"), in.Model3)
+        .addContains(QStringLiteral("MMF.Property1"), in.Property1)
+        .addContains(QStringLiteral("MMF.BandType"), in.BandType)
+        .addContains(QStringLiteral("MMF.Designer"), in.Designer)
+        .addContains(QStringLiteral("MMF.Provider"), in.Provider)
+        .addContains(QStringLiteral("Stock.SOID"), in.SoID);
+
+    // The operator only from the list, the bounds only when they are numbers.
+    const QString op = in.QtyOperator.trimmed();
+    const QString from = in.QtyFrom.trimmed();
+    const QString to = in.QtyTo.trimmed();
+    CompareOp cmp;
+    if (op == Between) {
+        if (!NumberBindValue(from).isNull() && !NumberBindValue(to).isNull()) {
+            b.addNumber(QStringLiteral("Stock.Qty"), CompareOp::GreaterEqual, from);
+            b.addNumber(QStringLiteral("Stock.Qty"), CompareOp::LessEqual, to);
+        }
+    } else if (compareOpOf(op, cmp)) {
+        b.addNumber(QStringLiteral("Stock.Qty"), cmp, from);
+    }
+
+    if (in.Alarm == StockAlarm::BelowSafety)
+        b.addCondition(SqlCondition(QStringLiteral("COALESCE(Stock.Qty, 0) < MMF.SafeStock")));
+    else if (in.Alarm == StockAlarm::AboveMaximum)
+        b.addCondition(SqlCondition(QStringLiteral("COALESCE(Stock.Qty, 0) > MMF.MaxStock")));
+
+    if (in.Unsold) {
+        const SqlCondition days = BillSql::DateRange(QStringLiteral("MatOut.FillDate"), in.UnsoldFrom, in.UnsoldTo);
+        QString sold = QStringLiteral("SELECT 1 FROM MatOut JOIN MatOutList ON MatOutList.MatIOID = MatOut.MatIOID"
+                                      " JOIN MMF sold ON sold.MatID = MatOutList.MatID"
+                                      " WHERE sold.Code = MMF.Code AND MatOutList.Qty > 0");
+        if (!days.isEmpty())
+            sold += QStringLiteral(" AND ") + days.sql;
+        b.addCondition(SqlCondition(QStringLiteral("NOT EXISTS (") + sold + QLatin1Char(')'), days.params));
+    }
+    return b.result();
+}
+
+// ---- maintenance of the stock book
+
+bool IsAllDigits(const QString& text)
+{
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+Money PackQtyOf(const QString& model3, const Money& qty)
+{
+    const QString code = model3.trimmed();
+    if (code.isEmpty() || !IsAllDigits(code))
+        return Money();
+    int64_t pieces = 0;
+    for (const QChar c : code)
+        pieces += c.unicode() - '0';
+    if (pieces == 0)
+        return Money();
+    // Whole packs, truncated toward zero as integer division does.
+    return Money::fromInt(qty.units() / (pieces * Money::Scale));
+}
+
+namespace {
+
+bool refusedUnlessAdmin(const QString& refusal)
+{
+    if (gLogin.IsSuperUser)
+        return false;
+    ShowMsgBox(refusal, MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+// Rows written by one run of the update statement; the last batch repeats
+// its last row, so that every batch runs the one prepared statement.
+constexpr int kPackBatch = 500;
+
+struct PackChange {
+    qint64 id;
+    Money packs;
+};
+
+} // namespace
+
+bool UpdatePackQty(const QString& caption, qint64* changed)
+{
+    if (changed)
+        *changed = 0;
+    if (refusedUnlessAdmin(PackQtyRefusal))
+        return false;
+    try {
+        DbTransaction trans;
+        if (!trans.started())
+            return false;
+        WriteSysEventLog(caption, QStringLiteral("更新库存件数"), QString(), QStringLiteral("按照配码新计算件数"));
+        // One read of the whole book; only rows whose count changes are written.
+        std::vector<PackChange> changes;
+        {
+            RowStream rows;
+            if (!rows.start(QStringLiteral("SELECT ID, Model3, Qty, PackQty FROM Stock"), {}))
+                return false;
+            while (rows.read(RowStream::MinFetch * 16, [&](const QSqlQuery& q) {
+                const Money packs = PackQtyOf(q.value(1).toString(), Money::fromVariant(q.value(2)));
+                if (q.value(3).isNull() || Money::fromVariant(q.value(3)) != packs)
+                    changes.push_back({q.value(0).toLongLong(), packs});
+            }) > 0) {
+            }
+        }
+        if (!changes.empty()) {
+            QString values;
+            for (int i = 0; i < kPackBatch; ++i)
+                values += (i ? QStringLiteral(", ") : QString()) +
+                          QStringLiteral("(CAST(? AS BIGINT), CAST(? AS NUMERIC(19,4)))");
+            SqlStatement update(QStringLiteral("UPDATE Stock SET PackQty = v.column2 FROM (VALUES ") + values +
+                                QStringLiteral(") AS v WHERE Stock.ID = v.column1"));
+            for (size_t first = 0; first < changes.size(); first += kPackBatch) {
+                SqlParams params;
+                params.reserve(2 * kPackBatch);
+                for (size_t i = 0; i < size_t(kPackBatch); ++i) {
+                    const PackChange& c = changes[std::min(first + i, changes.size() - 1)];
+                    params << c.id << c.packs.toString(4);
+                }
+                update.exec(params);
+            }
+        }
+        if (!trans.commit())
+            return false;
+        if (changed)
+            *changed = qint64(changes.size());
+        return true;
+    } catch (const SqlError&) {
+        return false; // told by the SQL services; the unit rolled back
+    }
+}
+
+bool ClearNegativePackCodes()
+{
+    if (refusedUnlessAdmin(ClearRefusal))
+        return false;
+    try {
+        return ExecuteSQL(QStringLiteral("UPDATE Stock SET Model3 = '' WHERE Qty < 0"));
+    } catch (const SqlError&) {
+        return false;
+    }
+}
+
+// ---- print
+
+RptTemplate PrintTemplate()
+{
+    constexpr int hcenter = 0x0004, vcenter = 0x0080;
+    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 12);
+    title.objects << RptTextObject(QStringLiteral("Title"), Caption, {0, 0, 190, 10}, 16, true, hcenter | vcenter);
+    RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
+    RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Rows"), 6, PrintDataset);
+    RptAddTableColumns(header, rows,
+                       {{QStringLiteral("货号"), QStringLiteral("[Code]"), 26, false},
+                        {QStringLiteral("品名"), QStringLiteral("[Name]"), 36, false},
+                        {QStringLiteral("颜色"), QStringLiteral("[Model]"), 16, false},
+                        {QStringLiteral("仓库"), QStringLiteral("[LocateNM]"), 26, false},
+                        {QStringLiteral("数量"), QStringLiteral("[Qty|0]"), 18, true},
+                        {QStringLiteral("零售价"), QStringLiteral("[RetailPrice|2]"), 20, true},
+                        {QStringLiteral("零售金额"), QStringLiteral("[RetailTotal|2]"), 24, true},
+                        {QStringLiteral("吊牌金额"), QStringLiteral("[QuoteTotal|2]"), 24, true}},
+                       QStringLiteral("Head"), QStringLiteral("Cell"));
+    // The four memos the window fills from the totals when it prints.
+    RptBand summary = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 14);
+    summary.objects << RptTextObject(QStringLiteral("QtyCaption"), QStringLiteral("合计数量："), {0, 1, 24, 6})
+                    << RptTextObject(QStringLiteral("MEMOQtyTotal"), QString(), {24, 1, 26, 6})
+                    << RptTextObject(QStringLiteral("RetailCaption"), QStringLiteral("零售金额："), {52, 1, 24, 6})
+                    << RptTextObject(QStringLiteral("MemoTotalRetail"), QString(), {76, 1, 36, 6})
+                    << RptTextObject(QStringLiteral("QuoteCaption"), QStringLiteral("吊牌金额："), {114, 1, 24, 6})
+                    << RptTextObject(QStringLiteral("MemoTotalQuote"), QString(), {138, 1, 52, 6})
+                    << RptTextObject(QStringLiteral("BigCaption"), QStringLiteral("金额大写："), {0, 8, 24, 6})
+                    << RptTextObject(QStringLiteral("MEMOBigTotal"), QString(), {24, 8, 166, 6});
+    return RptOnePageTemplate(Caption, {title, header, rows, summary, RptPageNumberFooter()});
+}
+
+// ---- delivered rows
+
+QList<DeliveredRow> DeliveredRows()
+{
+    auto column = [](const QString& name, const QString& title, bool visible, bool right = false, bool total = false) {
+        LayoutField f;
+        f.FieldNM = name;
+        f.FieldDes = title;
+        f.Visible = visible;
+        f.taRight = right;
+        f.RequereCount = total;
+        return f;
+    };
+    auto shown = [&](const char* name, const char* title, bool right = false, bool total = false) {
+        return column(QString::fromLatin1(name), QString::fromUtf8(title), true, right, total);
+    };
+    auto hidden = [&](const char* name, const char* title, bool right = false, bool total = false) {
+        return column(QString::fromLatin1(name), QString::fromUtf8(title), false, right, total);
+    };
+    QList<LayoutField> fields{hidden("ID", "序号"),          hidden("Cost", "成本", true),
+                              hidden("MatID", "货品编号"),   shown("Code", "货号"),
+                              shown("Name", "品名"),         shown("Unit", "单位"),
+                              hidden("PackModel", "每箱件数", true), hidden("LocateIDMMF", "默认仓库"),
+                              shown("LocateID", "仓库编号"), shown("LocateNM", "仓库名称"),
+                              shown("Model", "颜色"),        hidden("Model1", "属性1"),
+                              hidden("Model2", "属性2"),     hidden("Model3", "配码"),
+                              // Shown or hidden by the option of stock by sales order.
+                              shown("SOID", "销售订单"),     hidden("PYDM", "拼音码"),
+                              shown("CostPrice", "成本价", true), hidden("Price1", "价格1", true),
+                              hidden("Price2", "价格2", true), shown("Qty", "数量", true, true),
+                              hidden("PackQty", "件数", true, true), shown("RetailPrice", "零售价", true),
+                              shown("RetailTotal", "零售金额", true, true), shown("QuotePrice", "吊牌价", true),
+                              shown("QuoteTotal", "吊牌金额", true, true), hidden("Rate", "毛利率", true),
+                              hidden("MaxStock", "最高库存", true), hidden("SafeStock", "最低库存", true),
+                              shown("CostTotal", "成本金额", true, true), hidden("BeginDate", "入库日期"),
+                              shown("SeriesNM", "类别"),     hidden("SeriesID", "类别编号"),
+                              hidden("Property1", "季节"),   hidden("Property2", "属性2"),
+                              hidden("Property3", "属性3"),  shown("KCode", "款号"),
+                              hidden("BandType", "上货波段"), hidden("ProductArea", "产地"),
+                              hidden("ProductLevel", "等级"), hidden("Provider", "生产厂"),
+                              hidden("Designer", "设计师"),  hidden("BarCode", "条码"),
+                              hidden("QtyInRoad", "在途入库", true), hidden("QtyOutRoad", "在途出库", true),
+                              hidden("SizeIndex", "尺码组")};
+    for (int i = 1; i <= 20; ++i)
+        fields << column(QStringLiteral("size%1").arg(i), QStringLiteral("尺码%1").arg(i), i <= 10, true, true);
+    fields << hidden("DisCount", "折扣%", true) << hidden("SaleQtyRate", "销售比率", true)
+           << hidden("UsedQty", "可用数", true) << hidden("UsedPackQty", "可用件数", true);
+    for (int i = 1; i <= 20; ++i)
+        fields << column(QStringLiteral("UsedSize%1").arg(i), QStringLiteral("可用尺码%1").arg(i), false, true);
+    fields << shown("Locate1", "库位");
+    for (int i = 0; i < fields.size(); ++i)
+        fields[i].ShowOrder = i + 1;
+    return {FormStyle::Delivered(LayoutId, fields)};
+}
+
+} // namespace StockListData

@@ -1,0 +1,264 @@
+#include "fStockFind.h"
+
+#include "Globals.h"
+#include "MsgBox.h"
+#include "PickerHooks.h"
+#include "SqlServices.h"
+#include "ZComboBox.h"
+#include "ZEdit.h"
+#include "fBaseData.h"
+#include "fBaseDataMMFEx.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace {
+
+// A read-only name box beside the code box of the given row.
+TZEdit* stockFindNameBox(QWidget* parent, QGridLayout* inputs, int row, const char* name)
+{
+    auto* e = new TZEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    inputs->addWidget(e, row, 2);
+    return e;
+}
+
+} // namespace
+
+TfrmStockFind::TfrmStockFind(QWidget* parent) : TfrmBaseListFind(parent)
+{
+    setObjectName(QStringLiteral("frmStockFind"));
+    // The remembered inputs are kept under this caption.
+    setWindowTitle(QStringLiteral("库存一览表条件"));
+    Label1->setText(QStringLiteral("货号/条码"));
+    Label11->setText(QStringLiteral("品    名"));
+    edtSeriesID = addEdit("edtSeriesID", QStringLiteral("货品分类..."));
+    edtSeries = stockFindNameBox(PanelRight, Inputs, m_row - 1, "edtSeries");
+    edtLocateID = addEdit("edtLocateID", QStringLiteral("仓    库..."));
+    edtLocate = stockFindNameBox(PanelRight, Inputs, m_row - 1, "edtLocate");
+    edtLocate1 = addEdit("edtLocate1", QStringLiteral("库    位..."));
+    edtModel = addEdit("edtModel", QStringLiteral("颜    色..."));
+    edtModel1 = addEdit("edtModel1", QStringLiteral("品    牌..."));
+    edtModel2 = addEdit("edtModel2", QStringLiteral("年    份"));
+    edtModel3 = addEdit("edtModel3", QStringLiteral("面    料"));
+    edtProperty1 = addEdit("edtProperty1", QStringLiteral("季    节"));
+    edtBandType = addCombo("edtBandType", QStringLiteral("上货波段"), {QString(), QStringLiteral("123"), QStringLiteral("321")});
+    edtBandType->ZARNEditMask = emNone;
+    edtDesigner = addEdit("edtDesigner", QStringLiteral("设 计 师"));
+    edtProvider = addEdit("edtProvider", QStringLiteral("生 产 厂"));
+    edtSoID = addEdit("edtSoID", QStringLiteral("销售订单"));
+
+    // The quantity: an operator of the list and one number, or two for "介于".
+    cbxBegin = addCombo("cbxBegin", QStringLiteral("库 存 数"), StockListData::QtyOperators());
+    cbxBegin->ZARNEditMask = emNone;
+    cbxBegin->setCurrentText(QStringLiteral("<="));
+    const int qtyRow = m_row - 1;
+    edtBegin = new TZEdit(PanelRight);
+    edtBegin->setObjectName(QStringLiteral("edtBegin"));
+    lblTo = new QLabel(QStringLiteral("到"), PanelRight);
+    lblTo->setObjectName(QStringLiteral("lblTo"));
+    edtEnd = new TZEdit(PanelRight);
+    edtEnd->setObjectName(QStringLiteral("edtEnd"));
+    Inputs->addWidget(edtBegin, qtyRow, 2);
+    Inputs->addWidget(lblTo, m_row, 1, Qt::AlignRight);
+    Inputs->addWidget(edtEnd, m_row++, 2);
+    connect(cbxBegin, &QComboBox::currentTextChanged, this, [this] { showBetween(); });
+    showBetween();
+
+    rgpStock = new QGroupBox(QStringLiteral("库存报警"), PanelRight);
+    rgpStock->setObjectName(QStringLiteral("rgpStock"));
+    auto* alarms = new QHBoxLayout(rgpStock);
+    for (const QString& text : {QStringLiteral("忽略此条件"), QStringLiteral("低于最低库存"), QStringLiteral("高于最高库存")}) {
+        auto* r = new QRadioButton(text, rgpStock);
+        alarms->addWidget(r);
+        rgpStockItems << r;
+    }
+    rgpStockItems.first()->setChecked(true);
+    Inputs->addWidget(rgpStock, m_row++, 0, 1, 3);
+
+    chkOut = new QCheckBox(QStringLiteral("未销售品查询"), PanelRight);
+    chkOut->setObjectName(QStringLiteral("chkOut"));
+    dtBeginDate = new QDateEdit(QDate::currentDate(), PanelRight);
+    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
+    dtEndDate = new QDateEdit(QDate::currentDate(), PanelRight);
+    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
+    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    Inputs->addWidget(chkOut, m_row, 0);
+    auto* days = new QHBoxLayout;
+    days->addWidget(new QLabel(QStringLiteral("日期"), PanelRight));
+    days->addWidget(dtBeginDate);
+    days->addWidget(new QLabel(QStringLiteral("至"), PanelRight));
+    days->addWidget(dtEndDate);
+    Inputs->addLayout(days, m_row++, 1, 1, 2);
+
+    for (TZEdit* code : {edtSeriesID, edtLocateID})
+        connect(code, &QLineEdit::textChanged, this, [this, code] { ShowCodeNames(code); });
+    for (TZEdit* e : PanelRight->findChildren<TZEdit*>())
+        e->installEventFilter(this);
+}
+
+void TfrmStockFind::showBetween()
+{
+    const bool between = cbxBegin->currentText() == StockListData::Between;
+    lblTo->setVisible(between);
+    edtEnd->setVisible(between);
+}
+
+void TfrmStockFind::ResetControls()
+{
+    TfrmBaseListFind::ResetControls();
+    cbxBegin->setCurrentText(QStringLiteral("<="));
+    rgpStockItems.first()->setChecked(true);
+}
+
+StockListData::FindInput TfrmStockFind::Input() const
+{
+    StockListData::FindInput in;
+    in.Code = edtID->currentText();
+    in.Name = edtNM->text();
+    in.SeriesID = edtSeriesID->text();
+    in.LocateID = edtLocateID->text();
+    in.Locate1 = edtLocate1->text();
+    in.Model = edtModel->text();
+    in.Model1 = edtModel1->text();
+    in.Model2 = edtModel2->text();
+    in.Model3 = edtModel3->text();
+    in.Property1 = edtProperty1->text();
+    in.BandType = edtBandType->currentText();
+    in.Designer = edtDesigner->text();
+    in.Provider = edtProvider->text();
+    in.SoID = edtSoID->text();
+    in.QtyOperator = cbxBegin->currentText();
+    in.QtyFrom = edtBegin->text();
+    in.QtyTo = edtEnd->text();
+    if (rgpStockItems.at(1)->isChecked())
+        in.Alarm = StockListData::StockAlarm::BelowSafety;
+    else if (rgpStockItems.at(2)->isChecked())
+        in.Alarm = StockListData::StockAlarm::AboveMaximum;
+    in.Unsold = chkOut->isChecked();
+    in.UnsoldFrom = dtBeginDate->date();
+    in.UnsoldTo = dtEndDate->date();
+    return in;
+}
+
+void TfrmStockFind::btnOKClick()
+{
+    try {
+        gDialog.FindConditionSql = StockListData::FindCondition(Input());
+    } catch (const SqlError&) {
+        return; // told by the service; the dialog stays open
+    }
+    TfrmBaseListFind::btnOKClick();
+}
+
+void TfrmStockFind::ShowCodeNames(QWidget* changed)
+{
+    const QString code = static_cast<TZEdit*>(changed)->text().trimmed();
+    try {
+        if (changed == edtSeriesID)
+            edtSeries->setText(
+                LookupFieldValue(QStringLiteral("Series"), QStringLiteral("SeriesID"), code, QStringLiteral("Name")));
+        else if (changed == edtLocateID)
+            edtLocate->setText(
+                LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), code, QStringLiteral("Name")));
+    } catch (const SqlError&) {
+    }
+}
+
+bool TfrmStockFind::SeriesAccepted()
+{
+    const QString code = edtSeriesID->text().trimmed();
+    if (code.isEmpty() || code == QLatin1String("1") || !edtSeries->text().trimmed().isEmpty())
+        return true;
+    ShowMsgBox(QStringLiteral("无此编号，请重输！\r\r缺省值为1"), MB_OK | MB_ICONINFORMATION);
+    edtSeriesID->setFocus();
+    return false;
+}
+
+void TfrmStockFind::ExecPicker(QDialog* dialog)
+{
+    dialog->exec();
+}
+
+void TfrmStockFind::PickField()
+{
+    auto* box = qobject_cast<TZEdit*>(focusWidget());
+    if (!box)
+        return;
+    // The name boxes pick for their code boxes.
+    if (box == edtSeries)
+        box = edtSeriesID;
+    else if (box == edtLocate)
+        box = edtLocateID;
+    QString picked;
+    gDialog.PickedValue.clear();
+    if (box == edtSeriesID) {
+        picked = SeriesPicker()(this);
+    } else if (box == edtLocateID) {
+        picked = LocatePicker()(this);
+    } else if (box == edtProvider) {
+        TfrmBaseDataMMFEx w(this);
+        w.SetUp(QStringLiteral("供应商清单"), QStringLiteral("ProviderID"), QStringLiteral("ProviderID"), 0,
+                QStringLiteral("PROVIDER"));
+        ExecPicker(&w);
+        picked = gDialog.PickedValue;
+    } else {
+        struct CodePick {
+            TZEdit* edit;
+            const char* caption;
+            const char* table;
+            const char* key;
+            const char* order;
+            const char* title;
+        };
+        const CodePick picks[] = {
+            {edtLocate1, "库位档案", "Locate1", "Code", "Name", "库位"},
+            {edtModel, "选择颜色", "Model1", "ModelID", "Name", "名称"},
+            {edtModel1, "选择品牌", "Model2", "ModelID", "Name", "名称"},
+            {edtModel2, "选择年份", "Model3", "ModelID", "Name", "名称"},
+            {edtModel3, "选择面料", "Model4", "ModelID", "Name", "名称"},
+            {edtProperty1, "选择季节", "Property1", "PropertyID", "Name", "名称"},
+            {edtDesigner, "选择设计师", "Designer", "ModelID", "Name", "名称"},
+        };
+        const CodePick* pick = nullptr;
+        for (const CodePick& p : picks)
+            if (p.edit == box)
+                pick = &p;
+        // The sales order has no picker; a code table this set lacks neither.
+        if (!pick || !IsKnownTable(QString::fromLatin1(pick->table)))
+            return;
+        TfrmBaseData w(this);
+        w.SetTable(QString::fromUtf8(pick->caption), QString::fromLatin1(pick->key), QString::fromLatin1(pick->order), 1,
+                   QString::fromLatin1(pick->table));
+        w.FillList({QStringLiteral("编号"), QString::fromUtf8(pick->title)}, {0, 1});
+        ExecPicker(&w);
+        picked = gDialog.PickedValue;
+    }
+    if (!picked.trimmed().isEmpty())
+        box->setText(picked.trimmed());
+}
+
+bool TfrmStockFind::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* edit = qobject_cast<TZEdit*>(watched)) {
+        if (event->type() == QEvent::MouseButtonDblClick && edit != edtBegin && edit != edtEnd) {
+            edit->setFocus();
+            PickField();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut && edit == edtSeriesID && !SeriesAccepted())
+            return true;
+    }
+    return TfrmBaseListFind::eventFilter(watched, event);
+}

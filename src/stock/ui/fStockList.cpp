@@ -1,0 +1,339 @@
+#include "fStockList.h"
+
+#include "DataGrid.h"
+#include "GeneralRoutines.h"
+#include "Globals.h"
+#include "GoodsPrinter.h"
+#include "GridColumnMarks.h"
+#include "MsgBox.h"
+#include "PickerHooks.h"
+#include "ReportDataset.h"
+#include "SqlListModel.h"
+#include "fFormatSetting.h"
+#include "fShowMatImage.h"
+#include "fStockFind.h"
+#include "flocateFind.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+// Zero sizes and quantities read blank; the margin reads as per cent.
+class StockCellDelegate : public GridMarksDelegate {
+public:
+    explicit StockCellDelegate(TfrmStockList* owner)
+        : GridMarksDelegate(owner->DBGrdData, &owner->DBGrdData->marks(), owner), m_owner(owner)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+    {
+        GridMarksDelegate::initStyleOption(o, i);
+        o->text = m_owner->ShownText(i, o->text);
+    }
+
+private:
+    TfrmStockList* m_owner;
+};
+
+} // namespace
+
+TfrmStockList::TfrmStockList(QWidget* parent) : TfrmBaseListEx(parent)
+{
+    // The window's name keys its warehouse choice.
+    setObjectName(StockListData::ScopeKey);
+    setWindowTitle(StockListData::Caption);
+    for (QToolButton* b : {btnSave, btnRefresh, btnNew, btnModify, btnDelete, btnConfirm})
+        b->hide();
+    setButtonCaption(btnLocate, QStringLiteral(" 查找"));
+
+    // The bar: goods code, warehouse, the warehouse choice, zero rows.
+    Label3->setText(QStringLiteral("货号/条码"));
+    cbxID->setMinimumWidth(140);
+    btnCode->setText(QStringLiteral("执行查询"));
+    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
+    Label1 = new QLabel(QStringLiteral("门店/仓库"), Panel1);
+    edtLocate = new QLineEdit(Panel1);
+    edtLocate->setObjectName(QStringLiteral("edtLocate"));
+    edtLocate->setToolTip(QStringLiteral("双击或F2选择仓库"));
+    chkLocate = new QCheckBox(QStringLiteral("选择仓库"), Panel1);
+    chkLocate->setObjectName(QStringLiteral("chkLocate"));
+    chkQty = new QCheckBox(QStringLiteral("数量为零不显示"), Panel1);
+    chkQty->setObjectName(QStringLiteral("chkQty"));
+    chkQty->setChecked(true);
+    int at = bar->indexOf(cbxID) + 1;
+    bar->insertWidget(at++, Label1);
+    bar->insertWidget(at++, edtLocate);
+    bar->insertWidget(at++, chkLocate);
+    bar->insertWidget(at++, chkQty);
+    for (QWidget* w : {static_cast<QWidget*>(cbxID), static_cast<QWidget*>(edtLocate)})
+        w->installEventFilter(this);
+    connect(chkQty, &QCheckBox::clicked, this, [this] { RefreshList(); });
+    connect(chkLocate, &QCheckBox::clicked, this, [this] { chkLocateClick(); });
+
+    DBGrdData->setToolTip(QStringLiteral("执行查询后才显示数据,双击可显示图片"));
+    DBGrdData->view()->setItemDelegate(new StockCellDelegate(this));
+    DBGrdData->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrdData->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrdData->view()->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(DBGrdData->view(), &QAbstractItemView::doubleClicked, this, [this] { DBGrdDataDblClick(); });
+
+    // The repairs of the stock book ahead of the base's items, the clearing last.
+    QAction* first = PopupMenu1->actions().value(0);
+    N1 = new QAction(QStringLiteral("更新库存"), this);
+    dsfsd1 = new QAction(QStringLiteral("更新库存到盘点表"), this);
+    N3 = new QAction(QStringLiteral("更新库存件数"), this);
+    PopupMenu1->insertActions(first, {N1, dsfsd1, N3});
+    PopupMenu1->insertSeparator(first);
+    PopupMenu1->addSeparator();
+    N2 = PopupMenu1->addAction(QStringLiteral("把库存为负数的配码清除"));
+    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connect(dsfsd1, &QAction::triggered, this, [this] { dsfsd1Click(); });
+    connect(N3, &QAction::triggered, this, [this] { N3Click(); });
+    connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+
+    connect(btnFormSet, &QToolButton::clicked, this, [this] { btnFormSetClick(); });
+}
+
+void TfrmStockList::FormCreate()
+{
+    TfrmBaseListEx::FormCreate();
+    loadLayout();
+}
+
+void TfrmStockList::FormShow()
+{
+    TfrmBaseListEx::FormShow();
+    QStringList shaded{QStringLiteral("Code"), QStringLiteral("UsedPackQty"), QStringLiteral("UsedQty"),
+                       QStringLiteral("Model"), QStringLiteral("KCode")};
+    for (int i = 1; i <= gSettings.OptSizeWidth; ++i)
+        shaded << QStringLiteral("UsedSize%1").arg(i);
+    ShadeColumns(shaded);
+}
+
+void TfrmStockList::loadLayout()
+{
+    LoadGridLayoutWide(StockListData::LayoutId);
+    // The sales order shows only where stock is kept by sales order.
+    QList<DataGridColumn> cols = DBGrdData->columns();
+    for (DataGridColumn& c : cols)
+        if (c.fieldName.compare(QLatin1String("SOID"), Qt::CaseInsensitive) == 0)
+            c.visible = c.visible && gSettings.OptStockSOID;
+    DBGrdData->setColumns(cols);
+}
+
+QString TfrmStockList::ShownText(const QModelIndex& index, const QString& shown) const
+{
+    const QString field = DBGrdData->fieldName(index.column());
+    if (field.compare(QLatin1String("Rate"), Qt::CaseInsensitive) == 0)
+        return index.data().isNull() ? QString() : Money::fromVariant(index.data()).toString(2) + QLatin1Char('%');
+    return StockListData::ZeroBlankText(field, index.data(), shown);
+}
+
+bool TfrmStockList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RefreshList();
+            return true;
+        }
+        if (key == Qt::Key_F2 && watched == edtLocate) {
+            edtLocatePick();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == edtLocate) {
+        edtLocatePick();
+        return true;
+    }
+    return TfrmBaseListEx::eventFilter(watched, event);
+}
+
+StockListData::ListFilter TfrmStockList::Filter() const
+{
+    StockListData::ListFilter f;
+    f.Code = cbxID->currentText();
+    f.Locate = edtLocate->text();
+    f.HideZero = chkQty->isChecked();
+    f.ChosenLocates = chkLocate->isChecked();
+    return f;
+}
+
+void TfrmStockList::RefreshList(const QString& keyValue, const QString& keyField)
+{
+    Q_UNUSED(keyValue);
+    Q_UNUSED(keyField);
+    // Opening shows an empty grid until the user runs the query.
+    if (!m_created) {
+        m_created = true;
+        return;
+    }
+    ShowColumns({QStringLiteral("Model")});
+    ListSqlParts parts;
+    try {
+        parts = StockListData::ListParts(Filter());
+    } catch (const SqlError&) {
+        return;
+    }
+    Sql.SelectSql = parts.SelectSql;
+    Sql.SelectParams = parts.SelectParams;
+    Sql.BaseWhere = parts.BaseWhere;
+    Sql.TailSql = parts.TailSql;
+    // Every run reads the book again: stock moves while the window is open.
+    Reload.ForceReload = true;
+    const bool opened = OpenListQuery();
+    Reload.ForceReload = false;
+    if (opened)
+        ShowRowCountFooter();
+}
+
+void TfrmStockList::btnLocateClick()
+{
+    if (RunFindDialog(new TfrmStockFind(this))) {
+        // The list holds the condition; the channel is left for the next dialog.
+        gDialog.FindConditionSql.clear();
+        RefreshList();
+    }
+}
+
+void TfrmStockList::ExecDialog(QDialog* dialog)
+{
+    dialog->exec();
+}
+
+void TfrmStockList::chkLocateClick()
+{
+    // Unticking only clears the box; the query runs from the bar.
+    if (!chkLocate->isChecked())
+        return;
+    TfrmlocateFind choice(this);
+    choice.LoadChosenLocates(StockListData::ScopeKey);
+    ExecDialog(&choice);
+}
+
+void TfrmStockList::edtLocatePick()
+{
+    const QString code = LocatePicker()(this).trimmed();
+    if (code.isEmpty())
+        return;
+    edtLocate->setText(code);
+    RefreshList();
+}
+
+void TfrmStockList::ShowPicture(const QString& code)
+{
+    ShowGoodsPicture(code, this);
+}
+
+void TfrmStockList::DBGrdDataDblClick()
+{
+    const int row = DBGrdData->view()->currentIndex().row();
+    const int code = qrydata->fieldColumn(QStringLiteral("Code"));
+    if (qrydata->statement().isEmpty() || row < 0 || code < 0)
+        return;
+    ShowPicture(qrydata->index(row, code).data().toString().trimmed());
+}
+
+// ---- the repairs of the stock book
+
+void TfrmStockList::N3Click()
+{
+    if (!gLogin.IsSuperUser) {
+        ShowMsgBox(StockListData::PackQtyRefusal, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("确定重新计算库存件数吗？"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    if (!StockListData::UpdatePackQty(windowTitle()))
+        return;
+    RefreshList();
+    ShowMsgBox(QStringLiteral("更新库存件数成功！"), MB_OK | MB_ICONINFORMATION);
+}
+
+void TfrmStockList::N2Click()
+{
+    if (!StockListData::ClearNegativePackCodes())
+        return;
+    RefreshList();
+    ShowMsgBox(QStringLiteral("配码清空成功"), MB_OK | MB_ICONINFORMATION);
+}
+
+// ---- print and layout
+
+RptReport TfrmStockList::PrintReport()
+{
+    RptReport report(StockListData::PrintTemplate());
+    auto rows = std::make_shared<RptQueryDataset>();
+    if (!qrydata->statement().isEmpty() && rows->open(FullSql.sql, FullSql.params))
+        report.setDataset(StockListData::PrintDataset, rows);
+    return report;
+}
+
+void TfrmStockList::btnPrintClick()
+{
+    GoodsPrinter printer(this, DBGrdData, QStringLiteral("通用报表 - "));
+    if (!printer.MayPrint())
+        return;
+    const QStringList withheld = WithheldPriceFields(RightsText, gLogin.IsSuperUser || !CheckRights);
+    printer.setWithheldFields([withheld] { return withheld; });
+    RptReport report = PrintReport();
+    // The totals of the whole list, whatever rows the grid has fetched.
+    const int qty = qrydata->fieldColumn(QStringLiteral("Qty"));
+    const int retail = qrydata->fieldColumn(QStringLiteral("RetailTotal"));
+    const int quote = qrydata->fieldColumn(QStringLiteral("QuoteTotal"));
+    Money qtyTotal, retailTotal, quoteTotal;
+    if (qty >= 0 && retail >= 0 && quote >= 0) {
+        const ListTotals& totals = qrydata->totals({qty, retail, quote});
+        qtyTotal = totals.sums.value(qty);
+        retailTotal = totals.sums.value(retail);
+        quoteTotal = totals.sums.value(quote);
+    }
+    auto shown = [&withheld](const QString& field, const QString& text) {
+        return withheld.contains(field, Qt::CaseInsensitive) ? QString() : text;
+    };
+    printer.Print(report, QString(), true, [&](RptReport& r) {
+        r.setMemo(QStringLiteral("MEMOBigTotal"),
+                  shown(QStringLiteral("RetailTotal"), AmountToChinese(retailTotal.toString(2))));
+        r.setMemo(QStringLiteral("MEMOQtyTotal"), qtyTotal.toPlainString());
+        r.setMemo(QStringLiteral("MemoTotalRetail"), shown(QStringLiteral("RetailTotal"), retailTotal.toString(2)));
+        r.setMemo(QStringLiteral("MemoTotalQuote"), shown(QStringLiteral("QuoteTotal"), quoteTotal.toString(2)));
+    });
+}
+
+void TfrmStockList::btnPageSetupClick()
+{
+    GoodsPrinter printer(this, DBGrdData, QStringLiteral("通用报表 - "));
+    if (!printer.MayDesign())
+        return;
+    RptReport report = PrintReport();
+    printer.Design(report, QString());
+}
+
+int TfrmStockList::OpenFormatSetting(const QString& frmId)
+{
+    return ShowFormatSetting(frmId, this);
+}
+
+void TfrmStockList::btnFormSetClick()
+{
+    if (!CheckButtonRight(btnFormSet))
+        return;
+    SaveColumnWidths(WidthKey());
+    if (OpenFormatSetting(StockListData::LayoutId) != 1)
+        return;
+    loadLayout();
+    ApplyPriceRights();
+    LoadColumnWidths(WidthKey());
+}

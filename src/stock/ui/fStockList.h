@@ -1,0 +1,67 @@
+#pragma once
+// TfrmStockList "库存查询": the stock book with the goods' columns, one row
+// per stock row in the warehouses the user may see. It opens empty; the
+// query runs from the bar (goods code, warehouse, "选择仓库", "数量为零不显示")
+// and the conditions dialog TfrmStockFind. Zero sizes and quantities read
+// blank; a double-click shows the goods picture. The grid menu holds the
+// administrator's repairs of the stock book. Statements live in StockListData.
+
+#include "Report.h"
+#include "StockListData.h"
+#include "fBaseListEx.h"
+
+#include <QModelIndex>
+
+class QCheckBox;
+class QDialog;
+class QLineEdit;
+
+class TfrmStockList : public TfrmBaseListEx {
+    Q_OBJECT
+public:
+    explicit TfrmStockList(QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QLineEdit* edtLocate;
+    QCheckBox* chkLocate;
+    QCheckBox* chkQty;
+    QAction* N1;     // 更新库存
+    QAction* dsfsd1; // 更新库存到盘点表
+    QAction* N3;     // 更新库存件数
+    QAction* N2;     // 把库存为负数的配码清除
+
+    // The first call only marks the window as made; later calls run the query.
+    void RefreshList(const QString& keyValue = {}, const QString& keyField = QStringLiteral("MatIOID")) override;
+    // The bar's filter.
+    StockListData::ListFilter Filter() const;
+
+    void btnLocateClick() override;
+    void btnPrintClick() override;
+    void btnPageSetupClick() override;
+    void btnFormSetClick();
+    // The rebuild of the stock book and its copy into a stocktaking bill.
+    virtual void N1Click() {}
+    virtual void dsfsd1Click() {}
+    void N3Click();
+    void N2Click();
+    void chkLocateClick();
+    void edtLocatePick();
+    void DBGrdDataDblClick();
+    // The text a cell shows: zero sizes and quantities blank, the margin in per cent.
+    QString ShownText(const QModelIndex& index, const QString& shown) const;
+    // The built-in print layout with the four memos filled from the totals.
+    RptReport PrintReport();
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Modal dialogs of the window (tests answer them).
+    virtual void ExecDialog(QDialog* dialog);
+    virtual int OpenFormatSetting(const QString& frmId);
+    virtual void ShowPicture(const QString& code);
+
+private:
+    void loadLayout();
+    bool m_created = false;
+};
