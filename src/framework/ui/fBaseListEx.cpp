@@ -247,8 +247,12 @@ void TfrmBaseListEx::FormCreate()
         QStringList codes;
         if (IsKnownColumn(QStringLiteral("MMF"), QStringLiteral("KCode")) &&
             FillComboFromSQL(QStringLiteral("SELECT DISTINCT KCode FROM MMF WHERE COALESCE(IsMatAdd, '') = '' ORDER BY KCode"),
-                             {}, codes))
+                             {}, codes)) {
             cbxID->addItems(codes);
+            // The list opens unfiltered: no style code is chosen until the user picks one
+            // (the engines differ in where the empty code sorts).
+            cbxID->setCurrentIndex(-1);
+        }
         // The warehouse scope this user chose earlier for this window on this
         // workstation; other workstations' and users' choices stay.
         LocateScope::Clear(objectName());
