@@ -96,7 +96,7 @@ public:
         names(q);
         QVector<QVariant> row(std::max(width, int(m_names.size())));
         for (int i = 0; i < m_names.size(); ++i)
-            row[i] = m_amounts[i] ? amount(q.value(i)) : QVariant(FieldText(q, i));
+            row[i] = value(q, i);
         return row;
     }
     DataRow read(const QSqlQuery& q)
@@ -104,11 +104,16 @@ public:
         names(q);
         DataRow row;
         for (int i = 0; i < m_names.size(); ++i)
-            row.insert(m_names[i], m_amounts[i] ? amount(q.value(i)) : QVariant(FieldText(q, i)));
+            row.insert(m_names[i], value(q, i));
         return row;
     }
 
 private:
+    QVariant value(const QSqlQuery& q, int i) const
+    {
+        return m_amounts[i] ? amount(q.value(i)) : QVariant(FieldText(q, i));
+    }
+
     QStringList m_names;
     QList<bool> m_amounts;
 };
