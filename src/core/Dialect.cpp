@@ -153,7 +153,10 @@ public:
     }
     QStringList sessionSetup() const override
     {
-        return {QStringLiteral("SET client_min_messages TO WARNING")};
+        // Compiling a plan costs a few hundred milliseconds, paid on every list
+        // or report over a large table before its first row shows: more than
+        // the interactive reads it would speed up.
+        return {QStringLiteral("SET client_min_messages TO WARNING"), QStringLiteral("SET jit = off")};
     }
     QString catalogueQuery() const override
     {

@@ -93,7 +93,9 @@ bool PgCursor::declare(const QString& sql, const SqlParams& params, QString* err
             *error = QStringLiteral("not a PostgreSQL connection");
         return false;
     }
-    if (!runPlain(conn, "BEGIN READ ONLY", error))
+    // A list shows its first page long before it reads the rest, if ever: plan
+    // for the first rows, not for the default tenth of the result.
+    if (!runPlain(conn, "BEGIN READ ONLY; SET LOCAL cursor_tuple_fraction = 0.001", error))
         return false;
     const ParamTexts values = paramTexts(params);
     const QByteArray text =

@@ -68,7 +68,7 @@ bool CachedTableModel::open(const SqlCondition& where, const QString& orderBy)
         }
     const SqlCondition stmt = statement(where, orderBy);
     if (m_paged) {
-        m_open = m_stream.start(stmt.sql, stmt.params);
+        m_open = m_stream.start(stmt.sql, stmt.params, FirstPage);
         if (m_open)
             m_rows = readPage(FirstPage);
         endResetModel();

@@ -66,7 +66,8 @@ public:
     bool isFetching() const { return m_fetching; }
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override;
-    static constexpr int FirstPage = 256;
+    // About a screen: the view asks for more while its last row shows.
+    static constexpr int FirstPage = 64;
     static constexpr int MaxPage = 32768;
 
     // The row count and the exact sums of the given columns over the whole

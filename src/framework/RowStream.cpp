@@ -5,6 +5,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 bool sameProfile(const ConnectionProfile& a, const ConnectionProfile& b)
@@ -20,6 +23,52 @@ QSet<RowStream*>& liveStreams()
     return *streams;
 }
 
+// Connections of closed lists, kept per served session for the next list: a
+// new server connection and its cold catalogue cost more than a first page.
+constexpr int kIdlePerSession = 4;
+
+std::vector<std::pair<QString, std::unique_ptr<DbSession>>>& idleConnections()
+{
+    static auto* idle = new std::vector<std::pair<QString, std::unique_ptr<DbSession>>>;
+    return *idle;
+}
+
+void dropIdleConnections(const QString& servedSession)
+{
+    auto& idle = idleConnections();
+    for (auto it = idle.begin(); it != idle.end();) {
+        if (it->first == servedSession) {
+            it->second->db().close();
+            it = idle.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::unique_ptr<DbSession> takeIdleConnection(const DbSession& session)
+{
+    auto& idle = idleConnections();
+    for (auto it = idle.begin(); it != idle.end(); ++it) {
+        if (it->first == session.connectionName() && sameProfile(it->second->profile(), session.profile()) &&
+            it->second->db().isOpen()) {
+            std::unique_ptr<DbSession> own = std::move(it->second);
+            idle.erase(it);
+            return own;
+        }
+    }
+    return nullptr;
+}
+
+void keepIdleConnection(const QString& servedSession, std::unique_ptr<DbSession> own)
+{
+    auto& idle = idleConnections();
+    const auto kept = std::count_if(idle.begin(), idle.end(), [&](const auto& e) { return e.first == servedSession; });
+    if (kept >= kIdlePerSession || !own->db().isOpen())
+        return;
+    idle.emplace_back(servedSession, std::move(own));
+}
+
 } // namespace
 
 RowStream::RowStream()
@@ -31,6 +80,7 @@ RowStream::RowStream()
             for (RowStream* s : liveStreams())
                 if (s->m_own && s->m_servedSession == closing.connectionName())
                     s->dropOwnConnection();
+            dropIdleConnections(closing.connectionName());
         });
         return true;
     }();
@@ -41,9 +91,11 @@ RowStream::RowStream()
 RowStream::~RowStream()
 {
     liveStreams().remove(this);
-    // Before the connection they run on goes.
+    // Before the connection they run on goes (the cursor's unit ends with it).
     m_cursor.reset();
     m_query = QSqlQuery();
+    if (m_own)
+        keepIdleConnection(m_servedSession, std::move(m_own));
 }
 
 void RowStream::dropOwnConnection()
@@ -63,12 +115,14 @@ DbSession* RowStream::ownSession(DbSession& session)
     m_cursor.reset();
     m_own.reset();
     m_servedSession = session.connectionName();
+    if ((m_own = takeIdleConnection(session)))
+        return m_own.get();
     QString error;
     m_own = DbSession::open(session.profile(), &error, QStringLiteral("list"));
     return m_own.get();
 }
 
-bool RowStream::start(const QString& sql, const SqlParams& params)
+bool RowStream::start(const QString& sql, const SqlParams& params, int firstFetch)
 {
     stop();
     m_sql = sql;
@@ -85,7 +139,7 @@ bool RowStream::start(const QString& sql, const SqlParams& params)
         if (!m_cursor->declare(m_sql, m_params, &error))
             ReportOpenFailure(m_sql, m_params, error);
         else
-            ok = fetchFromCursor(MinFetch);
+            ok = fetchFromCursor(std::max(firstFetch, 1));
     } else {
         QSqlQuery q(session.db());
         // SQLite steps the statement as rows are read; PostgreSQL on the session's

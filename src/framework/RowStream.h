@@ -24,8 +24,10 @@ public:
     RowStream& operator=(const RowStream&) = delete;
 
     // Runs the statement on the current session; a failure is reported the
-    // way OpenQuerySQL reports it and leaves the stream at its end.
-    bool start(const QString& sql, const SqlParams& params);
+    // way OpenQuerySQL reports it and leaves the stream at its end. On a
+    // server cursor the first round trip brings firstFetch rows: a list asks
+    // for one screen, so its first page costs no more than a screen.
+    bool start(const QString& sql, const SqlParams& params, int firstFetch = MinFetch);
     // Reads up to n rows, handing each to row; returns how many came.
     int read(int n, const std::function<void(const QSqlQuery&)>& row);
     // Closes the statement (the stream is at its end).

@@ -46,7 +46,7 @@ bool SqlListModel::open(const QString& sql, const SqlParams& params)
     m_totals = ListTotals();
     m_totalsRun = false;
     m_totalsColumns.clear();
-    const bool ok = m_stream.start(sql, params);
+    const bool ok = m_stream.start(sql, params, FirstPage);
     m_record = m_stream.record();
     // Titles set on the header stay while the columns stay the same.
     bool sameColumns = previous.count() == m_record.count();

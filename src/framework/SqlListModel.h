@@ -66,10 +66,11 @@ public:
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override;
 
-    // Rows of the first page; each later page is as large as what is already
-    // fetched (up to MaxPage), so a scroll to the end takes few round trips
-    // and few repaints.
-    static constexpr int FirstPage = 256;
+    // Rows of the first page, about a screen (the view asks for more while its
+    // last row shows); each later page is as large as what is already fetched
+    // (up to MaxPage), so a scroll to the end takes few round trips and few
+    // repaints.
+    static constexpr int FirstPage = 64;
     static constexpr int MaxPage = 32768;
 
 private:

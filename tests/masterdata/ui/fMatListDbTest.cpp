@@ -611,7 +611,8 @@ TEST_F(GoodsEditWindow, BatchCommands)
     }
     TfrmMatList w;
     open(w, kEditRights);
-    ASSERT_EQ(w.listModel()->rowCount(), 100);
+    // The list opens on its first page; the batch still covers all 100 listed goods.
+    ASSERT_EQ(w.listModel()->rowCount(), std::min(100, int(CachedTableModel::FirstPage)));
     w.popBatchEdit->trigger();
     ASSERT_TRUE(w.pnlField->isVisible());
     EXPECT_EQ(w.edtField->count(), 8);
