@@ -35,7 +35,28 @@ protected:
         return v;
     }
 
-    // A stock-out bill of warehouse 101 at price 10 (red: quantities negative).
+    // A bill line of warehouse 101 with its amounts at the prices given; a
+    // fixed cost amount when costTotal is set, else cost price times quantity.
+    static void billLine(const QString& table, const QString& key, const QString& no, const Sizes& l, int sign,
+                         const char* price, const char* cost, const char* costTotal = nullptr)
+    {
+        Money qty;
+        QVariantMap v = sizeColumns(l.sizes, sign, &qty);
+        v.insert(key, no);
+        v.insert(QStringLiteral("MatID"), QString::fromLatin1(l.matId));
+        v.insert(QStringLiteral("LocateID"), QStringLiteral("101"));
+        v.insert(QStringLiteral("Qty"), QVariant::fromValue(qty));
+        v.insert(QStringLiteral("Price"), StockBook::mv(price));
+        v.insert(QStringLiteral("Total"), QVariant::fromValue(qty * StockBook::m(price)));
+        v.insert(QStringLiteral("CostPrice"), StockBook::mv(cost));
+        v.insert(QStringLiteral("CostTotal"),
+                 costTotal ? StockBook::mv(costTotal) : QVariant::fromValue(qty * StockBook::m(cost)));
+        v.insert(QStringLiteral("QuotePrice"), StockBook::mv("20"));
+        v.insert(QStringLiteral("QuoteTotal"), QVariant::fromValue(qty * StockBook::m("20")));
+        InsertRow(table, v);
+    }
+
+    // A stock-out bill of warehouse 101 at price 10, cost 8 (red: quantities negative).
     static void stockOut(const QString& no, const QList<Sizes>& lines, bool red = false,
                          const QString& state = QStringLiteral("未审核"))
     {
@@ -44,24 +65,11 @@ protected:
                                              {"CustomerID", "000"},
                                              {"State", state},
                                              {"RedBill", red ? QStringLiteral("√") : QString()}});
-        for (const Sizes& l : lines) {
-            Money qty;
-            QVariantMap v = sizeColumns(l.sizes, red ? -1 : 1, &qty);
-            v.insert(QStringLiteral("MatIOID"), no);
-            v.insert(QStringLiteral("MatID"), QString::fromLatin1(l.matId));
-            v.insert(QStringLiteral("LocateID"), QStringLiteral("101"));
-            v.insert(QStringLiteral("Qty"), QVariant::fromValue(qty));
-            v.insert(QStringLiteral("Price"), StockBook::mv("10"));
-            v.insert(QStringLiteral("Total"), QVariant::fromValue(qty * StockBook::m("10")));
-            v.insert(QStringLiteral("CostPrice"), StockBook::mv("8"));
-            v.insert(QStringLiteral("CostTotal"), QVariant::fromValue(qty * StockBook::m("8")));
-            v.insert(QStringLiteral("QuotePrice"), StockBook::mv("20"));
-            v.insert(QStringLiteral("QuoteTotal"), QVariant::fromValue(qty * StockBook::m("20")));
-            InsertRow(QStringLiteral("MatOutList"), v);
-        }
+        for (const Sizes& l : lines)
+            billLine(QStringLiteral("MatOutList"), QStringLiteral("MatIOID"), no, l, red ? -1 : 1, "10", "8");
     }
 
-    // A supply bill from 101 to 102 at price 8, cost 7.
+    // A supply bill from 101 to 102 at price 8, its lines' cost amounts 1.
     static void supplyBill(const QString& poid, const QString& state, const QList<Sizes>& lines)
     {
         InsertRow(QStringLiteral("Supply"), {{"POID", poid},
@@ -70,21 +78,8 @@ protected:
                                              {"LocateIDOut", "101"},
                                              {"LocateIDIN", "102"},
                                              {"TabNM", QStringLiteral("李四")}});
-        for (const Sizes& l : lines) {
-            Money qty;
-            QVariantMap v = sizeColumns(l.sizes, 1, &qty);
-            v.insert(QStringLiteral("POID"), poid);
-            v.insert(QStringLiteral("MatID"), QString::fromLatin1(l.matId));
-            v.insert(QStringLiteral("LocateID"), QStringLiteral("101"));
-            v.insert(QStringLiteral("Qty"), QVariant::fromValue(qty));
-            v.insert(QStringLiteral("Price"), StockBook::mv("8"));
-            v.insert(QStringLiteral("Total"), QVariant::fromValue(qty * StockBook::m("8")));
-            v.insert(QStringLiteral("CostPrice"), StockBook::mv("7"));
-            v.insert(QStringLiteral("CostTotal"), StockBook::mv("1"));
-            v.insert(QStringLiteral("QuotePrice"), StockBook::mv("20"));
-            v.insert(QStringLiteral("QuoteTotal"), QVariant::fromValue(qty * StockBook::m("20")));
-            InsertRow(QStringLiteral("SupplyList"), v);
-        }
+        for (const Sizes& l : lines)
+            billLine(QStringLiteral("SupplyList"), QStringLiteral("POID"), poid, l, 1, "8", "7", "1");
     }
 
     // A box of the bill holding the lines (red: quantities negative).

@@ -166,6 +166,23 @@ TEST_F(TfrmSupplySignStockOutTest, ShowsTheThreePagesAndConfirmsTheCheck)
     EXPECT_EQ(msgs.last(), QStringLiteral("复核确认成功！"));
 }
 
+TEST_F(TfrmSupplySignStockOutTest, ARedBillShowsItsLinesAsAbsoluteValuesAndBalancesSigned)
+{
+    MsgRecorder msgs;
+    stockOut("OUT-R", {{"M1", {3, 2}}}, true);
+    box("OUT-R001", "OUT-R", {{"M1", {3, 1}}}, true);
+    open(QStringLiteral("复核确认,金额"), QStringLiteral("OUT-R"));
+    ASSERT_EQ(w->LineModel()->rowCount(), 1);
+    EXPECT_EQ(amount(w->LineModel()->value(0, "Qty")), QStringLiteral("5"));
+    EXPECT_EQ(amount(w->LineModel()->value(0, "Total")), QStringLiteral("50"));
+    EXPECT_EQ(bal(0, "DistributeQty"), QStringLiteral("-5"));
+    EXPECT_EQ(bal(0, "BalSize2"), QStringLiteral("-1"));
+    w->btnCheck->click();
+    EXPECT_EQ(msgs.last(), QStringLiteral("复核确认成功！"));
+    EXPECT_EQ(outLines("OUT-R"), QStringList{"M1 -4 1:-3 2:-1 T:-40 Q:-80 C:-32"});
+    EXPECT_EQ(amount(w->LineModel()->value(0, "Qty")), QStringLiteral("4"));
+}
+
 TEST_F(TfrmSupplySignStockOutTest, ButtonsTestTheirRights)
 {
     struct Case {
