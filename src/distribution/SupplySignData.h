@@ -15,6 +15,7 @@
 
 class PostingPrompt;
 struct DeliveredRow;
+struct PriceRight;
 
 namespace SupplySignData {
 
@@ -43,6 +44,10 @@ SqlCondition ListStatement(const ListFilter& filter);
 const QStringList& ListColumns();
 // The lines of a bill with their goods, quantities and amounts as absolute values, in entry order.
 SqlCondition LineStatement(const QString& poid);
+
+// The price columns of the lines (here and in the box checks) and the right
+// that shows each, as exact tokens.
+const QList<PriceRight>& LinePriceRights();
 
 // The bill as the checks read it.
 struct SignBill {

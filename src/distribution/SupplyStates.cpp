@@ -24,8 +24,9 @@ const QList<SupplyTransition>& SupplyTransitions()
     const QString signing = QStringLiteral("配货单签收");
     // What each window tests, as it reads the bill again: 审核 takes only an
     // unaudited bill, so a packed, issued or signed one never falls back; the
-    // box check sets "已装箱" whatever the state, also on an unaudited bill,
-    // as long as it has not been issued, and the issue then takes it; the
+    // box check sets "已装箱" on an audited bill in any later state as long
+    // as it has not been issued (an unaudited one would reach the issue
+    // without an audit), and the issue then takes it; the
     // issue window takes the four states below in both directions and the
     // flag chooses the direction; the signing window refuses an unaudited
     // bill in both directions.
@@ -33,7 +34,7 @@ const QList<SupplyTransition>& SupplyTransitions()
     static const QList<SupplyTransition> moves{
         {A::Save, bill, QStringLiteral("保存"), {QString(), S::Unaudited}, {}, N::Any, N::Any, S::Unaudited},
         {A::Audit, bill, QStringLiteral("审核"), {S::Unaudited}, {}, N::Any, N::Any, S::Audited},
-        {A::BoxCheck, QStringLiteral("装箱核对"), QStringLiteral("复核确认"), {}, {}, N::NotSet, N::Any, S::Boxed},
+        {A::BoxCheck, QStringLiteral("装箱核对"), QStringLiteral("复核确认"), {}, {S::Unaudited}, N::NotSet, N::Any, S::Boxed},
         {A::FinanceAudit, bill, QStringLiteral("财务审核"), {S::Audited, S::Boxed}, {}, N::Any, N::Any,
          S::FinanceAudited},
         {A::ManagerAudit, bill, QStringLiteral("总经理审核"), {}, {}, N::Any, N::Any, QString()},

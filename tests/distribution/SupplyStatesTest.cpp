@@ -39,8 +39,10 @@ TEST(SupplyStatesTest, EachMoveStartsWhereItsWindowAllowsIt)
         {A::Audit, "已装箱", false, false, false, "已审核"},
         {A::Audit, "已签发", true, false, false, "已审核"},
         {A::Audit, "已签收", true, true, false, "已审核"},
-        // The box check looks only at the issued flag.
-        {A::BoxCheck, "未审核", false, false, true, "已装箱"},
+        // The box check takes an audited bill that has not been issued.
+        {A::BoxCheck, "未审核", false, false, false, "已装箱"},
+        {A::BoxCheck, "", false, false, false, "已装箱"},
+        {A::BoxCheck, "已装箱", false, false, true, "已装箱"},
         {A::BoxCheck, "财务审核", false, false, true, "已装箱"},
         {A::BoxCheck, "已签发", true, false, false, "已装箱"},
         {A::FinanceAudit, "已装箱", false, false, true, "财务审核"},

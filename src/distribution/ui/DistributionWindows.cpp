@@ -1,7 +1,9 @@
 #include "DistributionWindows.h"
 
+#include "BoxCheckData.h"
 #include "WindowRegistry.h"
 #include "fSupplyBill.h"
+#include "fSupplySignStockOut.h"
 
 void RegisterDistributionWindows(WindowRegistry& windows)
 {
@@ -10,4 +12,7 @@ void RegisterDistributionWindows(WindowRegistry& windows)
     // A supply bill by its number, for the stock card.
     windows.BindKeyed(QStringLiteral("SupplyBill"), QStringLiteral("SupplyBill"), Window<TfrmSupplyBill>(),
                       [](QWidget* w, const QStringList& keys) { static_cast<TfrmSupplyBill*>(w)->LoadBill(keys.value(0)); });
+    // The box check of a stock-out bill by its number, with the rights of the packing window's function.
+    windows.BindKeyed(QStringLiteral("SupplySignStockOut"), BoxCheckData::Function, Window<TfrmSupplySignStockOut>(),
+                      [](QWidget* w, const QStringList& keys) { static_cast<TfrmSupplySignStockOut*>(w)->ShowBill(keys.value(0)); });
 }

@@ -31,23 +31,6 @@
 
 namespace {
 
-// The price columns of the lines and the right that shows each, as exact tokens.
-const QList<PriceRight>& signPriceRights()
-{
-    static const QList<PriceRight> rights{
-        {QStringLiteral("单价"), {QStringLiteral("RetailPrice")}},
-        {QStringLiteral("金额"), {QStringLiteral("Total")}},
-        {QStringLiteral("成本价"), {QStringLiteral("CostPrice")}},
-        {QStringLiteral("成本金额"), {QStringLiteral("CostTotal")}},
-        {QStringLiteral("毛利率"), {QStringLiteral("ProfitRate")}},
-        {QStringLiteral("毛利"), {QStringLiteral("Profit")}},
-        {QStringLiteral("现价金额"), {QStringLiteral("RetailTotal")}},
-        {QStringLiteral("折让金额"), {QStringLiteral("QuoteTotal1")}},
-        {QStringLiteral("吊牌价"), {QStringLiteral("QuotePrice")}},
-    };
-    return rights;
-}
-
 constexpr int kEmptyWidth = 64;
 
 QDateEdit* dateEdit(const char* name, QWidget* parent)
@@ -234,7 +217,7 @@ void TfrmSupplySignStock::applyPriceRights()
     QList<DataGridColumn> columns = dbgrdList->columns();
     bool changed = false;
     for (DataGridColumn& c : columns) {
-        if (c.visible && !PriceFieldVisible(c.fieldName, RightsText, gLogin.IsSuperUser, signPriceRights())) {
+        if (c.visible && !PriceFieldVisible(c.fieldName, RightsText, gLogin.IsSuperUser, SupplySignData::LinePriceRights())) {
             c.visible = false;
             changed = true;
         }
