@@ -4,8 +4,12 @@
 
 #include "Globals.h"
 #include "fBaseDataMMFEx.h"
+#include "fCKMachine.h"
+#include "fCKMachineEx.h"
 #include "fDept.h"
 #include "fLocate.h"
+#include "fMatList.h"
+#include "fNewBaseBill.h"
 #include "fSeries.h"
 #include "fSubject.h"
 
@@ -48,4 +52,13 @@ void BindProgramPickers()
     SubjectPicker() = PickWithTree<TfrmSubject>;
     SeriesPicker() = PickWithTree<TfrmSeries>;
     GoodsPicker() = PickGoods;
+    // The stocktaking terminal's windows, for the bill windows and the goods list.
+    BillImportUi::CKMachineDialog = [](QWidget* parent) {
+        TfrmCKMachine w(parent);
+        w.exec();
+    };
+    MatListUi::CKMachineExportDialog = [](QWidget* parent) {
+        TfrmCKMachineEx w(parent);
+        w.exec();
+    };
 }

@@ -1,4 +1,5 @@
 #pragma once
-// Binds the picker hooks of the framework to the program's code trees.
+// Binds the picker hooks of the framework to the program's code trees, and
+// the hooks through which windows open another subsystem's dialogs.
 
 void BindProgramPickers();

@@ -654,7 +654,8 @@ TableDef sizeRows(const char* table, const char* key, bool ordered = false)
 }
 
 // The terminal window's rows, kept per workstation so that one workstation's
-// import never reads another's scan.
+// import never reads another's scan. The export paths are workstation
+// settings, not columns here: an overwrite import would erase them.
 TableDef terminalRows()
 {
     TableDef t{QStringLiteral("CKMachine")};
@@ -662,9 +663,15 @@ TableDef terminalRows()
     t.add(Col::text(QStringLiteral("ComputerName"), 50));
     t.add(Col::text(QStringLiteral("BarCode"), 50));
     t.add(Col::money(QStringLiteral("Qty")));
-    texts(t, {"ProductFile", "CustomerFile", "SaleFile"}, 0);
     t.index(QStringLiteral("IX_CKMachine_ComputerName"), {QStringLiteral("ComputerName")});
     return t;
+}
+
+// Step 1: the export path columns leave the terminal table.
+void dropTerminalPathColumns()
+{
+    if (IsKnownTable(QStringLiteral("CKMachine")))
+        RebuildTable(terminalRows());
 }
 
 // Promotion plans are maintained outside the program; it only reads them.
@@ -716,6 +723,7 @@ void deliverTerminalRight(int)
 }
 
 SchemaModuleRegistrar services(SchemaModule{QStringLiteral("bills_services"), SchemaOrder::Bills + 20, 1,
-                                            billServiceTables, deliverTerminalRight});
+                                            billServiceTables, deliverTerminalRight,
+                                            {SchemaStep{1, dropTerminalPathColumns}}});
 
 } // namespace

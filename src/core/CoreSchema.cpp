@@ -42,7 +42,7 @@ TableDef softUserMsg()
                  "SysVersionID", "SalePriceType", "MovePriceType", "CostType", "BeginMonth", "LocateName", "InName",
                  "OutName", "MatCodeRule", "ProvCodeRule", "CustCodeRule", "FinType", "FinManager", "Cashier",
                  "PosOutTypeID", "POSSubjectID", "SizeRule", "DiscountType", "CompanyType", "PackUnit",
-                 "MatSourType", "ConsumeType", "TransportType", "IsSupplyNoSave"}));
+                 "MatSourType", "ConsumeType", "TransportType", "IsSupplyNoSave", "CKFilePath", "CKTag"}));
     t.add(Col::money("TaxRate")).add(Col::money("SaleRate1")).add(Col::money("SaleRate2")).add(Col::money("ConsumeUnit"));
     t.add(integers({"BeginDay", "MatLen", "ProvLenChar", "ProvLen", "CustLenChar", "CustLen", "AutoBakDate",
                     "BarcodeIDLength", "BarKCode", "BarColor", "BarSize", "SizeWidth", "SalePriceOrder"}));

@@ -44,6 +44,9 @@ TableDef goods()
                  "SafeStock", "SaleQtyRate", "SalaryRate", "ReturnDays", "ReturnDays_P", "UnitRate", "RetailPrice1",
                  "RetailPrice2", "BeginQty", "SalaryRate1", "TabNMRate", "TabNMRate1", "OrdPoint", "StandardPrice",
                  "SaleRate1", "SaleRate2"});
+    // Four further name and price pairs, written to the stocktaking terminal's goods file.
+    addTexts(t, {"MF1", "MF2", "MF3", "MF4"}, 50);
+    addMoney(t, {"Price1", "Price2", "Price3", "Price4"});
     t.add(Col::integer(QStringLiteral("IsCheck")));
     t.add(Col::blob(QStringLiteral("Picture")));
     t.key({QStringLiteral("MatID")})

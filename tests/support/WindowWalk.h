@@ -20,6 +20,8 @@
 #include "WindowChecks.h"
 #include "fBillView.h"
 #include "fBillViewEx.h"
+#include "fCKMachine.h"
+#include "fCKMachineEx.h"
 #include "fCityEx.h"
 #include "fCondition.h"
 #include "fCustEditModal.h"
@@ -34,6 +36,8 @@
 #include "fLogin.h"
 #include "fMMFFind.h"
 #include "fMMFFindAll.h"
+#include "fMatList.h"
+#include "fNewBaseBill.h"
 #include "fOutType.h"
 #include "fPOS_GiftEdit.h"
 #include "fPOS_GiftTakeEdit.h"
@@ -155,6 +159,8 @@ inline const QList<WalkedDialog>& WalkedDialogs()
         DialogOf<TfrmSubject>(QStringLiteral("subjects")),
         DialogOf<TfrmPOS_GiftEdit>(QStringLiteral("points gift editor")),
         DialogOf<TfrmPOS_GiftTakeEdit>(QStringLiteral("points redemption editor")),
+        DialogOf<TfrmCKMachine>(QStringLiteral("terminal import")),
+        DialogOf<TfrmCKMachineEx>(QStringLiteral("terminal export")),
     };
     return dialogs;
 }
@@ -189,6 +195,8 @@ protected:
         SubjectPicker() = {};
         SeriesPicker() = {};
         GoodsPicker() = {};
+        BillImportUi::CKMachineDialog = {};
+        MatListUi::CKMachineExportDialog = {};
         MainWindowTest::TearDown();
     }
 

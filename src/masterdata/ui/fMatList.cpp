@@ -172,7 +172,10 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     popFrozenMore = add(QStringLiteral("增加冻结列"), {}, [this] { setFrozen(DBGrdData->frozenColumns() + 1); });
     popFrozenLess = add(QStringLiteral("减少冻结列"), {}, [this] { setFrozen(DBGrdData->frozenColumns() - 1); });
     popFormat = add(QStringLiteral("表头格式设置"), QKeySequence(Qt::Key_F7), [this] { btnFormSetClick(); });
-    popCKMachine = add(QStringLiteral("导出资料到盘点机"), {}, [] {});
+    popCKMachine = add(QStringLiteral("导出资料到盘点机"), {}, [this] {
+        if (MatListUi::CKMachineExportDialog)
+            MatListUi::CKMachineExportDialog(window());
+    });
     popImport = add(QStringLiteral("从Excel导入"), {}, [this] { ImportClick(); });
     popLabel = add(QStringLiteral("条码打印"), QKeySequence(Qt::Key_F1), [] {});
     popLabelBatch = add(QStringLiteral("条码批量打印"), QKeySequence(Qt::Key_F2), [] {});
@@ -183,8 +186,7 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     popCheckNone = add(QStringLiteral("全部取消"), {}, [this] { CheckAllClick(false); });
     popRecalcCost = add(QStringLiteral("重新计算成本"), {}, [this] { RecalcCostClick(); });
     popClose = add(QStringLiteral("返回"), QKeySequence(QStringLiteral("Ctrl+Q")), [this] { close(); });
-    // The stocktaking terminal lands with its window.
-    popCKMachine->setEnabled(false);
+    popCKMachine->setEnabled(bool(MatListUi::CKMachineExportDialog));
     popNew->setEnabled(true);
     popDel->setEnabled(true);
     AttachPopup(PopupMenu1, DBGrdData->view());

@@ -194,3 +194,10 @@ private:
     QStringList m_tickedIds;
     QPoint m_dragFrom;
 };
+
+// The windows of other subsystems the goods list opens, bound by the program.
+namespace MatListUi {
+// "导出资料到盘点机": the stocktaking terminal's export window, shown modally
+// and owned by parent (nothing is read back). Unset: the item stays disabled.
+inline std::function<void(QWidget* parent)> CKMachineExportDialog;
+} // namespace MatListUi

@@ -1,0 +1,273 @@
+// The stocktaking terminal's files against the database: the scan file read
+// into this workstation's buffer rows in one unit, and the goods and customer
+// files written as dBASE tables (read back byte by byte here).
+
+#include "CKMachineData.h"
+#include "GeneralRoutines.h"
+#include "MsgRecorder.h"
+#include "Schema.h"
+#include "SqlServices.h"
+#include "TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+// A dBASE table as the file holds it: fields (name, type, width, decimals) and
+// records of raw GBK bytes per field.
+struct CkDbfField {
+    QString name;
+    char type = 0;
+    int width = 0;
+    int decimals = 0;
+};
+
+struct CkDbfTable {
+    QList<CkDbfField> fields;
+    QList<QList<QByteArray>> records;
+    int languageDriver = 0;
+};
+
+CkDbfTable ckReadDbf(const QString& path)
+{
+    CkDbfTable t;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return t;
+    const QByteArray b = f.readAll();
+    auto u16 = [&](int at) { return int(uchar(b[at])) | int(uchar(b[at + 1])) << 8; };
+    const int count = u16(4) | u16(6) << 16;
+    const int headerLength = u16(8);
+    const int recordLength = u16(10);
+    t.languageDriver = uchar(b[29]);
+    for (int at = 32; at + 32 <= headerLength && b[at] != '\r'; at += 32)
+        t.fields << CkDbfField{QString::fromLatin1(b.mid(at, 11).constData()), b[at + 11], uchar(b[at + 16]),
+                               uchar(b[at + 17])};
+    for (int r = 0; r < count; ++r) {
+        int at = headerLength + r * recordLength + 1; // after the deletion mark
+        QList<QByteArray> values;
+        for (const CkDbfField& field : t.fields) {
+            values << b.mid(at, field.width);
+            at += field.width;
+        }
+        t.records << values;
+    }
+    return t;
+}
+
+// The buffer as "computer:barcode:qty" lines in scan order.
+QStringList ckBuffer()
+{
+    QStringList rows;
+    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT ComputerName, BarCode, Qty FROM CKMachine ORDER BY ID"));
+    while (q.next())
+        rows << FieldText(q, 0) + ':' + FieldText(q, 1) + ':' + Money::fromVariant(q.value(2)).toPlainString();
+    return rows;
+}
+
+QStringList ckLastImport()
+{
+    QStringList values{QString(), QString()};
+    SQLFirstValues(QStringLiteral("SELECT CKFilePath, CKTag FROM SoftUserMsg WHERE SoftUserID = '000'"), {}, values);
+    return values;
+}
+
+void ckWrite(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+class CKMachineDataDbTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(dir.isValid());
+        scan = dir.filePath(QStringLiteral("scan.txt"));
+        ckWrite(scan, "6901,2\r\nB7,\r\n");
+    }
+    QTemporaryDir dir;
+    QString scan;
+    const QString here = QStringLiteral("PC-HERE");
+};
+
+TEST_F(CKMachineDataDbTest, ImportsAppendOrReplaceThisWorkstationsRowsOnly)
+{
+    InsertRow("CKMachine", {{"ComputerName", "PC-OTHER"}, {"BarCode", "Z9"}, {"Qty", "4"}});
+    const QStringList other{"PC-OTHER:Z9:4"};
+    const QStringList once{"PC-HERE:6901,2:1", "PC-HERE:B7,:1"};
+    struct Case {
+        const char* what;
+        bool overwrite;
+        QStringList mine;
+    };
+    const Case cases[] = {
+        {"merge", false, once},
+        {"merge again", false, once + once},
+        {"overwrite", true, once},
+    };
+    MsgRecorder msgs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(CKMachineData::Import(scan, {QStringLiteral(";"), false}, c.overwrite, here));
+        EXPECT_EQ(ckBuffer(), other + c.mine);
+    }
+    EXPECT_EQ(msgs.count(), 0);
+    EXPECT_EQ(ckLastImport(), (QStringList{scan, ";"}));
+
+    // With quantities, the other workstation's rows still stay.
+    ASSERT_TRUE(CKMachineData::Import(scan, {QStringLiteral(","), true}, true, here));
+    EXPECT_EQ(ckBuffer(), other + QStringList({"PC-HERE:6901:2", "PC-HERE:B7:0"}));
+}
+
+TEST_F(CKMachineDataDbTest, RefusedFilesChangeNothing)
+{
+    ASSERT_TRUE(CKMachineData::Import(scan, {QStringLiteral(","), true}, true, here));
+    const QStringList before = ckBuffer();
+    const QStringList kept{scan, ","};
+    const QString bad = dir.filePath(QStringLiteral("bad.dat"));
+    ckWrite(bad, "C1,1\nC2,2\nC3,abc\nC4,4\n");
+    const QString noSeparator = dir.filePath(QStringLiteral("plain.dat"));
+    ckWrite(noSeparator, "C1;1\nC2\n");
+    struct Case {
+        const char* what;
+        QString path;
+        QString separator;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing file", dir.filePath(QStringLiteral("none.dat")), QStringLiteral(","), "盘点接口文件不存在,请重输"},
+        {"no path", QString(), QStringLiteral(","), "盘点接口文件不存在,请重输"},
+        {"a folder", dir.path(), QStringLiteral(","), "盘点接口文件不存在,请重输"},
+        {"another separator", bad, QStringLiteral("|"), "盘点接口文件第1行没有分隔符"},
+        {"no number on line 3", bad, QStringLiteral(","), "盘点接口文件第3行数量\"abc\"不是数字"},
+        {"no separator on line 2", noSeparator, QStringLiteral(";"), "盘点接口文件第2行没有分隔符\";\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool overwrite : {true, false}) {
+            MsgRecorder msgs;
+            EXPECT_FALSE(CKMachineData::Import(c.path, {c.separator, true}, overwrite, here));
+            ASSERT_EQ(msgs.count(), 1);
+            EXPECT_TRUE(msgs.last().startsWith(QString::fromUtf8(c.message))) << msgs.last().toStdString();
+            EXPECT_EQ(ckBuffer(), before);
+            EXPECT_EQ(ckLastImport(), kept);
+        }
+    }
+}
+
+TEST_F(CKMachineDataDbTest, GbkScanFilesReadBackExactly)
+{
+    const QString barcode = QStringLiteral("男鞋-黑色-42");
+    const QString gbk = dir.filePath(QStringLiteral("gbk.dat"));
+    ckWrite(gbk, ToGbk(barcode + QStringLiteral("，3\r\n") + barcode + QStringLiteral("，\r\n")));
+    ASSERT_TRUE(CKMachineData::Import(gbk, {QStringLiteral("，"), true}, true, here));
+    EXPECT_EQ(ckBuffer(), (QStringList{"PC-HERE:" + barcode + ":3", "PC-HERE:" + barcode + ":0"}));
+    EXPECT_EQ(ckLastImport(), (QStringList{gbk, QStringLiteral("，")}));
+}
+
+TEST_F(CKMachineDataDbTest, GoodsAndCustomersAreWrittenAsDbfTables)
+{
+    // 8 Chinese characters (16 bytes) keep 6; 15 letters keep 12.
+    InsertRow("MMF", {{"MatID", "M2"}, {"Code", "B"}, {"BarCode", "6900000000002"}, {"Name", "ABCDEFGHIJKLMNO"},
+                      {"Price2", "0.5"}});
+    InsertRow("MMF", {{"MatID", "M1"}, {"Code", "A"}, {"BarCode", "69000000000019"}, {"Name", "男士纯棉休闲衬衫"},
+                      {"MF1", "零售"}, {"Price1", "12.5"}, {"MF4", "会员价格会员价格"}, {"Price4", "123456789.1234"}});
+    InsertRow("Customer", {{"CustomerID", "C0012"}, {"Name", "华东服饰贸易有限公司"}});
+    InsertRow("Customer", {{"CustomerID", "0001"}, {"Name", "A"}});
+
+    const QString goods = dir.filePath(QStringLiteral("goods"));
+    MsgRecorder msgs;
+    for (int run = 0; run < 2; ++run) { // twice: the same ten fields each time
+        ASSERT_TRUE(CKMachineData::ExportGoods(goods));
+        const CkDbfTable t = ckReadDbf(goods + ".DBF");
+        QStringList fields;
+        for (const CkDbfField& f : t.fields)
+            fields << QStringLiteral("%1 %2 %3.%4").arg(f.name, QChar(f.type)).arg(f.width).arg(f.decimals);
+        EXPECT_EQ(fields, (QStringList{"ItemID C 13.0", "Item C 12.0", "MF1 C 10.0", "Price1 N 14.4", "MF2 C 10.0",
+                                       "Price2 N 14.4", "MF3 C 10.0", "Price3 N 14.4", "MF4 C 10.0",
+                                       "Price4 N 14.4"}));
+        EXPECT_EQ(t.languageDriver, 0x7a); // code page 936
+        ASSERT_EQ(t.records.size(), 2); // by barcode
+        const QList<QByteArray>& a = t.records[0];
+        EXPECT_EQ(a[0], "6900000000001");
+        EXPECT_EQ(FromGbk(a[1]), QStringLiteral("男士纯棉休闲"));
+        EXPECT_EQ(FromGbk(a[2].trimmed()), QStringLiteral("零售"));
+        EXPECT_EQ(a[3], "       12.5000");
+        EXPECT_EQ(a[5], QByteArray(14, ' ')); // no price stays empty
+        EXPECT_EQ(FromGbk(a[8]), QStringLiteral("会员价格会"));
+        EXPECT_EQ(a[9], "123456789.1234");
+        const QList<QByteArray>& b = t.records[1];
+        EXPECT_EQ(b[0], "6900000000002");
+        EXPECT_EQ(b[1], "ABCDEFGHIJKL");
+        EXPECT_EQ(b[5], "        0.5000");
+    }
+    EXPECT_EQ(msgs.count(), 0);
+    EXPECT_FALSE(QFile::exists(goods)); // only the name with the extension
+
+    // Customers into the same file: a two-field table replaces the goods one.
+    ASSERT_TRUE(CKMachineData::ExportCustomers(goods + ".DBF"));
+    const CkDbfTable c = ckReadDbf(goods + ".DBF");
+    ASSERT_EQ(c.fields.size(), 2);
+    EXPECT_EQ(c.fields[0].name, "Client");
+    EXPECT_EQ(c.fields[0].width, 4);
+    EXPECT_EQ(c.fields[1].name, "Name");
+    EXPECT_EQ(c.fields[1].width, 10);
+    QStringList rows;
+    for (const QList<QByteArray>& r : c.records)
+        rows << FromGbk(r[0]).trimmed() + '|' + FromGbk(r[1]).trimmed();
+    EXPECT_TRUE(rows.contains(QStringLiteral("0001|A")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("C001|华东服饰贸"))) << rows.join(',').toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 2); // scan.txt, goods.DBF
+}
+
+TEST_F(CKMachineDataDbTest, AFailedExportKeepsTheOldFile)
+{
+    InsertRow("MMF", {{"MatID", "M1"}, {"Code", "A"}, {"BarCode", "1"}, {"Price1", "9999999999"}});
+    const QString goods = dir.filePath(QStringLiteral("goods.dbf"));
+    ckWrite(goods, "old");
+    MsgRecorder msgs;
+    EXPECT_FALSE(CKMachineData::ExportGoods(goods));
+    EXPECT_TRUE(msgs.last().startsWith("导出文件失败")) << msgs.last().toStdString();
+    QFile f(goods);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old");
+}
+
+TEST_F(CKMachineDataDbTest, ExportPathsAreWorkstationSettings)
+{
+    CKMachineData::SaveExportPaths({"/t/goods.dbf", "/t/cust.dbf", "/t/sale.dbf"});
+    const CKMachineData::ExportPaths p = CKMachineData::LoadExportPaths();
+    EXPECT_EQ(p.ProductFile, "/t/goods.dbf");
+    EXPECT_EQ(p.CustomerFile, "/t/cust.dbf");
+    EXPECT_EQ(p.SaleFile, "/t/sale.dbf");
+    // An overwrite import leaves them alone.
+    ASSERT_TRUE(CKMachineData::Import(scan, {}, true, here));
+    EXPECT_EQ(CKMachineData::LoadExportPaths().ProductFile, "/t/goods.dbf");
+}
+
+TEST_F(CKMachineDataDbTest, TheUpgradeDropsThePathColumnsAndKeepsTheRows)
+{
+    // As an account set made before: the path columns in the table, the step not run.
+    ExecuteSQL("ALTER TABLE CKMachine ADD COLUMN ProductFile VARCHAR(200)");
+    InsertRow("CKMachine", {{"ComputerName", here}, {"BarCode", "B1"}, {"Qty", "2"}});
+    ExecuteSQL("UPDATE CKMachine SET ProductFile = 'x'");
+    ExecuteSQL("UPDATE SchemaVersion SET StepVersion = 0 WHERE Module = 'bills_services'");
+    QString error;
+    ASSERT_TRUE(EnsureSchema(&error)) << error.toStdString();
+    EXPECT_FALSE(ColumnExists("CKMachine", "ProductFile"));
+    EXPECT_EQ(ckBuffer(), QStringList{"PC-HERE:B1:2"});
+    EXPECT_EQ(SQLFirstValue("SELECT StepVersion FROM SchemaVersion WHERE Module = 'bills_services'"), "1");
+    // The identity goes on after the kept row.
+    InsertRow("CKMachine", {{"ComputerName", here}, {"BarCode", "B2"}, {"Qty", "1"}});
+    EXPECT_EQ(ckBuffer(), (QStringList{"PC-HERE:B1:2", "PC-HERE:B2:1"}));
+}
