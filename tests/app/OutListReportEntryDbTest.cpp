@@ -28,11 +28,11 @@ protected:
         MainWindowTest::SetUp();
         if (IsSkipped())
             return;
-        gSettings.OptAllowNegativeStock = true;
         gSettings.RegBasePath = QStringLiteral("KVSoft\\OutListReportEntryTest");
         InsertRow("Customer", {{"CustomerID", "C01"}, {"Name", "甲客户"}});
         InsertRow("Customer", {{"CustomerID", "C02"}, {"Name", "乙客户"}});
         InsertRow("MMF", {{"MatID", "M1"}, {"Code", "A1"}, {"KeyMatID", "M1"}, {"Name", "衬衫"}});
+        InsertRow("Stock", {{"MatID", "M1"}, {"LocateID", "101"}, {"Qty", 10}, {"Size1", 10}, {"CostPrice", 50}});
         struct Sale {
             const char* number;
             const char* customer;

@@ -613,7 +613,8 @@ RptGridSource TfrmBaseListEx::GridSource() const
         src.captions << qrydata->headerData(c, Qt::Horizontal).toString();
         // Price rights hold for every output, whatever a layout shows.
         src.hidden << (v->isColumnHidden(c) ||
-                       (m_priceRightsApplied && !PriceFieldVisible(DBGrdData->fieldName(c), RightsText, gLogin.IsSuperUser, ListPriceRights())));
+                       (m_priceRightsApplied && !PriceFieldVisible(DBGrdData->fieldName(c), RightsText,
+                                                                   gLogin.IsSuperUser, ListPriceRights())));
     }
     src.currentRow = v->currentIndex().row();
     return src;

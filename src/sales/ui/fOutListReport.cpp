@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 TfrmOutListReport::TfrmOutListReport(QWidget* parent) : OutListReportWindow(parent)
 {
@@ -24,20 +25,22 @@ TfrmOutListReport::TfrmOutListReport(QWidget* parent) : OutListReportWindow(pare
     cbxID->setMinimumWidth(120);
 
     const QDate begin = QDate::fromString(GetPeriodBegin(0, QDate::currentDate()).left(10), QStringLiteral("yyyy-MM-dd"));
+    PanelDates = new QWidget(PanelRight);
+    PanelDates->setObjectName(QStringLiteral("PanelDates"));
     auto dateEdit = [this](const char* name, const QDate& date) {
-        auto* d = new QDateEdit(date.isValid() ? date : QDate::currentDate(), Panel1);
+        auto* d = new QDateEdit(date.isValid() ? date : QDate::currentDate(), PanelDates);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         watchBox(d);
         return d;
     };
-    chkFillDate = new QCheckBox(QStringLiteral("填单日期"), Panel1);
+    chkFillDate = new QCheckBox(QStringLiteral("填单日期"), PanelDates);
     chkFillDate->setObjectName(QStringLiteral("chkFillDate"));
     chkFillDate->setChecked(true);
     dtBeginDate = dateEdit("dtBeginDate", begin);
     dtEndDate = dateEdit("dtEndDate", QDate::currentDate());
-    chkConfirmDate = new QCheckBox(QStringLiteral("入帐日期"), Panel1);
+    chkConfirmDate = new QCheckBox(QStringLiteral("入帐日期"), PanelDates);
     chkConfirmDate->setObjectName(QStringLiteral("chkConfirmDate"));
     dtDateFrom = dateEdit("dtDateFrom", begin);
     dtDateTo = dateEdit("dtDateTo", QDate::currentDate());
@@ -50,22 +53,25 @@ TfrmOutListReport::TfrmOutListReport(QWidget* parent) : OutListReportWindow(pare
     CbOperator->addItems(OutListReportData::DiscountOperators());
     edtLocate->setToolTip(QStringLiteral("双击选择仓库"));
 
+    // Two rows: warehouse, goods and discount over the two date ranges.
     auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
     int at = 0;
     bar->insertWidget(at++, new QLabel(QStringLiteral("仓库/门店"), Panel1));
     bar->insertWidget(at++, edtLocate);
-    bar->insertWidget(at++, chkFillDate);
-    bar->insertWidget(at++, dtBeginDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
-    bar->insertWidget(at++, dtEndDate);
-    bar->insertWidget(at++, chkConfirmDate);
-    bar->insertWidget(at++, dtDateFrom);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
-    bar->insertWidget(at++, dtDateTo);
     at = bar->indexOf(cbxID) + 1;
     bar->insertWidget(at++, new QLabel(QStringLiteral("折扣率%"), Panel1));
     bar->insertWidget(at++, CbOperator);
     bar->insertWidget(at++, edtDiscount);
+    auto* dates = new QHBoxLayout(PanelDates);
+    dates->setContentsMargins(bar->contentsMargins());
+    for (QWidget* w : {static_cast<QWidget*>(chkFillDate), static_cast<QWidget*>(dtBeginDate),
+                       static_cast<QWidget*>(new QLabel(QStringLiteral("至"), PanelDates)),
+                       static_cast<QWidget*>(dtEndDate), static_cast<QWidget*>(chkConfirmDate),
+                       static_cast<QWidget*>(dtDateFrom), static_cast<QWidget*>(new QLabel(QStringLiteral("至"), PanelDates)),
+                       static_cast<QWidget*>(dtDateTo)})
+        dates->addWidget(w);
+    dates->addStretch(1);
+    static_cast<QVBoxLayout*>(PanelRight->layout())->insertWidget(1, PanelDates);
     for (QCheckBox* c : {chkFillDate, chkConfirmDate})
         connect(c, &QCheckBox::clicked, this, [this] { RefreshList(); });
     DBGrdData->setToolTip(QStringLiteral("双击可显示图片"));

@@ -16,6 +16,7 @@ class TfrmOutListReport : public OutListReportWindow {
 public:
     explicit TfrmOutListReport(QWidget* parent = nullptr);
 
+    QWidget* PanelDates;
     QCheckBox* chkFillDate;
     QDateEdit* dtBeginDate;
     QDateEdit* dtEndDate;
