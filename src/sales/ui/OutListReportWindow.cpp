@@ -121,15 +121,18 @@ void OutListReportWindow::btnPrintClick()
     const QStringList withheld = Withheld();
     printer.setWithheldFields([withheld] { return withheld; });
     RptReport report = PrintReport();
+    printer.Print(report, QString(), true, [this](RptReport& r) { FillMemos(r); });
+}
+
+void OutListReportWindow::FillMemos(RptReport& report) const
+{
     QDate begin, end;
     MemoRange(begin, end);
     const QString format =
         gSettings.DateFormatStr.isEmpty() ? QStringLiteral("yyyy-MM-dd") : QtDateFormat(gSettings.DateFormatStr);
-    printer.Print(report, QString(), true, [&](RptReport& r) {
-        r.setMemo(QStringLiteral("MEMOBeginDate"), begin.toString(format));
-        r.setMemo(QStringLiteral("MEMOEndDate"), end.toString(format));
-        r.setMemo(QStringLiteral("MEMOLocate"), edtLocate->text());
-    });
+    report.setMemo(QStringLiteral("MEMOBeginDate"), begin.toString(format));
+    report.setMemo(QStringLiteral("MEMOEndDate"), end.toString(format));
+    report.setMemo(QStringLiteral("MEMOLocate"), edtLocate->text());
 }
 
 void OutListReportWindow::btnPageSetupClick()
@@ -138,6 +141,8 @@ void OutListReportWindow::btnPageSetupClick()
     if (!printer.MayDesign())
         return;
     RptReport report = PrintReport();
+    // The designer shows the built-in layout as it prints.
+    FillMemos(report);
     printer.Design(report, QString());
 }
 

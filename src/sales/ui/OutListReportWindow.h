@@ -34,6 +34,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The range and the place the print's memos show.
     virtual void MemoRange(QDate& begin, QDate& end) const = 0;
+    void FillMemos(RptReport& report) const;
     // A double-click on edtLocate: the window's picker.
     virtual void edtLocatePick() = 0;
     // Enter in a filter box.

@@ -250,7 +250,8 @@ TEST_F(TfrmOutListReportTest, PrintFillsTheMemosAndNeedsItsRights)
     // 设置 stores the designed file as the window's template.
     QString designed;
     GoodsPrinter::Designer = [&designed](RptReport& r) {
-        designed = r.templ().findObject("MEMOLocate") ? QStringLiteral("olr-test.kvr") : QString();
+        const RptObject* memo = r.templ().findObject("MEMOLocate");
+        designed = memo && memo->text == "二仓" ? QStringLiteral("olr-test.kvr") : QString();
         return designed;
     };
     detail->btnPageSetup->click();
