@@ -200,6 +200,8 @@ QList<TableDef> stockOut()
     dates(h, {"FillDate", "PayDate", "WayStartDate", "WayEndDate", "ReturnDate", "ConfirmDate", "SignDate"});
     flags(h, {"ValueAdd"});
     dates(h, {"ReceiveDate"}); // the customer's receipt of the goods (验收)
+    amounts(h, {"Receiveqty"});
+    texts(h, {"ReceiveDes"}, 0);
     // The stock-out, POS and counter lists narrow by date, warehouse and maker.
     h.index(QStringLiteral("IX_MatOut_CustomerID"), {QStringLiteral("CustomerID")})
         .index(QStringLiteral("IX_MatOut_FillDate"), {QStringLiteral("FillDate")})
@@ -212,6 +214,8 @@ QList<TableDef> stockOut()
     amounts(l, {"Qty", "Price", "Discount", "Total", "CostPrice", "CostTotal", "PackModel", "PackQty", "TransFee",
                 "TotalNotTax", "PriceNotTax", "Tax", "QuotePrice", "QuoteTotal", "PriceOld", "RetailPrice",
                 "ReturnRate", "ExchRate", "SaleQtyRate"});
+    // The quantity the customer actually sent back of the line.
+    l.add(Col::money(QStringLiteral("InfactBackNum")).withDefault(QStringLiteral("0")));
     l.add(Col::text(QStringLiteral("LocateID"), 20));
     texts(l, {"Operator", "Brand", "Size", "FaceMat", "InsideMat", "FooterMat", "locate1"}, 50);
     l.add(Col::text(QStringLiteral("SOID"), 30));

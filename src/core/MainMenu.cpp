@@ -36,8 +36,10 @@ const QList<NamedRight>& namedRights()
         {"mnuStock", {"BoxBill", "装箱单", {"新单", "保存", "核对", "复核确认", "删除整单", "条码输入", "格式", "打印", "设置"}}},
         // The shop signing of supply bills, opened from the supply bill window.
         {"mnuStock", {"SignShop", "配货单签收", {"确认签收", "撤消签收"}}},
-        // The goods shipped detail and a customer's sales history.
-        {"mnuReport", {"OutReportList", "货品出货明细表", kListButtons + QStringList{"设置", "格式", "万能查询"}}},
+        // The goods shipped detail and a customer's sales history (the
+        // history's money columns by the last six).
+        {"mnuReport", {"OutReportList", "货品出货明细表", kListButtons + QStringList{"设置", "格式", "万能查询", "单价", "金额",
+                                                                                    "成本价", "成本金额", "现价金额", "折让金额"}}},
         // The payment list opens the prepayment record under its own right.
         {"mnuPay", {"PrePayBill", "预付款单", {"新单", "保存", "修改", "确认入帐", "打印"}}},
     };

@@ -3,9 +3,11 @@
 
 #include "SalesSchema.h"
 
+#include "OutListReportData.h"
+
 QList<DeliveredRow> SalesDeliveredRows()
 {
-    return {};
+    return OutListReportData::DeliveredRows();
 }
 
 namespace {

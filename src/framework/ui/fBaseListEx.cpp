@@ -291,7 +291,7 @@ void TfrmBaseListEx::RegisterButtonRights()
         return;
     try {
         const QSet<QString> held = RightsTokens(RightsText);
-        for (const PriceRight& r : PriceRights())
+        for (const PriceRight& r : ListPriceRights())
             if (!held.contains(r.right))
                 RegisterFunctionButton(FunctionId, r.right);
     } catch (const SqlError& e) {
@@ -504,14 +504,14 @@ void TfrmBaseListEx::ApplyPriceRights()
     QList<DataGridColumn> cols = DBGrdData->columns();
     bool changed = false;
     for (DataGridColumn& c : cols)
-        if (c.visible && !PriceFieldVisible(c.fieldName, RightsText, false)) {
+        if (c.visible && !PriceFieldVisible(c.fieldName, RightsText, false, ListPriceRights())) {
             c.visible = false;
             changed = true;
         }
     if (changed)
         DBGrdData->setColumns(cols);
     for (int c = 0; c < qrydata->columnCount(); ++c)
-        if (!PriceFieldVisible(DBGrdData->fieldName(c), RightsText, false))
+        if (!PriceFieldVisible(DBGrdData->fieldName(c), RightsText, false, ListPriceRights()))
             DBGrdData->view()->setColumnHidden(c, true);
 }
 
@@ -553,7 +553,7 @@ void TfrmBaseListEx::LockAndHideColumns(const QStringList& fields)
 void TfrmBaseListEx::ShowColumns(const QStringList& fields)
 {
     for (const QString& f : fields) {
-        if (m_priceRightsApplied && !PriceFieldVisible(f, RightsText, gLogin.IsSuperUser))
+        if (m_priceRightsApplied && !PriceFieldVisible(f, RightsText, gLogin.IsSuperUser, ListPriceRights()))
             continue;
         const int c = DBGrdData->columnOfField(f);
         if (c >= 0)
@@ -613,7 +613,8 @@ RptGridSource TfrmBaseListEx::GridSource() const
         src.captions << qrydata->headerData(c, Qt::Horizontal).toString();
         // Price rights hold for every output, whatever a layout shows.
         src.hidden << (v->isColumnHidden(c) ||
-                       (m_priceRightsApplied && !PriceFieldVisible(DBGrdData->fieldName(c), RightsText, gLogin.IsSuperUser)));
+                       (m_priceRightsApplied && !PriceFieldVisible(DBGrdData->fieldName(c), RightsText,
+                                                                   gLogin.IsSuperUser, ListPriceRights())));
     }
     src.currentRow = v->currentIndex().row();
     return src;

@@ -93,7 +93,8 @@ public:
     virtual void btnPrintClick();
     virtual void btnPageSetupClick();
     virtual void btnExportClick();
-    void DBGrdDataTitleClick(int modelColumn);
+    // Sorts by the clicked column's field; a window with its own sort overrides it.
+    virtual void DBGrdDataTitleClick(int modelColumn);
     void mniLocateExClick();
     void SetFrozen(int count);
     void AutoFitColumns();
@@ -107,6 +108,9 @@ public:
     void LoadGridLayoutWide(const QString& frmId, DataGrid* grid = nullptr) { loadLayout(frmId, grid, 100); }
     void ShowRowCountFooter(DataGrid* grid = nullptr);
     void ApplyPriceRights();
+    // The price rights of the list's columns: the rights each list window
+    // registers, unless a window names its own.
+    virtual const QList<PriceRight>& ListPriceRights() const { return PriceRights(); }
     void RegisterButtonRights();
     QString GetFooterValue(const QString& field) const;
     bool DataSetHasField(const QString& field) const;

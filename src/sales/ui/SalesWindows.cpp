@@ -1,7 +1,9 @@
 #include "SalesWindows.h"
 
 #include "WindowRegistry.h"
+#include "OutListReportData.h"
 #include "fOutBill.h"
+#include "fOutListReportHistory.h"
 
 void RegisterSalesWindows(WindowRegistry& windows)
 {
@@ -12,4 +14,10 @@ void RegisterSalesWindows(WindowRegistry& windows)
     // subsystems; a reload shows another bill in the open window.
     windows.BindKeyed(QStringLiteral("OutBill"), QStringLiteral("OutBill"), Window<TfrmOutBill>(),
                       [](QWidget* w, const QStringList& keys) { static_cast<TfrmOutBill*>(w)->LoadBill(keys.value(0)); });
+    // A customer's sales history of a goods code (keys: code, customer name),
+    // for the POS bill editor; it works with the rights of the shipped detail.
+    windows.BindKeyed(OutListReportData::HistoryWindow, OutListReportData::Function,
+                      Window<TfrmOutListReportHistory>(), [](QWidget* w, const QStringList& keys) {
+                          static_cast<TfrmOutListReportHistory*>(w)->ShowHistory(keys.value(0), keys.value(1));
+                      });
 }

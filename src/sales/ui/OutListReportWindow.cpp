@@ -1,0 +1,159 @@
+#include "OutListReportWindow.h"
+
+#include "DataGrid.h"
+#include "Globals.h"
+#include "GoodsPrinter.h"
+#include "OutListReportData.h"
+#include "ReportDataset.h"
+#include "SqlListModel.h"
+#include "ZFieldText.h"
+#include "fFormatSetting.h"
+#include "fShowMatImage.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+
+OutListReportWindow::OutListReportWindow(QWidget* parent) : TfrmBaseListEx(parent)
+{
+    for (QToolButton* b : {btnSave, btnRefresh, btnNew, btnModify, btnDelete, btnConfirm})
+        b->hide();
+    btnCode->setText(QStringLiteral("执行查询"));
+    edtLocate = new QLineEdit(Panel1);
+    edtLocate->setObjectName(QStringLiteral("edtLocate"));
+    watchBox(edtLocate);
+    watchBox(cbxID);
+
+    DBGrdData->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrdData->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(DBGrdData->view(), &QAbstractItemView::doubleClicked, this, [this] { DBGrdDataDblClick(); });
+    connect(btnFormSet, &QToolButton::clicked, this, [this] { btnFormSetClick(); });
+}
+
+void OutListReportWindow::FormCreate()
+{
+    TfrmBaseListEx::FormCreate();
+    loadLayout();
+}
+
+void OutListReportWindow::watchBox(QWidget* box)
+{
+    box->installEventFilter(this);
+}
+
+bool OutListReportWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EnterPressed(watched);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == edtLocate) {
+        edtLocatePick();
+        return true;
+    }
+    return TfrmBaseListEx::eventFilter(watched, event);
+}
+
+void OutListReportWindow::EnterPressed(QObject*)
+{
+    RefreshList();
+}
+
+void OutListReportWindow::loadLayout()
+{
+    LoadGridLayout(OutListReportData::LayoutId);
+}
+
+QStringList OutListReportWindow::Withheld() const
+{
+    return WithheldPriceFields(RightsText, gLogin.IsSuperUser || !CheckRights, ListPriceRights());
+}
+
+void OutListReportWindow::ExecDialog(QDialog* dialog)
+{
+    dialog->exec();
+}
+
+int OutListReportWindow::OpenFormatSetting(const QString& frmId)
+{
+    return ShowFormatSetting(frmId, this);
+}
+
+void OutListReportWindow::ShowPicture(const QString& code)
+{
+    ShowGoodsPicture(code, this);
+}
+
+void OutListReportWindow::DBGrdDataDblClick()
+{
+    const int row = DBGrdData->view()->currentIndex().row();
+    const int code = qrydata->fieldColumn(QStringLiteral("Code"));
+    if (qrydata->statement().isEmpty() || row < 0 || code < 0)
+        return;
+    ShowPicture(qrydata->index(row, code).data().toString().trimmed());
+}
+
+// ---- print and layout
+
+RptReport OutListReportWindow::PrintReport()
+{
+    RptTemplate grid;
+    BuildGridReport(grid);
+    RptReport report(OutListReportData::PrintTemplate(windowTitle(), grid));
+    auto rows = std::make_shared<RptQueryDataset>();
+    if (!qrydata->statement().isEmpty() && rows->open(FullSql.sql, FullSql.params))
+        report.setDataset(OutListReportData::PrintDataset, rows);
+    return report;
+}
+
+void OutListReportWindow::btnPrintClick()
+{
+    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
+    if (!printer.MayPrint())
+        return;
+    const QStringList withheld = Withheld();
+    printer.setWithheldFields([withheld] { return withheld; });
+    RptReport report = PrintReport();
+    printer.Print(report, QString(), true, [this](RptReport& r) { FillMemos(r); });
+}
+
+void OutListReportWindow::FillMemos(RptReport& report) const
+{
+    QDate begin, end;
+    MemoRange(begin, end);
+    const QString format =
+        gSettings.DateFormatStr.isEmpty() ? QStringLiteral("yyyy-MM-dd") : QtDateFormat(gSettings.DateFormatStr);
+    report.setMemo(QStringLiteral("MEMOBeginDate"), begin.toString(format));
+    report.setMemo(QStringLiteral("MEMOEndDate"), end.toString(format));
+    report.setMemo(QStringLiteral("MEMOLocate"), edtLocate->text());
+}
+
+void OutListReportWindow::btnPageSetupClick()
+{
+    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
+    if (!printer.MayDesign())
+        return;
+    RptReport report = PrintReport();
+    // The designer shows the built-in layout as it prints.
+    FillMemos(report);
+    printer.Design(report, QString());
+}
+
+void OutListReportWindow::btnFormSetClick()
+{
+    if (!CheckButtonRight(btnFormSet))
+        return;
+    SaveColumnWidths(WidthKey());
+    if (OpenFormatSetting(OutListReportData::LayoutId) != 1)
+        return;
+    loadLayout();
+    ApplyPriceRights();
+    LoadColumnWidths(WidthKey());
+}

@@ -1,0 +1,52 @@
+#pragma once
+// What the goods shipped detail and a customer's sales history share on the
+// list base: the grid layout "frmOutListReport", the filter box edtLocate,
+// Enter in a filter box running the query, the print through the window's
+// template slot (the built-in layout from the grid, with the memos
+// MEMOBeginDate, MEMOEndDate and MEMOLocate), the template design, the
+// format window, the goods picture on a double-click, and the modal dialogs
+// tests answer. Statements live in OutListReportData.
+
+#include "Report.h"
+#include "fBaseListEx.h"
+
+#include <QDate>
+
+class QDialog;
+class QLineEdit;
+
+class OutListReportWindow : public TfrmBaseListEx {
+    Q_OBJECT
+public:
+    explicit OutListReportWindow(QWidget* parent = nullptr);
+
+    QLineEdit* edtLocate;
+
+    void btnPrintClick() override;
+    void btnPageSetupClick() override;
+    void btnFormSetClick();
+    void DBGrdDataDblClick();
+    // The built-in layout over the list's rows, before a stored template replaces it.
+    RptReport PrintReport();
+
+protected:
+    void FormCreate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The range and the place the print's memos show.
+    virtual void MemoRange(QDate& begin, QDate& end) const = 0;
+    void FillMemos(RptReport& report) const;
+    // A double-click on edtLocate: the window's picker.
+    virtual void edtLocatePick() = 0;
+    // Enter in a filter box.
+    virtual void EnterPressed(QObject* box);
+    // Installs the Enter and double-click handling on a filter box.
+    void watchBox(QWidget* box);
+    // The layout's columns, with the price rights once they apply.
+    void loadLayout();
+    QStringList Withheld() const;
+
+    // Modal dialogs of the window (tests answer them).
+    virtual void ExecDialog(QDialog* dialog);
+    virtual int OpenFormatSetting(const QString& frmId);
+    virtual void ShowPicture(const QString& code);
+};
