@@ -1,0 +1,108 @@
+// The shop signing list over 100,000 issued supply bills of two lines each,
+// sent from the head warehouse to 50 shops (each with one branch below it in
+// the warehouse tree), on both engines: the list of one shop's subtree opened
+// and its first screen painted, beside its statement run raw with the limit
+// of one screen, read and painted in a plain view ("floor_ms", "ratio" =
+// case / floor; the goal is a ratio of at most 3).
+
+#include "BenchDb.h"
+#include "CachedTableModel.h"
+#include "DataGrid.h"
+#include "Globals.h"
+#include "SupplySignData.h"
+#include "fSupplySign.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTableView>
+
+using namespace BenchDb;
+
+namespace {
+
+constexpr int kBills = 100000;
+constexpr int kShops = 50;
+
+void fill(DbSession& s)
+{
+    DbScope scope(&s);
+    QSqlQuery q(s.db());
+    const bool pg = s.isPostgres();
+    auto series = [pg](int n) {
+        return pg ? QStringLiteral("generate_series(1, %1) AS s(g)").arg(n) : QStringLiteral("s");
+    };
+    auto with = [pg](int n) {
+        return pg ? QString()
+                  : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) ").arg(n);
+    };
+    const QString pad = pg ? QStringLiteral("lpad((%1)::text, %2, '0')") : QStringLiteral("substr('000000' || (%1), -%2, %2)");
+    // Shops S01 .. S50 (TreeID 3xx) and a branch B01 .. B50 below each.
+    q.exec(with(kShops) + QStringLiteral("INSERT INTO Locate (LocateID, TreeID, Name) SELECT 'S' || %1, '3' || %1, "
+                                         "'门店' || g FROM %2")
+                              .arg(pad.arg(QStringLiteral("g")).arg(2), series(kShops)));
+    q.exec(with(kShops) + QStringLiteral("INSERT INTO Locate (LocateID, TreeID, Name) SELECT 'B' || %1, '3' || %1 || "
+                                         "'01', '分店' || g FROM %2")
+                              .arg(pad.arg(QStringLiteral("g")).arg(2), series(kShops)));
+    q.exec(with(2) + QStringLiteral("INSERT INTO MMF (MatID, Code, Name) SELECT 'G' || g, 'C' || g, '货品' || g FROM %1")
+                         .arg(series(2)));
+    // Every 4th bill goes to a branch, the others to the shop.
+    q.exec(with(kBills) +
+           QStringLiteral("INSERT INTO Supply (POID, FillDate, State, DeliverState, LocateIDOut, LocateIDIN) "
+                          "SELECT 'P' || %1, '2026-03-15', '已签发', 1, '101', "
+                          "CASE WHEN g % 4 = 0 THEN 'B' ELSE 'S' END || %2 FROM %3")
+               .arg(pad.arg(QStringLiteral("g")).arg(6), pad.arg(QStringLiteral("g % %1 + 1").arg(kShops)).arg(2),
+                    series(kBills)));
+    q.exec(with(kBills * 2) + QStringLiteral("INSERT INTO SupplyList (POID, MatID, Qty, Size1) "
+                                             "SELECT 'P' || %1, 'G' || (g % 2 + 1), 3, 3 FROM %2")
+                                  .arg(pad.arg(QStringLiteral("(g + 1) / 2")).arg(6), series(kBills * 2)));
+    if (pg)
+        for (const char* t : {"Supply", "SupplyList", "Locate"})
+            q.exec(QStringLiteral("ANALYZE %1").arg(QString::fromLatin1(t)));
+}
+
+void shopList(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    gSettings.OptSizeWidth = 5;
+    gLogin.IsSuperUser = true;
+    gLogin.CurrentUserName = QStringLiteral("bench");
+    gLogin.CurrentLocateId = QStringLiteral("S07");
+    TfrmSupplySign w;
+    w.resize(1200, 700);
+    w.Create();
+    w.show();
+    w.dtpBegin->setDate(QDate(2000, 1, 1));
+    w.cbxSignState->setCurrentText(SupplySignData::AllText);
+    QApplication::processEvents();
+    SupplySignData::ShopListFilter f;
+    f.from = w.dtpBegin->date();
+    f.to = w.dtpEnd->date();
+    f.locate = gLogin.CurrentLocateId;
+    f.sign = SupplySignData::AllText;
+    const SqlCondition statement = SupplySignData::ShopListStatement(f);
+    QTableView plain;
+    double sumCase = 0, sumFloor = 0;
+    for (auto _ : state) {
+        const double list = timed([&] {
+            w.RefreshBillList();
+            w.dbgrdBill->view()->viewport()->repaint();
+        });
+        const double floor = rawFirstScreen(statement, w.dbgrdBill->view(), plain);
+        report(state, list, floor, sumCase, sumFloor);
+    }
+    state.counters["rows_listed"] = w.BillModel()->rowCount();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runWindowBenchmarks(argc, argv, [&](const std::string& name, DbSession* s) {
+        fill(*s);
+        benchmark::RegisterBenchmark((name + "/SupplySign/ShopSubtree/" + std::to_string(kBills)).c_str(),
+                                     [s](benchmark::State& st) { shopList(st, s); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    });
+}
