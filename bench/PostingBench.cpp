@@ -374,6 +374,31 @@ QString writeStockOut(Backend& b, bool pos)
     return no;
 }
 
+// Per goods, a locking read of its stock row at locate and a relative update
+// of it by q, also setting column (a name of this file) to value.
+void rawStockChanges(Backend& b, const QString& locate, const char* q, const QString& column, const QVariant& value)
+{
+    QSqlDatabase db = b.session->db();
+    QSqlQuery find(db), update(db);
+    find.prepare(QStringLiteral("SELECT ID, Qty, CostPrice FROM Stock WHERE MatID = ? AND LocateID = ?") +
+                 b.session->dialect().rowLockClause());
+    update.prepare(QStringLiteral("UPDATE Stock SET Qty = COALESCE(Qty, 0) + ?, Size1 = COALESCE(Size1, 0) + ?, "
+                                  "Editdate = ?, %1 = ? WHERE ID = ?")
+                       .arg(column));
+    for (int i = 1; i <= kLines; ++i) {
+        find.addBindValue(goodsId(i));
+        find.addBindValue(locate);
+        find.exec();
+        find.next();
+        const QVariant id = find.value(0);
+        find.finish();
+        for (const QVariant& v : {QVariant(QString::fromLatin1(q)), QVariant(QString::fromLatin1(q)),
+                                  QVariant(QStringLiteral("2026-03-15 10:00")), value, id})
+            update.addBindValue(v);
+        update.exec();
+    }
+}
+
 // Posting and unposting a stock-out run raw: per direction the header update
 // and, per line, a locking read and an update of the stock row. A POS bill
 // also writes its receipt and its two vouchers (the sales voucher summing the
@@ -381,7 +406,6 @@ QString writeStockOut(Backend& b, bool pos)
 double rawOutSeconds(Backend& b, const QString& no, bool pos)
 {
     QSqlDatabase db = b.session->db();
-    const QString lock = b.session->dialect().rowLockClause();
     auto run = [&](const QString& sql, const QVariantList& values) {
         QSqlQuery q(db);
         q.prepare(sql);
@@ -402,22 +426,7 @@ double rawOutSeconds(Backend& b, const QString& no, bool pos)
                 header.addBindValue(QString::fromUtf8(v));
             header.addBindValue(no);
             header.exec();
-            QSqlQuery find(db), update(db);
-            find.prepare(QStringLiteral("SELECT ID, Qty, CostPrice FROM Stock WHERE MatID = ? AND LocateID = ?") + lock);
-            update.prepare(QStringLiteral("UPDATE Stock SET Qty = COALESCE(Qty, 0) + ?, Size1 = COALESCE(Size1, 0) + ?, "
-                                          "Editdate = ?, SOID = ? WHERE ID = ?"));
-            for (int i = 1; i <= kLines; ++i) {
-                find.addBindValue(goodsId(i));
-                find.addBindValue(QStringLiteral("01"));
-                find.exec();
-                find.next();
-                const QVariant id = find.value(0);
-                find.finish();
-                for (const QVariant& v : {QVariant(QString::fromLatin1(q)), QVariant(QString::fromLatin1(q)),
-                                          QVariant(QStringLiteral("2026-03-15 10:00")), QVariant(QString()), id})
-                    update.addBindValue(v);
-                update.exec();
-            }
+            rawStockChanges(b, QStringLiteral("01"), q, QStringLiteral("SOID"), QString());
             if (pos && posting) {
                 run(QStringLiteral("INSERT INTO Receive (ReceiveID, CustomerID, Total, State) VALUES (?, ?, ?, ?)"),
                     {no, QStringLiteral("C1"), QStringLiteral("2000"), QStringLiteral("已入帐")});
@@ -541,7 +550,6 @@ QString writeIssuedSupplyBill(Backend& b)
 double rawSignSeconds(Backend& b, const QString& poid)
 {
     QSqlDatabase db = b.session->db();
-    const QString lock = b.session->dialect().rowLockClause();
     const QString no = QLatin1Char('R') + poid;
     auto run = [&](const QString& sql, const QVariantList& params) {
         QSqlQuery q(db);
@@ -572,23 +580,7 @@ double rawSignSeconds(Backend& b, const QString& poid)
                                "WHERE MatIOID = ?"),
                 {QStringLiteral("bench"), QStringLiteral("已入帐"), QStringLiteral("2026-03-15"), QStringLiteral("bench"),
                  QStringLiteral("正式入库"), no});
-            QSqlQuery find(db), update(db);
-            find.prepare(QStringLiteral("SELECT ID, Qty, CostPrice FROM Stock WHERE MatID = ? AND LocateID = ?") + lock);
-            update.prepare(QStringLiteral("UPDATE Stock SET Qty = COALESCE(Qty, 0) + ?, Size1 = COALESCE(Size1, 0) + ?, "
-                                          "Editdate = ?, CostPrice = ? WHERE ID = ?"));
-            for (int i = 1; i <= kLines; ++i) {
-                find.addBindValue(goodsId(i));
-                find.addBindValue(QStringLiteral("02"));
-                find.exec();
-                find.next();
-                const QVariant id = find.value(0);
-                find.finish();
-                for (const QVariant& v : {QVariant(QString::fromLatin1(q)), QVariant(QString::fromLatin1(q)),
-                                          QVariant(QStringLiteral("2026-03-15 10:00")), QVariant(QStringLiteral("10")),
-                                          id})
-                    update.addBindValue(v);
-                update.exec();
-            }
+            rawStockChanges(b, QStringLiteral("02"), q, QStringLiteral("CostPrice"), QStringLiteral("10"));
             if (signing) {
                 run(QStringLiteral("UPDATE Supply SET Matinid = ?, SignDate = ?, SignNMReceive = ?, SignState = 1, "
                                    "State = '已签收', TranSportTag = '√√' WHERE POID = ?"),

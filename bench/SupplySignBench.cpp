@@ -29,33 +29,25 @@ void fill(DbSession& s)
     DbScope scope(&s);
     QSqlQuery q(s.db());
     const bool pg = s.isPostgres();
-    auto series = [pg](int n) {
-        return pg ? QStringLiteral("generate_series(1, %1) AS s(g)").arg(n) : QStringLiteral("s");
-    };
-    auto with = [pg](int n) {
-        return pg ? QString()
-                  : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) ").arg(n);
-    };
-    const QString pad = pg ? QStringLiteral("lpad((%1)::text, %2, '0')") : QStringLiteral("substr('000000' || (%1), -%2, %2)");
+    const Series n{pg};
     // Shops S01 .. S50 (TreeID 3xx) and a branch B01 .. B50 below each.
-    q.exec(with(kShops) + QStringLiteral("INSERT INTO Locate (LocateID, TreeID, Name) SELECT 'S' || %1, '3' || %1, "
-                                         "'门店' || g FROM %2")
-                              .arg(pad.arg(QStringLiteral("g")).arg(2), series(kShops)));
-    q.exec(with(kShops) + QStringLiteral("INSERT INTO Locate (LocateID, TreeID, Name) SELECT 'B' || %1, '3' || %1 || "
-                                         "'01', '分店' || g FROM %2")
-                              .arg(pad.arg(QStringLiteral("g")).arg(2), series(kShops)));
-    q.exec(with(2) + QStringLiteral("INSERT INTO MMF (MatID, Code, Name) SELECT 'G' || g, 'C' || g, '货品' || g FROM %1")
-                         .arg(series(2)));
+    q.exec(n.with(kShops) + QStringLiteral("INSERT INTO Locate (LocateID, TreeID, Name) SELECT 'S' || %1, '3' || %1, "
+                                           "'门店' || g FROM %2")
+                                .arg(n.pad(QStringLiteral("g"), 2), n.from(kShops)));
+    q.exec(n.with(kShops) + QStringLiteral("INSERT INTO Locate (LocateID, TreeID, Name) SELECT 'B' || %1, '3' || %1 || "
+                                           "'01', '分店' || g FROM %2")
+                                .arg(n.pad(QStringLiteral("g"), 2), n.from(kShops)));
+    q.exec(n.with(2) + QStringLiteral("INSERT INTO MMF (MatID, Code, Name) SELECT 'G' || g, 'C' || g, '货品' || g FROM %1")
+                           .arg(n.from(2)));
     // Every 4th bill goes to a branch, the others to the shop.
-    q.exec(with(kBills) +
+    q.exec(n.with(kBills) +
            QStringLiteral("INSERT INTO Supply (POID, FillDate, State, DeliverState, LocateIDOut, LocateIDIN) "
                           "SELECT 'P' || %1, '2026-03-15', '已签发', 1, '101', "
                           "CASE WHEN g % 4 = 0 THEN 'B' ELSE 'S' END || %2 FROM %3")
-               .arg(pad.arg(QStringLiteral("g")).arg(6), pad.arg(QStringLiteral("g % %1 + 1").arg(kShops)).arg(2),
-                    series(kBills)));
-    q.exec(with(kBills * 2) + QStringLiteral("INSERT INTO SupplyList (POID, MatID, Qty, Size1) "
-                                             "SELECT 'P' || %1, 'G' || (g % 2 + 1), 3, 3 FROM %2")
-                                  .arg(pad.arg(QStringLiteral("(g + 1) / 2")).arg(6), series(kBills * 2)));
+               .arg(n.pad(QStringLiteral("g"), 6), n.pad(QStringLiteral("g % %1 + 1").arg(kShops), 2), n.from(kBills)));
+    q.exec(n.with(kBills * 2) + QStringLiteral("INSERT INTO SupplyList (POID, MatID, Qty, Size1) "
+                                               "SELECT 'P' || %1, 'G' || (g % 2 + 1), 3, 3 FROM %2")
+                                    .arg(n.pad(QStringLiteral("(g + 1) / 2"), 6), n.from(kBills * 2)));
     if (pg)
         for (const char* t : {"Supply", "SupplyList", "Locate"})
             q.exec(QStringLiteral("ANALYZE %1").arg(QString::fromLatin1(t)));

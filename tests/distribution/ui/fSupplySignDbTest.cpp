@@ -42,14 +42,7 @@ protected:
     // A bill of A01 x 5 and B02 x 3 from 101 to the shop 102, entered, audited and issued.
     QString issuedBill()
     {
-        w->edtlocateIDIn->setText("102");
-        type(newLine(), "Code", "A01");
-        type(0, "Size1", "5");
-        type(newLine(), "Code", "B02");
-        type(1, "Size1", "3");
-        w->btnSave->click();
-        w->btnConfirm->click();
-        const QString poid = w->BillNo();
+        const QString poid = enterAuditedBill();
         EXPECT_FALSE(SupplySignData::Issue({poid, QDate::currentDate(), QStringLiteral("李四"), QString()}).isEmpty());
         return poid;
     }
