@@ -604,6 +604,9 @@ void BM_SignAndUnsignSupplyBill(benchmark::State& state)
 {
     runCase(state, writeIssuedSupplyBill, rawSignSeconds,
             [](const QString& poid) {
+                // Numbers drawn as a workstation of the head warehouse draws them.
+                gSettings.OptAllowBillAuto = true;
+                gLogin.CurrentLocateId = QStringLiteral("01");
                 return !SupplySignData::Sign({poid, QDate(2026, 3, 15), QStringLiteral("bench"), QString()}).isEmpty() &&
                        SupplySignData::Unsign(poid);
             },
