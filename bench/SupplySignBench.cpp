@@ -1,9 +1,9 @@
 // The shop signing list over 100,000 issued supply bills of two lines each,
 // sent from the head warehouse to 50 shops (each with one branch below it in
-// the warehouse tree), on both engines: the list of one shop's subtree opened
-// and its first screen painted, beside its statement run raw with the limit
-// of one screen, read and painted in a plain view ("floor_ms", "ratio" =
-// case / floor; the goal is a ratio of at most 3).
+// the warehouse tree), on both engines: the list of one shop's subtree
+// refreshed (every row read, footers, the first row's lines) and painted,
+// beside its statement run raw and every row's values read ("floor_ms",
+// "ratio" = case / floor; the goal is a ratio of at most 3).
 
 #include "BenchDb.h"
 #include "CachedTableModel.h"
@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QTableView>
 
 using namespace BenchDb;
 
@@ -73,14 +72,19 @@ void shopList(benchmark::State& state, DbSession* s)
     f.locate = gLogin.CurrentLocateId;
     f.sign = SupplySignData::AllText;
     const SqlCondition statement = SupplySignData::ShopListStatement(f);
-    QTableView plain;
     double sumCase = 0, sumFloor = 0;
     for (auto _ : state) {
         const double list = timed([&] {
             w.RefreshBillList();
             w.dbgrdBill->view()->viewport()->repaint();
         });
-        const double floor = rawFirstScreen(statement, w.dbgrdBill->view(), plain);
+        const double floor = timed([&] {
+            QSqlQuery q = OpenPassedOn(statement.sql, statement.params);
+            const int columns = q.record().count();
+            while (q.next())
+                for (int c = 0; c < columns; ++c)
+                    benchmark::DoNotOptimize(q.value(c));
+        });
         report(state, list, floor, sumCase, sumFloor);
     }
     state.counters["rows_listed"] = w.BillModel()->rowCount();
