@@ -226,4 +226,26 @@ inline double rawFirstScreen(const SqlCondition& statement, const QTableView* gr
     });
 }
 
+// The numbers 1 .. n as rows of g, written for the engine: with(n) opens the
+// statement (SQLite's recursive WITH; nothing on PostgreSQL), from(n) is its
+// FROM source; pad(expr, width) writes expr as text padded with zeros.
+struct Series {
+    bool pg;
+    QString with(int n) const
+    {
+        return pg ? QString()
+                  : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) ").arg(n);
+    }
+    QString from(int n) const
+    {
+        return pg ? QStringLiteral("generate_series(1, %1) AS s(g)").arg(n) : QStringLiteral("s");
+    }
+    QString pad(const QString& expr, int width) const
+    {
+        return (pg ? QStringLiteral("lpad((%1)::text, %2, '0')") : QStringLiteral("substr('000000' || (%1), -%2, %2)"))
+            .arg(expr)
+            .arg(width);
+    }
+};
+
 } // namespace BenchDb

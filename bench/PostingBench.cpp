@@ -7,7 +7,8 @@
 // stock-out and the POS bill with its vouchers and receipt, posted and
 // unposted, the distribution stock-in and stock-out and the stocktaking,
 // posted and unposted, a payment of kLines stock-in bills with its vouchers,
-// and a fee bill of kLines lines with the payment made at once and its voucher.
+// a fee bill of kLines lines with the payment made at once and its voucher,
+// and the shop signing of a supply bill of kLines lines and its undoing.
 // The overwrite posting of a stocktaking runs at a shop's size: a count of
 // 20,000 lines replacing the rows of its category among 100,000 stock rows.
 
@@ -28,6 +29,7 @@
 #include "UOutBill.h"
 #include "UOutBillSupply.h"
 #include "UPayBill.h"
+#include "SupplySignData.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -372,6 +374,31 @@ QString writeStockOut(Backend& b, bool pos)
     return no;
 }
 
+// Per goods, a locking read of its stock row at locate and a relative update
+// of it by q, also setting column (a name of this file) to value.
+void rawStockChanges(Backend& b, const QString& locate, const char* q, const QString& column, const QVariant& value)
+{
+    QSqlDatabase db = b.session->db();
+    QSqlQuery find(db), update(db);
+    find.prepare(QStringLiteral("SELECT ID, Qty, CostPrice FROM Stock WHERE MatID = ? AND LocateID = ?") +
+                 b.session->dialect().rowLockClause());
+    update.prepare(QStringLiteral("UPDATE Stock SET Qty = COALESCE(Qty, 0) + ?, Size1 = COALESCE(Size1, 0) + ?, "
+                                  "Editdate = ?, %1 = ? WHERE ID = ?")
+                       .arg(column));
+    for (int i = 1; i <= kLines; ++i) {
+        find.addBindValue(goodsId(i));
+        find.addBindValue(locate);
+        find.exec();
+        find.next();
+        const QVariant id = find.value(0);
+        find.finish();
+        for (const QVariant& v : {QVariant(QString::fromLatin1(q)), QVariant(QString::fromLatin1(q)),
+                                  QVariant(QStringLiteral("2026-03-15 10:00")), value, id})
+            update.addBindValue(v);
+        update.exec();
+    }
+}
+
 // Posting and unposting a stock-out run raw: per direction the header update
 // and, per line, a locking read and an update of the stock row. A POS bill
 // also writes its receipt and its two vouchers (the sales voucher summing the
@@ -379,7 +406,6 @@ QString writeStockOut(Backend& b, bool pos)
 double rawOutSeconds(Backend& b, const QString& no, bool pos)
 {
     QSqlDatabase db = b.session->db();
-    const QString lock = b.session->dialect().rowLockClause();
     auto run = [&](const QString& sql, const QVariantList& values) {
         QSqlQuery q(db);
         q.prepare(sql);
@@ -400,22 +426,7 @@ double rawOutSeconds(Backend& b, const QString& no, bool pos)
                 header.addBindValue(QString::fromUtf8(v));
             header.addBindValue(no);
             header.exec();
-            QSqlQuery find(db), update(db);
-            find.prepare(QStringLiteral("SELECT ID, Qty, CostPrice FROM Stock WHERE MatID = ? AND LocateID = ?") + lock);
-            update.prepare(QStringLiteral("UPDATE Stock SET Qty = COALESCE(Qty, 0) + ?, Size1 = COALESCE(Size1, 0) + ?, "
-                                          "Editdate = ?, SOID = ? WHERE ID = ?"));
-            for (int i = 1; i <= kLines; ++i) {
-                find.addBindValue(goodsId(i));
-                find.addBindValue(QStringLiteral("01"));
-                find.exec();
-                find.next();
-                const QVariant id = find.value(0);
-                find.finish();
-                for (const QVariant& v : {QVariant(QString::fromLatin1(q)), QVariant(QString::fromLatin1(q)),
-                                          QVariant(QStringLiteral("2026-03-15 10:00")), QVariant(QString()), id})
-                    update.addBindValue(v);
-                update.exec();
-            }
+            rawStockChanges(b, QStringLiteral("01"), q, QStringLiteral("SOID"), QString());
             if (pos && posting) {
                 run(QStringLiteral("INSERT INTO Receive (ReceiveID, CustomerID, Total, State) VALUES (?, ?, ?, ?)"),
                     {no, QStringLiteral("C1"), QStringLiteral("2000"), QStringLiteral("已入帐")});
@@ -513,6 +524,96 @@ void BM_PostAndUnpostSupplyStockOut(benchmark::State& state)
 }
 
 BENCHMARK(BM_PostAndUnpostSupplyStockOut)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A supply bill of kLines goods from 01 to the shop 02, issued.
+QString writeIssuedSupplyBill(Backend& b)
+{
+    const QString no = QStringLiteral("S%1").arg(++b.bills, 6, 10, QLatin1Char('0'));
+    DbTransaction tx;
+    InsertRow(QStringLiteral("Supply"), {{"POID", no}, {"FillDate", QDate(2026, 3, 15)}, {"State", "已签发"},
+                                         {"DeliverState", 1}, {"LocateIDOut", "01"}, {"LocateIDIN", "02"},
+                                         {"TranSportTag", "√"}});
+    for (int i = 1; i <= kLines; ++i)
+        InsertRow(QStringLiteral("SupplyList"),
+                  {{"POID", no}, {"MatID", goodsId(i)}, {"LocateID", "01"}, {"Model", "红"},
+                   {"Qty", QVariant::fromValue(Money::fromInt(2))}, {"Size1", QVariant::fromValue(Money::fromInt(2))},
+                   {"Price", QVariant::fromValue(Money::fromInt(10))},
+                   {"Total", QVariant::fromValue(Money::fromInt(20))}, {"TranSportTag", "√"}});
+    tx.commit();
+    return no;
+}
+
+// Signing and its undoing run raw: the stock-in header and its lines
+// inserted (one prepared statement), the header's state, a locking read and
+// a relative update per stock row at the shop, the supply bill and its tags;
+// then the same stock rows back, the stock-in deleted and the bill reset.
+double rawSignSeconds(Backend& b, const QString& poid)
+{
+    QSqlDatabase db = b.session->db();
+    const QString no = QLatin1Char('R') + poid;
+    auto run = [&](const QString& sql, const QVariantList& params) {
+        QSqlQuery q(db);
+        q.prepare(sql);
+        for (const QVariant& v : params)
+            q.addBindValue(v);
+        q.exec();
+    };
+    return BenchDb::timed([&] {
+        for (const char* q : {"2", "-2"}) {
+            const bool signing = q[0] == '2';
+            QSqlQuery(db).exec(b.session->dialect().beginStatement());
+            if (signing) {
+                run(QStringLiteral("INSERT INTO MatIN (MatIOID, InTypeID, ProviderID, LocateID, FillDate, State, "
+                                   "IsSupply) VALUES (?, '1', '01', '02', '2026-03-15', '未入帐', '√')"),
+                    {no});
+                QSqlQuery line(db);
+                line.prepare(QStringLiteral("INSERT INTO MatINList (MatIOID, MatID, Model, LocateID, Qty, Size1, Price, "
+                                            "Total, CostPrice, InPrice, CostTotal, InTotal) "
+                                            "VALUES (?, ?, '红', '02', 2, 2, 10, 20, 10, 10, 20, 20)"));
+                for (int i = 1; i <= kLines; ++i) {
+                    line.addBindValue(no);
+                    line.addBindValue(goodsId(i));
+                    line.exec();
+                }
+            }
+            run(QStringLiteral("UPDATE MatIN SET Manager = ?, State = ?, ConfirmDate = ?, ConfirmNM = ?, INKind = ? "
+                               "WHERE MatIOID = ?"),
+                {QStringLiteral("bench"), QStringLiteral("已入帐"), QStringLiteral("2026-03-15"), QStringLiteral("bench"),
+                 QStringLiteral("正式入库"), no});
+            rawStockChanges(b, QStringLiteral("02"), q, QStringLiteral("CostPrice"), QStringLiteral("10"));
+            if (signing) {
+                run(QStringLiteral("UPDATE Supply SET Matinid = ?, SignDate = ?, SignNMReceive = ?, SignState = 1, "
+                                   "State = '已签收', TranSportTag = '√√' WHERE POID = ?"),
+                    {no, QStringLiteral("2026-03-15"), QStringLiteral("bench"), poid});
+                run(QStringLiteral("UPDATE SupplyList SET TranSportTag = '√√' WHERE POID = ?"), {poid});
+            } else {
+                run(QStringLiteral("DELETE FROM MatINList WHERE MatIOID = ?"), {no});
+                run(QStringLiteral("DELETE FROM MatIN WHERE MatIOID = ?"), {no});
+                run(QStringLiteral("UPDATE Supply SET Matinid = '', SignDate = NULL, SignState = 0, State = '已签发', "
+                                   "TranSportTag = '√' WHERE POID = ?"),
+                    {poid});
+                run(QStringLiteral("UPDATE SupplyList SET TranSportTag = '√' WHERE POID = ?"), {poid});
+            }
+            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        }
+    });
+}
+
+// 签收 of an issued supply bill of kLines lines, then 撤消签收.
+void BM_SignAndUnsignSupplyBill(benchmark::State& state)
+{
+    runCase(state, writeIssuedSupplyBill, rawSignSeconds,
+            [](const QString& poid) {
+                // Numbers drawn as a workstation of the head warehouse draws them.
+                gSettings.OptAllowBillAuto = true;
+                gLogin.CurrentLocateId = QStringLiteral("01");
+                return !SupplySignData::Sign({poid, QDate(2026, 3, 15), QStringLiteral("bench"), QString()}).isEmpty() &&
+                       SupplySignData::Unsign(poid);
+            },
+            "the supply bill was not signed and unsigned");
+}
+
+BENCHMARK(BM_SignAndUnsignSupplyBill)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A stocktaking of kLines goods at 01, each counted 2 above the book.
 QString writeCheckBill(Backend& b)

@@ -34,28 +34,21 @@ void fill(DbSession& s)
     DbScope scope(&s);
     QSqlQuery q(s.db());
     const bool pg = s.isPostgres();
-    auto series = [pg](int n) {
-        return pg ? QStringLiteral("generate_series(1, %1) AS s(g)").arg(n) : QStringLiteral("s");
-    };
-    auto with = [pg](int n) {
-        return pg ? QString()
-                  : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) ").arg(n);
-    };
-    const QString pad = pg ? QStringLiteral("lpad((%1)::text, %2, '0')") : QStringLiteral("substr('000000' || (%1), -%2, %2)");
-    q.exec(with(kLocates) + QStringLiteral("INSERT INTO Locate (LocateID, TreeID, Name) SELECT 'L' || %1, '2' || %1, "
-                                           "'仓库' || g FROM %2")
-                                .arg(pad.arg(QStringLiteral("g")).arg(3), series(kLocates)));
-    q.exec(with(kGoods) + QStringLiteral("INSERT INTO MMF (MatID, Code, KeyMatID, Name, BarCode, PYDM, RetailPrice, "
-                                         "QuotePrice) SELECT 'G' || g, 'C' || %1, 'G' || g, '货品' || g, '69' || %1, "
-                                         "'HP' || g, 15, 20 FROM %2")
-                              .arg(pad.arg(QStringLiteral("g")).arg(6), series(kGoods)));
+    const Series n{pg};
+    q.exec(n.with(kLocates) + QStringLiteral("INSERT INTO Locate (LocateID, TreeID, Name) SELECT 'L' || %1, '2' || %1, "
+                                             "'仓库' || g FROM %2")
+                                  .arg(n.pad(QStringLiteral("g"), 3), n.from(kLocates)));
+    q.exec(n.with(kGoods) + QStringLiteral("INSERT INTO MMF (MatID, Code, KeyMatID, Name, BarCode, PYDM, RetailPrice, "
+                                           "QuotePrice) SELECT 'G' || g, 'C' || %1, 'G' || g, '货品' || g, '69' || %1, "
+                                           "'HP' || g, 15, 20 FROM %2")
+                                .arg(n.pad(QStringLiteral("g"), 6), n.from(kGoods)));
     // Each goods in 20 warehouses; every 13th row holds nothing.
-    q.exec(with(kStockRows) +
+    q.exec(n.with(kStockRows) +
            QStringLiteral("INSERT INTO Stock (MatID, LocateID, Model, Model3, Qty, Size1, Size2, CostPrice, PackQty) "
                           "SELECT 'G' || ((g - 1) % %1 + 1), 'L' || %2, '黑', '2332', g % 13, g % 13, 0, 8, -1 FROM %3")
                .arg(kGoods)
-               .arg(pad.arg(QStringLiteral("((g - 1) / %1 * 10 + g % 10) % %2 + 1").arg(kGoods).arg(kLocates)).arg(3))
-               .arg(series(kStockRows)));
+               .arg(n.pad(QStringLiteral("((g - 1) / %1 * 10 + g % 10) % %2 + 1").arg(kGoods).arg(kLocates), 3))
+               .arg(n.from(kStockRows)));
     if (pg)
         for (const char* t : {"Stock", "MMF", "Locate"})
             q.exec(QStringLiteral("ANALYZE %1").arg(QString::fromLatin1(t)));

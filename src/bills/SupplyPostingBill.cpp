@@ -1,9 +1,21 @@
 #include "SupplyPostingBill.h"
 
+#include "DbTrans.h"
 #include "Globals.h"
+#include "SqlError.h"
 #include "SqlServices.h"
 
 #include <QSqlQuery>
+
+namespace {
+
+// What a consent names before the generated bill has a number.
+QString supplyKey(const QString& supplyId)
+{
+    return QStringLiteral("配货单:") + supplyId.trimmed();
+}
+
+} // namespace
 
 TSupplyPostingBill::TSupplyPostingBill(QString headerTable, QString lineTable, QString billKind,
                                        QString priceColumn, int postingSign, PostingPrompt* prompt)
@@ -115,4 +127,49 @@ void TSupplyPostingBill::ChangeStock(const Group& g, int sign, const CostRule& c
         c.Sizes << s * k;
     c.Cost = cost;
     ChangeStockRow(c, locked);
+}
+
+std::optional<PostingConsent> TSupplyPostingBill::CheckBeforeGenerated(const QString& supplyId, const QString& billDate,
+                                                                       const QString& warehouseColumn,
+                                                                       const QString& what)
+{
+    if (InDbTrans())
+        throw SqlError(KindName() + QStringLiteral(": ") + what + QStringLiteral("前的检查不能在事务中进行"), QString());
+    // Grouped as ReadGroups groups the generated lines: every line at one
+    // warehouse of the supply bill (a column name of this class's callers,
+    // never input), without an order number.
+    QString sql = QStringLiteral("SELECT l.MatID, MAX(m.Code), MAX(m.Model), MAX(h.%1), "
+                                 "MAX(COALESCE(l.Model3, '')), '', COALESCE(SUM(ABS(l.Qty)), 0), "
+                                 "COALESCE(SUM(l.PackQty), 0), COALESCE(SUM(ABS(l.Total)), 0), MAX(l.Price), '', ''")
+                      .arg(warehouseColumn);
+    sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
+    sql += QStringLiteral(" FROM SupplyList l JOIN Supply h ON h.POID = l.POID JOIN MMF m ON m.MatID = l.MatID "
+                          "WHERE l.POID = ?");
+    QString keys = QStringLiteral("l.MatID");
+    if (gSettings.OptUseModel3)
+        keys += QStringLiteral(", COALESCE(l.Model3, '')");
+    sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
+
+    std::optional<PostingConsent> consent;
+    RefusingOverflow([&] {
+        QList<Group> groups = GroupsOf(sql, {supplyId.trimmed()});
+        if (groups.isEmpty())
+            return false;
+        for (Group& g : groups)
+            g.FillDate = billDate;
+        UseGroups(std::move(groups));
+        consent = ConsentOverGroups(supplyKey(supplyId), PostingAction::Post);
+        return consent.has_value();
+    });
+    return consent;
+}
+
+bool TSupplyPostingBill::PostGenerated(const QString& MatIOID, const QString& supplyId, const PostingConsent& consent)
+{
+    if (consent.Kind() != KindName() || consent.BillNo() != supplyKey(supplyId) ||
+        consent.Action() != PostingAction::Post) {
+        prompt().inform(QStringLiteral("入帐许可与此单不符,不能入帐!"));
+        return false;
+    }
+    return PostJoined(MatIOID, MakeConsent(MatIOID, PostingAction::Post, consent.AcceptedGroups()), PostingAction::Post);
 }

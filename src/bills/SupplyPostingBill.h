@@ -51,6 +51,19 @@ protected:
     // Changes the group's stock row by its quantities times sign.
     void ChangeStock(const Group& g, int sign, const CostRule& cost, bool writeSOID, const StockRows& locked) const;
 
+    // The pre-check of a bill the caller will generate from supply bill
+    // supplyId inside its unit: the supply lines grouped as the generated
+    // bill's lines will be (each line at the warehouse the supply column
+    // names, quantities as absolute values, dated billDate), then the
+    // shortage test and the month-close test. Never inside a transaction
+    // (what names the check raises). Nothing after a refusal that has been
+    // shown, or without lines (no message).
+    std::optional<PostingConsent> CheckBeforeGenerated(const QString& supplyId, const QString& billDate,
+                                                       const QString& warehouseColumn, const QString& what);
+    // Posts the bill generated from supplyId in the caller's unit with the
+    // consent CheckBeforeGenerated gave for that supply bill; asks nothing.
+    bool PostGenerated(const QString& MatIOID, const QString& supplyId, const PostingConsent& consent);
+
 private:
     QString m_priceColumn;
     int m_postingSign;

@@ -1,19 +1,7 @@
 #include "UOutBillSupply.h"
 
-#include "DbTrans.h"
 #include "Globals.h"
-#include "SqlError.h"
 #include "SqlServices.h"
-
-namespace {
-
-// What an issue's consent names before the stock-out has a number.
-QString issueKey(const QString& supplyId)
-{
-    return QStringLiteral("配货单:") + supplyId.trimmed();
-}
-
-} // namespace
 
 TUOutBillSupply::TUOutBillSupply(PostingPrompt* prompt)
     : TSupplyPostingBill(QStringLiteral("MatOut"), QStringLiteral("MatOutList"), QStringLiteral("Out"),
@@ -33,44 +21,12 @@ bool TUOutBillSupply::UnpostBill(const QString& MatIOID, bool OwnTransaction)
 
 std::optional<PostingConsent> TUOutBillSupply::CheckBeforeIssue(const QString& supplyId, const QString& issueDate)
 {
-    if (InDbTrans())
-        throw SqlError(KindName() + QStringLiteral(": 签发前的检查不能在事务中进行"), QString());
-    // Grouped as ReadGroups groups the stock-out's lines: every line at the
-    // out warehouse, without an order number.
-    QString sql = QStringLiteral("SELECT l.MatID, MAX(m.Code), MAX(m.Model), MAX(h.LocateIDOut), "
-                                 "MAX(COALESCE(l.Model3, '')), '', COALESCE(SUM(ABS(l.Qty)), 0), "
-                                 "COALESCE(SUM(l.PackQty), 0), COALESCE(SUM(ABS(l.Total)), 0), MAX(l.Price), '', ''");
-    sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
-    sql += QStringLiteral(" FROM SupplyList l JOIN Supply h ON h.POID = l.POID JOIN MMF m ON m.MatID = l.MatID "
-                          "WHERE l.POID = ?");
-    QString keys = QStringLiteral("l.MatID");
-    if (gSettings.OptUseModel3)
-        keys += QStringLiteral(", COALESCE(l.Model3, '')");
-    sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
-
-    std::optional<PostingConsent> consent;
-    RefusingOverflow([&] {
-        QList<Group> groups = GroupsOf(sql, {supplyId.trimmed()});
-        if (groups.isEmpty())
-            return false;
-        // The stock-out is dated the issue date.
-        for (Group& g : groups)
-            g.FillDate = issueDate;
-        UseGroups(std::move(groups));
-        consent = ConsentOverGroups(issueKey(supplyId), PostingAction::Post);
-        return consent.has_value();
-    });
-    return consent;
+    return CheckBeforeGenerated(supplyId, issueDate, QStringLiteral("LocateIDOut"), QStringLiteral("签发"));
 }
 
 bool TUOutBillSupply::PostIssuedBill(const QString& MatIOID, const QString& supplyId, const PostingConsent& consent)
 {
-    if (consent.Kind() != KindName() || consent.BillNo() != issueKey(supplyId) ||
-        consent.Action() != PostingAction::Post) {
-        prompt().inform(QStringLiteral("入帐许可与此单不符,不能入帐!"));
-        return false;
-    }
-    return PostBill(MatIOID, MakeConsent(MatIOID, PostingAction::Post, consent.AcceptedGroups()));
+    return PostGenerated(MatIOID, supplyId, consent);
 }
 
 QVariantMap TUOutBillSupply::HeaderColumns(PostingAction) const

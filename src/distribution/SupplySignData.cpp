@@ -16,6 +16,8 @@
 #include "SqlError.h"
 #include "SqlServices.h"
 #include "SupplyStates.h"
+#include "TreeTable.h"
+#include "UInBillSupply.h"
 #include "UOutBillSupply.h"
 #include "UnitUpdate.h"
 #include "UserAdmin.h"
@@ -37,21 +39,21 @@ QString dateText(const QVariant& v)
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : text;
 }
 
-// The issue flag, read again under the bill's row lock inside the unit; found
-// tells whether the bill still exists.
-bool lockedFlag(const QString& poid, bool* found)
+// A flag of the bill (a column of this file, never input), read again under
+// the bill's row lock inside the unit; found tells whether the bill still exists.
+bool lockedFlag(const QString& poid, const QString& column, bool* found)
 {
-    bool issued = false;
+    bool set = false;
     *found = false;
-    ReadPrepared(QStringLiteral("SELECT DeliverState FROM Supply WHERE POID = ?%1")
-                     .arg(RequireSession().dialect().rowLockClause()),
+    ReadPrepared(QStringLiteral("SELECT %1 FROM Supply WHERE POID = ?%2")
+                     .arg(column, RequireSession().dialect().rowLockClause()),
                  {poid}, [&](QSqlQuery& q) {
                      if (q.next()) {
                          *found = true;
-                         issued = SupplyFlagSet(q.value(0));
+                         set = SupplyFlagSet(q.value(0));
                      }
                  });
-    return issued;
+    return set;
 }
 
 Money moneyOf(const QVariant& v)
@@ -64,14 +66,85 @@ QVariant absolute(const Money& m)
     return QVariant::fromValue(m < Money() ? -m : m);
 }
 
-// The stock-out rows the issue writes: header and one line per supply line in entry order.
+QVariant money(const Money& m)
+{
+    return QVariant::fromValue(m);
+}
+
+// A line of a supply bill as the generated bills copy it.
+struct SupplyLine {
+    QString matId, model, model1, model2, model3, brand;
+    Money qty, price, retailPrice, discount, total, packModel, packQty, quotePrice, quoteTotal;
+    QList<Money> sizes;
+};
+
+QList<SupplyLine> supplyLines(const QString& poid)
+{
+    QList<SupplyLine> lines;
+    QString sql = QStringLiteral("SELECT MatID, Model, Model1, Model2, Model3, Qty, Price, RetailPrice, Discount, Total, "
+                                 "PackModel, PackQty, Brand, QuotePrice, QuoteTotal") +
+                  TPostingBill::SizeColumns(QStringLiteral("Size%1")) +
+                  QStringLiteral(" FROM SupplyList WHERE POID = ? ORDER BY ID");
+    const int width = TPostingBill::SizeWidth();
+    ReadPrepared(sql, {poid}, [&](QSqlQuery& q) {
+        while (q.next()) {
+            SupplyLine l{VariantText(q.value(0)), VariantText(q.value(1)), VariantText(q.value(2)),
+                         VariantText(q.value(3)), VariantText(q.value(4)), VariantText(q.value(12)),
+                         moneyOf(q.value(5)), moneyOf(q.value(6)), moneyOf(q.value(7)), moneyOf(q.value(8)),
+                         moneyOf(q.value(9)), moneyOf(q.value(10)), moneyOf(q.value(11)), moneyOf(q.value(13)),
+                         moneyOf(q.value(14)), {}};
+            for (int i = 1; i <= width; ++i)
+                l.sizes << moneyOf(q.value(14 + i));
+            lines << l;
+        }
+    });
+    return lines;
+}
+
+// The columns both generated bills write for a supply line at warehouse
+// locate: quantities and amounts as absolute values, a size of 0 as NULL.
+DataRow generatedLine(const SupplyLine& s, const QString& matIOID, const QString& locate)
+{
+    DataRow l{{QStringLiteral("MatIOID"), matIOID},
+              {QStringLiteral("MatID"), s.matId},
+              {QStringLiteral("Model"), s.model},
+              {QStringLiteral("Model1"), s.model1},
+              {QStringLiteral("Model2"), s.model2},
+              {QStringLiteral("Model3"), s.model3},
+              {QStringLiteral("Qty"), absolute(s.qty)},
+              {QStringLiteral("Price"), money(s.price)},
+              {QStringLiteral("Discount"), money(s.discount)},
+              {QStringLiteral("Total"), absolute(s.total)},
+              {QStringLiteral("LocateID"), locate},
+              {QStringLiteral("CostPrice"), money(s.price)},
+              {QStringLiteral("CostTotal"), absolute(s.total)},
+              {QStringLiteral("PackModel"), money(s.packModel)},
+              {QStringLiteral("PackQty"), money(s.packQty)},
+              {QStringLiteral("Brand"), s.brand},
+              {QStringLiteral("QuotePrice"), money(s.quotePrice)},
+              {QStringLiteral("QuoteTotal"), money(s.quoteTotal)}};
+    for (int i = 0; i < s.sizes.size(); ++i)
+        l.insert(QStringLiteral("Size%1").arg(i + 1), s.sizes.at(i).isZero() ? QVariant() : money(s.sizes.at(i)));
+    return l;
+}
+
+// The rows a transition writes: header and one line per supply line in entry order.
 struct Generated {
     DataRow header;
     QList<DataRow> lines;
 };
 
-Generated generate(const QString& poid, const QString& matIOID, const SupplySignData::IssueRequest& r,
-                   const SupplySignData::SignBill& bill)
+// Writes the generated bill: the header, then the lines through one statement.
+void writeGenerated(const QString& header, const QString& lineTable, const Generated& g)
+{
+    InsertRow(header, g.header);
+    if (!g.lines.isEmpty())
+        ExecRowStatement(InsertStatement(DescribedTable(lineTable), TPostingBill::SizeWidth(), g.lines.first().keys()),
+                         g.lines);
+}
+
+Generated generateOut(const QString& poid, const QString& matIOID, const SupplySignData::IssueRequest& r,
+                      const SupplySignData::SignBill& bill)
 {
     Generated g;
     g.header = {{QStringLiteral("MatIOID"), matIOID},
@@ -87,54 +160,100 @@ Generated generate(const QString& poid, const QString& matIOID, const SupplySign
                 {QStringLiteral("IsSupply"), QStringLiteral("√")},
                 {QStringLiteral("SignNM"), r.signNM},
                 {QStringLiteral("Des"), r.remark}};
-
-    const int width = TPostingBill::SizeWidth();
-    QString sql = QStringLiteral("SELECT MatID, Model, Model1, Model2, Model3, Qty, Price, RetailPrice, Discount, Total, "
-                                 "PackModel, PackQty, Brand, QuotePrice, QuoteTotal") +
-                  TPostingBill::SizeColumns(QStringLiteral("Size%1")) +
-                  QStringLiteral(" FROM SupplyList WHERE POID = ? ORDER BY ID");
-    ReadPrepared(sql, {poid}, [&](QSqlQuery& q) {
-        while (q.next()) {
-            const Money total = moneyOf(q.value(9));
-            DataRow l{{QStringLiteral("MatIOID"), matIOID},
-                      {QStringLiteral("MatID"), VariantText(q.value(0))},
-                      {QStringLiteral("Model"), VariantText(q.value(1))},
-                      {QStringLiteral("Model1"), VariantText(q.value(2))},
-                      {QStringLiteral("Model2"), VariantText(q.value(3))},
-                      {QStringLiteral("Model3"), VariantText(q.value(4))},
-                      {QStringLiteral("Qty"), absolute(moneyOf(q.value(5)))},
-                      {QStringLiteral("Price"), QVariant::fromValue(moneyOf(q.value(6)))},
-                      {QStringLiteral("RetailPrice"), QVariant::fromValue(moneyOf(q.value(7)))},
-                      {QStringLiteral("Discount"), QVariant::fromValue(moneyOf(q.value(8)))},
-                      {QStringLiteral("Total"), absolute(total)},
-                      {QStringLiteral("LocateID"), bill.locateOut},
-                      {QStringLiteral("CostPrice"), QVariant::fromValue(moneyOf(q.value(6)))},
-                      {QStringLiteral("CostTotal"), absolute(total)},
-                      {QStringLiteral("PackModel"), QVariant::fromValue(moneyOf(q.value(10)))},
-                      {QStringLiteral("PackQty"), QVariant::fromValue(moneyOf(q.value(11)))},
-                      {QStringLiteral("Brand"), VariantText(q.value(12))},
-                      {QStringLiteral("QuotePrice"), QVariant::fromValue(moneyOf(q.value(13)))},
-                      {QStringLiteral("QuoteTotal"), QVariant::fromValue(moneyOf(q.value(14)))}};
-            for (int i = 1; i <= width; ++i) {
-                const Money size = moneyOf(q.value(14 + i));
-                l.insert(QStringLiteral("Size%1").arg(i), size.isZero() ? QVariant() : QVariant::fromValue(size));
-            }
-            g.lines << l;
-        }
-    });
+    for (const SupplyLine& s : supplyLines(poid)) {
+        DataRow l = generatedLine(s, matIOID, bill.locateOut);
+        l.insert(QStringLiteral("RetailPrice"), money(s.retailPrice));
+        g.lines << l;
+    }
     return g;
 }
 
+Generated generateIn(const QString& poid, const QString& matIOID, const SupplySignData::SignRequest& r,
+                     const SupplySignData::SignBill& bill)
+{
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    Generated g;
+    g.header = {{QStringLiteral("MatIOID"), matIOID},
+                {QStringLiteral("RedBill"), QString()},
+                {QStringLiteral("InTypeID"), SupplySignData::SupplyInType()},
+                {QStringLiteral("ProviderID"), bill.locateOut},
+                {QStringLiteral("LocateID"), bill.locateIn},
+                {QStringLiteral("FillDate"), r.signDate},
+                {QStringLiteral("TabNM"), gLogin.CurrentUserName},
+                {QStringLiteral("State"), QStringLiteral("未入帐")},
+                {QStringLiteral("InputTax"), 0},
+                {QStringLiteral("ValueAdd"), 0},
+                {QStringLiteral("PayTypeID"), QStringLiteral("现金")},
+                {QStringLiteral("IsSupply"), QStringLiteral("√")},
+                {QStringLiteral("SignNM"), r.signNM},
+                {QStringLiteral("Des"), r.remark},
+                {QStringLiteral("EditDate"), now}};
+    for (const SupplyLine& s : supplyLines(poid)) {
+        DataRow l = generatedLine(s, matIOID, bill.locateIn);
+        l.insert(QStringLiteral("InPrice"), money(s.price));
+        l.insert(QStringLiteral("InTotal"), absolute(s.total));
+        l.insert(QStringLiteral("EditDate"), now);
+        g.lines << l;
+    }
+    return g;
+}
+
+// The list columns up to the window's own flag columns, and what follows them.
 const QString kListSelect = QStringLiteral(
     "SELECT s.POID AS poid, s.FillDate AS filldate, s.TabNM AS tabnm, s.State AS state, "
     "s.LocateIDOut AS locateidout, lo.Name AS LocateNMOut, s.LocateIDIN AS locateidin, s.InTypeID AS intypeid, "
     "s.OutTypeID AS outtypeid, it.Name AS intypenm, ot.Name AS outtypenm, li.Name AS LocateNMin, "
     "(SELECT SUM(l.Qty) FROM SupplyList l WHERE l.POID = s.POID) AS qty, s.SignDate AS signDate, "
-    "s.SignNM AS signNM, s.SignDes AS signDes, s.Matinid AS MatInID, s.MatOutID AS MatOutID, "
-    "CASE WHEN COALESCE(s.DeliverState, 0) = 0 THEN '未签发' ELSE '已签发' END AS DeliverState "
-    "FROM Supply s LEFT JOIN Locate lo ON lo.LocateID = s.LocateIDOut "
+    "s.SignNM AS signNM, s.SignDes AS signDes, s.Matinid AS MatInID, s.MatOutID AS MatOutID, ");
+const QString kListFrom = QStringLiteral(
+    " FROM Supply s LEFT JOIN Locate lo ON lo.LocateID = s.LocateIDOut "
     "LEFT JOIN Locate li ON li.LocateID = s.LocateIDIN LEFT JOIN InType it ON it.InTypeID = s.InTypeID "
     "LEFT JOIN OutType ot ON ot.OutTypeID = s.OutTypeID");
+
+const QStringList kListNames{
+    QStringLiteral("poid"),       QStringLiteral("filldate"),    QStringLiteral("tabnm"),
+    QStringLiteral("state"),      QStringLiteral("locateidout"), QStringLiteral("LocateNMOut"),
+    QStringLiteral("locateidin"), QStringLiteral("intypeid"),    QStringLiteral("outtypeid"),
+    QStringLiteral("intypenm"),   QStringLiteral("outtypenm"),   QStringLiteral("LocateNMin"),
+    QStringLiteral("qty"),        QStringLiteral("signDate"),    QStringLiteral("signNM"),
+    QStringLiteral("signDes"),    QStringLiteral("MatInID"),     QStringLiteral("MatOutID")};
+
+// The conditions both lists open with: red bills never, the bill date
+// between the two dates, the bill-number prefix.
+SqlCondition listOpening(const QString& select, const QDate& from, const QDate& to, const QString& billNo)
+{
+    SqlCondition c(kListSelect + select + kListFrom +
+                       QStringLiteral(" WHERE COALESCE(s.RedBill, '') <> '√' AND s.FillDate >= ? AND s.FillDate < ?"),
+                   {QDateTime(from, QTime(0, 0)), QDateTime(to.addDays(1), QTime(0, 0))});
+    if (!billNo.trimmed().isEmpty()) {
+        c.sql += QStringLiteral(" AND ") + LikeSql(QStringLiteral("s.POID"));
+        c.params << LikePrefixPattern(billNo.trimmed());
+    }
+    return c;
+}
+
+// The sort column is one of the list's own names, never the text handed in.
+void orderBy(SqlCondition& c, const QStringList& columns, const QString& field, bool descending)
+{
+    for (const QString& name : columns) {
+        if (name.compare(field.trimmed(), Qt::CaseInsensitive) == 0) {
+            c.sql += QStringLiteral(" ORDER BY ") + name + (descending ? QStringLiteral(" DESC") : QString());
+            return;
+        }
+    }
+}
+
+// True (told) when the accounting month of the bill date has been closed.
+bool monthClosed(const SupplySignData::SignBill& bill, const QString& refusal)
+{
+    if (!bill.found || !ParseDateText(bill.fillDate).isValid())
+        return false;
+    const QString yearMonth = GetPeriodYearMonthStr(bill.fillDate, 0);
+    if (yearMonth.isEmpty() || !KeyValueExists(QStringLiteral("StockMonth"), QStringLiteral("YearMonth"), yearMonth))
+        return false;
+    tell(refusal);
+    return true;
+}
 
 } // namespace
 
@@ -142,45 +261,28 @@ namespace SupplySignData {
 
 const QStringList& ListColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("poid"),       QStringLiteral("filldate"),   QStringLiteral("tabnm"),
-        QStringLiteral("state"),      QStringLiteral("locateidout"), QStringLiteral("LocateNMOut"),
-        QStringLiteral("locateidin"), QStringLiteral("intypeid"),   QStringLiteral("outtypeid"),
-        QStringLiteral("intypenm"),   QStringLiteral("outtypenm"),  QStringLiteral("LocateNMin"),
-        QStringLiteral("qty"),        QStringLiteral("signDate"),   QStringLiteral("signNM"),
-        QStringLiteral("signDes"),    QStringLiteral("MatInID"),    QStringLiteral("MatOutID"),
-        QStringLiteral("DeliverState")};
+    static const QStringList columns = kListNames + QStringList{QStringLiteral("DeliverState")};
     return columns;
 }
 
 SqlCondition ListStatement(const ListFilter& f)
 {
-    QString sql = kListSelect + QStringLiteral(" WHERE COALESCE(s.RedBill, '') <> '√' AND s.FillDate >= ? "
-                                               "AND s.FillDate < ?");
-    QVariantList params{QDateTime(f.from, QTime(0, 0)), QDateTime(f.to.addDays(1), QTime(0, 0))};
-    if (!f.billNo.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND ") + LikeSql(QStringLiteral("s.POID"));
-        params << LikePrefixPattern(f.billNo.trimmed());
-    }
+    SqlCondition c = listOpening(QStringLiteral("CASE WHEN COALESCE(s.DeliverState, 0) = 0 THEN '未签发' "
+                                                "ELSE '已签发' END AS DeliverState"),
+                                 f.from, f.to, f.billNo);
     if (!f.locate.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND (%1 OR %2)")
-                   .arg(LikeSql(QStringLiteral("s.LocateIDOut")), LikeSql(QStringLiteral("s.LocateIDIN")));
-        params << LikePrefixPattern(f.locate.trimmed()) << LikePrefixPattern(f.locate.trimmed());
+        c.sql += QStringLiteral(" AND (%1 OR %2)")
+                     .arg(LikeSql(QStringLiteral("s.LocateIDOut")), LikeSql(QStringLiteral("s.LocateIDIN")));
+        c.params << LikePrefixPattern(f.locate.trimmed()) << LikePrefixPattern(f.locate.trimmed());
     }
     if (f.deliver != AllText)
-        sql += f.deliver == IssuedText ? QStringLiteral(" AND COALESCE(s.DeliverState, 0) <> 0")
-                                       : QStringLiteral(" AND COALESCE(s.DeliverState, 0) = 0");
+        c.sql += f.deliver == IssuedText ? QStringLiteral(" AND COALESCE(s.DeliverState, 0) <> 0")
+                                         : QStringLiteral(" AND COALESCE(s.DeliverState, 0) = 0");
     if (f.state != AllText)
-        sql += f.state == SupplyState::Audited ? QStringLiteral(" AND COALESCE(s.State, '') = '已审核'")
-                                               : QStringLiteral(" AND COALESCE(s.State, '') <> '已审核'");
-    // The sort column is one of the list's own names, never the text handed in.
-    for (const QString& c : ListColumns()) {
-        if (c.compare(f.sortField.trimmed(), Qt::CaseInsensitive) == 0) {
-            sql += QStringLiteral(" ORDER BY ") + c + (f.descending ? QStringLiteral(" DESC") : QString());
-            break;
-        }
-    }
-    return SqlCondition(sql, params);
+        c.sql += f.state == SupplyState::Audited ? QStringLiteral(" AND COALESCE(s.State, '') = '已审核'")
+                                                 : QStringLiteral(" AND COALESCE(s.State, '') <> '已审核'");
+    orderBy(c, ListColumns(), f.sortField, f.descending);
+    return c;
 }
 
 const QList<PriceRight>& LinePriceRights()
@@ -219,7 +321,7 @@ SignBill ReadBill(const QString& poid)
 {
     SignBill b;
     ReadPrepared(QStringLiteral("SELECT POID, FillDate, State, LocateIDOut, LocateIDIN, MatOutID, SignDate, SignNM, "
-                                "SignDes, DeliverState FROM Supply WHERE POID = ?"),
+                                "SignDes, DeliverState, Matinid, SignNMReceive, SignState FROM Supply WHERE POID = ?"),
                  {poid.trimmed()}, [&](QSqlQuery& q) {
                      if (!q.next())
                          return;
@@ -234,6 +336,9 @@ SignBill ReadBill(const QString& poid)
                      b.signNM = VariantText(q.value(7));
                      b.signDes = VariantText(q.value(8));
                      b.issued = SupplyFlagSet(q.value(9));
+                     b.matInId = VariantText(q.value(10)).trimmed();
+                     b.signNMReceive = VariantText(q.value(11));
+                     b.signedIn = SupplyFlagSet(q.value(12));
                  });
     return b;
 }
@@ -243,13 +348,8 @@ bool CheckSign(const SignBill& bill, const QString& rights)
     const QString button = bill.issued ? UnissueButton : IssueButton;
     if (!CheckButtonRight(rights, button))
         return false;
-    if (bill.found && ParseDateText(bill.fillDate).isValid()) {
-        const QString yearMonth = GetPeriodYearMonthStr(bill.fillDate, 0);
-        if (!yearMonth.isEmpty() && KeyValueExists(QStringLiteral("StockMonth"), QStringLiteral("YearMonth"), yearMonth)) {
-            tell(QStringLiteral("本月已作月结,单据不能签发或撤消签发!\r\r如有必要,可以撤消月结!"));
-            return false;
-        }
-    }
+    if (monthClosed(bill, QStringLiteral("本月已作月结,单据不能签发或撤消签发!\r\r如有必要,可以撤消月结!")))
+        return false;
     if (!bill.found || !SupplyTransitionOf(SupplyAction::Issue).from.contains(bill.state)) {
         tell(QStringLiteral("当前配送单未审核或已签收，不能签发和撤消签发！"));
         return false;
@@ -284,7 +384,7 @@ QString Issue(const IssueRequest& r)
         if (consent) {
             DbTransaction trans;
             bool found = false;
-            if (trans.started() && lockedFlag(poid, &found)) {
+            if (trans.started() && lockedFlag(poid, QStringLiteral("DeliverState"), &found)) {
                 trans.rollback();
                 tell(issuedAlready);
                 return QString();
@@ -292,12 +392,7 @@ QString Issue(const IssueRequest& r)
             const SignBill bill = found ? ReadBill(poid) : SignBill{};
             if (bill.found) {
                 const QString no = posting.NextBillNo();
-                const Generated g = generate(poid, no, r, bill);
-                InsertRow(QStringLiteral("MatOut"), g.header);
-                if (!g.lines.isEmpty())
-                    ExecRowStatement(InsertStatement(DescribedTable(QStringLiteral("MatOutList")),
-                                                     TPostingBill::SizeWidth(), g.lines.first().keys()),
-                                     g.lines);
+                writeGenerated(QStringLiteral("MatOut"), QStringLiteral("MatOutList"), generateOut(poid, no, r, bill));
                 // The flag is set only while it is still clear.
                 if (posting.PostIssuedBill(no, poid, *consent) &&
                     UpdateOneRowInUnit(
@@ -335,7 +430,7 @@ bool Unissue(const QString& number, PostingPrompt* prompt)
         if (!trans.started())
             return false;
         bool found = false;
-        if (!lockedFlag(poid, &found)) {
+        if (!lockedFlag(poid, QStringLiteral("DeliverState"), &found)) {
             trans.rollback();
             tell(QStringLiteral("配货单尚未签发,不能撤消签发!"));
             return false;
@@ -368,6 +463,190 @@ bool Unissue(const QString& number, PostingPrompt* prompt)
         // shown by the services; rolled back
     }
     tell(QStringLiteral("撤消签发失败,请稍后重试!"));
+    return false;
+}
+
+// ---- The shop signing ----
+
+const QStringList& ShopListColumns()
+{
+    static const QStringList columns =
+        kListNames + QStringList{QStringLiteral("signNMReceive"), QStringLiteral("SignState")};
+    return columns;
+}
+
+SqlCondition ShopListStatement(const ShopListFilter& f)
+{
+    SqlCondition c = listOpening(QStringLiteral("s.SignNMReceive AS signNMReceive, CASE WHEN COALESCE(s.SignState, 0) = 0 "
+                                                "THEN '未签收' ELSE '已签收' END AS SignState"),
+                                 f.from, f.to, f.billNo);
+    c.sql += QStringLiteral(" AND COALESCE(s.DeliverState, 0) = 1");
+    // The warehouse and everything below it in the tree, whatever its codes.
+    const QString code = f.locate.trimmed();
+    const SqlCondition out = TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), code,
+                                                         QStringLiteral("s.LocateIDOut"));
+    const SqlCondition in = TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), code,
+                                                        QStringLiteral("s.LocateIDIN"));
+    if (!out.isEmpty()) {
+        c.sql += QStringLiteral(" AND (%1 OR %2)").arg(out.sql, in.sql);
+        c.params << out.params << in.params;
+    }
+    if (f.sign != AllText)
+        c.sql += f.sign == SignedText ? QStringLiteral(" AND COALESCE(s.SignState, 0) <> 0")
+                                      : QStringLiteral(" AND COALESCE(s.SignState, 0) = 0");
+    if (f.state != AllText) {
+        c.sql += QStringLiteral(" AND COALESCE(s.State, '') = ?");
+        c.params << f.state;
+    }
+    orderBy(c, ShopListColumns(), f.sortField, f.descending);
+    return c;
+}
+
+bool CheckShopSign(const SignBill& bill, const QString& rights, bool undo)
+{
+    if (!CheckButtonRight(rights, undo ? UnsignRight : SignRight))
+        return false;
+    if (monthClosed(bill, QStringLiteral("本月已作月结,单据不能签收或撤消签收!\r\r如有必要,可以撤消月结!")))
+        return false;
+    if (!bill.found || SupplyTransitionOf(undo ? SupplyAction::Unsign : SupplyAction::Sign).notFrom.contains(bill.state)) {
+        tell(QStringLiteral("当前配送单未审核，不能签收！"));
+        return false;
+    }
+    if (!gLogin.IsSuperUser && !UserAdmin::OperateLocates(gLogin.CurrentUserId).contains(bill.locateIn)) {
+        tell(QStringLiteral("此调入仓库不在操作员可操作仓库权限范围内,不能签收!"));
+        return false;
+    }
+    return true;
+}
+
+QString SupplyInType()
+{
+    const QString id = SQLFirstValue(QStringLiteral("SELECT InTypeID FROM InType WHERE Name = ? ORDER BY InTypeID"),
+                                     {QStringLiteral("配货入库")})
+                           .trimmed();
+    return id.isEmpty() ? QStringLiteral("1") : id;
+}
+
+QString Sign(const SignRequest& r)
+{
+    const QString poid = r.poid.trimmed();
+    const QString notIssued = QStringLiteral("配货单尚未签发,不能签收!");
+    const QString signedAlready = QStringLiteral("配货单已经签收,不能重复签收!");
+    TUInBillSupply posting(r.prompt);
+    try {
+        const SignBill listed = ReadBill(poid);
+        if (!listed.issued || listed.signedIn) {
+            tell(listed.signedIn ? signedAlready : notIssued);
+            return QString();
+        }
+        const std::optional<PostingConsent> consent =
+            posting.CheckBeforeSign(poid, r.signDate.toString(QStringLiteral("yyyy-MM-dd")));
+        if (consent) {
+            DbTransaction trans;
+            if (!trans.started())
+                return QString();
+            // Both flags as they are now, the bill locked until the unit ends.
+            bool found = false;
+            const bool issued = lockedFlag(poid, QStringLiteral("DeliverState"), &found);
+            if (found && !issued) {
+                trans.rollback();
+                tell(notIssued);
+                return QString();
+            }
+            if (found && lockedFlag(poid, QStringLiteral("SignState"), &found)) {
+                trans.rollback();
+                tell(signedAlready);
+                return QString();
+            }
+            const SignBill bill = found ? ReadBill(poid) : SignBill{};
+            if (bill.found) {
+                // Numbered with the workstation's warehouse, not the shop's.
+                const QString no = posting.NextBillNo();
+                writeGenerated(QStringLiteral("MatIN"), QStringLiteral("MatINList"), generateIn(poid, no, r, bill));
+                if (posting.PostSignedBill(no, poid, *consent) &&
+                    UpdateOneRowInUnit(QStringLiteral("UPDATE MatIN SET State = '已入帐', INKind = '正式入库' "
+                                                      "WHERE MatIOID = ?"),
+                                       {no}) &&
+                    // The flag is set only while it is still clear.
+                    UpdateOneRowInUnit(
+                        QStringLiteral("UPDATE Supply SET Matinid = ?, SignDate = ?, SignNMReceive = ?, SignDes = ?, "
+                                       "SignState = 1, State = ? WHERE POID = ? AND COALESCE(SignState, 0) = 0"),
+                        {no, r.signDate, gLogin.CurrentUserName, r.remark, SupplyState::Signed, poid})) {
+                    // The transport tag "√" moves on to "√√"; the lines follow their first line's tag.
+                    ExecuteSQL(QStringLiteral("UPDATE Supply SET TranSportTag = '√√' WHERE POID = ? AND "
+                                              "TRIM(TranSportTag) = '√'"),
+                               {poid});
+                    const QString firstTag =
+                        SQLFirstValue(QStringLiteral("SELECT TranSportTag FROM SupplyList WHERE POID = ? ORDER BY ID"),
+                                      {poid})
+                            .trimmed();
+                    if (firstTag == QStringLiteral("√"))
+                        ExecuteSQL(QStringLiteral("UPDATE SupplyList SET TranSportTag = '√√' WHERE POID = ?"), {poid});
+                    if (WriteSysEventLog(ShopCaption, SignButton, poid) && trans.commit())
+                        return no;
+                }
+            }
+        }
+    } catch (const SqlError&) {
+        // shown by the services; rolled back
+    }
+    tell(QStringLiteral("进货单审核入帐失败!"));
+    return QString();
+}
+
+bool Unsign(const QString& number, PostingPrompt* prompt)
+{
+    const QString poid = number.trimmed();
+    const QString notSigned = QStringLiteral("配货单尚未签收,不能撤消签收!");
+    const QString unpostFailed = QStringLiteral("进货单撤消入帐失败!");
+    TUInBillSupply posting(prompt);
+    try {
+        const SignBill before = ReadBill(poid);
+        if (!before.signedIn) {
+            tell(notSigned);
+            return false;
+        }
+        const QString no = before.matInId;
+        const bool exists = !no.isEmpty() && KeyValueExists(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), no);
+        // The shortage refusal or its question, before the unit begins.
+        std::optional<PostingConsent> consent;
+        if (exists) {
+            consent = posting.CheckBeforeUnpost(no);
+            if (!consent) {
+                tell(unpostFailed);
+                return false;
+            }
+        }
+        DbTransaction trans;
+        if (!trans.started())
+            return false;
+        bool found = false;
+        if (!lockedFlag(poid, QStringLiteral("SignState"), &found)) {
+            trans.rollback();
+            tell(notSigned);
+            return false;
+        }
+        // The stock-in is the one the bill names now, as read under the lock.
+        if (ReadBill(poid).matInId != no || (exists && !posting.UnpostBill(no, *consent))) {
+            trans.rollback();
+            tell(unpostFailed);
+            return false;
+        }
+        if (!no.isEmpty()) {
+            ExecuteSQL(QStringLiteral("DELETE FROM MatINList WHERE MatIOID = ?"), {no});
+            ExecuteSQL(QStringLiteral("DELETE FROM MatIN WHERE MatIOID = ?"), {no});
+        }
+        // The signer, the transport tags and the re-check's differences stay.
+        const bool updated = UpdateOneRowInUnit(
+            QStringLiteral("UPDATE Supply SET Matinid = '', SignDate = NULL, SignDes = '', SignState = 0, State = ? "
+                           "WHERE POID = ? AND COALESCE(SignState, 0) <> 0"),
+            {SupplyState::Issued, poid});
+        if (updated && WriteSysEventLog(ShopCaption, UnsignButton, poid) && trans.commit())
+            return true;
+    } catch (const SqlError&) {
+        // shown by the services; rolled back
+    }
+    tell(QStringLiteral("撤消签收失败,请稍后重试!"));
     return false;
 }
 
@@ -406,6 +685,8 @@ QList<DeliveredRow> DeliveredRows()
                                    field("signDate", "签发日期", false, false, true, 80),
                                    field("signNM", "签发人"),
                                    field("signDes", "签发备注", false, false, true, 100),
+                                   field("SignState", "签收状态"),
+                                   field("signNMReceive", "签收人"),
                                    field("MatOutID", "出货单号", false, false, true, 120),
                                    field("MatInID", "入库单号", false, false, true, 120),
                                    field("intypeid", "入库类型编号", false, false, false),

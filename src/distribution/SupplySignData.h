@@ -1,10 +1,13 @@
 #pragma once
-// The statements and the two transitions of the warehouse issue window
-// ("仓库签发"): the bill list with its filters, the lines of a bill, the issue
-// (a stock-out bill of the sending warehouse generated and posted, the supply
-// bill "已签发") and its undoing. No window: TfrmSupplySignStock and the tests
-// call these. Refusals are told through ShowMsgBox, the posting's questions
-// through the prompt handed in.
+// The statements and the transitions of the two signing windows. The
+// warehouse issue ("仓库签发"): the bill list with its filters, the lines of a
+// bill, the issue (a stock-out bill of the sending warehouse generated and
+// posted, the supply bill "已签发") and its undoing. The shop signing
+// ("配货单签收"): the issued bills of a warehouse subtree, the signing (a
+// stock-in bill of the shop generated and posted, the supply bill "已签收")
+// and its undoing. No window: TfrmSupplySignStock, TfrmSupplySign and the
+// tests call these. Refusals are told through ShowMsgBox, the posting's
+// questions through the prompt handed in.
 
 #include "SqlCondition.h"
 
@@ -53,7 +56,9 @@ const QList<PriceRight>& LinePriceRights();
 struct SignBill {
     bool found = false;
     QString poid, fillDate, state, locateOut, locateIn, matOutId, signDate, signNM, signDes;
+    QString matInId, signNMReceive;
     bool issued = false;
+    bool signedIn = false;
 };
 SignBill ReadBill(const QString& poid);
 
@@ -84,7 +89,63 @@ QString Issue(const IssueRequest& request);
 // failure that has been told (nothing kept).
 bool Unissue(const QString& poid, PostingPrompt* prompt = nullptr);
 
-// The layouts "SupplySignBill" and "SupplySignList".
+// ---- The shop signing ----
+
+inline const QString ShopCaption = QStringLiteral("配货单签收");
+inline const QString SignButton = QStringLiteral("签收");
+inline const QString UnsignButton = QStringLiteral("撤消签收");
+// The rights the two buttons test: names, not the captions ("签收" alone grants nothing).
+inline const QString SignRight = QStringLiteral("确认签收");
+inline const QString UnsignRight = QStringLiteral("撤消签收");
+// The list's signing column.
+inline const QString SignedText = QStringLiteral("已签收");
+inline const QString NotSignedText = QStringLiteral("未签收");
+
+struct ShopListFilter {
+    QString billNo;  // prefix
+    QDate from, to;  // bill date, both ends included
+    // The working warehouse when the window was created: bills whose out or
+    // in warehouse lies in its subtree ("1" or empty: all).
+    QString locate;
+    QString sign = NotSignedText;  // 全部, 已签收, 未签收
+    QString state = AllText;       // 全部, or the state word the bill must have
+    QString sortField;             // a column of the list; anything else leaves it unsorted
+    bool descending = false;
+};
+// The issued supply bills (red bills never), one row per bill with its quantity.
+SqlCondition ShopListStatement(const ShopListFilter& filter);
+const QStringList& ShopListColumns();
+
+// The checks before the question, in order: the button's right
+// ("确认签收" or "撤消签收" as a whole name), the closed month of the bill
+// date, the unaudited state, the operator's warehouse for the shop. False
+// after the refusal has been told.
+bool CheckShopSign(const SignBill& bill, const QString& rights, bool undo);
+
+// The in type of the generated bill: the one named "配货入库", else "1".
+QString SupplyInType();
+
+struct SignRequest {
+    QString poid;
+    QDate signDate;
+    QString signNM;  // the signing operator as the window shows it
+    QString remark;
+    PostingPrompt* prompt = nullptr;  // the posting's; null: ShowMsgBox
+};
+// 签收: the posting's pre-check over the bill's lines (outside any unit),
+// then one unit: both flags read again, the stock-in number drawn (with the
+// workstation's warehouse), header and lines written, the bill posted and
+// marked a formal receipt, the supply bill signed and its transport tags
+// moved on, the event-log row. The new stock-in number; empty after a
+// refusal or failure that has been told (nothing kept).
+QString Sign(const SignRequest& request);
+// 撤消签收: the posting's pre-check of the stock-in (when it still exists),
+// then one unit: the flag read again, the stock-in unposted and deleted, the
+// supply bill back to "已签发", the event-log row. False after a refusal or
+// failure that has been told (nothing kept).
+bool Unsign(const QString& poid, PostingPrompt* prompt = nullptr);
+
+// The layouts "SupplySignBill" and "SupplySignList" (both windows show them).
 QList<DeliveredRow> DeliveredRows();
 
 } // namespace SupplySignData

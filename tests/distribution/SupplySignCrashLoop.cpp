@@ -1,6 +1,7 @@
 // Issues and undoes the issue of supply bill P1 (A01 x 5, B02 x 3 from 101 to
-// 102), forever, until SupplySignCrashDbTest kills it. Arguments: those of
-// CrashHelperArgs().
+// 102), forever, until SupplySignCrashDbTest kills it; with the mode "shop"
+// signs and undoes the signing of the issued bill instead. Arguments: those
+// of CrashHelperArgs(), then the mode.
 
 #include "CrashHarness.h"
 #include "DbSession.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     gLogin.CurrentUserId = QStringLiteral("007");
     gLogin.CurrentUserName = QStringLiteral("李四");
     gLogin.CurrentLocateId = QStringLiteral("101");
+    const bool shop = app.arguments().value(6) == QLatin1String("shop");
     // A refusal is a fault of the loop: it stops and says why.
     SetMsgBoxPresenter([](const MsgBoxRequest& r) {
         std::fprintf(stderr, "%s\n", qPrintable(r.text));
@@ -38,8 +40,16 @@ int main(int argc, char** argv)
     });
     if (!WaitForCrashStart())
         return 2;
-    // A kill may have left the bill issued or not, audited again or not.
     const QString poid = QStringLiteral("P1");
+    // A kill may have left the bill signed or not.
+    while (shop) {
+        const QString done = SupplySignData::ReadBill(poid).signedIn
+                                 ? (SupplySignData::Unsign(poid) ? QStringLiteral("x") : QString())
+                                 : SupplySignData::Sign({poid, QDate::currentDate(), gLogin.CurrentUserName, QString()});
+        if (done.isEmpty())
+            return 4;
+    }
+    // A kill may have left the bill issued or not, audited again or not.
     for (;;) {
         const SupplySignData::SignBill bill = SupplySignData::ReadBill(poid);
         if (bill.issued) {

@@ -4,6 +4,7 @@
 #include "SupplyBillPrints.h"
 #include "SupplyStates.h"
 #include "fSelectData1.h"
+#include "fSupplySign.h"
 #include "fSupplySignStock.h"
 
 #include "BillHeaderUi.h"
@@ -142,6 +143,8 @@ void TfrmSupplyBill::buildWorkflow()
     connect(btnOutCheck, &QToolButton::clicked, this, [this] { btnOutCheckClick(); });
     btnSign = addToolButton(QStringLiteral("btnSign"), QStringLiteral(" 仓库签发"));
     connect(btnSign, &QToolButton::clicked, this, [this] { btnSignClick(); });
+    SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral(" 门店签收"));
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 
     auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
     btnGMCheck = new QPushButton(QStringLiteral("总经理审核"), PanelContent);
@@ -611,6 +614,12 @@ void TfrmSupplyBill::btnSignClick()
         return;
     // The issue window tests the issue rights against this window's rights.
     OpenSupplySignStock(this, RightsText, BillNo());
+}
+
+void TfrmSupplyBill::SpeedButton1Click()
+{
+    // The signing window tests its own function right, not this window's.
+    OpenSupplySign(BillNo());
 }
 
 void TfrmSupplyBill::btnConfirmClick()

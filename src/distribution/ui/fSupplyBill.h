@@ -33,11 +33,12 @@ public:
     TZEdit* edtSignNM;
     TZEdit* edtGMCheck;
 
-    // Workflow buttons: 审核 and 财务审核 in the button panel, 总经理审核
+    // Workflow buttons: 审核, 财务审核, 仓库签发 and 门店签收 in the button panel, 总经理审核
     // above the grid, 引入补货申请单 in the header.
     QToolButton* btnConfirm;
     QToolButton* btnOutCheck;
     QToolButton* btnSign;
+    QToolButton* SpeedButton1;
     QPushButton* btnGMCheck;
     QPushButton* Button1;
     // The print menu: 打印, 打印2, 模板设置, 模板设置2.
@@ -72,6 +73,8 @@ public:
     void btnGMCheckClick();
     // 仓库签发: the issue window at this bill.
     void btnSignClick();
+    // 门店签收: the shop signing window at this bill.
+    void SpeedButton1Click();
     void Button1Click();
     void N11Click();
     void N117Click();

@@ -5,8 +5,10 @@
 #include "../SupplyBillFixture.h"
 
 #include "PickerHooks.h"
+#include "ZEdit.h"
 #include "fSupplyBill.h"
 
+#include <QToolButton>
 #include <memory>
 
 // The window with its layout dialog answered by the test.
@@ -61,6 +63,18 @@ protected:
     {
         w->AppendEmptyRow();
         return w->qryList->rowCount() - 1;
+    }
+    // A bill of A01 x 5 and B02 x 3 to the shop 102, entered, saved and audited; its number.
+    QString enterAuditedBill()
+    {
+        w->edtlocateIDIn->setText("102");
+        type(newLine(), "Code", "A01");
+        type(0, "Size1", "5");
+        type(newLine(), "Code", "B02");
+        type(1, "Size1", "3");
+        w->btnSave->click();
+        w->btnConfirm->click();
+        return w->BillNo();
     }
     std::unique_ptr<TfrmTestSupplyBill> w;
 };

@@ -36,24 +36,12 @@ protected:
         }
         SupplyBillWindow::TearDown();
     }
-    // An audited bill of A01 x 5 and B02 x 3.
-    QString auditedBill()
-    {
-        w->edtlocateIDIn->setText("102");
-        type(newLine(), "Code", "A01");
-        type(0, "Size1", "5");
-        type(newLine(), "Code", "B02");
-        type(1, "Size1", "3");
-        w->btnSave->click();
-        w->btnConfirm->click();
-        return w->BillNo();
-    }
     static QString stockAt(const char* matId) { return SupplySignRows::StockAt(matId); }
 };
 
 TEST_F(TfrmSupplySignStockTest, OpensAtTheBillIssuesAndUndoes)
 {
-    const QString poid = auditedBill();
+    const QString poid = enterAuditedBill();
     ASSERT_EQ(LookupFieldValue("Supply", "POID", poid, "State"), QStringLiteral("已审核"));
     w->btnSign->click();
     TfrmSupplySignStock* s = SupplySignStockWindow();
@@ -118,7 +106,7 @@ TEST_F(TfrmSupplySignStockTest, OpensAtTheBillIssuesAndUndoes)
 
 TEST_F(TfrmSupplySignStockTest, TheListFollowsItsFilters)
 {
-    const QString poid = auditedBill();
+    const QString poid = enterAuditedBill();
     w->btnSign->click();
     TfrmSupplySignStock* s = SupplySignStockWindow();
     ASSERT_TRUE(s);

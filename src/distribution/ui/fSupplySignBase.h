@@ -1,0 +1,104 @@
+#pragma once
+// TfrmSupplySignBase: what the two signing windows of supply bills share, the
+// warehouse issue and the shop signing. The filter panel, the bill list with
+// its title sort, the lines page, the signing panel with its staff picker for
+// the remark, and the grid services (layouts "SupplySignBill" and
+// "SupplySignList", widths, footers, price rights). A window gives its texts,
+// its list statement and its button.
+
+#include "SqlCondition.h"
+#include "fBase.h"
+
+#include <QString>
+
+class CachedTableModel;
+class DataGrid;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+// The words of one signing window.
+struct SupplySignTexts {
+    QString caption, objectName;
+    QString doButton, undoButton;    // the button's two captions
+    QString flagCaption;             // the filter of the window's flag
+    QString doneText, notDoneText;   // the list's flag column reads one of these
+    QString flagColumn;              // that column
+    QString signerColumn;            // the stored signer of a done row
+    QString dateCaption, signerCaption;
+};
+
+class TfrmSupplySignBase : public TFormBase {
+    Q_OBJECT
+public:
+    // Filter panel.
+    QWidget* PanelFilter;
+    QLineEdit* edtPOID;
+    QDateEdit* dtpBegin;
+    QDateEdit* dtpEnd;
+    QLineEdit* edtLocateID;
+    QLabel* lblLocateNM;
+    QComboBox* cbxState;
+    // Signing panel.
+    QDateEdit* dtpSignDate;
+    QLineEdit* edtSignNM;
+    QLineEdit* edtSignDes;
+
+    QToolButton* btnFormSet;
+    QToolButton* btnSign;
+    DataGrid* dbgrdBill;
+    DataGrid* dbgrdList;
+    QTabWidget* PageControl1;
+
+    // The bills by the filters and the title sort; the current row's lines.
+    void RefreshBillList();
+    // The button, the signing panel and the lines follow the current bill.
+    void BillRowChanged();
+    // Opened for one bill: its number as the prefix filter, the filter panel
+    // hidden, every date and state.
+    void ShowBill(const QString& poid);
+
+    virtual void btnSignClick() = 0;
+    void btnFormSetClick();
+    // The staff picker of the remark: the chosen member's name.
+    void PickRemark();
+    void TitleClick(int modelColumn);
+
+    CachedTableModel* BillModel() const { return m_bills; }
+    CachedTableModel* LineModel() const { return m_lines; }
+
+protected:
+    TfrmSupplySignBase(const SupplySignTexts& texts, QWidget* parent);
+
+    // The list statement from the filters, with sortField / descending.
+    virtual SqlCondition ListStatement() const = 0;
+
+    void FormCreate() override;
+    void FormShow() override;
+    bool FormCloseQuery() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The number of the current bill; empty without one.
+    QString currentPoid() const;
+    // Whether the current row is signed (issued) already, as the list shows it.
+    bool currentDone() const;
+
+    const SupplySignTexts m_texts;
+    // The filter of the window's flag: 全部, done, not done.
+    QComboBox* m_flagBox;
+    QString m_sortField;
+    bool m_descending = false;
+
+private:
+    void buildFilter(QWidget* parent);
+    void buildSignPanel(QWidget* parent);
+    void loadLayout(DataGrid* grid, const QString& frmId, const QString& suffix);
+    void applyPriceRights();
+    QString widthKey(const QString& suffix) const;
+
+    CachedTableModel* m_bills;
+    CachedTableModel* m_lines;
+    bool m_filled = false;
+};
