@@ -1,4 +1,6 @@
 #include "../../bills/StockBookFixture.h"
+#include "BillNumbering.h"
+#include "GeneralRoutines.h"
 #include "GrantEditor.h"
 #include "MsgRecorder.h"
 #include "PayBillData.h"
@@ -13,13 +15,18 @@
 #include "ZStringGrid.h"
 #include "fBaseData.h"
 #include "fPayBill.h"
+#include "fRptPreview.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 
@@ -53,6 +60,8 @@ struct PayWindow {
     {
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->Create();
+        // Rights are tested where a test grants them.
+        w->CheckRights = false;
     }
     ~PayWindow() { delete w.data(); }
     PayBillProbe* operator->() const { return w.data(); }
@@ -138,6 +147,7 @@ protected:
         if (IsSkipped())
             return;
         LogInTestUser(QStringLiteral("007"), QStringLiteral("李四"), QStringLiteral("101"));
+        gSettings.OptAllowBillAuto = true;
         RegDeleteValue(RegRoot::CurrentUser, subjectValueKey(), TfrmPayBill::Caption());
         m_previous = SetWindowOpener(&opener);
         TfrmPayBill::PayAdjustmentOpener() = nullptr;
@@ -544,4 +554,267 @@ TEST_F(TfrmPayBillDbTest, FreshDatabaseOpensForTheRightAndWritesOffTwoPostedBill
     // As the user first sees it.
     for (const QString& offence : WindowChecks::ReadableOnFirstOpen(w) + WindowChecks::NoInvisibleShortcuts(w))
         ADD_FAILURE() << qPrintable(offence);
+}
+
+namespace {
+
+// The stored lines of a payment as "bill amount".
+QStringList payStoredLines(const QString& payId)
+{
+    QStringList out;
+    ReadPrepared("SELECT MatIOID, Total FROM PayList WHERE PayID = ? ORDER BY ID", {payId}, [&](QSqlQuery& q) {
+        while (q.next())
+            out << FieldText(q, 0) + ' ' + Money::fromVariant(q.value(1)).toString(2);
+    });
+    return out;
+}
+
+// Provider P1 taken, the amount paid distributed by 自动冲帐 without prepayment.
+void payEnter(TfrmPayBill* w, const char* paid)
+{
+    w->edtCode->setText("P1");
+    payLeave(w->edtCode);
+    w->edtPrePayOK->setText("0");
+    w->edtTaxRate->setText(QString::fromLatin1(paid));
+    w->rbnFitAuto->click();
+}
+
+} // namespace
+
+TEST_F(TfrmPayBillDbTest, SavedThenPostedAndShownAgainAsPosted)
+{
+    provider("P1", "甲供应商");
+    stockIn("IN2603-0001", "P1", 2, "60");
+    stockIn("IN2603-0002", "P1", 9, "70");
+    MsgRecorder msgs;
+    PayWindow w;
+    payEnter(w.w, "100");
+    ASSERT_EQ(payGrid(w.w), QStringList({"IN2603-0001 60.00 √ 60.00", "IN2603-0002 70.00 √ 40.00"}));
+
+    w->btnConfirmClick();
+    EXPECT_EQ(msgs.last(), "此单是新单，在入帐之前，请先执行[保存]操作!");
+    w->btnSaveClick();
+    EXPECT_EQ(msgs.last(), "存盘 完成！\r\r存盘只是将数据保存，入帐将正式确认单据生效！");
+    const QString number = w->edtBillID->text();
+    EXPECT_TRUE(number.startsWith("Pay")) << qPrintable(number);
+    EXPECT_EQ(w->f_sCurrentNo, number);
+    EXPECT_EQ(w->lblBillStatus->text(), "已保存,未入帐!");
+    EXPECT_FALSE(w->edtCode->isEnabled());
+    EXPECT_TRUE(w->btnConfirm->isEnabled());
+    EXPECT_FALSE(w->g_bIsNew);
+    EXPECT_EQ(payStoredLines(number), QStringList({"IN2603-0001 60.00", "IN2603-0002 40.00"}));
+    EXPECT_FALSE(KeyValueExists("Pay", "PayID", number + "P"));
+
+    // A change must be saved before posting.
+    w->edtDes->setPlainText("三月货款");
+    w->btnConfirmClick();
+    EXPECT_EQ(msgs.last(), "付款单已被修改，请先保存付款单");
+    w->btnSaveClick();
+    EXPECT_EQ(LookupFieldValue("Pay", "PayID", number, "Des"), "三月货款");
+    // Cancelled at the question: nothing posted.
+    msgs.answers = {IDCANCEL};
+    w->btnConfirmClick();
+    EXPECT_EQ(msgs.last(), "单据确认入帐后，将正式生效\r\r入帐后单据不能再作删除或修改，确认此单据进行入帐吗?");
+    EXPECT_EQ(LookupFieldValue("Pay", "PayID", number, "State"), "未入帐");
+    w->btnConfirmClick();
+    EXPECT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
+    EXPECT_EQ(LookupFieldValue("Pay", "PayID", number, "State"), "已入帐");
+    EXPECT_EQ(w->lblBillStatus->text(), "已入帐");
+    EXPECT_TRUE(w->lblState->isVisibleTo(w.w));
+    EXPECT_FALSE(w->btnSave->isEnabled());
+    EXPECT_FALSE(w->rbnFitAuto->isEnabled());
+    w->btnSaveClick();
+    EXPECT_EQ(msgs.last(), "已经确认入帐的单据不能再作修改!\r\r如确有必要，可撤消入帐后继续修改!");
+    w->btnConfirmClick();
+    EXPECT_EQ(msgs.last(), "已经确认入帐的单据不能再作入帐!\r\r如有必要，可撤消入帐!");
+
+    // Shown again: its own lines only, without what others paid.
+    msgs.clear();
+    PayWindow v;
+    v->g_bIsNew = false;
+    v->LoadPayBill(number);
+    EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+    EXPECT_EQ(payGrid(v.w), QStringList({"IN2603-0001  √ 60.00", "IN2603-0002  √ 40.00"}));
+    EXPECT_EQ(v->grdData->Cells(4, 1), "");
+    EXPECT_EQ(v->grdData->Cells(3, 2), "70.00");
+    EXPECT_EQ(v->lblsum1->text(), "");
+    EXPECT_EQ(v->lblSum2->text(), "");
+    EXPECT_EQ(v->lblQtySum->text(), "100.00");
+    EXPECT_EQ(v->edtNM->text(), "甲供应商");
+    EXPECT_EQ(v->edtTaxRate->text(), "100.00");
+    EXPECT_EQ(v->edtDes->toPlainText(), "三月货款");
+    EXPECT_EQ(v->lblBillStatus->text(), "已入帐");
+    EXPECT_TRUE(v->lblState->isVisibleTo(v.w));
+    EXPECT_FALSE(v->btnConfirm->isEnabled());
+    EXPECT_EQ(v->edtPrePayTotal->text(), "");
+    v->LoadPayBill("NONE");
+    EXPECT_EQ(msgs.last(), "数据装载失败，请重试!\r\r仍有问题，请与软件供应商联系");
+}
+
+TEST_F(TfrmPayBillDbTest, UnpostedBillShowsTheRestBeforeItAndNewBillKeepsTheProvider)
+{
+    provider("P1", "甲供应商");
+    stockIn("IN2603-0001", "P1", 2, "80");
+    MsgRecorder msgs;
+    QString number;
+    {
+        PayWindow w;
+        payEnter(w.w, "100");
+        w->btnSaveClick();
+        EXPECT_EQ(msgs.messages.value(0).text, "实付金额大于冲帐总额,多余金额将作为预付款,确认存盘吗?");
+        number = w->edtBillID->text();
+        EXPECT_EQ(w->edtDes->toPlainText(), "预付款增加 20.00 元,单号为 " + number + "P");
+    }
+    ASSERT_EQ(LookupFieldValue("Pay", "PayID", number + "P", "State"), "已入帐");
+
+    msgs.clear();
+    PayWindow w;
+    w->g_bIsNew = false;
+    w->LoadPayBill(number);
+    EXPECT_EQ(payGrid(w.w), QStringList({"IN2603-0001 80.00 √ 80.00"}));
+    EXPECT_EQ(w->grdData->Cells(4, 1), "0.00");
+    EXPECT_EQ(w->lblBillStatus->text(), "未入帐");
+    EXPECT_EQ(w->edtPrePayTotal->text(), "20.00");
+    EXPECT_EQ(w->edtPrePayOK->text(), "-20.00");
+    EXPECT_FALSE(w->edtCode->isEnabled());
+    EXPECT_TRUE(w->btnConfirm->isEnabled());
+    EXPECT_FALSE(w->lblState->isVisibleTo(w.w));
+    EXPECT_FALSE(w->f_bModified);
+    // Saved again unchanged: asks nothing, the companion row written anew.
+    w->btnSaveClick();
+    EXPECT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.last(), "存盘 完成！\r\r存盘只是将数据保存，入帐将正式确认单据生效！");
+    EXPECT_EQ(StockBook::count("SELECT COUNT(*) FROM Pay"), 2);
+
+    // 新单 without the right changes nothing.
+    w->CheckRights = true;
+    w->RightsText = "-1;修改";
+    w->btnNewClick();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+    EXPECT_EQ(w->edtBillID->text(), number);
+    EXPECT_EQ(payGrid(w.w).size(), 1);
+    // With it: the same provider again, a fresh bill.
+    w->RightsText = "-1;新单";
+    ASSERT_TRUE(w->btnNewClick());
+    EXPECT_EQ(w->lblBillStatus->text(), "录入");
+    EXPECT_TRUE(w->g_bIsNew);
+    EXPECT_EQ(w->edtBillID->text(), "");
+    EXPECT_TRUE(w->edtBillID->isEnabled());
+    EXPECT_EQ(w->edtCode->text(), "P1");
+    EXPECT_TRUE(w->edtCode->isEnabled());
+    EXPECT_EQ(w->edtTaxRate->text(), "0");
+    EXPECT_EQ(w->edtDes->toPlainText(), "");
+    EXPECT_EQ(w->edtPrePayTotal->text(), "20.00");
+    EXPECT_TRUE(payGrid(w.w).isEmpty()); // the bill is paid in full
+    EXPECT_FALSE(w->btnConfirm->isEnabled());
+}
+
+TEST_F(TfrmPayBillDbTest, FailedSaveKeepsTheWindowAndBrowsingSkipsPrepayments)
+{
+    provider("P1", "甲供应商");
+    stockIn("IN2603-0001", "P1", 2, "80");
+    prepay("PAYXP", "P1", "5");
+    MsgRecorder msgs;
+    {
+        PayWindow w;
+        payEnter(w.w, "100");
+        w->edtBillID->setText("PAYX");
+        w->btnSaveClick();
+        EXPECT_EQ(msgs.last(), "存盘 失败！");
+        EXPECT_FALSE(KeyValueExists("Pay", "PayID", "PAYX"));
+        EXPECT_EQ(w->lblBillStatus->text(), "新单");
+        EXPECT_TRUE(w->g_bIsNew);
+        EXPECT_EQ(w->edtDes->toPlainText(), "");
+        EXPECT_EQ(payGrid(w.w), QStringList({"IN2603-0001 80.00 √ 80.00"}));
+    }
+
+    InsertRow("Pay", {{"PayID", "PA1"}, {"ProviderID", "P1"}, {"Total", mv("1")}, {"ISPrePay", 0},
+                      {"State", QStringLiteral("未入帐")}, {"PayDate", QDate(2026, 3, 20)}});
+    InsertRow("Pay", {{"PayID", "PA2"}, {"ProviderID", "P1"}, {"Total", mv("2")}, {"ISPrePay", 0},
+                      {"State", QStringLiteral("已入帐")}, {"PayDate", QDate(2026, 3, 21)}});
+    prepay("PA2P", "P1", "3");
+    PayWindow w;
+    const struct {
+        const char* where;
+        const char* shown;
+        const char* message;
+    } steps[] = {{"NEXT", "", "这是最后一页!"},
+                 {"PRIOR", "PA2", ""},
+                 {"NEXT", "PA2", "已经到了记录的最后页，不能后移!"},
+                 {"FIRST", "PA1", ""},
+                 {"PRIOR", "PA1", "已经到了记录的最前页，不能前移!"},
+                 {"LAST", "PA2", ""}};
+    for (const auto& s : steps) {
+        msgs.clear();
+        w->GotoBill(QString::fromLatin1(s.where));
+        EXPECT_EQ(w->edtBillID->text(), s.shown) << s.where;
+        EXPECT_EQ(msgs.last(), QString::fromUtf8(s.message)) << s.where;
+    }
+    EXPECT_EQ(w->lblBillStatus->text(), "已入帐");
+}
+
+TEST_F(TfrmPayBillDbTest, FreshDatabaseSavesPostsAndPrintsForTheGrantedUser)
+{
+    const QString payBill = SQLFirstValue("SELECT TreeID FROM FunctionEx WHERE FunctionID = ?", {"PayBill"});
+    ASSERT_FALSE(payBill.isEmpty());
+    GrantEditor editor;
+    ASSERT_TRUE(editor.SetTarget("007"));
+    const QStringList granted{"新单", "确认入帐", "打印"};
+    QStringList found;
+    for (int i = 0; i < editor.Nodes().size(); ++i)
+        if (editor.Nodes()[i].TreeID.startsWith(payBill) && granted.contains(editor.Nodes()[i].Name)) {
+            found << editor.Nodes()[i].Name;
+            editor.Select(i);
+            editor.Choose(GrantEditor::Grant);
+        }
+    ASSERT_EQ(found.size(), granted.size()) << qPrintable(found.join(','));
+    ASSERT_TRUE(editor.Save());
+    provider("P1", "甲供应商");
+    const QString leafTop = SQLFirstValue("SELECT TreeID FROM Subject WHERE SubjectID <> '0' ORDER BY TreeID");
+    InsertRow("Subject", {{"SubjectID", "100101"}, {"TreeID", leafTop + "01"}, {"Name", QStringLiteral("现金明细")}});
+    goods("A1", {{"CostPrice", mv("8")}});
+    InsertRow("MatIN", {{"MatIOID", "IN2603-0001"}, {"ProviderID", "P1"}, {"LocateID", "101"},
+                        {"FillDate", QDate::currentDate()}, {"State", QStringLiteral("未入帐")}});
+    InsertRow("MatINList", {{"MatIOID", "IN2603-0001"}, {"MatID", "A1"}, {"LocateID", "101"}, {"Qty", mv("6")},
+                            {"Size1", mv("6")}, {"Price", mv("10")}, {"Total", mv("60")}, {"InTotal", mv("60")}});
+    ASSERT_TRUE(TUInBill().PostBill("IN2603-0001", true));
+
+    MsgRecorder msgs;
+    auto* w = OpenChildWindow<TfrmPayBill>("PayBill");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->edtSubjectID->text(), "100101");
+    payEnter(w, "60");
+    const QString first = GetNewBillNo("Pay", "PayID", "Pay");
+    w->btnSaveClick();
+    ASSERT_EQ(msgs.last(), "存盘 完成！\r\r存盘只是将数据保存，入帐将正式确认单据生效！");
+    const QString number = w->edtBillID->text();
+    EXPECT_EQ(number, first);
+    EXPECT_TRUE(number.startsWith("Pay")) << qPrintable(number);
+    // Changing a saved bill needs the right to change it.
+    w->edtDes->setPlainText("改");
+    w->btnSaveClick();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+    w->LoadPayBill(number);
+    w->btnConfirmClick();
+    ASSERT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
+
+    // 打印 previews the built-in layout.
+    QString text;
+    QTimer::singleShot(0, [&text] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<TfrmRptPreview*>(top); preview && preview->isVisible()) {
+                QTemporaryDir dir;
+                preview->exportPdf(dir.filePath("pay.pdf"));
+                QProcess p;
+                p.start("pdftotext", {"-layout", dir.filePath("pay.pdf"), "-"});
+                p.waitForFinished();
+                text = QString::fromUtf8(p.readAllStandardOutput());
+                preview->reject();
+            }
+    });
+    w->btnPrintClick();
+    EXPECT_TRUE(QString(text).remove(QLatin1Char(' ')).contains("付款单")) << qPrintable(text);
+    EXPECT_TRUE(text.contains(number)) << qPrintable(text);
+    EXPECT_TRUE(text.contains("IN2603-0001")) << qPrintable(text);
+    EXPECT_TRUE(text.contains(AmountToChinese("60.00"))) << qPrintable(text);
 }
