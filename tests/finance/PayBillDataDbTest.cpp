@@ -1,6 +1,7 @@
 #include "../bills/StockBookFixture.h"
 #include "MsgRecorder.h"
 #include "PayBillData.h"
+#include "PayTestRows.h"
 #include "RecordNav.h"
 #include "UPayBill.h"
 
@@ -40,17 +41,6 @@ QString payText(const QString& payId, const char* column)
 QString payMoney(const QString& payId, const char* column)
 {
     return Money::fromString(payText(payId, column)).toString(2);
-}
-
-// "bill amount" of the stored lines, in line order.
-QStringList storedLines(const QString& payId)
-{
-    QStringList out;
-    ReadPrepared("SELECT MatIOID, Total FROM PayList WHERE PayID = ? ORDER BY ID", {payId}, [&](QSqlQuery& q) {
-        while (q.next())
-            out << FieldText(q, 0) + ' ' + Money::fromVariant(q.value(1)).toString(2);
-    });
-    return out;
 }
 
 } // namespace
@@ -130,7 +120,7 @@ TEST_F(PayBillDataDbTest, SaveWritesTheLinesAndTheCompanionRowAsTheAmountsSay)
         EXPECT_EQ(payText(b.number, "State"), "未入帐");
         EXPECT_EQ(payText(b.number, "ISPrePay"), "0");
         EXPECT_EQ(payText(b.number, "PayTypeID"), "000");
-        EXPECT_EQ(storedLines(b.number), c.stored);
+        EXPECT_EQ(StoredPayLines(b.number), c.stored);
         const QString companion = b.number + "P";
         EXPECT_EQ(KeyValueExists("Pay", "PayID", companion), *c.companion != 0);
         if (*c.companion) {
@@ -158,7 +148,7 @@ TEST_F(PayBillDataDbTest, SavedAgainTheOldCompanionRowGoes)
     ASSERT_EQ(save(b, false, number), Check::Ok) << qPrintable(msgs.last());
     EXPECT_FALSE(KeyValueExists("Pay", "PayID", number + "P"));
     EXPECT_EQ(payText(number, "Des"), "改过的备注");
-    EXPECT_EQ(storedLines(number), QStringList{"IN1 100.00"});
+    EXPECT_EQ(StoredPayLines(number), QStringList{"IN1 100.00"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pay"), 1);
 
     // A changed number moves the header and the lines.
@@ -166,8 +156,8 @@ TEST_F(PayBillDataDbTest, SavedAgainTheOldCompanionRowGoes)
     b.total = "110";
     ASSERT_EQ(save(b, false, number), Check::Ok) << qPrintable(msgs.last());
     EXPECT_FALSE(KeyValueExists("Pay", "PayID", number));
-    EXPECT_EQ(storedLines("PAYNEW"), QStringList{"IN1 100.00"});
-    EXPECT_EQ(storedLines(number), QStringList{});
+    EXPECT_EQ(StoredPayLines("PAYNEW"), QStringList{"IN1 100.00"});
+    EXPECT_EQ(StoredPayLines(number), QStringList{});
     EXPECT_EQ(payMoney("PAYNEWP", "Total"), "10.00");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pay"), 2);
 }

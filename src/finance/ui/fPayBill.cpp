@@ -943,13 +943,6 @@ void TfrmPayBill::ShowReport(const RptReport& report)
     RptShowPreview(report, this);
 }
 
-QString TfrmPayBill::DesignReport(const RptReport& report)
-{
-    TfrmRptDesigner designer(report.templ(), report.fileName(), this);
-    designer.exec();
-    return designer.doc().fileName();
-}
-
 void TfrmPayBill::btnPrintClick()
 {
     if (!CheckButtonRight(QStringLiteral("打印")))
@@ -972,7 +965,7 @@ void TfrmPayBill::btnPageSetupClick()
         return;
     RptReport report(PayBillData::BuiltInTemplate(BillCaption()));
     LoadSlotTemplate(report, BillCaption());
-    const QString file = DesignReport(report);
+    const QString file = RptDesign(report, this);
     if (!file.isEmpty())
         WriteTemplatePath(BillCaption(), file);
 }

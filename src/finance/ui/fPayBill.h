@@ -118,8 +118,6 @@ protected:
     virtual void ExecPicker(QDialog* dialog);
     // Shows the prepared report (the preview); tests look at it instead.
     virtual void ShowReport(const RptReport& report);
-    // Runs the template designer on the report; the file it was saved to.
-    virtual QString DesignReport(const RptReport& report);
     // Whether a provider's prepayment balance is offered for use.
     virtual bool OffersPrepayBalance() const { return true; }
     // After the unpaid bills of a provider were loaded (count of them).

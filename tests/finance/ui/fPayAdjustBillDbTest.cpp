@@ -1,4 +1,5 @@
 #include "../../bills/StockBookFixture.h"
+#include "HeldWindow.h"
 #include "MsgRecorder.h"
 #include "PayRows.h"
 #include "Registry.h"
@@ -20,19 +21,7 @@ using StockBook::mv;
 
 namespace {
 
-// Windows delete themselves on close: held by a guarded pointer.
-struct AdjustWindow {
-    QPointer<TfrmPayAdjustBill> w = new TfrmPayAdjustBill;
-    AdjustWindow()
-    {
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Create();
-        // Rights are tested where a test grants them.
-        w->CheckRights = false;
-    }
-    ~AdjustWindow() { delete w.data(); }
-    TfrmPayAdjustBill* operator->() const { return w.data(); }
-};
+using AdjustWindow = HeldWindow<TfrmPayAdjustBill>;
 
 // Records keyed openings instead of opening them.
 class AdjustOpener : public WindowOpener {

@@ -1,7 +1,9 @@
 #include "../../bills/StockBookFixture.h"
+#include "../PayTestRows.h"
 #include "BillNumbering.h"
 #include "GeneralRoutines.h"
 #include "GrantEditor.h"
+#include "HeldWindow.h"
 #include "MsgRecorder.h"
 #include "PayBillData.h"
 #include "PickerHooks.h"
@@ -53,19 +55,7 @@ protected:
     }
 };
 
-// Windows delete themselves on close: held by a guarded pointer.
-struct PayWindow {
-    QPointer<PayBillProbe> w = new PayBillProbe;
-    PayWindow()
-    {
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Create();
-        // Rights are tested where a test grants them.
-        w->CheckRights = false;
-    }
-    ~PayWindow() { delete w.data(); }
-    PayBillProbe* operator->() const { return w.data(); }
-};
+using PayWindow = HeldWindow<PayBillProbe>;
 
 // Opens children as the main window does, with the rights of the logged-in
 // user; records keyed openings instead of opening them.
@@ -558,17 +548,6 @@ TEST_F(TfrmPayBillDbTest, FreshDatabaseOpensForTheRightAndWritesOffTwoPostedBill
 
 namespace {
 
-// The stored lines of a payment as "bill amount".
-QStringList payStoredLines(const QString& payId)
-{
-    QStringList out;
-    ReadPrepared("SELECT MatIOID, Total FROM PayList WHERE PayID = ? ORDER BY ID", {payId}, [&](QSqlQuery& q) {
-        while (q.next())
-            out << FieldText(q, 0) + ' ' + Money::fromVariant(q.value(1)).toString(2);
-    });
-    return out;
-}
-
 // Provider P1 taken, the amount paid distributed by 自动冲帐 without prepayment.
 void payEnter(TfrmPayBill* w, const char* paid)
 {
@@ -602,7 +581,7 @@ TEST_F(TfrmPayBillDbTest, SavedThenPostedAndShownAgainAsPosted)
     EXPECT_FALSE(w->edtCode->isEnabled());
     EXPECT_TRUE(w->btnConfirm->isEnabled());
     EXPECT_FALSE(w->g_bIsNew);
-    EXPECT_EQ(payStoredLines(number), QStringList({"IN2603-0001 60.00", "IN2603-0002 40.00"}));
+    EXPECT_EQ(StoredPayLines(number), QStringList({"IN2603-0001 60.00", "IN2603-0002 40.00"}));
     EXPECT_FALSE(KeyValueExists("Pay", "PayID", number + "P"));
 
     // A change must be saved before posting.
