@@ -36,18 +36,6 @@ public:
     QStringList keyed;
 };
 
-// "bill rest tick amount" of each grid row with a bill number.
-QStringList adjustGrid(const TfrmPayBill* w)
-{
-    QStringList out;
-    for (int r = 1; r < w->grdData->RowCount() && !w->grdData->Cells(1, r).isEmpty(); ++r)
-        out << QStringList{w->grdData->Cells(1, r), w->grdData->Cells(5, r), w->grdData->Cells(6, r),
-                           w->grdData->Cells(7, r)}
-                   .join(QLatin1Char(' '))
-                   .trimmed();
-    return out;
-}
-
 } // namespace
 
 class TfrmPayAdjustBillDbTest : public StockBookFixture {
@@ -131,7 +119,7 @@ TEST_F(TfrmPayAdjustBillDbTest, AdjustmentWithoutLeftOverPostsTheAdjustmentVouch
     EXPECT_EQ(w->edtPrePayOK->text(), "0.00");
     EXPECT_EQ(w->edtPrePayTotal->text(), "");
     w->rbnFitAuto->click();
-    EXPECT_EQ(adjustGrid(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 40.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 40.00"}));
     w->btnSaveClick();
     EXPECT_EQ(msgs.last(), "存盘 完成！\r\r存盘只是将数据保存，入帐将正式确认单据生效！");
     EXPECT_EQ(LookupFieldValue("Pay", "PayID", "ADJ1", "Des"), "应付款对单调整");
@@ -144,7 +132,7 @@ TEST_F(TfrmPayAdjustBillDbTest, AdjustmentWithoutLeftOverPostsTheAdjustmentVouch
     AdjustWindow v;
     v->g_bIsNew = false;
     v->LoadPayBill("ADJ1");
-    EXPECT_EQ(adjustGrid(v.w), QStringList({"IN1  √ 60.00", "IN2  √ 40.00"}));
+    EXPECT_EQ(PayGridRows(v.w), QStringList({"IN1  √ 60.00", "IN2  √ 40.00"}));
     EXPECT_FALSE(v->grdData->isEnabled());
 }
 
@@ -165,7 +153,7 @@ TEST_F(TfrmPayAdjustBillDbTest, LeftOverKeepsTheMarkAndNewBillRestoresIt)
     w->g_bIsNew = false;
     w->LoadPayBill("ADJ2");
     w->rbnFitAuto->click();
-    EXPECT_EQ(adjustGrid(w.w), QStringList({"IN1 80.00 √ 80.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 80.00 √ 80.00"}));
     w->btnSaveClick();
     EXPECT_TRUE(msgs.anyStartsWith("实付金额大于冲帐总额,多余金额将作为预付款,确认存盘吗?"));
     const QString remark = LookupFieldValue("Pay", "PayID", "ADJ2", "Des");

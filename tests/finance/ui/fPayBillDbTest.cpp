@@ -100,18 +100,6 @@ void payLeave(QWidget* w)
     QApplication::sendEvent(w, &out);
 }
 
-// "bill rest tick amount" of each grid row with a bill number.
-QStringList payGrid(const TfrmPayBill* w)
-{
-    QStringList out;
-    for (int r = 1; r < w->grdData->RowCount() && !w->grdData->Cells(1, r).isEmpty(); ++r)
-        out << QStringList{w->grdData->Cells(1, r), w->grdData->Cells(5, r), w->grdData->Cells(6, r),
-                           w->grdData->Cells(7, r)}
-                   .join(QLatin1Char(' '))
-                   .trimmed();
-    return out;
-}
-
 // Rests put straight into the grid (the write-off does not read the database).
 void payRests(TfrmPayBill* w, const QStringList& rests)
 {
@@ -212,7 +200,7 @@ TEST_F(TfrmPayBillDbTest, ProviderEntryLoadsPrepaymentAndUnpaidBillsInDateOrder)
     EXPECT_EQ(msgs.count(), 0);
     EXPECT_EQ(w->edtPrePayTotal->text(), "50.00");
     EXPECT_EQ(w->edtPrePayOK->text(), "50.00");
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN2603-0001 60.00", "IN2603-0002 70.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN2603-0001 60.00", "IN2603-0002 70.00"}));
     EXPECT_EQ(w->grdData->Cells(2, 1), "2026-03-02");
     EXPECT_EQ(w->grdData->Cells(3, 2), "70.00");
     EXPECT_EQ(w->grdData->Cells(4, 2), "");
@@ -226,7 +214,7 @@ TEST_F(TfrmPayBillDbTest, ProviderEntryLoadsPrepaymentAndUnpaidBillsInDateOrder)
     // A blank code empties the bill and closes the amount.
     w->edtCode->clear();
     payLeave(w->edtCode);
-    EXPECT_TRUE(payGrid(w.w).isEmpty());
+    EXPECT_TRUE(PayGridRows(w.w).isEmpty());
     EXPECT_FALSE(w->edtTaxRate->isEnabled());
     EXPECT_FALSE(w->btnSave->isEnabled());
     EXPECT_EQ(w->edtPrePayOK->text(), "");
@@ -235,7 +223,7 @@ TEST_F(TfrmPayBillDbTest, ProviderEntryLoadsPrepaymentAndUnpaidBillsInDateOrder)
     w->f_bLoading = true;
     w->edtCode->setText("P1");
     EXPECT_EQ(w->edtNM->text(), "甲供应商");
-    EXPECT_TRUE(payGrid(w.w).isEmpty());
+    EXPECT_TRUE(PayGridRows(w.w).isEmpty());
     // Enter takes the only match by name, or picks among several.
     w->f_bLoading = false;
     w->edtCode->setText("甲");
@@ -244,7 +232,7 @@ TEST_F(TfrmPayBillDbTest, ProviderEntryLoadsPrepaymentAndUnpaidBillsInDateOrder)
     QTest::keyClick(w->edtCode, Qt::Key_Return);
     EXPECT_TRUE(w->pickers.isEmpty());
     EXPECT_EQ(w->edtCode->text(), "P1");
-    EXPECT_EQ(payGrid(w.w).size(), 2);
+    EXPECT_EQ(PayGridRows(w.w).size(), 2);
     EXPECT_NE(w->focusWidget(), w->edtCode);
     w->pickAnswer = "P2";
     w->edtCode->setText("P");
@@ -252,7 +240,7 @@ TEST_F(TfrmPayBillDbTest, ProviderEntryLoadsPrepaymentAndUnpaidBillsInDateOrder)
     QTest::keyClick(w->edtCode, Qt::Key_Return);
     EXPECT_EQ(w->pickers, QStringList({"Provider 0 MMF"}));
     EXPECT_EQ(w->edtCode->text(), "P2");
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN2603-0003 10.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN2603-0003 10.00"}));
 }
 
 TEST_F(TfrmPayBillDbTest, WriteOffFollowsTheModeAndTheTicks)
@@ -268,23 +256,23 @@ TEST_F(TfrmPayBillDbTest, WriteOffFollowsTheModeAndTheTicks)
     w->grdData->SetCells(6, 3, "√");
     w->grdData->SetCells(7, 3, "5.00");
     payLeave(w->edtTaxRate);
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
     EXPECT_EQ(w->lblQtySum->text(), "0.00");
 
     w->rbnFitAuto->click();
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 40.00", "IN3 30.00 √ 0.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 40.00", "IN3 30.00 √ 0.00"}));
     EXPECT_EQ(w->lblQtySum->text(), "100.00");
     // Leaving the amount in 自动冲帐 distributes it again.
     w->edtTaxRate->setText("65");
     payLeave(w->edtTaxRate);
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 5.00", "IN3 30.00 √ 0.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 5.00", "IN3 30.00 √ 0.00"}));
     // The double-click on the amount takes the write-off total.
     w->edtTaxRate->clear();
     QTest::mouseDClick(w->edtTaxRate, Qt::LeftButton);
     EXPECT_EQ(w->edtTaxRate->text(), "65.00");
 
     w->rbnFitCancel->click();
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
     EXPECT_EQ(w->lblQtySum->text(), "0.00");
 
     // A negative amount: told, 手工匹配, nothing ticked.
@@ -292,7 +280,7 @@ TEST_F(TfrmPayBillDbTest, WriteOffFollowsTheModeAndTheTicks)
     w->rbnFitAuto->click();
     EXPECT_EQ(msgs.last(), "付款金额为负数时，请手工在需要冲帐的单据上打勾!");
     EXPECT_TRUE(w->rbnFitMan->isChecked());
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
     EXPECT_EQ(w->lblQtySum->text(), "0.00");
 
     // By hand: a double-click, Space and a click on the tick column.
@@ -309,14 +297,14 @@ TEST_F(TfrmPayBillDbTest, WriteOffFollowsTheModeAndTheTicks)
     QTest::keyClick(g, Qt::Key_Space);
     ASSERT_TRUE(g->SetCurrentCell(6, 3));
     w->grdDataDblClick();
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 40.00", "IN3 30.00 √ 0.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 40.00", "IN3 30.00 √ 0.00"}));
     // A click recomputes without changing a ticked row.
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(first).center());
     EXPECT_EQ(g->Cells(7, 1), "60.00");
     // Unticking empties the row; the total follows.
     ASSERT_TRUE(g->SetCurrentCell(6, 2));
     QTest::keyClick(g, Qt::Key_Space);
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00", "IN3 30.00 √ 0.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00", "IN3 30.00 √ 0.00"}));
     EXPECT_EQ(w->lblQtySum->text(), "60.00");
     // The tick and the columns before it take no typing.
     QTest::keyClick(g, Qt::Key_5);
@@ -350,7 +338,7 @@ TEST_F(TfrmPayBillDbTest, TypedAmountsAreTestedWhenTheCursorMoves)
     ASSERT_TRUE(g->SetCurrentCell(7, 2));
     g->SetCells(7, 2, "20.5");
     ASSERT_TRUE(g->SetCurrentCell(2, 1));
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 80.00 √ 30", "IN2 50.00 √ 20.5"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 80.00 √ 30", "IN2 50.00 √ 20.5"}));
     EXPECT_EQ(w->lblQtySum->text(), "50.50");
     EXPECT_EQ(msgs.count(), 0);
     // The first two columns are closed to the cursor.
@@ -533,11 +521,11 @@ TEST_F(TfrmPayBillDbTest, FreshDatabaseOpensForTheRightAndWritesOffTwoPostedBill
     EXPECT_TRUE(HasButtonRight(w->RightsText, "新单"));
     w->edtCode->setText("P1");
     payLeave(w->edtCode);
-    EXPECT_EQ(payGrid(w), QStringList({"IN2603-0001 60.00", "IN2603-0002 100.00"}));
+    EXPECT_EQ(PayGridRows(w), QStringList({"IN2603-0001 60.00", "IN2603-0002 100.00"}));
     w->edtTaxRate->setText("100");
     payLeave(w->edtTaxRate);
     w->rbnFitAuto->click();
-    EXPECT_EQ(payGrid(w), QStringList({"IN2603-0001 60.00 √ 60.00", "IN2603-0002 100.00 √ 40.00"}));
+    EXPECT_EQ(PayGridRows(w), QStringList({"IN2603-0001 60.00 √ 60.00", "IN2603-0002 100.00 √ 40.00"}));
     EXPECT_EQ(w->lblQtySum->text(), "100.00");
     EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
 
@@ -568,7 +556,7 @@ TEST_F(TfrmPayBillDbTest, SavedThenPostedAndShownAgainAsPosted)
     MsgRecorder msgs;
     PayWindow w;
     payEnter(w.w, "100");
-    ASSERT_EQ(payGrid(w.w), QStringList({"IN2603-0001 60.00 √ 60.00", "IN2603-0002 70.00 √ 40.00"}));
+    ASSERT_EQ(PayGridRows(w.w), QStringList({"IN2603-0001 60.00 √ 60.00", "IN2603-0002 70.00 √ 40.00"}));
 
     w->btnConfirmClick();
     EXPECT_EQ(msgs.last(), "此单是新单，在入帐之前，请先执行[保存]操作!");
@@ -613,7 +601,7 @@ TEST_F(TfrmPayBillDbTest, SavedThenPostedAndShownAgainAsPosted)
     v->g_bIsNew = false;
     v->LoadPayBill(number);
     EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
-    EXPECT_EQ(payGrid(v.w), QStringList({"IN2603-0001  √ 60.00", "IN2603-0002  √ 40.00"}));
+    EXPECT_EQ(PayGridRows(v.w), QStringList({"IN2603-0001  √ 60.00", "IN2603-0002  √ 40.00"}));
     EXPECT_EQ(v->grdData->Cells(4, 1), "");
     EXPECT_EQ(v->grdData->Cells(3, 2), "70.00");
     EXPECT_EQ(v->lblsum1->text(), "");
@@ -650,7 +638,7 @@ TEST_F(TfrmPayBillDbTest, UnpostedBillShowsTheRestBeforeItAndNewBillKeepsTheProv
     PayWindow w;
     w->g_bIsNew = false;
     w->LoadPayBill(number);
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN2603-0001 80.00 √ 80.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN2603-0001 80.00 √ 80.00"}));
     EXPECT_EQ(w->grdData->Cells(4, 1), "0.00");
     EXPECT_EQ(w->lblBillStatus->text(), "未入帐");
     EXPECT_EQ(w->edtPrePayTotal->text(), "20.00");
@@ -671,7 +659,7 @@ TEST_F(TfrmPayBillDbTest, UnpostedBillShowsTheRestBeforeItAndNewBillKeepsTheProv
     w->btnNewClick();
     EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
     EXPECT_EQ(w->edtBillID->text(), number);
-    EXPECT_EQ(payGrid(w.w).size(), 1);
+    EXPECT_EQ(PayGridRows(w.w).size(), 1);
     // With it: the same provider again, a fresh bill.
     w->RightsText = "-1;新单";
     ASSERT_TRUE(w->btnNewClick());
@@ -684,7 +672,7 @@ TEST_F(TfrmPayBillDbTest, UnpostedBillShowsTheRestBeforeItAndNewBillKeepsTheProv
     EXPECT_EQ(w->edtTaxRate->text(), "0");
     EXPECT_EQ(w->edtDes->toPlainText(), "");
     EXPECT_EQ(w->edtPrePayTotal->text(), "20.00");
-    EXPECT_TRUE(payGrid(w.w).isEmpty()); // the bill is paid in full
+    EXPECT_TRUE(PayGridRows(w.w).isEmpty()); // the bill is paid in full
     EXPECT_FALSE(w->btnConfirm->isEnabled());
 }
 
@@ -704,7 +692,7 @@ TEST_F(TfrmPayBillDbTest, FailedSaveKeepsTheWindowAndBrowsingSkipsPrepayments)
         EXPECT_EQ(w->lblBillStatus->text(), "新单");
         EXPECT_TRUE(w->g_bIsNew);
         EXPECT_EQ(w->edtDes->toPlainText(), "");
-        EXPECT_EQ(payGrid(w.w), QStringList({"IN2603-0001 80.00 √ 80.00"}));
+        EXPECT_EQ(PayGridRows(w.w), QStringList({"IN2603-0001 80.00 √ 80.00"}));
     }
 
     InsertRow("Pay", {{"PayID", "PA1"}, {"ProviderID", "P1"}, {"Total", mv("1")}, {"ISPrePay", 0},
