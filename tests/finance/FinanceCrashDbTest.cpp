@@ -35,3 +35,17 @@ TEST_F(FinanceCrashDbTest, KilledWhilePostingLeavesWholePostings)
     });
     EXPECT_GT(posted, 0) << "nothing was ever found posted";
 }
+
+TEST_F(FinanceCrashDbTest, KilledWhileSavingLeavesPaymentAndCompanionTogether)
+{
+    InsertRow("Provider", {{"ProviderID", "P01"}, {"Name", "宏达鞋业"}});
+    int saved = 0;
+    killAtRandomPoints(CrashProgramPath(QStringLiteral("FinanceCrashHelper")), {QStringLiteral("save")}, [&](int kill) {
+        const int payment = count("SELECT COUNT(*) FROM Pay WHERE PayID = ?", {"PAYK"});
+        saved += payment;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Pay WHERE PayID = ? AND ISPrePay = 1", {"PAYKP"}), payment)
+            << "kill " << kill;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PayList WHERE PayID = ?", {"PAYK"}), 2 * payment) << "kill " << kill;
+    });
+    EXPECT_GT(saved, 0) << "no payment was ever found saved";
+}

@@ -3,6 +3,7 @@
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
 #include "fPayAdjust.h"
+#include "fPayAdjustBill.h"
 #include "fPayBill.h"
 #include "fRecAdjust.h"
 
@@ -10,6 +11,11 @@ void RegisterFinanceWindows(WindowRegistry& windows)
 {
     // One Bind or BindKeyed line per window of the subsystem.
     windows.Bind(QStringLiteral("actRecAdjust"), Window<TfrmRecAdjust>());
+    // A saved payment, or a bill-matched adjustment, by its number: for the payment list.
+    windows.BindKeyed(QStringLiteral("PayBill"), QStringLiteral("PayBill"), Window<TfrmPayBill>(),
+                      [](QWidget* w, const QStringList& keys) { static_cast<TfrmPayBill*>(w)->LoadPayBill(keys.value(0)); });
+    windows.BindKeyed(QStringLiteral("PayAdjustBill"), QStringLiteral("PayBill"), Window<TfrmPayAdjustBill>(),
+                      [](QWidget* w, const QStringList& keys) { static_cast<TfrmPayBill*>(w)->LoadPayBill(keys.value(0)); });
     // An adjustment row of the payment bill opens with the payment bill's rights.
     TfrmPayBill::PayAdjustmentOpener() = [](const QString& number) {
         if (auto* w = OpenChildWindow<TfrmPayAdjust>(QStringLiteral("PayBill")))

@@ -544,9 +544,14 @@ void TfrmBaseBill::GotoBill(const QString& where)
     hooks.enableForward = [this](bool on) {
         btnNext->setEnabled(on), popNext->setEnabled(on), btnLast->setEnabled(on), popLast->setEnabled(on);
     };
-    const QString target = BrowseStep(f_sTbl, f_sIndexFieldName, where, edtID->text(), g_bIsNew, {}, hooks);
+    const QString target = BrowseStep(f_sTbl, f_sIndexFieldName, where, ShownBillNo(), g_bIsNew, NavFilter(), hooks);
     if (!target.trimmed().isEmpty())
         LoadBill(target);
+}
+
+QString TfrmBaseBill::ShownBillNo() const
+{
+    return edtID->text();
 }
 
 // ---- commands

@@ -6,6 +6,7 @@
 // printing and the spreadsheet export laid out from the window itself. The
 // bill windows load, save and post; the base decides when and keeps the flags.
 
+#include "SqlCondition.h"
 #include "fBaseGrid.h"
 
 #include <QList>
@@ -108,6 +109,9 @@ public:
     virtual bool ValidateCell();
     virtual void LookupHeaderField();
     virtual void GotoBill(const QString& where);
+    // The number browsing starts from, and the rows it visits (all by default).
+    virtual QString ShownBillNo() const;
+    virtual SqlCondition NavFilter() const { return {}; }
 
     // Commands
     // False when refused (rights) or cancelled at the question.
@@ -122,8 +126,8 @@ public:
     void CopyRow();
     void PasteRow();
     void UndoPasteRow();
-    void btnPrintClick();
-    void btnPageSetupClick();
+    virtual void btnPrintClick();
+    virtual void btnPageSetupClick();
     void btnExportClick();
     void popExportClick();
 

@@ -1,10 +1,13 @@
 #include "fPayBill.h"
 
+#include "GeneralRoutines.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PayBillData.h"
 #include "PayWriteOff.h"
 #include "PickerHooks.h"
+#include "Report.h"
+#include "SqlError.h"
 #include "UPayBill.h"
 #include "UnpaidInBills.h"
 #include "WindowOpener.h"
@@ -12,8 +15,11 @@
 #include "ZEditRules.h"
 #include "ZStringGrid.h"
 #include "fBaseData.h"
+#include "fRptDesigner.h"
+#include "fRptPreview.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -248,12 +254,12 @@ void TfrmPayBill::FormCreate()
     TfrmBaseBill::FormCreate();
     f_sTbl = QStringLiteral("Pay");
     f_sIndexFieldName = QStringLiteral("PayID");
-    edtCode->clear();
-    edtPrePayTotal->clear();
-    edtPrePayOK->clear();
     ClearBill();
+    // A new bill as created: the amount open, saving once there is one.
+    lblBillStatus->setText(QStringLiteral("新单"));
+    edtTaxRate->setEnabled(true);
     edtBillDate->setDate(QDate::currentDate());
-    edtSubjectID->setText(PayBillData::DefaultSubject(Caption()));
+    edtSubjectID->setText(PayBillData::DefaultSubject(BillCaption()));
     rbnFitMan->setChecked(true);
     HighlightTip(1);
     btnSave->setEnabled(false);
@@ -266,16 +272,18 @@ void TfrmPayBill::FormShow()
     TfrmBaseBill::FormShow();
     placeColumnSums();
     edtBillID->setEnabled(g_bIsNew);
-    if (edtBillID->isEnabled())
-        edtBillID->setFocus();
-    else
-        edtType->setFocus();
+    // A shown bill's number is fixed: the first header edit that takes input.
+    for (QWidget* w : std::initializer_list<QWidget*>{edtBillID, edtType, edtCode, edtTaxRate, edtSubjectID, edtDate})
+        if (w->isVisibleTo(PanelRight) && w->isEnabled()) {
+            w->setFocus();
+            break;
+        }
 }
 
 void TfrmPayBill::FormClose()
 {
     TfrmBaseBill::FormClose();
-    PayBillData::RememberSubject(Caption(), edtSubjectID->text());
+    PayBillData::RememberSubject(BillCaption(), edtSubjectID->text());
 }
 
 void TfrmPayBill::ExecPicker(QDialog* dialog)
@@ -288,8 +296,26 @@ void TfrmPayBill::ExecPicker(QDialog* dialog)
 void TfrmPayBill::ClearBill()
 {
     TfrmBaseBill::ClearBill();
+    PanelRight->setEnabled(true);
+    btnSave->setEnabled(true);
+    popSave->setEnabled(true);
     f_bLoading = false;
+    g_bIsNew = true;
+    f_sCurrentNo.clear();
+    edtCode->setEnabled(true);
+    edtCode->clear();
+    for (QLineEdit* e : {edtPrePayTotal, edtPrePayOK, edtBillID, edtAccept, edtDeliver})
+        e->clear();
+    edtDes->clear();
+    edtBillID->setEnabled(true);
+    lblBillStatus->setText(QStringLiteral("录入"));
+    edtDate->setDate(QDate::currentDate());
+    edtTaxRate->setEnabled(false);
+    for (QRadioButton* r : {rbnFitAuto, rbnFitCancel, rbnFitMan})
+        r->setEnabled(true);
     RecalcTotals();
+    f_bModified = false;
+    edtBillID->setFocus();
 }
 
 void TfrmPayBill::RecalcTotals()
@@ -365,8 +391,10 @@ void TfrmPayBill::edtCodeChange()
 void TfrmPayBill::loadProviderBills(const QString& code)
 {
     edtPrePayTotal->setText(m_payBill->PrepayBalance(code));
-    edtPrePayOK->setText(edtPrePayTotal->text());
+    if (OffersPrepayBalance())
+        edtPrePayOK->setText(edtPrePayTotal->text());
     const QList<UnpaidInBill> bills = OpenUnpaidInBills(code);
+    BillsLoaded(int(bills.size()));
     grdData->ClearRows();
     grdData->SetRowCount(std::max<int>(9, int(bills.size()) + grdData->FixedRows()));
     int row = grdData->FixedRows();
@@ -403,6 +431,7 @@ void TfrmPayBill::edtCodeExit()
         btnSave->setEnabled(false);
         popSave->setEnabled(false);
         grdData->ClearRows();
+        BillsLoaded(0);
         RecalcTotals();
         edtPrePayTotal->clear();
         edtPrePayOK->clear();
@@ -546,6 +575,11 @@ void TfrmPayBill::grdDataDblClick()
         ShowMsgBox(QStringLiteral("请先选中进货单号!"));
         return;
     }
+    OpenRowBill(number);
+}
+
+void TfrmPayBill::OpenRowBill(const QString& number)
+{
     if (number.startsWith(QStringLiteral("调"))) {
         if (PayAdjustmentOpener())
             PayAdjustmentOpener()(number);
@@ -655,4 +689,283 @@ bool TfrmPayBill::eventFilter(QObject* watched, QEvent* event)
     if (watched == PanelRight && type == QEvent::Resize)
         placeColumnSums();
     return handled;
+}
+
+// ---- the saved bill
+
+QString TfrmPayBill::ShownBillNo() const
+{
+    return edtBillID->text();
+}
+
+PayBillData::PayBill TfrmPayBill::Bill() const
+{
+    PayBillData::PayBill b;
+    b.number = edtBillID->text().trimmed();
+    b.payTypeName = edtType->text().trimmed();
+    b.providerId = edtCode->text().trimmed();
+    b.total = edtTaxRate->text().trimmed().isEmpty() ? QString() : edtTaxRate->text().trimmed();
+    b.prepayUsable = edtPrePayOK->text();
+    b.payDate = edtDate->date();
+    b.billDate = edtBillDate->date();
+    b.tabNm = edtTabNM->text();
+    b.payNm = edtDeliver->text();
+    b.gm = edtManager->text();
+    b.receiveNm = edtAccept->text();
+    b.des = edtDes->toPlainText();
+    b.subjectId = edtSubjectID->text().trimmed();
+    for (int r = grdData->FixedRows(); r < grdData->RowCount(); ++r)
+        b.lines << PayBillData::PayLine{grdData->Cells(ColBill, r),    grdData->Cells(ColDate, r),
+                                        grdData->Cells(ColInTotal, r), grdData->Cells(ColPaid, r),
+                                        grdData->Cells(ColRest, r),    grdData->Cells(ColTick, r),
+                                        grdData->Cells(ColAmount, r),  grdData->Cells(ColDes, r)};
+    return b;
+}
+
+void TfrmPayBill::showLines(const QList<PayBillData::PayLine>& lines)
+{
+    grdData->ClearRows();
+    grdData->SetRowCount(std::max<int>(9, int(lines.size()) + grdData->FixedRows()));
+    int row = grdData->FixedRows();
+    for (const PayBillData::PayLine& l : lines) {
+        const QStringList cells{l.bill, l.date, l.inTotal, l.paid, l.rest, l.tick, l.amount, l.des};
+        for (int c = ColBill; c < ColCount; ++c)
+            grdData->SetCells(c, row, cells[c - ColBill]);
+        ++row;
+    }
+    grdData->RenumberRows();
+}
+
+void TfrmPayBill::LoadPayBill(const QString& payId)
+{
+    f_bLoading = true;
+    f_sCurrentNo = payId.trimmed();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PayBillData::PayBill b;
+    bool found = false;
+    try {
+        found = PayBillData::Load(payId, b);
+    } catch (const SqlError&) {
+        found = false; // reported
+    }
+    QApplication::restoreOverrideCursor();
+    if (!found) {
+        ShowMsgBox(QStringLiteral("数据装载失败，请重试!\r\r仍有问题，请与软件供应商联系"));
+        return;
+    }
+    g_bIsNew = false;
+    edtBillID->setText(b.number);
+    edtType->setText(b.payTypeName);
+    edtCode->setText(b.providerId);
+    edtTaxRate->setText(b.total);
+    edtTaxRate->setEnabled(true);
+    edtDate->setDate(b.payDate);
+    edtTabNM->setText(b.tabNm);
+    edtDeliver->setText(b.payNm);
+    edtManager->setText(b.gm);
+    edtAccept->setText(b.receiveNm);
+    edtDes->setPlainText(b.des);
+    lblBillStatus->setText(b.state);
+    lblEditDate->setText(b.operatorName + QLatin1Char(' ') + b.editDate);
+    edtSubjectID->setText(b.subjectId);
+    if (b.billDate.isValid())
+        edtBillDate->setDate(b.billDate);
+    edtPrePayTotal->setText(OffersPrepayBalance() ? b.prepayBalance : QString());
+    edtPrePayOK->setText(b.prepayUsable);
+    showLines(b.lines);
+    RecalcTotals();
+    const bool posted = b.state == QStringLiteral("已入帐");
+    if (posted) {
+        // Only the bill's own lines: what others paid is not shown.
+        lblsum1->clear();
+        lblSum2->clear();
+    } else {
+        BillsLoaded(int(b.lines.size()));
+        btnSave->setEnabled(true);
+        popSave->setEnabled(true);
+        btnConfirm->setEnabled(true);
+        popConfirm->setEnabled(true);
+        edtCode->setEnabled(false);
+    }
+    ShowPosted(posted);
+    for (QRadioButton* r : {rbnFitAuto, rbnFitCancel, rbnFitMan})
+        r->setEnabled(!posted);
+    f_bModified = false;
+}
+
+// ---- commands
+
+bool TfrmPayBill::btnNewClick()
+{
+    const QString code = edtCode->text().trimmed();
+    if (!TfrmBaseBill::btnNewClick())
+        return false;
+    edtTaxRate->setEnabled(true);
+    edtTaxRate->setText(QStringLiteral("0"));
+    edtTaxRate->setFocus();
+    // The same provider again: its prepayment and unpaid bills load anew.
+    edtCode->setText(code);
+    RecalcTotals();
+    f_bModified = false;
+    return true;
+}
+
+void TfrmPayBill::focusCheck(PayBillData::Check check)
+{
+    using PayBillData::Check;
+    switch (check) {
+    case Check::Provider:
+        edtCode->setFocus();
+        break;
+    case Check::Amount:
+        edtTaxRate->setFocus();
+        break;
+    case Check::Number:
+        edtBillID->setFocus();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmPayBill::btnSaveClick()
+{
+    using PayBillData::Check;
+    TfrmBaseBill::btnSaveClick();
+    // A new bill is saved with the right to make one, a saved one with the right to change it.
+    if (!CheckButtonRight(g_bIsNew ? QStringLiteral("新单") : QStringLiteral("修改")))
+        return;
+    if (lblBillStatus->text().trimmed() == QStringLiteral("已入帐")) {
+        ShowMsgBox(QStringLiteral("已经确认入帐的单据不能再作修改!\r\r如确有必要，可撤消入帐后继续修改!"));
+        return;
+    }
+    PayBillData::PayBill bill = Bill();
+    Check check = PayBillData::CheckNumber(bill, g_bIsNew, f_sCurrentNo);
+    if (check == Check::Ok) {
+        const QString title = BillCaption();
+        check = PayBillData::CheckBeforeSave(bill, [title](const QString& question) {
+            return ShowMsgBox(question, MB_YESNOCANCEL | MB_ICONQUESTION, title);
+        });
+    }
+    if (check == Check::Ok)
+        check = PayBillData::Save(bill, g_bIsNew, f_sCurrentNo, RemarkMark());
+    if (check == Check::Failed)
+        ShowMsgBox(QStringLiteral("%1 失败！").arg(QStringLiteral("存盘")));
+    if (check != Check::Ok) {
+        focusCheck(check);
+        return;
+    }
+    edtBillID->setText(bill.number);
+    edtDes->setPlainText(bill.des);
+    g_bIsNew = false;
+    f_bModified = false;
+    grdData->Modified = false;
+    f_sCurrentNo = bill.number;
+    lblBillStatus->setText(QStringLiteral("已保存,未入帐!"));
+    edtCode->setEnabled(false);
+    btnConfirm->setEnabled(true);
+    popConfirm->setEnabled(true);
+    ShowMsgBox(QStringLiteral("%1 完成！").arg(QStringLiteral("存盘"))
+               + QStringLiteral("\r\r存盘只是将数据保存，入帐将正式确认单据生效！"));
+    gDialog.DialogConfirmed = 1;
+    gDialog.DataSavedFlag = 1;
+}
+
+void TfrmPayBill::btnConfirmClick()
+{
+    TfrmBaseBill::btnConfirmClick();
+    if (!CheckButtonRight(QStringLiteral("确认入帐")))
+        return;
+    const QString status = lblBillStatus->text().trimmed();
+    if (g_bIsNew || status == QStringLiteral("录入")) {
+        ShowMsgBox(QStringLiteral("此单是新单，在入帐之前，请先执行[保存]操作!"));
+        return;
+    }
+    if (status == QStringLiteral("已入帐")) {
+        ShowMsgBox(QStringLiteral("已经确认入帐的单据不能再作入帐!\r\r如有必要，可撤消入帐!"));
+        return;
+    }
+    const QString number = edtBillID->text().trimmed();
+    if (LookupFieldValue(QStringLiteral("Pay"), QStringLiteral("PayID"), number, QStringLiteral("State")).trimmed()
+        == QStringLiteral("已入帐")) {
+        ShowMsgBox(QStringLiteral("此付款单已经入帐!"));
+        return;
+    }
+    if (f_bModified || grdData->Modified) {
+        ShowMsgBox(QStringLiteral("付款单已被修改，请先保存付款单"));
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("单据确认入帐后，将正式生效\r\r入帐后单据不能再作删除或修改，确认此单据进行入帐吗?"),
+                   MB_OKCANCEL | MB_ICONQUESTION, BillCaption())
+        != IDOK)
+        return;
+    bool posted = false;
+    try {
+        posted = m_payBill->PostBill(number, true);
+    } catch (const SqlError&) {
+        posted = false; // reported; rolled back
+    }
+    if (!posted) {
+        ShowMsgBox(QStringLiteral("审核入帐失败！"));
+        return;
+    }
+    ShowMsgBox(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
+    lblBillStatus->setText(QStringLiteral("已入帐"));
+    ShowPosted(true);
+    for (QRadioButton* r : {rbnFitAuto, rbnFitCancel, rbnFitMan})
+        r->setEnabled(false);
+    gDialog.DialogConfirmed = 1;
+    gDialog.DataSavedFlag = 1;
+}
+
+// ---- printing
+
+bool TfrmPayBill::PrepareReport(RptReport& report)
+{
+    RptDatasetPtr rows;
+    try {
+        rows = PayBillData::OpenPrintQuery(edtBillID->text());
+    } catch (const SqlError&) {
+        rows = nullptr; // reported
+    }
+    if (!rows)
+        return false;
+    report.setTemplate(PayBillData::BuiltInTemplate(BillCaption()));
+    LoadSlotTemplate(report, BillCaption());
+    report.setDataset(PayBillData::PrintDataset, rows);
+    report.setMemo(QStringLiteral("MEMOBigTotal"), AmountToChinese(lblQtySum->text().trimmed()));
+    report.title = QStringLiteral("报表 - ") + (report.fileName().isEmpty() ? BillCaption() : report.fileName());
+    return true;
+}
+
+void TfrmPayBill::ShowReport(const RptReport& report)
+{
+    RptShowPreview(report, this);
+}
+
+void TfrmPayBill::btnPrintClick()
+{
+    if (!CheckButtonRight(QStringLiteral("打印")))
+        return;
+    if (edtBillID->text().trimmed().isEmpty()) {
+        ShowMsgBox(QStringLiteral("付款单号为空，请先保存后再打印!"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    RptReport report;
+    const bool ready = PrepareReport(report);
+    QApplication::restoreOverrideCursor();
+    if (ready)
+        ShowReport(report);
+}
+
+void TfrmPayBill::btnPageSetupClick()
+{
+    if (!CheckButtonRight(QStringLiteral("打印")))
+        return;
+    RptReport report(PayBillData::BuiltInTemplate(BillCaption()));
+    LoadSlotTemplate(report, BillCaption());
+    const QString file = RptDesign(report, this);
+    if (!file.isEmpty())
+        WriteTemplatePath(BillCaption(), file);
 }

@@ -2,9 +2,12 @@
 // TfrmPayBill: the payment bill. The user picks a provider; the window shows
 // the provider's prepayment balance and every posted stock-in bill with an
 // unpaid rest, and writes the amount paid (plus the usable prepayment) off
-// against them, automatically (自动冲帐) or by ticking bills (手工匹配). The
-// rules are PayWriteOff's; the window moves texts between its cells and it.
+// against them, automatically (自动冲帐) or by ticking bills (手工匹配). It
+// saves, loads, posts, browses and prints the bill. The rules are
+// PayWriteOff's and PayBillData's; the window moves texts between its cells
+// and them.
 
+#include "PayBillData.h"
 #include "fBaseBill.h"
 
 #include <functional>
@@ -14,6 +17,7 @@ class PayWriteOff;
 class QCheckBox;
 class QDialog;
 class QRadioButton;
+class RptReport;
 class TUPayBill;
 
 class TfrmPayBill : public TfrmBaseBill {
@@ -23,6 +27,10 @@ public:
     ~TfrmPayBill() override;
 
     static QString Caption() { return QStringLiteral("付 款 单"); }
+    // The caption of this kind of bill: its print slot and remembered subject.
+    virtual QString BillCaption() const { return Caption(); }
+    // What every remark of this kind of bill begins with; none for a payment.
+    virtual QString RemarkMark() const { return {}; }
 
     // Grid columns.
     enum { ColNo = 0, ColBill, ColDate, ColInTotal, ColPaid, ColRest, ColTick, ColAmount, ColDes, ColCount };
@@ -63,9 +71,28 @@ public:
 
     // Hooks
     void ClearBill() override;
+    void LoadBill(const QString& billNo) override { LoadPayBill(billNo); }
     void RecalcTotals() override;
     bool ValidateCell() override;
     void LookupHeaderField() override;
+    QString ShownBillNo() const override;
+    SqlCondition NavFilter() const override { return PayBillData::NavFilter(); }
+
+    // Shows a saved bill (the payment list opens one this way).
+    void LoadPayBill(const QString& payId);
+    // The bill as the window holds it.
+    PayBillData::PayBill Bill() const;
+
+    // Commands
+    bool btnNewClick() override;
+    void btnSaveClick() override;
+    void btnConfirmClick() override;
+    void btnPrintClick() override;
+    void btnPageSetupClick() override;
+    // The report as 打印 shows it: the slot's template or the built-in
+    // layout, the bill's rows and the amount in words. False when the rows
+    // could not be read (reported).
+    bool PrepareReport(RptReport& report);
 
     // Handlers
     void edtCodeChange();
@@ -89,6 +116,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Runs a modal picker; tests answer it.
     virtual void ExecPicker(QDialog* dialog);
+    // Shows the prepared report (the preview); tests look at it instead.
+    virtual void ShowReport(const RptReport& report);
+    // Whether a provider's prepayment balance is offered for use.
+    virtual bool OffersPrepayBalance() const { return true; }
+    // After the unpaid bills of a provider were loaded (count of them).
+    virtual void BillsLoaded(int count) { Q_UNUSED(count); }
+    // Opens the bill of a grid row: an adjustment record ("调") in its own
+    // window, any other number in the stock-in bill window.
+    virtual void OpenRowBill(const QString& number);
 
 private:
     std::unique_ptr<PayWriteOff> writeOff() const;
@@ -97,6 +133,8 @@ private:
     void takeTypedAmount(int row);
     void gridCellSelected(int col, int row);
     void placeColumnSums();
+    void showLines(const QList<PayBillData::PayLine>& lines);
+    void focusCheck(PayBillData::Check check);
 
     std::unique_ptr<TUPayBill> m_payBill;
 };

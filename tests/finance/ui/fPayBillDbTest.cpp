@@ -1,5 +1,9 @@
 #include "../../bills/StockBookFixture.h"
+#include "../PayTestRows.h"
+#include "BillNumbering.h"
+#include "GeneralRoutines.h"
 #include "GrantEditor.h"
+#include "HeldWindow.h"
 #include "MsgRecorder.h"
 #include "PayBillData.h"
 #include "PickerHooks.h"
@@ -13,13 +17,18 @@
 #include "ZStringGrid.h"
 #include "fBaseData.h"
 #include "fPayBill.h"
+#include "fRptPreview.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 
@@ -46,17 +55,7 @@ protected:
     }
 };
 
-// Windows delete themselves on close: held by a guarded pointer.
-struct PayWindow {
-    QPointer<PayBillProbe> w = new PayBillProbe;
-    PayWindow()
-    {
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Create();
-    }
-    ~PayWindow() { delete w.data(); }
-    PayBillProbe* operator->() const { return w.data(); }
-};
+using PayWindow = HeldWindow<PayBillProbe>;
 
 // Opens children as the main window does, with the rights of the logged-in
 // user; records keyed openings instead of opening them.
@@ -101,18 +100,6 @@ void payLeave(QWidget* w)
     QApplication::sendEvent(w, &out);
 }
 
-// "bill rest tick amount" of each grid row with a bill number.
-QStringList payGrid(const TfrmPayBill* w)
-{
-    QStringList out;
-    for (int r = 1; r < w->grdData->RowCount() && !w->grdData->Cells(1, r).isEmpty(); ++r)
-        out << QStringList{w->grdData->Cells(1, r), w->grdData->Cells(5, r), w->grdData->Cells(6, r),
-                           w->grdData->Cells(7, r)}
-                   .join(QLatin1Char(' '))
-                   .trimmed();
-    return out;
-}
-
 // Rests put straight into the grid (the write-off does not read the database).
 void payRests(TfrmPayBill* w, const QStringList& rests)
 {
@@ -138,6 +125,7 @@ protected:
         if (IsSkipped())
             return;
         LogInTestUser(QStringLiteral("007"), QStringLiteral("李四"), QStringLiteral("101"));
+        gSettings.OptAllowBillAuto = true;
         RegDeleteValue(RegRoot::CurrentUser, subjectValueKey(), TfrmPayBill::Caption());
         m_previous = SetWindowOpener(&opener);
         TfrmPayBill::PayAdjustmentOpener() = nullptr;
@@ -212,7 +200,7 @@ TEST_F(TfrmPayBillDbTest, ProviderEntryLoadsPrepaymentAndUnpaidBillsInDateOrder)
     EXPECT_EQ(msgs.count(), 0);
     EXPECT_EQ(w->edtPrePayTotal->text(), "50.00");
     EXPECT_EQ(w->edtPrePayOK->text(), "50.00");
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN2603-0001 60.00", "IN2603-0002 70.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN2603-0001 60.00", "IN2603-0002 70.00"}));
     EXPECT_EQ(w->grdData->Cells(2, 1), "2026-03-02");
     EXPECT_EQ(w->grdData->Cells(3, 2), "70.00");
     EXPECT_EQ(w->grdData->Cells(4, 2), "");
@@ -226,7 +214,7 @@ TEST_F(TfrmPayBillDbTest, ProviderEntryLoadsPrepaymentAndUnpaidBillsInDateOrder)
     // A blank code empties the bill and closes the amount.
     w->edtCode->clear();
     payLeave(w->edtCode);
-    EXPECT_TRUE(payGrid(w.w).isEmpty());
+    EXPECT_TRUE(PayGridRows(w.w).isEmpty());
     EXPECT_FALSE(w->edtTaxRate->isEnabled());
     EXPECT_FALSE(w->btnSave->isEnabled());
     EXPECT_EQ(w->edtPrePayOK->text(), "");
@@ -235,7 +223,7 @@ TEST_F(TfrmPayBillDbTest, ProviderEntryLoadsPrepaymentAndUnpaidBillsInDateOrder)
     w->f_bLoading = true;
     w->edtCode->setText("P1");
     EXPECT_EQ(w->edtNM->text(), "甲供应商");
-    EXPECT_TRUE(payGrid(w.w).isEmpty());
+    EXPECT_TRUE(PayGridRows(w.w).isEmpty());
     // Enter takes the only match by name, or picks among several.
     w->f_bLoading = false;
     w->edtCode->setText("甲");
@@ -244,7 +232,7 @@ TEST_F(TfrmPayBillDbTest, ProviderEntryLoadsPrepaymentAndUnpaidBillsInDateOrder)
     QTest::keyClick(w->edtCode, Qt::Key_Return);
     EXPECT_TRUE(w->pickers.isEmpty());
     EXPECT_EQ(w->edtCode->text(), "P1");
-    EXPECT_EQ(payGrid(w.w).size(), 2);
+    EXPECT_EQ(PayGridRows(w.w).size(), 2);
     EXPECT_NE(w->focusWidget(), w->edtCode);
     w->pickAnswer = "P2";
     w->edtCode->setText("P");
@@ -252,7 +240,7 @@ TEST_F(TfrmPayBillDbTest, ProviderEntryLoadsPrepaymentAndUnpaidBillsInDateOrder)
     QTest::keyClick(w->edtCode, Qt::Key_Return);
     EXPECT_EQ(w->pickers, QStringList({"Provider 0 MMF"}));
     EXPECT_EQ(w->edtCode->text(), "P2");
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN2603-0003 10.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN2603-0003 10.00"}));
 }
 
 TEST_F(TfrmPayBillDbTest, WriteOffFollowsTheModeAndTheTicks)
@@ -268,23 +256,23 @@ TEST_F(TfrmPayBillDbTest, WriteOffFollowsTheModeAndTheTicks)
     w->grdData->SetCells(6, 3, "√");
     w->grdData->SetCells(7, 3, "5.00");
     payLeave(w->edtTaxRate);
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
     EXPECT_EQ(w->lblQtySum->text(), "0.00");
 
     w->rbnFitAuto->click();
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 40.00", "IN3 30.00 √ 0.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 40.00", "IN3 30.00 √ 0.00"}));
     EXPECT_EQ(w->lblQtySum->text(), "100.00");
     // Leaving the amount in 自动冲帐 distributes it again.
     w->edtTaxRate->setText("65");
     payLeave(w->edtTaxRate);
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 5.00", "IN3 30.00 √ 0.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 5.00", "IN3 30.00 √ 0.00"}));
     // The double-click on the amount takes the write-off total.
     w->edtTaxRate->clear();
     QTest::mouseDClick(w->edtTaxRate, Qt::LeftButton);
     EXPECT_EQ(w->edtTaxRate->text(), "65.00");
 
     w->rbnFitCancel->click();
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
     EXPECT_EQ(w->lblQtySum->text(), "0.00");
 
     // A negative amount: told, 手工匹配, nothing ticked.
@@ -292,7 +280,7 @@ TEST_F(TfrmPayBillDbTest, WriteOffFollowsTheModeAndTheTicks)
     w->rbnFitAuto->click();
     EXPECT_EQ(msgs.last(), "付款金额为负数时，请手工在需要冲帐的单据上打勾!");
     EXPECT_TRUE(w->rbnFitMan->isChecked());
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
     EXPECT_EQ(w->lblQtySum->text(), "0.00");
 
     // By hand: a double-click, Space and a click on the tick column.
@@ -309,14 +297,14 @@ TEST_F(TfrmPayBillDbTest, WriteOffFollowsTheModeAndTheTicks)
     QTest::keyClick(g, Qt::Key_Space);
     ASSERT_TRUE(g->SetCurrentCell(6, 3));
     w->grdDataDblClick();
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 40.00", "IN3 30.00 √ 0.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 40.00", "IN3 30.00 √ 0.00"}));
     // A click recomputes without changing a ticked row.
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(first).center());
     EXPECT_EQ(g->Cells(7, 1), "60.00");
     // Unticking empties the row; the total follows.
     ASSERT_TRUE(g->SetCurrentCell(6, 2));
     QTest::keyClick(g, Qt::Key_Space);
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00", "IN3 30.00 √ 0.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00", "IN3 30.00 √ 0.00"}));
     EXPECT_EQ(w->lblQtySum->text(), "60.00");
     // The tick and the columns before it take no typing.
     QTest::keyClick(g, Qt::Key_5);
@@ -350,7 +338,7 @@ TEST_F(TfrmPayBillDbTest, TypedAmountsAreTestedWhenTheCursorMoves)
     ASSERT_TRUE(g->SetCurrentCell(7, 2));
     g->SetCells(7, 2, "20.5");
     ASSERT_TRUE(g->SetCurrentCell(2, 1));
-    EXPECT_EQ(payGrid(w.w), QStringList({"IN1 80.00 √ 30", "IN2 50.00 √ 20.5"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 80.00 √ 30", "IN2 50.00 √ 20.5"}));
     EXPECT_EQ(w->lblQtySum->text(), "50.50");
     EXPECT_EQ(msgs.count(), 0);
     // The first two columns are closed to the cursor.
@@ -533,15 +521,267 @@ TEST_F(TfrmPayBillDbTest, FreshDatabaseOpensForTheRightAndWritesOffTwoPostedBill
     EXPECT_TRUE(HasButtonRight(w->RightsText, "新单"));
     w->edtCode->setText("P1");
     payLeave(w->edtCode);
-    EXPECT_EQ(payGrid(w), QStringList({"IN2603-0001 60.00", "IN2603-0002 100.00"}));
+    EXPECT_EQ(PayGridRows(w), QStringList({"IN2603-0001 60.00", "IN2603-0002 100.00"}));
     w->edtTaxRate->setText("100");
     payLeave(w->edtTaxRate);
     w->rbnFitAuto->click();
-    EXPECT_EQ(payGrid(w), QStringList({"IN2603-0001 60.00 √ 60.00", "IN2603-0002 100.00 √ 40.00"}));
+    EXPECT_EQ(PayGridRows(w), QStringList({"IN2603-0001 60.00 √ 60.00", "IN2603-0002 100.00 √ 40.00"}));
     EXPECT_EQ(w->lblQtySum->text(), "100.00");
     EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
 
     // As the user first sees it.
     for (const QString& offence : WindowChecks::ReadableOnFirstOpen(w) + WindowChecks::NoInvisibleShortcuts(w))
         ADD_FAILURE() << qPrintable(offence);
+}
+
+namespace {
+
+// Provider P1 taken, the amount paid distributed by 自动冲帐 without prepayment.
+void payEnter(TfrmPayBill* w, const char* paid)
+{
+    w->edtCode->setText("P1");
+    payLeave(w->edtCode);
+    w->edtPrePayOK->setText("0");
+    w->edtTaxRate->setText(QString::fromLatin1(paid));
+    w->rbnFitAuto->click();
+}
+
+} // namespace
+
+TEST_F(TfrmPayBillDbTest, SavedThenPostedAndShownAgainAsPosted)
+{
+    provider("P1", "甲供应商");
+    stockIn("IN2603-0001", "P1", 2, "60");
+    stockIn("IN2603-0002", "P1", 9, "70");
+    MsgRecorder msgs;
+    PayWindow w;
+    payEnter(w.w, "100");
+    ASSERT_EQ(PayGridRows(w.w), QStringList({"IN2603-0001 60.00 √ 60.00", "IN2603-0002 70.00 √ 40.00"}));
+
+    w->btnConfirmClick();
+    EXPECT_EQ(msgs.last(), "此单是新单，在入帐之前，请先执行[保存]操作!");
+    w->btnSaveClick();
+    EXPECT_EQ(msgs.last(), "存盘 完成！\r\r存盘只是将数据保存，入帐将正式确认单据生效！");
+    const QString number = w->edtBillID->text();
+    EXPECT_TRUE(number.startsWith("Pay")) << qPrintable(number);
+    EXPECT_EQ(w->f_sCurrentNo, number);
+    EXPECT_EQ(w->lblBillStatus->text(), "已保存,未入帐!");
+    EXPECT_FALSE(w->edtCode->isEnabled());
+    EXPECT_TRUE(w->btnConfirm->isEnabled());
+    EXPECT_FALSE(w->g_bIsNew);
+    EXPECT_EQ(StoredPayLines(number), QStringList({"IN2603-0001 60.00", "IN2603-0002 40.00"}));
+    EXPECT_FALSE(KeyValueExists("Pay", "PayID", number + "P"));
+
+    // A change must be saved before posting.
+    w->edtDes->setPlainText("三月货款");
+    w->btnConfirmClick();
+    EXPECT_EQ(msgs.last(), "付款单已被修改，请先保存付款单");
+    w->btnSaveClick();
+    EXPECT_EQ(LookupFieldValue("Pay", "PayID", number, "Des"), "三月货款");
+    // Cancelled at the question: nothing posted.
+    msgs.answers = {IDCANCEL};
+    w->btnConfirmClick();
+    EXPECT_EQ(msgs.last(), "单据确认入帐后，将正式生效\r\r入帐后单据不能再作删除或修改，确认此单据进行入帐吗?");
+    EXPECT_EQ(LookupFieldValue("Pay", "PayID", number, "State"), "未入帐");
+    w->btnConfirmClick();
+    EXPECT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
+    EXPECT_EQ(LookupFieldValue("Pay", "PayID", number, "State"), "已入帐");
+    EXPECT_EQ(w->lblBillStatus->text(), "已入帐");
+    EXPECT_TRUE(w->lblState->isVisibleTo(w.w));
+    EXPECT_FALSE(w->btnSave->isEnabled());
+    EXPECT_FALSE(w->rbnFitAuto->isEnabled());
+    w->btnSaveClick();
+    EXPECT_EQ(msgs.last(), "已经确认入帐的单据不能再作修改!\r\r如确有必要，可撤消入帐后继续修改!");
+    w->btnConfirmClick();
+    EXPECT_EQ(msgs.last(), "已经确认入帐的单据不能再作入帐!\r\r如有必要，可撤消入帐!");
+
+    // Shown again: its own lines only, without what others paid.
+    msgs.clear();
+    PayWindow v;
+    v->g_bIsNew = false;
+    v->LoadPayBill(number);
+    EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+    EXPECT_EQ(PayGridRows(v.w), QStringList({"IN2603-0001  √ 60.00", "IN2603-0002  √ 40.00"}));
+    EXPECT_EQ(v->grdData->Cells(4, 1), "");
+    EXPECT_EQ(v->grdData->Cells(3, 2), "70.00");
+    EXPECT_EQ(v->lblsum1->text(), "");
+    EXPECT_EQ(v->lblSum2->text(), "");
+    EXPECT_EQ(v->lblQtySum->text(), "100.00");
+    EXPECT_EQ(v->edtNM->text(), "甲供应商");
+    EXPECT_EQ(v->edtTaxRate->text(), "100.00");
+    EXPECT_EQ(v->edtDes->toPlainText(), "三月货款");
+    EXPECT_EQ(v->lblBillStatus->text(), "已入帐");
+    EXPECT_TRUE(v->lblState->isVisibleTo(v.w));
+    EXPECT_FALSE(v->btnConfirm->isEnabled());
+    EXPECT_EQ(v->edtPrePayTotal->text(), "");
+    v->LoadPayBill("NONE");
+    EXPECT_EQ(msgs.last(), "数据装载失败，请重试!\r\r仍有问题，请与软件供应商联系");
+}
+
+TEST_F(TfrmPayBillDbTest, UnpostedBillShowsTheRestBeforeItAndNewBillKeepsTheProvider)
+{
+    provider("P1", "甲供应商");
+    stockIn("IN2603-0001", "P1", 2, "80");
+    MsgRecorder msgs;
+    QString number;
+    {
+        PayWindow w;
+        payEnter(w.w, "100");
+        w->btnSaveClick();
+        EXPECT_EQ(msgs.messages.value(0).text, "实付金额大于冲帐总额,多余金额将作为预付款,确认存盘吗?");
+        number = w->edtBillID->text();
+        EXPECT_EQ(w->edtDes->toPlainText(), "预付款增加 20.00 元,单号为 " + number + "P");
+    }
+    ASSERT_EQ(LookupFieldValue("Pay", "PayID", number + "P", "State"), "已入帐");
+
+    msgs.clear();
+    PayWindow w;
+    w->g_bIsNew = false;
+    w->LoadPayBill(number);
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN2603-0001 80.00 √ 80.00"}));
+    EXPECT_EQ(w->grdData->Cells(4, 1), "0.00");
+    EXPECT_EQ(w->lblBillStatus->text(), "未入帐");
+    EXPECT_EQ(w->edtPrePayTotal->text(), "20.00");
+    EXPECT_EQ(w->edtPrePayOK->text(), "-20.00");
+    EXPECT_FALSE(w->edtCode->isEnabled());
+    EXPECT_TRUE(w->btnConfirm->isEnabled());
+    EXPECT_FALSE(w->lblState->isVisibleTo(w.w));
+    EXPECT_FALSE(w->f_bModified);
+    // Saved again unchanged: asks nothing, the companion row written anew.
+    w->btnSaveClick();
+    EXPECT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.last(), "存盘 完成！\r\r存盘只是将数据保存，入帐将正式确认单据生效！");
+    EXPECT_EQ(StockBook::count("SELECT COUNT(*) FROM Pay"), 2);
+
+    // 新单 without the right changes nothing.
+    w->CheckRights = true;
+    w->RightsText = "-1;修改";
+    w->btnNewClick();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+    EXPECT_EQ(w->edtBillID->text(), number);
+    EXPECT_EQ(PayGridRows(w.w).size(), 1);
+    // With it: the same provider again, a fresh bill.
+    w->RightsText = "-1;新单";
+    ASSERT_TRUE(w->btnNewClick());
+    EXPECT_EQ(w->lblBillStatus->text(), "录入");
+    EXPECT_TRUE(w->g_bIsNew);
+    EXPECT_EQ(w->edtBillID->text(), "");
+    EXPECT_TRUE(w->edtBillID->isEnabled());
+    EXPECT_EQ(w->edtCode->text(), "P1");
+    EXPECT_TRUE(w->edtCode->isEnabled());
+    EXPECT_EQ(w->edtTaxRate->text(), "0");
+    EXPECT_EQ(w->edtDes->toPlainText(), "");
+    EXPECT_EQ(w->edtPrePayTotal->text(), "20.00");
+    EXPECT_TRUE(PayGridRows(w.w).isEmpty()); // the bill is paid in full
+    EXPECT_FALSE(w->btnConfirm->isEnabled());
+}
+
+TEST_F(TfrmPayBillDbTest, FailedSaveKeepsTheWindowAndBrowsingSkipsPrepayments)
+{
+    provider("P1", "甲供应商");
+    stockIn("IN2603-0001", "P1", 2, "80");
+    prepay("PAYXP", "P1", "5");
+    MsgRecorder msgs;
+    {
+        PayWindow w;
+        payEnter(w.w, "100");
+        w->edtBillID->setText("PAYX");
+        w->btnSaveClick();
+        EXPECT_EQ(msgs.last(), "存盘 失败！");
+        EXPECT_FALSE(KeyValueExists("Pay", "PayID", "PAYX"));
+        EXPECT_EQ(w->lblBillStatus->text(), "新单");
+        EXPECT_TRUE(w->g_bIsNew);
+        EXPECT_EQ(w->edtDes->toPlainText(), "");
+        EXPECT_EQ(PayGridRows(w.w), QStringList({"IN2603-0001 80.00 √ 80.00"}));
+    }
+
+    InsertRow("Pay", {{"PayID", "PA1"}, {"ProviderID", "P1"}, {"Total", mv("1")}, {"ISPrePay", 0},
+                      {"State", QStringLiteral("未入帐")}, {"PayDate", QDate(2026, 3, 20)}});
+    InsertRow("Pay", {{"PayID", "PA2"}, {"ProviderID", "P1"}, {"Total", mv("2")}, {"ISPrePay", 0},
+                      {"State", QStringLiteral("已入帐")}, {"PayDate", QDate(2026, 3, 21)}});
+    prepay("PA2P", "P1", "3");
+    PayWindow w;
+    const struct {
+        const char* where;
+        const char* shown;
+        const char* message;
+    } steps[] = {{"NEXT", "", "这是最后一页!"},
+                 {"PRIOR", "PA2", ""},
+                 {"NEXT", "PA2", "已经到了记录的最后页，不能后移!"},
+                 {"FIRST", "PA1", ""},
+                 {"PRIOR", "PA1", "已经到了记录的最前页，不能前移!"},
+                 {"LAST", "PA2", ""}};
+    for (const auto& s : steps) {
+        msgs.clear();
+        w->GotoBill(QString::fromLatin1(s.where));
+        EXPECT_EQ(w->edtBillID->text(), s.shown) << s.where;
+        EXPECT_EQ(msgs.last(), QString::fromUtf8(s.message)) << s.where;
+    }
+    EXPECT_EQ(w->lblBillStatus->text(), "已入帐");
+}
+
+TEST_F(TfrmPayBillDbTest, FreshDatabaseSavesPostsAndPrintsForTheGrantedUser)
+{
+    const QString payBill = SQLFirstValue("SELECT TreeID FROM FunctionEx WHERE FunctionID = ?", {"PayBill"});
+    ASSERT_FALSE(payBill.isEmpty());
+    GrantEditor editor;
+    ASSERT_TRUE(editor.SetTarget("007"));
+    const QStringList granted{"新单", "确认入帐", "打印"};
+    QStringList found;
+    for (int i = 0; i < editor.Nodes().size(); ++i)
+        if (editor.Nodes()[i].TreeID.startsWith(payBill) && granted.contains(editor.Nodes()[i].Name)) {
+            found << editor.Nodes()[i].Name;
+            editor.Select(i);
+            editor.Choose(GrantEditor::Grant);
+        }
+    ASSERT_EQ(found.size(), granted.size()) << qPrintable(found.join(','));
+    ASSERT_TRUE(editor.Save());
+    provider("P1", "甲供应商");
+    const QString leafTop = SQLFirstValue("SELECT TreeID FROM Subject WHERE SubjectID <> '0' ORDER BY TreeID");
+    InsertRow("Subject", {{"SubjectID", "100101"}, {"TreeID", leafTop + "01"}, {"Name", QStringLiteral("现金明细")}});
+    goods("A1", {{"CostPrice", mv("8")}});
+    InsertRow("MatIN", {{"MatIOID", "IN2603-0001"}, {"ProviderID", "P1"}, {"LocateID", "101"},
+                        {"FillDate", QDate::currentDate()}, {"State", QStringLiteral("未入帐")}});
+    InsertRow("MatINList", {{"MatIOID", "IN2603-0001"}, {"MatID", "A1"}, {"LocateID", "101"}, {"Qty", mv("6")},
+                            {"Size1", mv("6")}, {"Price", mv("10")}, {"Total", mv("60")}, {"InTotal", mv("60")}});
+    ASSERT_TRUE(TUInBill().PostBill("IN2603-0001", true));
+
+    MsgRecorder msgs;
+    auto* w = OpenChildWindow<TfrmPayBill>("PayBill");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->edtSubjectID->text(), "100101");
+    payEnter(w, "60");
+    const QString first = GetNewBillNo("Pay", "PayID", "Pay");
+    w->btnSaveClick();
+    ASSERT_EQ(msgs.last(), "存盘 完成！\r\r存盘只是将数据保存，入帐将正式确认单据生效！");
+    const QString number = w->edtBillID->text();
+    EXPECT_EQ(number, first);
+    EXPECT_TRUE(number.startsWith("Pay")) << qPrintable(number);
+    // Changing a saved bill needs the right to change it.
+    w->edtDes->setPlainText("改");
+    w->btnSaveClick();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+    w->LoadPayBill(number);
+    w->btnConfirmClick();
+    ASSERT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
+
+    // 打印 previews the built-in layout.
+    QString text;
+    QTimer::singleShot(0, [&text] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<TfrmRptPreview*>(top); preview && preview->isVisible()) {
+                QTemporaryDir dir;
+                preview->exportPdf(dir.filePath("pay.pdf"));
+                QProcess p;
+                p.start("pdftotext", {"-layout", dir.filePath("pay.pdf"), "-"});
+                p.waitForFinished();
+                text = QString::fromUtf8(p.readAllStandardOutput());
+                preview->reject();
+            }
+    });
+    w->btnPrintClick();
+    EXPECT_TRUE(QString(text).remove(QLatin1Char(' ')).contains("付款单")) << qPrintable(text);
+    EXPECT_TRUE(text.contains(number)) << qPrintable(text);
+    EXPECT_TRUE(text.contains("IN2603-0001")) << qPrintable(text);
+    EXPECT_TRUE(text.contains(AmountToChinese("60.00"))) << qPrintable(text);
 }
