@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
 
 namespace {
@@ -221,6 +222,14 @@ TEST_F(TfrmOutBillPosSaveDbTest, PrintsAndTheBoxCheck)
     w->LoadBill("P1");
     w->btnPrint->click();
     EXPECT_EQ(msgs.last(), "未入帐出货单不允许打印");
+    // An audited bill shows its state and may print.
+    w->LoadBill("P2");
+    msgs.clear();
+    w->btnPrint->click();
+    EXPECT_EQ(msgs.count(), 0);
+    EXPECT_TRUE(w->PrintMenu->isVisible());
+    w->PrintMenu->hide();
+    w->LoadBill("P1");
     gSettings.OptConfirmCanPrint = false;
 
     // "打印三" of two bills: each shows its own colours.
@@ -242,6 +251,40 @@ TEST_F(TfrmOutBillPosSaveDbTest, PrintsAndTheBoxCheck)
     EXPECT_EQ(capture.titles.size(), 2);
     w->N1->trigger();
     EXPECT_TRUE(msgs.last().startsWith("PrintFile系统变量说明:"));
+}
+
+TEST_F(TfrmOutBillPosSaveDbTest, EachTemplateDesignKeepsItsOwnSlot)
+{
+    posBill("P1");
+    open();
+    w->LoadBill("P1");
+    QStringList designed;
+    GoodsPrinter::Designer = [&designed](RptReport& report) {
+        designed << report.datasets().value(0).first;
+        return QStringLiteral("pos%1.kvr").arg(designed.size());
+    };
+    struct Case {
+        QAction* item;
+        const char* suffix;
+        const char* valueName;
+    };
+    const Case cases[] = {{w->N13, "", "POS销售单"},
+                          {w->N3, "02", "POS销售单"},
+                          {w->N4, "3", "POS销售单"},
+                          {w->N9, "A1", "POS销售单"},
+                          {w->N7, "4", "POS销售单4"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        c.item->trigger();
+        EXPECT_EQ(ReadTemplatePath("POS销售单", QString::fromLatin1(c.suffix), QString::fromUtf8(c.valueName)),
+                  QStringLiteral("pos%1.kvr").arg(designed.size()));
+    }
+    EXPECT_EQ(designed.size(), 5);
+    GoodsPrinter::Designer = nullptr;
+    // Without "设置" no designer opens.
+    w->RightsText = QStringLiteral("新单;打印");
+    w->N13->trigger();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
 }
 
 // ---- on a fresh database, as the POS list opens it
