@@ -19,7 +19,7 @@ struct PrintField {
 };
 
 // The columns of the line print, in order; the size columns follow 金额.
-const QList<PrintField>& headFields()
+const QList<PrintField>& printFields()
 {
     static const QList<PrintField> f{
         {"单号", "h.MatIOID", Agg::Text},
@@ -66,13 +66,8 @@ const QList<PrintField>& headFields()
         {"数量", "l.Qty", Agg::Sum},
         {"单价", "l.Price", Agg::Avg},
         {"折率", "l.Discount", Agg::Avg},
-        {"金额", "l.Total", Agg::Sum}};
-    return f;
-}
-
-const QList<PrintField>& tailFields()
-{
-    static const QList<PrintField> f{
+        {"金额", "l.Total", Agg::Sum},
+        // the size columns come here
         {"吊牌价", "l.QuotePrice", Agg::Avg},
         {"吊牌金额", "l.QuoteTotal", Agg::Sum},
         {"Model1", "l.Model1", Agg::Text},
@@ -115,12 +110,13 @@ QString column(const PrintField& f, bool grouped)
 QString selectList(bool grouped)
 {
     QStringList c;
-    for (const PrintField& f : headFields())
+    for (const PrintField& f : printFields()) {
         c << column(f, grouped);
-    for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
-        c << (grouped ? QStringLiteral("SUM(l.Size%1) AS \"size%1\"") : QStringLiteral("l.Size%1 AS \"size%1\"")).arg(i);
-    for (const PrintField& f : tailFields())
-        c << column(f, grouped);
+        if (qstrcmp(f.alias, "金额") == 0)
+            for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
+                c << (grouped ? QStringLiteral("SUM(l.Size%1) AS \"size%1\"") : QStringLiteral("l.Size%1 AS \"size%1\""))
+                         .arg(i);
+    }
     return c.join(QStringLiteral(", "));
 }
 

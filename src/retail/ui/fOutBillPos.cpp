@@ -1142,13 +1142,24 @@ void TfrmOutBillPos::prepareDatasets(OutBillPosPrints::Print print, RptReport& r
         report.setDataset(LineDataset, rows);
 }
 
+namespace {
+
+// The printer of a print's slot; the style summary's value name carries its suffix too.
+GoodsPrinter posPrinter(TfrmOutBillPos* window, QWidget* list, const OutBillPosPrints::PrintKind& kind)
+{
+    GoodsPrinter printer(window, list, QStringLiteral("通用报表 - "));
+    if (!kind.valueSuffix.isEmpty())
+        printer.setSlotFolder(QStringLiteral("PrintFile"));
+    return printer;
+}
+
+} // namespace
+
 void TfrmOutBillPos::PrintBill(OutBillPosPrints::Print print)
 {
     using namespace OutBillPosPrints;
     const PrintKind& kind = KindOf(print);
-    GoodsPrinter printer(this, dbgrdData, QStringLiteral("通用报表 - "));
-    if (!kind.valueSuffix.isEmpty())
-        printer.setSlotFolder(QStringLiteral("PrintFile"));
+    GoodsPrinter printer = posPrinter(this, dbgrdData, kind);
     if (!printer.MayPrint())
         return;
     const QString number = IsNewBill ? QString() : shownNumber();
@@ -1181,9 +1192,7 @@ void TfrmOutBillPos::DesignTemplate(OutBillPosPrints::Print print)
 {
     using namespace OutBillPosPrints;
     const PrintKind& kind = KindOf(print);
-    GoodsPrinter printer(this, dbgrdData, QStringLiteral("通用报表 - "));
-    if (!kind.valueSuffix.isEmpty())
-        printer.setSlotFolder(QStringLiteral("PrintFile"));
+    GoodsPrinter printer = posPrinter(this, dbgrdData, kind);
     if (!printer.MayDesign())
         return;
     RptReport report(BuiltInTemplate(print));
