@@ -540,10 +540,11 @@ QString Save(SaveRequest request)
     for (const DataRow& given : std::as_const(request.lines)) {
         if (!coded(given))
             continue;
+        // A line bound to stored goods keeps them; only an unknown code
+        // is looked up and, when no goods has it, made.
         QString matId = textAt(given, QStringLiteral("MatID"));
-        const QString goods = goodsOfCode(given);
         if (matId.isEmpty() || !KeyValueExists(QStringLiteral("MMF"), QStringLiteral("MatID"), matId))
-            matId = goods;
+            matId = goodsOfCode(given);
         DataRow line = storedLine(given, number, matId, locate, request.valueAdd);
         total += moneyAt(line, QStringLiteral("Total"));
         const QString id = textAt(line, QStringLiteral("ID"));

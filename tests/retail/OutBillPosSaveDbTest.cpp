@@ -205,6 +205,10 @@ TEST_F(OutBillPosSaveDbTest, UnknownCodesMakeGoodsOnceAndOnlyWithTheBill)
     save(posSaveRequest("S01", "V01", {posSaveLine("NEW1", "", "1", "88", {{"Name", "新款"}, {"Model", "紫"}})}));
     EXPECT_EQ(posCount("SELECT COUNT(*) FROM MMF"), goods);
     EXPECT_EQ(posCount("SELECT COUNT(*) FROM Model1"), colours);
+    // A line bound to stored goods keeps them, whatever its code says now.
+    const QString bound = save(posSaveRequest("S01", "V01", {posSaveLine("OLD9", "M2", "1", "60")}));
+    EXPECT_EQ(SQLFirstValue("SELECT MatID FROM MatOutList WHERE MatIOID = ?", {bound}), "M2");
+    EXPECT_EQ(posCount("SELECT COUNT(*) FROM MMF"), goods);
 
     // A line that cannot be stored takes the goods made before it with it.
     SaveRequest failing = posSaveRequest(
@@ -214,7 +218,7 @@ TEST_F(OutBillPosSaveDbTest, UnknownCodesMakeGoodsOnceAndOnlyWithTheBill)
     EXPECT_FALSE(InDbTrans());
     EXPECT_EQ(posCount("SELECT COUNT(*) FROM MMF"), goods);
     EXPECT_EQ(posCount("SELECT COUNT(*) FROM Model1"), colours);
-    EXPECT_EQ(posCount("SELECT COUNT(*) FROM MatOut"), 2);
+    EXPECT_EQ(posCount("SELECT COUNT(*) FROM MatOut"), 3);
 }
 
 TEST_F(OutBillPosSaveDbTest, AReSaveKeepsTheCashiersColumnsAndRebuildsSizeRows)
