@@ -18,6 +18,7 @@
 #include "Globals.h"
 #include "Money.h"
 #include "MsgBox.h"
+#include "OutBillPosData.h"
 #include "Schema.h"
 #include "SqlServices.h"
 #include "UCheckBill.h"
@@ -932,6 +933,55 @@ void BM_PostFeeBill(benchmark::State& state)
 }
 
 BENCHMARK(BM_PostFeeBill)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A POS bill of a customer whose shop takes its stock-in at once: the shop's
+// stock-in copy into 02, then the posting, in one unit.
+QString writePosBillForShop(Backend& b)
+{
+    const QString no = writeStockOut(b, true);
+    DbTransaction tx;
+    if (!KeyValueExists(QStringLiteral("Customer"), QStringLiteral("CustomerID"), QStringLiteral("CA")))
+        InsertRow(QStringLiteral("Customer"), {{"CustomerID", "CA"}, {"Name", "bench shop"}, {"ISAutoInBill", "√"}});
+    ExecuteSQL(QStringLiteral("UPDATE MatOut SET CustomerID = ?, NextLocateID = ? WHERE MatIOID = ?"),
+               {QStringLiteral("CA"), QStringLiteral("02"), no});
+    tx.commit();
+    return no;
+}
+
+// The POS bill's raw posting and unposting, and the copy of its lines into the
+// shop's stock-in run raw: the header and one INSERT ... SELECT of the lines.
+double rawPosShopSeconds(Backend& b, const QString& no)
+{
+    const double out = rawOutSeconds(b, no, true);
+    QSqlDatabase db = b.session->db();
+    const QString in = QStringLiteral("IN") + no;
+    return out + BenchDb::timed([&] {
+        QSqlQuery(db).exec(b.session->dialect().beginStatement());
+        runRaw(db, QStringLiteral("DELETE FROM MatINList WHERE MatIOID = ?"), {in});
+        runRaw(db, QStringLiteral("DELETE FROM MatIN WHERE MatIOID = ?"), {in});
+        runRaw(db, QStringLiteral("INSERT INTO MatIN (MatIOID, InTypeID, LocateID, FillDate, ISSupply, ProviderID) "
+                                  "SELECT ?, ?, ?, FillDate, ?, LocateID FROM MatOut WHERE MatIOID = ?"),
+               {in, QStringLiteral("1"), QStringLiteral("02"), QStringLiteral("√√"), no});
+        runRaw(db, QStringLiteral("INSERT INTO MatINList (MatIOID, MatID, Model, Qty, Price, Total, LocateID, Size1) "
+                                  "SELECT ?, MatID, Model, Qty, Price, Total, ?, Size1 FROM MatOutList WHERE MatIOID = ? "
+                                  "ORDER BY ID"),
+               {in, QStringLiteral("02"), no});
+        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    });
+}
+
+void BM_PostAndUnpostPosBillWithShopStockIn(benchmark::State& state)
+{
+    TUOutBill out;
+    runCase(state, writePosBillForShop, rawPosShopSeconds,
+            [&](const QString& no) {
+                gSettings.OptAutoVoucherOut = true;
+                return OutBillPosData::Post(out, no) && out.UnpostBill(no, true);
+            },
+            "the POS bill was not posted with the shop's stock-in and unposted");
+}
+
+BENCHMARK(BM_PostAndUnpostPosBillWithShopStockIn)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

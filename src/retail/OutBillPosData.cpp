@@ -1,12 +1,21 @@
 #include "OutBillPosData.h"
 
 #include "BillLookups.h"
+#include "BillNumbering.h"
+#include "CustomerBalance.h"
 #include "CustomerPricing.h"
 #include "DbSession.h"
+#include "DbTrans.h"
+#include "EventLog.h"
 #include "Globals.h"
+#include "MsgBox.h"
 #include "PostingBill.h"
+#include "Schema.h"
+#include "SizeRows.h"
 #include "SqlServices.h"
+#include "UOutBill.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace OutBillPosData {
@@ -281,6 +290,404 @@ QList<QVariantMap> StockInLines(const QString& inBillNo)
         }
     });
     return rows;
+}
+
+// ---- Saving
+
+namespace {
+
+void tell(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+QString textAt(const DataRow& row, const QString& column)
+{
+    return VariantText(RowValue(row, column)).trimmed();
+}
+
+Money moneyAt(const DataRow& row, const QString& column)
+{
+    const QVariant v = RowValue(row, column);
+    if (v.userType() == qMetaTypeId<Money>())
+        return v.value<Money>();
+    return Money::fromString(VariantText(v));
+}
+
+QDate dateAt(const DataRow& row, const QString& column)
+{
+    const QVariant v = RowValue(row, column);
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return v.toDate();
+    return QDate::fromString(VariantText(v).trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+// Removes a column under any spelling of its name.
+void dropColumn(DataRow& row, const QString& column)
+{
+    for (auto it = row.begin(); it != row.end();)
+        it = it.key().compare(column, Qt::CaseInsensitive) == 0 ? row.erase(it) : std::next(it);
+}
+
+// Sets a column, replacing the value under any spelling of its name.
+void setColumn(DataRow& row, const QString& column, const QVariant& value)
+{
+    dropColumn(row, column);
+    row.insert(column, value);
+}
+
+bool coded(const DataRow& line)
+{
+    return !textAt(line, QStringLiteral("Code")).isEmpty();
+}
+
+// The goods of a code, created when no goods has it: a key goods record of
+// the root category priced at the line's price, with the line's colour.
+QString goodsOfCode(const DataRow& line)
+{
+    const QString code = textAt(line, QStringLiteral("Code"));
+    const QString found = SQLFirstValue(QStringLiteral("SELECT MatID FROM MMF WHERE Code = ?%1")
+                                            .arg(RequireSession().dialect().limit(1)),
+                                        {code})
+                              .trimmed();
+    if (!found.isEmpty())
+        return found;
+    const QString matId = GetNextCode(QStringLiteral("MMF"), QStringLiteral("MatID"), QString(), 6);
+    const QString colour = textAt(line, QStringLiteral("Model"));
+    if (!colour.isEmpty()) {
+        QString colorId = SQLFirstValue(QStringLiteral("SELECT ModelID FROM Model1 WHERE Name = ? ORDER BY ModelID%1")
+                                            .arg(RequireSession().dialect().limit(1)),
+                                        {colour})
+                              .trimmed();
+        if (colorId.isEmpty()) {
+            colorId = GetNextCode(QStringLiteral("Model1"), QStringLiteral("ModelID"), QString(), 2);
+            ExecuteSQL(QStringLiteral("INSERT INTO Model1 (ModelID, Name, Operator, EditDate) VALUES (?, ?, ?, %1)")
+                           .arg(RequireSession().dialect().now()),
+                       {colorId, colour, gLogin.CurrentUserName});
+        }
+        if (!SQLHasRows(QStringLiteral("SELECT MatID FROM MMFColor WHERE MatID = ? AND ColorID = ?"), {matId, colorId}))
+            ExecuteSQL(QStringLiteral("INSERT INTO MMFColor (MatID, ColorID, ColorNM, IsCheck) VALUES (?, ?, ?, 1)"),
+                       {matId, colorId, colour});
+    }
+    const Money price = moneyAt(line, QStringLiteral("Price"));
+    ExecuteSQL(QStringLiteral("INSERT INTO MMF (MatID, KeyMatID, IsKey, Code, KCode, BarCode, Name, Model, SeriesID, "
+                              "Provider, Model1, RetailPrice, QuotePrice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {matId, matId, Ticked, code, code, code, textAt(line, QStringLiteral("Name")), colour,
+                QStringLiteral("1"), textAt(line, QStringLiteral("Provider")), textAt(line, QStringLiteral("Model1")),
+                price.toVariant(), price.toVariant()});
+    return matId;
+}
+
+// The line as stored: number, goods, warehouse, cost amount and tax split.
+DataRow storedLine(DataRow line, const QString& number, const QString& matId, const QString& locateId,
+                   bool valueAdd)
+{
+    setColumn(line, QStringLiteral("MatIoID"), number);
+    setColumn(line, QStringLiteral("Matid"), matId);
+    if (textAt(line, QStringLiteral("LocateID")).isEmpty())
+        setColumn(line, QStringLiteral("LocateID"), locateId);
+    const Money qty = moneyAt(line, QStringLiteral("Qty"));
+    if (moneyAt(line, QStringLiteral("CostTotal")).isZero())
+        setColumn(line, QStringLiteral("CostTotal"),
+                    (qty * moneyAt(line, QStringLiteral("CostPrice"))).rounded(2).toVariant());
+    const SaleLine::TaxSplit split = SaleLine::SplitLineTax(moneyAt(line, QStringLiteral("Price")),
+                                                            moneyAt(line, QStringLiteral("Total")), valueAdd,
+                                                            gSettings.OptTaxRate);
+    setColumn(line, QStringLiteral("PriceNotTax"), split.priceNotTax.toVariant());
+    setColumn(line, QStringLiteral("TotalNotTax"), split.totalNotTax.toVariant());
+    setColumn(line, QStringLiteral("Tax"), split.tax.toVariant());
+    return line;
+}
+
+// Columns of wanted that every row holds.
+QStringList heldColumns(const QStringList& wanted, const QList<DataRow>& rows)
+{
+    QStringList held;
+    for (const QString& c : wanted) {
+        bool all = true;
+        for (const DataRow& r : rows)
+            all = all && RowHas(r, c);
+        if (all)
+            held << c;
+    }
+    return held;
+}
+
+} // namespace
+
+QString BillNoPrefix(const QString& locateId, const QDate& fillDate)
+{
+    return QStringLiteral("A") + locateId.trimmed() + QLatin1Char('-') + fillDate.toString(QStringLiteral("yyMMdd"));
+}
+
+std::optional<QString> CheckBeforeSave(SaveRequest& request)
+{
+    DataRow& h = request.header;
+    const QString locate = textAt(h, QStringLiteral("LocateID"));
+    auto refuse = [](const QString& text, const QString& focus) {
+        tell(text);
+        return std::optional<QString>(focus);
+    };
+    if (LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), locate, QStringLiteral("LocateType"))
+            .trimmed() != SelfRunShop)
+        return refuse(QStringLiteral("在此窗口只能录入自营店的销售单,请重新选择销售仓库!"), QStringLiteral("LocateID"));
+    if (!gLogin.IsSuperUser &&
+        !SQLHasRows(QStringLiteral("SELECT LocateID FROM LocateSet WHERE UserID = ? AND LocateID = ?"),
+                    {gLogin.CurrentUserId, locate}))
+        return refuse(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"), QStringLiteral("LocateID"));
+
+    if (!gSettings.OptAllowBillAuto && textAt(h, QStringLiteral("MatIOID")).isEmpty())
+        return refuse(QStringLiteral("单据编号为空"), QStringLiteral("MatIOID"));
+    if (locate.isEmpty())
+        return refuse(QStringLiteral("仓库不能为空！"), QStringLiteral("LocateID"));
+    if (!KeyValueExists(QStringLiteral("Locate"), QStringLiteral("LocateID"), locate))
+        return refuse(QStringLiteral("仓库编号不存在,请重输！"), QStringLiteral("LocateID"));
+    // A bill without customer is the walk-in customer's; the checks go on.
+    const QString customer = textAt(h, QStringLiteral("CustomerID"));
+    if (customer.isEmpty())
+        setColumn(h, QStringLiteral("CustomerID"), WalkInCustomer);
+    else if (!KeyValueExists(QStringLiteral("Customer"), QStringLiteral("CustomerID"), customer))
+        return refuse(QStringLiteral("客户编号不存在,请重输！"), QStringLiteral("CustomerID"));
+    const QString outType = textAt(h, QStringLiteral("OutTypeID"));
+    if (outType.isEmpty())
+        return refuse(QStringLiteral("出货类型不能为空！"), QStringLiteral("OutTypeID"));
+    if (!KeyValueExists(QStringLiteral("OutType"), QStringLiteral("OutTypeID"), outType))
+        return refuse(QStringLiteral("出货类型不存在,请重输！"), QStringLiteral("OutTypeID"));
+    if (std::none_of(request.lines.begin(), request.lines.end(), coded))
+        return refuse(request.caption + QStringLiteral("内容为空，不能保存!"), QString());
+    if (request.red || !gSettings.OptSaleNotSave)
+        return std::nullopt;
+    for (int i = 0; i < request.lines.size(); ++i) {
+        const DataRow& line = request.lines.at(i);
+        const QString code = textAt(line, QStringLiteral("Code"));
+        if (!coded(line) || code.toUpper() == QLatin1String("YF"))
+            continue;
+        QString lineLocate = textAt(line, QStringLiteral("LocateID"));
+        if (lineLocate.isEmpty())
+            lineLocate = locate;
+        if (!SQLHasRows(QStringLiteral("SELECT ID FROM Stock WHERE MatID = ? AND LocateID = ? AND Qty >= ?"),
+                        {textAt(line, QStringLiteral("MatID")), lineLocate,
+                         moneyAt(line, QStringLiteral("Qty")).toVariant()}))
+            return refuse(QStringLiteral("第%1行货品库存不足,不允许保存!").arg(i + 1), QString());
+    }
+    return std::nullopt;
+}
+
+QString Save(SaveRequest request)
+{
+    const TableDef& headTable = DescribedTable(QStringLiteral("MatOut"));
+    const TableDef& lineTable = DescribedTable(QStringLiteral("MatOutList"));
+    const int sizes = TPostingBill::SizeWidth();
+    DataRow& h = request.header;
+    QString number = textAt(h, QStringLiteral("MatIOID"));
+    const QString locate = textAt(h, QStringLiteral("LocateID"));
+    QString customer = textAt(h, QStringLiteral("CustomerID"));
+    if (customer.isEmpty())
+        customer = WalkInCustomer;
+
+    DbTransaction trans;
+    if (!trans.started())
+        return QString();
+    bool stored = false;
+    if (!number.isEmpty()) {
+        // Another workstation may have posted the bill since it was shown.
+        QString state;
+        ReadPrepared(QStringLiteral("SELECT State FROM MatOut WHERE MatIOID = ?%1")
+                         .arg(RequireSession().dialect().rowLockClause()),
+                     {number}, [&](QSqlQuery& q) {
+                         if (q.next()) {
+                             stored = true;
+                             state = FieldText(q, 0).trimmed();
+                         }
+                     });
+        if (state == Posted) {
+            tell(QStringLiteral("已入帐的单据不能再保存"));
+            return QString();
+        }
+    }
+    if (request.isNew) {
+        if (stored) {
+            tell(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
+            return QString();
+        }
+        if (number.isEmpty())
+            number = GetNextCode(QStringLiteral("MatOut"), QStringLiteral("MatIOID"),
+                                 BillNoPrefix(locate, dateAt(h, QStringLiteral("FillDate"))), 4);
+        if (BillNoUsedElsewhere(number, QStringLiteral("MatOut")))
+            return QString();
+    }
+    WriteSysEventLog(request.caption, QStringLiteral("保存"), number);
+
+    // The balance before this bill: its stored lines, counted when unposted
+    // bills count, are about to be replaced.
+    Money prior = CustomerBalance(customer);
+    if (stored && gSettings.OptRecContainAll)
+        prior -= Money::fromString(SQLFirstValue(
+            QStringLiteral("SELECT %1 FROM MatOutList WHERE MatIOID = ?")
+                .arg(RequireSession().dialect().moneyValue(
+                    RequireSession().dialect().moneySum(QStringLiteral("COALESCE(Total, 0)")))),
+            {number}));
+
+    QList<DataRow> updates, inserts;
+    QSet<QString> kept;
+    QSet<QString> storedIds;
+    if (stored)
+        ReadPrepared(QStringLiteral("SELECT ID FROM MatOutList WHERE MatIOID = ?"), {number}, [&](QSqlQuery& q) {
+            while (q.next())
+                storedIds.insert(FieldText(q, 0).trimmed());
+        });
+    Money total;
+    for (const DataRow& given : std::as_const(request.lines)) {
+        if (!coded(given))
+            continue;
+        // A line bound to stored goods keeps them; only an unknown code
+        // is looked up and, when no goods has it, made.
+        QString matId = textAt(given, QStringLiteral("MatID"));
+        if (matId.isEmpty() || !KeyValueExists(QStringLiteral("MMF"), QStringLiteral("MatID"), matId))
+            matId = goodsOfCode(given);
+        DataRow line = storedLine(given, number, matId, locate, request.valueAdd);
+        total += moneyAt(line, QStringLiteral("Total"));
+        const QString id = textAt(line, QStringLiteral("ID"));
+        // What only the goods creation reads is no column of the line.
+        for (const QString& extra :
+             {QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Provider")})
+            dropColumn(line, extra);
+        TypeRowValues(line, lineTable);
+        if (storedIds.contains(id) && !kept.contains(id)) {
+            kept.insert(id);
+            setColumn(line, QStringLiteral("ID"), id.toLongLong());
+            updates << line;
+        } else {
+            inserts << line;
+        }
+    }
+
+    setColumn(h, QStringLiteral("MatIoID"), number);
+    setColumn(h, QStringLiteral("CustomerID"), customer);
+    setColumn(h, QStringLiteral("IsPos"), Ticked);
+    setColumn(h, QStringLiteral("State"), Unaudited);
+    setColumn(h, QStringLiteral("RedBill"), QString());
+    setColumn(h, QStringLiteral("ValueAdd"), request.valueAdd ? 1 : 0);
+    setColumn(h, QStringLiteral("EditDate"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    const Money thisBill = total - moneyAt(h, QStringLiteral("ReceiveTotal"));
+    setColumn(h, QStringLiteral("PriorNotPayTotal"), prior.toVariant());
+    setColumn(h, QStringLiteral("ThisNotPayTotal"), thisBill.toVariant());
+    setColumn(h, QStringLiteral("AllNotPayTotal"), (prior + thisBill).toVariant());
+    TypeRowValues(h, headTable);
+    if (stored) {
+        // Only the columns of the window's list: the cashier's stay.
+        ExecRowStatement(UpdateStatement(headTable, QStringLiteral("MatIOID"), sizes,
+                                         heldColumns(HeaderColumns(), {h})),
+                         {h});
+    } else {
+        ExecRowStatement(InsertStatement(headTable, sizes, HeaderColumns()), {h});
+    }
+
+    if (stored) {
+        SqlStatement drop(QStringLiteral("DELETE FROM MatOutList WHERE MatIOID = ? AND ID = ?"));
+        for (const QString& id : std::as_const(storedIds))
+            if (!kept.contains(id))
+                drop.exec({number, id.toLongLong()});
+    }
+    const QStringList lineColumns = LineColumns();
+    if (!updates.isEmpty())
+        ExecRowStatement(UpdateStatement(lineTable, QStringLiteral("ID"), sizes, heldColumns(lineColumns, updates)),
+                         updates);
+    if (!inserts.isEmpty())
+        ExecRowStatement(InsertStatement(lineTable, sizes, lineColumns), inserts);
+    BuildSizeRows(QStringLiteral("MatOutList"), QStringLiteral("MatoutListSize"), QStringLiteral("Matioid"), number);
+    if (!trans.commit())
+        return QString();
+    return number;
+}
+
+std::optional<QString> StoredState(const QString& matIoId)
+{
+    std::optional<QString> state;
+    ReadPrepared(QStringLiteral("SELECT State FROM MatOut WHERE MatIOID = ?"), {matIoId.trimmed()},
+                 [&](QSqlQuery& q) {
+                     if (q.next())
+                         state = FieldText(q, 0).trimmed();
+                 });
+    return state;
+}
+
+namespace {
+
+// One state step of a stored bill: the UPDATE names the states it expects,
+// so a bill changed meanwhile by another workstation is left alone.
+bool changeState(const QString& matIoId, const QStringList& from, const QString& to, const QString& userColumn,
+                 const QString& user)
+{
+    QString expected = QStringLiteral("COALESCE(State, '') IN (");
+    SqlParams params{to, user, matIoId.trimmed()};
+    for (int i = 0; i < from.size(); ++i) {
+        expected += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        params << from.at(i);
+    }
+    SqlStatement update(QStringLiteral("UPDATE MatOut SET State = ?, %1 = ? WHERE MatIOID = ? AND %2)")
+                            .arg(userColumn, expected));
+    update.exec(params);
+    return update.query().numRowsAffected() == 1;
+}
+
+const QString kNotSaved = QStringLiteral("此单是新单，在审核之前，请先执行[保存]操作!");
+
+} // namespace
+
+QString AuditRefusal(const QString& matIoId)
+{
+    const std::optional<QString> state = StoredState(matIoId);
+    if (!state)
+        return kNotSaved;
+    return state->isEmpty() || *state == Unaudited ? QString() : QStringLiteral("出货单已经审核,不能重复审核!");
+}
+
+QString FinanceAuditRefusal(const QString& matIoId)
+{
+    const std::optional<QString> state = StoredState(matIoId);
+    if (!state)
+        return kNotSaved;
+    if (state->isEmpty() || *state == Unaudited)
+        return QStringLiteral("出货单未审核,不能财务审核!");
+    return *state == Audited ? QString() : QStringLiteral("出货单已经审核和入帐,不能进行财务审核!");
+}
+
+bool Audit(const QString& matIoId, const QString& user)
+{
+    if (changeState(matIoId, {QString(), Unaudited}, Audited, QStringLiteral("Manager"), user))
+        return true;
+    tell(AuditRefusal(matIoId));
+    return false;
+}
+
+bool FinanceAudit(const QString& matIoId, const QString& user)
+{
+    if (changeState(matIoId, {Audited}, FinanceAudited, QStringLiteral("OutManager"), user))
+        return true;
+    tell(FinanceAuditRefusal(matIoId));
+    return false;
+}
+
+bool Post(TUOutBill& poster, const QString& matIoId)
+{
+    const QString number = matIoId.trimmed();
+    // Questions are asked here, before the unit opens.
+    const std::optional<PostingConsent> consent = poster.CheckBeforePost(number);
+    if (!consent)
+        return false;
+    DbTransaction trans;
+    if (!trans.started())
+        return false;
+    QStringList head{QString(), QString()};
+    SQLFirstValues(QStringLiteral("SELECT c.ISAutoInBill, h.NextLocateID FROM MatOut h "
+                                  "LEFT JOIN Customer c ON c.CustomerID = h.CustomerID WHERE h.MatIOID = ?"),
+                   {number}, head);
+    if (head.value(0).trimmed() == Ticked && !poster.CreateSupplyStockIn(number, head.value(1).trimmed()))
+        return false;
+    if (!poster.PostBill(number, *consent))
+        return false;
+    return trans.commit();
 }
 
 } // namespace OutBillPosData

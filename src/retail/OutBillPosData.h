@@ -8,6 +8,7 @@
 
 #include "BillStep.h"
 #include "Money.h"
+#include "RowStatement.h"
 #include "SaleLine.h"
 #include "SqlCondition.h"
 
@@ -18,12 +19,20 @@
 #include <QVariantMap>
 #include <optional>
 
+class TUOutBill;
+
 namespace OutBillPosData {
 
 // The mark of a POS bill (IsPos) and of a red bill.
 inline const QString Ticked = QStringLiteral("√");
 inline const QString Unaudited = QStringLiteral("未审核");
+inline const QString Audited = QStringLiteral("已审核");
+inline const QString FinanceAudited = QStringLiteral("财务审核");
 inline const QString Posted = QStringLiteral("已入帐");
+// The only kind of warehouse whose sales this window enters.
+inline const QString SelfRunShop = QStringLiteral("自营店");
+// The walk-in customer a bill without customer is stored under.
+inline const QString WalkInCustomer = QStringLiteral("000");
 // True for the five states that freeze a bill: audited, financially
 // audited, posted, void and boxed.
 bool StateLocks(const QString& state);
@@ -100,5 +109,66 @@ QStringList ApplyLineEdit(LineValues& v, LineEdit field, const QList<bool>& size
 // The lines of stock-in bill inBillNo as new lines of a POS bill, one map of
 // line fields per stock-in line (sizes in use), in entry order.
 QList<QVariantMap> StockInLines(const QString& inBillNo);
+
+// ---- Saving
+
+// A bill as the window hands it to the save. The header holds
+// HeaderColumns() as shown (MatIOID empty: a number is drawn); each line
+// LineColumns() plus ID (a stored line's identity, empty for a new one),
+// Code, Name and Provider (what goods created for an unknown code take).
+struct SaveRequest {
+    DataRow header;
+    QList<DataRow> lines;
+    bool isNew = true;       // not stored yet: a typed number must be free
+    bool red = false;        // a red bill takes no stock test
+    bool valueAdd = false;   // the lines' value-added-tax split
+    bool autoNumber = true;  // OptAllowBillAuto: a blank number is drawn
+    QString caption;         // the window's, for messages and the event log
+};
+
+// The checks before a save, in order: the warehouse is a self-run shop
+// (LocateTYpe "自营店"), the user may operate it (LocateSet, unless a super
+// user), then the bill's own checks (number, warehouse, customer, out type,
+// coded lines, stock with OptSaleNotSave). A blank customer becomes "000"
+// in the request and the later checks still run. A refusal is told; the
+// header column to put the focus on is returned ("" for none), nullopt when
+// the bill may be saved.
+std::optional<QString> CheckBeforeSave(SaveRequest& request);
+
+// The number prefix of a bill of shop locateId dated fillDate:
+// "A" + shop + "-" + yyMMdd.
+QString BillNoPrefix(const QString& locateId, const QDate& fillDate);
+
+// Saves the bill in one transaction: the stored state (a posted bill is
+// refused), the typed number's freedom or the number drawn (prefix and four
+// digits), the event-log row, goods records for codes no goods has, the
+// header (IsPos, state "未审核", no red mark, the three balance columns; a
+// re-save updates only HeaderColumns so the cashier's columns stay), the
+// lines (a stored line updated by its ID over LineColumns, so its cashier
+// columns stay; new ones inserted; dropped ones deleted; lines without code
+// are not saved) and the size rows. The number saved; empty after a refusal
+// that has been told (nothing written). A failing statement passes on
+// (SqlError), everything rolled back.
+QString Save(SaveRequest request);
+
+// The stored state of a bill; nullopt when no such bill is stored.
+std::optional<QString> StoredState(const QString& matIoId);
+
+// Why the stored bill cannot take "审核" ("财务审核") now; empty when it can.
+// A number without a stored bill is refused as not saved.
+QString AuditRefusal(const QString& matIoId);
+QString FinanceAuditRefusal(const QString& matIoId);
+// "审核": an unaudited stored bill becomes "已审核" with user as Manager.
+// "财务审核": an audited one becomes "财务审核" with user as OutManager.
+// The update names the state it expects, so only a stored bill in that state
+// changes; otherwise the refusal is told and false returned.
+bool Audit(const QString& matIoId, const QString& user);
+bool FinanceAudit(const QString& matIoId, const QString& user);
+
+// "入帐": the posting's checks before the unit (its questions asked there),
+// then one transaction: the receiving shop's stock-in "IN" + number into the
+// bill's NextLocateID when the customer is ISAutoInBill, and the posting.
+// False when refused (told) or when a step failed (rolled back, nothing kept).
+bool Post(TUOutBill& poster, const QString& matIoId);
 
 } // namespace OutBillPosData

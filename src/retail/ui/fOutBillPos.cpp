@@ -25,6 +25,12 @@
 #include "fBillView.h"
 #include "fCreditLimit.h"
 #include "fOutType.h"
+#include "CustomerBalance.h"
+#include "DbTrans.h"
+#include "GeneralRoutines.h"
+#include "GoodsPrinter.h"
+#include "Report.h"
+#include "WindowOpener.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -166,15 +172,26 @@ void TfrmOutBillPos::buildHeader()
 void TfrmOutBillPos::buildButtons()
 {
     btnConfirm = addToolButton(QStringLiteral("btnConfirm"), QStringLiteral(" 入帐"), QStringLiteral("审核"));
+    btnCheck = addToolButton(QStringLiteral("btnCheck"), QStringLiteral("审核"));
+    btnOutCheck = addToolButton(QStringLiteral("btnOutCheck"), QStringLiteral("财务审核"));
+    SpeedButton2 = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("装箱差异"));
     setButtonCaption(btnPageSetup, QStringLiteral("退货"));
     btnPageSetup->setToolTip(QStringLiteral("强制退货"));
     btnPageSetup->show();
     btnLocate->hide();
-    // Saving, audit, posting and printing come with later work on this
-    // window; until then their buttons do nothing.
-    m_pending = {btnSave, btnConfirm, btnPageSetup, btnPrint};
-    for (const QToolButton* b : m_pending)
-        const_cast<QToolButton*>(b)->setEnabled(false);
+    // The forced return comes with later work on this window; until then
+    // its button does nothing.
+    m_pending = {btnPageSetup};
+    btnPageSetup->setEnabled(false);
+    connect(btnCheck, &QToolButton::clicked, this, [this] { btnCheckClick(); });
+    connect(btnOutCheck, &QToolButton::clicked, this, [this] { btnOutCheckClick(); });
+    connect(btnConfirm, &QToolButton::clicked, this, [this] { btnConfirmClick(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(popSave, &QAction::triggered, this, [this] { btnSaveClick(); });
+    // "打印" asks first whether the bill may print at all.
+    disconnect(btnPrint, &QAbstractButton::clicked, this, nullptr);
+    connect(btnPrint, &QAbstractButton::clicked, this, [this] { btnPrintClick(); });
+    buildPrints();
 
     PM1->addSeparator();
     popIn = PM1->addAction(QStringLiteral("从入库单导入"));
@@ -211,6 +228,7 @@ void TfrmOutBillPos::FormCreate()
 void TfrmOutBillPos::FormShow()
 {
     TfrmNewBaseBill::FormShow();
+    allow(SpeedButton2, KeyedWindowRegistered(QStringLiteral("SupplySignStockOut")));
     chkBarCode->setChecked(BillHeaderUi::SplitsBarcodes(windowTitle()));
     // POS sales go out under their own out type.
     edtOutTypeID->setText(gSettings.OptPosOutTypeID);
@@ -283,10 +301,14 @@ void TfrmOutBillPos::showState(const QString& state)
     SetLinesEditable(!locked);
     lblState->setText(locked ? s : OutBillPosData::Unaudited);
     lblState->setVisible(locked);
-    allow(btnConfirm, s != OutBillPosData::Posted);
+    // The audits and the posting tell their own refusals; a posted bill takes none.
+    for (QToolButton* b : {btnConfirm, btnCheck, btnOutCheck})
+        allow(b, s != OutBillPosData::Posted);
     allow(btnSave, !locked);
     allow(btnRefresh, !locked);
     allow(btnPageSetup, false);
+    // Offered only once the program has a box check to open.
+    allow(SpeedButton2, KeyedWindowRegistered(QStringLiteral("SupplySignStockOut")));
     if (locked) {
         gDialog.DialogConfirmed = 1;
         gDialog.DataSavedFlag = 1;
@@ -873,4 +895,316 @@ void TfrmOutBillPos::ShowSystemOptions()
     auto* w = new TfrmBaseSys2(nullptr);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
+}
+
+// ---- saving
+
+OutBillPosData::SaveRequest TfrmOutBillPos::saveRequest() const
+{
+    OutBillPosData::SaveRequest r;
+    const bool loaded = qryBill->rowCount() > 0;
+    for (const QString& c : OutBillPosData::HeaderColumns())
+        if (loaded && qryBill->hasField(c))
+            r.header.insert(c, qryBill->value(0, c));
+    auto set = [&r](const QString& column, const QVariant& value) {
+        for (auto it = r.header.begin(); it != r.header.end();)
+            it = it.key().compare(column, Qt::CaseInsensitive) == 0 ? r.header.erase(it) : std::next(it);
+        r.header.insert(column, value);
+    };
+    for (const Bound& b : m_bound) {
+        if (b.column == QLatin1String("InManager"))
+            continue;
+        if (auto* date = qobject_cast<QDateEdit*>(b.control))
+            set(b.column, date->date());
+        else if (auto* combo = qobject_cast<QComboBox*>(b.control))
+            set(b.column, combo->currentText().trimmed());
+        else if (auto* edit = qobject_cast<QLineEdit*>(b.control))
+            set(b.column, edit->text().trimmed());
+    }
+    QStringList fields = OutBillPosData::LineColumns();
+    fields << QStringLiteral("ID") << kCode << QStringLiteral("Name") << QStringLiteral("Provider");
+    for (int row = 0; row < qryList->rowCount(); ++row) {
+        DataRow line;
+        for (const QString& f : fields)
+            if (qryList->hasField(f))
+                line.insert(f, qryList->value(row, f));
+        r.lines << line;
+    }
+    r.isNew = IsNewBill;
+    r.red = IsRedBill();
+    r.valueAdd = chkValueAdd->isChecked();
+    r.caption = windowTitle();
+    return r;
+}
+
+bool TfrmOutBillPos::ValidateBill(OutBillPosData::SaveRequest& request)
+{
+    std::optional<QString> focus = OutBillPosData::CheckBeforeSave(request);
+    if (!focus) {
+        const QString customer = VariantText(RowValue(request.header, QStringLiteral("CustomerID"))).trimmed();
+        if (customer != edtCustomerID->text().trimmed()) {
+            m_showingHeader = true;
+            edtCustomerID->setText(customer);
+            m_showingHeader = false;
+        }
+        return true;
+    }
+    for (const Bound& b : m_bound)
+        if (b.column.compare(*focus, Qt::CaseInsensitive) == 0 && b.control->isEnabled())
+            b.control->setFocus();
+    return false;
+}
+
+void TfrmOutBillPos::btnSaveClick()
+{
+    if (!CheckButtonRight(btnSave))
+        return;
+    QString number;
+    try {
+        OutBillPosData::SaveRequest request = saveRequest();
+        if (!ValidateBill(request))
+            return;
+        number = OutBillPosData::Save(request);
+    } catch (const SqlError&) {
+        number.clear(); // shown and logged; nothing was kept
+    } catch (const std::overflow_error&) {
+        info(QStringLiteral("数量或金额超出范围!"));
+        number.clear();
+    }
+    if (number.isEmpty())
+        return; // the window keeps what was typed
+    IsNewBill = false;
+    try {
+        reopen(number);
+        ApplyPriceRights();
+    } catch (const SqlError&) {
+        m_showingHeader = false;
+    }
+    edtMatIoID->setEnabled(false);
+    showState(OutBillPosData::Unaudited);
+    Modified = false;
+    gDialog.DialogConfirmed = 1;
+    info(QStringLiteral("保存成功!"));
+}
+
+// ---- audits and posting
+
+void TfrmOutBillPos::btnCheckClick()
+{
+    auditStep(btnCheck, OutBillPosData::AuditRefusal, QStringLiteral("要审核吗?"), OutBillPosData::Audit,
+              QStringLiteral("Manager"), OutBillPosData::Audited);
+}
+
+void TfrmOutBillPos::btnOutCheckClick()
+{
+    auditStep(btnOutCheck, OutBillPosData::FinanceAuditRefusal, QStringLiteral("通过财务审核吗?"),
+              OutBillPosData::FinanceAudit, QStringLiteral("OutManager"), OutBillPosData::FinanceAudited);
+}
+
+void TfrmOutBillPos::auditStep(QToolButton* button, QString (*refusal)(const QString&), const QString& question,
+                               bool (*step)(const QString&, const QString&), const QString& userColumn,
+                               const QString& state)
+{
+    if (!CheckButtonRight(button))
+        return;
+    const QString number = IsNewBill ? QString() : shownNumber();
+    const QString user = gLogin.CurrentUserName;
+    try {
+        const QString refused = refusal(number);
+        if (!refused.isEmpty()) {
+            info(refused);
+            return;
+        }
+        if (ShowMsgBox(QStringLiteral("确认出货单") + number + question, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+            return;
+        if (!step(number, user))
+            return;
+    } catch (const SqlError&) {
+        return;
+    }
+    qryBill->setValue(0, userColumn, user);
+    qryBill->setValue(0, QStringLiteral("State"), state);
+    // As loading a bill in that state does: no more saving or deleting.
+    showState(state);
+}
+
+void TfrmOutBillPos::btnConfirmClick()
+{
+    if (!CheckButtonRight(QStringLiteral("确认入帐")))
+        return;
+    const QString number = IsNewBill ? QString() : shownNumber();
+    if (number.isEmpty()) {
+        info(QStringLiteral("此单是新单，在入帐之前，请先执行[保存]操作!"));
+        return;
+    }
+    bool posted = false;
+    try {
+        if (OutBillPosData::StoredState(number).value_or(QString()) == OutBillPosData::Posted) {
+            info(QStringLiteral("此出货单已经入帐!"));
+            return;
+        }
+        if (ShowMsgBox(QStringLiteral("单据确认入帐后，将正式修改库存和其它数据\r\r入帐后单据不能再作删除或修改，只能用红字单"
+                                      "进行冲减!\r\r确认此单据进行入帐吗?"),
+                       MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+        posted = OutBillPosData::Post(*OutPoster, number);
+    } catch (const SqlError&) {
+        posted = false; // rolled back with the shop's stock-in
+    }
+    if (!posted) {
+        info(QStringLiteral("审核入帐失败！"));
+        return;
+    }
+    info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
+    qryBill->setValue(0, QStringLiteral("InManager"), gLogin.CurrentUserName);
+    qryBill->setValue(0, QStringLiteral("State"), OutBillPosData::Posted);
+    DBEditEh6->setText(gLogin.CurrentUserName);
+    try {
+        CachedTableModel::Suspend quiet(*qryList);
+        qryList->openStatement(OutBillPosData::LineStatement(number, ShowsRetailTotal()));
+        for (int row = 0; row < qryList->rowCount(); ++row)
+            qryList->setValue(row, QStringLiteral("RCount"), QString::number(row + 1));
+    } catch (const SqlError&) {
+    }
+    showState(OutBillPosData::Posted);
+    UpdateFooterTotals();
+}
+
+void TfrmOutBillPos::SpeedButton2Click()
+{
+    if (!CheckButtonRight(SpeedButton2))
+        return;
+    OpenKeyedWindow(QStringLiteral("SupplySignStockOut"), edtMatIoID->text().trimmed());
+}
+
+// ---- prints
+
+void TfrmOutBillPos::buildPrints()
+{
+    using OutBillPosPrints::Print;
+    // The base's two items give way to the five prints and their templates.
+    popPrint->setVisible(false);
+    popTemplate->setVisible(false);
+    auto item = [this](const QString& caption, const char* name, const std::function<void()>& run) {
+        QAction* a = PrintMenu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, run);
+        return a;
+    };
+    auto print = [this](Print p) { return [this, p] { PrintBill(p); }; };
+    auto design = [this](Print p) { return [this, p] { DesignTemplate(p); }; };
+    auto caption = [](Print p) { return OutBillPosPrints::KindOf(p).caption; };
+    N11 = item(caption(Print::Bill), "N11", print(Print::Bill));
+    N2 = item(caption(Print::Second), "N2", print(Print::Second));
+    N5 = item(caption(Print::Colours), "N5", print(Print::Colours));
+    N8 = item(caption(Print::Extra), "N8", print(Print::Extra));
+    N6 = item(caption(Print::ByStyle), "N6", print(Print::ByStyle));
+    PrintMenu->addSeparator();
+    N13 = item(QStringLiteral("模板设置"), "N13", design(Print::Bill));
+    N3 = item(QStringLiteral("模板设置二"), "N3", design(Print::Second));
+    N4 = item(QStringLiteral("模板设置三"), "N4", design(Print::Colours));
+    N9 = item(QStringLiteral("模板设置(附加一)"), "N9", design(Print::Extra));
+    N7 = item(QStringLiteral("汇总（按款号）模板设置"), "N7", design(Print::ByStyle));
+    PrintMenu->addSeparator();
+    N1 = item(QStringLiteral("模板变量说明"), "N1", [this] { N1Click(); });
+    ColourSlots = QStringList(6, QString());
+}
+
+void TfrmOutBillPos::btnPrintClick()
+{
+    if (gSettings.OptConfirmCanPrint && !StateLocked()) {
+        info(QStringLiteral("未入帐出货单不允许打印"));
+        return;
+    }
+    PrintMenu->popup(QCursor::pos());
+}
+
+OutBillPosPrints::Footers TfrmOutBillPos::footers() const
+{
+    auto footer = [this](const char* field) { return Money::fromString(GetFooterValue(QString::fromLatin1(field))); };
+    return {footer("PackQty"), footer("Qty"), footer("Total"), footer("QuoteTotal")};
+}
+
+void TfrmOutBillPos::prepareDatasets(OutBillPosPrints::Print print, RptReport& report)
+{
+    using namespace OutBillPosPrints;
+    const QString number = shownNumber();
+    const QString customer = edtCustomerID->text().trimmed();
+    report.setDataset(TotalsDataset, TotalsRow(footers(), ReceivedOnPayDate(customer, dtFillDate->date())));
+    if (print == Print::Colours) {
+        const ColourPivot pivot = PrepareColourPivot(number);
+        ColourSlots = pivot.colourSlots;
+        report.setDataset(LineDataset, pivot.rows);
+        report.setDataset(ColourTitleDataset, pivot.titles);
+        return;
+    }
+    if (RptDatasetPtr rows = Rows(print == Print::ByStyle ? StyleStatement(number) : LineStatement(number)))
+        report.setDataset(LineDataset, rows);
+}
+
+namespace {
+
+// The printer of a print's slot; the style summary's value name carries its suffix too.
+GoodsPrinter posPrinter(TfrmOutBillPos* window, QWidget* list, const OutBillPosPrints::PrintKind& kind)
+{
+    GoodsPrinter printer(window, list, QStringLiteral("通用报表 - "));
+    if (!kind.valueSuffix.isEmpty())
+        printer.setSlotFolder(QStringLiteral("PrintFile"));
+    return printer;
+}
+
+} // namespace
+
+void TfrmOutBillPos::PrintBill(OutBillPosPrints::Print print)
+{
+    using namespace OutBillPosPrints;
+    const PrintKind& kind = KindOf(print);
+    GoodsPrinter printer = posPrinter(this, dbgrdData, kind);
+    if (!printer.MayPrint())
+        return;
+    const QString number = IsNewBill ? QString() : shownNumber();
+    if (number.isEmpty()) {
+        info(QStringLiteral("订单号为空，请先保存后再打印!"));
+        return;
+    }
+    RptReport report(BuiltInTemplate(print));
+    Money balance, received;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        prepareDatasets(print, report);
+        const QString customer = edtCustomerID->text().trimmed();
+        received = ReceivedOnPayDate(customer, dtFillDate->date());
+        if (print != Print::Bill)
+            balance = CustomerBalance(customer);
+        QApplication::restoreOverrideCursor();
+    } catch (const SqlError&) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    const QList<QPair<QString, QString>> memos = Memos(print, footers(), balance, received);
+    printer.Print(report, kind.slot, true, [&memos](RptReport& r) {
+        for (const auto& [name, text] : memos)
+            r.setMemo(name, text);
+    });
+}
+
+void TfrmOutBillPos::DesignTemplate(OutBillPosPrints::Print print)
+{
+    using namespace OutBillPosPrints;
+    const PrintKind& kind = KindOf(print);
+    GoodsPrinter printer = posPrinter(this, dbgrdData, kind);
+    if (!printer.MayDesign())
+        return;
+    RptReport report(BuiltInTemplate(print));
+    try {
+        if (!shownNumber().isEmpty())
+            prepareDatasets(print, report);
+    } catch (const SqlError&) {
+    }
+    printer.Design(report, kind.slot);
+}
+
+void TfrmOutBillPos::N1Click()
+{
+    info(OutBillPosPrints::TemplateVariablesText());
 }

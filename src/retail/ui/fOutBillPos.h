@@ -2,8 +2,8 @@
 // TfrmOutBillPos: the office editor of the POS sales bills ("POS销售单"),
 // MatOut rows marked IsPos with their MatOutList lines, as the cashier
 // wrote them or as the office enters them. Statements and line pricing live
-// in OutBillPosData. Saving, audit, posting and printing are not performed
-// here yet: their buttons are present and disabled.
+// in OutBillPosData, the prints' datasets and layouts in OutBillPosPrints;
+// the window asks its questions and calls them.
 //
 // The till-side editor differs at the virtual hooks below (warehouse rule,
 // customer picker, goods fill, cost rule, colour look-up, the second
@@ -11,6 +11,7 @@
 
 #include "Money.h"
 #include "OutBillPosData.h"
+#include "OutBillPosPrints.h"
 #include "fNewBaseBill.h"
 
 #include <QHash>
@@ -22,6 +23,7 @@ class QComboBox;
 class QDialog;
 class QLabel;
 class QToolButton;
+class RptReport;
 class TUOutBill;
 class TfrmCreditLimit;
 
@@ -44,7 +46,24 @@ public:
     QCheckBox* chkValueAdd;
 
     QToolButton* btnConfirm;
+    QToolButton* btnCheck;
+    QToolButton* btnOutCheck;
+    QToolButton* SpeedButton2; // "装箱差异"
     QAction* popIn;
+    // The print menu: the five prints, their templates, the variables' help.
+    QAction* N11;
+    QAction* N2;
+    QAction* N5;
+    QAction* N8;
+    QAction* N6;
+    QAction* N13;
+    QAction* N3;
+    QAction* N4;
+    QAction* N9;
+    QAction* N7;
+    QAction* N1;
+    // The six colour columns of the last "打印三".
+    QStringList ColourSlots;
     QAction* NSysConfig;
 
     std::unique_ptr<TUOutBill> OutPoster;
@@ -54,6 +73,18 @@ public:
     void SetRedBill(bool Value) override;
     void LookupHeaderField() override;
     void btnNewClick() override;
+    void btnSaveClick() override;
+    // The checks before a save; false after a refusal (told, focus moved).
+    bool ValidateBill(OutBillPosData::SaveRequest& request);
+    void btnCheckClick();
+    void btnOutCheckClick();
+    void btnConfirmClick();
+    void SpeedButton2Click();
+    // "打印": the print menu, unless unposted bills may not print.
+    void btnPrintClick() override;
+    void PrintBill(OutBillPosPrints::Print print);
+    void DesignTemplate(OutBillPosPrints::Print print);
+    void N1Click();
     // Whether the shown bill's state lets the button act; a button whose
     // function the window does not perform yet stays disabled regardless.
     bool StateAllows(const QToolButton* button) const { return m_stateAllowed.value(button, false); }
@@ -121,6 +152,14 @@ private:
     void buildButtons();
     void setDefaults(bool atCreation);
     void reopen(const QString& number);
+    void buildPrints();
+    // "审核" and "财务审核": the refusal, the question, the state step.
+    void auditStep(QToolButton* button, QString (*refusal)(const QString&), const QString& question,
+                   bool (*step)(const QString&, const QString&), const QString& userColumn, const QString& state);
+    OutBillPosData::SaveRequest saveRequest() const;
+    // The datasets of a print put into report.
+    void prepareDatasets(OutBillPosPrints::Print print, RptReport& report);
+    OutBillPosPrints::Footers footers() const;
     void showHeader();
     void showState(const QString& state);
     void allow(QToolButton* button, bool on);
