@@ -10,6 +10,7 @@
 #include "SystemParams.h"
 #include "WindowOpener.h"
 #include "ZEdit.h"
+#include "fBaseSys2.h"
 #include "fOutBill.h"
 
 #include <QAction>
@@ -161,5 +162,14 @@ TEST_F(OutBillEntry, AGrantedUserSavesAuditsAndPostsABill)
     EXPECT_EQ(LookupFieldValue("MatOut", "MatIOID", no, "State"), "已入帐");
     EXPECT_EQ(Money::fromString(SQLFirstValue("SELECT Qty FROM Stock WHERE MatID = 'M1' AND LocateID = '101'")),
               Money::fromInt(7));
+
+    // 系统参数设置: the options window as the menu opens it, for a user who may change the options.
+    msgs.clear();
+    bill->NSysConfig->trigger();
+    EXPECT_EQ(f->findChild<TfrmBaseSys2*>(), nullptr);
+    EXPECT_EQ(msgs.count(), 1);
+    grant("UserSetup", "保存");
+    bill->NSysConfig->trigger();
+    EXPECT_NE(f->findChild<TfrmBaseSys2*>(), nullptr);
     bill->Modified = false;
 }

@@ -9,9 +9,6 @@
 void RegisterCoreWindows(WindowRegistry& windows)
 {
     windows.Bind("actBaseSys", Window<TfrmBaseSys2>());
-    // The same options window for the business windows' "系统参数设置", by
-    // its entry name, under the right to change the options.
-    windows.BindKeyed("actBaseSys", "UserSetup", Window<TfrmBaseSys2>(), {}, KeyedMode::NewTopLevel);
     windows.Bind("actUser", Window<TfrmUserManager>());
     windows.Bind("actFunction", Window<TfrmFunction>());
     windows.Bind("actAbout", Window<TFaboutForm>());

@@ -1571,6 +1571,13 @@ void TfrmOutBill::btnFormSetClick()
 
 void TfrmOutBill::NSysConfigClick()
 {
-    // The options window with the user's rights of "UserSetup".
-    OpenKeyedWindow(QStringLiteral("actBaseSys"), QStringList());
+    QString rights;
+    try {
+        if (!CheckFunctionRight(QStringLiteral("UserSetup"), rights))
+            return;
+    } catch (const SqlError&) {
+        return;
+    }
+    // The options window as the menu's entry opens it.
+    OpenEntryWindow(QStringLiteral("actBaseSys"));
 }

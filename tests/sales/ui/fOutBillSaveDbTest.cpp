@@ -30,6 +30,11 @@ public:
         return nullptr;
     }
     bool HasKeyedForm(const QString& name) const override { return registered.contains(name); }
+    bool OpenEntry(const QString& entryName) override
+    {
+        opened << QStringLiteral("entry ") + entryName;
+        return true;
+    }
 };
 
 // Every button of the window this file drives.
@@ -241,8 +246,13 @@ TEST_F(TfrmOutBillSaveDbTest, PackingAndTheOptionsOpenTheirRegisteredWindows)
     ExecuteSQL("UPDATE SoftUserMsg SET IsOutBoxBef = 0 WHERE SoftUserID = '000'");
     w->btnBox->click();
     w->SpeedButton2->click();
+    // The options need the right to change them.
     w->NSysConfig->trigger();
-    EXPECT_EQ(opener.opened, (QStringList{"BoxBill:K1", "SupplySignStockOut:K1", "actBaseSys:"}));
+    EXPECT_EQ(opener.opened, (QStringList{"BoxBill:K1", "SupplySignStockOut:K1"}));
+    gLogin.IsSuperUser = true;
+    w->NSysConfig->trigger();
+    gLogin.IsSuperUser = false;
+    EXPECT_EQ(opener.opened, (QStringList{"BoxBill:K1", "SupplySignStockOut:K1", "entry actBaseSys"}));
     EXPECT_EQ(gDialog.PickedValue, "K1");
 
     // The buttons' rights.
@@ -253,4 +263,75 @@ TEST_F(TfrmOutBillSaveDbTest, PackingAndTheOptionsOpenTheirRegisteredWindows)
     w->SpeedButton2->click();
     EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
     EXPECT_TRUE(opener.opened.isEmpty());
+}
+
+namespace {
+
+// Answers the layout window as saved and remembers which layout it was.
+class FormatOutBill : public TfrmOutBill {
+public:
+    using TfrmOutBill::TfrmOutBill;
+    QStringList formats;
+    int OpenFormatSetting(const QString& frmId) override
+    {
+        formats << frmId;
+        return 1;
+    }
+};
+
+} // namespace
+
+TEST_F(TfrmOutBillSaveDbTest, TheLayoutGainsItsMissingRowsAndKeepsPricesLockedWithoutTheRight)
+{
+    ExecuteSQL("DELETE FROM FormStyle WHERE FrmID = 'OutList' AND FieldNM IN ('ColorID', 'RetailPrice', 'RetailTotal')");
+    struct Case {
+        QString rights;
+        bool priceLocked;
+    };
+    for (const Case& c : {Case{kAllRights, true}, Case{kAllRights + ",修改价格", false}}) {
+        FormatOutBill f;
+        f.RightsText = c.rights;
+        f.show();
+        f.btnFormSet->click();
+        EXPECT_EQ(f.formats, QStringList{"OutList"}) << qPrintable(c.rights);
+        EXPECT_TRUE(f.dbgrdData->isColumnReadOnly("Name")) << qPrintable(c.rights);
+        EXPECT_EQ(f.dbgrdData->isColumnReadOnly("Price"), c.priceLocked) << qPrintable(c.rights);
+        f.Modified = false;
+    }
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM FormStyle WHERE FrmID = 'OutList' AND FieldNM IN "
+                            "('ColorID', 'RetailPrice', 'RetailTotal')")
+                  .toInt(),
+              3);
+}
+
+TEST_F(TfrmOutBillSaveDbTest, AShoeTradesSizePackUnlikeTheStocksIsAskedAbout)
+{
+    ExecuteSQL("UPDATE SoftUserMsg SET CompanyType = '鞋业', ChkOutmodel = 1 WHERE SoftUserID = '000'");
+    ExecuteSQL("UPDATE Stock SET Model3 = '111' WHERE MatID = 'M1'");
+    openWindow();
+    struct Case {
+        int answer;
+        bool saved;
+    };
+    for (const Case& c : {Case{IDNO, false}, Case{IDCANCEL, false}, Case{IDYES, true}}) {
+        w->btnNew->click();
+        enterBill();
+        w->edtSoPaper->setText("SO1");
+        w->qryList->setValue(0, "Model3", "1221");
+        msgs.clear();
+        msgs.answers = {c.answer};
+        w->btnSave->click();
+        ASSERT_GE(msgs.count(), 1);
+        EXPECT_EQ(msgs.messages.first().text, "不是可以识别的库存配码,你确定要保存吗?") << c.answer;
+        EXPECT_EQ(!w->IsNewBill, c.saved) << c.answer;
+    }
+    // Another trade, or a bill from no order, is not asked.
+    ExecuteSQL("UPDATE SoftUserMsg SET CompanyType = '服装' WHERE SoftUserID = '000'");
+    w->btnNew->click();
+    enterBill();
+    w->edtSoPaper->setText("SO1");
+    msgs.clear();
+    w->btnSave->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    EXPECT_EQ(msgs.count(), 1);
 }
