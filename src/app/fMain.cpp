@@ -246,6 +246,15 @@ bool TMainForm::HasKeyedForm(const QString& name) const
     return m_windows->FindKeyed(name) != nullptr;
 }
 
+bool TMainForm::OpenEntry(const QString& entryName)
+{
+    const MainMenuEntry* entry = FindMainMenuEntry(entryName);
+    if (!entry || !m_windows->Find(entryName))
+        return false;
+    RunEntry(*entry);
+    return true;
+}
+
 TFormBase* TMainForm::openKeyedForm(const KeyedBinding& binding) const
 {
     if (binding.mode == KeyedMode::Child) {

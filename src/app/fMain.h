@@ -53,6 +53,8 @@ public:
     // window keeps its own). False when none is open.
     bool ReloadKeyedForm(const QString& name, const QStringList& keys) override;
     bool HasKeyedForm(const QString& name) const override;
+    // RunEntry of the entry named, when a window is bound to it.
+    bool OpenEntry(const QString& entryName) override;
     // Closes every open child of the class or of a class derived from it;
     // false when one of them refused to close.
     bool CloseChildForms(const QMetaObject& formClass);

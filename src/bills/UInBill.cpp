@@ -1,6 +1,7 @@
 #include "UInBill.h"
 
 #include "DbSession.h"
+#include "DbTrans.h"
 #include "Globals.h"
 #include "Schema.h"
 #include "SqlError.h"
@@ -106,15 +107,30 @@ TUInBill::TUInBill(PostingPrompt* prompt)
 
 QList<TUInBill::Group> TUInBill::ReadGroups(const QString& MatIOID) const
 {
-    QString sql = QStringLiteral(
-        "SELECT l.MatID, MAX(m.Code), MAX(l.Model), MAX(l.LocateID), MAX(COALESCE(l.Model3, '')), "
-        "MAX(COALESCE(l.POID, '')), MAX(COALESCE(l.SOID, '')), COALESCE(SUM(l.Qty), 0), COALESCE(SUM(l.PackQty), 0), "
-        "COALESCE(SUM(l.Total), 0), MAX(l.Price), MAX(m.CostPrice), MAX(h.RedBill), MAX(h.FillDate), "
-        "MAX(h.SourID), MAX(h.TabNM), MAX(h.ProviderID), MAX(l.Locate1)");
+    return readGroups(MatIOID, nullptr);
+}
+
+QList<TUInBill::Group> TUInBill::readGroups(const QString& MatIOID, const QString* copyLocate) const
+{
+    // A copy's groups come from the stock-out's lines, all in the copy's
+    // warehouse, with what the copy leaves empty (order, source, bin) empty
+    // and the sending warehouse as provider.
+    const bool copy = copyLocate != nullptr;
+    QString sql = QStringLiteral("SELECT l.MatID, MAX(m.Code), MAX(l.Model), ");
+    sql += copy ? QStringLiteral("'', MAX(COALESCE(l.Model3, '')), '', ")
+                : QStringLiteral("MAX(l.LocateID), MAX(COALESCE(l.Model3, '')), MAX(COALESCE(l.POID, '')), ");
+    sql += QStringLiteral("MAX(COALESCE(l.SOID, '')), COALESCE(SUM(l.Qty), 0), COALESCE(SUM(l.PackQty), 0), "
+                          "COALESCE(SUM(l.Total), 0), MAX(l.Price), MAX(m.CostPrice), MAX(h.RedBill), MAX(h.FillDate), ");
+    sql += copy ? QStringLiteral("'', MAX(h.TabNM), MAX(h.LocateID), ''")
+                : QStringLiteral("MAX(h.SourID), MAX(h.TabNM), MAX(h.ProviderID), MAX(l.Locate1)");
     sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
-    sql += QStringLiteral(" FROM MatINList l JOIN MatIN h ON h.MatIOID = l.MatIOID "
-                          "JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
-    const QString keys = LineStockKeys();
+    sql += copy ? QStringLiteral(" FROM MatOutList l JOIN MatOut h ON h.MatIOID = l.MatIOID")
+                : QStringLiteral(" FROM MatINList l JOIN MatIN h ON h.MatIOID = l.MatIOID");
+    sql += QStringLiteral(" JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
+    QString keys = LineStockKeys();
+    // The copy's lines share one warehouse: the stock-out's warehouses split nothing.
+    if (copy)
+        keys.replace(QStringLiteral("l.MatID, l.LocateID"), QStringLiteral("l.MatID"));
     sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
 
     QList<Group> groups;
@@ -124,7 +140,7 @@ QList<TUInBill::Group> TUInBill::ReadGroups(const QString& MatIOID) const
             g.MatID = TrimmedAt(q, 0);
             g.Code = TrimmedAt(q, 1);
             g.Model = TrimmedAt(q, 2);
-            g.LocateID = TrimmedAt(q, 3);
+            g.LocateID = copy ? copyLocate->trimmed() : TrimmedAt(q, 3);
             g.Model3 = TrimmedAt(q, 4);
             g.POID = TrimmedAt(q, 5);
             g.SOID = TrimmedAt(q, 6);
@@ -143,6 +159,23 @@ QList<TUInBill::Group> TUInBill::ReadGroups(const QString& MatIOID) const
         }
     });
     return groups;
+}
+
+std::optional<PostingConsent> TUInBill::CheckBeforePostCopy(const QString& MatIOID, const QString& LocateID)
+{
+    const QString copyNo = QStringLiteral("IN") + MatIOID;
+    if (InDbTrans())
+        throw SqlError(KindName() + QStringLiteral(": 入帐前的检查不能在事务中进行"), QString());
+    // A copy posted already is refused when the unit writes it again.
+    m_groups = readGroups(MatIOID, &LocateID);
+    if (m_groups.isEmpty())
+        return std::nullopt;
+    std::optional<PostingConsent> consent;
+    RefusingOverflow([&] {
+        consent = ConsentOverGroups(copyNo, PostingAction::Post);
+        return consent.has_value();
+    });
+    return consent;
 }
 
 QList<Money> TUInBill::ShareOut(const QList<Money>& room, const Money& amount)

@@ -29,6 +29,14 @@ public:
         return PostJoined(MatIOID, consent, PostingAction::Unpost);
     }
 
+    // The pre-check of the stock-in copy "IN" + MatIOID that
+    // TUOutBill::CreateSupplyStockIn will write for warehouse LocateID, run
+    // before the unit that writes and posts it: the stock-out's lines as the
+    // copy will carry them, the shortage test (refusal or one question) and
+    // the month. Never inside a transaction. The consent for posting the copy,
+    // or nothing after a refusal that has been shown.
+    std::optional<PostingConsent> CheckBeforePostCopy(const QString& MatIOID, const QString& LocateID);
+
     // Records the bill's lines on the order lines they were received against:
     // Direction 1 adds them (posting), 0 takes them back (unposting). Runs in
     // the caller's transaction.
@@ -65,6 +73,9 @@ protected:
     bool ClosingSteps(const QString& MatIOID, PostingAction action) override;
 
 private:
+    // The groups of the stock-in or, with copyLocate, those its copy of the
+    // stock-out MatIOID will hold in that warehouse.
+    QList<Group> readGroups(const QString& MatIOID, const QString* copyLocate) const;
     // What one line or group brings to order lines.
     struct Amounts {
         Money Qty, PackQty;

@@ -1,15 +1,31 @@
 #include "OutBillData.h"
 
+#include "BillNumbering.h"
+#include "BillsSchema.h"
+#include "CachedTableModel.h"
+#include "CustomerBalance.h"
 #include "DbSession.h"
+#include "DbTrans.h"
+#include "EventLog.h"
 #include "Globals.h"
+#include "MsgBox.h"
 #include "Passwords.h"
 #include "PostingBill.h"
 #include "Rights.h"
+#include "Schema.h"
+#include "SizeRows.h"
+#include "SqlError.h"
 #include "SqlServices.h"
+#include "SystemParams.h"
 #include "CustomerPricing.h"
 #include "SaleLine.h"
+#include "UInBill.h"
+#include "UOutBill.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace OutBillData {
 
@@ -531,6 +547,481 @@ QString ReturnAuthorizationRefusal(const QString& typed)
     if (userId != QLatin1String("000") && !HasButtonRight(GetUserRights(userId, ReturnFunctionId), ReturnButton))
         return QStringLiteral("你没有强制退货的权限!");
     return {};
+}
+
+// --- Saving ---
+
+namespace {
+
+const QString kRedMark = QStringLiteral("√");
+
+void tell(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+QVariant moneyValue(const Money& m)
+{
+    return QVariant::fromValue(m);
+}
+
+Money moneyAt(const DataRow& row, const QString& column)
+{
+    return Money::fromVariant(RowValue(row, column));
+}
+
+Money magnitude(const Money& m)
+{
+    return m < Money() ? -m : m;
+}
+
+// The columns a red bill stores negative besides the sizes.
+const QStringList& negatedColumns()
+{
+    static const QStringList c{QStringLiteral("Qty"),      QStringLiteral("PackQty"),   QStringLiteral("Total"),
+                               QStringLiteral("TotalNotTax"), QStringLiteral("Tax"),   QStringLiteral("CostTotal"),
+                               QStringLiteral("QuoteTotal")};
+    return c;
+}
+
+// The first line that the stock of its warehouse does not cover, as the
+// option IsSaleNotSave asks: by every size the line takes (IsDetailSize), else
+// by its quantity.
+bool stockCovers(const CheckLine& line, const QString& locateId, bool bySize)
+{
+    QString sql = QStringLiteral("SELECT ID FROM Stock WHERE MatID = ? AND LocateID = ?");
+    SqlParams params{line.matId.trimmed(), locateId};
+    if (bySize) {
+        // A size the line does not take refuses nothing.
+        for (int i = 0; i < line.sizes.size(); ++i) {
+            if (!(line.sizes.at(i) > Money()))
+                continue;
+            sql += QStringLiteral(" AND COALESCE(Size%1, 0) >= CAST(? AS NUMERIC(19, 4))").arg(i + 1);
+            params << moneyValue(line.sizes.at(i));
+        }
+    } else {
+        sql += QStringLiteral(" AND COALESCE(Qty, 0) >= CAST(? AS NUMERIC(19, 4))");
+        params << moneyValue(line.qty);
+    }
+    return OpenPassedOn(sql + RequireSession().dialect().limit(1), params).next();
+}
+
+// What is left to deliver of each size of the goods on the order line of
+// the warehouse: ordered less delivered, 0 when there is no such line.
+QList<Money> orderBalance(const QString& soId, const QString& matId, const QString& locateId)
+{
+    const int n = TPostingBill::SizeWidth();
+    QStringList columns;
+    for (int i = 1; i <= n; ++i)
+        columns << QStringLiteral("COALESCE(Size%1, 0) - COALESCE(DgSize%1, 0)").arg(i);
+    QList<Money> balance(n);
+    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT %1 FROM SOList WHERE SOID = ? AND MatID = ? AND LocateID = ? "
+                                              "ORDER BY ID%2")
+                                   .arg(columns.join(QStringLiteral(", ")), RequireSession().dialect().limit(1)),
+                               {soId, matId, locateId});
+    if (q.next())
+        for (int i = 0; i < n; ++i)
+            balance[i] = Money::fromVariant(q.value(i));
+    return balance;
+}
+
+} // namespace
+
+bool UserMayUseLocate(const QString& userId, const QString& locateId)
+{
+    return OpenPassedOn(QStringLiteral("SELECT LocateID FROM LocateSet WHERE UserID = ? AND LocateID = ?"),
+                        {userId.trimmed(), locateId.trimmed()})
+        .next();
+}
+
+QString StoredState(const QString& matIoId)
+{
+    const QString number = matIoId.trimmed();
+    if (number.isEmpty())
+        return QString();
+    return LookupFieldValue(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), number, QStringLiteral("State"))
+        .trimmed();
+}
+
+bool SoftUserSwitch(const QString& column)
+{
+    return OptionFlag(
+        LookupFieldValue(QStringLiteral("SoftUserMsg"), QStringLiteral("SoftUserID"), QStringLiteral("000"), column));
+}
+
+bool ChecksStockPacks(const QString& sourId)
+{
+    if (sourId.trimmed().isEmpty())
+        return false;
+    const QString company = LookupFieldValue(QStringLiteral("SoftUserMsg"), QStringLiteral("SoftUserID"),
+                                             QStringLiteral("000"), QStringLiteral("CompanyType"))
+                                .trimmed();
+    return company == QStringLiteral("鞋业") && SoftUserSwitch(QStringLiteral("ChkOutmodel"));
+}
+
+QString FirstStockModel3(const QString& matId)
+{
+    return SQLFirstValue(QStringLiteral("SELECT Model3 FROM Stock WHERE MatID = ? ORDER BY ID%1")
+                             .arg(RequireSession().dialect().limit(1)),
+                         {matId.trimmed()});
+}
+
+bool ValidateBill(BillCheck& bill, CheckField* focus)
+{
+    auto refuse = [focus](const QString& text, CheckField field) {
+        tell(text);
+        if (focus)
+            *focus = field;
+        return false;
+    };
+    if (focus)
+        *focus = CheckField::None;
+    if (!gSettings.OptAllowBillAuto && bill.number.trimmed().isEmpty())
+        return refuse(QStringLiteral("单据编号为空"), CheckField::Number);
+    bill.locateId = bill.locateId.trimmed();
+    if (bill.locateId.isEmpty() || bill.locateId == QLatin1String("1"))
+        return refuse(QStringLiteral("仓库不能为空或为1！"), CheckField::Locate);
+    if (!KeyValueExists(QStringLiteral("Locate"), QStringLiteral("LocateID"), bill.locateId))
+        return refuse(QStringLiteral("仓库编号不存在,请重输！"), CheckField::Locate);
+    // The walk-in customer and the default transport stand in for blanks.
+    bill.customerId = bill.customerId.trimmed();
+    if (bill.customerId.isEmpty())
+        bill.customerId = WalkInCustomer;
+    else if (!KeyValueExists(QStringLiteral("Customer"), QStringLiteral("CustomerID"), bill.customerId))
+        return refuse(QStringLiteral("客户编号不存在,请重输！"), CheckField::Customer);
+    bill.outTypeId = bill.outTypeId.trimmed();
+    if (bill.outTypeId.isEmpty())
+        return refuse(QStringLiteral("出货类型不能为空！"), CheckField::OutType);
+    if (!KeyValueExists(QStringLiteral("OutType"), QStringLiteral("OutTypeID"), bill.outTypeId))
+        return refuse(QStringLiteral("出货类型不存在,请重输！"), CheckField::OutType);
+    bill.tranTypeId = bill.tranTypeId.trimmed();
+    if (bill.tranTypeId.isEmpty())
+        bill.tranTypeId = QStringLiteral("000");
+    else if (!KeyValueExists(QStringLiteral("TranType"), QStringLiteral("TranTypeID"), bill.tranTypeId))
+        return refuse(QStringLiteral("运输方式不存在,请重输！"), CheckField::TranType);
+    const bool anyGoods = std::any_of(bill.lines.cbegin(), bill.lines.cend(),
+                                      [](const CheckLine& l) { return !l.code.trimmed().isEmpty(); });
+    if (!anyGoods)
+        return refuse(bill.caption + QStringLiteral("内容为空，不能保存!"), CheckField::Lines);
+
+    const bool stockTest = !bill.red && SoftUserSwitch(QStringLiteral("IsSaleNotSave"));
+    const bool bySize = stockTest && SoftUserSwitch(QStringLiteral("IsDetailSize"));
+    const QString order = bill.sourId.section(QLatin1Char(';'), 0, 0).trimmed();
+    const bool orderTest = !bill.sourId.trimmed().isEmpty() && gSettings.OptShowSOHint;
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        const CheckLine& line = bill.lines.at(i);
+        const QString code = line.code.trimmed();
+        if (code.isEmpty())
+            continue; // not saved
+        const QString locate = line.locateId.trimmed().isEmpty() ? bill.locateId : line.locateId.trimmed();
+        const QString row = QString::number(i + 1);
+        if (stockTest && !bill.barcode && code.toUpper() != QLatin1String("YF") && !stockCovers(line, locate, bySize))
+            return refuse(QStringLiteral("第") + row + QStringLiteral("行货号：") + code + QStringLiteral("、") +
+                              QStringLiteral("颜色：") + line.colour.trimmed() +
+                              QStringLiteral("货品库存不足,不允许保存!"),
+                          CheckField::Lines);
+        if (!orderTest)
+            continue;
+        const QList<Money> balance = orderBalance(order, line.matId.trimmed(), locate);
+        for (int s = 0; s < balance.size() && s < line.sizes.size(); ++s) {
+            if (!(line.sizes.at(s) > balance.at(s)))
+                continue;
+            const QString question = QStringLiteral("第") + row + QStringLiteral("行货品,第") + QString::number(s + 1) +
+                                     QStringLiteral("个码,出货数超过订单余数(") + balance.at(s).toPlainString() +
+                                     QStringLiteral("),是否保存!");
+            if (ShowMsgBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+                if (focus)
+                    *focus = CheckField::Lines;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+NotPaid NotPaidAfter(const Money& prior, const Money& billTotal, const Money& storedReceive, bool red)
+{
+    NotPaid n;
+    n.prior = prior;
+    n.thisBill = billTotal - storedReceive;
+    n.all = red ? prior - n.thisBill : prior + n.thisBill;
+    return n;
+}
+
+QList<DataRow> LinesForSave(const CachedTableModel& lines, const QString& headerLocate, bool red, bool valueAdd,
+                            const Money& taxRate)
+{
+    const TableDef& table = DescribedTable(QStringLiteral("MatOutList"));
+    const QStringList columns = LineColumns();
+    QList<DataRow> out;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (lines.value(row, QStringLiteral("Code")).toString().trimmed().isEmpty())
+            continue;
+        DataRow line;
+        for (const QString& c : columns) {
+            if (!lines.hasField(c)) {
+                line.insert(c, QVariant());
+                continue;
+            }
+            const QString text = lines.value(row, c).toString().trimmed();
+            const ColumnDef* def = table.column(c);
+            if (def && def->type == ColType::Money)
+                line.insert(c, text.isEmpty() ? QVariant() : moneyValue(Money::fromString(text)));
+            else
+                line.insert(c, text);
+        }
+        if (RowValue(line, QStringLiteral("LocateID")).toString().trimmed().isEmpty())
+            line.insert(QStringLiteral("LocateID"), headerLocate.trimmed());
+        const Money qty = moneyAt(line, QStringLiteral("Qty"));
+        if (moneyAt(line, QStringLiteral("CostTotal")).isZero())
+            line.insert(QStringLiteral("CostTotal"),
+                        moneyValue((qty * moneyAt(line, QStringLiteral("CostPrice"))).rounded(2)));
+        const SaleLine::TaxSplit split = SaleLine::SplitLineTax(
+            moneyAt(line, QStringLiteral("Price")), moneyAt(line, QStringLiteral("Total")), valueAdd, taxRate);
+        line.insert(QStringLiteral("PriceNotTax"), moneyValue(split.priceNotTax));
+        line.insert(QStringLiteral("TotalNotTax"), moneyValue(split.totalNotTax));
+        line.insert(QStringLiteral("Tax"), moneyValue(split.tax));
+        if (red) {
+            for (const QString& c : negatedColumns())
+                if (!RowValue(line, c).isNull())
+                    line.insert(c, moneyValue(-moneyAt(line, c)));
+            for (auto it = line.begin(); it != line.end(); ++it)
+                if (SizeColumnNumber(it.key()) > 0 && !it.value().isNull())
+                    it.value() = moneyValue(-magnitude(Money::fromVariant(it.value())));
+        }
+        out << line;
+    }
+    return out;
+}
+
+void SignHeader(DataRow& header, bool red, bool valueAdd)
+{
+    header.insert(QStringLiteral("State"), Unaudited);
+    header.insert(QStringLiteral("RedBill"), red ? kRedMark : QString());
+    if (red)
+        header.insert(QStringLiteral("ReceiveTotal"), moneyValue(-magnitude(moneyAt(header, QStringLiteral("ReceiveTotal")))));
+    header.insert(QStringLiteral("ValueAdd"), valueAdd ? 1 : 0);
+    header.insert(QStringLiteral("EditDate"), QDateTime::currentDateTime());
+}
+
+QString Save(SaveRequest request)
+{
+    const TableDef& headTable = DescribedTable(QStringLiteral("MatOut"));
+    const TableDef& lineTable = DescribedTable(QStringLiteral("MatOutList"));
+    QString number = RowValue(request.header, QStringLiteral("MatIOID")).toString().trimmed();
+
+    DbTransaction trans;
+    if (!trans.started())
+        return QString();
+    DataRow stored;
+    bool found = false;
+    if (!number.isEmpty()) {
+        // Another workstation may have posted the bill since it was shown.
+        QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT * FROM MatOut WHERE MatIOID = ?") +
+                                       RequireSession().dialect().rowLockClause(),
+                                   {number});
+        if (q.next()) {
+            found = true;
+            stored = DescribedRowReader(q, headTable).read(q);
+        }
+        if (found && RowValue(stored, QStringLiteral("State")).toString().trimmed() == Posted) {
+            tell(QStringLiteral("已入帐的单据不能再保存"));
+            return QString();
+        }
+    }
+    if (request.isNew) {
+        if (found) {
+            tell(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
+            return QString();
+        }
+        if (number.isEmpty()) {
+            number = request.drawNumber ? request.drawNumber().trimmed() : QString();
+            if (number.isEmpty())
+                return QString();
+        }
+        if (BillNoUsedElsewhere(number, QStringLiteral("MatOut")))
+            return QString();
+    }
+    // A new bill is no cashier's bill; a saved one keeps what it was.
+    if (!found)
+        request.header.insert(QStringLiteral("IsPos"), QString());
+
+    WriteSysEventLog(request.caption, QStringLiteral("保存"), number);
+    const QString customer = RowValue(request.header, QStringLiteral("CustomerID")).toString().trimmed();
+    // Only a customer without a contact is completed, and only with what
+    // the bill knows: a blank value never clears the customer's own.
+    QStringList sets;
+    SqlParams contactParams;
+    for (const auto& [column, value] : {std::pair{QStringLiteral("LinkNM"), request.linkNm},
+                                        std::pair{QStringLiteral("Tel"), request.tel},
+                                        std::pair{QStringLiteral("Address"), request.address},
+                                        std::pair{QStringLiteral("Shipto"), request.shipTo}}) {
+        if (value.trimmed().isEmpty())
+            continue;
+        sets << column + QStringLiteral(" = ?");
+        contactParams << value.trimmed();
+    }
+    if (!sets.isEmpty()) {
+        contactParams << customer;
+        ExecuteSQL(QStringLiteral("UPDATE Customer SET %1 WHERE CustomerID = ? AND (LinkNM = '' OR LinkNM IS NULL)")
+                       .arg(sets.join(QStringLiteral(", "))),
+                   contactParams);
+    }
+
+    ExecuteSQL(DeleteSql(QStringLiteral("MatOut"), {QStringLiteral("MatIOID")}), {number});
+    ExecuteSQL(DeleteSql(QStringLiteral("MatOutList"), {QStringLiteral("MatIOID")}), {number});
+
+    // The balances before this bill, its own version left out.
+    const bool red = RowValue(request.header, QStringLiteral("RedBill")).toString().trimmed() == kRedMark;
+    const NotPaid notPaid = NotPaidAfter(CustomerBalance(customer), request.billTotal,
+                                         moneyAt(request.header, QStringLiteral("ReceiveTotal")), red);
+    request.header.insert(QStringLiteral("PriorNotPayTotal"), moneyValue(notPaid.prior));
+    request.header.insert(QStringLiteral("ThisNotPayTotal"), moneyValue(notPaid.thisBill));
+    request.header.insert(QStringLiteral("AllNotPayTotal"), moneyValue(notPaid.all));
+    request.header.insert(QStringLiteral("MatIOID"), number);
+
+    // The header as described: what the window writes, and what other
+    // windows stored on the bill (signing, supply marks) carried over.
+    DataRow header;
+    QStringList headerColumns;
+    for (const ColumnDef& c : headTable.columns) {
+        if (c.type == ColType::Identity)
+            continue;
+        if (RowHas(request.header, c.name))
+            header.insert(c.name, RowValue(request.header, c.name));
+        else if (found && RowHas(stored, c.name))
+            header.insert(c.name, RowValue(stored, c.name));
+        else
+            continue;
+        headerColumns << c.name;
+    }
+    TypeRowValues(header, headTable);
+    SqlParams headerValues;
+    for (const QString& c : headerColumns)
+        headerValues << header.value(c);
+    ExecuteSQL(InsertSql(QStringLiteral("MatOut"), headerColumns), headerValues);
+
+    // Every line through one prepared statement.
+    const QStringList lineColumns = LineColumns();
+    SqlStatement insertLine(InsertSql(QStringLiteral("MatOutList"), lineColumns));
+    for (DataRow& line : request.lines) {
+        line.insert(QStringLiteral("MatIOID"), number);
+        TypeRowValues(line, lineTable);
+        SqlParams values;
+        for (const QString& c : lineColumns)
+            values << RowValue(line, c);
+        insertLine.exec(values);
+    }
+    BuildSizeRows(QStringLiteral("MatoutList"), QStringLiteral("MatoutListSize"), QStringLiteral("Matioid"), number);
+    if (!trans.commit())
+        return QString();
+    return number;
+}
+
+// --- Audit, posting and packing ---
+
+bool Audit(const QString& matIoId, const QString& user)
+{
+    const QString number = matIoId.trimmed();
+    if (number.isEmpty() || !BillExists(number)) {
+        // Nothing stored: nothing to audit.
+        tell(NotSavedYet);
+        return false;
+    }
+    const QString state = StoredState(number);
+    if (!(state.isEmpty() || state == Unaudited)) {
+        tell(AuditedTwice);
+        return false;
+    }
+    DbTransaction trans;
+    if (!trans.started())
+        return false;
+    // Names the state found: an audit or posting elsewhere meanwhile wins.
+    SqlStatement update(
+        QStringLiteral("UPDATE MatOut SET State = ?, Manager = ? WHERE MatIOID = ? AND COALESCE(State, '') = ?"));
+    update.exec({Audited, user, number, state});
+    if (update.query().numRowsAffected() != 1) {
+        trans.rollback();
+        tell(AuditedTwice);
+        return false;
+    }
+    return trans.commit();
+}
+
+bool CustomerTakesStockIn(const QString& customerId)
+{
+    return LookupFieldValue(QStringLiteral("Customer"), QStringLiteral("CustomerID"), customerId.trimmed(),
+                            QStringLiteral("ISAutoInBill"))
+               .trimmed() == kRedMark;
+}
+
+bool PostBill(const QString& matIoId, PostingPrompt* prompt)
+{
+    const QString number = matIoId.trimmed();
+    TUOutBill out(prompt);
+    TUInBill in(prompt);
+    QStringList header(3);
+    SQLFirstValues(QStringLiteral("SELECT CustomerID, NextLocateID, RedBill FROM MatOut WHERE MatIOID = ?"), {number},
+                   header);
+    const bool copy = CustomerTakesStockIn(header.at(0));
+    const QString target = header.at(1).trimmed();
+    const bool red = header.at(2).trimmed() == kRedMark;
+    const QString inNo = StockInCopyNo(number);
+
+    // Every question before the unit.
+    const std::optional<PostingConsent> outConsent = out.CheckBeforePost(number);
+    if (!outConsent)
+        return false;
+    std::optional<PostingConsent> inConsent;
+    if (copy && red) {
+        inConsent = in.CheckBeforePostCopy(number, target);
+        if (!inConsent)
+            return false;
+    }
+
+    DbTransaction trans;
+    if (!trans.started())
+        return false;
+    if (copy) {
+        if (!out.CreateSupplyStockIn(number, target, false))
+            return false;
+        // The copy of a red bill gives the goods back at once; any other
+        // waits for the customer's side.
+        if (red && !in.PostBill(inNo, *inConsent))
+            return false;
+    }
+    if (!out.PostBill(number, *outConsent))
+        return false;
+    return trans.commit();
+}
+
+bool PackingNeedsAudit()
+{
+    return SoftUserSwitch(QStringLiteral("ISOutConfirm")) && SoftUserSwitch(QStringLiteral("IsOutBoxBef"));
+}
+
+void AddMissingLayoutRows()
+{
+    const QString layout = kOutListLayout;
+    auto has = [&](const char* field) {
+        return OpenPassedOn(QStringLiteral("SELECT ID FROM FormStyle WHERE FrmID = ? AND FieldNM = ?"),
+                            {layout, QString::fromLatin1(field)})
+            .next();
+    };
+    const QString insert = InsertSql(QStringLiteral("FormStyle"),
+                                     {QStringLiteral("FrmID"), QStringLiteral("FieldNM"), QStringLiteral("FieldDes"),
+                                      QStringLiteral("Visible"), QStringLiteral("taRight"),
+                                      QStringLiteral("RequereCount"), QStringLiteral("ShowOrder")});
+    DbTransaction trans;
+    if (!trans.started())
+        return;
+    if (!has("RetailPrice")) {
+        ExecuteSQL(insert, {layout, QStringLiteral("RetailPrice"), QStringLiteral("现价"), 0, 0, 0, 12});
+        ExecuteSQL(insert, {layout, QStringLiteral("RetailTotal"), QStringLiteral("现价金额"), 0, 0, 0, 13});
+    }
+    if (!has("ColorID"))
+        ExecuteSQL(insert, {layout, QStringLiteral("ColorID"), QStringLiteral("颜色编号"), 0, 0, 0, 15});
+    trans.commit();
 }
 
 } // namespace OutBillData

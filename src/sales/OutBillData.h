@@ -6,6 +6,7 @@
 
 #include "BillStep.h"
 #include "Money.h"
+#include "RowStatement.h"
 #include "SaleLine.h"
 #include "SqlCondition.h"
 
@@ -15,6 +16,10 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class CachedTableModel;
+class PostingPrompt;
 
 namespace OutBillData {
 
@@ -191,5 +196,110 @@ QString ReturnAuthorizationRefusal(const QString& typed);
 inline const QString ReturnFunctionId = QStringLiteral("OutBillReturn");
 inline const QString ReturnButton = QStringLiteral("退货");
 inline const QString ReturnAuthorizedText = QStringLiteral("强制退换货授权成功！");
+
+// --- Saving ---
+
+// May the user operate the warehouse (a row of LocateSet)?
+bool UserMayUseLocate(const QString& userId, const QString& locateId);
+// The state of the stored bill; empty when there is none (or no state).
+QString StoredState(const QString& matIoId);
+// A switch of the option row SoftUserMsg "000" ("TRUE" or 1), read now.
+bool SoftUserSwitch(const QString& column);
+// The size pack check of shoe trades: on for a bill made from a sales order
+// when CompanyType is "鞋业" and ChkOutmodel is on.
+bool ChecksStockPacks(const QString& sourId);
+// The size pack of the goods' first stock row; empty when there is none.
+QString FirstStockModel3(const QString& matId);
+
+// What the checks before a save read of a line and of the bill.
+struct CheckLine {
+    QString code, matId, colour, locateId;
+    Money qty;
+    QList<Money> sizes; // Size1 .. SizeN
+};
+struct BillCheck {
+    QString caption; // the window's, for the empty-bill refusal
+    QString number, locateId, customerId, outTypeId, tranTypeId, sourId;
+    bool red = false, barcode = false;
+    QList<CheckLine> lines;
+};
+// Where the focus goes after a refusal.
+enum class CheckField { None, Number, Locate, Customer, OutType, TranType, Lines };
+// The checks of a bill before its save, in order; the first refusal is told
+// and names the field to focus. A blank customer or transport becomes "000"
+// in bill and the remaining checks still run. The stock check
+// (IsSaleNotSave, by size with IsDetailSize) and the order-balance question
+// (OK, Cancel) of each line come last. False when the bill may not be saved.
+bool ValidateBill(BillCheck& bill, CheckField* focus = nullptr);
+inline const QString WalkInCustomer = QStringLiteral("000");
+
+// What the bill leaves the customer owing: the balance before it, this
+// bill's unpaid part (its total less the receipt as stored) and the sum (a
+// red bill lowers the balance).
+struct NotPaid {
+    Money prior, thisBill, all;
+};
+NotPaid NotPaidAfter(const Money& prior, const Money& billTotal, const Money& storedReceive, bool red);
+
+// The lines of the buffer as rows of MatOutList: lines without a goods code
+// left out, a blank warehouse the header's, the VAT split, the cost amount
+// when it is 0, and on a red bill quantities, sizes and amounts negative.
+QList<DataRow> LinesForSave(const CachedTableModel& lines, const QString& headerLocate, bool red, bool valueAdd,
+                            const Money& taxRate);
+// The header as stored: state "未审核", the red mark, the receipt negative on
+// a red bill, the VAT box and the time of the save.
+void SignHeader(DataRow& header, bool red, bool valueAdd);
+
+struct SaveRequest {
+    DataRow header;       // HeaderColumns(); MatIOID empty when a number is to be drawn
+    QList<DataRow> lines; // LineColumns(), as written
+    bool isNew = true;    // not stored yet (MatIOID may be typed)
+    QString caption;      // the window's, for the event log
+    Money billTotal;      // the footer total of the lines, as shown
+    // The customer's contact, address and delivery address from the header;
+    // they complete a customer without a contact.
+    QString linkNm, tel, address, shipTo;
+    // Draws the number inside the save's transaction; empty after a refusal
+    // that has been told.
+    std::function<QString()> drawNumber;
+};
+// Saves the bill in one transaction: the posted refusal, the number (typed
+// and free, or drawn), the event-log row, the customer's missing contact,
+// the header and lines deleted and inserted again (the stored columns the
+// window does not write carried over), the open balances and the size rows.
+// The number saved; empty after a refusal that has been told (nothing
+// written). A failing statement passes on (SqlError), everything rolled back.
+QString Save(SaveRequest request);
+
+// --- Audit, posting and packing ---
+
+// Audits the stored bill for user: refused ("出货单已经审核,不能重复审核!")
+// unless its state is blank or "未审核"; a bill not saved yet is refused. The state changes by an UPDATE that
+// names the state found, so a bill audited elsewhere meanwhile is refused too.
+bool Audit(const QString& matIoId, const QString& user);
+inline const QString AuditedTwice = QStringLiteral("出货单已经审核,不能重复审核!");
+inline const QString NotSavedYet = QStringLiteral("此单是新单，在审核之前，请先执行[保存]操作!");
+
+// The customer's own warehouse receives its goods by a stock-in copy.
+bool CustomerTakesStockIn(const QString& customerId);
+inline QString StockInCopyNo(const QString& matIoId)
+{
+    return QStringLiteral("IN") + matIoId;
+}
+// Posts the bill as one unit. The pre-checks run first, outside any
+// transaction, with their questions through prompt: the stock-out's and, for
+// a red bill of a customer who takes a stock-in copy, the copy's. Then one
+// transaction writes the copy "IN" + number (customers with ISAutoInBill "√"),
+// posts it when the bill is red, and posts the stock-out; nothing in it asks.
+// True when committed; false after a refusal that has been told (nothing
+// kept). A failing statement passes on (SqlError), rolled back.
+bool PostBill(const QString& matIoId, PostingPrompt* prompt = nullptr);
+
+// Packing only audited bills: ISOutConfirm and IsOutBoxBef both on.
+bool PackingNeedsAudit();
+
+// The layout rows of the stock-out lines that an older layout lacks
+// (现价, 现价金额, 颜色编号), added.
+void AddMissingLayoutRows();
 
 } // namespace OutBillData

@@ -10,6 +10,7 @@
 #include "SystemParams.h"
 #include "WindowOpener.h"
 #include "ZEdit.h"
+#include "fBaseSys2.h"
 #include "fOutBill.h"
 
 #include <QAction>
@@ -127,5 +128,48 @@ TEST_F(OutBillEntry, ATypedLineIsPricedByTheDeliveredOptionsAndSummed)
     EXPECT_EQ(bill->qryList->value(0, "Total").toString(), "540.00");
     EXPECT_EQ(bill->GetFooterValue("Qty"), "3");
     EXPECT_EQ(bill->GetFooterValue("Total"), "540");
+    bill->Modified = false;
+}
+
+TEST_F(OutBillEntry, AGrantedUserSavesAuditsAndPostsABill)
+{
+    MsgRecorder msgs;
+    LoadSystemParams();
+    InsertRow("Customer", {{"CustomerID", "C01"}, {"Name", "甲客户"}});
+    InsertRow("mmfsize", {{"MatID", "M1"}, {"Size1", 1}, {"Size2", 1}});
+    InsertRow("Stock", {{"MatID", "M1"}, {"LocateID", "101"}, {"Qty", 10}, {"Size2", 10}});
+    InsertRow("LocateSet", {{"UserID", "007"}, {"Locateid", "101"}});
+    TMainForm* f = makeForm();
+    f->show();
+    grant("OutBill", "新单,保存,审核,确认入帐,确认审核");
+    TfrmOutBill* bill = openFromMenu(f);
+    ASSERT_NE(bill, nullptr);
+    bill->edtCustomerID->setText("C01");
+    bill->AppendEmptyRow();
+    bill->qryList->setValue(0, "Code", "A1");
+    bill->SetCurrent(0, "Size2");
+    bill->qryList->setValue(0, "Size2", "3");
+
+    bill->btnSave->click();
+    ASSERT_EQ(msgs.last(), "保存成功!");
+    const QString no = bill->edtMatIoID->text();
+    ASSERT_FALSE(no.isEmpty());
+    EXPECT_NE(no, "OUT-A");
+    bill->btnCheck->click();
+    EXPECT_EQ(LookupFieldValue("MatOut", "MatIOID", no, "State"), "已审核");
+    bill->btnConfirm->click();
+    EXPECT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
+    EXPECT_EQ(LookupFieldValue("MatOut", "MatIOID", no, "State"), "已入帐");
+    EXPECT_EQ(Money::fromString(SQLFirstValue("SELECT Qty FROM Stock WHERE MatID = 'M1' AND LocateID = '101'")),
+              Money::fromInt(7));
+
+    // 系统参数设置: the options window as the menu opens it, for a user who may change the options.
+    msgs.clear();
+    bill->NSysConfig->trigger();
+    EXPECT_EQ(f->findChild<TfrmBaseSys2*>(), nullptr);
+    EXPECT_EQ(msgs.count(), 1);
+    grant("UserSetup", "保存");
+    bill->NSysConfig->trigger();
+    EXPECT_NE(f->findChild<TfrmBaseSys2*>(), nullptr);
     bill->Modified = false;
 }

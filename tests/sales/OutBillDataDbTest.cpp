@@ -2,6 +2,9 @@
 
 #include "CachedTableModel.h"
 #include "OutBillData.h"
+#include "UOutBill.h"
+
+#include <functional>
 
 class OutBillDataDbTest : public OutBillFixture {
 protected:
@@ -397,4 +400,280 @@ TEST_F(OutBillDataDbTest, ANewLineIsPricedByTheFirstRuleThatApplies)
         EXPECT_EQ(v.total.toString(2), c.total) << c.what;
         EXPECT_EQ(v.quoteTotal, Money::fromInt(400)) << c.what;
     }
+}
+
+// ---- saving, validation, audit and posting
+
+namespace {
+
+// The window's lines as a save reads them: shown (positive) values.
+std::shared_ptr<CachedTableModel> shownLines(const QList<QVariantMap>& rows)
+{
+    auto m = std::make_shared<CachedTableModel>(QString(), QString(), QStringList());
+    m->openStatement(OutBillData::LineStatement(EmptyBillKey));
+    for (const QVariantMap& r : rows)
+        m->appendRow(r);
+    return m;
+}
+
+// A save of a bill of customer C01 at warehouse 101 with the lines given.
+OutBillData::SaveRequest saveOf(const QString& number, const CachedTableModel& lines, bool red,
+                                const QVariantMap& header = {})
+{
+    OutBillData::SaveRequest r;
+    for (const QString& c : OutBillData::HeaderColumns())
+        r.header.insert(c, QVariant());
+    r.header.insert("MatIOID", number);
+    r.header.insert("LocateID", "101");
+    r.header.insert("CustomerID", "C01");
+    r.header.insert("OutTypeID", "01");
+    r.header.insert("FillDate", QDate::currentDate());
+    for (auto it = header.begin(); it != header.end(); ++it)
+        r.header.insert(it.key(), it.value());
+    OutBillData::SignHeader(r.header, red, true);
+    r.lines = OutBillData::LinesForSave(lines, "101", red, true, gSettings.OptTaxRate);
+    r.isNew = number.isEmpty();
+    r.caption = "出货单";
+    for (int row = 0; row < lines.rowCount(); ++row)
+        r.billTotal += Money::fromString(lines.value(row, "Total").toString());
+    r.drawNumber = [] { return TUOutBill().NextBillNo("102"); };
+    return r;
+}
+
+int rows(const QString& sql, const SqlParams& params = {})
+{
+    return SQLFirstValue(sql, params).toInt();
+}
+
+Money stored(const char* table, const char* column, const QString& number)
+{
+    return Money::fromString(SQLFirstValue(QStringLiteral("SELECT %1 FROM %2 WHERE MatIOID = ?")
+                                               .arg(QString::fromLatin1(column), QString::fromLatin1(table)),
+                                           {number}));
+}
+
+} // namespace
+
+TEST_F(OutBillDataDbTest, SavingWritesOneVersionSignedAndNumberedForItsWarehouse)
+{
+    gSettings.OptAllowBillAuto = true;
+    gSettings.OptTaxRate = Money::fromInt(25);
+    gLogin.CurrentLocateId = "101";
+    // A line of 3 in size 2, its warehouse left blank and its cost amount not yet worked out.
+    const auto lines = shownLines({{{"Code", "A1"}, {"MatID", "M1"}, {"Model", "红"}, {"Qty", "3"}, {"Size2", "3"},
+                                    {"Price", "10"}, {"DisCount", "100"}, {"Total", "30"}, {"QuotePrice", "15"},
+                                    {"QuoteTotal", "45"}, {"PackQty", "1"}, {"CostPrice", "8"}, {"LocateID", ""}},
+                                   {{"Code", ""}, {"Qty", "9"}}});
+    const QString number = OutBillData::Save(saveOf(QString(), *lines, true, {{"ReceiveTotal", "50"}}));
+    ASSERT_FALSE(number.isEmpty()) << qPrintable(msgs.last());
+    // Drawn for the bill's warehouse: the workstation's stays as it was.
+    EXPECT_EQ(gLogin.CurrentLocateId, "101");
+
+    // A red bill: every quantity and amount negative, the blank line left out.
+    const QList<QPair<const char*, const char*>> negative{
+        {"Qty", "-3"},     {"PackQty", "-1"},    {"Total", "-30"},      {"TotalNotTax", "-24"}, {"Tax", "-6"},
+        {"CostTotal", "-24"}, {"QuoteTotal", "-45"}, {"Size2", "-3"},   {"PriceNotTax", "8"},   {"Price", "10"}};
+    for (const auto& [column, value] : negative)
+        EXPECT_EQ(stored("MatOutList", column, number), Money::fromString(value)) << column;
+    EXPECT_EQ(SQLFirstValue("SELECT LocateID FROM MatOutList WHERE MatIOID = ?", {number}), "101");
+    EXPECT_EQ(stored("MatOut", "ReceiveTotal", number), Money::fromInt(-50));
+    QStringList head(4);
+    SQLFirstValues("SELECT RedBill, State, COALESCE(IsPos, ''), ValueAdd FROM MatOut WHERE MatIOID = ?", {number}, head);
+    EXPECT_EQ(head, (QStringList{"√", "未审核", "", "1"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM MatoutListSize WHERE Matioid = ? AND SizeCol = 'Size2' AND SizeQty = -3", {number}), 1);
+    // Shown again positive.
+    const FirstRow shown = firstRow(OutBillData::LineStatement(number));
+    EXPECT_EQ(money(shown.value("Qty")), Money::fromInt(3));
+    EXPECT_EQ(money(shown.value("Size2")), Money::fromInt(3));
+
+    // Saved again: still one header and one set of lines; what other windows
+    // stored on the bill (a cashier's mark, the signing) stays.
+    ExecuteSQL("UPDATE MatOut SET IsPos = '√', SignNM = '王五' WHERE MatIOID = ?", {number});
+    OutBillData::SaveRequest again = saveOf(number, *lines, true, {{"ReceiveTotal", "50"}, {"IsPos", "√"}});
+    again.isNew = false;
+    ASSERT_EQ(OutBillData::Save(again), number);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM MatOut WHERE MatIOID = ?", {number}), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM MatOutList WHERE MatIOID = ?", {number}), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM MatoutListSize WHERE Matioid = ?", {number}), 1);
+    EXPECT_EQ(SQLFirstValue("SELECT IsPos FROM MatOut WHERE MatIOID = ?", {number}), "√");
+    EXPECT_EQ(SQLFirstValue("SELECT SignNM FROM MatOut WHERE MatIOID = ?", {number}), "王五");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM sysEventslog WHERE EventName = '保存' AND Database = ?", {number}), 2);
+
+    // Refusals leave the bill as it was.
+    struct Refusal {
+        const char* what;
+        bool isNew;
+        const char* state;
+        QString message;
+    };
+    const Refusal refusals[] = {
+        {"typed number taken", true, "未审核", "单号" + number + "已经存在，请重输！"},
+        {"posted meanwhile", false, "已入帐", "已入帐的单据不能再保存"},
+    };
+    for (const Refusal& r : refusals) {
+        ExecuteSQL("UPDATE MatOut SET State = ? WHERE MatIOID = ?", {QString::fromUtf8(r.state), number});
+        OutBillData::SaveRequest request = saveOf(number, *shownLines({}), false);
+        request.isNew = r.isNew;
+        EXPECT_TRUE(OutBillData::Save(request).isEmpty()) << r.what;
+        EXPECT_EQ(msgs.last(), r.message) << r.what;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM MatOutList WHERE MatIOID = ?", {number}), 1) << r.what;
+    }
+}
+
+TEST_F(OutBillDataDbTest, TheOpenBalancesAndTheCustomersMissingContact)
+{
+    gSettings.OptAllowBillAuto = true;
+    // The customer owes 1000 from a posted bill.
+    bill("P0", {{"State", "已入帐"}});
+    line("P0", "M1", {{"Total", 1000}});
+    const auto lines = shownLines({{{"Code", "A1"}, {"MatID", "M1"}, {"Qty", "1"}, {"Price", "300"}, {"Total", "300"}}});
+    struct Case {
+        bool red;
+        const char* received;
+        int prior, thisBill, all;
+    };
+    const Case cases[] = {{false, "100", 1000, 200, 1200}, {true, "0", 1000, 300, 700}, {true, "100", 1000, 400, 600}};
+    for (const Case& c : cases) {
+        OutBillData::SaveRequest r = saveOf(QString(), *lines, c.red, {{"ReceiveTotal", c.received}});
+        r.linkNm = "张'三";
+        r.tel = "123";
+        r.address = "南街";
+        const QString number = OutBillData::Save(r);
+        ASSERT_FALSE(number.isEmpty());
+        EXPECT_EQ(stored("MatOut", "PriorNotPayTotal", number), Money::fromInt(c.prior)) << c.red << c.received;
+        EXPECT_EQ(stored("MatOut", "ThisNotPayTotal", number), Money::fromInt(c.thisBill)) << c.red << c.received;
+        EXPECT_EQ(stored("MatOut", "AllNotPayTotal", number), Money::fromInt(c.all)) << c.red << c.received;
+    }
+    // The contact went to the customer who had none, once; the next save changed nothing.
+    QStringList contact(3);
+    SQLFirstValues("SELECT LinkNM, Tel, Address FROM Customer WHERE CustomerID = 'C01'", {}, contact);
+    EXPECT_EQ(contact, (QStringList{"张'三", "123", "南街"}));
+    OutBillData::SaveRequest later = saveOf(QString(), *lines, false);
+    later.linkNm = "李四";
+    ASSERT_FALSE(OutBillData::Save(later).isEmpty());
+    EXPECT_EQ(SQLFirstValue("SELECT LinkNM FROM Customer WHERE CustomerID = 'C01'"), "张'三");
+}
+
+TEST_F(OutBillDataDbTest, ValidationRefusesInOrderAndFillsTheDefaults)
+{
+    using OutBillData::CheckField;
+    InsertRow("OutType", {{"OutTypeID", "01"}, {"TreeID", "101"}, {"Name", "批发出货"}});
+    ExecuteSQL("UPDATE SoftUserMsg SET IsSaleNotSave = 1, IsDetailSize = 1 WHERE SoftUserID = '000'");
+    ExecuteSQL("INSERT INTO Stock (MatID, LocateID, Qty, Size2) VALUES ('M1', '101', 5, 2)");
+    const OutBillData::CheckLine goods{"A1", "M1", "红", "", Money::fromInt(3),
+                                       {Money(), Money::fromInt(3), Money(), Money(), Money()}};
+    auto valid = [&] {
+        OutBillData::BillCheck b;
+        b.caption = "出货单";
+        b.number = "X1";
+        b.locateId = "101";
+        b.customerId = "C01";
+        b.outTypeId = "01";
+        b.tranTypeId = "000";
+        b.lines = {goods};
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(OutBillData::BillCheck&)> change;
+        QString message;
+        CheckField focus;
+    };
+    const QList<Case> cases{
+        {"warehouse 1", [](auto& b) { b.locateId = "1"; }, "仓库不能为空或为1！", CheckField::Locate},
+        {"unknown warehouse", [](auto& b) { b.locateId = "909"; }, "仓库编号不存在,请重输！", CheckField::Locate},
+        {"unknown customer", [](auto& b) { b.customerId = "C99"; }, "客户编号不存在,请重输！", CheckField::Customer},
+        {"blank out type", [](auto& b) { b.outTypeId = " "; }, "出货类型不能为空！", CheckField::OutType},
+        {"unknown transport", [](auto& b) { b.tranTypeId = "T9"; }, "运输方式不存在,请重输！", CheckField::TranType},
+        {"no goods", [](auto& b) { b.lines.first().code.clear(); }, "出货单内容为空，不能保存!", CheckField::Lines},
+        // Blank customer: "000", but the remaining checks still run.
+        {"blank customer, no lines", [](auto& b) { b.customerId.clear(); b.lines.clear(); },
+         "出货单内容为空，不能保存!", CheckField::Lines},
+        {"size 2 short", [](auto&) {}, "第1行货号：A1、颜色：红货品库存不足,不允许保存!", CheckField::Lines},
+    };
+    for (const Case& c : cases) {
+        OutBillData::BillCheck b = valid();
+        c.change(b);
+        CheckField focus = CheckField::None;
+        EXPECT_FALSE(OutBillData::ValidateBill(b, &focus)) << c.what;
+        EXPECT_EQ(msgs.last(), c.message) << c.what;
+        EXPECT_EQ(focus, c.focus) << c.what;
+    }
+    // Covered by a stock row, or not tested: a red bill, a scanned bill, "YF".
+    ExecuteSQL("UPDATE Stock SET Size2 = 3");
+    OutBillData::BillCheck b = valid();
+    b.customerId.clear();
+    b.tranTypeId.clear();
+    EXPECT_TRUE(OutBillData::ValidateBill(b));
+    EXPECT_EQ(b.customerId, "000");
+    EXPECT_EQ(b.tranTypeId, "000");
+    ExecuteSQL("UPDATE Stock SET Size2 = 2");
+    for (auto change : std::initializer_list<std::function<void(OutBillData::BillCheck&)>>{
+             [](auto& b) { b.red = true; }, [](auto& b) { b.barcode = true; },
+             [](auto& b) { b.lines.first().code = "yf"; }}) {
+        OutBillData::BillCheck c = valid();
+        change(c);
+        EXPECT_TRUE(OutBillData::ValidateBill(c));
+    }
+    // Without sizes the quantity is tested.
+    ExecuteSQL("UPDATE SoftUserMsg SET IsDetailSize = 0");
+    b = valid();
+    EXPECT_TRUE(OutBillData::ValidateBill(b));
+    b.lines.first().qty = Money::fromInt(6);
+    EXPECT_FALSE(OutBillData::ValidateBill(b));
+}
+
+TEST_F(OutBillDataDbTest, AnOrderBalanceBelowTheLineAsksBeforeSaving)
+{
+    gSettings.OptShowSOHint = true;
+    InsertRow("OutType", {{"OutTypeID", "01"}, {"TreeID", "101"}, {"Name", "批发出货"}});
+    orderLine("SO1", "M1", {{"LocateID", "101"}, {"Size1", 3}, {"DgSize1", 3}, {"Size2", 5}});
+    OutBillData::BillCheck b;
+    b.caption = "出货单";
+    b.number = "X1";
+    b.locateId = "101";
+    b.customerId = "C01";
+    b.outTypeId = "01";
+    b.sourId = "SO1;SO2;";
+    b.lines = {{"A1", "M1", "红", "101", Money::fromInt(4), {Money::fromInt(2), Money::fromInt(2), {}, {}, {}}}};
+    msgs.answers = {IDCANCEL};
+    EXPECT_FALSE(OutBillData::ValidateBill(b));
+    EXPECT_EQ(msgs.last(), "第1行货品,第1个码,出货数超过订单余数(0),是否保存!");
+    msgs.clear();
+    msgs.answers = {IDOK};
+    EXPECT_TRUE(OutBillData::ValidateBill(b));
+    EXPECT_EQ(msgs.count(), 1); // size 2 is within its balance
+}
+
+TEST_F(OutBillDataDbTest, AuditOnceAndTheSwitchesOfPackingAndLayout)
+{
+    bill("A1");
+    EXPECT_TRUE(OutBillData::Audit("A1", "李四"));
+    QStringList row(2);
+    SQLFirstValues("SELECT State, Manager FROM MatOut WHERE MatIOID = 'A1'", {}, row);
+    EXPECT_EQ(row, (QStringList{"已审核", "李四"}));
+    for (const char* number : {"A1", "NEW"}) {
+        EXPECT_FALSE(OutBillData::Audit(number, "李四")) << number;
+        EXPECT_EQ(msgs.last(), QString::fromLatin1(number) == "A1" ? OutBillData::AuditedTwice
+                                                                   : OutBillData::NotSavedYet);
+    }
+
+    struct Case {
+        int confirm, before;
+        bool needed;
+    };
+    for (const Case& c : {Case{1, 1, true}, Case{1, 0, false}, Case{0, 1, false}}) {
+        ExecuteSQL("UPDATE SoftUserMsg SET ISOutConfirm = ?, IsOutBoxBef = ? WHERE SoftUserID = '000'",
+                   {c.confirm, c.before});
+        EXPECT_EQ(OutBillData::PackingNeedsAudit(), c.needed) << c.confirm << c.before;
+    }
+
+    // An older layout gains the rows it lacks, once.
+    ExecuteSQL("DELETE FROM FormStyle WHERE FrmID = 'OutList' AND FieldNM IN ('RetailPrice', 'RetailTotal', 'ColorID')");
+    OutBillData::AddMissingLayoutRows();
+    OutBillData::AddMissingLayoutRows();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM FormStyle WHERE FrmID = 'OutList' AND FieldNM IN "
+                   "('RetailPrice', 'RetailTotal', 'ColorID') AND Visible = 0"),
+              3);
+    EXPECT_EQ(SQLFirstValue("SELECT ShowOrder FROM FormStyle WHERE FrmID = 'OutList' AND FieldNM = 'ColorID'"), "15");
 }

@@ -37,3 +37,8 @@ bool KeyedWindowRegistered(const QString& name)
 {
     return g_opener && g_opener->HasKeyedForm(name);
 }
+
+bool OpenEntryWindow(const QString& entryName)
+{
+    return g_opener && g_opener->OpenEntry(entryName);
+}

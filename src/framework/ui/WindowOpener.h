@@ -34,6 +34,10 @@ public:
     virtual bool ReloadKeyedForm(const QString& /*name*/, const QStringList& /*keys*/) { return false; }
     // True when a window is bound to name.
     virtual bool HasKeyedForm(const QString& /*name*/) const { return false; }
+
+    // Does what choosing the menu entry does (its window, its rights); false
+    // when no window is bound to the entry.
+    virtual bool OpenEntry(const QString& /*entryName*/) { return false; }
 };
 
 // The current opener; null while there is none.
@@ -57,3 +61,6 @@ TFormBase* OpenKeyedWindow(const QString& name, const QString& key);
 bool ReloadKeyedWindow(const QString& name, const QStringList& keys);
 // Callers offer a keyed opening (enable its button) only while this is true.
 bool KeyedWindowRegistered(const QString& name);
+// A menu entry's window opened from another window, as the menu opens it;
+// false when there is no opener or nothing is bound to the entry.
+bool OpenEntryWindow(const QString& entryName);

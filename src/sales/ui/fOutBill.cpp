@@ -21,6 +21,7 @@
 #include "StockLookups.h"
 #include "TreeCodes.h"
 #include "UOutBill.h"
+#include "WindowOpener.h"
 #include "ZEdit.h"
 #include "fBaseData.h"
 #include "fBaseDataMMFEx.h"
@@ -306,11 +307,16 @@ void TfrmOutBill::buildButtons()
     // As the source has it, the pop-up's 退换货设定 starts the forced return.
     N25 = PM1->addAction(QStringLiteral("退换货设定"), this, [this] { btnPageSetupClick(); });
     N25->setObjectName(QStringLiteral("N25"));
-    // Saving, audit, posting, packing, layout and printing are performed by
-    // later work on this window; until then they do nothing.
-    m_pending = {btnSave, btnCheck, btnConfirm, btnBox, SpeedButton2, btnFormSet, btnPrint};
-    for (const QToolButton* b : m_pending)
-        const_cast<QToolButton*>(b)->setEnabled(false);
+    NSysConfig = PM1->addAction(QStringLiteral("系统参数设置"), this, [this] { NSysConfigClick(); });
+    NSysConfig->setObjectName(QStringLiteral("NSysConfig"));
+    connect(popSave, &QAction::triggered, this, [this] { btnSaveClick(); });
+    connect(btnCheck, &QToolButton::clicked, this, [this] { btnCheckClick(); });
+    connect(btnConfirm, &QToolButton::clicked, this, [this] { btnConfirmClick(); });
+    connect(btnBox, &QToolButton::clicked, this, [this] { btnBoxClick(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    // Printing is performed by later work on this window.
+    m_pending = {btnPrint};
+    btnPrint->setEnabled(false);
 }
 
 void TfrmOutBill::buildPages()
@@ -366,6 +372,14 @@ void TfrmOutBill::FormCreate()
     IsModified = false;
     IsNewBill = true;
     allow(btnPageSetup, false);
+    // Packing and its check are distribution's windows, offered once the
+    // program has them.
+    for (const auto& [button, name] : {std::pair{btnBox, QStringLiteral("BoxBill")},
+                                       std::pair{SpeedButton2, QStringLiteral("SupplySignStockOut")}}) {
+        if (!KeyedWindowRegistered(name))
+            m_pending.insert(button);
+        allow(button, true);
+    }
     showState(QString());
 }
 
@@ -419,6 +433,11 @@ void TfrmOutBill::setDefaults(bool atCreation)
 }
 
 // ---- showing a bill
+
+QString TfrmOutBill::savedNumber() const
+{
+    return IsNewBill ? QString() : shownNumber();
+}
 
 QString TfrmOutBill::shownNumber() const
 {
@@ -1279,4 +1298,286 @@ void TfrmOutBill::btnReturnCancelClick()
 {
     edtUserName->clear();
     PanelReturn->hide();
+}
+
+// ---- saving
+
+DataRow TfrmOutBill::HeaderRow() const
+{
+    DataRow row;
+    for (const QString& c : OutBillData::HeaderColumns())
+        row.insert(c, qryBill->rowCount() > 0 ? qryBill->value(0, c) : QVariant());
+    // What the header edits show; the signing tab's edits only show.
+    static const QString kSupplyMan = QStringLiteral("SupplyMan");
+    for (const Bound& b : m_bound)
+        if (b.column == kSupplyMan || OutBillData::HeaderColumns().contains(b.column, Qt::CaseInsensitive))
+            row.insert(b.column, BillHeaderUi::ControlText(b.control).trimmed());
+    row.insert(QStringLiteral("FillDate"), dtFillDate->date());
+    row.insert(QStringLiteral("PayDate"), dtPayDate->date());
+    row.insert(QStringLiteral("ReturnDate"), dtReturnDate->date());
+    row.insert(QStringLiteral("MatIOID"), IsNewBill ? edtMatIoID->text().trimmed() : shownNumber());
+    return row;
+}
+
+bool TfrmOutBill::ValidateBill()
+{
+    using OutBillData::CheckField;
+    OutBillData::BillCheck bill;
+    bill.caption = windowTitle();
+    bill.number = IsNewBill ? edtMatIoID->text() : shownNumber();
+    bill.locateId = edtLocateID->text();
+    bill.customerId = edtCustomerID->text();
+    bill.outTypeId = edtOutTypeID->text();
+    bill.tranTypeId = edttrantypeID->text();
+    bill.sourId = edtSoPaper->text();
+    bill.red = IsRedBill();
+    bill.barcode = chkBarCode->isChecked();
+    for (int row = 0; row < qryList->rowCount(); ++row) {
+        const OutBillData::LineValues v = lineValues(row);
+        bill.lines << OutBillData::CheckLine{qryList->value(row, kCode).toString(),
+                                             qryList->value(row, QStringLiteral("MatID")).toString(),
+                                             qryList->value(row, QStringLiteral("Model")).toString(),
+                                             qryList->value(row, QStringLiteral("LocateID")).toString(), v.qty, v.sizes};
+    }
+    CheckField focus = CheckField::None;
+    const bool ok = OutBillData::ValidateBill(bill, &focus);
+    // The defaults filled in for blanks show in the header.
+    if (edtCustomerID->text().trimmed().isEmpty() && bill.customerId == OutBillData::WalkInCustomer)
+        edtCustomerID->setText(bill.customerId);
+    if (edttrantypeID->text().trimmed().isEmpty() && !bill.tranTypeId.isEmpty())
+        edttrantypeID->setText(bill.tranTypeId);
+    const std::pair<CheckField, QWidget*> edits[] = {
+        {CheckField::Number, edtMatIoID},      {CheckField::Locate, edtLocateID},    {CheckField::Customer, edtCustomerID},
+        {CheckField::OutType, edtOutTypeID},   {CheckField::TranType, edttrantypeID}, {CheckField::Lines, dbgrdData}};
+    for (const auto& [field, edit] : edits)
+        if (field == focus)
+            edit->setFocus();
+    return ok;
+}
+
+bool TfrmOutBill::StockPacksAccepted()
+{
+    if (!OutBillData::ChecksStockPacks(edtSoPaper->text()))
+        return true;
+    for (int row = 0; row < qryList->rowCount(); ++row) {
+        if (qryList->value(row, kCode).toString().trimmed().isEmpty())
+            continue;
+        const QString pack = qryList->value(row, QStringLiteral("Model3")).toString().trimmed();
+        if (pack == OutBillData::FirstStockModel3(qryList->value(row, QStringLiteral("MatID")).toString()).trimmed())
+            continue;
+        // Yes accepts every line that follows too.
+        return ShowMsgBox(QStringLiteral("不是可以识别的库存配码,你确定要保存吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) ==
+               IDYES;
+    }
+    return true;
+}
+
+QString TfrmOutBill::DrawBillNo()
+{
+    // The bill's warehouse code goes into the number; a fixed prefix takes none.
+    const QString locate = edtLocateID->text().trimmed();
+    if (gSettings.OptUseAutoPre)
+        return GetNewBillNoWithPrefix(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), BillPrefix(), QDate(), locate);
+    return OutPoster->NextBillNo(locate);
+}
+
+void TfrmOutBill::btnSaveClick()
+{
+    if (!CheckButtonRight(btnSave))
+        return;
+    if (chkUniteGoods->isChecked())
+        UniteLines();
+    QString number;
+    try {
+        if (!gLogin.IsSuperUser && !OutBillData::UserMayUseLocate(gLogin.CurrentUserId, edtLocateID->text())) {
+            info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
+            return;
+        }
+        if (!ValidateBill())
+            return;
+        const QString shown = IsNewBill ? edtMatIoID->text().trimmed() : shownNumber();
+        if (!shown.isEmpty() && OutBillData::StoredState(shown) == OutBillData::Posted) {
+            info(QStringLiteral("已入帐的单据不能再保存"));
+            return;
+        }
+        if (!StockPacksAccepted())
+            return;
+        if (IsRedBill() && !CheckReturnAllowed())
+            return;
+        if (IsNewBill && shown.isEmpty() && gSettings.OptUseAutoPre && BillPrefix().isEmpty()) {
+            info(QStringLiteral("请输入单据前缀！"));
+            return;
+        }
+        OutBillData::SaveRequest request;
+        request.header = HeaderRow();
+        OutBillData::SignHeader(request.header, IsRedBill(), chkValueAdd->isChecked());
+        request.lines = OutBillData::LinesForSave(*qryList, edtLocateID->text(), IsRedBill(), chkValueAdd->isChecked(),
+                                                  gSettings.OptTaxRate);
+        request.isNew = IsNewBill;
+        request.caption = windowTitle();
+        // The lines' total, as the footer sums it (a hidden column shows none).
+        for (int row = 0; row < qryList->rowCount(); ++row)
+            request.billTotal += Money::fromString(qryList->value(row, QStringLiteral("Total")).toString());
+        // The contact as the customer's row gave it; a blank one completes nothing.
+        request.linkNm = qryBill->value(0, QStringLiteral("LinkNM")).toString();
+        request.tel = qryBill->value(0, QStringLiteral("Tel")).toString();
+        request.address = qryBill->value(0, QStringLiteral("Address")).toString();
+        request.shipTo = edtShipAddress->text();
+        request.drawNumber = [this] { return DrawBillNo(); };
+        number = OutBillData::Save(request);
+    } catch (const SqlError&) {
+        number.clear(); // shown and logged; nothing was kept
+    } catch (const std::overflow_error&) {
+        info(QStringLiteral("数量或金额超出范围!"));
+        number.clear();
+    }
+    if (number.isEmpty())
+        return; // the window keeps what was typed
+    BillSaved();
+    LoadBill(number);
+    IsModified = true;
+    gDialog.DialogConfirmed = 1;
+    info(QStringLiteral("保存成功!"));
+}
+
+// ---- audit, posting and packing
+
+void TfrmOutBill::btnCheckClick()
+{
+    if (!CheckButtonRight(btnCheck))
+        return;
+    const QString number = savedNumber();
+    try {
+        if (number.isEmpty()) {
+            info(OutBillData::NotSavedYet);
+            return;
+        }
+        const QString state = OutBillData::StoredState(number);
+        if (!state.isEmpty() && state != OutBillData::Unaudited) {
+            info(OutBillData::AuditedTwice);
+            return;
+        }
+        if (ShowMsgBox(QStringLiteral("确认出货单") + number + QStringLiteral("要审核吗?"),
+                       MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+            return;
+        if (!OutBillData::Audit(number, gLogin.CurrentUserName))
+            return;
+    } catch (const SqlError&) {
+        return;
+    }
+    m_showingHeader = true;
+    edtManager->setText(gLogin.CurrentUserName);
+    m_showingHeader = false;
+    showState(OutBillData::Audited);
+    allow(btnCheck, false);
+}
+
+void TfrmOutBill::btnConfirmClick()
+{
+    if (!CheckButtonRight(QStringLiteral("确认入帐")))
+        return;
+    const QString number = savedNumber();
+    bool posted = false;
+    try {
+        const QString state = OutBillData::StoredState(number);
+        if (state.isEmpty()) {
+            info(QStringLiteral("出货单未审核,不能入帐!"));
+            return;
+        }
+        if (state == OutBillData::Posted) {
+            info(QStringLiteral("此出货单已经入帐!"));
+            return;
+        }
+        if (gSettings.OptOutConfirm && state == OutBillData::Unaudited && !gLogin.IsSuperUser && CheckRights &&
+            !HasButtonRight(RightsText, QStringLiteral("确认审核"))) {
+            info(QStringLiteral("出货单必须经过审核才能入帐,请在出货单查询中进行审核!"));
+            return;
+        }
+        if (ShowMsgBox(QStringLiteral("单据确认入帐后，将正式修改库存和其它数据\r\r入帐后单据不能再作删除或修改，只能用红字单"
+                                      "进行冲减!\r\r确认此单据进行入帐吗?"),
+                       MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+        posted = OutBillData::PostBill(number, PostPrompt);
+    } catch (const SqlError&) {
+        posted = false; // rolled back with the unit
+    }
+    if (!posted) {
+        info(QStringLiteral("审核入帐失败！"));
+        return;
+    }
+    info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
+    // Shown again: the state, the poster and the lines as the book has them.
+    LoadBill(number);
+    gDialog.DialogConfirmed = 1;
+    gDialog.DataSavedFlag = 1;
+}
+
+void TfrmOutBill::btnBoxClick()
+{
+    const QString number = savedNumber();
+    gDialog.PickedValue = number;
+    if (!CheckButtonRight(QStringLiteral("扫描装箱")))
+        return;
+    try {
+        const QString state = OutBillData::StoredState(number);
+        if ((state.isEmpty() || state == OutBillData::Unaudited) && OutBillData::PackingNeedsAudit()) {
+            info(QStringLiteral("出货单尚未进行审核,不能开据装箱单!"));
+            return;
+        }
+    } catch (const SqlError&) {
+        return;
+    }
+    // The packing window opens with the user's rights of "BoxBill".
+    OpenKeyedWindow(QStringLiteral("BoxBill"), number);
+}
+
+void TfrmOutBill::SpeedButton2Click()
+{
+    if (!CheckButtonRight(QStringLiteral("装箱差异")))
+        return;
+    // The box check opens with the user's rights of its function, never with none.
+    OpenKeyedWindow(QStringLiteral("SupplySignStockOut"), savedNumber());
+}
+
+void TfrmOutBill::btnFormSetClick()
+{
+    TfrmNewBaseBill::btnFormSetClick();
+    if (!CheckButtonRight(btnFormSet))
+        return;
+    const bool sync = StockColumnsSync;
+    StockColumnsSync = false;
+    try {
+        OutBillData::AddMissingLayoutRows();
+    } catch (const SqlError&) {
+    }
+    if (!dbgrdSO->hasFocus() && !dbgrdSO->isAncestorOf(QApplication::focusWidget())) {
+        const int frozen = dbgrdData->frozenColumns();
+        dbgrdData->setFrozenColumns(0);
+        const QString key = gSettings.FormFormatRegPath + windowTitle();
+        SaveColumnWidths(key, dbgrdData);
+        if (OpenFormatSetting(kOutListLayout) == 1) {
+            LoadGridColumns(kOutListLayout, qryList, dbgrdData, 0);
+            LoadColumnWidths(key, dbgrdData);
+            QStringList locked = OutListReadOnlyColumns();
+            if (!gLogin.IsSuperUser && CheckRights && !HasButtonRight(RightsText, QStringLiteral("修改价格")))
+                locked << QStringLiteral("Price") << QStringLiteral("Discount");
+            SetColumnsReadOnly(locked);
+        }
+        dbgrdData->setFrozenColumns(frozen);
+    }
+    StockColumnsSync = sync;
+    ApplyPriceRights();
+}
+
+void TfrmOutBill::NSysConfigClick()
+{
+    QString rights;
+    try {
+        if (!CheckFunctionRight(QStringLiteral("UserSetup"), rights))
+            return;
+    } catch (const SqlError&) {
+        return;
+    }
+    // The options window as the menu's entry opens it.
+    OpenEntryWindow(QStringLiteral("actBaseSys"));
 }

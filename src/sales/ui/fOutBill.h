@@ -3,8 +3,9 @@
 // customer (a red bill) or another shipment. One MatOut header, its
 // MatOutList lines and their size rows. Statements live in OutBillData.
 // The return terms of a sale, the rules that refuse a return and the forced
-// return live here too. The buttons of functions the window does not yet
-// perform (saving, audit, posting, packing, printing) are present and disabled.
+// return live here too. Packing and the box check open distribution's
+// windows by name; their buttons stay disabled until those are registered.
+// Printing is not performed yet: its button is disabled.
 
 #include "OutBillData.h"
 #include "RowStatement.h"
@@ -24,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class PostingPrompt;
 class TUOutBill;
 class TfrmCreditLimit;
 
@@ -85,6 +87,8 @@ public:
     QPushButton* btnReturnCancel;
     // The pop-up item "退换货设定": starts the forced return.
     QAction* N25;
+    // The pop-up item "系统参数设置": the options window.
+    QAction* NSysConfig;
     // The tab "回单记录".
     TZEdit* edtInManager;
     TZEdit* edtConfirmNM;
@@ -106,6 +110,8 @@ public:
     bool ImportDone = false;
     bool ReturnAuthorized = false;
     std::unique_ptr<TUOutBill> OutPoster;
+    // How posting asks and tells; the standard message boxes when null.
+    PostingPrompt* PostPrompt = nullptr;
 
     // Shows the stored bill (nothing for an empty number).
     void LoadBill(const QString& MatIOID) override;
@@ -151,6 +157,19 @@ public:
 
     // The number prefix chosen in the prefix box (its code).
     QString BillPrefix() const;
+
+    // ---- saving, audit, posting, packing
+    // 保存: checks, then the bill in one transaction, shown again from the database.
+    void btnSaveClick() override;
+    // The checks of the header and lines before a save; a refusal is told
+    // and focuses its edit. A blank customer or transport becomes "000".
+    bool ValidateBill();
+    void btnCheckClick();
+    void btnConfirmClick();
+    void btnBoxClick();
+    void SpeedButton2Click();
+    void btnFormSetClick() override;
+    void NSysConfigClick();
 
     // ---- line entry
     // The discounts by goods kind of the customer's type (the header's customer).
@@ -200,6 +219,14 @@ private:
     OutBillData::LineValues lineValues(int row) const;
     void setLineValues(int row, const OutBillData::LineValues& v);
     void warnOfShortage(int row);
+    // The header as a save writes it (MatOut columns).
+    DataRow HeaderRow() const;
+    // The shoe trade's size packs against the stock's (asked; false ends the save).
+    bool StockPacksAccepted();
+    // The number of a new bill, drawn for the header warehouse.
+    QString DrawBillNo();
+    // The stored number of the shown bill; empty for a new one.
+    QString savedNumber() const;
     void buildReturnPanels();
     void showPanel(QFrame* panel);
 

@@ -250,9 +250,12 @@ TEST_F(TfrmOutBillDbTest, TheStateDecidesWhatMayChange)
     const Look l = look();
     EXPECT_FALSE(l.label);
     EXPECT_TRUE(l.save && l.remove && l.confirm && l.check && l.editable);
-    // Functions the window does not perform yet keep their buttons off.
-    for (QToolButton* pending : {w->btnSave, w->btnCheck, w->btnConfirm, w->btnBox, w->SpeedButton2, w->btnPrint})
+    // Printing, not performed yet, and packing without distribution's
+    // windows keep their buttons off; the rest follow the state.
+    for (QToolButton* pending : {w->btnBox, w->SpeedButton2, w->btnPrint})
         EXPECT_FALSE(pending->isEnabled()) << qPrintable(pending->objectName());
+    for (QToolButton* open : {w->btnSave, w->btnCheck, w->btnConfirm})
+        EXPECT_TRUE(open->isEnabled()) << qPrintable(open->objectName());
     EXPECT_FALSE(w->btnBox->isHidden());
     EXPECT_FALSE(w->SpeedButton2->isHidden());
 }
