@@ -233,3 +233,26 @@ TEST_F(TfrmCheckBillScanFreshDbTest, AGrantedUserCountsFromTheTerminalFile)
     EXPECT_EQ(w.qryBarCode->rowCount(), 0);
     w.Modified = false;
 }
+
+TEST_F(TfrmCheckBillScanTest, F10PutsTheTerminalRowsIntoTheLinesAfterAQuestion)
+{
+    gLogin.IsSuperUser = true;
+    ExecuteSQL("DELETE FROM CKMachine WHERE ComputerName = 'PC-A'");
+    InsertRow(QStringLiteral("CKMachine"), {{"ComputerName", "PC-A"}, {"BarCode", "B200"}, {"Qty", 4}});
+    w->edtLocateID->setText(QStringLiteral("101"));
+    w->AppendBlankLine();
+    w->qryList->setValue(w->CurrentRow(), "Code", QStringLiteral("A100"));
+    ASSERT_GT(w->qryList->rowCount(), 0);
+    msgs.answers = {IDNO};
+    w->N116->trigger();
+    EXPECT_EQ(msgs.last(), "确定导入盘点机数据吗？");
+    EXPECT_EQ(w->qryList->value(0, "Code").toString(), "A100");
+    msgs.answers = {IDYES};
+    w->N116->trigger();
+    // The lines replaced by the terminal's goods, counted as the terminal says.
+    ASSERT_EQ(w->qryList->rowCount(), 1);
+    EXPECT_EQ(w->qryList->value(0, "Code").toString(), "B200");
+    EXPECT_EQ(m(w->qryList->value(0, "ChkSize1")), m("4"));
+    EXPECT_EQ(m(w->qryList->value(0, "ChkQty")), m("4"));
+    EXPECT_EQ(dialogs, 0);
+}
