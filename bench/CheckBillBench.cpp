@@ -2,7 +2,8 @@
 // opens, is filtered to its differences, surpluses and shortages and back,
 // the footers totalled each time. Floor: the same line statement run raw,
 // every row read; "load_ratio" sets the opening alone beside it. Beside it
-// the import of 50,000 stock rows and the save of the 20,000-line bill.
+// the import of 50,000 stock rows and the save of the 20,000-line bill, and
+// 20,000 terminal rows of 2,000 barcodes read into the scan page.
 
 #include "BenchDb.h"
 #include "CachedTableModel.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QAbstractButton>
+#include <QSet>
+#include <QSqlQuery>
 
 using namespace BenchDb;
 
@@ -26,6 +29,7 @@ namespace {
 constexpr int kGoods = 2000;
 constexpr int kLines = 20000;
 constexpr int kStockRows = 50000;
+constexpr int kTerminalRows = 20000;
 
 void fill(DbSession& s)
 {
@@ -59,6 +63,10 @@ void fill(DbSession& s)
     ExecuteSQL(QStringLiteral("INSERT INTO Stock (MatID, LocateID, Model, Qty, Size1, Size2, CostPrice, PackQty) "
                               "SELECT m.MatID, l.LocateID, '红', 8, 5, 3, 40, 1 FROM MMF m, Locate l "
                               "WHERE l.TreeID LIKE '102___'"));
+    // The terminal's rows: each goods' barcode (code and size 01) ten times.
+    SqlStatement terminal(QStringLiteral("INSERT INTO CKMachine (ComputerName, BarCode, Qty) VALUES ('BENCH', ?, ?)"));
+    for (int r = 0; r < kTerminalRows; ++r)
+        terminal.exec({QStringLiteral("G%1").arg(1 + r % kGoods, 6, 10, QLatin1Char('0')) + QStringLiteral("01"), 1 + r % 3});
     tx.commit();
     ExecuteSQL(QStringLiteral("ANALYZE"));
 }
@@ -219,6 +227,59 @@ void importStock(benchmark::State& state, DbSession* s)
     w.Modified = false;
 }
 
+// 导入盘点机: the terminal rows read and each distinct barcode resolved once
+// into the scan page. Floor: the rows read raw and the same goods look-ups
+// run raw, once per distinct barcode.
+void terminalToScanPage(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    gLogin.IsSuperUser = true;
+    gSettings.OptSizeRule = QStringLiteral("按尺码序号");
+    gSettings.OptBarSize = 2;
+    SetMsgBoxPresenter([](const MsgBoxRequest&) { return int(IDOK); });
+    BillImportUi::CKMachineDialog = [](QWidget*) { gDialog.DialogConfirmed = 1; };
+    TfrmCheckBill w;
+    w.ComputerName = QStringLiteral("BENCH");
+    w.show();
+    QApplication::processEvents();
+    const auto raw = [] {
+        QSet<QString> codes;
+        ReadPrepared(QStringLiteral("SELECT BarCode, Qty FROM CKMachine WHERE ComputerName = 'BENCH' ORDER BY ID"), {},
+                     [&codes](QSqlQuery& q) {
+                         while (q.next()) {
+                             benchmark::DoNotOptimize(q.value(1));
+                             codes.insert(q.value(0).toString().chopped(2));
+                         }
+                     });
+        for (const QString& code : codes)
+            ReadPrepared(QStringLiteral("SELECT Code, Name, Model, Unit, MatID, KCode, Model1 FROM MMF "
+                                        "WHERE Code = ? OR BarCode = ? LIMIT 1"),
+                         {code, code}, [](QSqlQuery& q) {
+                             while (q.next())
+                                 benchmark::DoNotOptimize(q.value(4));
+                         });
+    };
+    raw();
+    double sumCase = 0, sumFloor = 0;
+    for (auto _ : state) {
+        w.edtLocateID->setText(QStringLiteral("101"));
+        const double work = timed([&] {
+            w.popCkMachineClick();
+            QApplication::processEvents();
+        });
+        if (w.qryBarCode->rowCount() != kTerminalRows ||
+            w.qryBarCode->value(kTerminalRows - 1, QStringLiteral("MatID")).toString().isEmpty()) {
+            state.SkipWithError("the terminal rows did not all reach the scan page");
+            break;
+        }
+        const double floor = timed(raw);
+        report(state, work, floor, sumCase, sumFloor);
+    }
+    BillImportUi::CKMachineDialog = nullptr;
+    gLogin.IsSuperUser = false;
+    w.Modified = false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -232,6 +293,11 @@ int main(int argc, char** argv)
             ->Iterations(3);
         benchmark::RegisterBenchmark((name + "/CheckBillImport50000StockRows").c_str(),
                                      [s](benchmark::State& st) { importStock(st, s); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark((name + "/CheckBillTerminal20000Rows").c_str(),
+                                     [s](benchmark::State& st) { terminalToScanPage(st, s); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);

@@ -1,6 +1,11 @@
 #include "BillLookups.h"
 
+#include "Globals.h"
+#include "MsgBox.h"
+#include "Rights.h"
+#include "SqlError.h"
 #include "SqlServices.h"
+#include "TerminalRight.h"
 
 #include <QRegularExpression>
 
@@ -83,6 +88,20 @@ bool SizeHeld(const QString& matId, const QString& sizeField)
                               .arg(sizeField),
                           {matId})
                 .isEmpty();
+}
+
+bool UserMayImport()
+{
+    try {
+        if (!gLogin.IsSuperUser &&
+            GetUserRights(gLogin.CurrentUserId, QStringLiteral("ChkMachine")).trimmed() == QLatin1String("-1")) {
+            ShowMsgBox(QStringLiteral("对不起,你没有操作本功能的权限!"), MB_OK | MB_ICONINFORMATION);
+            return false;
+        }
+    } catch (const SqlError&) {
+        return false;
+    }
+    return true;
 }
 
 } // namespace TerminalData

@@ -1,5 +1,6 @@
 #include "CheckBillData.h"
 
+#include "CachedTableModel.h"
 #include "CheckBillLines.h"
 #include "DbSession.h"
 #include "DbTrans.h"
@@ -12,6 +13,7 @@
 #include "ReportDataset.h"
 #include "Rights.h"
 #include "SqlError.h"
+#include "SizeRows.h"
 #include "SqlServices.h"
 #include "TreeTable.h"
 
@@ -277,8 +279,9 @@ SqlCondition StockStatement(const StockImport& request)
     SqlCondition join(QStringLiteral("s.MatID = m.MatID"));
     join = join && inLocate;
     const bool missing = !request.missingFrom.trimmed().isEmpty();
-    const bool inner = request.skipZero || missing;
-    if (request.skipZero && !missing)
+    const bool scanned = !request.scanOf.isEmpty();
+    const bool inner = !scanned && (request.skipZero || missing);
+    if (request.skipZero && !missing && !scanned)
         join = join && SqlCondition(QStringLiteral("COALESCE(s.Qty, 0) <> 0"));
     if (missing)
         join = join && SqlCondition(QStringLiteral("s.MatID NOT IN (SELECT MatID FROM CheckBillList WHERE CheckID = ? "
@@ -293,6 +296,10 @@ SqlCondition StockStatement(const StockImport& request)
         where = where && SqlCondition(QStringLiteral("COALESCE(m.IsMatAdd, '') <> ?"), {kAccessoryMark});
     if (!request.code.trimmed().isEmpty())
         where = where && SqlCondition(QStringLiteral("m.Code = ?"), {request.code.trimmed()});
+    if (scanned)
+        where = where && SqlCondition(QStringLiteral("m.MatID IN (SELECT MatID FROM CheckBillListBarcode "
+                                                     "WHERE ComputerName = ? AND CheckID = ?)"),
+                                      {request.scanOf, KeptScan});
     where = where && TreeTable::SubtreeCondition(QStringLiteral("Series"), QStringLiteral("SeriesID"),
                                                  request.seriesId, QStringLiteral("m.SeriesID"));
 
@@ -302,7 +309,7 @@ SqlCondition StockStatement(const StockImport& request)
                                       sizeList(QStringLiteral(", s.Size%1 AS ChkSize%1"));
     const QString sql =
         QStringLiteral(
-            "SELECT %1, s.Model, s.Model1, s.Model2, s.Model3, s.SOID, "
+            "SELECT %1, %8 AS Model, s.Model1, s.Model2, s.Model3, s.SOID, "
             "CASE WHEN s.CostPrice IS NOT NULL AND s.CostPrice <> 0 THEN s.CostPrice ELSE COALESCE(m.CostPrice, 0) END "
             "AS CostPrice, COALESCE(s.LocateID, ?) AS LocateID, loc.Name AS LocateNM, s.PackModel AS ChkPackModel, "
             "s.PackModel AS OldPackModel, COALESCE(s.PackQty, 1) AS OldPackQty, s.Qty AS OldQty, s.Locate1, %2%3 "
@@ -311,7 +318,9 @@ SqlCondition StockStatement(const StockImport& request)
             .arg(kGoodsColumns, counted, sizeList(QStringLiteral(", s.Size%1 AS OldSize%1")),
                  inner ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"), join.sql,
                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql,
-                 request.oneRow ? RequireSession().dialect().limit(1) : QString());
+                 request.oneRow ? RequireSession().dialect().limit(1) : QString(),
+                 // a scanned goods without a stock row comes in its own colour
+                 scanned ? QStringLiteral("COALESCE(s.Model, m.Model)") : QStringLiteral("s.Model"));
     SqlParams params{locate};
     params += join.params;
     params << locate;
@@ -328,6 +337,24 @@ RowTable StockRows(const StockImport& request)
                                          "ChkCostTotal", "ChkRetailTotal", "ChkQuoteTotal"};
     int cost = -1, retail = -1, quote = -1, book = -1, count = -1;
     int total[6];
+    // The scanned sums per goods, handed to the goods' first row only.
+    const int width = CheckBillLines::SizeWidth();
+    QHash<QString, QVector<Money>> sums;
+    if (!request.scanOf.isEmpty())
+        ReadPrepared(QStringLiteral("SELECT MatID, ChkQty%1 FROM CheckBillListBarcode WHERE ComputerName = ? "
+                                    "AND CheckID = ? AND MatID IS NOT NULL")
+                         .arg(sizeList(QStringLiteral(", ChkSize%1"))),
+                     {request.scanOf, KeptScan}, [&](QSqlQuery& q) {
+                         while (q.next()) {
+                             QVector<Money>& sum = sums[q.value(0).toString().trimmed()];
+                             sum.resize(width + 1);
+                             for (int i = 0; i <= width; ++i)
+                                 sum[i] += Money::fromVariant(q.value(i + 1));
+                         }
+                     });
+    QVector<int> countedColumns;
+    int matColumn = -1, packColumn = -1;
+    QSet<QString> given;
     ReadPrepared(statement.sql, statement.params, [&](QSqlQuery& q) {
         RowReader reader;
         table.fields = reader.names(q);
@@ -338,9 +365,27 @@ RowTable StockRows(const StockImport& request)
         count = table.column(QStringLiteral("ChkQty"));
         for (int t = 0; t < 6; ++t)
             total[t] = table.ensureColumn(QString::fromLatin1(totals[t]));
+        if (!request.scanOf.isEmpty()) {
+            matColumn = table.column(QStringLiteral("MatID"));
+            packColumn = table.column(QStringLiteral("ChkPackQty"));
+            countedColumns << count;
+            for (int i = 1; i <= width; ++i)
+                countedColumns << table.column(QStringLiteral("ChkSize%1").arg(i));
+        }
         const auto at = [](const QVector<QVariant>& row, int c) { return c < 0 ? Money() : Money::fromVariant(row[c]); };
         while (q.next()) {
             QVector<QVariant> row = reader.values(q, int(table.fields.size()));
+            if (!request.scanOf.isEmpty()) {
+                const QString matId = row[matColumn].toString().trimmed();
+                const bool first = !given.contains(matId);
+                given.insert(matId);
+                const QVector<Money> sum = first ? sums.value(matId) : QVector<Money>();
+                for (int i = 0; i < countedColumns.size(); ++i)
+                    if (countedColumns[i] >= 0)
+                        row[countedColumns[i]] = (i < sum.size() ? sum[i] : Money()).toPlainString();
+                if (packColumn >= 0)
+                    row[packColumn] = 1;
+            }
             const Money prices[3] = {at(row, cost), at(row, retail), at(row, quote)};
             const Money quantities[2] = {at(row, book), at(row, count)};
             for (int t = 0; t < 6; ++t)
@@ -719,6 +764,136 @@ void SaveScannedDetail(const QList<DataRow>& scanRows, const QString& computerNa
                {computerName, KeptScan});
     ExecRowStatement(InsertStatement(scanTable, CheckBillLines::SizeWidth(), columns), scans);
     trans.commit();
+}
+
+RowTable ScanRowsOfTerminal(const QList<TerminalData::Row>& rows, const QString& locateId, const QString& locateName,
+                            bool split)
+{
+    static const QStringList goodsFields{"Code", "Name", "Model", "Unit", "MatID", "KCode", "Model1"};
+    RowTable table;
+    table.fields = goodsFields;
+    table.fields << QStringLiteral("LocateID") << QStringLiteral("LocateNM") << QStringLiteral("ChkQty");
+    const int width = CheckBillLines::SizeWidth();
+    for (int i = 1; i <= width; ++i)
+        table.fields << QStringLiteral("ChkSize%1").arg(i);
+    const int qtyColumn = table.column(QStringLiteral("ChkQty"));
+
+    struct Resolved {
+        QVector<QVariant> goods; // empty: no such goods
+        int sizeColumn = -1;
+    };
+    QHash<QString, Resolved> seen;
+    const QString lookup = QStringLiteral("SELECT Code, Name, Model, Unit, MatID, KCode, Model1 FROM MMF "
+                                          "WHERE Code = ? OR BarCode = ? ORDER BY Code") +
+                           RequireSession().dialect().limit(1);
+    const Money one = Money::fromString(QStringLiteral("1"));
+    for (const TerminalData::Row& scan : rows) {
+        const QString barcode = scan.BarCode.trimmed();
+        auto it = seen.find(barcode);
+        if (it == seen.end()) {
+            Resolved r;
+            QString code = TerminalData::Alias(barcode);
+            if (code.isEmpty())
+                code = barcode;
+            QString sizeField = QStringLiteral("Size1");
+            if (split) {
+                QString goodsPart, splitSize;
+                if (SplitBarcode(code, goodsPart, splitSize)) {
+                    code = goodsPart;
+                    sizeField = splitSize;
+                }
+            }
+            r.sizeColumn = table.column(QStringLiteral("Chk") + sizeField);
+            if (r.sizeColumn < 0)
+                r.sizeColumn = table.column(QStringLiteral("ChkSize1"));
+            ReadPrepared(lookup, {code, code}, [&](QSqlQuery& q) {
+                if (q.next())
+                    for (int i = 0; i < goodsFields.size(); ++i)
+                        r.goods << q.value(i);
+            });
+            it = seen.insert(barcode, r);
+        }
+        QVector<QVariant> row(table.fields.size());
+        for (int i = 0; i < it->goods.size(); ++i)
+            row[i] = it->goods[i];
+        row[goodsFields.size()] = locateId;
+        row[goodsFields.size() + 1] = locateName;
+        // 1 or less (0, negative, a fraction) counts one piece.
+        const QString qty = (scan.Qty > one ? scan.Qty : one).toPlainString();
+        row[qtyColumn] = qty;
+        row[it->sizeColumn] = qty;
+        table.rows << std::move(row);
+    }
+    return table;
+}
+
+void RecalcBarcodeLine(CachedTableModel& scan, int row)
+{
+    if (row < 0 || row >= scan.rowCount())
+        return;
+    Money sum;
+    for (const QString& field : scan.fieldNames())
+        if (field.toUpper().contains(QLatin1String("CHKSIZE")))
+            sum += Money::fromVariant(scan.value(row, field));
+    CachedTableModel::Suspend quiet(scan);
+    scan.setValue(row, QStringLiteral("ChkQty"), sum.toPlainString());
+}
+
+int AppendBlankBarcodeLine(CachedTableModel& scan)
+{
+    for (int row = 0; row < scan.rowCount(); ++row)
+        if (scan.value(row, QStringLiteral("Code")).toString().trimmed().isEmpty())
+            return row;
+    return scan.appendRow({});
+}
+
+bool AddScanSumsToBill(const QString& checkId, const QString& locateId, const QString& computerName)
+{
+    if (locateId.trimmed() == QLatin1String("1")) {
+        ShowMsgBox(QStringLiteral("请选择仓库进行盘点!"), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    const QString number = checkId.trimmed();
+    if (number.isEmpty()) {
+        ShowMsgBox(QStringLiteral("盘点单号为空,请先暂存库存数或者选择无暂存导入!"), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    const QString sizes = sizeList(QStringLiteral(", ChkSize%1"));
+    DbTransaction trans;
+    if (!trans.started())
+        return false;
+    // The workstation's sums per goods under "AAA", made afresh.
+    ExecuteSQL(QStringLiteral("DELETE FROM CheckBillListBarcode WHERE ComputerName = ? AND CheckID = ?"),
+               {computerName, ScanSums});
+    ExecuteSQL(QStringLiteral("INSERT INTO CheckBillListBarcode(CheckID, ComputerName, MatID, ChkQty%1) "
+                              "SELECT ?, ?, MatID, SUM(COALESCE(ChkQty, 0))%2 FROM CheckBillListBarcode "
+                              "WHERE ComputerName = ? AND CheckID = ? AND MatID IS NOT NULL GROUP BY MatID")
+                   .arg(sizes, sizeList(QStringLiteral(", SUM(COALESCE(ChkSize%1, 0))"))),
+               {ScanSums, computerName, computerName, KeptScan});
+    // Each goods' sums once, to its saved line with the lowest ID.
+    const QString sum = QStringLiteral("(SELECT a.%1 FROM CheckBillListBarcode a WHERE a.ComputerName = ? AND "
+                                       "a.CheckID = ? AND a.MatID = CheckBillList.MatID)");
+    QStringList sets{QStringLiteral("ChkQty = COALESCE(ChkQty, 0) + COALESCE(%1, 0)").arg(sum.arg("ChkQty"))};
+    SqlParams params{computerName, ScanSums};
+    for (int i = 1; i <= CheckBillLines::SizeWidth(); ++i) {
+        const QString f = QStringLiteral("ChkSize%1").arg(i);
+        sets << QStringLiteral("%1 = COALESCE(%1, 0) + COALESCE(%2, 0)").arg(f, sum.arg(f));
+        params << computerName << ScanSums;
+    }
+    params << number << number << computerName << ScanSums;
+    ExecuteSQL(QStringLiteral("UPDATE CheckBillList SET %1 WHERE CheckID = ? AND ID = (SELECT MIN(f.ID) FROM "
+                              "CheckBillList f WHERE f.CheckID = ? AND f.MatID = CheckBillList.MatID) AND MatID IN "
+                              "(SELECT MatID FROM CheckBillListBarcode WHERE ComputerName = ? AND CheckID = ?)")
+                   .arg(sets.join(QStringLiteral(", "))),
+               params);
+    // Scanned goods without a line: counted quantities only.
+    ExecuteSQL(QStringLiteral("INSERT INTO CheckBillList(CheckID, MatID, ChkQty%1) SELECT ?, MatID, ChkQty%1 "
+                              "FROM CheckBillListBarcode WHERE ComputerName = ? AND CheckID = ? AND MatID NOT IN "
+                              "(SELECT MatID FROM CheckBillList WHERE CheckID = ? AND MatID IS NOT NULL)")
+                   .arg(sizes),
+               {number, computerName, ScanSums, number});
+    ClearKeptScan(computerName);
+    return trans.commit();
 }
 
 const QStringList& RightWords()

@@ -5,6 +5,7 @@
 // between bills and the rows stock control delivers for the window. No
 // window: TfrmCheckBill and the tests call these. Every value is bound.
 
+#include "BillLookups.h"
 #include "BillStep.h"
 #include "ReportTemplate.h"
 #include "RowStatement.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class CachedTableModel;
 class RptTableDataset;
 
 namespace CheckBillData {
@@ -132,6 +134,10 @@ struct StockImport {
     bool oneRow = false;
     QString model3;
     QString soid;
+    // Set: only the goods of this workstation's kept scan, each with or
+    // without stock rows; the counted quantities are the goods' scanned sums,
+    // on its first row only (its other rows counted 0), whatever clearCounted says.
+    QString scanOf;
 };
 // The stock rows as lines: goods columns, the stock row's colour, pack code,
 // order, warehouse (with its name) and bin, the cost (the row's, else the
@@ -159,6 +165,29 @@ DataRow GoodsLine(const QString& code, const QString& locateId);
 QList<DeliveredRow> DeliveredRows();
 // The rights words of the window: its buttons' captions and named rights.
 const QStringList& RightWords();
+
+// ---- Terminal data and the scan page
+
+// The terminal rows as scan rows of warehouse locateId: the barcode through
+// its alias and, with split, taken apart into goods and size (a barcode that
+// does not split is looked up whole and counts in size 1); the goods' Code,
+// Name, Model, Unit, MatID, KCode, Model1; a quantity above 1 into ChkQty and
+// "Chk" + the size field, any other quantity counts one piece. A barcode of
+// no goods gives a row without goods data. Each distinct barcode is looked up
+// once. A failing look-up passes on.
+RowTable ScanRowsOfTerminal(const QList<TerminalData::Row>& rows, const QString& locateId, const QString& locateName,
+                            bool split);
+// ChkQty of a scan row := the sum of its counted sizes.
+void RecalcBarcodeLine(CachedTableModel& scan, int row);
+// The scan row without a code, appended when there is none.
+int AppendBlankBarcodeLine(CachedTableModel& scan);
+// The kept scan of the workstation summed per goods and added to the saved
+// bill checkId in one transaction: a goods' sums go to its saved line with
+// the lowest ID, a goods without a line gets a line of counted quantities
+// only; then the workstation's kept scan is emptied. Refusals (warehouse
+// "1", no number) are told and give false; a failing statement is shown and
+// passes on, everything rolled back.
+bool AddScanSumsToBill(const QString& checkId, const QString& locateId, const QString& computerName);
 
 // ---- Sheets and the missing-goods report
 

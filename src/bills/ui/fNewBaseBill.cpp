@@ -10,6 +10,8 @@
 #include "WindowOpener.h"
 #include "PickerHooks.h"
 #include "SqlServices.h"
+#include "TerminalDialog.h"
+#include "TerminalRight.h"
 #include "ZEdit.h"
 #include "DbSession.h"
 #include "FormStyle.h"
@@ -1726,32 +1728,32 @@ void TfrmNewBaseBill::edtExcelOKClick()
     PanelExcel->hide();
 }
 
+bool TerminalRowsFromDialog(QWidget* parent, const QString& computerName, QList<TerminalData::Row>& rows)
+{
+    if (!BillImportUi::CKMachineDialog)
+        return false;
+    gDialog.DialogConfirmed = 0;
+    BillImportUi::CKMachineDialog(parent);
+    if (gDialog.DialogConfirmed != 1)
+        return false;
+    if (!TerminalData::ReadRows(computerName, rows)) {
+        ShowMsgBox(QStringLiteral("没有盘点机数据"), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    return true;
+}
+
 void TfrmNewBaseBill::N116Click()
 {
-    try {
-        if (!gLogin.IsSuperUser &&
-            GetUserRights(gLogin.CurrentUserId, QStringLiteral("ChkMachine")).trimmed() == QLatin1String("-1")) {
-            info(QStringLiteral("对不起,你没有操作本功能的权限!"));
-            return;
-        }
-    } catch (const SqlError&) {
+    if (!TerminalData::UserMayImport())
         return;
-    }
     if (!chkBarCode->isChecked()) {
         info(QStringLiteral("选择从盘点机导入前,请先勾选[条码输入...]选项"));
         return;
     }
-    if (!BillImportUi::CKMachineDialog)
-        return;
-    gDialog.DialogConfirmed = 0;
-    BillImportUi::CKMachineDialog(window());
-    if (gDialog.DialogConfirmed != 1)
-        return;
     QList<TerminalData::Row> rows;
-    if (!TerminalData::ReadRows(GetComputerNameStr(), rows)) {
-        info(QStringLiteral("没有盘点机数据"));
+    if (!TerminalRowsFromDialog(window(), GetComputerNameStr(), rows))
         return;
-    }
     qryList->removeAllRows();
     try {
         for (const TerminalData::Row& scan : rows) {

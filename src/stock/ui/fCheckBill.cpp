@@ -16,6 +16,8 @@
 #include "SizeRows.h"
 #include "SqlError.h"
 #include "SqlServices.h"
+#include "TerminalDialog.h"
+#include "TerminalRight.h"
 #include "UCheckBill.h"
 #include "ZEdit.h"
 #include "fBaseList.h"
@@ -343,6 +345,35 @@ void TfrmCheckBill::buildButtons()
     popImportMMF = ImportMenu->addAction(QStringLiteral("导入档案"), this, [this] { popImportMMFClick(); });
     popImportMMF->setVisible(false);
     N2 = ImportMenu->addAction(QStringLiteral("导入漏盘货品"), this, [this] { N2Click(); });
+    popCkMachine = ImportMenu->addAction(QStringLiteral("导入盘点机"), this, [this] { popCkMachineClick(); });
+    popImportCMSum = ImportMenu->addAction(QStringLiteral("汇总导入盘点机明细(无暂存)"), this,
+                                           [this] { popImportCMSumClick(); });
+    N37 = ImportMenu->addAction(QStringLiteral("汇总导入盘点机明细(有暂存)"), this, [this] { N37Click(); });
+    // The scan grid's own menu.
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->addAction(QStringLiteral("导入盘点机"), this, [this] { popCkMachineClick(); });
+    PopupMenu2->addAction(QStringLiteral("汇总导入盘点机明细(无暂存)"), this, [this] { popImportCMSumClick(); });
+    PopupMenu2->addAction(QStringLiteral("汇总导入盘点机明细(有暂存)"), this, [this] { N37Click(); });
+    Excel1 = PopupMenu2->addAction(QStringLiteral("导入Excel盘点机明细"), this, [this] { Excel1Click(); });
+    PopupMenu2->addSeparator();
+    N8 = PopupMenu2->addAction(QStringLiteral("清空盘点机明细"), this, [this] { N8Click(); });
+    N9 = PopupMenu2->addAction(QStringLiteral("删除一行"), this, [this] { N9Click(); });
+    dbgrdBarCode->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(dbgrdBarCode->view(), &QWidget::customContextMenuRequested, this,
+            [this] { PopupMenu2->popup(QCursor::pos()); });
+    connect(qryBarCode, &CachedTableModel::fieldChanged, this,
+            [this](int row, const QString& field) { dsBarCodeDataChange(row, field); });
+    // The panel's 确认 takes the focus: the scan grid gets it back first.
+    disconnect(edtExcelOK, &QPushButton::clicked, this, nullptr);
+    connect(edtExcelOK, &QPushButton::clicked, this, [this] {
+        if (ExcelTarget == QLatin1String("BarCode"))
+            dbgrdBarCode->view()->setFocus();
+        edtExcelOKClick();
+    });
+    // F10 reads the terminal straight into the lines, after a question.
+    disconnect(N116, &QAction::triggered, this, nullptr);
+    connect(N116, &QAction::triggered, this, [this] { N116CheckClick(); });
     connect(SpeedButton1, &QAbstractButton::released, this, [this] {
         if (!ImportMenu->isEmpty())
             ImportMenu->popup(QCursor::pos());
@@ -1175,6 +1206,7 @@ void TfrmCheckBill::popImportFromExcelClick()
     // With pack codes or orders kept apart, each imported code brings only
     // the stock row of its line's pack code / order.
     chkLinkRow->setChecked(gSettings.OptUseModel3 || gSettings.OptStockSOID);
+    ExcelTarget.clear();
     pgeData->setCurrentIndex(0);
     dbgrdData->view()->setFocus();
     TfrmNewBaseBill::popImportFromExcelClick();
@@ -1578,4 +1610,205 @@ void TfrmCheckBill::btnLocateClick()
     qryList->setValue(row, QStringLiteral("CostPrice"), cost);
     RecalcCheckLine();
     UpdateCheckFooters();
+}
+
+// ---- terminal data and the scan page
+
+void TfrmCheckBill::popCkMachineClick()
+{
+    if (StateLocked() || !TerminalData::UserMayImport())
+        return;
+    if (edtLocateID->text().trimmed().isEmpty()) {
+        info(QStringLiteral("盘点仓库不能为空!"));
+        return;
+    }
+    pgeData->setCurrentWidget(tabBarCode); // ticks the barcode split
+    QList<TerminalData::Row> rows;
+    if (!TerminalRowsFromDialog(window(), ComputerName, rows))
+        return;
+    try {
+        const RowTable scan = CheckBillData::ScanRowsOfTerminal(rows, edtLocateID->text().trimmed(),
+                                                                edtLocateNM->text().trimmed(), chkBarCode->isChecked());
+        CachedTableModel::Suspend quiet(*qryBarCode);
+        qryBarCode->removeAllRows();
+        qryBarCode->appendRows(scan);
+    } catch (const SqlError&) {
+        // shown and logged by the services
+    }
+    if (qryBarCode->rowCount() > 0)
+        dbgrdBarCode->view()->setCurrentIndex(qryBarCode->index(0, 0));
+    UpdateFooterTotals(qryBarCode, dbgrdBarCode, 3);
+    Modified = true;
+}
+
+void TfrmCheckBill::N116CheckClick()
+{
+    if (StateLocked() || !TerminalData::UserMayImport())
+        return;
+    if (ShowMsgBox(QStringLiteral("确定导入盘点机数据吗？"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    QList<TerminalData::Row> rows;
+    if (!TerminalData::ReadRows(ComputerName, rows)) {
+        info(QStringLiteral("没有盘点机数据"));
+        return;
+    }
+    pgeData->setCurrentIndex(0);
+    qryList->removeAllRows();
+    const Money one = Money::fromString(QStringLiteral("1"));
+    try {
+        for (const TerminalData::Row& scan : rows) {
+            const int line = qryList->appendRow({});
+            SetCurrent(line);
+            QString code = TerminalData::Alias(scan.BarCode);
+            if (code.isEmpty())
+                code = scan.BarCode.trimmed();
+            // The line entry resolves the code and brings the goods' stock rows.
+            qryList->setValue(line, QStringLiteral("Code"), code);
+            const int current = CurrentRow();
+            if (scan.Qty > one && current >= 0) {
+                qryList->setValue(current, QStringLiteral("ChkSize1"), scan.Qty.toPlainString());
+                m_checkLines.RecalcCheckLine(current);
+            }
+        }
+    } catch (const SqlError&) {
+        // shown and logged by the services
+    }
+    if (qryList->rowCount() > 0)
+        SetCurrent(0);
+    applyFilter();
+}
+
+void TfrmCheckBill::popImportCMSumClick()
+{
+    if (!importAllowed()) // right 导入, warehouse given, first page
+        return;
+    if (edtLocateID->text().trimmed() == QLatin1String("1")) {
+        info(QStringLiteral("请选择仓库进行盘点!"));
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("确定汇总导入盘点机明细吗?\r\r(导入之前,请先保存盘点机明细)"),
+                   MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    try {
+        CheckBillData::StockImport request;
+        request.locateId = edtLocateID->text().trimmed();
+        request.withAccessories = chkMat->isChecked();
+        request.scanOf = ComputerName;
+        placeRows(CheckBillData::StockRows(request), false);
+        SetCurrent(0);
+        pgeData->setCurrentIndex(0);
+        // The sums are in the lines: this workstation's kept scan is done with.
+        CheckBillData::ClearKeptScan(ComputerName);
+        qryBarCode->openStatement(CheckBillData::ScanStatement(ComputerName));
+    } catch (const SqlError&) {
+        pProgress->hide();
+    } catch (const std::overflow_error&) {
+        pProgress->hide();
+        info(QStringLiteral("数量或金额超出范围!"));
+    }
+    UpdateCheckFooters();
+}
+
+void TfrmCheckBill::N37Click()
+{
+    if (StateLocked())
+        return;
+    pgeData->setCurrentIndex(0);
+    const QString number = storedNumber();
+    try {
+        if (!CheckBillData::AddScanSumsToBill(number, edtLocateID->text(), ComputerName))
+            return;
+    } catch (const SqlError&) {
+        return; // shown and logged; nothing written
+    }
+    LoadBill(number);
+    info(QStringLiteral("导入成功,如果导入后没有修改数据,则无须保存!"));
+}
+
+void TfrmCheckBill::Excel1Click()
+{
+    if (StateLocked())
+        return;
+    // The base's panel writes into the focused grid: the scan grid.
+    ExcelTarget = QStringLiteral("BarCode");
+    pgeData->setCurrentWidget(tabBarCode);
+    dbgrdBarCode->view()->setFocus();
+    TfrmNewBaseBill::popImportFromExcelClick();
+    dbgrdBarCode->view()->setFocus();
+}
+
+void TfrmCheckBill::N8Click()
+{
+    qryBarCode->removeAllRows();
+    UpdateFooterTotals(qryBarCode, dbgrdBarCode, 3);
+}
+
+void TfrmCheckBill::N9Click()
+{
+    const int row = dbgrdBarCode->view()->currentIndex().row();
+    if (row >= 0 && row < qryBarCode->rowCount())
+        qryBarCode->removeRowAt(row);
+    UpdateFooterTotals(qryBarCode, dbgrdBarCode, 3);
+}
+
+void TfrmCheckBill::dsBarCodeDataChange(int row, const QString& field)
+{
+    if (StateLocked() || field.isEmpty() || row < 0)
+        return;
+    Modified = true;
+    if (field.compare(kCode, Qt::CaseInsensitive) == 0) {
+        scanCodeEntered(row);
+        return;
+    }
+    if (field.toUpper().contains(QLatin1String("CHKSIZE"))) {
+        CheckBillData::RecalcBarcodeLine(*qryBarCode, row);
+        UpdateFooterTotals(qryBarCode, dbgrdBarCode, 3);
+    }
+}
+
+void TfrmCheckBill::RecalcBarcodeLine()
+{
+    CheckBillData::RecalcBarcodeLine(*qryBarCode, dbgrdBarCode->view()->currentIndex().row());
+}
+
+void TfrmCheckBill::AppendBlankBarcodeLine()
+{
+    const int row = CheckBillData::AppendBlankBarcodeLine(*qryBarCode);
+    dbgrdBarCode->view()->setCurrentIndex(qryBarCode->index(row, 0));
+}
+
+void TfrmCheckBill::scanCodeEntered(int row)
+{
+    const QString code = qryBarCode->value(row, kCode).toString().trimmed();
+    if (code.isEmpty())
+        return;
+    try {
+        // Resolved as a terminal row: alias, split by the barcode rules, goods.
+        const RowTable found = CheckBillData::ScanRowsOfTerminal({{code, Money()}}, edtLocateID->text().trimmed(),
+                                                                 edtLocateNM->text().trimmed(), chkBarCode->isChecked());
+        const QVariantMap goods = found.row(0);
+        if (goods.value(QStringLiteral("MatID")).toString().trimmed().isEmpty()) {
+            info(QStringLiteral("无此货品，请重新输入!"));
+            return;
+        }
+        if (!chkMat->isChecked() && CheckBillData::IsAccessory(goods.value(kCode).toString())) {
+            info(QStringLiteral("不能导入辅料档案!如有需要,请将\"导入辅料\"打钩"));
+            CachedTableModel::Suspend quiet(*qryBarCode);
+            qryBarCode->setValue(row, kCode, QString());
+            return;
+        }
+        CachedTableModel::Suspend quiet(*qryBarCode);
+        for (auto it = goods.constBegin(); it != goods.constEnd(); ++it) {
+            const bool counted = it.key().compare(QLatin1String("ChkQty"), Qt::CaseInsensitive) == 0 ||
+                                 it.key().startsWith(QLatin1String("ChkSize"), Qt::CaseInsensitive);
+            // Only a scanned barcode counts a piece; a typed code leaves the counts.
+            if (counted && (!chkBarCode->isChecked() || it.value().toString().isEmpty()))
+                continue;
+            if (qryBarCode->hasField(it.key()))
+                qryBarCode->setValue(row, it.key(), it.value());
+        }
+    } catch (const SqlError&) {
+        return; // shown and logged by the services
+    }
+    UpdateFooterTotals(qryBarCode, dbgrdBarCode, 3);
 }

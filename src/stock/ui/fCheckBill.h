@@ -163,6 +163,22 @@ public:
     // The page "漏盘报表"; false (told) for a bill not saved.
     bool LoadMissingGoods();
 
+    // ---- terminal data and the scan page
+    void popCkMachineClick();    // 导入盘点机: terminal rows into the scan page
+    void N116CheckClick();       // 盘点机数据导入 (F10): terminal rows straight into the lines
+    void popImportCMSumClick();  // 汇总导入盘点机明细(无暂存)
+    void N37Click();             // 汇总导入盘点机明细(有暂存)
+    void Excel1Click();          // 导入Excel盘点机明细
+    void N8Click();              // 清空盘点机明细
+    void N9Click();              // 删除一行
+    void dsBarCodeDataChange(int row, const QString& field);
+    void RecalcBarcodeLine();
+    void AppendBlankBarcodeLine();
+    // The grid the spreadsheet panel writes into: "BarCode" for the scan grid.
+    QString ExcelTarget;
+    QMenu* PopupMenu2;
+    QAction *popCkMachine, *popImportCMSum, *N37, *Excel1, *N8, *N9;
+
     // ---- book maintenance; reloadBill: the whole bill afterwards, not only its lines
     void ClearCountedClick(bool reloadBill = false) { clearQuantities(true, reloadBill); } // 把实盘数的值清零
     void ClearBookClick(bool reloadBill = false) { clearQuantities(false, reloadBill); }   // 把帐存数的值清零
@@ -207,6 +223,8 @@ private:
     void reloadLines(bool wholeBill);
     void clearQuantities(bool counted, bool reloadBill);
     void buildCommands();
+    // A code typed, scanned or imported into the scan row: the goods filled in.
+    void scanCodeEntered(int row);
     GridSlot focusedSlot() const;
     void loadLayout(const GridSlot& s);
     // The stock imports' common steps: right, warehouse, page and question.
