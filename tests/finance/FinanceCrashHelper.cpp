@@ -1,10 +1,14 @@
 // Posts and unposts a payables adjustment record and a payment in turn,
 // with automatic vouchers, until FinanceCrashDbTest kills it. Arguments:
-// those of CrashHelperArgs().
+// those of CrashHelperArgs(), then "opening" to post and undo the opening
+// balances in turn instead.
 
 #include "CrashHarness.h"
 #include "DbSession.h"
 #include "Globals.h"
+#include "MsgBox.h"
+#include "PayMonthData.h"
+#include "SqlServices.h"
 #include "UPayBill.h"
 
 #include <QCoreApplication>
@@ -19,8 +23,24 @@ int main(int argc, char** argv)
     SetDefaultGlobals();
     gSettings.OptAutoVoucher = true;
     gSettings.OptAutoConfirmVoucher = QStringLiteral("已入帐");
+    const bool opening = app.arguments().value(6) == QLatin1String("opening");
+    // Read-only work that the first round would pay otherwise (the catalogue
+    // the row writer checks names against), so kills fall in posting itself.
+    if (opening) {
+        PayMonthData::ReadOpeningState();
+        if (!IsKnownColumn(QStringLiteral("PayMonth"), QStringLiteral("YearMonth")))
+            return 3;
+    }
     if (!WaitForCrashStart())
         return 2;
+    if (opening) {
+        // Each turn one of the two is refused, unseen, and the other goes through.
+        SetMsgBoxPresenter([](const MsgBoxRequest&) { return int(IDOK); });
+        for (;;)
+            if (!PayMonthData::PostOpeningBalances(QStringLiteral("202605"))
+                && !PayMonthData::UnpostOpeningBalances())
+                return 4;
+    }
     PostingPrompt silent;
     TUPayBill bill(&silent);
     for (;;)
