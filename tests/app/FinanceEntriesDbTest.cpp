@@ -1,21 +1,32 @@
 // The payables and receivables records as the program opens them, on the
-// delivered rows of a fresh database: menu, function tree and rights, and the
-// built-in print layout of the prepayment.
+// delivered rows of a fresh database: menu, function tree and rights, the
+// built-in print layout of the prepayment, the opening balances and the
+// payables month close.
 
 #include "GeneralRoutines.h"
 #include "MainMenu.h"
 #include "MainWindowTest.h"
+#include "PayMonthData.h"
 #include "ReportPdf.h"
 #include "Schema.h"
 #include "WindowOpener.h"
+#include "ZStringGrid.h"
+#include "fMonthConfirmPay.h"
+#include "fPayBegin.h"
 #include "fPrePayBill.h"
 #include "fRecAdjust.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -32,12 +43,13 @@ protected:
         InsertRow("Provider", {{"ProviderID", "P01"}, {"Name", "宏达鞋业"}});
         InsertRow("Subject", {{"SubjectID", "5501"}, {"TreeID", "99"}, {"Name", "经营费用"}});
     }
-    static const MainMenuEntry& recAdjustEntry()
+    static const MainMenuEntry& entry(const char* name)
     {
-        const MainMenuEntry* e = FindMainMenuEntry(QStringLiteral("actRecAdjust"));
+        const MainMenuEntry* e = FindMainMenuEntry(QString::fromLatin1(name));
         EXPECT_TRUE(e);
         return *e;
     }
+    static const MainMenuEntry& recAdjustEntry() { return entry("actRecAdjust"); }
 };
 
 } // namespace
@@ -104,4 +116,84 @@ TEST_F(FinanceEntries, PrepaymentOpensAsThePaymentListOpensItAndPrints)
     EXPECT_TRUE(text.contains(no)) << text.toStdString();
     EXPECT_TRUE(text.contains("300.00")) << text.toStdString();
     EXPECT_TRUE(text.contains(AmountToChinese("300.00"))) << text.toStdString();
+}
+
+TEST_F(FinanceEntries, OpeningBalancesAreTypedSavedAndPostedFromTheMenu)
+{
+    InsertRow("Provider", {{"ProviderID", "P02"}, {"Name", "远东皮具"}});
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    f->show();
+    grant("PayBegin", "保存,入帐");
+    f->RunEntry(entry("actPayBegin"));
+    auto* w = f->findChild<TfrmPayBegin*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->FunctionId, "PayBegin");
+    w->SpinEditYear->setValue(2026);
+    w->cbxMonth->setCurrentIndex(w->cbxMonth->findText("05"));
+    ZGrid* g = w->grdData;
+    QApplication::setActiveWindow(f);
+    for (const auto& [provider, balance] : {std::pair{"P01", "800"}, {"P02", "-20.5"}}) {
+        int row = -1;
+        for (int r = 1; r < g->RowCount() - 1; ++r)
+            if (g->Cells(0, r) == provider)
+                row = r;
+        ASSERT_GT(row, 0) << provider;
+        g->setFocus();
+        ASSERT_TRUE(g->SetCurrentCell(TfrmPayBegin::BalanceCol, row));
+        for (QChar ch : QString::fromLatin1(balance))
+            QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(g->Cells(TfrmPayBegin::BalanceCol, row), balance);
+    }
+    w->btnSave->click();
+    EXPECT_EQ(msgs.last(), "保存成功!");
+    w->btnConfirm->click();
+    EXPECT_EQ(msgs.last(), "入帐成功!");
+    EXPECT_EQ(SQLFirstValue("SELECT State FROM PayMonth WHERE YearMonth = '202605' AND ProviderID = 'P02'"), "初始化");
+    EXPECT_EQ(LookupFieldValue("MatIN", "MatIOID", "初始化P01", "State"), "已入帐");
+    // The undo is a right of its own.
+    w->btnConfirm->click();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+}
+
+TEST_F(FinanceEntries, MonthCloseOpensAfterItsRightAndClosesTheNextMonth)
+{
+    InsertRow("Provider", {{"ProviderID", "P02"}, {"Name", "远东皮具"}});
+    ASSERT_EQ(PayMonthData::SaveOpeningBalances("202605", {{"P01", "100"}, {"P02", "50"}}),
+              PayMonthData::SaveResult::Saved);
+    ASSERT_TRUE(PayMonthData::PostOpeningBalances("202605"));
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    f->show();
+    bool opened = false;
+    auto whenShown = [&opened](const std::function<void(TfrmMonthConfirmPay*)>& act) {
+        opened = false;
+        QTimer::singleShot(0, [&opened, act] {
+            auto* w = qobject_cast<TfrmMonthConfirmPay*>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            opened = true;
+            act(w);
+            w->btnCancel->click();
+        });
+    };
+    // Refused by the function right: no window.
+    whenShown([](TfrmMonthConfirmPay*) {});
+    f->RunEntry(entry("actPayConfirm"));
+    QCoreApplication::processEvents(); // the watch ends here, finding nothing
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(msgs.last().contains("PayConfirm")) << msgs.last().toStdString();
+
+    grant("PayConfirm", "确认月结");
+    whenShown([](TfrmMonthConfirmPay* w) {
+        EXPECT_TRUE(w->RightsText.contains("确认月结")) << w->RightsText.toStdString();
+        w->SpinEditYear->setValue(2026);
+        w->cbxMonth->setCurrentIndex(w->cbxMonth->findText("06"));
+        w->btnOK->click();
+    });
+    f->RunEntry(entry("actPayConfirm"));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(msgs.last(), "月结成功!");
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM PayMonth WHERE YearMonth = '202606' AND State = '月结成功'"), "3");
 }

@@ -1,9 +1,10 @@
 // Killed at random points while posting and unposting payables rows, the
 // rows' states, the adjustment record and the vouchers agree: fully posted or
-// fully unposted.
+// fully unposted. The same holds for the opening balances.
 
 #include "../bills/StockBookFixture.h"
 #include "CrashHarness.h"
+#include "PayMonthData.h"
 
 using namespace StockBook;
 
@@ -48,4 +49,33 @@ TEST_F(FinanceCrashDbTest, KilledWhileSavingLeavesPaymentAndCompanionTogether)
         EXPECT_EQ(count("SELECT COUNT(*) FROM PayList WHERE PayID = ?", {"PAYK"}), 2 * payment) << "kill " << kill;
     });
     EXPECT_GT(saved, 0) << "no payment was ever found saved";
+}
+
+TEST_F(FinanceCrashDbTest, KilledWhilePostingOpeningBalancesLeavesThemWhole)
+{
+    for (const char* id : {"A", "B", "C"})
+        InsertRow("Provider", {{"ProviderID", id}, {"Name", id}});
+    ASSERT_EQ(PayMonthData::SaveOpeningBalances("202605", {{"A", "1000"}, {"B", "0"}, {"C", "-50"}}),
+              PayMonthData::SaveResult::Saved);
+    const int providers = count("SELECT COUNT(*) FROM Provider");
+    int posted = 0;
+    killAtRandomPoints(CrashProgramPath(QStringLiteral("FinanceCrashHelper")), {QStringLiteral("opening")},
+                       [&](int kill) {
+                           const int marked = count("SELECT COUNT(*) FROM Provider WHERE State = '已入帐'");
+                           ASSERT_TRUE(marked == 0 || marked == providers) << "kill " << kill;
+                           const int whole = marked ? 1 : 0;
+                           posted += whole;
+                           EXPECT_EQ(count("SELECT COUNT(*) FROM PayMonth"), whole * providers) << "kill " << kill;
+                           EXPECT_EQ(count("SELECT COUNT(*) FROM PayMonth WHERE YearMonth = '202605' "
+                                           "AND State = '初始化'"),
+                                     whole * providers)
+                               << "kill " << kill;
+                           for (const char* table : {"MatIN", "MatINList"})
+                               EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE MatIOID IN "
+                                                              "('初始化A', '初始化C')")
+                                                   .arg(QString::fromLatin1(table))),
+                                         2 * whole)
+                                   << table << " kill " << kill;
+                       });
+    EXPECT_GT(posted, 0) << "the opening balances were never found posted";
 }

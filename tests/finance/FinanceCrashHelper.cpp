@@ -1,8 +1,8 @@
 // Posts and unposts a payables adjustment record and a payment in turn,
-// with automatic vouchers, until FinanceCrashDbTest kills it; with the extra
-// argument "save", saves a payment with its companion prepayment row through
-// PayBillData and deletes it again in turn. Arguments: those of
-// CrashHelperArgs(), then the mode.
+// with automatic vouchers, until FinanceCrashDbTest kills it. Arguments:
+// those of CrashHelperArgs(), then the mode: "save" saves a payment with its
+// companion prepayment row through PayBillData and deletes it again in turn;
+// "opening" posts and undoes the opening balances in turn.
 
 #include "CrashHarness.h"
 #include "DbSession.h"
@@ -10,6 +10,7 @@
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PayBillData.h"
+#include "PayMonthData.h"
 #include "SqlServices.h"
 #include "UPayBill.h"
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
     gSettings.OptAutoVoucher = true;
     gSettings.OptAutoConfirmVoucher = QStringLiteral("已入帐");
     const bool saving = app.arguments().value(6) == QLatin1String("save");
+    const bool opening = app.arguments().value(6) == QLatin1String("opening");
     // A refusal or an error of the save is a failure of the loop, not a kill.
     if (saving)
         SetMsgBoxPresenter([](const MsgBoxRequest& r) -> int {
@@ -91,10 +93,25 @@ int main(int argc, char** argv)
     // under a number of this run's own.
     if (saving && !warmUp(QStringLiteral("PAYW%1").arg(QCoreApplication::applicationPid())))
         return 7;
+    // Read-only work that the first round would pay otherwise (the catalogue
+    // the row writer checks names against), so kills fall in posting itself.
+    if (opening) {
+        PayMonthData::ReadOpeningState();
+        if (!IsKnownColumn(QStringLiteral("PayMonth"), QStringLiteral("YearMonth")))
+            return 3;
+    }
     if (!WaitForCrashStart())
         return 2;
     if (saving)
         return saveAndDeleteLoop();
+    if (opening) {
+        // Each turn one of the two is refused, unseen, and the other goes through.
+        SetMsgBoxPresenter([](const MsgBoxRequest&) { return int(IDOK); });
+        for (;;)
+            if (!PayMonthData::PostOpeningBalances(QStringLiteral("202605"))
+                && !PayMonthData::UnpostOpeningBalances())
+                return 4;
+    }
     PostingPrompt silent;
     TUPayBill bill(&silent);
     for (;;)

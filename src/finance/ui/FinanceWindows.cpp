@@ -2,14 +2,18 @@
 
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
+#include "fMonthConfirmPay.h"
 #include "fPayAdjust.h"
 #include "fPayAdjustBill.h"
+#include "fPayBegin.h"
 #include "fPayBill.h"
 #include "fRecAdjust.h"
 
 void RegisterFinanceWindows(WindowRegistry& windows)
 {
     // One Bind or BindKeyed line per window of the subsystem.
+    windows.Bind(QStringLiteral("actPayBegin"), Window<TfrmPayBegin>());
+    windows.Bind(QStringLiteral("actPayConfirm"), Window<TfrmMonthConfirmPay>());
     windows.Bind(QStringLiteral("actRecAdjust"), Window<TfrmRecAdjust>());
     // A saved payment, or a bill-matched adjustment, by its number: for the payment list.
     windows.BindKeyed(QStringLiteral("PayBill"), QStringLiteral("PayBill"), Window<TfrmPayBill>(),
