@@ -34,10 +34,10 @@ SqlCondition reportWhere(const ReportFilter& f)
     return where;
 }
 
-ListSqlParts partsOf(const QString& select, const ReportFilter& f, const QString& tail)
+ListSqlParts partsOf(const QString& select, const ReportFilter& f, const QString& tail, const QString& joins = {})
 {
     ListSqlParts parts;
-    parts.SelectSql = select + kFrom;
+    parts.SelectSql = select + kFrom + joins;
     const SqlCondition where = reportWhere(f);
     parts.BaseWhere = SqlCondition(QStringLiteral("WHERE ") + where.sql, where.params);
     parts.WhereSql = parts.BaseWhere;
@@ -55,16 +55,21 @@ ListSqlParts DetailParts(const ReportFilter& f)
         " MMF.Property1, MMF.Property2, MMF.Property3, MMF.PYDM, MMF.QuotePrice,"
         " MatINList.FaceMat, MatINList.InsideMat, MatINList.FooterMat, MatIN.ProviderID, MatINList.CustomerID,"
         " MatIN.Des AS InDes,"
-        " (SELECT Customer.Name FROM Customer WHERE Customer.CustomerID = MatINList.CustomerID) AS CustomerNM,"
-        " (SELECT Provider.Name FROM Provider WHERE Provider.ProviderID = MatIN.ProviderID) AS ProviderNM,"
+        " Customer.Name AS CustomerNM, Provider.Name AS ProviderNM,"
         " MatINList.LocateID, MatINList.Locate1,"
-        " (SELECT Locate.Name FROM Locate WHERE Locate.LocateID = MatINList.LocateID) AS LocateNM,"
+        " Locate.Name AS LocateNM,"
         " MatINList.Qty, MatINList.PackQty, ROUND(MatINList.Price, 2) AS Price,"
         " ROUND(MatINList.Discount, 2) AS Discount, ROUND(MatINList.Total, 2) AS Total,"
         " ROUND(MMF.QuotePrice * MatINList.Qty, 2) AS QuoteTotal, MatINList.Des, MatIN.TabNM, MatINList.SOID,"
-        " (SELECT InType.Name FROM InType WHERE InType.InTypeID = MatIN.InTypeID) AS InTypeNM");
+        " InType.Name AS InTypeNM");
     select += TPostingBill::SizeColumns(QStringLiteral("MatINList.Size%1 AS Size%1"));
-    return partsOf(select, f, QStringLiteral("ORDER BY MatIN.MatIOID, MMF.Code, MatINList.Model"));
+    // Names by joins: the footer sums read the whole statement, and a
+    // sub-select per line costs the server seconds there.
+    return partsOf(select, f, QStringLiteral("ORDER BY MatIN.MatIOID, MMF.Code, MatINList.Model"),
+                   QStringLiteral(" LEFT JOIN Customer ON Customer.CustomerID = MatINList.CustomerID"
+                                  " LEFT JOIN Provider ON Provider.ProviderID = MatIN.ProviderID"
+                                  " LEFT JOIN Locate ON Locate.LocateID = MatINList.LocateID"
+                                  " LEFT JOIN InType ON InType.InTypeID = MatIN.InTypeID"));
 }
 
 ListSqlParts SumParts(const ReportFilter& f)
