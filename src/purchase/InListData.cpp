@@ -50,6 +50,43 @@ QStringList idsOf(const QString& sql, const SqlParams& params)
 
 // ---- the list
 
+SqlCondition LocateNameCondition(const QString& name, const QString& column)
+{
+    const QString locateName = name.trimmed();
+    if (locateName.isEmpty())
+        return {};
+    // A name no warehouse has narrows nothing.
+    const QString locateId =
+        LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("Name"), locateName, QStringLiteral("LocateID")).trimmed();
+    if (locateId.isEmpty())
+        return {};
+    return TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), locateId, column);
+}
+
+namespace {
+
+// The conditions both lists share: the range, the warehouses the user may
+// see, the maker, the warehouse subtree and the number.
+SqlCondition sharedWhere(const ListFilter& f)
+{
+    SqlCondition where = BillSql::DateRange(QStringLiteral("MatIN.FillDate"), f.BeginDate, f.EndDate);
+    if (!gLogin.VisibleLocatesSql.isEmpty())
+        where = where && SqlCondition(QStringLiteral("MatINList.LocateID IN ") + gLogin.VisibleLocatesSql.sql,
+                                      gLogin.VisibleLocatesSql.params);
+    if (!f.AllMakers)
+        where = where && SqlCondition(QStringLiteral("MatIN.TabNM = ?"), {f.MakerName});
+    where = where && LocateNameCondition(f.LocateName, QStringLiteral("MatIN.LocateID"));
+    return where && BillSql::ContainsLike(QStringLiteral("MatIN.MatIOID"), f.BillId.trimmed());
+}
+
+const QString kListFrom = QStringLiteral(" FROM MatIN JOIN MatINList ON MatINList.MatIOID = MatIN.MatIOID"
+                                         " JOIN MMF ON MMF.MatID = MatINList.MatID"
+                                         " LEFT JOIN Provider ON Provider.ProviderID = MatIN.ProviderID"
+                                         " LEFT JOIN InType ON InType.InTypeID = MatIN.InTypeID"
+                                         " LEFT JOIN Locate ON Locate.LocateID = MatIN.LocateID");
+
+} // namespace
+
 ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
 {
     ListSqlParts parts;
@@ -66,12 +103,7 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
                              ", MAX(InType.Name) AS InTypeNM, MAX(Locate.Name) AS LocateNM"
                              ", MAX(MatINList.Des) AS ListDes, SUM(MatINList.Qty) AS Qty"
                              ", SUM(MatINList.PackQty) AS PackQty, SUM(MatINList.QuoteTotal) AS QuoteTotal"
-                             ", ROUND(SUM(MatINList.Total), 2) AS Total"
-                             " FROM MatIN JOIN MatINList ON MatINList.MatIOID = MatIN.MatIOID"
-                             " JOIN MMF ON MMF.MatID = MatINList.MatID"
-                             " LEFT JOIN Provider ON Provider.ProviderID = MatIN.ProviderID"
-                             " LEFT JOIN InType ON InType.InTypeID = MatIN.InTypeID"
-                             " LEFT JOIN Locate ON Locate.LocateID = MatIN.LocateID");
+                             ", ROUND(SUM(MatINList.Total), 2) AS Total") + kListFrom;
     parts.SelectSql = select;
     parts.SelectParams = marked.params;
     parts.SelectParams << Mark;
@@ -81,29 +113,50 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
     // row turns the joins into nested loops over every line.
     SqlCondition where(QStringLiteral("(MatIN.IsSupply IS NULL OR MatIN.IsSupply = '')"
                                       " AND (MatIN.IsNotSale IS NULL OR MatIN.IsNotSale = '')"));
-    where = where && BillSql::DateRange(QStringLiteral("MatIN.FillDate"), f.BeginDate, f.EndDate);
-    if (!gLogin.VisibleLocatesSql.isEmpty())
-        where = where && SqlCondition(QStringLiteral("MatINList.LocateID IN ") + gLogin.VisibleLocatesSql.sql,
-                                      gLogin.VisibleLocatesSql.params);
-    if (!f.AllMakers)
-        where = where && SqlCondition(QStringLiteral("MatIN.TabNM = ?"), {f.MakerName});
-    const QString locateName = f.LocateName.trimmed();
-    if (!locateName.isEmpty()) {
-        // A name no warehouse has narrows nothing.
-        const QString locateId =
-            LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("Name"), locateName, QStringLiteral("LocateID"))
-                .trimmed();
-        if (!locateId.isEmpty())
-            where = where && TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), locateId,
-                                                         QStringLiteral("MatIN.LocateID"));
-    }
-    where = where && BillSql::ContainsLike(QStringLiteral("MatIN.MatIOID"), f.BillId.trimmed());
+    where = where && sharedWhere(f);
     // Accessory bills are never listed.
     where = where && SqlCondition(QStringLiteral("(MatIN.ISMat IS NULL OR MatIN.ISMat <> ?)"), {Mark});
     parts.BaseWhere = SqlCondition(QStringLiteral("WHERE ") + where.sql, where.params);
     parts.WhereSql = parts.BaseWhere;
     parts.TailSql = QStringLiteral("GROUP BY MatIN.MatIOID ORDER BY MatIN.MatIOID");
     return parts;
+}
+
+ListSqlParts ReturnListParts(const ListFilter& f, bool redOnly)
+{
+    ListSqlParts parts;
+    QString select = QStringLiteral("SELECT MatIN.MatIOID");
+    for (const char* column : {"ProviderID", "RedBill", "IsNotSale", "LocateID", "ShipAddress", "FillDate",
+                               "PayTotal", "TabNM", "Purchaser", "Manager", "AcceptNM", "ConfirmNM", "ConfirmDate",
+                               "SignNM", "SignDate", "SignDes", "Des", "PayDate", "State"})
+        select += QStringLiteral(", MAX(MatIN.%1) AS %1").arg(QString::fromLatin1(column));
+    select += QStringLiteral(", MAX(MatIN.PayTypeID) AS PayType, MAX(Provider.Name) AS ProviderNM"
+                             ", MAX(InType.Name) AS InTypeNM, MAX(Locate.Name) AS LocateNM"
+                             ", SUM(MatINList.Qty) AS Qty, SUM(MatINList.PackQty) AS PackQty"
+                             ", SUM(MatINList.QuoteTotal) AS QuoteTotal, SUM(MatINList.Total) AS Total") +
+              kListFrom;
+    parts.SelectSql = select;
+    // Fee and accessory bills stay in; distribution bills do not.
+    SqlCondition where(QStringLiteral("(MatIN.IsSupply IS NULL OR MatIN.IsSupply = '')"));
+    where = where && sharedWhere(f);
+    if (redOnly)
+        where = where && SqlCondition(QStringLiteral("MatIN.RedBill = ?"), {Mark});
+    parts.BaseWhere = SqlCondition(QStringLiteral("WHERE ") + where.sql, where.params);
+    parts.WhereSql = parts.BaseWhere;
+    parts.TailSql = QStringLiteral("GROUP BY MatIN.MatIOID ORDER BY MatIN.MatIOID");
+    return parts;
+}
+
+std::optional<QString> ReturnListPostRefusal(const QString& matIoId, bool posting)
+{
+    const QString id = matIoId.trimmed();
+    // A fee bill is booked by its own posting, never into Stock.
+    if (SQLFirstValue(QStringLiteral("SELECT COALESCE(IsNotSale, '') FROM MatIN WHERE MatIOID = ?"), {id}).trimmed() ==
+        Mark)
+        return QStringLiteral("费用单请在费用单中入帐或撤消入帐!");
+    if (!posting && KeyValueExists(QStringLiteral("Supply"), QStringLiteral("Matinid"), id))
+        return QStringLiteral("当前单据为配货单签收生成的，不允许撤消入帐");
+    return std::nullopt;
 }
 
 QStringList ListedBills(const SqlCondition& listStatement)

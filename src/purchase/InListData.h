@@ -31,6 +31,10 @@ inline const QString Mark = QStringLiteral("√");
 
 // ---- the list
 
+// The bills of the warehouse of that name and of its subtree (by the tree,
+// whatever the codes) over column; empty for an empty or unknown name.
+SqlCondition LocateNameCondition(const QString& name, const QString& column);
+
 struct ListFilter {
     QDate BeginDate, EndDate;
     QString LocateName;     // a warehouse name: that warehouse and its subtree
@@ -43,6 +47,14 @@ struct ListFilter {
 // the user may see, one row per bill ordered by number; VoucherState reads
 // "√" for a bill owner marked.
 ListSqlParts ListParts(const ListFilter& filter, const ScopeOwner& owner = ScopeOwner::Current());
+// The parts of the return-to-provider list: as the list above without the
+// voucher and source columns, Total not rounded, IsNotSale shown; fee and
+// accessory bills are kept; with redOnly only red bills.
+ListSqlParts ReturnListParts(const ListFilter& filter, bool redOnly);
+// Why the return list may not post (or unpost) a bill: a fee bill is posted
+// by its own window; a bill a shop's signing made is not unposted here.
+// nullopt when nothing stands in the way.
+std::optional<QString> ReturnListPostRefusal(const QString& matIoId, bool posting);
 // The bill numbers a list statement selects, in its order.
 QStringList ListedBills(const SqlCondition& listStatement);
 

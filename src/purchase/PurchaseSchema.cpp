@@ -6,10 +6,12 @@
 #include "InBillData.h"
 #include "InBillFeeData.h"
 #include "InListData.h"
+#include "InReportData.h"
 
 QList<DeliveredRow> PurchaseDeliveredRows()
 {
-    return InBillData::DeliveredRows() + InBillFeeData::DeliveredRows() + InListData::DeliveredRows();
+    return InBillData::DeliveredRows() + InBillFeeData::DeliveredRows() + InListData::DeliveredRows() +
+           InReportData::DeliveredRows();
 }
 
 namespace {

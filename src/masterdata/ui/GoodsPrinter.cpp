@@ -54,10 +54,12 @@ void GoodsPrinter::Print(RptReport& report, const QString& suffix, bool preview,
     m_list->setEnabled(true);
 }
 
-void GoodsPrinter::Design(RptReport& report, const QString& suffix) const
+void GoodsPrinter::Design(RptReport& report, const QString& suffix, const std::function<void(RptReport&)>& fill) const
 {
     const QString caption = m_window->windowTitle();
     LoadSlotTemplate(report, caption, suffix, valueName(suffix), m_folder);
+    if (fill)
+        fill(report);
     const QString file = Designer ? Designer(report) : RptDesign(report, m_window);
     if (!file.isEmpty())
         WriteTemplatePath(caption, file, suffix, valueName(suffix), m_folder);

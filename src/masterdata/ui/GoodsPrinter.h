@@ -31,8 +31,8 @@ public:
     void Print(RptReport& report, const QString& suffix, bool preview = true,
                const std::function<void(RptReport&)>& fill = {}) const;
     // Opens the designer on the slot's template; a saved file becomes the
-    // slot's template.
-    void Design(RptReport& report, const QString& suffix) const;
+    // slot's template. fill sets what the loaded layout holds, as in Print.
+    void Design(RptReport& report, const QString& suffix, const std::function<void(RptReport&)>& fill = {}) const;
 
     // Keeps the window's slots under RegBasePath\folder\caption + suffix,
     // the value named by the caption + suffix too (default: "PrintFile",

@@ -1,6 +1,7 @@
 #include "fInList.h"
 
 #include "DataGrid.h"
+#include "FilterBarKeys.h"
 #include "GoodsPrinter.h"
 #include "Globals.h"
 #include "MsgBox.h"
@@ -13,7 +14,6 @@
 #include "fFormatSetting.h"
 #include "fINBill.h"
 #include "fInReportFind.h"
-#include "fLocate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,40 +38,6 @@ const QString kPostCaption = QStringLiteral("入帐");
 const QString kUnpostCaption = QStringLiteral("撤消入帐");
 const QString kVoidCaption = QStringLiteral("作废单据");
 const QString kUndoVoidCaption = QStringLiteral("撤消作废");
-
-// Enter in a filter box reloads the list.
-class EnterReloads : public QObject {
-public:
-    EnterReloads(TfrmInList* list) : QObject(list), m_list(list) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_list->RefreshList();
-                return true;
-            }
-        }
-        if (event->type() == QEvent::MouseButtonDblClick && watched == m_list->edtLocate) {
-            TfrmLocate picker(m_list);
-            picker.f_bPickMode = true;
-            picker.f_bPickName = true;
-            gDialog.PickedValue.clear();
-            picker.exec();
-            if (!gDialog.PickedValue.trimmed().isEmpty()) {
-                m_list->edtLocate->setText(gDialog.PickedValue.trimmed());
-                m_list->RefreshList();
-            }
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TfrmInList* m_list;
-};
 
 } // namespace
 
@@ -118,7 +84,7 @@ TfrmInList::TfrmInList(QWidget* parent) : TfrmBaseListEx(parent)
     bar->insertWidget(at++, edtLocate);
     bar->insertWidget(at++, new QLabel(QStringLiteral("单号"), Panel1));
     bar->insertWidget(at++, cbxBillID);
-    auto* enter = new EnterReloads(this);
+    auto* enter = new FilterBarKeys(this, edtLocate, [this] { RefreshList(); });
     for (QWidget* w : {static_cast<QWidget*>(dtBeginDate), static_cast<QWidget*>(dtEndDate),
                        static_cast<QWidget*>(edtLocate), static_cast<QWidget*>(cbxBillID)})
         w->installEventFilter(enter);
@@ -204,8 +170,9 @@ void TfrmInList::RefreshList(const QString& keyValue, const QString& keyField)
 {
     Q_UNUSED(keyField);
     // A reload starts without marks, this user's at this workstation only.
-    InListData::ClearVoucherMarks();
-    const ListSqlParts parts = InListData::ListParts(Filter());
+    if (ClearsVoucherMarks())
+        InListData::ClearVoucherMarks();
+    const ListSqlParts parts = ListStatement();
     Sql.SelectSql = parts.SelectSql;
     Sql.SelectParams = parts.SelectParams;
     Sql.BaseWhere = parts.BaseWhere;

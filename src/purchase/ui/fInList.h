@@ -43,10 +43,10 @@ public:
     void ReopenList(const QString& keyValue);
 
     void btnLocateClick() override;
-    void btnNewClick();
-    void btnModifyClick();
+    virtual void btnNewClick();
+    virtual void btnModifyClick();
     void btnDeleteClick();
-    void btnConfirmClick();
+    virtual void btnConfirmClick();
     void SpeedButton1Click();
     void btnDeposeClick();
     void N1Click() { markAll(InListData::MarkAll::NotWritten); }
@@ -78,6 +78,9 @@ protected:
     virtual int OpenFormatSetting(const QString& frmId);
     // The filter of the list from the bar.
     InListData::ListFilter Filter() const;
+    // The list statement, and whether a reload starts without voucher marks.
+    virtual ListSqlParts ListStatement() const { return InListData::ListParts(Filter()); }
+    virtual bool ClearsVoucherMarks() const { return true; }
 
 private:
     void markAll(InListData::MarkAll how);

@@ -1,0 +1,153 @@
+// The stock-in detail and summary reports driven offscreen: the begin date,
+// the delivered layouts, the bar's filters, the dates filled into the
+// printed template, a stored template without them, and the print right.
+
+#include "../InBillFixture.h"
+
+#include "AccountingPeriod.h"
+#include "DataGrid.h"
+#include "GoodsPrinter.h"
+#include "SqlListModel.h"
+#include "fInListReport.h"
+#include "fInSumReport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QTemporaryDir>
+
+using StockBook::m;
+
+namespace {
+
+const QString kInReportRights = QStringLiteral("打印,设置,格式,导出,显示单价");
+
+// A report that records the pictures asked for.
+class InListReportProbe : public TfrmInListReport {
+public:
+    QStringList pictures;
+
+protected:
+    void ShowPicture(const QString& code) override { pictures << code; }
+};
+
+} // namespace
+
+class TfrmInListReportTest : public InBillFixture {
+protected:
+    void SetUp() override
+    {
+        InBillFixture::SetUp();
+        if (IsSkipped())
+            return;
+        gSettings.RegBasePath = QStringLiteral("KVSoft\\InReportTest");
+        gSettings.FormFormatRegPath = QStringLiteral("KVSoft\\InReportTest\\FormFormat\\");
+        GoodsPrinter::Output = [this](const RptReport& r, bool) { printed << r; };
+    }
+    void TearDown() override
+    {
+        GoodsPrinter::Output = nullptr;
+        InBillFixture::TearDown();
+    }
+    static void openReport(TfrmInListReport& w, const QString& function, const QString& rights = kInReportRights)
+    {
+        w.RightsText = rights;
+        w.FunctionId = function;
+        w.CheckRights = true;
+        w.Create();
+        w.PrepareAfterOpen();
+        w.show();
+        QApplication::processEvents();
+    }
+    static QStringList shownColumns(const TfrmInListReport& w)
+    {
+        QStringList shown;
+        for (const DataGridColumn& c : w.DBGrdData->columns())
+            if (c.visible)
+                shown << c.fieldName;
+        return shown;
+    }
+    static QString memo(const RptReport& r, const char* name)
+    {
+        const RptObject* o = r.templ().findObject(name);
+        return o ? o->text : QStringLiteral("(none)");
+    }
+
+    QList<RptReport> printed;
+};
+
+TEST_F(TfrmInListReportTest, BothReportsOpenWithTheirLayoutsAndPeriod)
+{
+    gSettings.OptBeginDay = 26;
+    save(header(""), {line("M1", "3", "10"), line("M2", "2", "5")});
+    save(header(""), {line("M1", "1", "10")}, true);
+
+    InListReportProbe detail;
+    openReport(detail, "InReportList");
+    EXPECT_EQ(detail.windowTitle(), "入库明细报表");
+    EXPECT_EQ(detail.dtBeginDate->date(), PeriodRule::current().periodBegin(QDate::currentDate()));
+    EXPECT_EQ(detail.dtEndDate->date(), QDate::currentDate());
+    EXPECT_EQ(shownColumns(detail), (QStringList{"MatIOID", "FillDate", "Code", "Name", "Model", "ProviderNM",
+                                                 "LocateNM", "Qty", "Price", "Total"}));
+    EXPECT_EQ(detail.qrydata->rowCount(), 3);
+    // A double-click asks for the picture of the row's goods.
+    detail.DBGrdData->view()->setCurrentIndex(detail.qrydata->index(0, detail.DBGrdData->columnOfField("Code")));
+    detail.DBGrdDataDblClick();
+    EXPECT_EQ(detail.pictures, QStringList{"A1"});
+
+    TfrmInSumReport sum;
+    openReport(sum, "InReportSum");
+    EXPECT_EQ(sum.windowTitle(), "入库汇总报表");
+    EXPECT_EQ(sum.dtBeginDate->date(), detail.dtBeginDate->date());
+    EXPECT_EQ(shownColumns(sum), (QStringList{"Code", "Name", "BarCode", "LocateNM", "Qty", "Price", "Total"}));
+    ASSERT_EQ(sum.qrydata->rowCount(), 2);
+    // The red bill lowers A1 to 2 pieces.
+    EXPECT_EQ(Money::fromVariant(sum.qrydata->index(0, sum.qrydata->fieldColumn("Qty")).data()), m("2"));
+    // "款 号" narrows the summary.
+    sum.cbxID->setCurrentText("B2");
+    sum.btnCodeClick();
+    EXPECT_EQ(sum.qrydata->rowCount(), 1);
+}
+
+TEST_F(TfrmInListReportTest, PrintFillsTheDatesAndNeedsTheRight)
+{
+    save(header(""), {line("M1", "3", "10")});
+    TfrmInSumReport sum;
+    openReport(sum, "InReportSum");
+    sum.dtBeginDate->setDate(QDate(2026, 1, 2));
+    sum.btnCodeClick();
+    sum.dtBeginDate->setDate(QDate::currentDate().addDays(-3));
+    sum.btnCodeClick();
+    sum.btnPrintClick();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(memo(printed[0], "MEMOBeginDate"), QDate::currentDate().addDays(-3).toString("yyyy-MM-dd"));
+    EXPECT_EQ(memo(printed[0], "MEMOEndDate"), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(printed[0].title, "通用报表 - 入库汇总报表");
+    EXPECT_EQ(printed[0].datasets().value(0).second->rowCount(), 1);
+
+    // A stored template without the date objects prints without them.
+    QTemporaryDir dir;
+    RptTemplate plain;
+    plain.title = "plain";
+    plain.pages << RptPage();
+    const QString file = dir.filePath("plain.kvr");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(RptTemplateToJson(plain));
+    out.close();
+    WriteTemplatePath(sum.windowTitle(), file);
+    sum.btnPrintClick();
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(memo(printed[1], "MEMOBeginDate"), "(none)");
+    EXPECT_EQ(printed[1].title, "通用报表 - plain.kvr");
+    WriteTemplatePath(sum.windowTitle(), QString());
+
+    // Without "打印" nothing prints.
+    TfrmInListReport detail;
+    openReport(detail, "InReportList", "设置");
+    msgs.clear();
+    detail.btnPrintClick();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+    EXPECT_EQ(printed.size(), 2);
+}
