@@ -29,6 +29,7 @@ protected:
         if (IsSkipped())
             return;
         gSettings.RegBasePath = QStringLiteral("KVSoft\\CheckListTest");
+        gSettings.OptAllowBillAuto = true;
         GoodsPrinter::Output = [this](const RptReport&, bool) { ++printed; };
         bill("C1");
         billLine("C1", "M1", {1}, {2}, 7.5);
