@@ -14,6 +14,7 @@
 #include "fCheckList.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QLabel>
 #include <QToolButton>
 
@@ -35,7 +36,7 @@ protected:
 
 TEST_F(CheckListEntry, AGrantedUserCountsAndPostsFromTheStocktakingList)
 {
-    grant("CheckBill", "新单,新增,修改,保存,确认入帐,显示成本价");
+    grant("CheckBill", "新单,新增,修改,保存,确认入帐,显示单价,显示成本价");
     MsgRecorder msgs;
     TMainForm* f = makeForm();
     f->show();
