@@ -14,6 +14,9 @@ const QStringList kListButtons{"新增", "修改", "删除", "打印", "导出",
                                "毛利率", "毛利"};
 // The user administration's buttons ("操作仓库", "查看仓库" and "复制权限"
 // test "授权").
+// The stocktaking lists' buttons and named rights beyond the list buttons.
+const QStringList kCheckListButtons{"新单", "确认入帐", "撤消入帐", "作废", "合并单据", "刷新帐存数", "设置", "格式",
+                                    "不控制制单人查询"};
 const QStringList kUserButtons{"新增组", "修改组", "删除组", "组授权", "新增", "修改", "删除", "授权"};
 
 // Rights tested by name rather than by opening a menu entry, delivered under
@@ -82,11 +85,11 @@ const QList<MainMenuEntry>& MainMenuEntries()
          {"新单", "保存", "删除", "审核", "入帐", "扫描装箱", "装箱差异", "退换货设定", "退货", "格式", "导出", "打印",
           "确认入帐", "确认审核", "修改价格"}},
         // 库存管理
-        {"actCheckIni", "库存初始化", "CheckBillIni", K::Child, kListButtons},
+        {"actCheckIni", "库存初始化", "CheckBillIni", K::Child, kListButtons + kCheckListButtons},
         {"actInBill", "采购入库", "InBill", K::Child, kListButtons},
         // Opened as the list of returns: return flag set, caption "次品退厂单查询".
         {"actInBillReturn", "商品退厂", "InBillReturn", K::Child, kListButtons},
-        {"actCheckBill", "盘点管理", "CheckBill", K::Child, kListButtons},
+        {"actCheckBill", "盘点管理", "CheckBill", K::Child, kListButtons + kCheckListButtons},
         // The transfer bill: its buttons, the names its commands test, then its price rights.
         {"actMoveBill", "调拨单", "MoveBill", K::Child,
          {"新单", "保存", "入帐", "确认入帐", "删除", "打印", "设置", "格式", "总经理审核", "单价", "成本价", "吊牌价",

@@ -709,12 +709,14 @@ QString Save(SaveRequest request)
     return number;
 }
 
-QString RepeatedGoodsReport(const QString& checkId, bool colourApart)
+QString RepeatedGoodsReport(const QString& checkId, bool colourApart, bool locateApart)
 {
     // Two colours of one goods are a repeat unless colours are kept apart.
     QStringList keys{QStringLiteral("l.MatID")};
     if (colourApart || gSettings.OptUsedModel)
         keys << QStringLiteral("COALESCE(l.Model, '')");
+    if (locateApart)
+        keys << QStringLiteral("COALESCE(l.LocateID, '')");
     if (gSettings.OptUseModel3)
         keys << QStringLiteral("COALESCE(l.Model3, '')");
     if (gSettings.OptStockSOID)

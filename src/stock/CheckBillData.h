@@ -97,8 +97,9 @@ struct SaveRequest {
 // rolled back.
 QString Save(SaveRequest request);
 // The text reporting the goods on more than one line of a stored bill; empty
-// when none. Posting keeps each colour apart (colourApart), whatever the option says.
-QString RepeatedGoodsReport(const QString& checkId, bool colourApart = false);
+// when none. Posting keeps each colour apart (colourApart), whatever the option
+// says; the list's posting also each warehouse (locateApart).
+QString RepeatedGoodsReport(const QString& checkId, bool colourApart = false, bool locateApart = false);
 // The stored state of a bill; nothing when it is not stored.
 std::optional<QString> StoredState(const QString& checkId);
 // Replaces the workstation's kept scan by the rows with a Code, in one

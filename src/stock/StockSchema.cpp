@@ -4,12 +4,13 @@
 #include "StockSchema.h"
 
 #include "CheckBillData.h"
+#include "CheckListData.h"
 #include "MoveBillData.h"
 #include "StockListData.h"
 
 QList<DeliveredRow> StockDeliveredRows()
 {
-    return CheckBillData::DeliveredRows() + MoveBillData::DeliveredRows() + StockListData::DeliveredRows();
+    return CheckBillData::DeliveredRows() + CheckListData::DeliveredRows() + MoveBillData::DeliveredRows() + StockListData::DeliveredRows();
 }
 
 namespace {

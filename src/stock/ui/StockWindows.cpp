@@ -3,6 +3,7 @@
 #include "CheckBillData.h"
 #include "WindowRegistry.h"
 #include "fCheckBill.h"
+#include "fCheckList.h"
 #include "fMoveBill.h"
 #include "fStockList.h"
 
@@ -12,6 +13,9 @@ void RegisterStockWindows(WindowRegistry& windows)
     // A stocktaking bill by its number, for the stock card.
     windows.BindKeyed(QStringLiteral("CheckBill"), CheckBillData::Function, Window<TfrmCheckBill>(),
                       [](QWidget* w, const QStringList& keys) { static_cast<TfrmCheckBill*>(w)->LoadBill(keys.value(0)); });
+    // The stocktaking and stock-initialisation lists.
+    windows.Bind(QStringLiteral("actCheckBill"), Window<TfrmCheckList>());
+    windows.Bind(QStringLiteral("actCheckIni"), Window<TfrmCheckListIni>());
     // The menu's transfer bill opens a new bill.
     windows.Bind(QStringLiteral("actMoveBill"), Window<TfrmMoveBill>());
     // The stock query, from the menu and from "查询库存" (Ctrl+H) of the lists and bills.

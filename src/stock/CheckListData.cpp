@@ -1,0 +1,513 @@
+#include "CheckListData.h"
+
+#include "CheckBillData.h"
+
+#include "BillSql.h"
+#include "DbSession.h"
+#include "DbTrans.h"
+#include "EventLog.h"
+#include "FormStyle.h"
+#include "Globals.h"
+#include "Money.h"
+#include "MsgBox.h"
+#include "PostingBill.h"
+#include "SqlServices.h"
+#include "TreeTable.h"
+#include "UCheckBill.h"
+
+#include <QMap>
+#include <QSqlRecord>
+
+namespace CheckListData {
+
+namespace {
+
+const QString kPosted = QStringLiteral("已入帐");
+const QString kVoid = QStringLiteral("已作废");
+const QString kFullCount = QStringLiteral("全盘");
+const QString kPartCount = QStringLiteral("抽盘");
+
+void warn(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONWARNING);
+}
+
+// State and count type of a stored bill; false when there is none.
+bool storedHeader(const QString& checkId, QString& state, QString& checkType)
+{
+    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, ''), COALESCE(CheckType, '') FROM CheckBill"
+                                              " WHERE CheckID = ?"),
+                               {checkId});
+    if (!q.next())
+        return false;
+    state = FieldText(q, 0).trimmed();
+    checkType = FieldText(q, 1).trimmed();
+    return true;
+}
+
+} // namespace
+
+// ---- the list
+
+ListSqlParts ListParts(const ListFilter& f)
+{
+    ListSqlParts parts;
+    QString select = QStringLiteral("SELECT CheckBill.CheckID");
+    for (const char* column : {"MonthID", "FillDate", "State", "Des", "CheckType", "TabNM", "LocateID"})
+        select += QStringLiteral(", MAX(CheckBill.%1) AS %1").arg(QString::fromLatin1(column));
+    select += QStringLiteral(", MAX(Locate.Name) AS LocateNM, SUM(CheckBillList.ChkQty) AS Qty"
+                             ", ROUND(SUM(CheckBillList.ChkQty * CheckBillList.CostPrice), 2) AS Total"
+                             " FROM CheckBill LEFT JOIN CheckBillList ON CheckBillList.CheckID = CheckBill.CheckID"
+                             " LEFT JOIN Locate ON Locate.LocateID = CheckBill.LocateID");
+    parts.SelectSql = select;
+
+    // Initialisation bills are listed apart, whatever their date.
+    SqlCondition where = f.Ini ? SqlCondition(QStringLiteral("CheckBill.Des = ?"), {CheckBillData::IniRemark})
+                               : SqlCondition(QStringLiteral("COALESCE(CheckBill.Des, '') <> ?"), {CheckBillData::IniRemark}) &&
+                                     BillSql::DateRange(QStringLiteral("CheckBill.FillDate"), f.BeginDate, f.EndDate);
+    where = where && BillSql::ContainsLike(QStringLiteral("CheckBill.CheckID"), f.BillId.trimmed());
+    if (!gLogin.VisibleLocatesSql.isEmpty())
+        where = where && SqlCondition(QStringLiteral("CheckBill.LocateID IN ") + gLogin.VisibleLocatesSql.sql,
+                                      gLogin.VisibleLocatesSql.params);
+    if (!f.AllMakers)
+        where = where && SqlCondition(QStringLiteral("CheckBill.TabNM = ?"), {f.MakerName});
+    const QString locateName = f.LocateName.trimmed();
+    if (!locateName.isEmpty()) {
+        // A name no warehouse has narrows nothing; a known one takes its subtree by the tree.
+        const QString locateId =
+            LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("Name"), locateName, QStringLiteral("LocateID"))
+                .trimmed();
+        if (!locateId.isEmpty())
+            where = where && TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), locateId,
+                                                         QStringLiteral("CheckBill.LocateID"));
+    }
+    parts.BaseWhere = SqlCondition(QStringLiteral("WHERE ") + where.sql, where.params);
+    parts.WhereSql = parts.BaseWhere;
+    parts.TailSql = QStringLiteral("GROUP BY CheckBill.CheckID ORDER BY CheckBill.CheckID");
+    return parts;
+}
+
+// ---- bill actions
+
+bool DeleteBill(const QString& checkId, const QString& caption)
+{
+    const QString id = checkId.trimmed();
+    if (id.isEmpty()) {
+        warn(QStringLiteral("请选中具体单号进行删除操作"));
+        return false;
+    }
+    QString refusal;
+    try {
+        // One unit: a failing statement leaves the bill whole.
+        DbTransaction tx;
+        QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, '') FROM CheckBill WHERE CheckID = ?") +
+                                       RequireSession().dialect().rowLockClause(),
+                                   {id});
+        const QString state = q.next() ? FieldText(q, 0).trimmed() : QString();
+        q.finish();
+        if (state == kVoid)
+            refusal = QStringLiteral("盘点单已经作废,不能删除,如确需删除，请先撤消作废!");
+        else if (state == kPosted)
+            refusal = QStringLiteral("盘点单已经入帐,不能删除,如确需删除，请先撤消入帐!");
+        if (refusal.isEmpty()) {
+            WriteSysEventLog(caption, QStringLiteral("删除"), id, QString());
+            ExecuteSQL(QStringLiteral("DELETE FROM ChkStock WHERE MatIOID = ?"), {id});
+            SqlStatement header(QStringLiteral("DELETE FROM CheckBill WHERE CheckID = ? AND COALESCE(State, '') NOT IN (?, ?)"));
+            header.exec({id, kPosted, kVoid});
+            // Read at once: SQLite counts the connection's last statement.
+            const bool found = header.query().numRowsAffected() == 1;
+            ExecuteSQL(QStringLiteral("DELETE FROM CheckBillList WHERE CheckID = ?"), {id});
+            if (found)
+                return tx.commit();
+            refusal = QStringLiteral("单据不存在或已被删除!");
+        }
+    } catch (const SqlError&) {
+        return false;
+    }
+    // Told once the unit is over, so no other workstation waits on the message.
+    warn(refusal);
+    return false;
+}
+
+bool VoidBill(const QString& checkId)
+{
+    const QString id = checkId.trimmed();
+    if (id.isEmpty()) {
+        warn(QStringLiteral("请选中具体单号进行删除操作"));
+        return false;
+    }
+    try {
+        SqlStatement update(QStringLiteral("UPDATE CheckBill SET State = ? WHERE CheckID = ?"
+                                           " AND COALESCE(State, '') NOT IN (?, ?)"));
+        update.exec({kVoid, id, kPosted, kVoid});
+        if (update.query().numRowsAffected() == 1)
+            return true;
+        const std::optional<QString> state = CheckBillData::StoredState(id);
+        if (!state)
+            warn(QStringLiteral("单据不存在或已被删除!"));
+        else if (*state == kPosted)
+            warn(QStringLiteral("已入帐的单据不能作废!"));
+        else
+            warn(QStringLiteral("出货单已作废,不能再次作废!"));
+    } catch (const SqlError&) {
+    }
+    return false;
+}
+
+bool UndoVoid(const QString& checkId)
+{
+    const QString id = checkId.trimmed();
+    if (id.isEmpty()) {
+        warn(QStringLiteral("请选中具体单号进行删除操作"));
+        return false;
+    }
+    try {
+        SqlStatement update(QStringLiteral("UPDATE CheckBill SET State = '' WHERE CheckID = ? AND State = ?"));
+        update.exec({id, kVoid});
+        if (update.query().numRowsAffected() == 1)
+            return true;
+        warn(QStringLiteral("出货单未作废,不能撤消作废!"));
+    } catch (const SqlError&) {
+    }
+    return false;
+}
+
+bool TellRepeatedGoods(const QString& checkId)
+{
+    QString repeats;
+    try {
+        repeats = CheckBillData::RepeatedGoodsReport(checkId.trimmed(), true, true);
+    } catch (const SqlError&) {
+        return true; // told by the SQL services; nothing is posted
+    }
+    if (repeats.isEmpty())
+        return false;
+    warn(repeats);
+    warn(QStringLiteral("请进行数量合并或者删除多余的款号再进行入帐操作"));
+    return true;
+}
+
+bool PostBill(const QString& checkId, PostingPrompt* prompt)
+{
+    const QString id = checkId.trimmed();
+    if (TellRepeatedGoods(id))
+        return false;
+    try {
+        TUCheckBill poster(prompt);
+        return poster.PostBill(id);
+    } catch (const SqlError&) {
+        return false;
+    }
+}
+
+bool UnpostBill(const QString& checkId, bool allowFullCount, PostingPrompt* prompt)
+{
+    const QString id = checkId.trimmed();
+    try {
+        QString state, type;
+        if (!allowFullCount && storedHeader(id, state, type) && state == kPosted && type == kFullCount) {
+            warn(QStringLiteral("全盘的单据不能撤消入帐!"));
+            return false;
+        }
+        TUCheckBill poster(prompt);
+        return poster.UnpostBill(id);
+    } catch (const SqlError&) {
+        return false;
+    }
+}
+
+// ---- merge
+
+QString MergeBills(const QStringList& checkIds, bool anyType)
+{
+    if (checkIds.isEmpty()) {
+        warn(QStringLiteral("请用鼠标左键和Ctr功能键选种多个盘点单"));
+        return {};
+    }
+    if (checkIds.size() == 1) {
+        warn(QStringLiteral("一张盘点单不需要进行合并操作"));
+        return {};
+    }
+    const QStringList sizes = [] {
+        QStringList s;
+        for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
+            s << QString::number(i);
+        return s;
+    }();
+    try {
+        // Every check before anything is written.
+        QString firstType;
+        for (int i = 0; i < checkIds.size(); ++i) {
+            QString state, type;
+            if (!storedHeader(checkIds[i].trimmed(), state, type)) {
+                warn(QStringLiteral("单据不存在或已被删除!"));
+                return {};
+            }
+            if (type.isEmpty())
+                type = kPartCount;
+            if (i == 0)
+                firstType = type;
+            else if (!anyType && type != firstType) {
+                warn(QStringLiteral("抽盘和全盘的单据不能合并操作"));
+                return {};
+            }
+            if (state == kPosted) {
+                warn(QStringLiteral("已入帐的盘点单不能进行合并操作"));
+                return {};
+            }
+            if (state == kVoid) {
+                warn(QStringLiteral("已作废的盘点单不能进行合并操作"));
+                return {};
+            }
+        }
+        QString in = QStringLiteral("?");
+        SqlParams ids;
+        for (const QString& id : checkIds) {
+            ids << id.trimmed();
+            if (ids.size() > 1)
+                in += QStringLiteral(", ?");
+        }
+
+        DbTransaction tx;
+        // The header: the largest of each column of the sources, the common count type, not posted.
+        const QStringList headerTexts{QStringLiteral("MonthID"), QStringLiteral("FillDate"), QStringLiteral("Des"),
+                                      QStringLiteral("Operator"), QStringLiteral("TabNM"),
+                                      QStringLiteral("TransPortTag"), QStringLiteral("LocateID"),
+                                      QStringLiteral("SeriesID")};
+        QString select;
+        for (const QString& c : headerTexts)
+            select += (select.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("MAX(%1)").arg(c);
+        QSqlQuery h = OpenPassedOn(QStringLiteral("SELECT ") + select + QStringLiteral(" FROM CheckBill WHERE CheckID IN (") +
+                                       in + QStringLiteral(")"),
+                                   ids);
+        h.next();
+        DataRow header;
+        for (int i = 0; i < headerTexts.size(); ++i)
+            header.insert(headerTexts[i], h.value(i));
+        h.finish();
+        TUCheckBill numbering;
+        const QString number = numbering.NextBillNo(header.value(QStringLiteral("LocateID")).toString().trimmed());
+        if (number.isEmpty())
+            return {};
+        header.insert(QStringLiteral("CheckID"), number);
+        header.insert(QStringLiteral("CheckType"), firstType);
+        header.insert(QStringLiteral("State"), QString());
+        ExecuteSQL(InsertSql(QStringLiteral("CheckBill"), header.keys()), header.values());
+
+        // The lines: counted quantities added, the book taken once (the largest).
+        QStringList largest{QStringLiteral("MatID"),       QStringLiteral("Model"),       QStringLiteral("Model1"),
+                            QStringLiteral("Model2"),      QStringLiteral("Model3"),      QStringLiteral("SOID"),
+                            QStringLiteral("LocateID"),    QStringLiteral("TransPortTag"), QStringLiteral("Locate1")};
+        QStringList largestAmounts{QStringLiteral("CostPrice"), QStringLiteral("ChkPackModel"),
+                                   QStringLiteral("ChkPackQty"), QStringLiteral("OldPackModel"),
+                                   QStringLiteral("OldPackQty"), QStringLiteral("OldQty")};
+        QStringList summed{QStringLiteral("ChkCostTotal"), QStringLiteral("OldCostTotal"), QStringLiteral("ChkQty")};
+        for (const QString& i : sizes) {
+            largestAmounts << QStringLiteral("OldSize") + i;
+            summed << QStringLiteral("ChkSize") + i;
+        }
+        const QStringList readColumns = largest + largestAmounts + summed;
+        QMap<QString, int> groupOf;
+        QList<DataRow> groups;
+        QSqlQuery l = OpenPassedOn(QStringLiteral("SELECT ") + readColumns.join(QStringLiteral(", ")) +
+                                       QStringLiteral(" FROM CheckBillList WHERE CheckID IN (") + in +
+                                       QStringLiteral(") ORDER BY ID"),
+                                   ids);
+        while (l.next()) {
+            // Colours stay apart, as the posting keeps them.
+            QStringList key{FieldText(l, 0).trimmed(), FieldText(l, 1).trimmed(), FieldText(l, 6).trimmed()};
+            if (gSettings.OptUseModel3)
+                key << FieldText(l, 4).trimmed();
+            const QString k = key.join(QChar(0x1f));
+            auto found = groupOf.find(k);
+            if (found == groupOf.end()) {
+                DataRow row;
+                for (int c = 0; c < readColumns.size(); ++c)
+                    row.insert(readColumns[c], c < largest.size() ? QVariant(FieldText(l, c))
+                                                                  : Money::fromVariant(l.value(c)).toVariant());
+                groupOf.insert(k, int(groups.size()));
+                groups << row;
+                continue;
+            }
+            DataRow& row = groups[*found];
+            for (int c = 0; c < readColumns.size(); ++c) {
+                const QString& name = readColumns[c];
+                if (c < largest.size()) {
+                    if (FieldText(l, c) > row.value(name).toString())
+                        row.insert(name, FieldText(l, c));
+                } else if (c < largest.size() + largestAmounts.size()) {
+                    const Money v = Money::fromVariant(l.value(c));
+                    if (Money::fromVariant(row.value(name)) < v)
+                        row.insert(name, v.toVariant());
+                } else {
+                    row.insert(name, (Money::fromVariant(row.value(name)) + Money::fromVariant(l.value(c))).toVariant());
+                }
+            }
+        }
+        l.finish();
+        QStringList lineColumns{QStringLiteral("CheckID")};
+        lineColumns << readColumns;
+        SqlStatement insert(InsertSql(QStringLiteral("CheckBillList"), lineColumns));
+        for (const DataRow& row : groups) {
+            SqlParams values{number};
+            for (const QString& c : readColumns)
+                values << row.value(c);
+            insert.exec(values);
+        }
+        if (!tx.commit()) {
+            warn(QStringLiteral("合并失败"));
+            return {};
+        }
+        ShowMsgBox(QStringLiteral("合并成功,合并后单号为:") + number, MB_OK | MB_ICONINFORMATION);
+        return number;
+    } catch (const SqlError&) {
+        warn(QStringLiteral("合并失败"));
+        return {};
+    }
+}
+
+bool RefreshBook(const QString& checkId)
+{
+    try {
+        if (!CheckBillData::RefreshBook(checkId.trimmed(), false))
+            return false;
+    } catch (const SqlError&) {
+        return false;
+    }
+    ShowMsgBox(QStringLiteral("更新成功"), MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
+// ---- batch print
+
+RptDatasetPtr BatchPrintRows(const QStringList& checkIds)
+{
+    auto rows = std::make_shared<RptTableDataset>();
+    SqlStatement bill(QStringLiteral("SELECT MMF.Code, MMF.Name, MMF.Unit, MMF.PYDM, CheckBill.MonthID, CheckBill.FillDate,"
+                                     " CheckBill.Des, CheckBill.TabNM, CheckBillList.*,"
+                                     " COALESCE(Locate.Name, '') AS LocateNM"
+                                     " FROM CheckBillList JOIN CheckBill ON CheckBill.CheckID = CheckBillList.CheckID"
+                                     " JOIN MMF ON MMF.MatID = CheckBillList.MatID"
+                                     " LEFT JOIN Locate ON Locate.LocateID = CheckBillList.LocateID"
+                                     " WHERE CheckBill.CheckID = ? ORDER BY CheckBillList.ID"));
+    const int width = TPostingBill::SizeWidth();
+    bool named = false;
+    for (const QString& id : checkIds) {
+        bill.exec({id.trimmed()});
+        QSqlQuery& q = bill.query();
+        const QSqlRecord record = q.record();
+        const int n = record.count();
+        if (!named) {
+            QStringList fields;
+            for (int i = 0; i < n; ++i)
+                fields << record.fieldName(i);
+            fields << QStringLiteral("LossQty") << QStringLiteral("SumQty") << QStringLiteral("SumCostTotal");
+            for (int i = 1; i <= width; ++i)
+                fields << QStringLiteral("SumSize%1").arg(i);
+            rows->setFields(fields);
+            named = true;
+        }
+        auto column = [&](const QString& name) { return record.indexOf(name); };
+        const int chkQty = column(QStringLiteral("chkqty")), oldQty = column(QStringLiteral("oldqty")),
+                  chkCost = column(QStringLiteral("chkcosttotal"));
+        // The bill's totals on each of its rows, summed in Money.
+        QList<QVariantList> billRows;
+        Money sumQty, sumCost;
+        QList<Money> sumSizes(width);
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(n + 3 + width);
+            for (int i = 0; i < n; ++i)
+                row << q.value(i);
+            const Money chk = Money::fromVariant(q.value(chkQty));
+            row << (chk - Money::fromVariant(q.value(oldQty))).toVariant();
+            sumQty += chk;
+            sumCost += Money::fromVariant(q.value(chkCost));
+            for (int i = 0; i < width; ++i)
+                sumSizes[i] += Money::fromVariant(q.value(column(QStringLiteral("chksize%1").arg(i + 1))));
+            billRows << row;
+        }
+        q.finish();
+        for (QVariantList& row : billRows) {
+            row << sumQty.toVariant() << sumCost.toVariant();
+            for (const Money& s : sumSizes)
+                row << s.toVariant();
+            rows->appendRow(row);
+        }
+    }
+    return rows;
+}
+
+RptTemplate BatchTemplate()
+{
+    auto text = [](const QString& name, double x, double w, const QString& content, bool bold = false) {
+        RptObject o;
+        o.name = name;
+        o.rect = QRectF(x, 0, w, 6);
+        o.text = content;
+        o.font.bold = bold;
+        return o;
+    };
+    RptBand title;
+    title.type = RptBandType::ReportTitle;
+    title.name = QStringLiteral("Title");
+    title.height = 10;
+    title.objects << text(QStringLiteral("Memo1"), 0, 190, QStringLiteral("盘点单明细"), true);
+    RptBand group;
+    group.type = RptBandType::GroupHeader;
+    group.name = QStringLiteral("Bill");
+    group.groupExpr = QStringLiteral("[CheckID]");
+    group.height = 7;
+    group.objects << text(QStringLiteral("Memo2"), 0, 190,
+                          QStringLiteral("单号:[CheckID]  仓库:[LocateNM]  日期:[FillDate]  制单人:[TabNM]  "
+                                         "合计数量:[SumQty]  合计成本:[SumCostTotal]"),
+                          true);
+    RptBand lines;
+    lines.type = RptBandType::MasterData;
+    lines.name = QStringLiteral("Lines");
+    lines.dataset = QStringLiteral("Query1");
+    lines.height = 6;
+    lines.objects << text(QStringLiteral("Memo3"), 0, 30, QStringLiteral("[Code]"))
+                  << text(QStringLiteral("Memo4"), 30, 50, QStringLiteral("[Name]"))
+                  << text(QStringLiteral("Memo5"), 80, 25, QStringLiteral("[Model]"))
+                  << text(QStringLiteral("Memo6"), 105, 25, QStringLiteral("[OldQty]"))
+                  << text(QStringLiteral("Memo7"), 130, 25, QStringLiteral("[ChkQty]"))
+                  << text(QStringLiteral("Memo8"), 155, 25, QStringLiteral("[LossQty]"));
+    RptPage page;
+    page.bands << title << group << lines;
+    RptTemplate t;
+    t.title = QStringLiteral("盘点单明细");
+    t.pages << page;
+    return t;
+}
+
+// ---- delivered rows
+
+QList<DeliveredRow> DeliveredRows()
+{
+    auto column = [](const QString& name, const QString& title, bool right = false, bool total = false) {
+        LayoutField f;
+        f.FieldNM = name;
+        f.FieldDes = title;
+        f.taRight = right;
+        f.RequereCount = total;
+        f.Size = 80;
+        return f;
+    };
+    QList<LayoutField> fields{column(QStringLiteral("CheckID"), QStringLiteral("盘点单号")),
+                              column(QStringLiteral("FillDate"), QStringLiteral("日期")),
+                              column(QStringLiteral("MonthID"), QStringLiteral("月份")),
+                              column(QStringLiteral("LocateNM"), QStringLiteral("仓库")),
+                              column(QStringLiteral("CheckType"), QStringLiteral("盘点方式")),
+                              column(QStringLiteral("Qty"), QStringLiteral("数量"), true, true),
+                              column(QStringLiteral("Total"), QStringLiteral("成本金额"), true, true),
+                              column(QStringLiteral("State"), QStringLiteral("状态")),
+                              column(QStringLiteral("TabNM"), QStringLiteral("制单人")),
+                              column(QStringLiteral("Des"), QStringLiteral("备注"))};
+    fields[0].Size = 110;
+    for (int i = 0; i < fields.size(); ++i)
+        fields[i].ShowOrder = i + 1;
+    return {FormStyle::Delivered(LayoutId, fields)};
+}
+
+} // namespace CheckListData

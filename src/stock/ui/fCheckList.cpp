@@ -1,0 +1,607 @@
+#include "fCheckList.h"
+
+#include "AccountingPeriod.h"
+#include "CheckBillData.h"
+#include "DataGrid.h"
+#include "GeneralRoutines.h"
+#include "GoodsPrinter.h"
+#include "Globals.h"
+#include "MsgBox.h"
+#include "Rights.h"
+#include "SqlListModel.h"
+#include "WindowOpener.h"
+#include "fCheckBill.h"
+#include "fFormatSetting.h"
+#include "fLocate.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kPosted = QStringLiteral("已入帐");
+const QString kVoid = QStringLiteral("已作废");
+const QString kPostCaption = QStringLiteral("入帐");
+const QString kUnpostCaption = QStringLiteral("撤消入帐");
+const QString kVoidCaption = QStringLiteral("作废单据");
+const QString kUndoVoidCaption = QStringLiteral("撤消作废");
+const QString kKey = QStringLiteral("CheckID");
+
+// Enter in a filter box reloads the list; a double click on the warehouse
+// box picks a warehouse by name.
+class CheckListEnterReloads : public QObject {
+public:
+    CheckListEnterReloads(TfrmCheckListBase* list) : QObject(list), m_list(list) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_list->RefreshList();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::MouseButtonDblClick && watched == m_list->edtLocate) {
+            TfrmLocate picker(m_list);
+            picker.f_bPickMode = true;
+            picker.f_bPickName = true;
+            gDialog.PickedValue.clear();
+            picker.exec();
+            if (!gDialog.PickedValue.trimmed().isEmpty()) {
+                m_list->edtLocate->setText(gDialog.PickedValue.trimmed());
+                m_list->RefreshList();
+            }
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TfrmCheckListBase* m_list;
+};
+
+} // namespace
+
+TfrmCheckListBase::TfrmCheckListBase(bool ini, QWidget* parent) : TfrmBaseListEx(parent), m_ini(ini)
+{
+    for (QToolButton* b : {btnNew, btnModify, btnDelete, btnConfirm})
+        b->setEnabled(true);
+    for (QToolButton* b : {btnSave, btnRefresh, btnPageSetup})
+        b->hide();
+    // "查找" has no action here.
+    btnLocate->hide();
+    setButtonCaption(btnNew, QStringLiteral("新单"));
+    btnUnite = addToolButton(QStringLiteral("btnUnite"), QStringLiteral("合并单据"),
+                             QStringLiteral("把选中的多张盘点单合并成一张新盘点单"));
+    btnDepose = addToolButton(QStringLiteral("btnDepose"), kVoidCaption, QStringLiteral("将单据作废"));
+    QFont bold = btnDepose->font();
+    bold.setBold(true);
+    btnDepose->setFont(bold);
+    btnDepose->setStyleSheet(QStringLiteral("color: red"));
+
+    Label3->hide();
+    cbxID->hide();
+    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
+    dtBeginDate = new QDateEdit(QDate::currentDate(), Panel1);
+    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
+    dtEndDate = new QDateEdit(QDate::currentDate(), Panel1);
+    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
+    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    edtLocate = new QLineEdit(Panel1);
+    edtLocate->setObjectName(QStringLiteral("edtLocate"));
+    cbxBillID = new QComboBox(Panel1);
+    cbxBillID->setObjectName(QStringLiteral("cbxBillID"));
+    cbxBillID->setEditable(true);
+    int at = 0;
+    bar->insertWidget(at++, new QLabel(QStringLiteral("日 期"), Panel1));
+    bar->insertWidget(at++, dtBeginDate);
+    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
+    bar->insertWidget(at++, dtEndDate);
+    bar->insertWidget(at++, new QLabel(QStringLiteral("单号"), Panel1));
+    bar->insertWidget(at++, cbxBillID);
+    bar->insertWidget(at++, new QLabel(QStringLiteral("仓库"), Panel1));
+    bar->insertWidget(at++, edtLocate);
+    auto* enter = new CheckListEnterReloads(this);
+    for (QWidget* w : {static_cast<QWidget*>(dtBeginDate), static_cast<QWidget*>(dtEndDate),
+                       static_cast<QWidget*>(edtLocate), static_cast<QWidget*>(cbxBillID)})
+        w->installEventFilter(enter);
+
+    // Void bills in the button-face colour.
+    DBGrdData->setRowStyle([](const QAbstractItemModel* model, int row) {
+        const auto* list = static_cast<const SqlListModel*>(model);
+        const int state = list->fieldColumn(QStringLiteral("State"));
+        DataGridRowStyle style;
+        if (state >= 0 && model->index(row, state).data().toString().trimmed() == kVoid)
+            style.background = QColor(240, 240, 240);
+        return style;
+    });
+    // Several bills are selected for a merge with the mouse and Ctrl.
+    DBGrdData->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrdData->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrdData->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(DBGrdData, &DataGrid::currentRowChanged, this, [this] { UpdateStateButtons(); });
+    connect(DBGrdData->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModifyClick(); });
+
+    PopupMenu1->addSeparator();
+    popRefreshBook = PopupMenu1->addAction(QStringLiteral("刷新帐存数"), this, [this] { popRefreshBookClick(); });
+    popRefreshBook->setToolTip(QStringLiteral("刷新帐存数是指把帐存数自动设置为库存数"));
+
+    PrintMenu = new QMenu(this);
+    N13 = PrintMenu->addAction(QStringLiteral("打印"), this, [this] { N13Click(); });
+    nBatch = PrintMenu->addAction(QStringLiteral("批量打印"), this, [this] { nBatchClick(); });
+    PrintMenu->addSeparator();
+    NModule = PrintMenu->addAction(QStringLiteral("模板设置"), this, [this] { NModuleClick(); });
+    NBachM = PrintMenu->addAction(QStringLiteral("批量模板"), this, [this] { NBachMClick(); });
+
+    connect(btnNew, &QToolButton::clicked, this, [this] { btnNewClick(); });
+    connect(btnModify, &QToolButton::clicked, this, [this] { btnModifyClick(); });
+    connect(btnDelete, &QToolButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnConfirm, &QToolButton::clicked, this, [this] { btnConfirmClick(); });
+    connect(btnDepose, &QToolButton::clicked, this, [this] { btnDeposeClick(); });
+    connect(btnUnite, &QToolButton::clicked, this, [this] { btnUniteClick(); });
+    connect(btnFormSet, &QToolButton::clicked, this, [this] { btnFormSetClick(); });
+}
+
+void TfrmCheckListBase::FormCreate()
+{
+    TfrmBaseListEx::FormCreate();
+    loadLayout();
+    LoadColumnWidths(windowTitle());
+    dtBeginDate->setDate(ParseDateText(GetPeriodBegin(-1, QDate::currentDate())));
+    dtEndDate->setDate(QDate::currentDate());
+}
+
+void TfrmCheckListBase::loadLayout()
+{
+    LoadGridLayout(CheckListData::LayoutId);
+    if (!m_ini)
+        return;
+    // The initialisation list shares the layout without the count type.
+    QList<DataGridColumn> columns = DBGrdData->columns();
+    for (DataGridColumn& c : columns)
+        if (c.fieldName.compare(QStringLiteral("CheckType"), Qt::CaseInsensitive) == 0)
+            c.visible = false;
+    DBGrdData->setColumns(columns);
+}
+
+bool TfrmCheckListBase::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TfrmBaseListEx::event(e);
+}
+
+void TfrmCheckListBase::FormActivate()
+{
+    // The initialisation list does not reload on activation.
+    if (m_ini || gDialog.DialogConfirmed != 1)
+        return;
+    gDialog.DialogConfirmed = 0;
+    RefreshList(qrydata->statement().isEmpty() ? QString() : CurrentValue(kKey));
+}
+
+CheckListData::ListFilter TfrmCheckListBase::Filter() const
+{
+    CheckListData::ListFilter f;
+    f.Ini = m_ini;
+    f.BeginDate = dtBeginDate->date();
+    f.EndDate = dtEndDate->date();
+    f.LocateName = edtLocate->text();
+    f.BillId = cbxBillID->currentText();
+    f.AllMakers = gLogin.IsSuperUser || HasButtonRight(RightsText, QStringLiteral("不控制制单人查询"));
+    f.MakerName = gLogin.CurrentUserName;
+    return f;
+}
+
+// ---- loading
+
+void TfrmCheckListBase::RefreshList(const QString& keyValue, const QString& keyField)
+{
+    Q_UNUSED(keyField);
+    const ListSqlParts parts = CheckListData::ListParts(Filter());
+    Sql.SelectSql = parts.SelectSql;
+    Sql.SelectParams = parts.SelectParams;
+    Sql.BaseWhere = parts.BaseWhere;
+    Sql.TailSql = parts.TailSql;
+    Reload.ForceReload = true;
+    if (!OpenListQuery())
+        return;
+    Reload.ForceReload = false;
+    ShowRowCountFooter();
+    standOn(keyValue.trimmed(), 0);
+}
+
+int TfrmCheckListBase::currentRow() const
+{
+    return DBGrdData->view()->currentIndex().row();
+}
+
+void TfrmCheckListBase::standOn(const QString& keyValue, int fallbackRow)
+{
+    const int key = qrydata->fieldColumn(kKey);
+    int row = -1;
+    if (!keyValue.isEmpty() && key >= 0) {
+        for (int r = 0;; ++r) {
+            if (r >= qrydata->rowCount()) {
+                if (!qrydata->canFetchMore())
+                    break;
+                qrydata->fetchMore();
+                if (r >= qrydata->rowCount())
+                    break;
+            }
+            if (qrydata->index(r, key).data().toString().trimmed().compare(keyValue, Qt::CaseInsensitive) == 0) {
+                row = r;
+                break;
+            }
+        }
+    }
+    if (row < 0)
+        row = qMin(qMax(fallbackRow, 0), qrydata->rowCount() - 1);
+    int column = DBGrdData->view()->currentIndex().column();
+    if (column < 0 || DBGrdData->view()->isColumnHidden(column)) {
+        const QList<int> shown = DBGrdData->visibleColumns();
+        column = shown.isEmpty() ? 0 : shown.first();
+    }
+    if (row >= 0)
+        DBGrdData->view()->setCurrentIndex(qrydata->index(row, column));
+    UpdateStateButtons();
+}
+
+QString TfrmCheckListBase::CurrentValue(const QString& field) const
+{
+    const int row = currentRow();
+    const int column = qrydata->fieldColumn(field);
+    if (row < 0 || column < 0)
+        return {};
+    return qrydata->index(row, column).data().toString().trimmed();
+}
+
+QStringList TfrmCheckListBase::SelectedBills() const
+{
+    QStringList ids;
+    const int key = qrydata->fieldColumn(kKey);
+    if (key < 0)
+        return ids;
+    for (const QModelIndex& i : DBGrdData->view()->selectionModel()->selectedIndexes()) {
+        const QString id = qrydata->index(i.row(), key).data().toString().trimmed();
+        if (!id.isEmpty() && !ids.contains(id))
+            ids << id;
+    }
+    return ids;
+}
+
+void TfrmCheckListBase::UpdateStateButtons()
+{
+    const QString state = CurrentValue(QStringLiteral("State"));
+    btnDelete->setEnabled(state != kPosted);
+    btnConfirm->setText(state == kPosted ? kUnpostCaption : kPostCaption);
+    btnDepose->setText(state == kVoid ? kUndoVoidCaption : kVoidCaption);
+}
+
+// ---- bills
+
+TfrmCheckBill* TfrmCheckListBase::openBillWindow()
+{
+    // The opener hands over the rights and applies the price-column rights.
+    return OpenChildWindow<TfrmCheckBill>(m_ini ? CheckListData::IniFunction : CheckListData::Function);
+}
+
+void TfrmCheckListBase::btnNewClick()
+{
+    if (!CheckButtonRight(btnNew))
+        return;
+    // Only this workstation's scan is emptied; another may be counting.
+    try {
+        CheckBillData::ClearKeptScan(GetComputerNameStr());
+    } catch (const SqlError&) {
+        return;
+    }
+    openBillWindow();
+}
+
+void TfrmCheckListBase::btnModifyClick()
+{
+    if (!CheckButtonRight(btnModify) || qrydata->statement().isEmpty())
+        return;
+    const QString id = CurrentValue(kKey);
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("请选中具体单号进行修改"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (TfrmCheckBill* bill = openBillWindow())
+        bill->LoadBill(id);
+}
+
+void TfrmCheckListBase::btnDeleteClick()
+{
+    if (!CheckButtonRight(btnDelete))
+        return;
+    const QString id = CurrentValue(kKey);
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const QString state = CurrentValue(QStringLiteral("State"));
+    if (state == kVoid) {
+        ShowMsgBox(QStringLiteral("盘点单已经作废,不能删除,如确需删除，请先撤消作废!"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (state == kPosted) {
+        ShowMsgBox(QStringLiteral("盘点单已经入帐,不能删除,如确需删除，请先撤消入帐!"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("确认删除盘点单") + id + QStringLiteral("吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) !=
+        IDYES)
+        return;
+    const int row = currentRow();
+    if (!CheckListData::DeleteBill(id, windowTitle()))
+        return;
+    RefreshList();
+    standOn(QString(), row);
+}
+
+void TfrmCheckListBase::btnConfirmClick()
+{
+    const QString caption = btnConfirm->text().trimmed();
+    const bool posting = caption == kPostCaption;
+    if (!CheckButtonRight(posting ? QStringLiteral("确认入帐") : kUnpostCaption))
+        return;
+    const QString id = CurrentValue(kKey);
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("你选中的单号为空或无选择单号,不能进行[") + caption + QStringLiteral("]操作!"),
+                   MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const QString state = CurrentValue(QStringLiteral("State"));
+    bool done = false;
+    if (posting) {
+        if (state == kPosted) {
+            ShowMsgBox(QStringLiteral("已经入帐的单据不能重复入帐!"), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        if (CheckListData::TellRepeatedGoods(id))
+            return;
+        if (ShowMsgBox(QStringLiteral("单据确认审核后，将正式生效\r\r审核后单据不能再作删除或修改，只能用红字单进行冲减!"
+                                      "\r\r确认此单据进行审核吗?"),
+                       MB_OKCANCEL | MB_ICONQUESTION, gSettings.AppTitle) != IDOK)
+            return;
+        done = CheckListData::PostBill(id, nullptr);
+        if (done)
+            ShowMsgBox(QStringLiteral("审核入帐成功！\r\r审核后的单据不能修改和删除!"), MB_OK | MB_ICONINFORMATION);
+    } else {
+        if (state != kPosted) {
+            ShowMsgBox(QStringLiteral("未入帐的单据不能撤消入帐!"), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        if (!m_ini && CurrentValue(QStringLiteral("CheckType")) == QStringLiteral("全盘")) {
+            ShowMsgBox(QStringLiteral("全盘的单据不能撤消入帐!"), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        if (ShowMsgBox(QStringLiteral("确认撤消入帐此盘点单吗?"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+        done = CheckListData::UnpostBill(id, m_ini, nullptr);
+        if (done)
+            ShowMsgBox(QStringLiteral("撤消入帐成功！\r\r撤消审核成功后的单据可以进行修改!"), MB_OK | MB_ICONINFORMATION);
+    }
+    if (!done) {
+        ShowMsgBox(QStringLiteral("审核入帐失败!"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    RefreshList(id);
+}
+
+void TfrmCheckListBase::btnDeposeClick()
+{
+    if (!CheckButtonRight(QStringLiteral("作废")))
+        return;
+    const QString id = CurrentValue(kKey);
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const QString state = CurrentValue(QStringLiteral("State"));
+    bool done = false;
+    if (btnDepose->text().trimmed() == kVoidCaption) {
+        if (state == kPosted) {
+            ShowMsgBox(QStringLiteral("已入帐的单据不能作废!"), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        if (state == kVoid) {
+            ShowMsgBox(QStringLiteral("出货单已作废,不能再次作废!"), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        if (ShowMsgBox(QStringLiteral("确定作废当前单据吗？"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+            return;
+        done = CheckListData::VoidBill(id);
+    } else {
+        if (state != kVoid) {
+            ShowMsgBox(QStringLiteral("出货单未作废,不能撤消作废!"), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        if (ShowMsgBox(QStringLiteral("确定撤消作废当前单据吗？"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+            return;
+        done = CheckListData::UndoVoid(id);
+    }
+    if (done)
+        RefreshList(id);
+}
+
+void TfrmCheckListBase::btnUniteClick()
+{
+    if (!CheckButtonRight(btnUnite))
+        return;
+    const int row = currentRow();
+    CheckListData::MergeBills(SelectedBills(), m_ini);
+    // The sources stay as they were; the list is not reloaded.
+    if (row >= 0)
+        DBGrdData->view()->setCurrentIndex(qrydata->index(row, qMax(0, DBGrdData->view()->currentIndex().column())));
+}
+
+void TfrmCheckListBase::popRefreshBookClick()
+{
+    if (!CheckButtonRight(QStringLiteral("刷新帐存数")))
+        return;
+    const QString id = CurrentValue(kKey);
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("请选中具体单号"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    CheckListData::RefreshBook(id);
+}
+
+// ---- printing
+
+void TfrmCheckListBase::btnPrintClick()
+{
+    PrintMenu->popup(QCursor::pos());
+}
+
+QString TfrmCheckListBase::printTitle() const
+{
+    return m_ini ? QStringLiteral("报表 - ") : QStringLiteral("通用报表 - ");
+}
+
+RptReport TfrmCheckListBase::listReport()
+{
+    RptReport report;
+    RptTemplate layout;
+    if (BuildGridReport(layout)) {
+        layout.title = windowTitle();
+        report.setTemplate(layout);
+    }
+    auto rows = std::make_shared<RptQueryDataset>();
+    rows->open(FullSql.sql, FullSql.params);
+    report.setDataset(QStringLiteral("qrydata"), rows);
+    return report;
+}
+
+void TfrmCheckListBase::N13Click()
+{
+    GoodsPrinter printer(this, DBGrdData, printTitle());
+    if (!printer.MayPrint() || qrydata->statement().isEmpty())
+        return;
+    RptReport report = listReport();
+    printer.Print(report, QString());
+}
+
+void TfrmCheckListBase::NModuleClick()
+{
+    GoodsPrinter printer(this, DBGrdData, printTitle());
+    if (!printer.MayDesign() || qrydata->statement().isEmpty())
+        return;
+    RptReport report = listReport();
+    printer.Design(report, QString());
+}
+
+bool TfrmCheckListBase::FillBatchPrintQuery()
+{
+    BatchRows.reset();
+    if (qrydata->statement().isEmpty())
+        return false;
+    qrydata->fetchAll();
+    const int key = qrydata->fieldColumn(kKey);
+    QStringList ids;
+    for (int r = 0; key >= 0 && r < qrydata->rowCount(); ++r)
+        ids << qrydata->index(r, key).data().toString().trimmed();
+    if (ids.isEmpty())
+        return false;
+    try {
+        BatchRows = CheckListData::BatchPrintRows(ids);
+    } catch (const SqlError&) {
+        return false;
+    }
+    return true;
+}
+
+void TfrmCheckListBase::nBatchClick()
+{
+    GoodsPrinter printer(this, DBGrdData, printTitle());
+    if (!printer.MayPrint() || !FillBatchPrintQuery())
+        return;
+    RptReport report(CheckListData::BatchTemplate());
+    report.setDataset(QStringLiteral("Query1"), BatchRows);
+    printer.Print(report, QStringLiteral("批量"));
+}
+
+void TfrmCheckListBase::NBachMClick()
+{
+    GoodsPrinter printer(this, DBGrdData, printTitle());
+    if (!printer.MayDesign() || !FillBatchPrintQuery())
+        return;
+    RptReport report(CheckListData::BatchTemplate());
+    report.setDataset(QStringLiteral("Query1"), BatchRows);
+    printer.Design(report, QStringLiteral("批量"));
+}
+
+// ---- layout
+
+int TfrmCheckListBase::OpenFormatSetting(const QString& frmId)
+{
+    return ShowFormatSetting(frmId, this);
+}
+
+void TfrmCheckListBase::btnFormSetClick()
+{
+    if (!CheckButtonRight(btnFormSet))
+        return;
+    SaveColumnWidths(windowTitle());
+    if (OpenFormatSetting(CheckListData::LayoutId) != 1)
+        return;
+    loadLayout();
+    ApplyPriceRights();
+    LoadColumnWidths(windowTitle());
+}
+
+// ---- the two lists
+
+TfrmCheckList::TfrmCheckList(QWidget* parent) : TfrmCheckListBase(false, parent)
+{
+    setObjectName(QStringLiteral("frmCheckList"));
+    setWindowTitle(QStringLiteral("盘点单查询"));
+}
+
+TfrmCheckListIni::TfrmCheckListIni(QWidget* parent) : TfrmCheckListBase(true, parent)
+{
+    setObjectName(QStringLiteral("frmCheckListIni"));
+    setWindowTitle(QStringLiteral("库存初始化单"));
+    lblNote = new QLabel(QStringLiteral("(初始化盘点单的备注默认为[库存初始化])"), Panel1);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    static_cast<QHBoxLayout*>(Panel1->layout())->addWidget(lblNote);
+}
+
+void TfrmCheckListIni::btnNewClick()
+{
+    if (!CheckButtonRight(btnNew))
+        return;
+    const QString month = gSettings.OptIniMonth.trimmed();
+    if (month.size() != 6 || month == QStringLiteral("190001")) {
+        ShowMsgBox(QStringLiteral("请在系统参数->公司信息设定启用月份!"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("系统参数当前设定的启用月份为") + month + QStringLiteral("\r\r根据此月份进行初始化吗?"),
+                   MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    // The day before the period that holds the first day of the first month.
+    const QDate date = ParseDateText(
+        GetPeriodEndStr(month.left(4) + QLatin1Char('-') + month.mid(4, 2) + QStringLiteral("-01"), -1));
+    if (!date.isValid())
+        return;
+    if (TfrmCheckBill* bill = openBillWindow())
+        bill->SetIniMode(date);
+}
