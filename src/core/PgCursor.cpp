@@ -93,9 +93,7 @@ bool PgCursor::declare(const QString& sql, const SqlParams& params, QString* err
             *error = QStringLiteral("not a PostgreSQL connection");
         return false;
     }
-    // A list shows its first page long before it reads the rest, if ever: plan
-    // for the first rows, not for the default tenth of the result.
-    if (!runPlain(conn, "BEGIN READ ONLY; SET LOCAL cursor_tuple_fraction = 0.001", error))
+    if (!runPlain(conn, "BEGIN READ ONLY", error))
         return false;
     const ParamTexts values = paramTexts(params);
     const QByteArray text =
