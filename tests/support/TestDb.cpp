@@ -152,8 +152,15 @@ bool OpenFresh(QString* why)
     if (WantsPostgres()) {
         s.currentName = QStringLiteral("kovi_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(s.counter);
         pgAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(s.currentName), nullptr);
-        if (!pgAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(s.currentName, s.templateName), why))
-            return false;
+        // Copying the template's files is a quarter faster than logging every
+        // page of it; servers before 15 know only the plain form.
+        static bool fileCopy = true;
+        const QString create = QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(s.currentName, s.templateName);
+        if (!(fileCopy && pgAdmin(create + QStringLiteral(" STRATEGY FILE_COPY"), nullptr))) {
+            fileCopy = false;
+            if (!pgAdmin(create, why))
+                return false;
+        }
         p = pgProfile(s.currentName);
     } else {
         s.currentName = QStringLiteral("t%1.db").arg(s.counter);
