@@ -100,14 +100,16 @@ public:
     }
     QString catalogueQuery() const override
     {
-        return QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') "
+        // The trigram tables of contains indexes ("SX_" and their shadow tables) are indexes, not data.
+        return QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT GLOB 'SX_*' "
                               "UNION SELECT name FROM sqlite_temp_master WHERE type IN ('table','view')");
     }
     bool catalogueNeedsPerTableColumns() const override { return true; }
     QString baseTableColumnsQuery() const override
     {
         return QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
-                              "WHERE m.type = 'table' AND substr(m.name, 1, 7) <> 'sqlite_' ORDER BY m.name");
+                              "WHERE m.type = 'table' AND substr(m.name, 1, 7) <> 'sqlite_' AND m.name NOT GLOB 'SX_*' "
+                              "ORDER BY m.name");
     }
 };
 
@@ -133,7 +135,12 @@ public:
     }
     QString moneyValue(const QString& working) const override { return working; }
     QString connectOptions() const override { return QStringLiteral("connect_timeout=5"); }
-    QStringList schemaPrelude() const override { return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")}; }
+    // pg_trgm serves the contains indexes.
+    QStringList schemaPrelude() const override
+    {
+        return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"),
+                QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm")};
+    }
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }
     bool failedStatementAbortsTransaction() const override { return true; }
     // SQLSTATE unique_violation.

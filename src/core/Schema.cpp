@@ -35,6 +35,14 @@ const ColumnDef* TableDef::column(const QString& n) const
     return nullptr;
 }
 
+const IndexDef* TableDef::containsIndexOf(const QString& n) const
+{
+    for (const IndexDef& i : indexes)
+        if (i.contains && i.columns.size() == 1 && i.columns.first().compare(n, Qt::CaseInsensitive) == 0)
+            return &i;
+    return nullptr;
+}
+
 SchemaRegistry& SchemaRegistry::instance()
 {
     static SchemaRegistry r;
@@ -97,10 +105,60 @@ QString columnSql(const Dialect& d, const ColumnDef& c)
     return s;
 }
 
-QString indexSql(const TableDef& t, const IndexDef& i)
+// SQLite keeps a contains index as an external-content trigram table named
+// after the index, filled by three triggers on the table.
+QStringList sqliteContainsIndexSql(const TableDef& t, const IndexDef& i)
 {
-    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, t.name, i.columns.join(QStringLiteral(", ")));
+    const QString& c = i.columns.first();
+    const QString add = QStringLiteral("INSERT INTO %1(rowid, %2) VALUES (new.rowid, new.%2);").arg(i.name, c);
+    const QString remove =
+        QStringLiteral("INSERT INTO %1(%1, rowid, %2) VALUES ('delete', old.rowid, old.%2);").arg(i.name, c);
+    return {QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content='%3', content_rowid='rowid', "
+                           "tokenize='trigram')")
+                .arg(i.name, c, t.name),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_ai AFTER INSERT ON %2 BEGIN %3 END").arg(i.name, t.name, add),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_ad AFTER DELETE ON %2 BEGIN %3 END").arg(i.name, t.name, remove),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_au AFTER UPDATE OF %3 ON %2 BEGIN %4 %5 END")
+                .arg(i.name, t.name, c, remove, add)};
+}
+
+QStringList indexSql(const TableDef& t, const IndexDef& i)
+{
+    if (i.contains) {
+        if (RequireSession().dialect().type() == DbType::SQLite)
+            return sqliteContainsIndexSql(t, i);
+        return {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((CAST(%3 AS TEXT)) gin_trgm_ops)")
+                    .arg(i.name, t.name, i.columns.first())};
+    }
+    return {QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, t.name,
+                     i.columns.join(QStringLiteral(", ")))};
+}
+
+void dropIndex(const IndexDef& i)
+{
+    if (i.contains && RequireSession().dialect().type() == DbType::SQLite) {
+        for (const char* suffix : {"_ai", "_ad", "_au"})
+            ExecuteSQL(QStringLiteral("DROP TRIGGER IF EXISTS %1%2").arg(i.name, QLatin1String(suffix)));
+        ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS %1").arg(i.name));
+        return;
+    }
+    ExecuteSQL(QStringLiteral("DROP INDEX IF EXISTS %1").arg(i.name));
+}
+
+bool sqliteObjectExists(const QString& name)
+{
+    return !SQLFirstValue(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"), {name}).isEmpty();
+}
+
+void ensureIndex(const TableDef& t, const IndexDef& i)
+{
+    // A trigram table made for rows already there is filled once from them.
+    const bool fill = i.contains && RequireSession().dialect().type() == DbType::SQLite && !sqliteObjectExists(i.name);
+    for (const QString& stmt : indexSql(t, i))
+        ExecuteSQL(stmt);
+    if (fill)
+        ExecuteSQL(QStringLiteral("INSERT INTO %1(%1) VALUES ('rebuild')").arg(i.name));
 }
 
 QString fingerprint(const QList<TableDef>& tables)
@@ -113,7 +171,11 @@ QString fingerprint(const QList<TableDef>& tables)
                           .arg(c.notNull).arg(c.defaultSql).toUtf8());
         h.addData(t.primaryKey.join(',').toUtf8());
         for (const IndexDef& i : t.indexes)
-            h.addData(QStringLiteral("#%1:%2:%3").arg(i.name, i.columns.join(',')).arg(i.unique).toUtf8());
+            h.addData(QStringLiteral("#%1:%2:%3%4")
+                          .arg(i.name, i.columns.join(','))
+                          .arg(i.unique)
+                          .arg(i.contains ? QStringLiteral(":contains") : QString())
+                          .toUtf8());
     }
     return QString::fromLatin1(h.result().toHex());
 }
@@ -133,7 +195,7 @@ void ensureTable(DbSession& s, const TableDef& t)
             ExecuteSQL(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnSql(s.dialect(), added)));
         }
     for (const IndexDef& i : t.indexes)
-        ExecuteSQL(indexSql(t, i));
+        ensureIndex(t, i);
 }
 
 TableDef schemaVersionTable()
@@ -223,8 +285,9 @@ void RebuildTable(const TableDef& target, const QHash<QString, QString>& fromExp
     const QString old = target.name + QStringLiteral("_old");
     RequireTable(target.name);
     // Index names are global: the old table's would keep the new ones from being made.
+    // A trigram table's triggers would follow the renamed table and be dropped with it.
     for (const IndexDef& i : target.indexes)
-        ExecuteSQL(QStringLiteral("DROP INDEX IF EXISTS %1").arg(i.name));
+        dropIndex(i);
     ExecuteSQL(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(target.name, old));
     for (const QString& stmt : CreateTableSql(target))
         ExecuteSQL(stmt);

@@ -42,6 +42,10 @@ struct IndexDef {
     QString name;
     QStringList columns;
     bool unique = false;
+    // A search index of one text column that serves "contains" matches
+    // (ContainsCondition): trigrams on PostgreSQL, a trigram full-text table
+    // kept by triggers on SQLite. Its name starts with "SX_".
+    bool contains = false;
 };
 
 struct TableDef {
@@ -56,9 +60,16 @@ struct TableDef {
     TableDef& key(const QStringList& cols) { primaryKey = cols; return *this; }
     TableDef& index(const QString& n, const QStringList& cols, bool unique = false)
     {
-        indexes << IndexDef{n, cols, unique};
+        indexes << IndexDef{n, cols, unique, false};
         return *this;
     }
+    TableDef& containsIndex(const QString& n, const QString& column)
+    {
+        indexes << IndexDef{n, {column}, false, true};
+        return *this;
+    }
+    // The contains index of the column, or null.
+    const IndexDef* containsIndexOf(const QString& column) const;
 };
 
 // Creation order of the modules: one constant per subsystem. A subsystem with

@@ -698,3 +698,31 @@ QString LikeContainsPattern(const QString& text)
 {
     return gSettings.LikeWildcard + LikeLiteral(text) + gSettings.LikeWildcard;
 }
+
+SqlCondition ContainsCondition(const QString& table, const QString& column, const QString& text,
+                               const QString& alias)
+{
+    if (text.isEmpty())
+        return {};
+    const QString pattern = LikeContainsPattern(text);
+    const QString qualified = alias.isEmpty() ? column : alias + QLatin1Char('.') + column;
+    const TableDef* t = SchemaRegistry::instance().table(table);
+    const IndexDef* index = t ? t->containsIndexOf(column) : nullptr;
+    if (!index || gSettings.LikeWildcard != QLatin1String("%"))
+        return LikeCondition(qualified, pattern);
+    if (RequireSession().dialect().type() == DbType::PostgreSQL) {
+        // The trigram index is on the column as text; ILIKE keeps citext's case rule.
+        return SqlCondition(QStringLiteral("CAST(%1 AS TEXT) ILIKE ? ESCAPE '\\'").arg(qualified), {pattern});
+    }
+    // Trigrams need three characters; shorter text reads the table as LIKE would.
+    if (text.size() < 3)
+        return LikeCondition(qualified, pattern);
+    // The trigram table takes no ESCAPE: a typed wildcard becomes "any one
+    // character" there, a wider match that the exact LIKE then narrows.
+    QString loose = text;
+    loose.replace(QLatin1Char('%'), QLatin1Char('_'));
+    const QString rowid = alias.isEmpty() ? QStringLiteral("rowid") : alias + QStringLiteral(".rowid");
+    return SqlCondition(QStringLiteral("(%1 IN (SELECT rowid FROM %2 WHERE %3 LIKE ?) AND %4)")
+                            .arg(rowid, index->name, column, LikeSql(qualified)),
+                        {QStringLiteral("%") + loose + QStringLiteral("%"), pattern});
+}

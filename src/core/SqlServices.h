@@ -162,3 +162,9 @@ QString LikeTypedPattern(const QString& pattern);
 // "Starts with prefix" and "contains text", matched literally.
 QString LikePrefixPattern(const QString& prefix);
 QString LikeContainsPattern(const QString& text);
+// "column contains text", matched literally as LikeContainsPattern does,
+// served by the table's contains index on the column where it has one (see
+// TableDef::containsIndex); alias qualifies the table in the statement. Empty
+// text gives an empty condition.
+SqlCondition ContainsCondition(const QString& table, const QString& column, const QString& text,
+                               const QString& alias = QString());

@@ -54,6 +54,7 @@ TableDef goods()
         .index(QStringLiteral("IX_MMF_BarCode"), {QStringLiteral("BarCode")})
         .index(QStringLiteral("IX_MMF_Name"), {QStringLiteral("Name")})
         .index(QStringLiteral("IX_MMF_PYDM"), {QStringLiteral("PYDM")})
+        .containsIndex(QStringLiteral("SX_MMF_PYDM"), QStringLiteral("PYDM"))
         .index(QStringLiteral("IX_MMF_KCode"), {QStringLiteral("KCode")})
         .index(QStringLiteral("IX_MMF_KeyMatID"), {QStringLiteral("KeyMatID")})
         .index(QStringLiteral("IX_MMF_SeriesID"), {QStringLiteral("SeriesID")});

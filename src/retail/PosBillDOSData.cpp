@@ -68,12 +68,13 @@ QString flag(bool on)
 
 int CompleteCode(QString& code)
 {
-    const SqlCondition pydm = ContainsLike(QStringLiteral("PYDM"), code);
+    const SqlCondition pydm = code.trimmed().isEmpty()
+                                  ? SqlCondition()
+                                  : ContainsCondition(QStringLiteral("MMF"), QStringLiteral("PYDM"), code);
     if (pydm.isEmpty())
         return -1;
     // Code and barcode each by its own index, five rows each in code order;
-    // the mnemonic part no index serves is read once through the table (in
-    // code order the engines would walk the code index and fetch every row).
+    // the mnemonic part through the mnemonic's contains index.
     const QString lim = limit(5);
     const SqlParams range = PrefixRangeParams(code);
     QStringList parts;
