@@ -47,7 +47,6 @@ void TfrmSaleReportShopDateEx::RefreshList(const QString& keyValue, const QStrin
     Q_UNUSED(keyField);
     OpenReport(
         [this] {
-            // A pay type added later gets its column when the window opens again.
             if (!m_payTypes)
                 m_payTypes = ShopSalesReportData::PayTypes();
             return ShopSalesReportData::TakingsParts(Filter(), *m_payTypes);

@@ -22,8 +22,6 @@ public:
 
     void RefreshList(const QString& keyValue = {}, const QString& keyField = QStringLiteral("MatIOID")) override;
     ShopSalesReportData::ReportFilter Filter() const override;
-    // The pay types the window's columns were made from.
-    QList<ShopSalesReportData::PayTypeColumn> PayTypes() const { return m_payTypes.value_or(QList<ShopSalesReportData::PayTypeColumn>()); }
 
 protected:
     QString LayoutId() const override { return ShopSalesReportData::TakingsLayoutId; }
@@ -34,5 +32,7 @@ protected:
     void edtCustomerPick();
 
 private:
+    // Read at the first run: a pay type added later gets its column when the
+    // window opens again.
     std::optional<QList<ShopSalesReportData::PayTypeColumn>> m_payTypes;
 };
