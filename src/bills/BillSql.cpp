@@ -3,6 +3,7 @@
 #include "FindConditionBuilder.h"
 #include "Globals.h"
 #include "SqlServices.h"
+#include "TreeTable.h"
 #include "ZFieldText.h"
 
 #include <QSqlRecord>
@@ -46,6 +47,19 @@ SqlCondition DateRange(const QString& field, const QDate& begin, const QDate& en
         .addCompare(field, CompareOp::GreaterEqual, begin)
         .addCompare(field, CompareOp::Less, end.addDays(1))
         .result();
+}
+
+SqlCondition LocateNameCondition(const QString& name, const QString& column)
+{
+    const QString locateName = name.trimmed();
+    if (locateName.isEmpty())
+        return {};
+    const QString locateId =
+        LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("Name"), locateName, QStringLiteral("LocateID")).trimmed();
+    if (locateId.isEmpty())
+        return {};
+    // By the tree, not by the code's start: a renumbered child stays with its parent.
+    return TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), locateId, column);
 }
 
 TextRows LoadTextRows(const SqlCondition& statement, int maxFields)

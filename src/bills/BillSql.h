@@ -21,6 +21,9 @@ SqlCondition PartnerLike(const QString& codeField, const QString& nameField, con
 // The whole days from begin to end, whatever time of day the column holds;
 // nothing unless both dates are valid.
 SqlCondition DateRange(const QString& field, const QDate& begin, const QDate& end);
+// column holds the warehouse of that name or one below it in the tree; a name
+// no warehouse has (or a blank one) adds nothing.
+SqlCondition LocateNameCondition(const QString& name, const QString& column);
 
 struct TextRows {
     QStringList fields;

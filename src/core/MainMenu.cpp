@@ -109,9 +109,9 @@ const QList<MainMenuEntry>& MainMenuEntries()
         {"actInBillFee", "费用单", "InBillFee", K::Child, kListButtons},
         // 统计报表
         {"actMatListAll", "货品资料报表", "MMF", K::Child},
-        {"actPosProfit", "货品销售毛利表", "PosOutProfit", K::Child, kListButtons},
-        {"actSaleReportDate", "门店收款汇总报表", "SaleReportDate", K::Child, kListButtons},
-        {"actSaleReportVip", "会员卡销售汇总报表", "SaleReportVip", K::Child, kListButtons},
+        {"actPosProfit", "货品销售毛利表", "PosOutProfit", K::Child, kListButtons + QStringList{"设置", "格式"}},
+        {"actSaleReportDate", "门店收款汇总报表", "SaleReportDate", K::Child, kListButtons + QStringList{"设置", "格式"}},
+        {"actSaleReportVip", "会员卡销售汇总报表", "SaleReportVip", K::Child, kListButtons + QStringList{"设置", "格式"}},
         {"actInReportList", "采购入库明细报表", "InReportList", K::Child, kListButtons},
         {"actInReportSum", "采购入库综合统计报表", "InReportSum", K::Child, kListButtons},
         {"actPayMonthReport", "应付款余额表", "RepPayMonthReport", K::Child, kListButtons + QStringList{"明细帐"}},

@@ -52,15 +52,7 @@ QStringList idsOf(const QString& sql, const SqlParams& params)
 
 SqlCondition LocateNameCondition(const QString& name, const QString& column)
 {
-    const QString locateName = name.trimmed();
-    if (locateName.isEmpty())
-        return {};
-    // A name no warehouse has narrows nothing.
-    const QString locateId =
-        LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("Name"), locateName, QStringLiteral("LocateID")).trimmed();
-    if (locateId.isEmpty())
-        return {};
-    return TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), locateId, column);
+    return BillSql::LocateNameCondition(name, column);
 }
 
 namespace {

@@ -6,9 +6,9 @@
 #include "FormStyle.h"
 #include "Globals.h"
 #include "MsgBox.h"
+#include "ReportMoneySql.h"
 #include "ReportTables.h"
 #include "SqlServices.h"
-#include "TreeTable.h"
 
 namespace OutListReportData {
 
@@ -21,72 +21,29 @@ int sizeCount()
     return qBound(1, gSettings.OptSizeWidth, 20);
 }
 
-bool onSqlite()
-{
-    return !RequireSession().isPostgres();
-}
-
-// An amount in the dialect's working form: whole 1/10,000 units on SQLite
-// (which adds and rounds decimals in floating point), the numeric itself on
-// PostgreSQL. NULL counts as 0.
-QString working(const QString& expr)
-{
-    return onSqlite() ? QStringLiteral("CAST(ROUND(COALESCE(%1, 0) * 10000) AS INTEGER)").arg(expr)
-                      : QStringLiteral("COALESCE(%1, 0)").arg(expr);
-}
-
-QString valueOf(const QString& workingExpr)
-{
-    return RequireSession().dialect().moneyValue(workingExpr);
-}
-
 // A column's value rounded half away from zero to places decimals.
 QString rounded(const QString& expr, int places)
 {
-    return valueOf(RequireSession().dialect().moneyRound(working(expr), places));
-}
-
-// SQLite: n / d in whole units, rounded half away from zero (d not 0).
-QString unitQuotient(const QString& n, const QString& d)
-{
-    return QStringLiteral("(CASE WHEN ((%1) < 0) = ((%2) < 0) THEN (2 * ABS(%1) + ABS(%2)) / (2 * ABS(%2))"
-                          " ELSE -((2 * ABS(%1) + ABS(%2)) / (2 * ABS(%2))) END)")
-        .arg(n, d);
+    return ReportMoneySql::Rounded(expr, places);
 }
 
 // a × b rounded half away from zero to places decimals.
 QString product(const QString& a, const QString& b, int places)
 {
-    if (!onSqlite())
-        return QStringLiteral("ROUND(COALESCE(%1, 0) * COALESCE(%2, 0), %3)").arg(a, b).arg(places);
-    // The product of two working forms counts 1/10^8 units.
-    qint64 step = 10000;
-    for (int i = 0; i < places; ++i)
-        step /= 10;
-    const QString units = unitQuotient(QStringLiteral("%1 * %2").arg(working(a), working(b)),
-                                       QString::number(step * 10000));
-    return valueOf(QStringLiteral("(%1 * %2)").arg(units).arg(step));
+    return ReportMoneySql::Product(ReportMoneySql::Working(a), ReportMoneySql::Working(b), places);
 }
 
 // (total - cost) / total × 100 rounded to 2 decimals; 0 for a total of 0.
 QString profitRate(const QString& total, const QString& cost)
 {
-    if (!onSqlite())
-        return QStringLiteral("CASE WHEN COALESCE(%1, 0) = 0 THEN 0 ELSE ROUND((COALESCE(%1, 0) - COALESCE(%2, 0))"
-                              " * 100 / %1, 2) END")
-            .arg(total, cost);
-    // In hundredths of a per cent: (t - c) × 10000 / t.
-    const QString t = working(total);
-    const QString hundredths =
-        unitQuotient(QStringLiteral("(%1 - %2) * 10000").arg(t, working(cost)), t);
-    return QStringLiteral("CASE WHEN %1 = 0 THEN 0 ELSE %2 END").arg(t, valueOf(QStringLiteral("(%1 * 100)").arg(hundredths)));
+    return ReportMoneySql::ProfitRate(ReportMoneySql::Working(total), ReportMoneySql::Working(cost));
 }
 
 QString profit(const QString& total, const QString& cost, int places)
 {
-    const Dialect& d = RequireSession().dialect();
-    const QString diff = QStringLiteral("(%1 - %2)").arg(working(total), working(cost));
-    return valueOf(places < 4 ? d.moneyRound(diff, places) : diff);
+    const QString diff =
+        QStringLiteral("(%1 - %2)").arg(ReportMoneySql::Working(total), ReportMoneySql::Working(cost));
+    return ReportMoneySql::Value(places < 4 ? ReportMoneySql::RoundWorking(diff, places) : diff);
 }
 
 QString sizes(const QString& table)
@@ -179,9 +136,9 @@ ListSqlParts DetailParts(const DetailFilter& f)
             " %2 AS CheckCount, %3 AS InPrice, %4 AS BackPrice, %5 AS Price, %6 AS Discount, %7 AS Total,"
             " MatOutList.Des AS Des, MatOut.Saler AS Saler, MMF.Designer AS Designer, MatOut.Operator AS Operator")
             .arg(kSeriesName,
-                 valueOf(QStringLiteral("(%1 - %2)")
-                             .arg(working(QStringLiteral("MatOutList.Qty")),
-                                  working(QStringLiteral("MatOutList.InfactBackNum")))),
+                 ReportMoneySql::Value(QStringLiteral("(%1 - %2)")
+                                           .arg(ReportMoneySql::Working(QStringLiteral("MatOutList.Qty")),
+                                                ReportMoneySql::Working(QStringLiteral("MatOutList.InfactBackNum")))),
                  product(QStringLiteral("MatOutList.InfactBackNum"), QStringLiteral("MatOutList.Price"), 2),
                  product(rounded(QStringLiteral("MatOutList.Qty - COALESCE(MatOutList.InfactBackNum, 0)"), 2),
                          QStringLiteral("MatOutList.Price"), 4),
@@ -210,15 +167,7 @@ ListSqlParts DetailParts(const DetailFilter& f)
         where = where && BillSql::DateRange(QStringLiteral("MatOut.ConfirmDate"), f.ConfirmFrom, f.ConfirmTo);
     where = where && visibleLines();
     // A warehouse name takes that warehouse's subtree; other text adds nothing.
-    const QString locate = f.Locate.trimmed();
-    if (!locate.isEmpty()) {
-        const QString id = LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("Name"), locate,
-                                            QStringLiteral("LocateID"))
-                               .trimmed();
-        if (!id.isEmpty())
-            where = where && TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), id,
-                                                         QStringLiteral("MatOutList.LocateID"));
-    }
+    where = where && BillSql::LocateNameCondition(f.Locate, QStringLiteral("MatOutList.LocateID"));
     const QString code = f.Code.trimmed();
     if (!code.isEmpty())
         where = where && (LikeAnyCondition({QStringLiteral("MMF.Code"), QStringLiteral("MMF.BarCode")},

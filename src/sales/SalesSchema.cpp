@@ -4,10 +4,11 @@
 #include "SalesSchema.h"
 
 #include "OutListReportData.h"
+#include "ShopSalesReportData.h"
 
 QList<DeliveredRow> SalesDeliveredRows()
 {
-    return OutListReportData::DeliveredRows();
+    return OutListReportData::DeliveredRows() + ShopSalesReportData::DeliveredRows();
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include "Globals.h"
 #include "GoodsPrinter.h"
 #include "OutListReportData.h"
+#include "PickerHooks.h"
+#include "SqlServices.h"
 #include "ReportDataset.h"
 #include "SqlListModel.h"
 #include "ZFieldText.h"
@@ -66,9 +68,31 @@ void OutListReportWindow::EnterPressed(QObject*)
     RefreshList();
 }
 
+QString OutListReportWindow::LayoutId() const
+{
+    return OutListReportData::LayoutId;
+}
+
 void OutListReportWindow::loadLayout()
 {
-    LoadGridLayout(OutListReportData::LayoutId);
+    LoadGridLayout(LayoutId());
+}
+
+void OutListReportWindow::edtLocatePick()
+{
+    const QString code = LocatePicker()(this).trimmed();
+    if (code.isEmpty())
+        return;
+    QString name;
+    try {
+        name = LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), code, QStringLiteral("Name"));
+    } catch (const SqlError&) {
+        return;
+    }
+    if (name.trimmed().isEmpty())
+        return;
+    edtLocate->setText(name.trimmed());
+    RefreshList();
 }
 
 QStringList OutListReportWindow::Withheld() const
@@ -102,11 +126,16 @@ void OutListReportWindow::DBGrdDataDblClick()
 
 // ---- print and layout
 
-RptReport OutListReportWindow::PrintReport()
+RptTemplate OutListReportWindow::BuiltInTemplate()
 {
     RptTemplate grid;
     BuildGridReport(grid);
-    RptReport report(OutListReportData::PrintTemplate(windowTitle(), grid));
+    return OutListReportData::PrintTemplate(windowTitle(), grid);
+}
+
+RptReport OutListReportWindow::PrintReport()
+{
+    RptReport report(BuiltInTemplate());
     auto rows = std::make_shared<RptQueryDataset>();
     if (!qrydata->statement().isEmpty() && rows->open(FullSql.sql, FullSql.params))
         report.setDataset(OutListReportData::PrintDataset, rows);
@@ -151,7 +180,8 @@ void OutListReportWindow::btnFormSetClick()
     if (!CheckButtonRight(btnFormSet))
         return;
     SaveColumnWidths(WidthKey());
-    if (OpenFormatSetting(OutListReportData::LayoutId) != 1)
+    PrepareFormat();
+    if (OpenFormatSetting(LayoutId()) != 1)
         return;
     loadLayout();
     ApplyPriceRights();

@@ -1,11 +1,12 @@
 #pragma once
-// What the goods shipped detail and a customer's sales history share on the
-// list base: the grid layout "frmOutListReport", the filter box edtLocate,
-// Enter in a filter box running the query, the print through the window's
-// template slot (the built-in layout from the grid, with the memos
-// MEMOBeginDate, MEMOEndDate and MEMOLocate), the template design, the
-// format window, the goods picture on a double-click, and the modal dialogs
-// tests answer. Statements live in OutListReportData.
+// What the sales report windows (the goods shipped detail, a customer's
+// sales history and the shop sales reports) share on the list base: the
+// grid layout (by default "frmOutListReport"), the filter box edtLocate with
+// the warehouse picker, Enter in a filter box running the query, the print
+// through the window's template slot (the built-in layout, by default from
+// the grid, with the memos MEMOBeginDate, MEMOEndDate and MEMOLocate), the
+// template design, the format window, the goods picture on a double-click,
+// and the modal dialogs tests answer. Statements live in the logic library.
 
 #include "Report.h"
 #include "fBaseListEx.h"
@@ -31,12 +32,19 @@ public:
 
 protected:
     void FormCreate() override;
+    // The window's grid layout.
+    virtual QString LayoutId() const;
+    // The layout printed when no template is stored.
+    virtual RptTemplate BuiltInTemplate();
+    // Before the format window opens (after the widths are saved).
+    virtual void PrepareFormat() {}
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The range and the place the print's memos show.
     virtual void MemoRange(QDate& begin, QDate& end) const = 0;
-    void FillMemos(RptReport& report) const;
-    // A double-click on edtLocate: the window's picker.
-    virtual void edtLocatePick() = 0;
+    virtual void FillMemos(RptReport& report) const;
+    // A double-click on edtLocate: the warehouse picker puts the name in and
+    // runs the query.
+    virtual void edtLocatePick();
     // Enter in a filter box.
     virtual void EnterPressed(QObject* box);
     // Installs the Enter and double-click handling on a filter box.

@@ -4,12 +4,19 @@
 #include "OutListReportData.h"
 #include "fOutBill.h"
 #include "fOutListReportHistory.h"
+#include "fSaleDayReportProfitShop.h"
+#include "fSaleReportShopDateEx.h"
+#include "fSaleReportShopVip.h"
 
 void RegisterSalesWindows(WindowRegistry& windows)
 {
     // One Bind or BindKeyed line per window of the subsystem.
     // The menu's stock-out bill opens a new bill.
     windows.Bind(QStringLiteral("actOutBill"), Window<TfrmOutBill>());
+    // The shop sales reports.
+    windows.Bind(QStringLiteral("actSaleReportVip"), Window<TfrmSaleReportShopVip>());
+    windows.Bind(QStringLiteral("actPosProfit"), Window<TfrmSaleDayReportProfitShop>());
+    windows.Bind(QStringLiteral("actSaleReportDate"), Window<TfrmSaleReportShopDateEx>());
     // A stock-out bill by its number, for the stock card and the other
     // subsystems; a reload shows another bill in the open window.
     windows.BindKeyed(QStringLiteral("OutBill"), QStringLiteral("OutBill"), Window<TfrmOutBill>(),

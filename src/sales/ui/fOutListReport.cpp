@@ -3,7 +3,6 @@
 #include "AccountingPeriod.h"
 #include "DataGrid.h"
 #include "Globals.h"
-#include "PickerHooks.h"
 #include "SqlServices.h"
 #include "fOutReportFind.h"
 
@@ -132,21 +131,4 @@ void TfrmOutListReport::MemoRange(QDate& begin, QDate& end) const
     const bool posted = chkConfirmDate->isChecked();
     begin = posted ? dtDateFrom->date() : dtBeginDate->date();
     end = posted ? dtDateTo->date() : dtEndDate->date();
-}
-
-void TfrmOutListReport::edtLocatePick()
-{
-    const QString code = LocatePicker()(this).trimmed();
-    if (code.isEmpty())
-        return;
-    QString name;
-    try {
-        name = LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), code, QStringLiteral("Name"));
-    } catch (const SqlError&) {
-        return;
-    }
-    if (name.trimmed().isEmpty())
-        return;
-    edtLocate->setText(name.trimmed());
-    RefreshList();
 }

@@ -33,5 +33,4 @@ public:
 
 protected:
     void MemoRange(QDate& begin, QDate& end) const override;
-    void edtLocatePick() override;
 };

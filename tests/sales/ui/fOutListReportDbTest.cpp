@@ -4,6 +4,7 @@
 // design, the history's customer box, title sort and money columns by right.
 
 #include "../OutBillFixture.h"
+#include "ReportWindowDriving.h"
 
 #include "DataGrid.h"
 #include "GoodsPrinter.h"
@@ -30,51 +31,8 @@
 
 namespace {
 
-// The windows with their dialogs answered by the test.
-template <class Base>
-class OlrUnderTest : public Base {
-public:
-    std::function<void(QDialog*)> onDialog;
-    QStringList pictures;
-
-protected:
-    void ExecDialog(QDialog* dialog) override
-    {
-        if (onDialog)
-            onDialog(dialog);
-    }
-    void ShowPicture(const QString& code) override { pictures << code; }
-};
-using OlrDetail = OlrUnderTest<TfrmOutListReport>;
-using OlrHistory = OlrUnderTest<TfrmOutListReportHistory>;
-
-void olrEnter(QWidget* target)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-}
-
-void olrDoubleClick(QWidget* target)
-{
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-    QApplication::sendEvent(target, &dbl);
-}
-
-// Confirms the find dialog of class D that click opens, after fill.
-template <class D>
-void olrFind(QToolButton* click, const std::function<void(D&)>& fill)
-{
-    QTimer::singleShot(0, [fill] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<D*>(top); d && d->isVisible()) {
-                fill(*d);
-                d->btnOK->click();
-                return;
-            }
-    });
-    click->click();
-}
+using OlrDetail = ReportUnderTest<TfrmOutListReport>;
+using OlrHistory = ReportUnderTest<TfrmOutListReportHistory>;
 
 } // namespace
 
@@ -181,27 +139,27 @@ TEST_F(TfrmOutListReportTest, TheDetailBarFiltersAndRefusesABadDiscount)
     // Discount with its operator; a discount that is no number is refused.
     detail->CbOperator->setCurrentText(">");
     detail->edtDiscount->setText("90");
-    olrEnter(detail->edtDiscount);
+    ReportEnter(detail->edtDiscount);
     EXPECT_EQ(bills(detail->qrydata), QStringList{"D1"});
     detail->edtDiscount->setText("9O");
-    olrEnter(detail->edtDiscount);
+    ReportEnter(detail->edtDiscount);
     EXPECT_EQ(msgs.last(), OutListReportData::DiscountRefusal);
     EXPECT_EQ(bills(detail->qrydata), QStringList{"D1"});
     detail->edtDiscount->clear();
 
     // The warehouse picker writes the name; the goods box takes codes from their start.
     LocatePicker() = [](QWidget*) { return QStringLiteral("102"); };
-    olrDoubleClick(detail->edtLocate);
+    ReportDoubleClick(detail->edtLocate);
     EXPECT_EQ(detail->edtLocate->text(), "二仓");
     EXPECT_EQ(bills(detail->qrydata), QStringList{"X1"});
     detail->edtLocate->clear();
     detail->cbxID->setEditText("B");
-    olrEnter(detail->cbxID);
+    ReportEnter(detail->cbxID);
     EXPECT_EQ(bills(detail->qrydata), QStringList{"D2"});
     detail->cbxID->setEditText("");
 
     // "查找": the stock-out query dialog's condition holds for later runs.
-    olrFind<TfrmOutReportFind>(detail->btnLocate, [](TfrmOutReportFind& d) { d.edtMatIOID->setText("D3"); });
+    ReportFind<TfrmOutReportFind>(detail->btnLocate, [](TfrmOutReportFind& d) { d.edtMatIOID->setText("D3"); });
     EXPECT_EQ(bills(detail->qrydata), QStringList{"D3"});
     detail->btnCode->click();
     EXPECT_EQ(bills(detail->qrydata), QStringList{"D3"});
@@ -217,7 +175,7 @@ TEST_F(TfrmOutListReportTest, PrintFillsTheMemosAndNeedsItsRights)
     gLogin.IsSuperUser = false;
     openDetail(QStringLiteral("导出,显示单价"));
     detail->edtLocate->setText("二仓");
-    olrEnter(detail->edtLocate);
+    ReportEnter(detail->edtLocate);
     msgs.clear();
     detail->btnPrint->click();
     detail->btnPageSetup->click();
@@ -227,7 +185,7 @@ TEST_F(TfrmOutListReportTest, PrintFillsTheMemosAndNeedsItsRights)
 
     openDetail(QStringLiteral("打印,设置,显示单价"));
     detail->edtLocate->setText("二仓");
-    olrEnter(detail->edtLocate);
+    ReportEnter(detail->edtLocate);
     // The range printed is the one in use: the fill dates unless posting dates are ticked.
     detail->dtDateFrom->setDate(QDate(2020, 1, 2));
     detail->btnPrint->click();
@@ -279,7 +237,7 @@ TEST_F(TfrmOutListReportTest, TheHistoryResolvesTheCustomerBoxAndTakesMoreCondit
     for (const Case& c : {Case{"8801", "会员乙", {"D3", "P1", "X1"}}, Case{"C01", "甲客户", {"D1"}},
                           Case{"8899", "", {"D1", "D3", "P1", "X1"}}}) {
         history->edtLocate->setText(QString::fromUtf8(c.typed));
-        olrEnter(history->edtLocate);
+        ReportEnter(history->edtLocate);
         EXPECT_EQ(history->edtLocate->text(), QString::fromUtf8(c.name)) << c.typed;
         EXPECT_EQ(bills(history->qrydata), c.listed) << c.typed;
     }
@@ -294,13 +252,13 @@ TEST_F(TfrmOutListReportTest, TheHistoryResolvesTheCustomerBoxAndTakesMoreCondit
         gDialog.PickedValue = QStringLiteral("会员乙");
     };
     history->cbxID->setEditText("A1");
-    olrDoubleClick(history->edtLocate);
+    ReportDoubleClick(history->edtLocate);
     EXPECT_EQ(caption, "VIP客户清单");
     EXPECT_EQ(history->edtLocate->text(), "会员乙");
     EXPECT_EQ(bills(history->qrydata), (QStringList{"D3", "P1", "X1"}));
 
     // "更多条件...": the smaller query dialog.
-    olrFind<TfrmSaleDayReportFind>(history->HotLink1, [](TfrmSaleDayReportFind& d) { d.edtMatIOID->setText("P1"); });
+    ReportFind<TfrmSaleDayReportFind>(history->HotLink1, [](TfrmSaleDayReportFind& d) { d.edtMatIOID->setText("P1"); });
     EXPECT_EQ(bills(history->qrydata), QStringList{"P1"});
 }
 

@@ -1,0 +1,85 @@
+#include "ShopSalesReportWindow.h"
+
+#include "AccountingPeriod.h"
+#include "SqlListModel.h"
+#include "SqlServices.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+ShopSalesReportWindow::ShopSalesReportWindow(QWidget* parent) : OutListReportWindow(parent)
+{
+    const QDate today = QDate::currentDate();
+    const QDate begin = QDate::fromString(GetPeriodBegin(0, today).left(10), QStringLiteral("yyyy-MM-dd"));
+    dtBeginDate = new QDateEdit(begin.isValid() ? begin : today, Panel1);
+    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
+    dtEndDate = new QDateEdit(today, Panel1);
+    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
+    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        watchBox(d);
+    }
+    lblLocate = new QLabel(QStringLiteral("门店/仓 库"), Panel1);
+    edtLocate->setToolTip(QStringLiteral("双击选择门店或仓库"));
+    cbxID->setMinimumWidth(110);
+
+    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
+    int at = 0;
+    bar->insertWidget(at++, new QLabel(QStringLiteral("日期"), Panel1));
+    bar->insertWidget(at++, dtBeginDate);
+    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
+    bar->insertWidget(at++, dtEndDate);
+    bar->insertWidget(at++, lblLocate);
+    bar->insertWidget(at++, edtLocate);
+}
+
+ShopSalesReportData::ReportFilter ShopSalesReportWindow::Filter() const
+{
+    ShopSalesReportData::ReportFilter f;
+    f.Begin = dtBeginDate->date();
+    f.End = dtEndDate->date();
+    f.Locate = edtLocate->text();
+    f.Code = cbxID->currentText();
+    return f;
+}
+
+void ShopSalesReportWindow::MemoRange(QDate& begin, QDate& end) const
+{
+    begin = dtBeginDate->date();
+    end = dtEndDate->date();
+}
+
+bool ShopSalesReportWindow::OpenReport(const std::function<ListSqlParts()>& build, bool withFindCondition)
+{
+    ListSqlParts parts;
+    try {
+        parts = build();
+    } catch (const SqlError&) {
+        qrydata->clear();
+        return false;
+    }
+    Sql.SelectSql = parts.SelectSql;
+    Sql.SelectParams = parts.SelectParams;
+    Sql.BaseWhere = parts.BaseWhere;
+    Sql.TailSql = parts.TailSql;
+    bool opened = false;
+    if (withFindCondition) {
+        // Sales are made while the window is open: every run reads them again.
+        Reload.ForceReload = true;
+        opened = OpenListQuery();
+        Reload.ForceReload = false;
+    } else {
+        // The statement alone, no find condition.
+        Sql.WhereSql = Sql.BaseWhere;
+        FullSql = Sql.Assemble();
+        opened = ReopenListAdoQuery();
+    }
+    if (opened)
+        ShowRowCountFooter();
+    return opened;
+}

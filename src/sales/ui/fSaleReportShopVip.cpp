@@ -1,0 +1,36 @@
+#include "fSaleReportShopVip.h"
+
+#include "Globals.h"
+#include "SqlServices.h"
+#include "fOutReportFind.h"
+
+TfrmSaleReportShopVip::TfrmSaleReportShopVip(QWidget* parent) : ShopSalesReportWindow(parent)
+{
+    setObjectName(QStringLiteral("frmSaleReportShopVip"));
+    setWindowTitle(ShopSalesReportData::VipCaption);
+}
+
+void TfrmSaleReportShopVip::RefreshList(const QString& keyValue, const QString& keyField)
+{
+    Q_UNUSED(keyValue);
+    Q_UNUSED(keyField);
+    OpenReport([this] { return ShopSalesReportData::VipParts(Filter()); }, true);
+}
+
+void TfrmSaleReportShopVip::btnLocateClick()
+{
+    if (RunFindDialog(new TfrmOutReportFind(this))) {
+        // The list holds the condition; the channel is left for the next dialog.
+        gDialog.FindConditionSql.clear();
+        RefreshList();
+    }
+}
+
+void TfrmSaleReportShopVip::PrepareFormat()
+{
+    try {
+        ShopSalesReportData::EnsureVipGradeFields();
+    } catch (const SqlError&) {
+        // told by the SQL services; the format window opens on the layout as it is
+    }
+}
