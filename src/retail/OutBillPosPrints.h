@@ -8,6 +8,7 @@
 #include "ReportDataset.h"
 #include "ReportTemplate.h"
 #include "SqlCondition.h"
+#include "StockOutPrints.h"
 
 #include <QDate>
 #include <QList>
@@ -18,9 +19,9 @@
 namespace OutBillPosPrints {
 
 // Dataset names the templates read.
-inline const QString LineDataset = QStringLiteral("Query1");
-inline const QString TotalsDataset = QStringLiteral("qryCreditLimit");
-inline const QString ColourTitleDataset = QStringLiteral("qryColorTitle");
+using StockOutPrints::ColourTitleDataset;
+using StockOutPrints::LineDataset;
+using StockOutPrints::TotalsDataset;
 
 // The five prints, in menu order.
 enum class Print { Bill, Second, Colours, Extra, ByStyle };
