@@ -4,6 +4,7 @@
 // of the first four sizes of six colours per style with its colour titles,
 // and the built-in bill layout with its memo boxes. No window.
 
+#include "Money.h"
 #include "ReportDataset.h"
 #include "ReportTables.h"
 #include "SqlCondition.h"
@@ -65,6 +66,11 @@ ColourPivot BuildColourPivot(QSqlQuery& lines, QStringList& colourSlots, const P
 QList<RptTableColumn> PivotColumns(const QStringList& groups);
 // A column per size in use, its cells sizeExpr with i.
 QList<RptTableColumn> SizeColumns(const QString& sizeExpr);
+
+// The footer values of a bill window's line grid ("0" when blank).
+struct Footers {
+    Money packQty, qty, total, quoteTotal;
+};
 
 // A memo box of the built-in layouts: a caption and the memo filled by name.
 struct MemoBox {

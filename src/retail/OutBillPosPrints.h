@@ -44,10 +44,7 @@ SqlCondition LineStatement(const QString& matIoId);
 SqlCondition StyleStatement(const QString& matIoId);
 RptDatasetPtr Rows(const SqlCondition& statement);
 
-// The footer values of the bill window ("0" when blank).
-struct Footers {
-    Money packQty, qty, total, quoteTotal;
-};
+using StockOutPrints::Footers;
 // The one totals row: 件数合计, 数量合计, 金额合计, 收款金额 and the constant columns.
 RptDatasetPtr TotalsRow(const Footers& f, const Money& received);
 

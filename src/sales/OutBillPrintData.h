@@ -51,10 +51,8 @@ RptDatasetPtr Rows(const SqlCondition& statement);
 constexpr int ColourSlotCount = 15;
 ColourPivot FillColourPivot(const QString& matIoId, QStringList& colourSlots);
 
-// The line grid's footer values (never negative).
-struct Footers {
-    Money packQty, qty, total, quoteTotal;
-};
+// The line grid's footer values (never negative on a stock-out bill).
+using StockOutPrints::Footers;
 // What the balance figures read from the window.
 struct BalanceInput {
     Footers footers;

@@ -4,6 +4,7 @@
 
 #include "OutBillFixture.h"
 
+#include "DatasetColumns.h"
 #include "GeneralRoutines.h"
 #include "OutBillPrintData.h"
 #include "Report.h"
@@ -32,20 +33,6 @@ protected:
         line("O1", "S3", {{"Model", "红"}, {"Qty", 2}, {"Size2", 2}, {"Price", 50}, {"Total", 100}});
     }
 
-    static QStringList column(const RptDatasetPtr& rows, const QString& field)
-    {
-        QStringList out;
-        for (int r = 0; r < rows->rowCount(); ++r)
-            out << VariantText(rows->value(r, field)).trimmed();
-        return out;
-    }
-    static QStringList amounts(const RptDatasetPtr& rows, const QString& field)
-    {
-        QStringList out;
-        for (int r = 0; r < rows->rowCount(); ++r)
-            out << Money::fromVariant(rows->value(r, field)).toPlainString();
-        return out;
-    }
     static QHash<QString, QString> memoMap(const BalanceFigures& b, const Footers& f, bool quote = false)
     {
         QHash<QString, QString> m;
@@ -97,9 +84,9 @@ TEST_F(OutBillPrintDataDbTest, BalanceFiguresAndMemos)
 
         const RptDatasetPtr row = BalanceRow(b, f);
         const Money zero;
-        EXPECT_EQ(amounts(row, "欠款NotPayTotal"), QStringList{(b.current < zero ? zero : b.current).toPlainString()});
-        EXPECT_EQ(amounts(row, "本单欠款ThisNotPayTotal"), QStringList{(b.unpaid < zero ? zero : b.unpaid).toPlainString()});
-        EXPECT_EQ(column(row, "收款金额"), QStringList{"30.00"});
+        EXPECT_EQ(DatasetAmounts(row, "欠款NotPayTotal"), QStringList{(b.current < zero ? zero : b.current).toPlainString()});
+        EXPECT_EQ(DatasetAmounts(row, "本单欠款ThisNotPayTotal"), QStringList{(b.unpaid < zero ? zero : b.unpaid).toPlainString()});
+        EXPECT_EQ(DatasetTexts(row, "收款金额"), QStringList{"30.00"});
     }
     EXPECT_EQ(memoMap({}, f, true).value("MemoQuoteTotal"), "450.00");
 }
@@ -127,36 +114,36 @@ TEST_F(OutBillPrintDataDbTest, LinesAndSummaries)
 {
     const RptDatasetPtr lines = Rows(LineStatement("O1"));
     ASSERT_TRUE(lines);
-    EXPECT_EQ(column(lines, "货号"), (QStringList{"K1-R", "K1-B", "K1-B", "K2-A"}));
-    EXPECT_EQ(column(lines, "客户名称"), (QStringList(4, "甲客户")));
-    EXPECT_EQ(column(lines, "入帐人").first(), "王五");
-    EXPECT_EQ(column(lines, "总经理").first(), "赵六");
-    EXPECT_EQ(amounts(lines, "size2"), (QStringList{"2", "0", "0", "2"}));
-    EXPECT_EQ(amounts(lines, "RetailTotal").at(2), "9.99");
+    EXPECT_EQ(DatasetTexts(lines, "货号"), (QStringList{"K1-R", "K1-B", "K1-B", "K2-A"}));
+    EXPECT_EQ(DatasetTexts(lines, "客户名称"), (QStringList(4, "甲客户")));
+    EXPECT_EQ(DatasetTexts(lines, "入帐人").first(), "王五");
+    EXPECT_EQ(DatasetTexts(lines, "总经理").first(), "赵六");
+    EXPECT_EQ(DatasetAmounts(lines, "size2"), (QStringList{"2", "0", "0", "2"}));
+    EXPECT_EQ(DatasetAmounts(lines, "RetailTotal").at(2), "9.99");
     for (const char* f : {"订单号", "门店仓库", "颜色编号", "客户类型", "出货类型", "货品分类", "尺码组", "库位", "SOID",
                           "退货率", "出货类别", "RetailPrice"})
         EXPECT_GE(lines->fieldIndex(QString::fromUtf8(f)), 0) << f;
     gSettings.OptBillMatOrder = true;
-    EXPECT_EQ(column(Rows(LineStatement("O1")), "货号"), (QStringList{"K1-B", "K1-B", "K1-R", "K2-A"}));
+    EXPECT_EQ(DatasetTexts(Rows(LineStatement("O1")), "货号"), (QStringList{"K1-B", "K1-B", "K1-R", "K2-A"}));
     gSettings.OptBillMatOrder = false;
 
     const RptDatasetPtr byModel = Rows(ByModelStatement("O1"));
     ASSERT_TRUE(byModel);
-    EXPECT_EQ(column(byModel, "款号"), (QStringList{"K1", "K2"}));
-    EXPECT_EQ(amounts(byModel, "数量"), (QStringList{"9", "2"}));
-    EXPECT_EQ(amounts(byModel, "金额"), (QStringList{"420", "100"}));
-    EXPECT_EQ(amounts(byModel, "Size2"), (QStringList{"2", "2"}));
-    EXPECT_EQ(amounts(byModel, "Size4"), (QStringList{"4", "0"}));
-    EXPECT_EQ(amounts(byModel, "单价").first(), Money::fromString("46.6667").toPlainString());
-    EXPECT_EQ(amounts(byModel, "RetailTotal").first(), "89.91");
+    EXPECT_EQ(DatasetTexts(byModel, "款号"), (QStringList{"K1", "K2"}));
+    EXPECT_EQ(DatasetAmounts(byModel, "数量"), (QStringList{"9", "2"}));
+    EXPECT_EQ(DatasetAmounts(byModel, "金额"), (QStringList{"420", "100"}));
+    EXPECT_EQ(DatasetAmounts(byModel, "Size2"), (QStringList{"2", "2"}));
+    EXPECT_EQ(DatasetAmounts(byModel, "Size4"), (QStringList{"4", "0"}));
+    EXPECT_EQ(DatasetAmounts(byModel, "单价").first(), Money::fromString("46.6667").toPlainString());
+    EXPECT_EQ(DatasetAmounts(byModel, "RetailTotal").first(), "89.91");
     EXPECT_GE(byModel->fieldIndex("颜色编号"), 0);
 
     const RptDatasetPtr byColour = Rows(ByModelColourStatement("O1"));
     ASSERT_TRUE(byColour);
-    EXPECT_EQ(column(byColour, "款号"), (QStringList{"K1", "K1", "K2"}));
-    EXPECT_EQ(column(byColour, "颜色"), (QStringList{"红", "蓝", "红"}));
-    EXPECT_EQ(amounts(byColour, "数量"), (QStringList{"8", "1", "2"}));
-    EXPECT_EQ(amounts(byColour, "单价"), (QStringList{"50", "40", "50"}));
+    EXPECT_EQ(DatasetTexts(byColour, "款号"), (QStringList{"K1", "K1", "K2"}));
+    EXPECT_EQ(DatasetTexts(byColour, "颜色"), (QStringList{"红", "蓝", "红"}));
+    EXPECT_EQ(DatasetAmounts(byColour, "数量"), (QStringList{"8", "1", "2"}));
+    EXPECT_EQ(DatasetAmounts(byColour, "单价"), (QStringList{"50", "40", "50"}));
     EXPECT_LT(byColour->fieldIndex("颜色编号"), 0);
 }
 
@@ -165,21 +152,21 @@ TEST_F(OutBillPrintDataDbTest, ColourPivotKeepsItsSlots)
     QStringList colourSlots(ColourSlotCount, QString());
     const ColourPivot first = FillColourPivot("O1", colourSlots);
     EXPECT_EQ(colourSlots.mid(0, 7), (QStringList{"红", "红", "蓝", "", "", "", ""}));
-    EXPECT_EQ(column(first.rows, "款号"), (QStringList{"K1", "K2"}));
+    EXPECT_EQ(DatasetTexts(first.rows, "款号"), (QStringList{"K1", "K2"}));
     // Two lines of one style and colour fill two colour columns.
-    EXPECT_EQ(column(first.rows, "颜色1"), (QStringList{"红", "红"}));
-    EXPECT_EQ(column(first.rows, "颜色2"), (QStringList{"红", ""}));
-    EXPECT_EQ(column(first.rows, "颜色3"), (QStringList{"蓝", ""}));
-    EXPECT_EQ(column(first.rows, "SizeOne2"), (QStringList{"2", "2"}));
-    EXPECT_EQ(column(first.rows, "SizeTwo4"), (QStringList{"4", ""}));
-    EXPECT_EQ(column(first.rows, "SizeThree3"), (QStringList{"1", ""}));
+    EXPECT_EQ(DatasetTexts(first.rows, "颜色1"), (QStringList{"红", "红"}));
+    EXPECT_EQ(DatasetTexts(first.rows, "颜色2"), (QStringList{"红", ""}));
+    EXPECT_EQ(DatasetTexts(first.rows, "颜色3"), (QStringList{"蓝", ""}));
+    EXPECT_EQ(DatasetTexts(first.rows, "SizeOne2"), (QStringList{"2", "2"}));
+    EXPECT_EQ(DatasetTexts(first.rows, "SizeTwo4"), (QStringList{"4", ""}));
+    EXPECT_EQ(DatasetTexts(first.rows, "SizeThree3"), (QStringList{"1", ""}));
     // The fifth size has no cell, yet counts.
-    EXPECT_EQ(column(first.rows, "数量"), (QStringList{"9", "2"}));
-    EXPECT_EQ(column(first.rows, "金额"), (QStringList{"360.00", "100.00"}));
-    EXPECT_EQ(column(first.rows, "供应商款号"), (QStringList{"", ""}));
+    EXPECT_EQ(DatasetTexts(first.rows, "数量"), (QStringList{"9", "2"}));
+    EXPECT_EQ(DatasetTexts(first.rows, "金额"), (QStringList{"360.00", "100.00"}));
+    EXPECT_EQ(DatasetTexts(first.rows, "供应商款号"), (QStringList{"", ""}));
     EXPECT_EQ(first.titles->fieldNames().size(), ColourSlotCount);
-    EXPECT_EQ(column(first.titles, "颜色3"), QStringList{"蓝"});
-    EXPECT_EQ(column(first.titles, "颜色15"), QStringList{""});
+    EXPECT_EQ(DatasetTexts(first.titles, "颜色3"), QStringList{"蓝"});
+    EXPECT_EQ(DatasetTexts(first.titles, "颜色15"), QStringList{""});
 
     // A later bill of the same window: blue keeps its third column, green
     // takes the fourth, and a seventh colour shows no cells but counts.
@@ -190,11 +177,11 @@ TEST_F(OutBillPrintDataDbTest, ColourPivotKeepsItsSlots)
         line("O2", "S3", {{"Model", QString::fromUtf8(c)}, {"Qty", 1}, {"Size1", 1}, {"Price", 10}, {"Total", 10}});
     const ColourPivot second = FillColourPivot("O2", colourSlots);
     EXPECT_EQ(colourSlots.mid(0, 7), (QStringList{"红", "红", "蓝", "绿", "黄", "白", ""}));
-    EXPECT_EQ(column(second.rows, "颜色3"), QStringList{"蓝"});
-    EXPECT_EQ(column(second.rows, "颜色4"), QStringList{"绿"});
-    EXPECT_EQ(column(second.rows, "Sizefour1"), QStringList{"1"});
-    EXPECT_EQ(column(second.rows, "颜色1"), QStringList{""});
-    EXPECT_EQ(column(second.rows, "数量"), QStringList{"5"});
+    EXPECT_EQ(DatasetTexts(second.rows, "颜色3"), QStringList{"蓝"});
+    EXPECT_EQ(DatasetTexts(second.rows, "颜色4"), QStringList{"绿"});
+    EXPECT_EQ(DatasetTexts(second.rows, "Sizefour1"), QStringList{"1"});
+    EXPECT_EQ(DatasetTexts(second.rows, "颜色1"), QStringList{""});
+    EXPECT_EQ(DatasetTexts(second.rows, "数量"), QStringList{"5"});
 }
 
 TEST_F(OutBillPrintDataDbTest, BuiltInLayoutsPrintTheirDatasets)
