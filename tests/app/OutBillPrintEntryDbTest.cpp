@@ -7,6 +7,7 @@
 #include "MainWindowTest.h"
 #include "ReportPdf.h"
 #include "Schema.h"
+#include "SqlServices.h"
 #include "SystemParams.h"
 #include "fOutBill.h"
 
@@ -34,6 +35,7 @@ protected:
     void TearDown() override
     {
         GoodsPrinter::Output = nullptr;
+        GoodsPrinter::Designer = nullptr;
         MainWindowTest::TearDown();
     }
     QStringList printed;
@@ -47,6 +49,10 @@ TEST_F(OutBillPrintEntry, EveryPrintOfASavedBillUsesItsBuiltInLayout)
     LoadSystemParams();
     TMainForm* f = makeForm();
     f->show();
+    // The delivered function tree offers the design right under the bill.
+    const QString tree = LookupFieldValue("FunctionEx", "FunctionID", "OutBill", "TreeID").trimmed();
+    ASSERT_FALSE(tree.isEmpty());
+    EXPECT_TRUE(SQLHasRows("SELECT FunctionID FROM FunctionEx WHERE TreeID LIKE ? AND Name = ?", {tree + "%", "设置"}));
     grant("OutBill", "打印");
     f->findChild<QAction*>("actOutBill")->trigger();
     auto* bill = f->findChild<TfrmOutBill*>();
@@ -63,5 +69,14 @@ TEST_F(OutBillPrintEntry, EveryPrintOfASavedBillUsesItsBuiltInLayout)
                                     AmountToChinese("200.00")})
             EXPECT_TRUE(printed[0].contains(text)) << qPrintable(text) << qPrintable(printed[0]);
     }
+    // Designing needs "设置".
+    int designs = 0;
+    GoodsPrinter::Designer = [&designs](RptReport&) {
+        ++designs;
+        return QString();
+    };
+    bill->DesignAction(OutBillPrintData::Print::Second)->trigger();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+    EXPECT_EQ(designs, 0);
     bill->Modified = false;
 }
