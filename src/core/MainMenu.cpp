@@ -83,7 +83,7 @@ const QList<MainMenuEntry>& MainMenuEntries()
         // The stock-out bill: its buttons, then the names its commands test.
         {"actOutBill", "出货单", "OutBill", K::Child,
          {"新单", "保存", "删除", "审核", "入帐", "扫描装箱", "装箱差异", "退换货设定", "退货", "格式", "导出", "打印",
-          "确认入帐", "确认审核", "修改价格"}},
+          "确认入帐", "确认审核", "修改价格", "设置"}},
         // 库存管理
         {"actCheckIni", "库存初始化", "CheckBillIni", K::Child, kListButtons + kCheckListButtons},
         {"actInBill", "采购入库", "InBill", K::Child, kListButtons},

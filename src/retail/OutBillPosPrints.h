@@ -8,6 +8,7 @@
 #include "ReportDataset.h"
 #include "ReportTemplate.h"
 #include "SqlCondition.h"
+#include "StockOutPrints.h"
 
 #include <QDate>
 #include <QList>
@@ -18,9 +19,9 @@
 namespace OutBillPosPrints {
 
 // Dataset names the templates read.
-inline const QString LineDataset = QStringLiteral("Query1");
-inline const QString TotalsDataset = QStringLiteral("qryCreditLimit");
-inline const QString ColourTitleDataset = QStringLiteral("qryColorTitle");
+using StockOutPrints::ColourTitleDataset;
+using StockOutPrints::LineDataset;
+using StockOutPrints::TotalsDataset;
 
 // The five prints, in menu order.
 enum class Print { Bill, Second, Colours, Extra, ByStyle };
@@ -43,10 +44,7 @@ SqlCondition LineStatement(const QString& matIoId);
 SqlCondition StyleStatement(const QString& matIoId);
 RptDatasetPtr Rows(const SqlCondition& statement);
 
-// The footer values of the bill window ("0" when blank).
-struct Footers {
-    Money packQty, qty, total, quoteTotal;
-};
+using StockOutPrints::Footers;
 // The one totals row: 件数合计, 数量合计, 金额合计, 收款金额 and the constant columns.
 RptDatasetPtr TotalsRow(const Footers& f, const Money& received);
 

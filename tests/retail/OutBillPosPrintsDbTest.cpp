@@ -5,6 +5,7 @@
 #include "OutBillPosFixture.h"
 
 #include "OutBillPosPrints.h"
+#include "DatasetColumns.h"
 #include "GeneralRoutines.h"
 #include "Report.h"
 #include "ReportPdf.h"
@@ -28,67 +29,52 @@ protected:
         posBill("P2");
         posLine("P2", "M4", {{"Model", "黑"}, {"Qty", 2}, {"Size2", 2}, {"Price", 50}, {"Total", 100}});
     }
-
-    static QStringList column(const RptDatasetPtr& rows, const QString& field)
-    {
-        QStringList out;
-        for (int r = 0; r < rows->rowCount(); ++r)
-            out << VariantText(rows->value(r, field)).trimmed();
-        return out;
-    }
-    static QStringList amounts(const RptDatasetPtr& rows, const QString& field)
-    {
-        QStringList out;
-        for (int r = 0; r < rows->rowCount(); ++r)
-            out << Money::fromVariant(rows->value(r, field)).toPlainString();
-        return out;
-    }
 };
 
 TEST_F(OutBillPosPrintsDbTest, LineAndStyleDatasets)
 {
     const RptDatasetPtr lines = Rows(LineStatement("P1"));
     ASSERT_TRUE(lines);
-    EXPECT_EQ(column(lines, "货号"), (QStringList{"A1", "A1-B", "B2"}));
-    EXPECT_EQ(column(lines, "客户名称"), (QStringList{"会员甲", "会员甲", "会员甲"}));
-    EXPECT_EQ(amounts(lines, "size2"), (QStringList{"2", "0", "0"}));
+    EXPECT_EQ(DatasetTexts(lines, "货号"), (QStringList{"A1", "A1-B", "B2"}));
+    EXPECT_EQ(DatasetTexts(lines, "客户名称"), (QStringList{"会员甲", "会员甲", "会员甲"}));
+    EXPECT_EQ(DatasetAmounts(lines, "size2"), (QStringList{"2", "0", "0"}));
     for (const char* f : {"单号", "订单号", "门店仓库", "客户类型", "出货类型", "货品分类", "尺码组", "库位", "SOID"})
         EXPECT_GE(lines->fieldIndex(QString::fromUtf8(f)), 0) << f;
 
     const RptDatasetPtr styles = Rows(StyleStatement("P1"));
     ASSERT_TRUE(styles);
-    EXPECT_EQ(column(styles, "款号"), (QStringList{"K1", "K2"}));
-    EXPECT_EQ(amounts(styles, "数量"), (QStringList{"7", "1"}));
-    EXPECT_EQ(amounts(styles, "金额"), (QStringList{"420", "30"}));
-    EXPECT_EQ(amounts(styles, "size3"), (QStringList{"4", "0"}));
-    EXPECT_EQ(amounts(styles, "单价"), (QStringList{"60", "30"}));
+    EXPECT_EQ(DatasetTexts(styles, "款号"), (QStringList{"K1", "K2"}));
+    EXPECT_EQ(DatasetAmounts(styles, "数量"), (QStringList{"7", "1"}));
+    EXPECT_EQ(DatasetAmounts(styles, "金额"), (QStringList{"420", "30"}));
+    EXPECT_EQ(DatasetAmounts(styles, "size3"), (QStringList{"4", "0"}));
+    EXPECT_EQ(DatasetAmounts(styles, "单价"), (QStringList{"60", "30"}));
 
     const RptDatasetPtr totals = TotalsRow({Money::fromInt(2), Money::fromInt(8), Money::fromInt(450), Money()},
                                            Money::fromInt(5));
-    EXPECT_EQ(column(totals, "金额合计"), QStringList{"450.00"});
-    EXPECT_EQ(column(totals, "收款金额"), QStringList{"5.00"});
-    EXPECT_EQ(column(totals, "欠款NotPayTotal"), QStringList{"0.00"});
+    EXPECT_EQ(DatasetTexts(totals, "金额合计"), QStringList{"450.00"});
+    EXPECT_EQ(DatasetTexts(totals, "收款金额"), QStringList{"5.00"});
+    EXPECT_EQ(DatasetTexts(totals, "欠款NotPayTotal"), QStringList{"0.00"});
 }
 
 TEST_F(OutBillPosPrintsDbTest, ColourPivotShowsEachBillsOwnColours)
 {
     const ColourPivot first = PrepareColourPivot("P1");
     EXPECT_EQ(first.colourSlots, (QStringList{"红", "蓝", "", "", "", ""}));
-    EXPECT_EQ(column(first.rows, "款号"), (QStringList{"K1", "K2"}));
+    EXPECT_EQ(DatasetTexts(first.rows, "款号"), (QStringList{"K1", "K2"}));
     // K1: red in the first colour column, blue in the second; K2's blue under blue.
-    EXPECT_EQ(column(first.rows, "颜色1"), (QStringList{"红", ""}));
-    EXPECT_EQ(column(first.rows, "颜色2"), (QStringList{"蓝", "蓝"}));
-    EXPECT_EQ(column(first.rows, "SizeOne2"), (QStringList{"2", ""}));
-    EXPECT_EQ(column(first.rows, "SizeTwo3"), (QStringList{"4", "0"}));
-    EXPECT_EQ(column(first.rows, "数量"), (QStringList{"7", "1"}));
-    EXPECT_EQ(column(first.rows, "金额"), (QStringList{"420.00", "30.00"}));
-    EXPECT_EQ(column(first.titles, "颜色2"), QStringList{"蓝"});
+    EXPECT_EQ(DatasetTexts(first.rows, "颜色1"), (QStringList{"红", ""}));
+    EXPECT_EQ(DatasetTexts(first.rows, "颜色2"), (QStringList{"蓝", "蓝"}));
+    EXPECT_EQ(DatasetTexts(first.rows, "SizeOne2"), (QStringList{"2", ""}));
+    EXPECT_EQ(DatasetTexts(first.rows, "SizeTwo3"), (QStringList{"4", "0"}));
+    EXPECT_EQ(DatasetTexts(first.rows, "数量"), (QStringList{"7", "1"}));
+    EXPECT_EQ(DatasetTexts(first.rows, "金额"), (QStringList{"420.00", "30.00"}));
+    EXPECT_EQ(DatasetTexts(first.titles, "颜色2"), QStringList{"蓝"});
 
     // The next bill starts with blank colour columns: its black is shown.
     const ColourPivot second = PrepareColourPivot("P2");
     EXPECT_EQ(second.colourSlots, (QStringList{"黑", "", "", "", "", ""}));
-    EXPECT_EQ(column(second.rows, "SizeOne2"), QStringList{"2"});
-    EXPECT_EQ(column(second.rows, "数量"), QStringList{"2"});
+    EXPECT_EQ(DatasetTexts(second.rows, "SizeOne2"), QStringList{"2"});
+    EXPECT_EQ(DatasetTexts(second.rows, "数量"), QStringList{"2"});
 }
 
 TEST_F(OutBillPosPrintsDbTest, MemosOfEachPrint)

@@ -27,11 +27,14 @@
 #include "fBaseDataMMFEx.h"
 #include "fCreditLimit.h"
 #include "fOutType.h"
+#include "GoodsPrinter.h"
+#include "Report.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QFormLayout>
@@ -314,9 +317,7 @@ void TfrmOutBill::buildButtons()
     connect(btnConfirm, &QToolButton::clicked, this, [this] { btnConfirmClick(); });
     connect(btnBox, &QToolButton::clicked, this, [this] { btnBoxClick(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    // Printing is performed by later work on this window.
-    m_pending = {btnPrint};
-    btnPrint->setEnabled(false);
+    buildPrints();
 }
 
 void TfrmOutBill::buildPages()
@@ -1580,4 +1581,148 @@ void TfrmOutBill::NSysConfigClick()
     }
     // The options window as the menu's entry opens it.
     OpenEntryWindow(QStringLiteral("actBaseSys"));
+}
+
+// ---- printing
+
+void TfrmOutBill::buildPrints()
+{
+    using OutBillPrintData::Print;
+    // The base opens the menu on every click; here the guard comes first.
+    disconnect(btnPrint, &QAbstractButton::clicked, this, nullptr);
+    connect(btnPrint, &QAbstractButton::clicked, this, [this] { btnPrintClick(); });
+    QAction* separator = PrintMenu->actions().value(1);
+    for (const OutBillPrintData::PrintKind& k : OutBillPrintData::PrintKinds()) {
+        const Print p = k.print;
+        QAction* print = popPrint;
+        QAction* design = popTemplate;
+        if (p != Print::Bill) {
+            print = new QAction(k.caption, PrintMenu);
+            PrintMenu->insertAction(separator, print);
+            design = PrintMenu->addAction(k.design);
+            print->setObjectName(QStringLiteral("popPrint%1").arg(k.suffix));
+            design->setObjectName(QStringLiteral("popTemplate%1").arg(k.suffix));
+        }
+        connect(print, &QAction::triggered, this, [this, p] { PrintBill(p); });
+        connect(design, &QAction::triggered, this, [this, p] { DesignTemplate(p); });
+        m_printItems.insert(int(p), print);
+        m_designItems.insert(int(p), design);
+    }
+    ColourSlots = QStringList(OutBillPrintData::ColourSlotCount, QString());
+}
+
+void TfrmOutBill::btnPrintClick()
+{
+    if (gSettings.OptConfirmCanPrint && !(StateLocked() && lblState->text().trimmed() == OutBillData::Posted)) {
+        info(QStringLiteral("未入帐出货单不允许打印"));
+        return;
+    }
+    PrintMenu->popup(QCursor::pos());
+}
+
+OutBillPrintData::Footers TfrmOutBill::footers() const
+{
+    auto footer = [this](const char* field) { return Money::fromString(GetFooterValue(QString::fromLatin1(field))); };
+    return {footer("PackQty"), footer("Qty"), footer("Total"), footer("QuoteTotal")};
+}
+
+OutBillPrintData::BalanceFigures TfrmOutBill::printBalance() const
+{
+    OutBillPrintData::BalanceInput in;
+    in.footers = footers();
+    in.redBill = IsRedBill();
+    in.receivedBox = edtPayTotal->text();
+    in.stateShown = StateLocked();
+    in.recContainAll = gSettings.OptRecContainAll;
+    return OutBillPrintData::PrintBalance(in, edtCustomerID->text().trimmed(), dtFillDate->date());
+}
+
+bool TfrmOutBill::prepareDatasets(OutBillPrintData::Print print, RptReport& report,
+                                  const OutBillPrintData::BalanceFigures& b)
+{
+    using namespace OutBillPrintData;
+    const QString number = savedNumber();
+    report.setDataset(TotalsDataset, BalanceRow(b, footers()));
+    if (print == Print::Colours) {
+        const ColourPivot pivot = FillColourPivot(number, ColourSlots);
+        report.setDataset(LineDataset, pivot.rows);
+        report.setDataset(ColourTitleDataset, pivot.titles);
+        return true;
+    }
+    const SqlCondition statement = print == Print::ByModel         ? ByModelStatement(number)
+                                   : print == Print::ByModelColour ? ByModelColourStatement(number)
+                                                                   : LineStatement(number);
+    const RptDatasetPtr rows = Rows(statement);
+    if (!rows)
+        return false;
+    report.setDataset(LineDataset, rows);
+    return true;
+}
+
+namespace {
+
+// The printer of a print's slot; the summaries' value names carry their suffix too.
+GoodsPrinter outBillPrinter(TfrmOutBill* window, const OutBillPrintData::PrintKind& kind)
+{
+    GoodsPrinter printer(window, window->dbgrdData, QStringLiteral("报表 - "));
+    if (kind.suffixedValue)
+        printer.setSlotFolder(QStringLiteral("PrintFile"));
+    return printer;
+}
+
+} // namespace
+
+void TfrmOutBill::PrintBill(OutBillPrintData::Print print)
+{
+    using namespace OutBillPrintData;
+    const PrintKind& kind = KindOf(print);
+    GoodsPrinter printer = outBillPrinter(this, kind);
+    if (!printer.MayPrint())
+        return;
+    if (savedNumber().isEmpty()) {
+        info(QStringLiteral("订单号为空，请先保存后再打印!"));
+        return;
+    }
+    RptReport report(BuiltInTemplate(print));
+    QList<QPair<QString, QString>> memos;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const BalanceFigures b = printBalance();
+        memos = Memos(b, footers(), kind.quoteMemo);
+        const bool ready = prepareDatasets(print, report, b);
+        QApplication::restoreOverrideCursor();
+        if (!ready)
+            return;
+    } catch (const SqlError&) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    printer.Print(report, kind.suffix, true, [&memos](RptReport& r) {
+        for (const auto& [name, text] : memos)
+            r.setMemo(name, text);
+    });
+}
+
+void TfrmOutBill::DesignTemplate(OutBillPrintData::Print print)
+{
+    using namespace OutBillPrintData;
+    const PrintKind& kind = KindOf(print);
+    GoodsPrinter printer = outBillPrinter(this, kind);
+    if (!printer.MayDesign())
+        return;
+    RptReport report(BuiltInTemplate(print));
+    QList<QPair<QString, QString>> memos;
+    try {
+        if (!savedNumber().isEmpty()) {
+            const BalanceFigures b = printBalance();
+            if (print == Print::Bill)
+                memos = Memos(b, footers(), kind.quoteMemo);
+            prepareDatasets(print, report, b);
+        }
+    } catch (const SqlError&) {
+    }
+    printer.Design(report, kind.suffix, [&memos](RptReport& r) {
+        for (const auto& [name, text] : memos)
+            r.setMemo(name, text);
+    });
 }

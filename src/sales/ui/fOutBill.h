@@ -5,9 +5,10 @@
 // The return terms of a sale, the rules that refuse a return and the forced
 // return live here too. Packing and the box check open distribution's
 // windows by name; their buttons stay disabled until those are registered.
-// Printing is not performed yet: its button is disabled.
+// The six prints and their template designs are in the print menu.
 
 #include "OutBillData.h"
+#include "OutBillPrintData.h"
 #include "RowStatement.h"
 #include "fNewBaseBill.h"
 
@@ -24,6 +25,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RptReport;
 class QToolButton;
 class PostingPrompt;
 class TUOutBill;
@@ -186,6 +188,18 @@ public:
     bool dbgrdDataKeyPress(QKeyEvent* key) override;
     void dbgrdDataDblClick() override;
 
+    // ---- printing
+    // The print menu: with OptConfirmCanPrint only for a posted bill.
+    void btnPrintClick() override;
+    // The menu items of a print and of its template design (popPrint and
+    // popTemplate for 打印).
+    QAction* PrintAction(OutBillPrintData::Print print) const { return m_printItems.value(int(print)); }
+    QAction* DesignAction(OutBillPrintData::Print print) const { return m_designItems.value(int(print)); }
+    void PrintBill(OutBillPrintData::Print print);
+    void DesignTemplate(OutBillPrintData::Print print);
+    // The colour pivot's slots, kept while the window lives.
+    QStringList ColourSlots;
+
 protected:
     void FormCreate() override;
     void FormShow() override;
@@ -229,12 +243,19 @@ private:
     QString savedNumber() const;
     void buildReturnPanels();
     void showPanel(QFrame* panel);
+    void buildPrints();
+    OutBillPrintData::Footers footers() const;
+    // The print's datasets on report; false when a statement failed (told).
+    bool prepareDatasets(OutBillPrintData::Print print, RptReport& report, const OutBillPrintData::BalanceFigures& b);
+    OutBillPrintData::BalanceFigures printBalance() const;
 
     QList<Bound> m_bound;
     QList<QWidget*> m_pickEdits;
     // Buttons of functions the window does not perform yet.
     QSet<const QToolButton*> m_pending;
     QHash<const QToolButton*, bool> m_stateAllowed;
+    QHash<int, QAction*> m_printItems;
+    QHash<int, QAction*> m_designItems;
     // Guards the change handlers while a bill is being shown.
     bool m_showingHeader = false;
 };

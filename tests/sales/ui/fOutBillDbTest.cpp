@@ -250,11 +250,11 @@ TEST_F(TfrmOutBillDbTest, TheStateDecidesWhatMayChange)
     const Look l = look();
     EXPECT_FALSE(l.label);
     EXPECT_TRUE(l.save && l.remove && l.confirm && l.check && l.editable);
-    // Printing, not performed yet, and packing without distribution's
-    // windows keep their buttons off; the rest follow the state.
-    for (QToolButton* pending : {w->btnBox, w->SpeedButton2, w->btnPrint})
+    // Packing without distribution's windows keeps its buttons off; the
+    // rest follow the state.
+    for (QToolButton* pending : {w->btnBox, w->SpeedButton2})
         EXPECT_FALSE(pending->isEnabled()) << qPrintable(pending->objectName());
-    for (QToolButton* open : {w->btnSave, w->btnCheck, w->btnConfirm})
+    for (QToolButton* open : {w->btnSave, w->btnCheck, w->btnConfirm, w->btnPrint})
         EXPECT_TRUE(open->isEnabled()) << qPrintable(open->objectName());
     EXPECT_FALSE(w->btnBox->isHidden());
     EXPECT_FALSE(w->SpeedButton2->isHidden());
