@@ -237,6 +237,21 @@ TEST_F(TfrmInPayExTest, PriceRightsHideTheAmountsOnScreenAndInPrint)
     EXPECT_EQ(rows->rowCount(), 5);
     EXPECT_FALSE(rows->value(1, "Total").isValid());
     EXPECT_EQ(rows->value(1, "LeftTotal").toString(), "1500");
+
+    // The base's output reads the window's lines, without the amounts.
+    const RptGridSource source = w.GridSource();
+    EXPECT_EQ(source.model, w.Lines);
+    EXPECT_TRUE(source.isHidden(w.Lines->fieldColumn("Total")));
+    EXPECT_FALSE(source.isHidden(w.Lines->fieldColumn("LeftTotal")));
+    const SheetExport sheet = w.GridSheet();
+    EXPECT_EQ(sheet.rowCount, 5);
+    QStringList captions;
+    for (const SheetColumn& c : sheet.columns)
+        captions << c.caption;
+    EXPECT_TRUE(captions.contains("应付结余"));
+    EXPECT_FALSE(captions.contains("金额"));
+    RptTemplate grid;
+    EXPECT_TRUE(w.BuildGridReport(grid));
 }
 
 TEST_F(TfrmInPayExTest, ADoubleClickOpensTheBillBehindTheLineByItsNumber)
