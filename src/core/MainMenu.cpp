@@ -116,7 +116,7 @@ const QList<MainMenuEntry>& MainMenuEntries()
         {"actInReportSum", "采购入库综合统计报表", "InReportSum", K::Child, kListButtons},
         {"actPayMonthReport", "应付款余额表", "RepPayMonthReport", K::Child, kListButtons + QStringList{"明细帐"}},
         {"actProviderList", "应付款明细帐", "ProviderList", K::Child, kListButtons},
-        {"actInPayEx", "供应商对帐单汇总", "RepInPayEx", K::Child, kListButtons + QStringList{"设置"}},
+        {"actInPayEx", "供应商对帐单汇总", "RepInPayEx", K::Child, kListButtons + QStringList{"设置", "格式"}},
         // 系统设置
         {"actBaseSys", "基本参数", "", K::Modeless},
         {"actUser", "用户资料", "User", K::ModalAfterRight, kUserButtons},

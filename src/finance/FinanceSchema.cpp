@@ -3,9 +3,13 @@
 
 #include "FinanceSchema.h"
 
+#include "InPayExData.h"
+
 QList<DeliveredRow> FinanceDeliveredRows()
 {
-    return {};
+    QList<DeliveredRow> rows;
+    rows << InPayExData::DeliveredRows();
+    return rows;
 }
 
 namespace {

@@ -101,7 +101,7 @@ TEST_F(FinanceSchema, EveryRightThePayablesWindowsTestIsAFunctionNode)
         {"PrePayBill", "预付款单", true, {"新单", "保存", "修改", "确认入帐", "打印"}},
         {"RepPayMonthReport", "应付款余额表", false, list + QStringList{"明细帐"}},
         {"ProviderList", "应付款明细帐", false, list},
-        {"RepInPayEx", "供应商对帐单汇总", false, list + QStringList{"设置"}},
+        {"RepInPayEx", "供应商对帐单汇总", false, list + QStringList{"设置", "格式"}},
     };
     for (const auto& n : nodes) {
         const QString tree = financeTreeOf(n.functionId);

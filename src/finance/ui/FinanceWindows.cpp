@@ -2,6 +2,7 @@
 
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
+#include "fInPayEx.h"
 #include "fMonthConfirmPay.h"
 #include "fPayAdjust.h"
 #include "fPayAdjustBill.h"
@@ -15,6 +16,7 @@ void RegisterFinanceWindows(WindowRegistry& windows)
     windows.Bind(QStringLiteral("actPayBegin"), Window<TfrmPayBegin>());
     windows.Bind(QStringLiteral("actPayConfirm"), Window<TfrmMonthConfirmPay>());
     windows.Bind(QStringLiteral("actRecAdjust"), Window<TfrmRecAdjust>());
+    windows.Bind(QStringLiteral("actInPayEx"), Window<TfrmInPayEx>());
     // A saved payment, or a bill-matched adjustment, by its number: for the payment list.
     windows.BindKeyed(QStringLiteral("PayBill"), QStringLiteral("PayBill"), Window<TfrmPayBill>(),
                       [](QWidget* w, const QStringList& keys) { static_cast<TfrmPayBill*>(w)->LoadPayBill(keys.value(0)); });

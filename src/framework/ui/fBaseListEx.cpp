@@ -333,7 +333,7 @@ void TfrmBaseListEx::btnExportClick()
 {
     if (!CheckButtonRight(QStringLiteral("导出")))
         return;
-    if (qrydata->rowCount() == 0) {
+    if (ListModel()->rowCount() == 0) {
         ShowMsgBox(QStringLiteral("数据集为空,不能导出!"), MB_OK | MB_ICONWARNING);
         return;
     }
@@ -510,7 +510,7 @@ void TfrmBaseListEx::ApplyPriceRights()
         }
     if (changed)
         DBGrdData->setColumns(cols);
-    for (int c = 0; c < qrydata->columnCount(); ++c)
+    for (int c = 0; c < ListModel()->columnCount(); ++c)
         if (!PriceFieldVisible(DBGrdData->fieldName(c), RightsText, false, ListPriceRights()))
             DBGrdData->view()->setColumnHidden(c, true);
 }
@@ -590,7 +590,7 @@ void TfrmBaseListEx::SetFrozen(int count)
 
 void TfrmBaseListEx::AutoFitColumns()
 {
-    if (!qrydata->statement().isEmpty())
+    if (ListOpened())
         DBGrdData->autoFitColumns();
 }
 
@@ -603,14 +603,26 @@ void TfrmBaseListEx::ExportSqlToIni()
 
 // ---- output
 
+QAbstractItemModel* TfrmBaseListEx::ListModel() const
+{
+    QAbstractItemModel* own = DBGrdData->model();
+    return own ? own : qrydata;
+}
+
+bool TfrmBaseListEx::ListOpened() const
+{
+    return ListModel() != qrydata || !qrydata->statement().isEmpty();
+}
+
 RptGridSource TfrmBaseListEx::GridSource() const
 {
     RptGridSource src;
-    src.model = qrydata;
+    const QAbstractItemModel* rows = ListModel();
+    src.model = rows;
     const QTableView* v = DBGrdData->view();
-    for (int c = 0; c < qrydata->columnCount(); ++c) {
+    for (int c = 0; c < rows->columnCount(); ++c) {
         src.columnWidths << v->columnWidth(c);
-        src.captions << qrydata->headerData(c, Qt::Horizontal).toString();
+        src.captions << rows->headerData(c, Qt::Horizontal).toString();
         // Price rights hold for every output, whatever a layout shows.
         src.hidden << (v->isColumnHidden(c) ||
                        (m_priceRightsApplied && !PriceFieldVisible(DBGrdData->fieldName(c), RightsText,
@@ -622,11 +634,11 @@ RptGridSource TfrmBaseListEx::GridSource() const
 
 bool TfrmBaseListEx::BuildGridReport(RptTemplate& out) const
 {
-    if (qrydata->statement().isEmpty())
+    if (!ListOpened())
         return false;
     const RptGridSource src = GridSource();
     QStringList fields;
-    for (int c = 0; c < qrydata->columnCount(); ++c)
+    for (int c = 0; c < src.model->columnCount(); ++c)
         fields << DBGrdData->fieldName(c);
     return BuildGridTemplate(src, fields, QStringLiteral("qrydata"), out);
 }

@@ -121,6 +121,12 @@ public:
     void ShadeColumns(const QStringList& fields);
     bool IsColumnShaded(const QString& field) const;
 
+    // The rows the grid shows: qrydata, unless the window set a model of its
+    // own on the grid; sums, price hiding, print, template and export read it.
+    QAbstractItemModel* ListModel() const;
+    // The shown rows are there: qrydata opened, or the window's own model set.
+    bool ListOpened() const;
+
     // The columns the user may see, as the print, template and export read them.
     RptGridSource GridSource() const;
     // A template for the designer from the visible columns; false when the list is closed.
