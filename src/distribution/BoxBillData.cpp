@@ -165,13 +165,13 @@ QString Save(SaveRequest request)
     ExecuteSQL(deleteLines, {number});
     if (!stored.isEmpty() && stored != number)
         ExecuteSQL(deleteLines, {stored});
-    const RowStatement insertHeader = InsertStatement(boxTable, sizes, HeaderColumns());
-    if (update) {
-        SqlStatement statement(UpdateSql(QStringLiteral("Box"), insertHeader.columns, {kBoxId}));
-        statement.exec(RowStatementValues(insertHeader, header) << stored);
-    } else {
-        ExecRowStatement(insertHeader, {header});
-    }
+    DataRow boxRow;
+    for (const QString& c : HeaderColumns())
+        boxRow.insert(c, RowValue(header, c));
+    if (update)
+        UpdateRow(QStringLiteral("Box"), {kBoxId}, {stored}, boxRow);
+    else
+        InsertRow(QStringLiteral("Box"), boxRow);
     ExecRowStatement(InsertStatement(lineTable, sizes, LineColumns()), lines);
     if (IsRedBox(request.owner, billNo))
         NegateBoxLines(number);

@@ -11,6 +11,7 @@
 #include "DistributionWindows.h"
 #include "FormStyle.h"
 #include "GoodsPrinter.h"
+#include "ListQuery.h"
 #include "Registry.h"
 #include "Report.h"
 #include "ReportPdf.h"
@@ -83,6 +84,17 @@ public:
     }
     WindowRegistry registry;
     QList<QPointer<TFormBase>> opened;
+};
+
+// The window with its format window answered.
+class BoxBillProbe : public TfrmBoxBill {
+public:
+    QStringList formats;
+    int OpenFormatSetting(const QString& frmId) override
+    {
+        formats << frmId;
+        return 1;
+    }
 };
 
 class TfrmBoxBillTest : public BoxCheckFixture {
@@ -433,6 +445,25 @@ TEST_F(TfrmBoxBillTest, PrintsTheThreeFormsAndKeepsAChosenMarkTemplate)
     EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
 }
 
+TEST_F(TfrmBoxBillTest, FormatEditsTheLinesLayoutUnderItsRight)
+{
+    MsgRecorder msgs;
+    for (const char* rights : {"保存", "格式"}) {
+        BoxBillProbe w;
+        w.RightsText = QString::fromUtf8(rights);
+        w.CheckRights = true;
+        w.Create();
+        w.show();
+        w.btnFormSet->click();
+        if (QString::fromUtf8(rights) == QStringLiteral("格式")) {
+            EXPECT_EQ(w.formats, QStringList({"BoxList"}));
+        } else {
+            EXPECT_TRUE(w.formats.isEmpty());
+            EXPECT_EQ(msgs.last(), QStringLiteral("你无此按钮的权限!"));
+        }
+    }
+}
+
 TEST_F(TfrmBoxBillTest, TheSoundPanelKeepsItsPathOutsideTheProgramsKey)
 {
     RegDeleteValue(RegRoot::CurrentUser, "\\frmboxbill", "WavPath");
@@ -463,12 +494,21 @@ TEST_F(TfrmBoxBillTest, PacksAndPrintsOnTheDeliveredRows)
     TfrmBoxBill* w = open("保存,打印");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->FunctionId, QStringLiteral("BoxBill"));
-    QStringList shown;
+    // The delivered layout's columns, but for the sizes not in use and the prices not granted.
+    QStringList shown, delivered;
     for (const DataGridColumn& c : w->dbgrdData->columns())
-        if (c.visible)
+        if (c.visible && w->qryList->hasField(c.fieldName) &&
+            !w->dbgrdData->view()->isColumnHidden(w->dbgrdData->columnOfField(c.fieldName)))
             shown << c.fieldName;
-    for (const char* f : {"Code", "Name", "Model", "Size1", "Size5", "Qty"})
-        EXPECT_TRUE(shown.contains(QString::fromLatin1(f))) << f << qPrintable(shown.join(','));
+    const QRegularExpression size(QStringLiteral("^Size(\\d+)$"));
+    for (const QString& f : FormStyle::GetVisibleFieldNames("BoxList"))
+        if ((!size.match(f).hasMatch() || size.match(f).captured(1).toInt() <= gSettings.OptSizeWidth) &&
+            PriceFieldVisible(f, w->RightsText, false, TfrmNewBaseBill::BillPriceRights()))
+            delivered << f;
+    std::sort(shown.begin(), shown.end());
+    std::sort(delivered.begin(), delivered.end());
+    EXPECT_EQ(shown.join(','), delivered.join(','));
+    EXPECT_TRUE(shown.contains("Code") && shown.contains("Size5") && !shown.contains("Total")) << qPrintable(shown.join(','));
     // Sizes beyond the ones in use are not read.
     EXPECT_FALSE(w->qryList->hasField("Size6"));
     const int size6 = w->dbgrdData->columnOfField("Size6");
