@@ -4,6 +4,7 @@
 
 #include "DistributionSchema.h"
 
+#include "BoxBillData.h"
 #include "BoxCheckData.h"
 #include "CodeTreeData.h"
 #include "SupplyBillData.h"
@@ -146,7 +147,8 @@ QList<DeliveredRow> DistributionDeliveredRows()
 {
     return QList<DeliveredRow>{stockType(CodeTree::OutType, QStringLiteral("配货出库")),
                                stockType(CodeTree::InType, QStringLiteral("配货入库"))} +
-           SupplyBillData::DeliveredRows() + SupplySignData::DeliveredRows() + BoxCheckData::DeliveredRows();
+           SupplyBillData::DeliveredRows() + SupplySignData::DeliveredRows() + BoxCheckData::DeliveredRows() +
+           BoxBillData::DeliveredRows();
 }
 
 namespace {

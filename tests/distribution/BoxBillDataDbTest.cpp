@@ -1,4 +1,7 @@
 #include "BoxBillData.h"
+#include "BoxCheckFixture.h"
+#include "BillLineModel.h"
+#include "ReportDataset.h"
 #include "DbTrans.h"
 #include "Globals.h"
 #include "Money.h"
@@ -264,4 +267,135 @@ TEST_F(BoxBillDataDbTest, WalkGoesThroughTheBillsBoxesInTextOrder)
     for (const Case& c : cases)
         EXPECT_EQ(Neighbour("W", c.step, c.current), c.expected) << int(c.step) << c.current;
     EXPECT_EQ(Neighbour("none", Step::First), "");
+}
+
+// ---- the packing window's checks and prints, on the box check fixture
+// (goods M1 A01 and M2 B02, warehouses 101 and 102, 李四 at home warehouse 101)
+
+namespace {
+
+class BoxBillChecks : public BoxCheckFixture {
+protected:
+    // Lines as the window holds them: code, warehouse.
+    static std::unique_ptr<CachedTableModel> grid(const QList<QPair<QString, QString>>& lines)
+    {
+        auto m = std::make_unique<CachedTableModel>(QString(), QString(), QStringList());
+        QList<QVariantMap> rows;
+        for (const auto& [code, locate] : lines)
+            rows << QVariantMap{{"Code", code}, {"LocateID", locate}, {"MatID", code.isEmpty() ? "" : "M1"}};
+        m->openStatement(BoxBillData::LineStatement(EmptyBillKey));
+        m->appendRows(RowTable::fromMaps(rows));
+        return m;
+    }
+    static QStringList rowsOf(const SqlCondition& statement, const QStringList& fields)
+    {
+        QStringList out;
+        RptDatasetPtr rows = BoxBillData::PrintRows(statement);
+        if (!rows)
+            return {"FAILED"};
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            QStringList values;
+            for (const QString& f : fields) {
+                const QVariant v = rows->value(r, rows->fieldNames().indexOf(f));
+                bool number = false;
+                v.toString().toDouble(&number);
+                values << (number ? Money::fromVariant(v).toPlainString() : v.toString().trimmed());
+            }
+            out << values.join(' ');
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(BoxBillChecks, ValidateRefusesInTheOrderOfTheFields)
+{
+    BillLineFixture::Locate("201", "103", "外仓");
+    // A warehouse below the home one, its code no longer beginning with it.
+    BillLineFixture::Locate("109", "10101", "分仓");
+    using F = BoxBillData::CheckField;
+    struct Case {
+        const char* in;
+        const char* out;
+        QList<QPair<QString, QString>> lines;
+        F field;
+        const char* message;
+    };
+    const QString home = QStringLiteral("你可操作的仓库权限为:101(") +
+                         LookupFieldValue("Locate", "LocateID", "101", "Name") + QStringLiteral(")\r\r");
+    const Case cases[] = {
+        {"", "101", {{"A01", "101"}}, F::InLocate, "目标仓库不能为空！"},
+        {"102", " ", {{"A01", "101"}}, F::OutLocate, "源仓库不能为空！"},
+        {"999", "101", {{"A01", "101"}}, F::InLocate, "目标仓库编号不存在,请重输！"},
+        {"102", "998", {{"A01", "101"}}, F::OutLocate, "源仓库编号不存在,请重输！"},
+        {"102", "101", {{"", "101"}}, F::Lines, "装箱单内容为空，不能保存!"},
+        {"102", "101", {{"", ""}, {"A01", "101"}, {"B02", "201"}}, F::Lines,
+         "第2行仓库为:201(外仓)\r\r无此仓库权限,请检查！"},
+        {"102", "101", {{"A01", "109"}, {"B02", ""}}, F::None, ""},
+    };
+    for (const Case& c : cases) {
+        msgs.clear();
+        auto lines = grid(c.lines);
+        EXPECT_EQ(BoxBillData::ValidateBill({c.in, c.out, "装箱单", "101"}, *lines), c.field) << c.message;
+        const QString text = QString::fromUtf8(c.message);
+        if (c.field == F::None)
+            EXPECT_EQ(msgs.count(), 0);
+        else if (text.startsWith(QStringLiteral("第")))
+            EXPECT_EQ(msgs.last(), home + text);
+        else
+            EXPECT_EQ(msgs.last(), text);
+    }
+    // The line without goods is gone before the warehouses are tested.
+    auto lines = grid({{"", ""}, {"A01", "101"}});
+    EXPECT_EQ(BoxBillData::ValidateBill({"102", "101", "装箱单", "101"}, *lines), F::None);
+    EXPECT_EQ(lines->rowCount(), 1);
+    // The root, or no home warehouse, admits every warehouse.
+    EXPECT_TRUE(BoxBillData::WithinHome("201", "1"));
+    EXPECT_TRUE(BoxBillData::WithinHome("201", ""));
+    EXPECT_FALSE(BoxBillData::WithinHome("102", "101"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Box"), 0);
+}
+
+TEST_F(BoxBillChecks, SaveLogsInItsUnitAndLeavesALockedBoxAlone)
+{
+    DataRow head{{"BoxID", BoxState::NewBoxPlaceholder}, {"SupplyID", "OUT1"}, {"LocateIDOut", "101"},
+                   {"LocateIDIN", "102"}, {"State", BoxState::Unaudited}};
+    DataRow line{{"MatID", "M1"}, {"Qty", "3"}, {"Size1", "3"}};
+    const int before = eventRows();
+    const QString no = BoxBillData::Save({head, {line}, QString(), BoxOwner::StockOut, "装箱单", "出货单号OUT1"});
+    ASSERT_EQ(no, "OUT1001");
+    EXPECT_EQ(eventRows(), before + 1);
+    EXPECT_EQ(value("SELECT Des FROM sysEventslog WHERE MatIOID = ? AND EventName = ?", {"装箱单", "保存"}),
+              "出货单号OUT1");
+
+    ExecuteSQL("UPDATE Box SET State = ? WHERE BoxID = ?", {BoxState::Audited, no});
+    head.insert("BoxID", no);
+    line.insert("Size1", "9");
+    EXPECT_EQ(BoxBillData::Save({head, {line, line}, no, BoxOwner::StockOut, "装箱单", "出货单号OUT1"}), no);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BoxList WHERE BoxID = ?", {no}), 1);
+    EXPECT_EQ(amount(value("SELECT Size1 FROM BoxList WHERE BoxID = ?", {no})), "3");
+    EXPECT_EQ(header(QStringLiteral("Box"), "BoxID", no, "State"), BoxState::Audited);
+    EXPECT_EQ(msgs.count(), 0);
+}
+
+TEST_F(BoxBillChecks, PrintQueriesGiveLinesTheBoxAndGoodsSums)
+{
+    stockOut("OUT1", {{"M1", {3, 2}}});
+    box("OUT1001", "OUT1", {{"M2", {1}}, {"M1", {2, 1}}, {"M2", {0, 2}}});
+    box("OUT1002", "OUT1", {});
+    ExecuteSQL("UPDATE BoxList SET PackQty = 1 WHERE BoxID = 'OUT1001'");
+
+    EXPECT_EQ(rowsOf(BoxBillData::OpenDetailPrintQuery("OUT1001"), {"单号", "配货单号", "货号", "颜色", "数量", "金额", "size1", "size2"}),
+              QStringList({"OUT1001 OUT1 B02 蓝 1 10 1 0", "OUT1001 OUT1 A01 红 3 30 2 1", "OUT1001 OUT1 B02 蓝 2 20 0 2"}));
+    EXPECT_EQ(rowsOf(BoxBillData::OpenMarkPrintQuery(" OUT1001 "),
+                     {"单号", "配货单号", "调出仓库编号", "调入仓库", "制单人", "件数", "数量", "金额"}),
+              QStringList({"OUT1001 OUT1 101 二仓 李四 3 6 60"}));
+    EXPECT_EQ(rowsOf(BoxBillData::OpenSummaryPrintQuery("OUT1001"), {"货号", "款名", "件数", "数量", "金额", "size1", "size2"}),
+              QStringList({"A01 " + LookupFieldValue("MMF", "MatID", "M1", "Name").trimmed() + " 1 3 30 2 1",
+                           "B02 " + LookupFieldValue("MMF", "MatID", "M2", "Name").trimmed() + " 2 3 30 1 2"}));
+    // A box without lines prints no mark row and an empty detail.
+    EXPECT_EQ(rowsOf(BoxBillData::OpenMarkPrintQuery("OUT1002"), {"单号"}), QStringList());
+    EXPECT_EQ(rowsOf(BoxBillData::OpenDetailPrintQuery("OUT1002"), {"单号"}), QStringList());
+    EXPECT_EQ(rowsOf(BoxBillData::OpenMarkPrintQuery(BoxState::NewBoxPlaceholder), {"单号"}), QStringList());
 }

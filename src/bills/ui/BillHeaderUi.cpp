@@ -12,6 +12,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace BillHeaderUi {
@@ -179,6 +181,26 @@ void ResolveCustomerCode(QLineEdit* customerEdit, const std::function<void()>& p
     }
     customerEdit->setFocus();
     picker();
+}
+
+void ClearHeaderGrid(QWidget* panel, const QWidget* keptLabel)
+{
+    auto* grid = qobject_cast<QGridLayout*>(panel->layout());
+    for (QWidget* w : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        grid->removeWidget(w);
+        if (qobject_cast<QLabel*>(w) && w != keptLabel)
+            delete w;
+    }
+}
+
+void PlaceHeaderField(QWidget* panel, int row, int block, const QString& caption, QWidget* code, QWidget* name)
+{
+    auto* grid = qobject_cast<QGridLayout*>(panel->layout());
+    const int col = block * 3;
+    grid->addWidget(new QLabel(caption, panel), row, col);
+    grid->addWidget(code, row, col + 1, 1, name ? 1 : 2);
+    if (name)
+        grid->addWidget(name, row, col + 2);
 }
 
 } // namespace BillHeaderUi

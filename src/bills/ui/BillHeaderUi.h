@@ -62,4 +62,13 @@ bool NewBillNumberFree(QLineEdit* numberEdit, bool isNewBill, const QString& tab
 // becomes the (first) match; several open the picker from the edit.
 void ResolveCustomerCode(QLineEdit* customerEdit, const std::function<void()>& picker);
 
+// Empties the base's header grid of panel so that a window lays out its own
+// header: every control leaves the grid, the base's captions (labels other
+// than keptLabel) go.
+void ClearHeaderGrid(QWidget* panel, const QWidget* keptLabel);
+// In block (three grid columns) of row of the header grid: the caption, the
+// code control and, when given, its name beside it (else the code takes both columns).
+void PlaceHeaderField(QWidget* panel, int row, int block, const QString& caption, QWidget* code,
+                      QWidget* name = nullptr);
+
 } // namespace BillHeaderUi

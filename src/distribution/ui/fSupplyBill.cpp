@@ -100,20 +100,9 @@ void TfrmSupplyBill::buildHeader()
     edtLocateNM->setReadOnly(true);
     edtTabNM->setReadOnly(true);
 
-    for (QWidget* moved : QList<QWidget*>{edtMatIoID, dtFillDate, edtLocateID, edtLocateNM, edtTabNM, lblState,
-                                          chkBarCode, chkUniteGoods})
-        grid->removeWidget(moved);
-    for (QLabel* old : PanelContent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-        if (old != lblState) {
-            grid->removeWidget(old);
-            delete old;
-        }
-    auto place = [&](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
-        const int col = block * 3;
-        grid->addWidget(new QLabel(caption, PanelContent), row, col);
-        grid->addWidget(code, row, col + 1, 1, name ? 1 : 2);
-        if (name)
-            grid->addWidget(name, row, col + 2);
+    BillHeaderUi::ClearHeaderGrid(PanelContent, lblState);
+    auto place = [this](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
+        BillHeaderUi::PlaceHeaderField(PanelContent, row, block, caption, code, name);
     };
     place(0, 0, QStringLiteral("配货单号"), edtMatIoID);
     place(0, 1, QStringLiteral("填发日期"), dtFillDate);

@@ -1,0 +1,778 @@
+#include "fBoxBill.h"
+
+#include "BoxBillData.h"
+#include "BoxBillPrints.h"
+#include "SupplyStates.h"
+#include "fSupplySignStockOut.h"
+
+#include "BillHeaderUi.h"
+#include "CachedTableModel.h"
+#include "DataGrid.h"
+#include "GeneralRoutines.h"
+#include "Globals.h"
+#include "GoodsPrinter.h"
+#include "PostingBill.h"
+#include "Report.h"
+#include "MsgBox.h"
+#include "PickerHooks.h"
+#include "Registry.h"
+#include "Rights.h"
+#include "Schema.h"
+#include "SqlServices.h"
+#include "ZEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSoundEffect>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+// The sound file's setting, directly under the user's root.
+const QString kWavKey = QStringLiteral("\\frmboxbill");
+const QString kWavName = QStringLiteral("WavPath");
+
+void info(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+QString shownText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return v.toString();
+}
+
+bool isSizeField(const QString& field)
+{
+    return (field.size() == 5 || field.size() == 6) && field.contains(QLatin1String("SIZE"), Qt::CaseInsensitive);
+}
+
+// A key that would change a cell: any character but Tab and Enter.
+bool typesIntoCell(const QKeyEvent* key)
+{
+    return !key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Return &&
+           key->key() != Qt::Key_Enter;
+}
+
+} // namespace
+
+QPointer<TfrmBoxBill>& NewestBoxBillWindow()
+{
+    static QPointer<TfrmBoxBill> newest;
+    return newest;
+}
+
+TfrmBoxBill::TfrmBoxBill(QWidget* parent) : TfrmNewBaseBill(parent)
+{
+    setWindowTitle(BoxBillData::Caption);
+    setObjectName(QStringLiteral("frmBoxBill"));
+    buildHeader();
+    buildButtons();
+    buildPrintMenu();
+    buildWavPanel();
+    pgeData->setTabText(0, QStringLiteral("装箱明细"));
+    chkBarCode->show();
+    chkBarCode->setChecked(true);
+    chkUniteGoods->show();
+    connect(popSave, &QAction::triggered, this, [this] { btnSaveClick(); });
+    NewestBoxBillWindow() = this;
+}
+
+TfrmBoxBill::~TfrmBoxBill() = default;
+
+void TfrmBoxBill::buildHeader()
+{
+    auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
+    auto edit = [this](const char* name, bool readOnly) {
+        auto* e = new TZEdit(PanelContent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(readOnly);
+        return e;
+    };
+    edtSupplyID = edit("edtSupplyID", true);
+    edtLocateIDIN = edit("edtLocateIDIN", false);
+    edtLocateNMIN = edit("edtLocateNMIN", true);
+    edtLocateNMIN->setEnabled(false);
+    edtDes = edit("edtDes", false);
+    edtLocateNM->setReadOnly(true);
+    edtTabNM->setEnabled(true);
+    chkAllowQty = new QCheckBox(QStringLiteral("允许超数"), PanelContent);
+    chkAllowQty->setObjectName(QStringLiteral("chkAllowQty"));
+
+    BillHeaderUi::ClearHeaderGrid(PanelContent, lblState);
+    auto place = [this](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
+        BillHeaderUi::PlaceHeaderField(PanelContent, row, block, caption, code, name);
+    };
+    place(0, 0, QStringLiteral("装箱单号"), edtMatIoID);
+    place(0, 1, QStringLiteral("出货单号"), edtSupplyID);
+    place(0, 2, QStringLiteral("填发日期"), dtFillDate);
+    place(1, 0, QStringLiteral("调出仓库"), edtLocateID, edtLocateNM);
+    place(1, 1, QStringLiteral("调入仓库"), edtLocateIDIN, edtLocateNMIN);
+    place(1, 2, QStringLiteral("检 货 人"), edtTabNM);
+    grid->addWidget(new QLabel(QStringLiteral("备    注"), PanelContent), 2, 0);
+    grid->addWidget(edtDes, 2, 1, 1, 8);
+    grid->addWidget(chkBarCode, 3, 0, 1, 3);
+    grid->addWidget(chkAllowQty, 3, 3, 1, 2);
+    grid->addWidget(chkUniteGoods, 3, 5, 1, 3);
+    grid->addWidget(lblState, 0, 9, 2, 2);
+
+    connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
+    connect(edtLocateIDIN, &QLineEdit::textChanged, this, [this] { edtLocateIDINChange(); });
+    connect(chkBarCode, &QCheckBox::clicked, this, [this] { chkBarCodeClick(); });
+}
+
+void TfrmBoxBill::buildButtons()
+{
+    btnLocate->hide();
+    setButtonCaption(btnPageSetup, QStringLiteral(" 核对"));
+    connect(btnPageSetup, &QToolButton::clicked, this, [this] { btnPageSetupClick(); });
+    SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral(" 删除整单"));
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    // 打印 tests whether the bill may print before its menu opens.
+    disconnect(btnPrint, &QAbstractButton::clicked, this, nullptr);
+    connect(btnPrint, &QAbstractButton::clicked, this, [this] { btnPrintClick(); });
+}
+
+void TfrmBoxBill::buildPrintMenu()
+{
+    // The base's two items give way to the three prints and their templates.
+    popPrint->setVisible(false);
+    popTemplate->setVisible(false);
+    const QList<std::tuple<QAction**, const char*, const char*, void (TfrmBoxBill::*)()>> items{
+        {&N2, "N2", "打印箱唛", &TfrmBoxBill::N2Click},
+        {&N1, "N1", "打印装箱单明细", &TfrmBoxBill::N1Click},
+        {&N3, "N3", "打印装箱单汇总", &TfrmBoxBill::N3Click},
+        {&N5, "N5", "设置箱唛模板", &TfrmBoxBill::N5Click},
+        {&N4, "N4", "设置装箱单明细", &TfrmBoxBill::N4Click},
+        {&N6, "N6", "设置装箱单汇总", &TfrmBoxBill::N6Click}};
+    int n = 0;
+    for (const auto& [slot, name, caption, handler] : items) {
+        if (n++ == 3)
+            PrintMenu->addSeparator();
+        QAction* a = PrintMenu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, handler);
+        *slot = a;
+    }
+}
+
+void TfrmBoxBill::buildWavPanel()
+{
+    pnlWav = new QFrame(PanelRight);
+    pnlWav->setObjectName(QStringLiteral("pnlWav"));
+    pnlWav->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(pnlWav);
+    row->addWidget(new QLabel(QStringLiteral("路径："), pnlWav));
+    edtWavPath = new TZEdit(pnlWav);
+    edtWavPath->setObjectName(QStringLiteral("edtWavPath"));
+    row->addWidget(edtWavPath, 1);
+    btnWavPath = new QPushButton(QStringLiteral("设置路径"), pnlWav);
+    btnWavPath->setObjectName(QStringLiteral("btnWavPath"));
+    btnWavOK = new QPushButton(QStringLiteral("确认"), pnlWav);
+    btnWavOK->setObjectName(QStringLiteral("btnWavOK"));
+    row->addWidget(btnWavPath);
+    row->addWidget(btnWavOK);
+    if (auto* right = qobject_cast<QBoxLayout*>(PanelRight->layout()))
+        right->insertWidget(1, pnlWav);
+    pnlWav->hide();
+    connect(btnWavPath, &QPushButton::clicked, this, [this] { btnWavPathClick(); });
+    connect(btnWavOK, &QPushButton::clicked, this, [this] { btnWavOKClick(); });
+}
+
+// ---- creation and showing a box
+
+void TfrmBoxBill::FormCreate()
+{
+    KeyFieldName = QStringLiteral("BoxID");
+    FooterTotalColumns = {QList<int>()};
+    TfrmNewBaseBill::FormCreate();
+    gDialog.DialogConfirmed = 0;
+    const int sizes = TPostingBill::SizeWidth();
+    try {
+        UBill = InsertStatement(DescribedTable(QStringLiteral("Box")), sizes, BoxBillData::HeaderColumns()).sql;
+        UList = InsertStatement(DescribedTable(QStringLiteral("BoxList")), sizes, BoxBillData::LineColumns()).sql;
+        qryBill->openStatement(BoxBillData::HeaderStatement(EmptyBillKey));
+        reopenLines(EmptyBillKey);
+        LoadGridColumns(BoxBillData::LineLayout, qryList, dbgrdData, 0);
+        SetColumnsReadOnly({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
+                            QStringLiteral("Model1")});
+        LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
+    } catch (const SqlError&) {
+        // shown and logged by the services
+    }
+    chkBarCode->installEventFilter(this);
+    LoadBill(EmptyBillKey);
+}
+
+void TfrmBoxBill::FormShow()
+{
+    TfrmNewBaseBill::FormShow();
+    StockColumnsSync = true;
+    // The path counts only once 确认 has stored it.
+    if (RegistryKeyExists(RegRoot::CurrentUser, kWavKey + QLatin1Char('\\') + kWavName))
+        edtWavPath->setText(RegReadString(RegRoot::CurrentUser, kWavKey, kWavName));
+}
+
+void TfrmBoxBill::OpenForBill(const QString& billNo)
+{
+    const QString no = billNo.trimmed();
+    edtSupplyID->setText(no);
+    try {
+        const BoxBillData::StockOutBill bill = BoxBillData::ReadStockOutBill(no);
+        edtLocateID->setText(bill.locateId);
+        edtLocateIDIN->setText(bill.nextLocateId);
+    } catch (const SqlError&) {
+    }
+    gDialog.PickedValue.clear();
+    Modified = false;
+}
+
+QString TfrmBoxBill::BoxNo() const
+{
+    return edtMatIoID->text().trimmed();
+}
+
+QString TfrmBoxBill::BillNo() const
+{
+    return edtSupplyID->text().trimmed();
+}
+
+void TfrmBoxBill::reopenLines(const QString& boxId)
+{
+    CachedTableModel::Suspend quiet(*qryList);
+    qryList->openStatement(BoxBillData::LineStatement(boxId));
+}
+
+void TfrmBoxBill::showHeader()
+{
+    m_showingHeader = true;
+    const QList<QPair<QString, QWidget*>> bound{
+        {QStringLiteral("BoxID"), edtMatIoID},         {QStringLiteral("SupplyID"), edtSupplyID},
+        {QStringLiteral("FillDate"), dtFillDate},      {QStringLiteral("TabNM"), edtTabNM},
+        {QStringLiteral("Des"), edtDes},               {QStringLiteral("LocateIDOut"), edtLocateID},
+        {QStringLiteral("LocateNMOut"), edtLocateNM},  {QStringLiteral("LocateIDIN"), edtLocateIDIN},
+        {QStringLiteral("LocateNMIN"), edtLocateNMIN}};
+    const QVariantMap fresh{{QStringLiteral("BoxID"), BoxState::NewBoxPlaceholder},
+                            {QStringLiteral("FillDate"), QDate::currentDate()},
+                            {QStringLiteral("LocateIDOut"), gLogin.HomeLocateId},
+                            {QStringLiteral("TabNM"), gLogin.CurrentUserName}};
+    for (const auto& [column, control] : bound)
+        BillHeaderUi::SetControlText(control, shownText(IsNewBill ? fresh.value(column) : qryBill->value(0, column)));
+    if (IsNewBill) {
+        try {
+            edtLocateNM->setText(BoxBillData::LocateName(edtLocateID->text()));
+        } catch (const SqlError&) {
+        }
+    }
+    m_showingHeader = false;
+}
+
+void TfrmBoxBill::showState()
+{
+    const bool locked = m_state == BoxState::Audited;
+    lblState->setText(BoxState::Audited);
+    // Only a locked box changes what may be done; the others just hide the
+    // label, until 新单 opens the box again.
+    lblState->setVisible(locked);
+    if (!locked)
+        return;
+    SetLinesEditable(false);
+    btnSave->setEnabled(false);
+    btnRefresh->setEnabled(false);
+    gDialog.DialogConfirmed = 1;
+    gDialog.DataSavedFlag = 1;
+}
+
+void TfrmBoxBill::LoadBill(const QString& boxId)
+{
+    const QString id = boxId.trimmed();
+    try {
+        qryBill->openStatement(BoxBillData::HeaderStatement(id));
+        IsNewBill = qryBill->rowCount() == 0;
+        if (IsNewBill) {
+            m_storedBoxId.clear();
+            m_state = BoxState::Unaudited;
+        } else {
+            m_storedBoxId = qryBill->value(0, QStringLiteral("BoxID")).toString().trimmed();
+            m_state = qryBill->value(0, QStringLiteral("State")).toString().trimmed();
+            ApplyPriceRights();
+        }
+        showHeader();
+        reopenLines(IsNewBill ? EmptyBillKey : id);
+        RefreshLineStock();
+        UpdateFooterTotals();
+    } catch (const SqlError&) {
+    }
+    edtMatIoID->setEnabled(IsNewBill);
+    Modified = false;
+    showState();
+}
+
+// ---- 新单, 保存, 删除整单, 格式
+
+void TfrmBoxBill::startNewBox()
+{
+    reopenLines(EmptyBillKey);
+    UpdateFooterTotals();
+    // The bill, warehouses, date, packer and remark stay those of the last box.
+    m_showingHeader = true;
+    edtMatIoID->setText(BoxState::NewBoxPlaceholder);
+    m_showingHeader = false;
+    m_state = BoxState::New;
+    m_storedBoxId.clear();
+    IsNewBill = true;
+    Modified = false;
+    edtMatIoID->setEnabled(true);
+    SetLinesEditable(true);
+    btnSave->setEnabled(true);
+    btnRefresh->setEnabled(true);
+    lblState->hide();
+}
+
+void TfrmBoxBill::btnNewClick()
+{
+    TfrmNewBaseBill::btnNewClick();
+    if (!CheckButtonRight(btnNew))
+        return;
+    startNewBox();
+}
+
+DataRow TfrmBoxBill::headerRow() const
+{
+    DataRow row;
+    for (const QString& c : BoxBillData::HeaderColumns())
+        row.insert(c, !IsNewBill && qryBill->rowCount() > 0 && qryBill->hasField(c) ? qryBill->value(0, c) : QVariant());
+    row.insert(QStringLiteral("BoxID"), BoxNo());
+    row.insert(QStringLiteral("SupplyID"), BillNo());
+    row.insert(QStringLiteral("FillDate"), dtFillDate->date());
+    row.insert(QStringLiteral("TabNM"), edtTabNM->text().trimmed());
+    row.insert(QStringLiteral("State"), m_state);
+    row.insert(QStringLiteral("Des"), edtDes->text());
+    row.insert(QStringLiteral("LocateIDOut"), edtLocateID->text().trimmed());
+    row.insert(QStringLiteral("LocateIDIN"), edtLocateIDIN->text().trimmed());
+    return row;
+}
+
+bool TfrmBoxBill::ValidateBill()
+{
+    BoxBillData::BoxCheck check;
+    check.inLocate = edtLocateIDIN->text();
+    check.outLocate = edtLocateID->text();
+    check.caption = windowTitle();
+    check.homeLocate = gLogin.HomeLocateId;
+    using F = BoxBillData::CheckField;
+    F failed = F::None;
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        failed = BoxBillData::ValidateBill(check, *qryList);
+    }
+    UpdateFooterTotals();
+    switch (failed) {
+    case F::None:
+        return true;
+    case F::InLocate:
+        edtLocateIDIN->setFocus();
+        break;
+    case F::OutLocate:
+        edtLocateID->setFocus();
+        break;
+    case F::Lines:
+        dbgrdData->setFocus();
+        break;
+    }
+    return false;
+}
+
+void TfrmBoxBill::btnSaveClick()
+{
+    if (!CheckButtonRight(btnSave))
+        return;
+    QString number;
+    try {
+        if (!ValidateBill())
+            return;
+        BoxBillData::SaveRequest request;
+        request.header = headerRow();
+        request.lines = BoxBillData::LinesOf(*qryList);
+        request.storedBoxId = m_storedBoxId;
+        request.owner = BoxBillData::BoxOwner::StockOut;
+        request.logKind = windowTitle();
+        request.logDescription = QStringLiteral("出货单号") + BillNo();
+        number = BoxBillData::Save(request);
+    } catch (const SqlError&) {
+        number.clear(); // shown and logged; nothing was kept
+    } catch (const std::overflow_error&) {
+        info(QStringLiteral("数量或金额超出范围!"));
+        number.clear();
+    }
+    if (number.isEmpty())
+        return; // the window keeps what was typed
+    LoadBill(number);
+    gDialog.DialogConfirmed = 1;
+    info(QStringLiteral("保存成功!"));
+}
+
+void TfrmBoxBill::SpeedButton1Click()
+{
+    if (!CheckButtonRight(SpeedButton1))
+        return;
+    if (ShowMsgBox(QStringLiteral("确认删除整份装箱单吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    bool deleted = false;
+    try {
+        deleted = BoxBillData::Delete(m_storedBoxId.isEmpty() ? BoxNo() : m_storedBoxId);
+    } catch (const SqlError&) {
+        deleted = false;
+    }
+    if (deleted)
+        startNewBox();
+}
+
+void TfrmBoxBill::btnFormSetClick()
+{
+    TfrmNewBaseBill::btnFormSetClick();
+    if (!CheckButtonRight(btnFormSet))
+        return;
+    const bool sync = StockColumnsSync;
+    StockColumnsSync = false;
+    if (OpenFormatSetting(BoxBillData::LineLayout) == 1) {
+        try {
+            LoadGridColumns(BoxBillData::LineLayout, qryList, dbgrdData, 0);
+            SetColumnsReadOnly({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
+                                QStringLiteral("Model1")});
+        } catch (const SqlError&) {
+        }
+    }
+    StockColumnsSync = sync;
+    ApplyPriceRights();
+}
+
+// ---- the walk and the box check
+
+QString TfrmBoxBill::NeighbourBill(BillStep step)
+{
+    using S = BoxBillData::Step;
+    const S s = step == BillStep::First ? S::First
+                : step == BillStep::Prior ? S::Prior
+                : step == BillStep::Next  ? S::Next
+                                          : S::Last;
+    const QString found = BoxBillData::Neighbour(BillNo(), s, BoxNo());
+    if (found.isEmpty() && step == BillStep::Next)
+        info(QStringLiteral("已到了最后页!"));
+    else if (found.isEmpty() && step == BillStep::Prior)
+        info(QStringLiteral("已到了最前页!"));
+    return found;
+}
+
+void TfrmBoxBill::btnPageSetupClick()
+{
+    if (!CheckButtonRight(btnPageSetup))
+        return;
+    const QString bill = BillNo();
+    try {
+        if (BoxBillData::StockOutPosted(bill)) {
+            info(QStringLiteral("出货单已入帐,不能再进行核对操作!"));
+            return;
+        }
+    } catch (const SqlError&) {
+        return;
+    }
+    // Lines typed since the last save are not dropped unasked.
+    if (Modified && !StateLocked()) {
+        switch (ShowMsgBox(QStringLiteral("当前单据己修改,要保存吗？"), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES:
+            btnSaveClick();
+            if (Modified)
+                return; // not saved: the lines stay
+            break;
+        case IDNO:
+            break;
+        default:
+            return;
+        }
+    }
+    const QString rights = RightsText;
+    // What was not saved goes with the window, without a second question.
+    reopenLines(EmptyBillKey);
+    Modified = false;
+    close();
+    OpenSupplySignStockOut(bill, rights);
+}
+
+// ---- header
+
+void TfrmBoxBill::edtLocateIDChange()
+{
+    if (m_showingHeader || !qryBill->isOpen())
+        return;
+    try {
+        const QString locate = edtLocateID->text().trimmed();
+        const QString name = BoxBillData::LocateName(locate);
+        edtLocateNM->setText(name);
+        if (!qryList->isOpen() || qryList->rowCount() == 0)
+            return;
+        dbgrdData->view()->setUpdatesEnabled(false);
+        BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, true);
+        dbgrdData->view()->setUpdatesEnabled(true);
+    } catch (const SqlError&) {
+        dbgrdData->view()->setUpdatesEnabled(true);
+    }
+}
+
+void TfrmBoxBill::edtLocateIDINChange()
+{
+    if (m_showingHeader)
+        return;
+    try {
+        edtLocateNMIN->setText(BoxBillData::LocateName(edtLocateIDIN->text()));
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmBoxBill::LookupHeaderField()
+{
+    if (m_state == BoxState::Audited)
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != edtLocateID && focused != edtLocateIDIN)
+        return;
+    QString picked;
+    try {
+        picked = LocatePicker()(this);
+    } catch (const SqlError&) {
+        return;
+    }
+    if (!picked.isEmpty())
+        static_cast<QLineEdit*>(focused)->setText(picked);
+}
+
+bool TfrmBoxBill::eventFilter(QObject* watched, QEvent* event)
+{
+    // The space bar never toggles the barcode mode.
+    if (watched == chkBarCode && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+        return true;
+    auto* w = qobject_cast<QWidget*>(watched);
+    const bool pickEdit = w == edtLocateID || w == edtLocateIDIN;
+    if (pickEdit && event->type() == QEvent::MouseButtonDblClick) {
+        w->setFocus();
+        LookupHeaderField();
+        return true;
+    }
+    const bool inHeader = w && PanelContent->isAncestorOf(w);
+    if (inHeader && event->type() == QEvent::KeyPress && !StateLocked()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F2 && pickEdit) {
+            LookupHeaderField();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return TfrmNewBaseBill::eventFilter(watched, event);
+}
+
+// ---- grid input
+
+bool TfrmBoxBill::manualInputBarred() const
+{
+    // A reverse right: granted, it leaves only the scanner.
+    return !gLogin.IsSuperUser && RightsTokens(RightsText).contains(QStringLiteral("条码输入"));
+}
+
+bool TfrmBoxBill::dbgrdDataKeyPress(QKeyEvent* key)
+{
+    const QString field = FocusedField();
+    if (typesIntoCell(key) && manualInputBarred() &&
+        (field.contains(QLatin1String("Size"), Qt::CaseInsensitive) ||
+         field.contains(QLatin1String("Qty"), Qt::CaseInsensitive))) {
+        info(QStringLiteral("你无手工输入权限！谢谢！"));
+        return true;
+    }
+    if (TfrmNewBaseBill::dbgrdDataKeyPress(key))
+        return true;
+    if (!typesIntoCell(key))
+        return false;
+    try {
+        if (BoxBillData::StockOutPosted(BillNo())) {
+            info(QStringLiteral("出货单已入帐,不能再进行装箱操作!"));
+            return true;
+        }
+    } catch (const SqlError&) {
+        return true;
+    }
+    if (key->text() == QLatin1String("-") && isSizeField(field)) {
+        info(QStringLiteral("不允许输入负数！"));
+        return true;
+    }
+    return false;
+}
+
+bool TfrmBoxBill::dbgrdDataKeyDown(QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_F11) {
+        pnlWav->show();
+        edtWavPath->setFocus();
+        return true;
+    }
+    return TfrmNewBaseBill::dbgrdDataKeyDown(key);
+}
+
+void TfrmBoxBill::dbgrdDataDblClick()
+{
+    if (manualInputBarred()) {
+        info(QStringLiteral("你无手工输入权限！谢谢！"));
+        return;
+    }
+    TfrmNewBaseBill::dbgrdDataDblClick();
+}
+
+void TfrmBoxBill::chkBarCodeClick()
+{
+    if (manualInputBarred() && !chkBarCode->isChecked()) {
+        chkBarCode->setChecked(true);
+        info(QStringLiteral("你无此权限功能，谢谢！"));
+    }
+}
+
+// ---- the sound file
+
+void TfrmBoxBill::btnWavPathClick()
+{
+    const QString chosen =
+        WavPathAsker ? WavPathAsker(this)
+                     : QFileDialog::getOpenFileName(this, QStringLiteral("请选择"), QDir::homePath(),
+                                                    QStringLiteral("音频文件 (*.Wav *.wav *.WAV)"));
+    edtWavPath->setText(chosen);
+}
+
+void TfrmBoxBill::btnWavOKClick()
+{
+    RegWriteString(RegRoot::CurrentUser, kWavKey, kWavName, edtWavPath->text().trimmed());
+    // The sub-key of the same name tells a stored path from none.
+    QStringList none;
+    ReadWriteRegStrings(RegRoot::CurrentUser, kWavKey + QLatin1Char('\\') + kWavName, {}, none, false);
+    pnlWav->hide();
+}
+
+void TfrmBoxBill::PlayWav()
+{
+    const QString path = edtWavPath->text().trimmed();
+    if (!path.contains(QLatin1String("wav"), Qt::CaseInsensitive) || !QFileInfo::exists(path))
+        return;
+    if (!m_sound)
+        m_sound = new QSoundEffect(this);
+    m_sound->setSource(QUrl::fromLocalFile(path));
+    m_sound->play(); // without a sound device nothing is heard
+}
+
+// ---- prints
+
+void TfrmBoxBill::btnPrintClick()
+{
+    try {
+        // The option is read anew at each press.
+        if (!BillNo().isEmpty() && BoxBillData::ConfirmCanPrintOn() && !BoxBillData::StockOutPosted(BillNo())) {
+            info(QStringLiteral("出货单暂未入帐，不允许打印本装箱单明细！"));
+            return;
+        }
+    } catch (const SqlError&) {
+        return;
+    }
+    PrintMenu->popup(QCursor::pos());
+}
+
+void TfrmBoxBill::fillMemos(RptReport& report) const
+{
+    const QString total = GetFooterValue(QStringLiteral("Total"));
+    const QStringList values{AmountToChinese(total), GetFooterValue(QStringLiteral("Qty")), total,
+                             GetFooterValue(QStringLiteral("QuoteTotal"))};
+    const QStringList& memos = BoxBillPrints::FooterMemos();
+    for (int i = 0; i < memos.size(); ++i)
+        report.setMemo(memos[i], values.value(i).isEmpty() ? QStringLiteral("0") : values.value(i));
+}
+
+void TfrmBoxBill::print(const RptTemplate& builtIn, const SqlCondition& statement, const QString& suffix, bool memos)
+{
+    GoodsPrinter printer(this, dbgrdData, QStringLiteral("报表 - "));
+    if (!printer.MayPrint())
+        return;
+    if (BoxNo().isEmpty()) {
+        info(QStringLiteral("装箱单号为空，请先保存后再打印!"));
+        return;
+    }
+    RptDatasetPtr rows = BoxBillData::PrintRows(statement);
+    if (!rows)
+        return;
+    RptReport report(builtIn);
+    report.setDataset(BoxBillData::PrintDataset, rows);
+    printer.Print(report, suffix, true, [&](RptReport& r) {
+        if (memos)
+            fillMemos(r);
+    });
+}
+
+void TfrmBoxBill::design(const RptTemplate& builtIn, const SqlCondition& statement, const QString& suffix, bool memos)
+{
+    GoodsPrinter printer(this, dbgrdData, QStringLiteral("报表 - "));
+    if (!printer.MayDesign())
+        return;
+    RptReport report(builtIn);
+    if (RptDatasetPtr rows = BoxBillData::PrintRows(statement))
+        report.setDataset(BoxBillData::PrintDataset, rows);
+    printer.Design(report, suffix, [&](RptReport& r) {
+        if (memos)
+            fillMemos(r);
+    });
+}
+
+void TfrmBoxBill::N1Click()
+{
+    print(BoxBillPrints::DetailTemplate(), BoxBillData::OpenDetailPrintQuery(BoxNo()), QString(), true);
+}
+
+void TfrmBoxBill::N2Click()
+{
+    print(BoxBillPrints::MarkTemplate(), BoxBillData::OpenMarkPrintQuery(BoxNo()), BoxBillData::MarkSlot, false);
+}
+
+void TfrmBoxBill::N3Click()
+{
+    print(BoxBillPrints::SummaryTemplate(), BoxBillData::OpenSummaryPrintQuery(BoxNo()), BoxBillData::SummarySlot,
+          true);
+}
+
+void TfrmBoxBill::N4Click()
+{
+    design(BoxBillPrints::DetailTemplate(), BoxBillData::OpenDetailPrintQuery(BoxNo()), QString(), true);
+}
+
+void TfrmBoxBill::N5Click()
+{
+    design(BoxBillPrints::MarkTemplate(), BoxBillData::OpenMarkPrintQuery(BoxNo()), BoxBillData::MarkSlot, false);
+}
+
+void TfrmBoxBill::N6Click()
+{
+    design(BoxBillPrints::SummaryTemplate(), BoxBillData::OpenSummaryPrintQuery(BoxNo()), BoxBillData::SummarySlot,
+           true);
+}

@@ -1,0 +1,128 @@
+#pragma once
+// TfrmBoxBill: the packing window of a stock-out bill ("装箱单"). Each box
+// of the bill is a Box row with its BoxList lines, held in the base's header
+// and line rows until 保存 writes them; the boxes of the bill are walked,
+// printed, deleted and handed to the box check. A further stay-on-top window
+// opens at every press of the bill's packing button (keyed "BoxBill").
+// Statements and rules live in BoxBillData, the print layouts in BoxBillPrints.
+
+#include "BillStep.h"
+#include "RowStatement.h"
+#include "fNewBaseBill.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QPushButton;
+class QSoundEffect;
+class RptReport;
+struct RptTemplate;
+struct SqlCondition;
+
+class TfrmBoxBill : public TfrmNewBaseBill {
+    Q_OBJECT
+public:
+    explicit TfrmBoxBill(QWidget* parent = nullptr);
+    ~TfrmBoxBill() override;
+
+    // Header controls besides the base's number (edtMatIoID), date, out
+    // warehouse (edtLocateID, its name edtLocateNM) and packer (edtTabNM).
+    TZEdit* edtSupplyID;
+    TZEdit* edtLocateIDIN;
+    TZEdit* edtLocateNMIN;
+    TZEdit* edtDes;
+    QCheckBox* chkAllowQty;
+    // 删除整单.
+    QToolButton* SpeedButton1;
+    // The print menu: 打印箱唛, 打印装箱单明细, 打印装箱单汇总, 设置箱唛模板, 设置装箱单明细, 设置装箱单汇总.
+    QAction* N2;
+    QAction* N1;
+    QAction* N3;
+    QAction* N5;
+    QAction* N4;
+    QAction* N6;
+    // The sound panel (F11 in the line grid).
+    QFrame* pnlWav;
+    TZEdit* edtWavPath;
+    QPushButton* btnWavPath;
+    QPushButton* btnWavOK;
+
+    // Opens on the stock-out bill: a new box of it, its warehouses as the box's.
+    void OpenForBill(const QString& billNo);
+    // Shows the box with that number, or a new box when there is none.
+    void LoadBill(const QString& boxId) override;
+    // The box number as the header shows it ("<新装箱单>" for a new box).
+    QString BoxNo() const;
+    QString BillNo() const;
+    // The box's state as held ("未审核", "新单" or the stored one).
+    QString BoxStateText() const { return m_state; }
+    bool IsNewBox() const { return IsNewBill; }
+
+    // The checks before a save; false (told, focus on the field) refuses it.
+    bool ValidateBill();
+    // Plays the sound file of the panel without waiting; nothing without a
+    // wave file or a sound device.
+    void PlayWav();
+
+    void btnNewClick() override;
+    void btnSaveClick() override;
+    void btnPrintClick() override;
+    void btnFormSetClick() override;
+    // 核对: the box check of the bill, then this window closes.
+    void btnPageSetupClick();
+    // 删除整单.
+    void SpeedButton1Click();
+    QString NeighbourBill(BillStep step) override;
+    void LookupHeaderField() override;
+    void dbgrdDataDblClick() override;
+    bool dbgrdDataKeyPress(QKeyEvent* key) override;
+    bool dbgrdDataKeyDown(QKeyEvent* key) override;
+    void chkBarCodeClick();
+    void btnWavPathClick();
+    void btnWavOKClick();
+    void edtLocateIDChange();
+    void edtLocateIDINChange();
+
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void N4Click();
+    void N5Click();
+    void N6Click();
+
+    // The sound file's chooser (tests answer it): the chosen path, empty when cancelled.
+    static inline std::function<QString(QWidget*)> WavPathAsker;
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildHeader();
+    void buildButtons();
+    void buildPrintMenu();
+    void buildWavPanel();
+    void showHeader();
+    void showState();
+    void startNewBox();
+    void reopenLines(const QString& boxId);
+    DataRow headerRow() const;
+    bool manualInputBarred() const;
+    void print(const RptTemplate& builtIn, const SqlCondition& statement, const QString& suffix, bool memos);
+    void design(const RptTemplate& builtIn, const SqlCondition& statement, const QString& suffix, bool memos);
+    void fillMemos(RptReport& report) const;
+
+    QString m_state;
+    // The box number the box is stored under; empty for a new box.
+    QString m_storedBoxId;
+    bool m_showingHeader = false;
+    QSoundEffect* m_sound = nullptr;
+};
+
+// The packing window opened last; null once it has closed.
+QPointer<TfrmBoxBill>& NewestBoxBillWindow();
