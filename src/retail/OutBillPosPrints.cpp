@@ -1,6 +1,7 @@
 #include "OutBillPosPrints.h"
 
 #include "GeneralRoutines.h"
+#include "Globals.h"
 #include "PostingBill.h"
 #include "ReportTables.h"
 #include "SqlServices.h"
@@ -167,16 +168,33 @@ const PrintKind& KindOf(Print print)
     return PrintKinds().first();
 }
 
-SqlCondition LineStatement(const QString& matIoId)
+namespace {
+
+bool byGoodsCode(LineOrder order)
 {
-    return SqlCondition(QStringLiteral("SELECT ") + selectList(false) + kFrom + QStringLiteral(" ORDER BY l.ID"),
+    return order == LineOrder::BillLines && gSettings.OptBillMatOrder;
+}
+
+QString lineOrderBy(LineOrder order)
+{
+    return byGoodsCode(order) ? QStringLiteral(" ORDER BY m.Code, l.ID") : QStringLiteral(" ORDER BY l.ID");
+}
+
+} // namespace
+
+SqlCondition LineStatement(const QString& matIoId, LineOrder order)
+{
+    return SqlCondition(QStringLiteral("SELECT ") + selectList(false) + kFrom + lineOrderBy(order),
                         {matIoId.trimmed()});
 }
 
-SqlCondition StyleStatement(const QString& matIoId)
+SqlCondition StyleStatement(const QString& matIoId, LineOrder order)
 {
-    return SqlCondition(QStringLiteral("SELECT ") + selectList(true) + kFrom +
-                            QStringLiteral(" GROUP BY m.KCode ORDER BY MIN(l.ID)"),
+    const QString orderBy = byGoodsCode(order)                 ? QStringLiteral(" ORDER BY MAX(m.Code)")
+                            : order == LineOrder::BillLines ? QStringLiteral(" ORDER BY MAX(l.ID)")
+                                                            : QStringLiteral(" ORDER BY MIN(l.ID)");
+    return SqlCondition(QStringLiteral("SELECT ") + selectList(true) + kFrom + QStringLiteral(" GROUP BY m.KCode") +
+                            orderBy,
                         {matIoId.trimmed()});
 }
 
@@ -197,7 +215,7 @@ RptDatasetPtr TotalsRow(const Footers& f, const Money& received)
     return row;
 }
 
-ColourPivot PrepareColourPivot(const QString& matIoId)
+ColourPivot PrepareColourPivot(const QString& matIoId, LineOrder order)
 {
     QStringList fields = pivotTexts();
     fields << QStringLiteral("数量") << QStringLiteral("金额");
@@ -216,9 +234,11 @@ ColourPivot PrepareColourPivot(const QString& matIoId)
     auto rows = std::make_shared<RptTableDataset>(fields);
     QList<QVariantList> built;
     QString lastStyle;
-    const SqlCondition lines(QStringLiteral("SELECT ") + selectList(false) + kFrom +
-                                 QStringLiteral(" ORDER BY m.KCode, m.Model, l.ID"),
-                             {matIoId.trimmed()});
+    const SqlCondition lines = order == LineOrder::Office
+                                   ? SqlCondition(QStringLiteral("SELECT ") + selectList(false) + kFrom +
+                                                      QStringLiteral(" ORDER BY m.KCode, m.Model, l.ID"),
+                                                  {matIoId.trimmed()})
+                                   : LineStatement(matIoId, order);
     QSqlQuery q = OpenPassedOn(lines.sql, lines.params);
     while (q.next()) {
         auto value = [&](const QString& name) { return q.value(name); };
