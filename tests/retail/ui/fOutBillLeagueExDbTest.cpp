@@ -5,6 +5,7 @@
 // on a fresh database.
 
 #include "../OutBillPosFixture.h"
+#include "fOutBillPosWindow.h"
 
 #include "BillNumbering.h"
 #include "CachedTableModel.h"
@@ -19,8 +20,6 @@
 #include "TreeCodes.h"
 #include "WindowOpener.h"
 #include "ZEdit.h"
-#include "ZListView.h"
-#include "fBaseData.h"
 #include "fOutBillLeagueEx.h"
 
 #include <QAction>
@@ -217,25 +216,15 @@ TEST_F(TfrmOutBillLeagueExDbTest, LineEntryWhereItDiffers)
     EXPECT_NE(at(row, "Size3"), "-");
 
     // The customer picker lists the customers that are no members.
-    QStringList listed;
-    bool vipOnly = true;
-    w->picker = [&](QDialog* d) {
-        auto* list = qobject_cast<TfrmBaseDataMMF*>(d);
-        ASSERT_TRUE(list);
-        vipOnly = list->f_bVipOnly;
-        list->show();
-        for (int i = 0; i < list->lvwData->topLevelItemCount(); ++i)
-            listed << list->lvwData->topLevelItem(i)->text(0);
-        list->hide();
-        gDialog.PickedValue = "C02";
-    };
+    ShownCustomerPicker shown{true, {}};
+    w->picker = RecordCustomerPicker(shown, "C02");
     QApplication::setActiveWindow(w.get());
     w->edtCustomerID->clear();
     w->edtCustomerID->setFocus();
     QTest::keyClick(w->edtCustomerID, Qt::Key_F2);
-    EXPECT_FALSE(vipOnly);
-    EXPECT_TRUE(listed.contains("C02")) << qPrintable(listed.join(','));
-    EXPECT_FALSE(listed.contains("V01")) << qPrintable(listed.join(','));
+    EXPECT_FALSE(shown.vipOnly);
+    EXPECT_TRUE(shown.listed.contains("C02")) << qPrintable(shown.listed.join(','));
+    EXPECT_FALSE(shown.listed.contains("V01")) << qPrintable(shown.listed.join(','));
     EXPECT_EQ(w->edtCustomerID->text(), "C02");
 }
 
