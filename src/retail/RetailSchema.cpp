@@ -220,36 +220,19 @@ QList<TableDef> retailTables()
     return {cashPaper, vipFull, gift, vipType, locateCust};
 }
 
-DeliveredRow functionButtons(const QString& functionId, const QStringList& buttons)
-{
-    return {QStringLiteral("FunctionButtons ") + functionId + QLatin1Char(' ') + buttons.join(QLatin1Char(' ')),
-            [functionId, buttons] {
-                for (const QString& b : buttons)
-                    RegisterFunctionButton(functionId, b);
-            }};
-}
-
 // The buttons of the POS bill editor, granted under the POS list's function:
 // posting tests "确认入帐", the prints their captions and "打印", the
 // template designs "设置".
 DeliveredRow posBillButtons()
 {
-    return functionButtons(QStringLiteral("PosOutBillReport"),
-                           {QStringLiteral("保存"), QStringLiteral("审核"), QStringLiteral("财务审核"),
-                            QStringLiteral("确认入帐"), QStringLiteral("装箱差异"), QStringLiteral("打印"),
-                            QStringLiteral("打印二"), QStringLiteral("打印三"), QStringLiteral("打印(附加一)"),
-                            QStringLiteral("汇总打印（按款号）"), QStringLiteral("设置")});
-}
-
-// The till-side editor opens under the rights of "OutBillPos": besides the
-// buttons the menu table gives that node, those the editor tests.
-DeliveredRow tillSideButtons()
-{
-    return functionButtons(QStringLiteral("OutBillPos"),
-                           {QStringLiteral("新单"), QStringLiteral("保存"), QStringLiteral("审核"),
-                            QStringLiteral("财务审核"), QStringLiteral("确认入帐"), QStringLiteral("装箱差异"),
-                            QStringLiteral("打印二"), QStringLiteral("打印三"), QStringLiteral("打印(附加一)"),
-                            QStringLiteral("汇总打印（按款号）"), QStringLiteral("修改价格")});
+    const QStringList buttons{QStringLiteral("保存"),   QStringLiteral("审核"),   QStringLiteral("财务审核"),
+                              QStringLiteral("确认入帐"), QStringLiteral("装箱差异"), QStringLiteral("打印"),
+                              QStringLiteral("打印二"), QStringLiteral("打印三"), QStringLiteral("打印(附加一)"),
+                              QStringLiteral("汇总打印（按款号）"), QStringLiteral("设置")};
+    return {QStringLiteral("FunctionButtons PosOutBillReport ") + buttons.join(QLatin1Char(' ')), [buttons] {
+                for (const QString& b : buttons)
+                    RegisterFunctionButton(QStringLiteral("PosOutBillReport"), b);
+            }};
 }
 
 } // namespace
@@ -268,8 +251,7 @@ QList<DeliveredRow> RetailDeliveredRows()
             // layout button locks prices without this one.
             {QStringLiteral("FunctionButtons PosOutBillReport 修改价格"),
              [] { RegisterFunctionButton(QStringLiteral("PosOutBillReport"), QStringLiteral("修改价格")); }},
-            posBillButtons(),
-            tillSideButtons()};
+            posBillButtons()};
 }
 
 namespace {
