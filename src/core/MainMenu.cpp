@@ -30,8 +30,12 @@ const QList<NamedRight>& namedRights()
     static const QList<NamedRight> rights{
         // The options window saves only with "UserSetup".
         {"mnuSystem", {"UserSetup", "参数设置", {"保存"}}},
-        // The POS bill editor and the cashier's counter list.
-        {"mnuSale", {"OutBillPos", "POS销售单查询", {"修改", "查询", "删除", "打印", "设置", "格式", "销售历史", "扫描装箱"}}},
+        // The POS bill editor and the cashier's counter list; after the list's
+        // buttons those the till-side editor tests.
+        {"mnuSale",
+         {"OutBillPos", "POS销售单查询",
+          {"修改", "查询", "删除", "打印", "设置", "格式", "销售历史", "扫描装箱", "新单", "保存", "审核", "财务审核",
+           "确认入帐", "装箱差异", "打印二", "打印三", "打印(附加一)", "汇总打印（按款号）", "修改价格"}}},
         // Another user's right that authorises a forced return on a stock-out bill.
         {"mnuSale", {"OutBillReturn", "出货单强制退货", {"退货"}}},
         // The packing window and the box check hand these rights; the

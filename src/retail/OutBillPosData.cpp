@@ -169,11 +169,23 @@ Money LineCostPrice(const QString& matId, const QString& locateId, Money goodsCo
 {
     if (gSettings.OptCostType.trimmed() == QStringLiteral("档案成本"))
         return goodsCost;
+    return StockCostPrice(matId, locateId, goodsCost);
+}
+
+Money StockCostPrice(const QString& matId, const QString& locateId, Money goodsCost)
+{
     const QString stock = SQLFirstValue(QStringLiteral("SELECT CostPrice FROM Stock WHERE MatID = ? AND LocateID = ?%1")
                                             .arg(RequireSession().dialect().limit(1)),
                                         {matId, locateId.trimmed()})
                               .trimmed();
     return stock.isEmpty() ? goodsCost : Money::fromString(stock);
+}
+
+QStringList PayTypeNames()
+{
+    QStringList names;
+    FillComboFromSQL(QStringLiteral("SELECT DISTINCT PayType FROM PayType ORDER BY PayType"), {}, names);
+    return names;
 }
 
 void PriceNewLine(LineValues& v, QString& des, const NewLinePrice& in, const LineRules& rules)
@@ -341,17 +353,26 @@ bool coded(const DataRow& line)
     return !textAt(line, QStringLiteral("Code")).isEmpty();
 }
 
-// The goods of a code, created when no goods has it: a key goods record of
-// the root category priced at the line's price, with the line's colour.
-QString goodsOfCode(const DataRow& line)
+// The goods of a line: its stored goods, else the goods of its code; empty
+// when no goods has the code.
+QString knownGoods(const DataRow& line)
+{
+    // A line bound to stored goods keeps them; only an unknown code is looked up.
+    const QString bound = textAt(line, QStringLiteral("MatID"));
+    if (!bound.isEmpty() && KeyValueExists(QStringLiteral("MMF"), QStringLiteral("MatID"), bound))
+        return bound;
+    return SQLFirstValue(QStringLiteral("SELECT MatID FROM MMF WHERE Code = ?%1").arg(RequireSession().dialect().limit(1)),
+                         {textAt(line, QStringLiteral("Code"))})
+        .trimmed();
+}
+
+const QString kNoGoods = QStringLiteral("第%1行货品不存在,不允许保存!");
+
+// The goods made for a code no goods has: a key goods record of the root
+// category priced at the line's price, with the line's colour.
+QString makeGoods(const DataRow& line)
 {
     const QString code = textAt(line, QStringLiteral("Code"));
-    const QString found = SQLFirstValue(QStringLiteral("SELECT MatID FROM MMF WHERE Code = ?%1")
-                                            .arg(RequireSession().dialect().limit(1)),
-                                        {code})
-                              .trimmed();
-    if (!found.isEmpty())
-        return found;
     const QString matId = GetNextCode(QStringLiteral("MMF"), QStringLiteral("MatID"), QString(), 6);
     const QString colour = textAt(line, QStringLiteral("Model"));
     if (!colour.isEmpty()) {
@@ -380,14 +401,14 @@ QString goodsOfCode(const DataRow& line)
 
 // The line as stored: number, goods, warehouse, cost amount and tax split.
 DataRow storedLine(DataRow line, const QString& number, const QString& matId, const QString& locateId,
-                   bool valueAdd)
+                   bool valueAdd, bool fillCostTotal)
 {
     setColumn(line, QStringLiteral("MatIoID"), number);
     setColumn(line, QStringLiteral("Matid"), matId);
     if (textAt(line, QStringLiteral("LocateID")).isEmpty())
         setColumn(line, QStringLiteral("LocateID"), locateId);
     const Money qty = moneyAt(line, QStringLiteral("Qty"));
-    if (moneyAt(line, QStringLiteral("CostTotal")).isZero())
+    if (fillCostTotal && moneyAt(line, QStringLiteral("CostTotal")).isZero())
         setColumn(line, QStringLiteral("CostTotal"),
                     (qty * moneyAt(line, QStringLiteral("CostPrice"))).rounded(2).toVariant());
     const SaleLine::TaxSplit split = SaleLine::SplitLineTax(moneyAt(line, QStringLiteral("Price")),
@@ -428,9 +449,15 @@ std::optional<QString> CheckBeforeSave(SaveRequest& request)
         tell(text);
         return std::optional<QString>(focus);
     };
-    if (LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), locate, QStringLiteral("LocateType"))
-            .trimmed() != SelfRunShop)
+    if (request.tillSide) {
+        // Any warehouse but the root of all warehouses.
+        if (locate.isEmpty() || locate == QLatin1String("1"))
+            return refuse(QStringLiteral("仓库不能为空或为1！"), QStringLiteral("LocateID"));
+    } else if (LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), locate,
+                                QStringLiteral("LocateType"))
+                   .trimmed() != SelfRunShop) {
         return refuse(QStringLiteral("在此窗口只能录入自营店的销售单,请重新选择销售仓库!"), QStringLiteral("LocateID"));
+    }
     if (!gLogin.IsSuperUser &&
         !SQLHasRows(QStringLiteral("SELECT LocateID FROM LocateSet WHERE UserID = ? AND LocateID = ?"),
                     {gLogin.CurrentUserId, locate}))
@@ -455,6 +482,11 @@ std::optional<QString> CheckBeforeSave(SaveRequest& request)
         return refuse(QStringLiteral("出货类型不存在,请重输！"), QStringLiteral("OutTypeID"));
     if (std::none_of(request.lines.begin(), request.lines.end(), coded))
         return refuse(request.caption + QStringLiteral("内容为空，不能保存!"), QString());
+    // Posting would book a line without goods as stock of nothing.
+    if (request.tillSide)
+        for (int i = 0; i < request.lines.size(); ++i)
+            if (coded(request.lines.at(i)) && knownGoods(request.lines.at(i)).isEmpty())
+                return refuse(kNoGoods.arg(i + 1), QString());
     if (request.red || !gSettings.OptSaleNotSave)
         return std::nullopt;
     for (int i = 0; i < request.lines.size(); ++i) {
@@ -510,7 +542,9 @@ QString Save(SaveRequest request)
             tell(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
             return QString();
         }
-        if (number.isEmpty())
+        if (number.isEmpty() && request.tillSide)
+            number = TUOutBill().NextBillNo(locate);
+        else if (number.isEmpty())
             number = GetNextCode(QStringLiteral("MatOut"), QStringLiteral("MatIOID"),
                                  BillNoPrefix(locate, dateAt(h, QStringLiteral("FillDate"))), 4);
         if (BillNoUsedElsewhere(number, QStringLiteral("MatOut")))
@@ -537,15 +571,18 @@ QString Save(SaveRequest request)
                 storedIds.insert(FieldText(q, 0).trimmed());
         });
     Money total;
-    for (const DataRow& given : std::as_const(request.lines)) {
+    for (int i = 0; i < request.lines.size(); ++i) {
+        const DataRow& given = request.lines.at(i);
         if (!coded(given))
             continue;
-        // A line bound to stored goods keeps them; only an unknown code
-        // is looked up and, when no goods has it, made.
-        QString matId = textAt(given, QStringLiteral("MatID"));
-        if (matId.isEmpty() || !KeyValueExists(QStringLiteral("MMF"), QStringLiteral("MatID"), matId))
-            matId = goodsOfCode(given);
-        DataRow line = storedLine(given, number, matId, locate, request.valueAdd);
+        QString matId = knownGoods(given);
+        if (matId.isEmpty() && request.tillSide) {
+            tell(kNoGoods.arg(i + 1));
+            return QString();
+        }
+        if (matId.isEmpty())
+            matId = makeGoods(given);
+        DataRow line = storedLine(given, number, matId, locate, request.valueAdd, !request.tillSide);
         total += moneyAt(line, QStringLiteral("Total"));
         const QString id = textAt(line, QStringLiteral("ID"));
         // What only the goods creation reads is no column of the line.

@@ -72,8 +72,12 @@ struct GoodsSale {
 GoodsSale GoodsSaleOf(const QString& matId, const QString& colour);
 
 // The cost of a new line: the goods' cost when OptCostType is "档案成本",
-// else the warehouse's stock cost (the goods' when the stock row has none).
+// else StockCostPrice.
 Money LineCostPrice(const QString& matId, const QString& locateId, Money goodsCost);
+// The warehouse's stock cost of the goods; goodsCost when the stock row has none.
+Money StockCostPrice(const QString& matId, const QString& locateId, Money goodsCost);
+// The pay types offered by name, for the till-side editor's combo.
+QStringList PayTypeNames();
 
 using SaleLine::LineRules;
 using SaleLine::LineValues;
@@ -124,12 +128,18 @@ struct SaveRequest {
     bool valueAdd = false;   // the lines' value-added-tax split
     bool autoNumber = true;  // OptAllowBillAuto: a blank number is drawn
     QString caption;         // the window's, for messages and the event log
+    // The till-side editor: any warehouse but "1" (no self-run-shop rule), a
+    // new number from the stock-out numbering of the bill's warehouse, a
+    // line whose code names no goods refused instead of made, a zero cost
+    // amount kept as it is.
+    bool tillSide = false;
 };
 
 // The checks before a save, in order: the warehouse is a self-run shop
-// (LocateTYpe "自营店"), the user may operate it (LocateSet, unless a super
-// user), then the bill's own checks (number, warehouse, customer, out type,
-// coded lines, stock with OptSaleNotSave). A blank customer becomes "000"
+// (LocateTYpe "自营店"; till-side: neither blank nor "1"), the user may
+// operate it (LocateSet, unless a super user), then the bill's own checks
+// (number, warehouse, customer, out type, coded lines, till-side: goods for
+// every coded line, stock with OptSaleNotSave). A blank customer becomes "000"
 // in the request and the later checks still run. A refusal is told; the
 // header column to put the focus on is returned ("" for none), nullopt when
 // the bill may be saved.
@@ -141,7 +151,8 @@ QString BillNoPrefix(const QString& locateId, const QDate& fillDate);
 
 // Saves the bill in one transaction: the stored state (a posted bill is
 // refused), the typed number's freedom or the number drawn (prefix and four
-// digits), the event-log row, goods records for codes no goods has, the
+// digits; till-side: the stock-out numbering), the event-log row, goods
+// records for codes no goods has (till-side: refused), the
 // header (IsPos, state "未审核", no red mark, the three balance columns; a
 // re-save updates only HeaderColumns so the cashier's columns stay), the
 // lines (a stored line updated by its ID over LineColumns, so its cashier

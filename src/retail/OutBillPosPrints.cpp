@@ -1,6 +1,8 @@
 #include "OutBillPosPrints.h"
 
 #include "GeneralRoutines.h"
+#include "Globals.h"
+#include "PostingBill.h"
 #include "ReportTables.h"
 #include "StockOutPrints.h"
 #include "SqlServices.h"
@@ -75,16 +77,33 @@ const PrintKind& KindOf(Print print)
     return PrintKinds().first();
 }
 
-SqlCondition LineStatement(const QString& matIoId)
+namespace {
+
+bool byGoodsCode(LineOrder order)
 {
-    return SqlCondition(QStringLiteral("SELECT ") + selectList(false) + StockOutPrints::BillFrom + QStringLiteral(" ORDER BY l.ID"),
+    return order == LineOrder::BillLines && gSettings.OptBillMatOrder;
+}
+
+QString lineOrderBy(LineOrder order)
+{
+    return byGoodsCode(order) ? QStringLiteral(" ORDER BY m.Code, l.ID") : QStringLiteral(" ORDER BY l.ID");
+}
+
+} // namespace
+
+SqlCondition LineStatement(const QString& matIoId, LineOrder order)
+{
+    return SqlCondition(QStringLiteral("SELECT ") + selectList(false) + StockOutPrints::BillFrom + lineOrderBy(order),
                         {matIoId.trimmed()});
 }
 
-SqlCondition StyleStatement(const QString& matIoId)
+SqlCondition StyleStatement(const QString& matIoId, LineOrder order)
 {
+    const QString orderBy = byGoodsCode(order)                 ? QStringLiteral(" ORDER BY MAX(m.Code)")
+                            : order == LineOrder::BillLines ? QStringLiteral(" ORDER BY MAX(l.ID)")
+                                                            : QStringLiteral(" ORDER BY MIN(l.ID)");
     return SqlCondition(QStringLiteral("SELECT ") + selectList(true) + StockOutPrints::BillFrom +
-                            QStringLiteral(" GROUP BY m.KCode ORDER BY MIN(l.ID)"),
+                            QStringLiteral(" GROUP BY m.KCode") + orderBy,
                         {matIoId.trimmed()});
 }
 
@@ -104,7 +123,7 @@ RptDatasetPtr TotalsRow(const Footers& f, const Money& received)
     return row;
 }
 
-ColourPivot PrepareColourPivot(const QString& matIoId)
+ColourPivot PrepareColourPivot(const QString& matIoId, LineOrder order)
 {
     StockOutPrints::PivotLayout layout;
     layout.fields = pivotTexts();
@@ -116,9 +135,12 @@ ColourPivot PrepareColourPivot(const QString& matIoId)
     // never take the columns another bill's sizes need.
     ColourPivot out;
     out.colourSlots = QStringList(StockOutPrints::PivotColours, QString());
-    const SqlCondition lines(QStringLiteral("SELECT ") + selectList(false) + StockOutPrints::BillFrom +
-                                 QStringLiteral(" ORDER BY m.KCode, m.Model, l.ID"),
-                             {matIoId.trimmed()});
+    const SqlCondition lines = order == LineOrder::Office
+                                   ? SqlCondition(QStringLiteral("SELECT ") + selectList(false) +
+                                                      StockOutPrints::BillFrom +
+                                                      QStringLiteral(" ORDER BY m.KCode, m.Model, l.ID"),
+                                                  {matIoId.trimmed()})
+                                   : LineStatement(matIoId, order);
     QSqlQuery q = OpenPassedOn(lines.sql, lines.params);
     const StockOutPrints::ColourPivot pivot = StockOutPrints::BuildColourPivot(q, out.colourSlots, layout);
     out.rows = pivot.rows;

@@ -35,13 +35,19 @@ struct PrintKind {
 const QList<PrintKind>& PrintKinds();
 const PrintKind& KindOf(Print print);
 
+// The order of the printed lines: the office editor's (entry; the colour
+// pivot by style and colour) or the till-side editor's (the bill's own: by
+// goods code with OptBillMatOrder, else entry, the colour pivot too).
+enum class LineOrder { Office, BillLines };
+
 // One row per line of the stored bill, ordered by line, with the columns the
 // templates print (单号 .. 尺码组, size1 .. sizeN); the customer joined inner.
-SqlCondition LineStatement(const QString& matIoId);
-// The lines grouped by style (款号) in the order of each style's first line:
-// descriptive columns as the greatest value, quantities and amounts summed,
-// prices and the discount averaged.
-SqlCondition StyleStatement(const QString& matIoId);
+SqlCondition LineStatement(const QString& matIoId, LineOrder order = LineOrder::Office);
+// The lines grouped by style (款号) in the order of each style's first line
+// (BillLines: of its greatest goods code or line): descriptive columns as the
+// greatest value, quantities and amounts summed, prices and the discount
+// averaged.
+SqlCondition StyleStatement(const QString& matIoId, LineOrder order = LineOrder::Office);
 RptDatasetPtr Rows(const SqlCondition& statement);
 
 using StockOutPrints::Footers;
@@ -52,12 +58,13 @@ RptDatasetPtr TotalsRow(const Footers& f, const Money& received);
 // the first four sizes of each (SizeOne1 .. SizeSix4), 颜色1 .. 颜色6, the
 // style's descriptive columns (the last line of a style wins), 数量 the sum
 // of its size cells and 金额 数量 × 单价. colourSlots are the six colour columns
-// of this print, filled as colours arrive, and become the colour titles.
+// of this print, filled as colours arrive, and become the colour titles. A
+// style whose lines are not together starts a row at each of its runs.
 struct ColourPivot {
     RptDatasetPtr rows, titles;
     QStringList colourSlots;
 };
-ColourPivot PrepareColourPivot(const QString& matIoId);
+ColourPivot PrepareColourPivot(const QString& matIoId, LineOrder order = LineOrder::Office);
 
 // The memos of a print by name, with balance the customer's open balance
 // and received the receipts of the bill date.

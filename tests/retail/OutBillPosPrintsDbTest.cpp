@@ -1,6 +1,7 @@
 // The prints of the POS sales bill: the line and style datasets, the colour
-// pivot (its own colours for each bill), the memos of each print and the
-// built-in layouts rendered with their datasets.
+// pivot (its own colours for each bill), the memos of each print, the
+// built-in layouts rendered with their datasets, and the till-side editor's
+// line order.
 
 #include "OutBillPosFixture.h"
 
@@ -137,4 +138,39 @@ TEST_F(OutBillPosPrintsDbTest, BuiltInLayoutsPrintTheirDatasets)
         if (k.print == Print::Colours)
             EXPECT_TRUE(text.contains("蓝")) << qPrintable(text);
     }
+}
+
+TEST_F(OutBillPosPrintsDbTest, TillSidePrintsFollowTheBillsLineOrder)
+{
+    // Entered A3, A1, A2: codes in order interleave the styles K1, K2, K1.
+    BillLineFixture::Goods("N1", "A3", {{"Model", "红"}, {"KCode", "K1"}});
+    BillLineFixture::Goods("N2", "A2", {{"Model", "蓝"}, {"KCode", "K2"}});
+    posBill("P3");
+    posLine("P3", "N1", {{"Model", "红"}, {"Qty", 1}, {"Size1", 1}, {"Price", 10}, {"Total", 10}});
+    posLine("P3", "M1", {{"Model", "红"}, {"Qty", 2}, {"Size2", 2}, {"Price", 10}, {"Total", 20}});
+    posLine("P3", "N2", {{"Model", "蓝"}, {"Qty", 3}, {"Size3", 3}, {"Price", 10}, {"Total", 30}});
+    struct Case {
+        LineOrder order;
+        bool byCode;
+        QStringList lines, styles, pivot;
+    };
+    const Case cases[] = {
+        {LineOrder::BillLines, true, {"A1", "A2", "A3"}, {"K2", "K1"}, {"K1", "K2", "K1"}},
+        {LineOrder::BillLines, false, {"A3", "A1", "A2"}, {"K1", "K2"}, {"K1", "K2"}},
+        {LineOrder::Office, true, {"A3", "A1", "A2"}, {"K1", "K2"}, {"K1", "K2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.order == LineOrder::Office ? "office " : "till ") << c.byCode);
+        gSettings.OptBillMatOrder = c.byCode;
+        const RptDatasetPtr lines = Rows(LineStatement("P3", c.order));
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(column(lines, "货号"), c.lines);
+        const RptDatasetPtr styles = Rows(StyleStatement("P3", c.order));
+        ASSERT_TRUE(styles);
+        EXPECT_EQ(column(styles, "款号"), c.styles);
+        EXPECT_EQ(column(PrepareColourPivot("P3", c.order).rows, "款号"), c.pivot);
+    }
+    // Each run of a style sums its own sizes.
+    gSettings.OptBillMatOrder = true;
+    EXPECT_EQ(column(PrepareColourPivot("P3", LineOrder::BillLines).rows, "数量"), (QStringList{"2", "3", "1"}));
 }

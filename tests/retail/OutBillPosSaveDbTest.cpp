@@ -2,10 +2,11 @@
 // refusals before a save, numbers by shop and day (also from two
 // workstations at once), goods made for unknown codes, a re-save keeping the
 // cashier's columns, the state steps, and posting with the shop's stock-in
-// copy as one unit.
+// copy as one unit; and what the till-side editor saves differently.
 
 #include "OutBillPosFixture.h"
 
+#include "BillNumbering.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "OutBillPosData.h"
@@ -104,6 +105,31 @@ TEST_F(OutBillPosSaveDbTest, RefusalsBeforeASaveAsOneTable)
          "客户编号不存在,请重输！", "CustomerID"},
         {"an unknown out type", [](SaveRequest& r) { r.header.insert("OutTypeID", "77"); },
          "出货类型不存在,请重输！", "OutTypeID"},
+        // The till-side editor takes any warehouse but the root, and no line without goods.
+        {"till-side: the root of all warehouses",
+         [](SaveRequest& r) {
+             r.tillSide = true;
+             r.header.insert("LocateID", "1");
+         },
+         "仓库不能为空或为1！", "LocateID"},
+        {"till-side: no warehouse",
+         [](SaveRequest& r) {
+             r.tillSide = true;
+             r.header.insert("LocateID", " ");
+         },
+         "仓库不能为空或为1！", "LocateID"},
+        {"till-side: a shop outside the user's",
+         [](SaveRequest& r) {
+             r.tillSide = true;
+             r.header.insert("LocateID", "S02");
+         },
+         "此仓库不在操作员可操作仓库权限范围内,不能保存!", "LocateID"},
+        {"till-side: an unknown code on line 2",
+         [](SaveRequest& r) {
+             r.tillSide = true;
+             r.lines << posSaveLine("NOPE", "", "1", "10");
+         },
+         "第2行货品不存在,不允许保存!", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +155,12 @@ TEST_F(OutBillPosSaveDbTest, RefusalsBeforeASaveAsOneTable)
     blank.lines = {posSaveLine("A1", "M1", "9", "60")};
     blank.red = true;
     EXPECT_FALSE(OutBillPosData::CheckBeforeSave(blank));
+    // A franchise passes on the till side; a line bound to goods or with a known code too.
+    gSettings.OptSaleNotSave = false;
+    SaveRequest franchise =
+        posSaveRequest("102", "V01", {posSaveLine("A1", "", "1", "60"), posSaveLine("B2", "M2", "1", "60")});
+    franchise.tillSide = true;
+    EXPECT_FALSE(OutBillPosData::CheckBeforeSave(franchise)) << qPrintable(msgs.last());
     EXPECT_EQ(posCount("SELECT COUNT(*) FROM MatOut"), 0);
 }
 
@@ -365,4 +397,57 @@ TEST_F(OutBillPosSaveDbTest, PostingWithTheShopsStockInIsOneUnit)
     EXPECT_EQ(Money::fromString(SQLFirstValue("SELECT SUM(Qty) FROM MatINList WHERE MatIOID = 'INP2'")),
               Money::fromInt(2));
     EXPECT_EQ(OutBillPosData::StoredState("P2").value_or(""), "已入帐");
+}
+
+// ---- the till-side editor's save
+
+TEST_F(OutBillPosSaveDbTest, TillSideNumbersAreStockOutNumbersOfTheBillsWarehouse)
+{
+    gSettings.OptBeginDay = 1;
+    const QString period = BillNumbering::periodPart(QDate::currentDate());
+    ExecuteSQL("UPDATE MatIOSysOption SET CodeRule = '年月', ISUsedBarCode = 0 WHERE ID = '001'");
+    ExecuteSQL("UPDATE Locate SET CodePre = 'B' WHERE LocateID = '102'");
+    SaveRequest franchise = posSaveRequest("102", "V01", {posSaveLine("B2", "M2", "2", "60")});
+    franchise.tillSide = true;
+    const QString first = save(franchise);
+    EXPECT_EQ(first, "Out" + period + "-0001");
+    // With warehouse codes in numbers the bill's warehouse leads, not the workstation's.
+    ExecuteSQL("UPDATE MatIOSysOption SET ISUsedBarCode = 1 WHERE ID = '001'");
+    EXPECT_EQ(save(franchise), "BOut" + period + "-0001");
+    EXPECT_EQ(gLogin.CurrentLocateId, "101");
+    // A POS bill of 102 whose zero cost amount stays; the office editor fills it (2 × 20).
+    EXPECT_EQ(LookupFieldValue("MatOut", "MatIOID", first, "IsPos"), "√");
+    EXPECT_EQ(LookupFieldValue("MatOut", "MatIOID", first, "LocateID"), "102");
+    auto costTotal = [](const QString& number) {
+        return Money::fromString(SQLFirstValue("SELECT CostTotal FROM MatOutList WHERE MatIOID = ?", {number}));
+    };
+    EXPECT_TRUE(costTotal(first).isZero());
+    EXPECT_EQ(costTotal(save(posSaveRequest("S01", "V01", {posSaveLine("B2", "M2", "2", "60")}))), Money::fromInt(40));
+}
+
+TEST_F(OutBillPosSaveDbTest, TillSideRefusesAnUnknownCodeWithTheWholeBill)
+{
+    const int goods = posCount("SELECT COUNT(*) FROM MMF");
+    // Also when the save is called without its checks.
+    SaveRequest r = posSaveRequest(
+        "102", "V01", {posSaveLine("B2", "M2", "1", "60"), posSaveLine("NEW9", "", "1", "60", {{"Model", "紫"}})});
+    r.tillSide = true;
+    EXPECT_TRUE(OutBillPosData::Save(r).isEmpty());
+    EXPECT_EQ(msgs.last(), "第2行货品不存在,不允许保存!");
+    EXPECT_FALSE(InDbTrans());
+    EXPECT_EQ(posCount("SELECT COUNT(*) FROM MatOut"), 0);
+    EXPECT_EQ(posCount("SELECT COUNT(*) FROM MatOutList"), 0);
+    EXPECT_EQ(posCount("SELECT COUNT(*) FROM MMF"), goods);
+    EXPECT_EQ(posCount("SELECT COUNT(*) FROM Model1 WHERE Name = ?", {QStringLiteral("紫")}), 0);
+    EXPECT_EQ(gLogin.CurrentLocateId, "101");
+}
+
+TEST_F(OutBillPosSaveDbTest, TillSideCostIsTheWarehousesStockCost)
+{
+    ExecuteSQL("UPDATE Stock SET CostPrice = 25 WHERE MatID = 'M1' AND LocateID = 'S01'");
+    gSettings.OptCostType = QStringLiteral("档案成本");
+    const Money goodsCost = Money::fromInt(20);
+    EXPECT_EQ(OutBillPosData::StockCostPrice("M1", "S01", goodsCost), Money::fromInt(25));
+    EXPECT_EQ(OutBillPosData::StockCostPrice("M1", "101", goodsCost), goodsCost);
+    EXPECT_EQ(OutBillPosData::LineCostPrice("M1", "S01", goodsCost), goodsCost);
 }

@@ -82,14 +82,19 @@ TfrmOutBillPos::TfrmOutBillPos(QWidget* parent) : TfrmNewBaseBill(parent)
     chkBarCode->show();
     chkUniteGoods->show();
     dbgrdData->setToolTip(QStringLiteral("F2 选择货品 F6  库存配套分析"));
+    FitButtonPanel();
+}
+
+TfrmOutBillPos::~TfrmOutBillPos() = default;
+
+void TfrmOutBillPos::FitButtonPanel()
+{
     int widest = 0;
     for (const QToolButton* b : toolButtons())
         widest = std::max(widest, b->sizeHint().width());
     const QMargins m = PanelLeft->layout()->contentsMargins();
     PanelLeft->setMinimumWidth(widest + m.left() + m.right());
 }
-
-TfrmOutBillPos::~TfrmOutBillPos() = default;
 
 void TfrmOutBillPos::buildHeader()
 {
@@ -231,7 +236,8 @@ void TfrmOutBillPos::FormShow()
     allow(SpeedButton2, KeyedWindowRegistered(QStringLiteral("SupplySignStockOut")));
     chkBarCode->setChecked(BillHeaderUi::SplitsBarcodes(windowTitle()));
     // POS sales go out under their own out type.
-    edtOutTypeID->setText(gSettings.OptPosOutTypeID);
+    if (AppliesPosOutType())
+        edtOutTypeID->setText(gSettings.OptPosOutTypeID);
     StockColumnsSync = true;
 }
 
@@ -245,7 +251,7 @@ void TfrmOutBillPos::setDefaults(bool atCreation)
     edtLocateID->setText(NewBillLocate(atCreation));
     edtLocateIDChange();
     edtOutTypeID->setText(GetFirstTreeLeaf(QStringLiteral("OutType"), QStringLiteral("OutTypeID")));
-    if (!atCreation)
+    if (!atCreation && AppliesPosOutType())
         edtOutTypeID->setText(gSettings.OptPosOutTypeID);
     edtTabNM->setText(gLogin.CurrentUserName);
     dtFillDate->setDate(QDate::currentDate());
@@ -610,7 +616,8 @@ void TfrmOutBillPos::dsListDataChange(int row, const QString& field)
         edit = OutBillPosData::LineEdit::Total;
     const bool recalc = upper.contains(QLatin1String("SIZE")) || upper == QLatin1String("COSTPRICE") ||
                         upper == QLatin1String("QUOTEPRICE") || upper == QLatin1String("MODEL3") ||
-                        upper == QLatin1String("RETAILPRICE") || upper == QLatin1String("PACKQTY");
+                        (upper == QLatin1String("RETAILPRICE") && ShowsRetailTotal()) ||
+                        upper == QLatin1String("PACKQTY");
     if (edit) {
         OutBillPosData::LineValues v = lineValues(row);
         const QStringList messages = OutBillPosData::ApplyLineEdit(
@@ -934,6 +941,7 @@ OutBillPosData::SaveRequest TfrmOutBillPos::saveRequest() const
     r.red = IsRedBill();
     r.valueAdd = chkValueAdd->isChecked();
     r.caption = windowTitle();
+    r.tillSide = SavesTillSide();
     return r;
 }
 
@@ -1132,22 +1140,25 @@ void TfrmOutBillPos::prepareDatasets(OutBillPosPrints::Print print, RptReport& r
     const QString customer = edtCustomerID->text().trimmed();
     report.setDataset(TotalsDataset, TotalsRow(footers(), ReceivedOnPayDate(customer, dtFillDate->date())));
     if (print == Print::Colours) {
-        const ColourPivot pivot = PrepareColourPivot(number);
+        const ColourPivot pivot = PrepareColourPivot(number, PrintLineOrder());
         ColourSlots = pivot.colourSlots;
         report.setDataset(LineDataset, pivot.rows);
         report.setDataset(ColourTitleDataset, pivot.titles);
         return;
     }
-    if (RptDatasetPtr rows = Rows(print == Print::ByStyle ? StyleStatement(number) : LineStatement(number)))
+    const LineOrder order = PrintLineOrder();
+    if (RptDatasetPtr rows =
+            Rows(print == Print::ByStyle ? StyleStatement(number, order) : LineStatement(number, order)))
         report.setDataset(LineDataset, rows);
 }
 
 namespace {
 
 // The printer of a print's slot; the style summary's value name carries its suffix too.
-GoodsPrinter posPrinter(TfrmOutBillPos* window, QWidget* list, const OutBillPosPrints::PrintKind& kind)
+GoodsPrinter posPrinter(TfrmOutBillPos* window, QWidget* list, const QString& title,
+                        const OutBillPosPrints::PrintKind& kind)
 {
-    GoodsPrinter printer(window, list, QStringLiteral("通用报表 - "));
+    GoodsPrinter printer(window, list, title);
     if (!kind.valueSuffix.isEmpty())
         printer.setSlotFolder(QStringLiteral("PrintFile"));
     return printer;
@@ -1159,7 +1170,7 @@ void TfrmOutBillPos::PrintBill(OutBillPosPrints::Print print)
 {
     using namespace OutBillPosPrints;
     const PrintKind& kind = KindOf(print);
-    GoodsPrinter printer = posPrinter(this, dbgrdData, kind);
+    GoodsPrinter printer = posPrinter(this, dbgrdData, PrintTitle(), kind);
     if (!printer.MayPrint())
         return;
     const QString number = IsNewBill ? QString() : shownNumber();
@@ -1192,7 +1203,7 @@ void TfrmOutBillPos::DesignTemplate(OutBillPosPrints::Print print)
 {
     using namespace OutBillPosPrints;
     const PrintKind& kind = KindOf(print);
-    GoodsPrinter printer = posPrinter(this, dbgrdData, kind);
+    GoodsPrinter printer = posPrinter(this, dbgrdData, PrintTitle(), kind);
     if (!printer.MayDesign())
         return;
     RptReport report(BuiltInTemplate(print));

@@ -6,8 +6,9 @@
 // the window asks its questions and calls them.
 //
 // The till-side editor differs at the virtual hooks below (warehouse rule,
-// customer picker, goods fill, cost rule, colour look-up, the second
-// derivation of a typed amount, RetailTotal and negative sizes).
+// out type, customer picker, goods fill, cost rule, colour look-up, the
+// second derivation of a typed amount, RetailTotal, negative sizes, the
+// save's rules and the prints' title and order).
 
 #include "Money.h"
 #include "OutBillPosData.h"
@@ -142,6 +143,15 @@ protected:
     virtual bool ShowsRetailTotal() const { return true; }
     // "-" typed into a size column is refused.
     virtual bool RefusesNegativeSizes() const { return false; }
+    // The header takes OptPosOutTypeID when shown and on "新单".
+    virtual bool AppliesPosOutType() const { return true; }
+    // The save follows the till-side rules (SaveRequest::tillSide).
+    virtual bool SavesTillSide() const { return false; }
+    // The title of a print before the template's file name, and its line order.
+    virtual QString PrintTitle() const { return QStringLiteral("通用报表 - "); }
+    virtual OutBillPosPrints::LineOrder PrintLineOrder() const { return OutBillPosPrints::LineOrder::Office; }
+    // The button column as wide as its widest button.
+    void FitButtonPanel();
 
 private:
     struct Bound {

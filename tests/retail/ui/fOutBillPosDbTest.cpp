@@ -160,24 +160,14 @@ TEST_F(TfrmOutBillPosDbTest, HeaderLookupsAndChanges)
     EXPECT_EQ(w->lblDiscount->text(), "90%");
 
     // The customer picker offers members and the walk-in customer only.
-    QStringList listed;
-    bool vipOnly = false;
-    w->picker = [&](QDialog* d) {
-        auto* list = qobject_cast<TfrmBaseDataMMF*>(d);
-        ASSERT_TRUE(list);
-        vipOnly = list->f_bVipOnly;
-        list->show();
-        for (int i = 0; i < list->lvwData->topLevelItemCount(); ++i)
-            listed << list->lvwData->topLevelItem(i)->text(0);
-        list->hide();
-        gDialog.PickedValue = "000";
-    };
+    ShownCustomerPicker shown;
+    w->picker = RecordCustomerPicker(shown, "000");
     w->edtCustomerID->clear();
     w->edtCustomerID->setFocus();
     QTest::keyClick(w->edtCustomerID, Qt::Key_F2);
-    EXPECT_TRUE(vipOnly);
-    EXPECT_TRUE(listed.contains("V01")) << qPrintable(listed.join(','));
-    EXPECT_FALSE(listed.contains("C02")) << qPrintable(listed.join(QLatin1Char(',')));
+    EXPECT_TRUE(shown.vipOnly);
+    EXPECT_TRUE(shown.listed.contains("V01")) << qPrintable(shown.listed.join(','));
+    EXPECT_FALSE(shown.listed.contains("C02")) << qPrintable(shown.listed.join(','));
     EXPECT_EQ(w->edtCustomerID->text(), "000");
 
     // Staff and pay type pickers answer with the name.
