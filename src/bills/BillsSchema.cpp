@@ -145,6 +145,10 @@ QList<TableDef> stockIn()
     dates(h, {"FillDate", "PayDate", "ConfirmDate", "SignDate"});
     flags(h, {"InputTax", "ValueAdd"});
     h.index(QStringLiteral("IX_MatIN_ProviderID"), {QStringLiteral("ProviderID")});
+    // The stock rebuild counts the posted bills by bill date and posting date.
+    h.index(QStringLiteral("IX_MatIN_State"), {QStringLiteral("State")})
+        .index(QStringLiteral("IX_MatIN_FillDate"), {QStringLiteral("FillDate")})
+        .index(QStringLiteral("IX_MatIN_ConfirmDate"), {QStringLiteral("ConfirmDate")});
 
     TableDef l = lines("MatINList", "MatIOID");
     goodsColumns(l);
@@ -207,7 +211,10 @@ QList<TableDef> stockOut()
         .index(QStringLiteral("IX_MatOut_FillDate"), {QStringLiteral("FillDate")})
         .index(QStringLiteral("IX_MatOut_LocateID"), {QStringLiteral("LocateID")})
         .index(QStringLiteral("IX_MatOut_Operator_FillDate"), {QStringLiteral("Operator"), QStringLiteral("FillDate")})
-        .index(QStringLiteral("IX_MatOut_TabNM_FillDate"), {QStringLiteral("TabNM"), QStringLiteral("FillDate")});
+        .index(QStringLiteral("IX_MatOut_TabNM_FillDate"), {QStringLiteral("TabNM"), QStringLiteral("FillDate")})
+        // The stock rebuild counts the posted bills by posting date too.
+        .index(QStringLiteral("IX_MatOut_State"), {QStringLiteral("State")})
+        .index(QStringLiteral("IX_MatOut_ConfirmDate"), {QStringLiteral("ConfirmDate")});
 
     TableDef l = lines("MatOutList", "MatIOID");
     goodsColumns(l);
@@ -274,7 +281,9 @@ QList<TableDef> transfers()
     texts(h, {"Des", "EditDate", "ConfirmDate"}, 0);
     dates(h, {"FillDate"});
     // Transfers are listed by date; their lines are looked up by goods.
-    h.index(QStringLiteral("IX_MatMove_FillDate"), {QStringLiteral("FillDate")});
+    h.index(QStringLiteral("IX_MatMove_FillDate"), {QStringLiteral("FillDate")})
+        .index(QStringLiteral("IX_MatMove_State"), {QStringLiteral("State")})
+        .index(QStringLiteral("IX_MatMove_ConfirmDate"), {QStringLiteral("ConfirmDate")});
 
     TableDef l = lines("MatMoveList", "MatIOID");
     goodsColumns(l);
@@ -320,6 +329,10 @@ QList<TableDef> stocktaking()
     texts(h, {"LocateID", "SeriesID"}, 20);
     texts(h, {"Des", "ConfirmDate"}, 0);
     dates(h, {"FillDate"});
+    // The stock rebuild counts the posted counts by bill date and posting date.
+    h.index(QStringLiteral("IX_CheckBill_State"), {QStringLiteral("State")})
+        .index(QStringLiteral("IX_CheckBill_FillDate"), {QStringLiteral("FillDate")})
+        .index(QStringLiteral("IX_CheckBill_ConfirmDate"), {QStringLiteral("ConfirmDate")});
 
     TableDef l = lines("CheckBillList", "CheckID");
     goodsColumns(l);
@@ -389,6 +402,8 @@ QList<TableDef> supply()
     flags(h, {"DeliverState", "SignState"});
     amounts(h, {"ExchRate", "PayTotal"});
     dates(h, {"FillDate", "SignDate", "DeliverDate", "PayDate"});
+    // The stock rebuild counts the issued bills by their date.
+    h.index(QStringLiteral("IX_Supply_FillDate"), {QStringLiteral("FillDate")});
 
     TableDef l = lines("SupplyList", "POID");
     goodsColumns(l);

@@ -4,7 +4,6 @@
 #include "FormStyle.h"
 #include "Globals.h"
 #include "GoodsRules.h"
-#include "Money.h"
 #include "MsgBox.h"
 #include "SqlCondition.h"
 #include "SqlServices.h"
@@ -66,28 +65,24 @@ void BuildSizeRows(const QString& SourceTable, const QString& SizeTable, const Q
     const SqlCondition filter = keyFilter(key, KeyValue);
     DbTransaction trans;
     ExecuteSQL(QStringLiteral("DELETE FROM ") + SizeTable + where(filter), filter.params);
-    SqlStatement insert(QStringLiteral("INSERT INTO %1 (%2, Matid, SizeCol, SizeQty%3) VALUES (?, ?, ?, ?%4)")
-                            .arg(SizeTable, key, ordered ? QStringLiteral(", OutSizeQty") : QString(),
-                                 ordered ? QStringLiteral(", ?") : QString()));
-    QSqlQuery rows = OpenPassedOn(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                                      .arg(columns.join(QStringLiteral(", ")), SourceTable, where(filter), key),
-                                  filter.params);
-    while (rows.next()) {
-        const QString keyValue = FieldText(rows, 0).trimmed();
-        const QString matId = FieldText(rows, 1).trimmed();
-        for (int i = 1; i <= n; ++i) {
-            const QString field = kSize + QString::number(i);
-            const int at = ordered ? 2 + 2 * (i - 1) : 2 + (i - 1);
-            const Money qty = Money::fromVariant(rows.value(at));
-            if (!ordered) {
-                if (!qty.isZero())
-                    insert.exec({keyValue, matId, field, qty.toVariant()});
-                continue;
-            }
-            const Money orderedQty = Money::fromVariant(rows.value(at + 1));
-            if (!qty.isZero() || !orderedQty.isZero())
-                insert.exec({keyValue, matId, field, qty.toVariant(), orderedQty.toVariant()});
+    // One statement per size column, the rows chosen and copied by the
+    // database: a whole stock book never passes through the program.
+    const QString only = filter.isEmpty() ? QStringLiteral(" WHERE ") : where(filter) + QStringLiteral(" AND ");
+    for (int i = 1; i <= n; ++i) {
+        const QString field = kSize + QString::number(i);
+        const QString keys = QStringLiteral("COALESCE(TRIM(%1), ''), COALESCE(TRIM(MatID), ''), ?").arg(key);
+        if (!ordered) {
+            ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2, Matid, SizeCol, SizeQty) SELECT %3, %4 FROM %5%6%4 <> 0")
+                           .arg(SizeTable, key, keys, field, SourceTable, only),
+                       SqlParams{field} + filter.params);
+            continue;
         }
+        const QString orderedField = QStringLiteral("DgSize%1").arg(i);
+        ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2, Matid, SizeCol, SizeQty, OutSizeQty) SELECT %3, "
+                                  "COALESCE(%4, 0), COALESCE(%5, 0) FROM %6%7(COALESCE(%4, 0) <> 0 OR "
+                                  "COALESCE(%5, 0) <> 0)")
+                       .arg(SizeTable, key, keys, field, orderedField, SourceTable, only),
+                   SqlParams{field} + filter.params);
     }
     trans.commit();
 }

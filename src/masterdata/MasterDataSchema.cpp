@@ -241,6 +241,31 @@ QList<TableDef> masterTables()
     auto partnerBills = [](const char* table, const char* column) {
         return TableDef{QString::fromLatin1(table)}.add(Col::text(QString::fromLatin1(column), 30));
     };
+    // Outsourced processing bills: no window writes them, the stock rebuild
+    // counts the posted ones.
+    auto processingBill = [&partnerBills](const char* table, const char* column) {
+        TableDef t = partnerBills(table, column);
+        t.add(Col::text(QStringLiteral("MatIOID"), 30));
+        t.add(Col::text(QStringLiteral("State"), 50));
+        t.add(Col::dateTime(QStringLiteral("FillDate")));
+        t.add(Col::dateTime(QStringLiteral("ConfirmDate")));
+        t.index(QStringLiteral("IX_%1_MatIOID").arg(QString::fromLatin1(table)), {QStringLiteral("MatIOID")});
+        return t;
+    };
+    auto processingLines = [](const char* table) {
+        const QString name = QString::fromLatin1(table);
+        TableDef t{name};
+        t.add(Col::identity(QStringLiteral("ID")));
+        t.add(Col::text(QStringLiteral("MatIOID"), 30));
+        t.add(Col::text(QStringLiteral("MatID"), 30));
+        t.add(Col::text(QStringLiteral("Model"), 60));
+        t.add(Col::text(QStringLiteral("LocateID"), 20));
+        t.add(Col::money(QStringLiteral("Qty")));
+        t.add(Col::money(QStringLiteral("Total")));
+        t.add(Col::sizes());
+        t.index(QStringLiteral("IX_%1_MatIOID").arg(name), {QStringLiteral("MatIOID")});
+        return t;
+    };
 
     return QList<TableDef>{
         goods(),
@@ -270,9 +295,11 @@ QList<TableDef> masterTables()
         customerEx,
         providers(),
         partnerBills("POSupply", "ProviderID"),
-        partnerBills("MatINOEM", "ProviderID"),
+        processingBill("MatINOEM", "ProviderID"),
+        processingLines("MatInOemList"),
         partnerBills("MatINProd", "ProviderID"),
-        partnerBills("MatOutOEM", "CustomerID"),
+        processingBill("MatOutOEM", "CustomerID"),
+        processingLines("MatOutOemList"),
         partnerBills("MatOutProd", "CustomerID"),
         billPrefixes(),
         currencies(),

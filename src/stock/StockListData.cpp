@@ -239,15 +239,15 @@ Money PackQtyOf(const QString& model3, const Money& qty)
     return Money::fromInt(qty.units() / (pieces * Money::Scale));
 }
 
-namespace {
-
-bool refusedUnlessAdmin(const QString& refusal)
+bool RefusedUnlessAdmin(const QString& refusal)
 {
     if (gLogin.IsSuperUser)
         return false;
     ShowMsgBox(refusal, MB_OK | MB_ICONWARNING);
     return true;
 }
+
+namespace {
 
 // Rows written by one run of the update statement; the last batch repeats
 // its last row, so that every batch runs the one prepared statement.
@@ -264,7 +264,7 @@ bool UpdatePackQty(const QString& caption, qint64* changed)
 {
     if (changed)
         *changed = 0;
-    if (refusedUnlessAdmin(PackQtyRefusal))
+    if (RefusedUnlessAdmin(PackQtyRefusal))
         return false;
     try {
         DbTransaction trans;
@@ -313,7 +313,7 @@ bool UpdatePackQty(const QString& caption, qint64* changed)
 
 bool ClearNegativePackCodes()
 {
-    if (refusedUnlessAdmin(ClearRefusal))
+    if (RefusedUnlessAdmin(ClearRefusal))
         return false;
     try {
         return ExecuteSQL(QStringLiteral("UPDATE Stock SET Model3 = '' WHERE Qty < 0"));

@@ -88,6 +88,8 @@ bool UpdatePackQty(const QString& caption, qint64* changed = nullptr);
 // Refused for a user who is not an administrator. False after a refusal or
 // failure (told).
 bool ClearNegativePackCodes();
+// True, after telling refusal, when the user is no administrator (super user).
+bool RefusedUnlessAdmin(const QString& refusal);
 // The refusals of the two commands, for the window to tell before it asks.
 inline const QString PackQtyRefusal = QStringLiteral("对不起,只有系统管理员才能更新库存功能!");
 inline const QString ClearRefusal = QStringLiteral("你无此权限!");

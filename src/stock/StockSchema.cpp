@@ -33,9 +33,29 @@ TableDef checkBillListBarcode()
     return t;
 }
 
+// Movement sums per goods, colour, size pack and warehouse: kept in the
+// schema and emptied with the data; nothing fills it.
+TableDef matInOut()
+{
+    TableDef t{QStringLiteral("MatInOut")};
+    t.add(Col::identity(QStringLiteral("id")));
+    t.add(Col::text(QStringLiteral("matid"), 30));
+    t.add(Col::text(QStringLiteral("Model"), 60));
+    t.add(Col::text(QStringLiteral("Model3"), 60));
+    t.add(Col::text(QStringLiteral("SOID"), 60));
+    t.add(Col::text(QStringLiteral("Locateid"), 50));
+    QList<ColumnDef> zeroed{Col::money(QStringLiteral("InQty")), Col::money(QStringLiteral("InPackQty")),
+                            Col::money(QStringLiteral("outPackQty")), Col::money(QStringLiteral("outQty"))};
+    zeroed << Col::sizes(QStringLiteral("InSize")) << Col::sizes(QStringLiteral("OutSize"))
+           << Col::money(QStringLiteral("CostPrice")) << Col::money(QStringLiteral("Total"));
+    for (ColumnDef& c : zeroed)
+        t.add(c.withDefault(QStringLiteral("0")));
+    return t;
+}
+
 QList<TableDef> stockTables()
 {
-    return {checkBillListBarcode()};
+    return {checkBillListBarcode(), matInOut()};
 }
 
 SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("stock"), SchemaOrder::Stock, 1, stockTables,

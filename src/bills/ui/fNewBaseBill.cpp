@@ -4,6 +4,7 @@
 
 #include "CachedTableModel.h"
 #include "DataGrid.h"
+#include "DragPanel.h"
 #include "EventLog.h"
 #include "Globals.h"
 #include "MsgBox.h"
@@ -1408,29 +1409,6 @@ QList<QWidget*> copiedControls(const QWidget* panel)
     return out;
 }
 
-// A panel that moves with the mouse dragged on its body, like a caption.
-class DragPanel : public QFrame {
-public:
-    using QFrame::QFrame;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton)
-            m_grab = e->position().toPoint();
-        QFrame::mousePressEvent(e);
-    }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        if (e->buttons() & Qt::LeftButton)
-            move(mapToParent(e->position().toPoint() - m_grab));
-        QFrame::mouseMoveEvent(e);
-    }
-
-private:
-    QPoint m_grab;
-};
-
 // Restores the cursor however the import ends.
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -1472,9 +1450,6 @@ void TfrmNewBaseBill::buildCopyAndImports()
     // The menu items are made with PM1; here the import panel.
     PanelExcel = new DragPanel(this);
     PanelExcel->setObjectName(QStringLiteral("PanelExcel"));
-    PanelExcel->setFrameShape(QFrame::Panel);
-    PanelExcel->setFrameShadow(QFrame::Raised);
-    PanelExcel->setAutoFillBackground(true);
     auto* grid = new QGridLayout(PanelExcel);
     auto* title = new QLabel(QStringLiteral("从Excel导入数据"), PanelExcel);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -5,6 +5,7 @@
 #include "AppPaths.h"
 #include "DataGrid.h"
 #include "DbSession.h"
+#include "DragPanel.h"
 #include "FormStyle.h"
 #include "GeneralRoutines.h"
 #include "GridColumnMarks.h"
@@ -63,23 +64,6 @@ protected:
 
 private:
     TfrmBaseListEx* m_owner;
-};
-
-// The voucher panel moves like a window when dragged.
-class DragPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { m_grab = e->position().toPoint(); }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        if (e->buttons() & Qt::LeftButton)
-            move(mapToParent(e->position().toPoint() - m_grab));
-    }
-
-private:
-    QPoint m_grab;
 };
 
 class SubjectEdit : public QLineEdit {

@@ -5,6 +5,7 @@
 #include "BillHeaderUi.h"
 #include "BillLineModel.h"
 #include "BillLookups.h"
+#include "DragPanel.h"
 #include "BillNumbering.h"
 #include "BillsSchema.h"
 #include "CachedTableModel.h"
@@ -86,40 +87,6 @@ QDateEdit* dateEdit(QWidget* parent, const char* name)
     d->setCalendarPopup(true);
     return d;
 }
-
-// A floating panel of the window that the user may drag by any free spot.
-class DragPanel : public QFrame {
-public:
-    explicit DragPanel(QWidget* parent) : QFrame(parent)
-    {
-        setFrameShape(QFrame::Panel);
-        setFrameShadow(QFrame::Raised);
-        setAutoFillBackground(true);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton)
-            m_grab = e->position().toPoint();
-        QFrame::mousePressEvent(e);
-    }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        if (e->buttons() & Qt::LeftButton) {
-            QPoint to = mapToParent(e->position().toPoint() - m_grab);
-            // Kept inside the window, so it cannot be lost.
-            const QRect room = parentWidget()->rect();
-            to.setX(std::clamp(to.x(), 0, std::max(0, room.width() - width())));
-            to.setY(std::clamp(to.y(), 0, std::max(0, room.height() - height())));
-            move(to);
-        }
-        QFrame::mouseMoveEvent(e);
-    }
-
-private:
-    QPoint m_grab;
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "fStockList.h"
 
 #include "DataGrid.h"
+#include "DragPanel.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "GoodsPrinter.h"
@@ -9,12 +10,15 @@
 #include "PickerHooks.h"
 #include "ReportDataset.h"
 #include "SqlListModel.h"
+#include "SqlServices.h"
+#include "StockRebuild.h"
 #include "fFormatSetting.h"
 #include "fShowMatImage.h"
 #include "fStockFind.h"
 #include "flocateFind.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -23,7 +27,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGridLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -104,6 +110,39 @@ TfrmStockList::TfrmStockList(QWidget* parent) : TfrmBaseListEx(parent)
     connect(N2, &QAction::triggered, this, [this] { N2Click(); });
 
     connect(btnFormSet, &QToolButton::clicked, this, [this] { btnFormSetClick(); });
+
+    // The warehouse panel of "更新库存".
+    PanelLoca = new DragPanel(PanelRight);
+    PanelLoca->setObjectName(QStringLiteral("PanelLoca"));
+    auto* grid = new QGridLayout(PanelLoca);
+    auto* title = new QLabel(QStringLiteral("请选择要更新的仓库"), PanelLoca);
+    auto* idLabel = new QLabel(QStringLiteral("仓库编号"), PanelLoca);
+    auto* nameLabel = new QLabel(QStringLiteral("仓库名称"), PanelLoca);
+    for (QLabel* l : {title, idLabel, nameLabel})
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    edtLocaID = new QLineEdit(PanelLoca);
+    edtLocaID->setObjectName(QStringLiteral("edtLocaID"));
+    edtLocaID->setToolTip(QStringLiteral("双击选择仓库"));
+    edtLocaID->installEventFilter(this);
+    edtLocaNM = new QLineEdit(PanelLoca);
+    edtLocaNM->setObjectName(QStringLiteral("edtLocaNM"));
+    edtLocaNM->setReadOnly(true);
+    dfsdf = new QPushButton(QStringLiteral("确认"), PanelLoca);
+    dfsdf->setObjectName(QStringLiteral("dfsdf"));
+    sdfsdf = new QPushButton(QStringLiteral("取消"), PanelLoca);
+    sdfsdf->setObjectName(QStringLiteral("sdfsdf"));
+    grid->addWidget(title, 0, 0, 1, 3);
+    grid->addWidget(idLabel, 1, 0);
+    grid->addWidget(edtLocaID, 1, 1, 1, 2);
+    grid->addWidget(nameLabel, 2, 0);
+    grid->addWidget(edtLocaNM, 2, 1, 1, 2);
+    grid->addWidget(dfsdf, 3, 1);
+    grid->addWidget(sdfsdf, 3, 2);
+    PanelLoca->adjustSize();
+    PanelLoca->hide();
+    connect(edtLocaID, &QLineEdit::textChanged, this, [this] { edtLocaIDChange(); });
+    connect(dfsdf, &QPushButton::clicked, this, [this] { dfsdfClick(); });
+    connect(sdfsdf, &QPushButton::clicked, this, [this] { sdfsdfClick(); });
 }
 
 void TfrmStockList::FormCreate()
@@ -156,6 +195,10 @@ bool TfrmStockList::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::MouseButtonDblClick && watched == edtLocate) {
         edtLocatePick();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == edtLocaID) {
+        edtLocaIDDblClick();
         return true;
     }
     return TfrmBaseListEx::eventFilter(watched, event);
@@ -248,12 +291,79 @@ void TfrmStockList::DBGrdDataDblClick()
 
 // ---- the repairs of the stock book
 
-void TfrmStockList::N3Click()
+void TfrmStockList::N1Click()
 {
-    if (!gLogin.IsSuperUser) {
-        ShowMsgBox(StockListData::PackQtyRefusal, MB_OK | MB_ICONWARNING);
+    if (StockListData::RefusedUnlessAdmin(StockRebuild::UpdateRefusal))
+        return;
+    if (ShowMsgBox(QStringLiteral("更新库存之前请先备份数据库，停止操作出入单据，以确保库存的正确性\r\r确认继续吗?"),
+                   MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    const QWidget* room = PanelLoca->parentWidget();
+    PanelLoca->move(std::max(0, (room->width() - PanelLoca->width()) / 2),
+                    std::max(0, (room->height() - PanelLoca->height()) / 2));
+    PanelLoca->show();
+    PanelLoca->raise();
+    edtLocaID->setFocus();
+}
+
+void TfrmStockList::edtLocaIDChange()
+{
+    const QString code = edtLocaID->text().trimmed();
+    edtLocaNM->setText(code.isEmpty() ? QString()
+                                      : LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), code,
+                                                         QStringLiteral("Name")));
+}
+
+void TfrmStockList::edtLocaIDDblClick()
+{
+    const QString code = LocatePicker()(this).trimmed();
+    if (!code.isEmpty())
+        edtLocaID->setText(code);
+}
+
+bool TfrmStockList::RebuildStock(const QString& locateId, const QString& mode)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool done = StockRebuild::RebuildStock(locateId, mode, windowTitle());
+    QApplication::restoreOverrideCursor();
+    return done;
+}
+
+void TfrmStockList::dfsdfClick()
+{
+    if (edtLocaID->text().trimmed().isEmpty()) {
+        ShowMsgBox(StockRebuild::EmptyLocate, MB_OK | MB_ICONWARNING);
         return;
     }
+    if (!RebuildStock(edtLocaID->text(), StockRebuild::ModeUpdate))
+        return;
+    ShowMsgBox(QStringLiteral("更新成功!"), MB_OK | MB_ICONINFORMATION);
+    RefreshList();
+    PanelLoca->hide();
+}
+
+void TfrmStockList::sdfsdfClick()
+{
+    PanelLoca->hide();
+}
+
+void TfrmStockList::dsfsd1Click()
+{
+    if (StockListData::RefusedUnlessAdmin(StockRebuild::CheckRefusal))
+        return;
+    if (ShowMsgBox(QStringLiteral("本功能将根据库存和实际单据的数据进行对比，并且将差异生成盘点表\r\r确认继续吗?"),
+                   MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    if (!RebuildStock(QStringLiteral("1"), StockRebuild::ModeCheck))
+        return;
+    ShowMsgBox(QStringLiteral("更新成功!"), MB_OK | MB_ICONINFORMATION);
+    PanelLoca->hide();
+}
+
+void TfrmStockList::N3Click()
+{
+    if (StockListData::RefusedUnlessAdmin(StockListData::PackQtyRefusal))
+        return;
     if (ShowMsgBox(QStringLiteral("确定重新计算库存件数吗？"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
         return;
     if (!StockListData::UpdatePackQty(windowTitle()))

@@ -4,7 +4,8 @@
 // query runs from the bar (goods code, warehouse, "选择仓库", "数量为零不显示")
 // and the conditions dialog TfrmStockFind. Zero sizes and quantities read
 // blank; a double-click shows the goods picture. The grid menu holds the
-// administrator's repairs of the stock book. Statements live in StockListData.
+// administrator's repairs of the stock book. Statements live in StockListData
+// and StockRebuild.
 
 #include "Report.h"
 #include "StockListData.h"
@@ -14,7 +15,9 @@
 
 class QCheckBox;
 class QDialog;
+class QFrame;
 class QLineEdit;
+class QPushButton;
 
 class TfrmStockList : public TfrmBaseListEx {
     Q_OBJECT
@@ -29,6 +32,12 @@ public:
     QAction* dsfsd1; // 更新库存到盘点表
     QAction* N3;     // 更新库存件数
     QAction* N2;     // 把库存为负数的配码清除
+    // The floating panel of "更新库存": the warehouse to rebuild.
+    QFrame* PanelLoca;
+    QLineEdit* edtLocaID;
+    QLineEdit* edtLocaNM;
+    QPushButton* dfsdf;  // 确认
+    QPushButton* sdfsdf; // 取消
 
     // The first call only marks the window as made; later calls run the query.
     void RefreshList(const QString& keyValue = {}, const QString& keyField = QStringLiteral("MatIOID")) override;
@@ -40,8 +49,14 @@ public:
     void btnPageSetupClick() override;
     void btnFormSetClick();
     // The rebuild of the stock book and its copy into a stocktaking bill.
-    virtual void N1Click() {}
-    virtual void dsfsd1Click() {}
+    void N1Click();
+    void dsfsd1Click();
+    void dfsdfClick();
+    void sdfsdfClick();
+    void edtLocaIDChange();
+    void edtLocaIDDblClick();
+    // The rebuild of the warehouse's subtree in mode "UPDATE" or "CHECK"; true when it ran to its end.
+    bool RebuildStock(const QString& locateId, const QString& mode);
     void N3Click();
     void N2Click();
     void chkLocateClick();
