@@ -7,12 +7,14 @@
 #include "fPayAdjustBill.h"
 #include "fPayBegin.h"
 #include "fPayBill.h"
+#include "fPayList.h"
 #include "fRecAdjust.h"
 
 void RegisterFinanceWindows(WindowRegistry& windows)
 {
     // One Bind or BindKeyed line per window of the subsystem.
     windows.Bind(QStringLiteral("actPayBegin"), Window<TfrmPayBegin>());
+    windows.Bind(QStringLiteral("actPayBill"), Window<TfrmPayList>());
     windows.Bind(QStringLiteral("actPayConfirm"), Window<TfrmMonthConfirmPay>());
     windows.Bind(QStringLiteral("actRecAdjust"), Window<TfrmRecAdjust>());
     // A saved payment, or a bill-matched adjustment, by its number: for the payment list.
