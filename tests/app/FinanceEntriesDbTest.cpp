@@ -26,6 +26,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -262,4 +263,17 @@ TEST_F(FinanceEntries, PaymentListOpensFromTheMenuAndItsPaymentIsSavedPostedAndU
     list->btnConfirm->click();
     EXPECT_EQ(msgs.last(), "撤消入帐成功！\r\r撤消入帐后的单据可以进行修改!");
     EXPECT_EQ(LookupFieldValue("Pay", "PayID", number, "State"), "未入帐");
+
+    // 修改 closes the open payment bill and shows the payment in a new one.
+    const QPointer<TfrmPayBill> first = bill;
+    list->btnSave->click();
+    flushDeletes();
+    EXPECT_TRUE(first.isNull());
+    QList<TfrmPayBill*> bills;
+    for (TFormBase* child : f->ChildForms())
+        if (auto* b = qobject_cast<TfrmPayBill*>(child))
+            bills << b;
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills.first()->edtBillID->text(), number);
+    EXPECT_EQ(bills.first()->lblBillStatus->text(), "未入帐");
 }
