@@ -82,6 +82,13 @@ void rawSave(DbSession* s, const PayBillData::PayBill& b)
 void saveBill(benchmark::State& state, DbSession* s)
 {
     DbScope scope(s);
+    // The session reads the catalogue once, at the first statement that
+    // names a table; in the program a window has done so before any save.
+    {
+        PayBillData::PayBill warm = payment(QStringLiteral("PBWARM"));
+        PayBillData::Save(warm, true, QString());
+        dropPayment(QStringLiteral("PBWARM"));
+    }
     double sumCase = 0, sumFloor = 0;
     int round = 0;
     for (auto _ : state) {

@@ -57,7 +57,7 @@ public:
     bool OpenEntry(const QString& entryName) override;
     // Closes every open child of the class or of a class derived from it;
     // false when one of them refused to close.
-    bool CloseChildForms(const QMetaObject& formClass);
+    bool CloseChildForms(const QMetaObject& formClass) override;
     // The open child windows.
     QList<TFormBase*> ChildForms() const;
 

@@ -107,7 +107,7 @@ const QList<MainMenuEntry>& MainMenuEntries()
         {"actPayBegin", "应付初始化", "PayBegin", K::Child,
          kListButtons + QStringList{"保存", "入帐", "撤消入帐", "全部清零"}},
         {"actPayBill", "付款单", "PayBill", K::Child,
-         kListButtons + QStringList{"新单", "保存", "刷新", "确认入帐", "撤消入帐", "批量入帐"}},
+         kListButtons + QStringList{"新单", "保存", "刷新", "确认入帐", "撤消入帐", "批量入帐", "浏览"}},
         {"actPayConfirm", "应付款月结", "PayConfirm", K::ModalAfterRight, {"确认月结", "撤消月结"}},
         {"actRecAdjust", "应收款调整", "RecAdjust", K::Child, {"新单", "保存", "修改", "确认入帐", "打印"}},
         {"actInBillFee", "费用单", "InBillFee", K::Child, kListButtons},

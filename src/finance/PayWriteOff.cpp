@@ -100,7 +100,7 @@ void PayWriteOff::RecomputeLine(int i)
         const Money p = pool();
         if (!p.isZero() && p < others + rest)
             line.amount = shown(p - others);
-        else if (p >= Money())
+        else if (p >= Money() || !negativePoolLimits)
             line.amount = line.rest;
         else
             line.amount = shown(p);

@@ -26,6 +26,9 @@ public:
     QString paid;   // the amount paid
     QString prepay; // the usable prepayment
     QString total;  // the write-off total: the sum of every line's amount
+    // A ticked line beyond a negative pool gets the pool; the adjustment
+    // bill knows no such case and gives the whole rest there too.
+    bool negativePoolLimits = true;
 
     // Lines down to the first one without a bill number.
     int BillCount() const;
@@ -44,8 +47,10 @@ public:
 
     // A ticked line takes the whole rest while the pool covers it beside the
     // other lines' amounts, else what is left of the pool (which may be 0
-    // or negative); an unticked line is emptied. The line's own amount does
-    // not count as taken from the pool, so recomputing twice changes nothing.
+    // or negative); a negative pool that covers the rest is given itself
+    // unless negativePoolLimits is off. An unticked line is emptied. The
+    // line's own amount does not count as taken from the pool, so
+    // recomputing twice changes nothing.
     void RecomputeLine(int i);
     // Flips the tick between "√" and blank and recomputes the line.
     void ToggleTick(int i);

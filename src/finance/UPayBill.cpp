@@ -40,10 +40,19 @@ bool isFalseText(const QString& t)
     return t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
 }
 
-// A value as the window hands it over, in the kind of its column.
-QVariant columnValue(const QString& table, const QString& column, const QString& value)
+// The described columns of fields, looked up once for every row written.
+QList<const ColumnDef*> describedColumns(const QString& table, const QStringList& fields)
 {
-    const ColumnDef& c = describedColumn(table, column);
+    QList<const ColumnDef*> columns;
+    for (const QString& f : fields)
+        columns << &describedColumn(table, f);
+    return columns;
+}
+
+// A value as the window hands it over, in the kind of its column.
+QVariant columnValue(const ColumnDef& c, const QString& value)
+{
+    const QString& column = c.name;
     const QString t = value.trimmed();
     if (isTrueText(t))
         return 1;
@@ -62,7 +71,9 @@ QVariant columnValue(const QString& table, const QString& column, const QString&
         return m ? QVariant::fromValue(*m) : refuse();
     }
     case ColType::DateTime: {
-        const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+        // "yyyy-MM-dd" by the fixed ISO reader: parsing a format costs more
+        // than the insert of the line.
+        const QDate d = t.size() == 10 ? QDate::fromString(t, Qt::ISODate) : QDate();
         if (d.isValid())
             return d;
         const QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
@@ -79,13 +90,13 @@ QVariant columnValue(const QString& table, const QString& column, const QString&
     }
 }
 
-DataRow rowOf(const QString& table, const QStringList& fields, const QStringList& values)
+DataRow rowOf(const QList<const ColumnDef*>& columns, const QStringList& values)
 {
-    if (fields.size() != values.size())
+    if (columns.size() != values.size())
         throw SqlError(QStringLiteral("字段与值的个数不同"), QString());
     DataRow row;
-    for (int i = 0; i < fields.size(); ++i)
-        row.insert(describedColumn(table, fields.at(i)).name, columnValue(table, fields.at(i), values.at(i)));
+    for (int i = 0; i < columns.size(); ++i)
+        row.insert(columns.at(i)->name, columnValue(*columns.at(i), values.at(i)));
     return row;
 }
 
@@ -225,7 +236,7 @@ bool TUPayBill::ReadHeader(const QString& PayID, const QStringList& fields, QStr
 bool TUPayBill::WriteHeader(const QString& PayID, bool isNew, const QStringList& fields,
                             const QStringList& values) const
 {
-    DataRow row = rowOf(kPay, fields, values);
+    DataRow row = rowOf(describedColumns(kPay, fields), values);
     if (isNew) {
         if (!row.contains(kPayId))
             row.insert(kPayId, PayID);
@@ -244,8 +255,9 @@ bool TUPayBill::WriteDetail(const QString& PayID, const QStringList& fields, con
 bool TUPayBill::WriteDetails(const QString& PayID, const QStringList& fields, const QList<QStringList>& rows) const
 {
     QList<DataRow> lines;
+    const QList<const ColumnDef*> columns = describedColumns(kPayList, fields);
     for (const QStringList& values : rows) {
-        DataRow row = rowOf(kPayList, fields, values);
+        DataRow row = rowOf(columns, values);
         if (!row.contains(kPayId))
             row.insert(kPayId, PayID);
         lines << row;

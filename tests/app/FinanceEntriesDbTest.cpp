@@ -8,11 +8,14 @@
 #include "MainWindowTest.h"
 #include "PayMonthData.h"
 #include "ReportPdf.h"
+#include "UInBill.h"
 #include "Schema.h"
 #include "WindowOpener.h"
 #include "ZStringGrid.h"
 #include "fMonthConfirmPay.h"
 #include "fPayBegin.h"
+#include "fPayBill.h"
+#include "fPayList.h"
 #include "fPrePayBill.h"
 #include "fRecAdjust.h"
 
@@ -20,8 +23,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -196,4 +202,78 @@ TEST_F(FinanceEntries, MonthCloseOpensAfterItsRightAndClosesTheNextMonth)
     EXPECT_TRUE(opened);
     EXPECT_EQ(msgs.last(), "月结成功!");
     EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM PayMonth WHERE YearMonth = '202606' AND State = '月结成功'"), "3");
+}
+
+TEST_F(FinanceEntries, PaymentListOpensFromTheMenuAndItsPaymentIsSavedPostedAndUnposted)
+{
+    const QString leafTop = SQLFirstValue("SELECT TreeID FROM Subject WHERE SubjectID <> '0' ORDER BY TreeID");
+    InsertRow("Subject", {{"SubjectID", "100101"}, {"TreeID", leafTop + "01"}, {"Name", QStringLiteral("现金明细")}});
+    const QVariant sixty = QVariant::fromValue(Money::fromString("60"));
+    InsertRow("MMF", {{"MatID", "A1"}, {"Code", "A1"}});
+    InsertRow("MatIN", {{"MatIOID", "IN0001"}, {"ProviderID", "P01"}, {"LocateID", "101"},
+                        {"FillDate", QDate::currentDate()}, {"State", QStringLiteral("未入帐")}});
+    InsertRow("MatINList", {{"MatIOID", "IN0001"}, {"MatID", "A1"}, {"LocateID", "101"},
+                            {"Qty", QVariant::fromValue(Money::fromString("6"))},
+                            {"Size1", QVariant::fromValue(Money::fromString("6"))},
+                            {"Price", QVariant::fromValue(Money::fromString("10"))}, {"Total", sixty}, {"InTotal", sixty}});
+    ASSERT_TRUE(TUInBill().PostBill("IN0001", true));
+
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    f->show();
+    const MainMenuEntry& payList = entry("actPayBill");
+    EXPECT_EQ(payList.caption, "付款单");
+    f->RunEntry(payList);
+    EXPECT_EQ(f->findChild<TfrmPayList*>(), nullptr);
+    EXPECT_GE(msgs.count(), 1);
+
+    grant("PayBill", "新单,保存,修改,删除,确认入帐,撤消入帐,批量入帐");
+    msgs.clear();
+    f->RunEntry(payList);
+    auto* list = f->findChild<TfrmPayList*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->FunctionId, "PayBill");
+    EXPECT_EQ(list->windowTitle(), "付款单查询");
+
+    list->btnNew->click();
+    auto* bill = f->findChild<TfrmPayBill*>();
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->FunctionId, "PayBill");
+    bill->edtCode->setText("P01");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(bill->edtCode, &out);
+    bill->edtTaxRate->setText("60");
+    bill->rbnFitAuto->click();
+    bill->btnSaveClick();
+    ASSERT_EQ(msgs.last(), "存盘 完成！\r\r存盘只是将数据保存，入帐将正式确认单据生效！");
+    const QString number = bill->edtBillID->text();
+
+    // Back in the list: the saved payment is listed.
+    list->FormActivate();
+    int row = -1;
+    for (int r = 1; r < list->grdData->RowCount() - 1; ++r)
+        if (list->grdData->Cells(0, r) == number)
+            row = r;
+    ASSERT_GT(row, 0) << qPrintable(number);
+    list->grdData->SetCurrentCell(0, row);
+    list->grdDataClick();
+    list->btnConfirm->click();
+    EXPECT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
+    EXPECT_EQ(list->grdData->Cells(7, row), "已入帐");
+    list->btnConfirm->click();
+    EXPECT_EQ(msgs.last(), "撤消入帐成功！\r\r撤消入帐后的单据可以进行修改!");
+    EXPECT_EQ(LookupFieldValue("Pay", "PayID", number, "State"), "未入帐");
+
+    // 修改 closes the open payment bill and shows the payment in a new one.
+    const QPointer<TfrmPayBill> first = bill;
+    list->btnSave->click();
+    flushDeletes();
+    EXPECT_TRUE(first.isNull());
+    QList<TfrmPayBill*> bills;
+    for (TFormBase* child : f->ChildForms())
+        if (auto* b = qobject_cast<TfrmPayBill*>(child))
+            bills << b;
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills.first()->edtBillID->text(), number);
+    EXPECT_EQ(bills.first()->lblBillStatus->text(), "未入帐");
 }

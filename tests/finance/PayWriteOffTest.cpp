@@ -99,20 +99,24 @@ TEST(PayWriteOffTest, ManualTickingTakesWhatThePoolLeaves)
         const char* prepay;
         const char* rest;
         const char* amount;
+        const char* adjustment; // without the negative-pool case
     } cases[] = {
-        {"100", "", "80.00", "80.00"},   // covered: the whole rest
-        {"50", "20", "80.00", "70.00"},  // what the pool holds
-        {"", "", "80.00", "80.00"},      // no pool: the whole rest
-        {"-30", "", "80.00", "-30.00"},  // a negative pool: itself
-        {"-30", "", "-50.00", "-30.00"}, // the return is larger than the pool
-        {"-60", "", "-50.00", "-60.00"}, // the pool, even beyond the rest
+        {"100", "", "80.00", "80.00", "80.00"},   // covered: the whole rest
+        {"50", "20", "80.00", "70.00", "70.00"},  // what the pool holds
+        {"", "", "80.00", "80.00", "80.00"},      // no pool: the whole rest
+        {"-30", "", "80.00", "-30.00", "-30.00"}, // a negative pool: itself
+        {"-30", "", "-50.00", "-30.00", "-50.00"}, // the return is larger than the pool
+        {"-60", "", "-50.00", "-60.00", "-60.00"}, // the pool, even beyond the rest
     };
-    for (const auto& c : cases) {
-        PayWriteOff one = payWriteOffOf({c.rest}, c.paid, c.prepay);
-        one.ToggleTick(0);
-        EXPECT_EQ(one.lines[0].amount, c.amount) << c.paid << " " << c.prepay << " " << c.rest;
-        EXPECT_EQ(one.total, c.amount);
-    }
+    for (const auto& c : cases)
+        for (const bool limits : {true, false}) {
+            PayWriteOff one = payWriteOffOf({c.rest}, c.paid, c.prepay);
+            one.negativePoolLimits = limits;
+            one.ToggleTick(0);
+            const char* expected = limits ? c.amount : c.adjustment;
+            EXPECT_EQ(one.lines[0].amount, expected) << c.paid << " " << c.prepay << " " << c.rest << " " << limits;
+            EXPECT_EQ(one.total, expected);
+        }
 }
 
 TEST(PayWriteOffTest, ClearingEmptiesEveryTickAndAmount)

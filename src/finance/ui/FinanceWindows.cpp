@@ -8,12 +8,14 @@
 #include "fPayAdjustBill.h"
 #include "fPayBegin.h"
 #include "fPayBill.h"
+#include "fPayList.h"
 #include "fRecAdjust.h"
 
 void RegisterFinanceWindows(WindowRegistry& windows)
 {
     // One Bind or BindKeyed line per window of the subsystem.
     windows.Bind(QStringLiteral("actPayBegin"), Window<TfrmPayBegin>());
+    windows.Bind(QStringLiteral("actPayBill"), Window<TfrmPayList>());
     windows.Bind(QStringLiteral("actPayConfirm"), Window<TfrmMonthConfirmPay>());
     windows.Bind(QStringLiteral("actRecAdjust"), Window<TfrmRecAdjust>());
     windows.Bind(QStringLiteral("actInPayEx"), Window<TfrmInPayEx>());

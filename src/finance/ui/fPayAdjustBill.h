@@ -22,6 +22,8 @@ protected:
     void FormCreate() override;
     // The pool is the adjustment amount alone (with what a saved bill used).
     bool OffersPrepayBalance() const override { return false; }
+    // A ticked row takes its whole rest whenever the pool covers it.
+    bool NegativePoolLimits() const override { return false; }
     // The grid takes ticks only while there are bills to write off.
     void BillsLoaded(int count) override;
     // Every number, also an adjustment record's, opens the stock-in bill window.

@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -217,6 +218,11 @@ TfrmPayBill::TfrmPayBill(QWidget* parent) : TfrmBaseBill(parent), m_payBill(std:
     btnExport->setToolTip(QStringLiteral("导出 F8"));
     for (QToolButton* b : {btnRefresh, btnLocate, btnDelete, btnNowPage, btnCopy, btnPaste})
         b->hide();
+    PanelPrint = new QMenu(this);
+    PanelPrint->setObjectName(QStringLiteral("PanelPrint"));
+    SpeedButton2 = PanelPrint->addAction(QStringLiteral("模板打印"), this, [this] { SpeedButton2Click(); });
+    SpeedButton3 = PanelPrint->addAction(QStringLiteral("模板设置"), this, [this] { SpeedButton3Click(); });
+    btnPrint->installEventFilter(this);
     for (QAction* a : {popRefresh, popDelete, popLocate}) {
         a->setShortcut(QKeySequence());
         a->setEnabled(false);
@@ -477,6 +483,7 @@ std::unique_ptr<PayWriteOff> TfrmPayBill::writeOff() const
     w->paid = edtTaxRate->text();
     w->prepay = edtPrePayOK->text();
     w->total = lblQtySum->text();
+    w->negativePoolLimits = NegativePoolLimits();
     return w;
 }
 
@@ -676,6 +683,8 @@ bool TfrmPayBill::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == grdData->viewport() && type == QEvent::MouseButtonDblClick) {
         grdDataDblClick();
         return true;
+    } else if (watched == btnPrint && type == QEvent::Enter && btnPrint->isEnabled() && !PanelPrint->isVisible()) {
+        PanelPrint->popup(btnPrint->mapToGlobal(QPoint(btnPrint->width(), 0)));
     }
     // Enter moves on in the header edits and the people.
     if (isEnter(event)

@@ -16,6 +16,7 @@
 class PayWriteOff;
 class QCheckBox;
 class QDialog;
+class QMenu;
 class QRadioButton;
 class RptReport;
 class TUPayBill;
@@ -56,6 +57,10 @@ public:
     QLabel* lblTips1;
     QLabel* lblTips2;
     QLabel* lblTips3;
+    // Shown while the mouse is over 打印: 模板打印 and 模板设置.
+    QMenu* PanelPrint;
+    QAction* SpeedButton2;
+    QAction* SpeedButton3;
 
     // Set while a saved bill is shown: a provider change then only looks up
     // the name.
@@ -89,6 +94,8 @@ public:
     void btnConfirmClick() override;
     void btnPrintClick() override;
     void btnPageSetupClick() override;
+    void SpeedButton2Click() { btnPrintClick(); }
+    void SpeedButton3Click() { btnPageSetupClick(); }
     // The report as 打印 shows it: the slot's template or the built-in
     // layout, the bill's rows and the amount in words. False when the rows
     // could not be read (reported).
@@ -120,6 +127,8 @@ protected:
     virtual void ShowReport(const RptReport& report);
     // Whether a provider's prepayment balance is offered for use.
     virtual bool OffersPrepayBalance() const { return true; }
+    // Whether a ticked row beyond a negative pool gets the pool (else its rest).
+    virtual bool NegativePoolLimits() const { return true; }
     // After the unpaid bills of a provider were loaded (count of them).
     virtual void BillsLoaded(int count) { Q_UNUSED(count); }
     // Opens the bill of a grid row: an adjustment record ("调") in its own

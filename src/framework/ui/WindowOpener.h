@@ -35,6 +35,10 @@ public:
     // True when a window is bound to name.
     virtual bool HasKeyedForm(const QString& /*name*/) const { return false; }
 
+    // Closes every open child window of formClass or of a class derived from
+    // it (each may ask about unsaved changes); false when one stays open.
+    virtual bool CloseChildForms(const QMetaObject& /*formClass*/) { return true; }
+
     // Does what choosing the menu entry does (its window, its rights); false
     // when no window is bound to the entry.
     virtual bool OpenEntry(const QString& /*entryName*/) { return false; }

@@ -86,7 +86,8 @@ public:
     virtual void btnPrintClick();
     virtual void btnExportClick();
     void btnRefreshClick();
-    void grdDataClick();
+    // Enables 修改/删除 by the selected row; lists add their own buttons.
+    virtual void grdDataClick();
     void grdDataDblClick();
     // Reloads after an editor opened from here saved (gDialog.DataSavedFlag).
     virtual void FormActivate();

@@ -98,6 +98,15 @@ TEST_F(TfrmPayAdjustBillDbTest, LooksAsAnAdjustmentAndStartsWithItsDefaults)
     w->edtCode->setText("P1");
     EXPECT_TRUE(w->grdData->isEnabled());
     EXPECT_EQ(w->edtPrePayOK->text(), "");
+
+    // A ticked return within a negative amount takes its whole rest (the
+    // payment bill gives the amount there).
+    w->edtTaxRate->setText("-10");
+    w->grdData->SetCells(1, 2, "IN9");
+    w->grdData->SetCells(5, 2, "-30.00");
+    w->RecomputeRow(2, true);
+    EXPECT_EQ(w->grdData->Cells(7, 2), "-30.00");
+    EXPECT_EQ(w->lblQtySum->text(), "-30.00");
 }
 
 TEST_F(TfrmPayAdjustBillDbTest, AdjustmentWithoutLeftOverPostsTheAdjustmentVoucher)

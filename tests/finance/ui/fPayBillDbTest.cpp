@@ -779,7 +779,14 @@ TEST_F(TfrmPayBillDbTest, FreshDatabaseSavesPostsAndPrintsForTheGrantedUser)
                 preview->reject();
             }
     });
-    w->btnPrintClick();
+    // The mouse over 打印 offers 模板打印 and 模板设置.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(w->btnPrint, &enter);
+    EXPECT_TRUE(w->PanelPrint->isVisible());
+    EXPECT_EQ(w->SpeedButton2->text(), "模板打印");
+    EXPECT_EQ(w->SpeedButton3->text(), "模板设置");
+    w->PanelPrint->hide();
+    w->SpeedButton2->trigger();
     EXPECT_TRUE(QString(text).remove(QLatin1Char(' ')).contains("付款单")) << qPrintable(text);
     EXPECT_TRUE(text.contains(number)) << qPrintable(text);
     EXPECT_TRUE(text.contains("IN2603-0001")) << qPrintable(text);

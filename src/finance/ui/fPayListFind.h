@@ -1,0 +1,50 @@
+#pragma once
+// TfrmPayListFind "付款单查询条件": the payment list's find dialog. 确认
+// leaves the condition of the filled inputs in gDialog.FindConditionSql
+// (PayListData::FindCondition). F2 or a double-click opens the picker of the
+// provider, short name, payment type or payer input.
+
+#include "PayListData.h"
+#include "fBaseListFind.h"
+
+class QCheckBox;
+class QDialog;
+class TZComboBox;
+class TZEdit;
+
+class TfrmPayListFind : public TfrmBaseListFind {
+    Q_OBJECT
+public:
+    explicit TfrmPayListFind(QWidget* parent = nullptr);
+
+    TZEdit* edtPayID;
+    TZComboBox* edtPrePay;
+    TZComboBox* edtState;
+    QCheckBox* ChkNilName;
+    TZEdit* edtProviderID;
+    TZEdit* edtProvider;
+    TZEdit* edtPayTypeID;
+    TZEdit* edtPayType;
+    TZEdit* edtDeliverNM;
+    QCheckBox* chkBillDate;
+    TZEdit* edtFillDateBegin;
+    TZEdit* edtFillDateEnd;
+
+    PayListData::FindInput Input() const;
+    // The name of the code typed into edtProviderID / edtPayTypeID.
+    void ShowCodeName(TZEdit* code);
+
+protected:
+    void FormCreate() override;
+    void PickField() override;
+    void btnOKClick() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Runs a modal picker; tests answer it.
+    virtual void ExecPicker(QDialog* dialog);
+
+private:
+    // Opens the picker of the input (F2 or a double-click).
+    void pickFor(TZEdit* target);
+    // Leaving a code input with a code of no row: told, the focus kept.
+    void codeExit(TZEdit* code);
+};
