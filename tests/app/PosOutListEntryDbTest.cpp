@@ -42,7 +42,7 @@ TEST_F(PosOutListEntry, AGrantedUserFindsOpensAndPostsAPosBill)
                          {"State", "未审核"}, {"FillDate", QDate::currentDate()}, {"IsPos", "√"}});
     InsertRow("MatOutList", {{"MatIOID", "A101-2612150001"}, {"MatID", "M1"}, {"LocateID", "101"}, {"Qty", 1},
                              {"Size1", 1}, {"Price", 99}, {"Total", 99}});
-    grant("PosOutBillReport", "修改,会计凭证生成");
+    grant("PosOutBillReport", "修改,会计凭证生成,显示单价");
     MsgRecorder msgs;
     TMainForm* f = makeForm();
     f->show();
@@ -67,7 +67,7 @@ TEST_F(PosOutListEntry, AGrantedUserFindsOpensAndPostsAPosBill)
     // Posting waits for its right on the delivered node.
     list->btnConfirm->click();
     EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
-    ExecuteSQL("UPDATE GrantFunc SET GrantCtrl = '修改,会计凭证生成,确认入帐'");
+    ExecuteSQL("UPDATE GrantFunc SET GrantCtrl = '修改,会计凭证生成,显示单价,确认入帐'");
     list->RightsText = GetUserRights("007", "PosOutBillReport");
     list->btnConfirm->click();
     EXPECT_EQ(msgs.last(), "审核入帐成功！\r\r审核后的单据不能修改和删除!");
