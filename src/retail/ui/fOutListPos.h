@@ -52,8 +52,6 @@ public:
     void FormActivate();
     QString PickSubject() override;
 
-    // The current row's value of field (trimmed); empty without a row.
-    QString CurrentValue(const QString& field) const;
     // The post button's caption and "删除" for the current row's state.
     void UpdateStateButtons();
     // The list as the print takes it, over the built-in layout of the grid.
@@ -69,6 +67,4 @@ protected:
 private:
     void markAll(OutListPosData::MarkAll how);
     bool voucherRight();
-    void standOn(const QString& keyValue, int fallbackRow);
-    int currentRow() const;
 };

@@ -8,6 +8,8 @@
 #include "BillPickMarks.h"
 #include "DataGrid.h"
 #include "FormStyle.h"
+#include "GoodsPrinter.h"
+#include "ReportDataset.h"
 #include "SqlListModel.h"
 #include "WindowOpener.h"
 #include "ZEdit.h"
@@ -283,4 +285,26 @@ TEST_F(TfrmOutListPosDbTest, QueryDialogWithTheAgent)
     w->RefreshList();
     ASSERT_EQ(rows()->rowCount(), 1);
     EXPECT_EQ(w->CurrentValue("MatIOID"), "P-1");
+}
+
+TEST_F(TfrmOutListPosDbTest, PrintsTheListedBills)
+{
+    bill("P-1");
+    bill("P-2");
+    QList<int> printed;
+    QString title;
+    GoodsPrinter::Output = [&](const RptReport& r, bool preview) {
+        title = r.title;
+        printed << (r.datasets().isEmpty() ? -1 : r.datasets().first().second->rowCount());
+        EXPECT_TRUE(preview);
+    };
+    open();
+    w->btnPrint->click();
+    GoodsPrinter::Output = nullptr;
+    EXPECT_EQ(printed, QList<int>{2});
+    EXPECT_TRUE(title.startsWith("报表 - ")) << qPrintable(title);
+    // Without its right nothing prints.
+    w->RightsText = "新增";
+    w->btnPrint->click();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
 }
