@@ -3,6 +3,7 @@
 #include "BillPickMarks.h"
 #include "DbTrans.h"
 #include "EventLog.h"
+#include "FindConditionBuilder.h"
 #include "MsgBox.h"
 #include "SqlServices.h"
 #include "Vouchers.h"
@@ -10,6 +11,7 @@
 #include <QList>
 
 #include <functional>
+#include <stdexcept>
 
 namespace VoucherRuns {
 
@@ -187,6 +189,43 @@ Outcome runPlanned(const Request& r, const QString& header, const SqlCondition& 
 }
 
 } // namespace
+
+bool MarkListed(const QString& markTable, const QString& header, const SqlCondition& listStatement, MarkAll how,
+                const ScopeOwner& owner)
+{
+    if (!IsConditionFieldName(header))
+        throw std::invalid_argument("not a table name: " + header.toStdString());
+    auto idsOf = [](const QString& sql, const SqlParams& params) {
+        QStringList ids;
+        QSqlQuery q = OpenPassedOn(sql, params);
+        while (q.next())
+            ids << FieldText(q, 0).trimmed();
+        return ids;
+    };
+    try {
+        const QStringList current = BillPickMarks::Marked(markTable, owner);
+        const SqlCondition listed(QStringLiteral("%1.MatIOID IN (SELECT listed.MatIOID FROM (").arg(header) +
+                                      listStatement.sql + QStringLiteral(") listed)"),
+                                  listStatement.params);
+        const QString select = QStringLiteral("SELECT %1.MatIOID FROM %1 WHERE ").arg(header);
+        QStringList ids;
+        if (how == MarkAll::None) {
+            const QStringList unmark = idsOf(select + listed.sql, listed.params);
+            for (const QString& id : current)
+                if (!unmark.contains(id, Qt::CaseInsensitive))
+                    ids << id;
+        } else {
+            SqlCondition take =
+                listed && SqlCondition(QStringLiteral("COALESCE(%1.State, '') <> ?").arg(header), {kVoid});
+            if (how == MarkAll::NotWritten)
+                take = take && SqlCondition(QStringLiteral("COALESCE(%1.VoucherState, '') <> ?").arg(header), {Written});
+            ids = current + idsOf(select + take.sql + QStringLiteral(" ORDER BY %1.MatIOID").arg(header), take.params);
+        }
+        return BillPickMarks::Replace(markTable, ids, owner);
+    } catch (const SqlError&) {
+        return false;
+    }
+}
 
 SqlCondition MarkedStockIns(const QString& markTable, const ScopeOwner& owner)
 {

@@ -47,6 +47,17 @@ SqlCondition MarkedStockIns(const QString& markTable, const ScopeOwner& owner = 
 // "MatOut.MatIOID IN (owner's marks of markTable)" on POS bills, void bills left out.
 SqlCondition MarkedPosSales(const QString& markTable, const ScopeOwner& owner = ScopeOwner::Current());
 
+enum class MarkAll {
+    NotWritten, // every listed bill whose voucher is not written yet
+    All,        // every listed bill
+    None,       // clears the marks of the listed bills
+};
+// Marks or unmarks for owner the bills of header (MatIN or MatOut) that a
+// list statement selects (its MatIOID column); void bills are never marked
+// and owner's other marks of markTable stay. False after a failure.
+bool MarkListed(const QString& markTable, const QString& header, const SqlCondition& listStatement, MarkAll how,
+                const ScopeOwner& owner = ScopeOwner::Current());
+
 enum class Outcome {
     Refused, // a subject without a name (told); nothing written
     Failed,  // a statement failed (told by the SQL services); everything rolled back

@@ -33,14 +33,6 @@ QStringList idsOf(const QString& sql, const SqlParams& params)
     return ids;
 }
 
-// The bills of a list statement, as a sub-select of their numbers.
-SqlCondition listedIds(const SqlCondition& listStatement)
-{
-    return SqlCondition(QStringLiteral("MatOut.MatIOID IN (SELECT listed.MatIOID FROM (") + listStatement.sql +
-                            QStringLiteral(") listed)"),
-                        listStatement.params);
-}
-
 // The warehouse of that name and its subtree (by the tree, whatever the
 // codes) over column; nothing for a blank or unknown name.
 SqlCondition locateNameCondition(const QString& name, const QString& column)
@@ -361,29 +353,7 @@ std::optional<QString> ToggleVoucherMark(const QString& matIoId, const ScopeOwne
 
 bool MarkListed(const SqlCondition& listStatement, MarkAll how, const ScopeOwner& owner)
 {
-    try {
-        const QStringList current = BillPickMarks::Marked(VoucherMarks, owner);
-        const SqlCondition listed = listedIds(listStatement);
-        QStringList ids;
-        if (how == MarkAll::None) {
-            const QStringList unmark =
-                idsOf(QStringLiteral("SELECT MatOut.MatIOID FROM MatOut WHERE ") + listed.sql, listed.params);
-            for (const QString& id : current)
-                if (!unmark.contains(id, Qt::CaseInsensitive))
-                    ids << id;
-        } else {
-            SqlCondition take = listed && SqlCondition(QStringLiteral("COALESCE(MatOut.State, '') <> ?"), {kVoid});
-            if (how == MarkAll::NotWritten)
-                take = take && SqlCondition(QStringLiteral("COALESCE(MatOut.VoucherState, '') <> ?"),
-                                            {VoucherRuns::Written});
-            ids = current + idsOf(QStringLiteral("SELECT MatOut.MatIOID FROM MatOut WHERE ") + take.sql +
-                                      QStringLiteral(" ORDER BY MatOut.MatIOID"),
-                                  take.params);
-        }
-        return BillPickMarks::Replace(VoucherMarks, ids, owner);
-    } catch (const SqlError&) {
-        return false;
-    }
+    return VoucherRuns::MarkListed(VoucherMarks, QStringLiteral("MatOut"), listStatement, how, owner);
 }
 
 bool HasVoucherMarks(const ScopeOwner& owner)
