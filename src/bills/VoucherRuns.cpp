@@ -190,6 +190,33 @@ Outcome runPlanned(const Request& r, const QString& header, const SqlCondition& 
 
 } // namespace
 
+std::optional<QString> ToggleMark(const QString& markTable, const QString& header, const QString& matIoId,
+                                  const ScopeOwner& owner)
+{
+    if (!IsConditionFieldName(header))
+        throw std::invalid_argument("not a table name: " + header.toStdString());
+    const QString id = matIoId.trimmed();
+    try {
+        QSqlQuery q = OpenPassedOn(
+            QStringLiteral("SELECT COALESCE(State, ''), COALESCE(VoucherState, '') FROM %1 WHERE MatIOID = ?").arg(header),
+            {id});
+        if (!q.next())
+            return std::nullopt;
+        if (FieldText(q, 0).trimmed() == kVoid) {
+            ShowMsgBox(QStringLiteral("已作废的单据不能生成凭证!"), MB_OK | MB_ICONWARNING);
+            return std::nullopt;
+        }
+        const QString stored = FieldText(q, 1).trimmed();
+        q.finish();
+        const std::optional<bool> marked = BillPickMarks::Toggle(markTable, id, owner);
+        if (!marked)
+            return std::nullopt;
+        return *marked ? QStringLiteral("√") : stored;
+    } catch (const SqlError&) {
+        return std::nullopt;
+    }
+}
+
 bool MarkListed(const QString& markTable, const QString& header, const SqlCondition& listStatement, MarkAll how,
                 const ScopeOwner& owner)
 {

@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace VoucherRuns {
 
@@ -46,6 +47,12 @@ struct Request {
 SqlCondition MarkedStockIns(const QString& markTable, const ScopeOwner& owner = ScopeOwner::Current());
 // "MatOut.MatIOID IN (owner's marks of markTable)" on POS bills, void bills left out.
 SqlCondition MarkedPosSales(const QString& markTable, const ScopeOwner& owner = ScopeOwner::Current());
+
+// Sets or clears owner's mark (markTable) of a bill of header (MatIN or
+// MatOut): the mark a list shows afterwards ("√", or the stored
+// VoucherState); nullopt after a refusal (a void bill, told) or a failure.
+std::optional<QString> ToggleMark(const QString& markTable, const QString& header, const QString& matIoId,
+                                  const ScopeOwner& owner = ScopeOwner::Current());
 
 enum class MarkAll {
     NotWritten, // every listed bill whose voucher is not written yet

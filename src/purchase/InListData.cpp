@@ -329,25 +329,7 @@ bool UndoVoid(const QString& matIoId)
 
 std::optional<QString> ToggleVoucherMark(const QString& matIoId, const ScopeOwner& owner)
 {
-    const QString id = matIoId.trimmed();
-    try {
-        QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, ''), COALESCE(VoucherState, '') FROM MatIN"
-                                                  " WHERE MatIOID = ?"),
-                                   {id});
-        if (!q.next())
-            return std::nullopt;
-        if (FieldText(q, 0).trimmed() == kVoid) {
-            ShowMsgBox(QStringLiteral("已作废的单据不能生成凭证!"), MB_OK | MB_ICONWARNING);
-            return std::nullopt;
-        }
-        const QString stored = FieldText(q, 1).trimmed();
-        const std::optional<bool> marked = BillPickMarks::Toggle(VoucherMarks, id, owner);
-        if (!marked)
-            return std::nullopt;
-        return *marked ? Mark : stored;
-    } catch (const SqlError&) {
-        return std::nullopt;
-    }
+    return VoucherRuns::ToggleMark(VoucherMarks, QStringLiteral("MatIN"), matIoId, owner);
 }
 
 bool MarkListed(const SqlCondition& listStatement, MarkAll how, const ScopeOwner& owner)

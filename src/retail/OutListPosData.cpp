@@ -22,7 +22,6 @@ namespace {
 
 const QString kPosted = QStringLiteral("已入帐");
 const QString kAudited = QStringLiteral("财务审核");
-const QString kVoid = QStringLiteral("已作废");
 
 QStringList idsOf(const QString& sql, const SqlParams& params)
 {
@@ -329,26 +328,7 @@ QStringList PostUnposted(const QList<ListedBill>& bills, PostingPrompt* prompt)
 
 std::optional<QString> ToggleVoucherMark(const QString& matIoId, const ScopeOwner& owner)
 {
-    const QString id = matIoId.trimmed();
-    try {
-        QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, ''), COALESCE(VoucherState, '') FROM MatOut"
-                                                  " WHERE MatIOID = ?"),
-                                   {id});
-        if (!q.next())
-            return std::nullopt;
-        if (FieldText(q, 0).trimmed() == kVoid) {
-            tell(QStringLiteral("已作废的单据不能生成凭证!"));
-            return std::nullopt;
-        }
-        const QString stored = FieldText(q, 1).trimmed();
-        q.finish();
-        const std::optional<bool> marked = BillPickMarks::Toggle(VoucherMarks, id, owner);
-        if (!marked)
-            return std::nullopt;
-        return *marked ? Mark : stored;
-    } catch (const SqlError&) {
-        return std::nullopt;
-    }
+    return VoucherRuns::ToggleMark(VoucherMarks, QStringLiteral("MatOut"), matIoId, owner);
 }
 
 bool MarkListed(const SqlCondition& listStatement, MarkAll how, const ScopeOwner& owner)
