@@ -3,11 +3,15 @@
 #include "BillPickMarks.h"
 #include "DbTrans.h"
 #include "EventLog.h"
+#include "FindConditionBuilder.h"
 #include "MsgBox.h"
 #include "SqlServices.h"
 #include "Vouchers.h"
 
 #include <QList>
+
+#include <functional>
+#include <stdexcept>
 
 namespace VoucherRuns {
 
@@ -15,12 +19,14 @@ namespace {
 
 const QString kVoid = QStringLiteral("已作废");
 
-// One voucher of a run: its bills, the partner name it is headed with and its subjects.
+// One voucher of a run: its bills, the partner name it is headed with, its
+// subjects and whether it books the cost of sales.
 struct PlannedVoucher {
     SqlCondition condition;
     QString name;
     QString debit;
     QString credit;
+    bool cost = false;
 };
 
 bool isSubject(const QString& code)
@@ -28,62 +34,66 @@ bool isSubject(const QString& code)
     return KeyValueExists(QStringLiteral("Subject"), QStringLiteral("SubjectID"), code);
 }
 
-// The groups of the marked bills: code and name, in code order.
-QList<QPair<QString, QString>> groupsOf(const SqlCondition& marked, const QString& column, const QString& table,
-                                        const QString& key)
+// The groups of the marked bills of header: code and name, in code order.
+QList<QPair<QString, QString>> groupsOf(const QString& header, const SqlCondition& marked, const QString& column,
+                                        const QString& table, const QString& key)
 {
     QList<QPair<QString, QString>> groups;
-    const QString sql = QStringLiteral("SELECT COALESCE(%1, '') AS Code, MAX(%2.Name) FROM MatIN LEFT JOIN %2 ON %2.%3 = %1"
+    const QString sql = QStringLiteral("SELECT COALESCE(%1, '') AS Code, MAX(%2.Name) FROM %5 LEFT JOIN %2 ON %2.%3 = %1"
                                        " WHERE %4 GROUP BY COALESCE(%1, '') ORDER BY 1")
-                            .arg(column, table, key, marked.sql);
+                            .arg(column, table, key, marked.sql, header);
     QSqlQuery q = OpenPassedOn(sql, marked.params);
     while (q.next())
         groups << qMakePair(FieldText(q, 0), FieldText(q, 1).trimmed());
     return groups;
 }
 
+// A subject a group books on: the own one, else fallback; one that is no
+// Subject row is told with what (the group's kind and name) and replaced.
+QString checkedSubject(const QString& own, const QString& fallback, const QString& what)
+{
+    const QString code = own.trimmed().isEmpty() ? fallback : own.trimmed();
+    if (isSubject(code))
+        return code;
+    ShowMsgBox(what + QStringLiteral("对应的辅助核算科目不存在!"), MB_OK | MB_ICONWARNING);
+    return fallback;
+}
+
+// The warehouse's own subject under prefix; empty when it has none.
+QString locateSubject(const QString& locateId, const QString& prefix)
+{
+    return SQLFirstValue(QStringLiteral("SELECT SubjectID FROM Subject WHERE ") + LikeSql(QStringLiteral("SubjectID")) +
+                             QStringLiteral(" AND LocateID = ? ORDER BY SubjectID"),
+                         {LikePrefixPattern(prefix), locateId})
+        .trimmed();
+}
+
 // The vouchers of the run, their subjects chosen and the missing ones told
 // before anything is written (no message waits inside the transaction).
-QList<PlannedVoucher> plan(const Request& r, const SqlCondition& marked)
+QList<PlannedVoucher> planPurchase(const Request& r, const SqlCondition& marked)
 {
     QList<PlannedVoucher> vouchers;
     const QString grouping = r.Grouping.trimmed();
+    const QString header = QStringLiteral("MatIN");
     if (grouping == OneVoucher) {
         vouchers << PlannedVoucher{marked, QStringLiteral("汇总凭证"), r.DebitSubject, r.CreditSubject};
     } else if (grouping == ByPartner) {
-        for (const auto& [id, name] : groupsOf(marked, QStringLiteral("MatIN.ProviderID"), QStringLiteral("Provider"),
-                                               QStringLiteral("ProviderID"))) {
+        for (const auto& [id, name] : groupsOf(header, marked, QStringLiteral("MatIN.ProviderID"),
+                                               QStringLiteral("Provider"), QStringLiteral("ProviderID"))) {
             QString credit = r.CreditSubject;
-            if (credit.trimmed() == Payables) {
-                const QString own = LookupFieldValue(QStringLiteral("Provider"), QStringLiteral("ProviderID"), id,
-                                                     QStringLiteral("SubjectID"))
-                                        .trimmed();
-                if (!own.isEmpty())
-                    credit = own;
-            }
-            if (!isSubject(credit)) {
-                ShowMsgBox(QStringLiteral("供应商:") + name + QStringLiteral("对应的辅助核算科目不存在!"),
-                           MB_OK | MB_ICONWARNING);
-                credit = Payables;
-            }
+            if (credit.trimmed() == Payables)
+                credit = LookupFieldValue(QStringLiteral("Provider"), QStringLiteral("ProviderID"), id,
+                                          QStringLiteral("SubjectID"))
+                             .trimmed();
+            credit = checkedSubject(credit.trimmed().isEmpty() ? r.CreditSubject : credit, Payables,
+                                    QStringLiteral("供应商:") + name);
             vouchers << PlannedVoucher{marked && SqlCondition(QStringLiteral("COALESCE(MatIN.ProviderID, '') = ?"), {id}),
                                        name, r.DebitSubject, credit};
         }
     } else if (grouping == ByLocate) {
-        for (const auto& [id, name] : groupsOf(marked, QStringLiteral("MatIN.LocateID"), QStringLiteral("Locate"),
+        for (const auto& [id, name] : groupsOf(header, marked, QStringLiteral("MatIN.LocateID"), QStringLiteral("Locate"),
                                                QStringLiteral("LocateID"))) {
-            QString debit = SQLFirstValue(QStringLiteral("SELECT SubjectID FROM Subject WHERE ") +
-                                              LikeSql(QStringLiteral("SubjectID")) +
-                                              QStringLiteral(" AND LocateID = ? ORDER BY SubjectID"),
-                                          {LikePrefixPattern(StockGoods), id})
-                                .trimmed();
-            if (debit.isEmpty())
-                debit = StockGoods;
-            if (!isSubject(debit)) {
-                ShowMsgBox(QStringLiteral("仓库:") + name + QStringLiteral("对应的辅助核算科目不存在!"),
-                           MB_OK | MB_ICONWARNING);
-                debit = StockGoods;
-            }
+            const QString debit = checkedSubject(locateSubject(id, StockGoods), StockGoods, QStringLiteral("仓库:") + name);
             vouchers << PlannedVoucher{marked && SqlCondition(QStringLiteral("COALESCE(MatIN.LocateID, '') = ?"), {id}),
                                        name, debit, r.CreditSubject};
         }
@@ -91,15 +101,56 @@ QList<PlannedVoucher> plan(const Request& r, const SqlCondition& marked)
     return vouchers;
 }
 
-} // namespace
-
-SqlCondition MarkedStockIns(const QString& markTable, const ScopeOwner& owner)
+QList<PlannedVoucher> planSales(const Request& r, const SqlCondition& marked)
 {
-    return BillPickMarks::MarkedCondition(markTable, QStringLiteral("MatIN.MatIOID"), owner) &&
-           SqlCondition(QStringLiteral("COALESCE(MatIN.State, '') <> ?"), {kVoid});
+    QList<PlannedVoucher> vouchers;
+    const QString grouping = r.Grouping.trimmed();
+    const QString header = QStringLiteral("MatOut");
+    auto byLocate = [&](bool cost) {
+        for (const auto& [id, name] : groupsOf(header, marked, QStringLiteral("MatOut.LocateID"), QStringLiteral("Locate"),
+                                               QStringLiteral("LocateID"))) {
+            const SqlCondition bills = marked && SqlCondition(QStringLiteral("COALESCE(MatOut.LocateID, '') = ?"), {id});
+            const QString what = QStringLiteral("仓库:") + name;
+            if (cost)
+                vouchers << PlannedVoucher{bills, name, checkedSubject(locateSubject(id, CostOfSales), CostOfSales, what),
+                                           r.CreditSubject, true};
+            else
+                vouchers << PlannedVoucher{bills, name, r.DebitSubject,
+                                           checkedSubject(locateSubject(id, SalesRevenue), SalesRevenue, what)};
+        }
+    };
+    if (grouping == OneVoucher || grouping == CostSummary) {
+        vouchers << PlannedVoucher{marked, QStringLiteral("汇总凭证"), r.DebitSubject, r.CreditSubject,
+                                   grouping == CostSummary};
+    } else if (grouping == ByPartner) {
+        for (const auto& [id, name] : groupsOf(header, marked, QStringLiteral("MatOut.CustomerID"),
+                                               QStringLiteral("Customer"), QStringLiteral("CustomerID"))) {
+            QString debit = r.DebitSubject.trimmed();
+            if (debit == Receivables) {
+                const QString own = LookupFieldValue(QStringLiteral("Customer"), QStringLiteral("CustomerID"), id,
+                                                     QStringLiteral("SubjectID"))
+                                        .trimmed();
+                if (!own.isEmpty())
+                    debit = own;
+            }
+            debit = checkedSubject(debit, Receivables, QStringLiteral("客户:") + name);
+            vouchers << PlannedVoucher{marked && SqlCondition(QStringLiteral("COALESCE(MatOut.CustomerID, '') = ?"), {id}),
+                                       name, debit, r.CreditSubject};
+        }
+    } else if (grouping == ByLocate) {
+        byLocate(false);
+    } else if (grouping == CostByLocate) {
+        byLocate(true);
+    }
+    return vouchers;
 }
 
-Outcome RunPurchaseVouchers(const Request& r, const QString& markTable, const ScopeOwner& owner)
+// The run over the marked bills of header: the subjects' names checked, the
+// event row, then one unit for the vouchers, the written state and the marks.
+Outcome runPlanned(const Request& r, const QString& header, const SqlCondition& marked, const QString& markTable,
+                   const ScopeOwner& owner,
+                   const std::function<QList<PlannedVoucher>(const Request&, const SqlCondition&)>& plan,
+                   const std::function<void(const PlannedVoucher&)>& write)
 {
     try {
         auto named = [](const QString& code) {
@@ -118,16 +169,15 @@ Outcome RunPurchaseVouchers(const Request& r, const QString& markTable, const Sc
         }
         // The event row is written before the run and stays whatever the run does.
         WriteSysEventLog(r.Caption, QStringLiteral("生成凭证"), QString(), r.Grouping);
-        const SqlCondition marked = MarkedStockIns(markTable, owner);
         const QList<PlannedVoucher> vouchers = plan(r, marked);
 
         DbTransaction tx;
         for (const PlannedVoucher& v : vouchers)
-            MakePurchaseVoucher(v.condition, v.name, r.Description, v.debit.trimmed(), v.credit.trimmed(),
-                                r.VoucherDate, r.Today);
+            write(v);
         // Only a grouping the run knows writes vouchers; only then are the bills done.
-        if (!vouchers.isEmpty() || r.Grouping.trimmed() == OneVoucher) {
-            ExecuteSQL(QStringLiteral("UPDATE MatIN SET VoucherState = ? WHERE ") + marked.sql,
+        const QString grouping = r.Grouping.trimmed();
+        if (!vouchers.isEmpty() || grouping == OneVoucher || grouping == CostSummary) {
+            ExecuteSQL(QStringLiteral("UPDATE %1 SET VoucherState = ? WHERE ").arg(header) + marked.sql,
                        SqlParams{Written} + marked.params);
             ExecuteSQL(QStringLiteral("DELETE FROM BillPick WHERE BillTable = ? AND UsrID = ? AND ComputerName = ?"),
                        {markTable, owner.UsrID, owner.ComputerName});
@@ -136,6 +186,107 @@ Outcome RunPurchaseVouchers(const Request& r, const QString& markTable, const Sc
     } catch (const SqlError&) {
         return Outcome::Failed;
     }
+}
+
+} // namespace
+
+std::optional<QString> ToggleMark(const QString& markTable, const QString& header, const QString& matIoId,
+                                  const ScopeOwner& owner)
+{
+    if (!IsConditionFieldName(header))
+        throw std::invalid_argument("not a table name: " + header.toStdString());
+    const QString id = matIoId.trimmed();
+    try {
+        QSqlQuery q = OpenPassedOn(
+            QStringLiteral("SELECT COALESCE(State, ''), COALESCE(VoucherState, '') FROM %1 WHERE MatIOID = ?").arg(header),
+            {id});
+        if (!q.next())
+            return std::nullopt;
+        if (FieldText(q, 0).trimmed() == kVoid) {
+            ShowMsgBox(QStringLiteral("已作废的单据不能生成凭证!"), MB_OK | MB_ICONWARNING);
+            return std::nullopt;
+        }
+        const QString stored = FieldText(q, 1).trimmed();
+        q.finish();
+        const std::optional<bool> marked = BillPickMarks::Toggle(markTable, id, owner);
+        if (!marked)
+            return std::nullopt;
+        return *marked ? QStringLiteral("√") : stored;
+    } catch (const SqlError&) {
+        return std::nullopt;
+    }
+}
+
+bool MarkListed(const QString& markTable, const QString& header, const SqlCondition& listStatement, MarkAll how,
+                const ScopeOwner& owner)
+{
+    if (!IsConditionFieldName(header))
+        throw std::invalid_argument("not a table name: " + header.toStdString());
+    auto idsOf = [](const QString& sql, const SqlParams& params) {
+        QStringList ids;
+        QSqlQuery q = OpenPassedOn(sql, params);
+        while (q.next())
+            ids << FieldText(q, 0).trimmed();
+        return ids;
+    };
+    try {
+        const QStringList current = BillPickMarks::Marked(markTable, owner);
+        const SqlCondition listed(QStringLiteral("%1.MatIOID IN (SELECT listed.MatIOID FROM (").arg(header) +
+                                      listStatement.sql + QStringLiteral(") listed)"),
+                                  listStatement.params);
+        const QString select = QStringLiteral("SELECT %1.MatIOID FROM %1 WHERE ").arg(header);
+        QStringList ids;
+        if (how == MarkAll::None) {
+            const QStringList unmark = idsOf(select + listed.sql, listed.params);
+            for (const QString& id : current)
+                if (!unmark.contains(id, Qt::CaseInsensitive))
+                    ids << id;
+        } else {
+            SqlCondition take =
+                listed && SqlCondition(QStringLiteral("COALESCE(%1.State, '') <> ?").arg(header), {kVoid});
+            if (how == MarkAll::NotWritten)
+                take = take && SqlCondition(QStringLiteral("COALESCE(%1.VoucherState, '') <> ?").arg(header), {Written});
+            ids = current + idsOf(select + take.sql + QStringLiteral(" ORDER BY %1.MatIOID").arg(header), take.params);
+        }
+        return BillPickMarks::Replace(markTable, ids, owner);
+    } catch (const SqlError&) {
+        return false;
+    }
+}
+
+SqlCondition MarkedStockIns(const QString& markTable, const ScopeOwner& owner)
+{
+    return BillPickMarks::MarkedCondition(markTable, QStringLiteral("MatIN.MatIOID"), owner) &&
+           SqlCondition(QStringLiteral("COALESCE(MatIN.State, '') <> ?"), {kVoid});
+}
+
+Outcome RunPurchaseVouchers(const Request& r, const QString& markTable, const ScopeOwner& owner)
+{
+    return runPlanned(r, QStringLiteral("MatIN"), MarkedStockIns(markTable, owner), markTable, owner, planPurchase,
+                      [&r](const PlannedVoucher& v) {
+                          MakePurchaseVoucher(v.condition, v.name, r.Description, v.debit.trimmed(), v.credit.trimmed(),
+                                              r.VoucherDate, r.Today);
+                      });
+}
+
+SqlCondition MarkedPosSales(const QString& markTable, const ScopeOwner& owner)
+{
+    return BillPickMarks::MarkedCondition(markTable, QStringLiteral("MatOut.MatIOID"), owner) &&
+           SqlCondition(QStringLiteral("MatOut.IsPos = ? AND COALESCE(MatOut.State, '') <> ?"),
+                        {QStringLiteral("√"), kVoid});
+}
+
+Outcome RunSalesVouchers(const Request& r, const QString& markTable, const ScopeOwner& owner)
+{
+    return runPlanned(r, QStringLiteral("MatOut"), MarkedPosSales(markTable, owner), markTable, owner, planSales,
+                      [&r](const PlannedVoucher& v) {
+                          if (v.cost)
+                              MakePeriodCostVoucher(v.condition, v.name, r.Description, v.debit.trimmed(),
+                                                    v.credit.trimmed(), r.VoucherDate, r.Today);
+                          else
+                              MakePeriodSalesVoucher(v.condition, v.name, r.Description, v.debit.trimmed(),
+                                                     v.credit.trimmed(), r.VoucherDate, r.Today);
+                      });
 }
 
 } // namespace VoucherRuns

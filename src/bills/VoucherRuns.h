@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace VoucherRuns {
 
@@ -24,6 +25,13 @@ inline const QString Written = QStringLiteral("已生成");
 // The subjects the purchase run proposes, and falls back to.
 inline const QString StockGoods = QStringLiteral("1243");
 inline const QString Payables = QStringLiteral("2121");
+// The groupings of the sales run that write cost-of-sales vouchers, and the
+// subjects the sales run proposes and falls back to.
+inline const QString CostByLocate = QStringLiteral("按仓库结转成本");
+inline const QString CostSummary = QStringLiteral("汇总结转成本");
+inline const QString Receivables = QStringLiteral("1131");
+inline const QString SalesRevenue = QStringLiteral("5101");
+inline const QString CostOfSales = QStringLiteral("5401");
 
 struct Request {
     QString Grouping;       // OneVoucher, ByPartner or ByLocate
@@ -37,6 +45,25 @@ struct Request {
 
 // "MatIN.MatIOID IN (owner's marks of markTable)", void bills left out.
 SqlCondition MarkedStockIns(const QString& markTable, const ScopeOwner& owner = ScopeOwner::Current());
+// "MatOut.MatIOID IN (owner's marks of markTable)" on POS bills, void bills left out.
+SqlCondition MarkedPosSales(const QString& markTable, const ScopeOwner& owner = ScopeOwner::Current());
+
+// Sets or clears owner's mark (markTable) of a bill of header (MatIN or
+// MatOut): the mark a list shows afterwards ("√", or the stored
+// VoucherState); nullopt after a refusal (a void bill, told) or a failure.
+std::optional<QString> ToggleMark(const QString& markTable, const QString& header, const QString& matIoId,
+                                  const ScopeOwner& owner = ScopeOwner::Current());
+
+enum class MarkAll {
+    NotWritten, // every listed bill whose voucher is not written yet
+    All,        // every listed bill
+    None,       // clears the marks of the listed bills
+};
+// Marks or unmarks for owner the bills of header (MatIN or MatOut) that a
+// list statement selects (its MatIOID column); void bills are never marked
+// and owner's other marks of markTable stay. False after a failure.
+bool MarkListed(const QString& markTable, const QString& header, const SqlCondition& listStatement, MarkAll how,
+                const ScopeOwner& owner = ScopeOwner::Current());
 
 enum class Outcome {
     Refused, // a subject without a name (told); nothing written
@@ -51,5 +78,15 @@ enum class Outcome {
 // "仓库:" + name + "对应的辅助核算科目不存在!") and replaced by the default.
 Outcome RunPurchaseVouchers(const Request& request, const QString& markTable,
                             const ScopeOwner& owner = ScopeOwner::Current());
+// The period sales vouchers (MakePeriodSalesVoucher) over owner's marked POS
+// bills, one, per customer or per warehouse, and the cost-of-sales vouchers
+// (MakePeriodCostVoucher), per warehouse (CostByLocate) or one (CostSummary).
+// By customer the debit "1131" becomes the customer's own subject when it has
+// one; by warehouse the credit is the warehouse's subject under "5101", and
+// the cost debit its subject under "5401". A chosen subject that is no
+// Subject row is told ("客户:" / "仓库:" + name + "对应的辅助核算科目不存在!")
+// and replaced by the default.
+Outcome RunSalesVouchers(const Request& request, const QString& markTable,
+                         const ScopeOwner& owner = ScopeOwner::Current());
 
 } // namespace VoucherRuns

@@ -98,7 +98,8 @@ TableDef customers()
                  "TaxNumber", "Bank", "Account", "PayTypeID", "TranTypeID", "TranFeeID", "Operator", "EditDate",
                  "Properties", "MMFPriceTypeID", "ISVIP", "VipNumber", "IDCardNumber", "VipType", "VIPGrade",
                  "validDate", "Sex", "Height", "statureType", "InCome", "XW", "YW", "TW", "Units", "employeer",
-                 "Signer", "AllotLocateID", "Tag", "http", "BandType", "INLocateID", "LocateID", "ISAutoInBill"});
+                 "Signer", "AllotLocateID", "Tag", "http", "BandType", "INLocateID", "LocateID", "ISAutoInBill",
+                 "SubjectID"});
     addTexts(t, {"Address", "AddressBill", "ZipBill", "OtherDes", "Note", "memo1", "memo2", "des"}, 0);
     addMoney(t, {"DisCount", "MaxSale", "ConsumeTotal", "CastConsumeToTal", "VipTotal"});
     // The return and exchange rates a sale to the customer grants by default.

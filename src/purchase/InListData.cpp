@@ -29,14 +29,6 @@ const QString kUnposted = QStringLiteral("未入帐");
 const QString kVoid = QStringLiteral("已作废");
 const QString kAudited = QStringLiteral("财务审核");
 
-// The bills of a list statement, as a sub-select of their numbers.
-SqlCondition listedIds(const SqlCondition& listStatement)
-{
-    return SqlCondition(QStringLiteral("MatIN.MatIOID IN (SELECT listed.MatIOID FROM (") + listStatement.sql +
-                            QStringLiteral(") listed)"),
-                        listStatement.params);
-}
-
 QStringList idsOf(const QString& sql, const SqlParams& params)
 {
     QStringList ids;
@@ -329,52 +321,12 @@ bool UndoVoid(const QString& matIoId)
 
 std::optional<QString> ToggleVoucherMark(const QString& matIoId, const ScopeOwner& owner)
 {
-    const QString id = matIoId.trimmed();
-    try {
-        QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, ''), COALESCE(VoucherState, '') FROM MatIN"
-                                                  " WHERE MatIOID = ?"),
-                                   {id});
-        if (!q.next())
-            return std::nullopt;
-        if (FieldText(q, 0).trimmed() == kVoid) {
-            ShowMsgBox(QStringLiteral("已作废的单据不能生成凭证!"), MB_OK | MB_ICONWARNING);
-            return std::nullopt;
-        }
-        const QString stored = FieldText(q, 1).trimmed();
-        const std::optional<bool> marked = BillPickMarks::Toggle(VoucherMarks, id, owner);
-        if (!marked)
-            return std::nullopt;
-        return *marked ? Mark : stored;
-    } catch (const SqlError&) {
-        return std::nullopt;
-    }
+    return VoucherRuns::ToggleMark(VoucherMarks, QStringLiteral("MatIN"), matIoId, owner);
 }
 
 bool MarkListed(const SqlCondition& listStatement, MarkAll how, const ScopeOwner& owner)
 {
-    try {
-        const QStringList current = BillPickMarks::Marked(VoucherMarks, owner);
-        const SqlCondition listed = listedIds(listStatement);
-        QStringList ids;
-        if (how == MarkAll::None) {
-            const QStringList unmark = idsOf(QStringLiteral("SELECT MatIN.MatIOID FROM MatIN WHERE ") + listed.sql,
-                                             listed.params);
-            for (const QString& id : current)
-                if (!unmark.contains(id, Qt::CaseInsensitive))
-                    ids << id;
-        } else {
-            SqlCondition take = listed && SqlCondition(QStringLiteral("COALESCE(MatIN.State, '') <> ?"), {kVoid});
-            if (how == MarkAll::NotWritten)
-                take = take && SqlCondition(QStringLiteral("COALESCE(MatIN.VoucherState, '') <> ?"),
-                                            {VoucherRuns::Written});
-            ids = current + idsOf(QStringLiteral("SELECT MatIN.MatIOID FROM MatIN WHERE ") + take.sql +
-                                      QStringLiteral(" ORDER BY MatIN.MatIOID"),
-                                  take.params);
-        }
-        return BillPickMarks::Replace(VoucherMarks, ids, owner);
-    } catch (const SqlError&) {
-        return false;
-    }
+    return VoucherRuns::MarkListed(VoucherMarks, QStringLiteral("MatIN"), listStatement, how, owner);
 }
 
 bool ClearVoucherMarks(const ScopeOwner& owner)

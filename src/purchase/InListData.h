@@ -12,6 +12,7 @@
 #include "ReportDataset.h"
 #include "Schema.h"
 #include "SqlCondition.h"
+#include "VoucherRuns.h"
 
 #include <QDate>
 #include <QList>
@@ -93,11 +94,7 @@ bool UndoVoid(const QString& matIoId);
 // ("√", or the stored VoucherState); nullopt after a refusal (a void bill,
 // told) or a failure.
 std::optional<QString> ToggleVoucherMark(const QString& matIoId, const ScopeOwner& owner = ScopeOwner::Current());
-enum class MarkAll {
-    NotWritten, // every listed bill whose voucher is not written yet
-    All,        // every listed bill
-    None,       // clears the marks of the listed bills
-};
+using MarkAll = VoucherRuns::MarkAll;
 // Marks or unmarks the bills a list statement selects (void bills are never
 // marked); the other marks of owner stay. False after a failure.
 bool MarkListed(const SqlCondition& listStatement, MarkAll how, const ScopeOwner& owner = ScopeOwner::Current());

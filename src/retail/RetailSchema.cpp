@@ -7,6 +7,7 @@
 
 #include "FormStyle.h"
 #include "GoodsRules.h"
+#include "OutListPosData.h"
 #include "Rights.h"
 #include "SqlServices.h"
 
@@ -240,7 +241,7 @@ DeliveredRow posBillButtons()
 QList<DeliveredRow> RetailDeliveredRows()
 {
     // The member card editor saves under the member function's rights.
-    return {FormStyle::Delivered(QStringLiteral("frmOutPos"), posBillListColumns()),
+    return QList<DeliveredRow>{FormStyle::Delivered(QStringLiteral("frmOutPos"), posBillListColumns()),
             FormStyle::Delivered(QStringLiteral("frmVIP"), vipListColumns()),
             vipListWidths(),
             FormStyle::Delivered(QStringLiteral("PosBillDOS"), posBillDOSColumns()),
@@ -251,7 +252,8 @@ QList<DeliveredRow> RetailDeliveredRows()
             // layout button locks prices without this one.
             {QStringLiteral("FunctionButtons PosOutBillReport 修改价格"),
              [] { RegisterFunctionButton(QStringLiteral("PosOutBillReport"), QStringLiteral("修改价格")); }},
-            posBillButtons()};
+            posBillButtons()} +
+           OutListPosData::DeliveredRows();
 }
 
 namespace {

@@ -157,3 +157,114 @@ TEST_F(VoucherRunsDbTest, AFailingStatementLeavesNoVoucherAndNoChangedMark)
     // The event row of the run stays.
     EXPECT_EQ(count("SELECT COUNT(*) FROM sysEventslog WHERE EventName = '生成凭证'"), 1);
 }
+
+// The sales run over marked POS bills: per customer, per warehouse and the
+// cost of sales, with the subjects they fall back to.
+class SalesVoucherRunsDbTest : public StockBookFixture {
+protected:
+    void SetUp() override
+    {
+        StockBookFixture::SetUp();
+        if (IsSkipped())
+            return;
+        InsertRow("Customer", {{"CustomerID", "C01"}, {"Name", "甲"}, {"SubjectID", ""}});
+        InsertRow("Customer", {{"CustomerID", "C02"}, {"Name", "乙"}, {"SubjectID", "113102"}});
+        InsertRow("Customer", {{"CustomerID", "C03"}, {"Name", "丙"}, {"SubjectID", "9999"}});
+        InsertRow("Subject", {{"SubjectID", "113102"}, {"TreeID", "0311"}, {"Name", "应收乙"}});
+        ExecuteSQL("UPDATE Locate SET Name = '一店' WHERE LocateID = '101'");
+        InsertRow("Locate", {{"LocateID", "102"}, {"TreeID", "102"}, {"Name", "二店"}});
+        InsertRow("Subject", {{"SubjectID", "540102"}, {"TreeID", "0312"}, {"Name", "二店成本"}, {"LocateID", "102"}});
+        bill("P3", "C03", "101", "10");
+        bill("P1", "C01", "101", "100");
+        bill("P2", "C02", "102", "50");
+        bill("P4", "C02", "101", "20");
+        bill("P5", "C01", "101", "1000", "已作废");
+    }
+    static void bill(const char* id, const char* customer, const char* locate, const char* total,
+                     const char* state = "已入帐")
+    {
+        InsertRow("MatOut", {{"MatIOID", id}, {"CustomerID", customer}, {"LocateID", locate}, {"State", state},
+                             {"IsPos", "√"}});
+        InsertRow("MatOutList", {{"MatIOID", id}, {"MatID", "G1"}, {"LocateID", locate}, {"Total", mv(total)},
+                                 {"TotalNotTax", mv(total)}, {"CostTotal", mv(total)}});
+    }
+    static VoucherRuns::Outcome run(const QString& grouping, const ScopeOwner& owner, const QString& debit,
+                                    const QString& credit)
+    {
+        VoucherRuns::Request r;
+        r.Grouping = grouping;
+        r.DebitSubject = debit;
+        r.CreditSubject = credit;
+        r.VoucherDate = QDate(2026, 12, 31);
+        r.Today = QDate(2026, 12, 13);
+        r.Caption = "POS销售单查询";
+        return VoucherRuns::RunSalesVouchers(r, "MatOutVoucher", owner);
+    }
+    // Each voucher: summary|debit subject of its first line|debit.
+    static QStringList debits()
+    {
+        QStringList got = voucherRunColumn("SELECT v.Summary || '|' || l.SubjectID || '|' || l.DebitTotal FROM Voucher v,"
+                                           " VoucherList l WHERE l.VoucherID = v.VoucherID AND l.DebitTotal <> 0"
+                                           " ORDER BY v.VoucherID");
+        for (QString& s : got)
+            s = s.section('|', 0, 1) + '|' + Money::fromString(s.section('|', 2)).toPlainString();
+        return got;
+    }
+    static QStringList states()
+    {
+        return voucherRunColumn("SELECT MatIOID || ':' || COALESCE(VoucherState, '') FROM MatOut ORDER BY MatIOID");
+    }
+    MsgRecorder msgs;
+};
+
+TEST_F(SalesVoucherRunsDbTest, ByCustomerInCustomerOrder)
+{
+    ASSERT_TRUE(BillPickMarks::Replace("MatOutVoucher", {"P3", "P1", "P2", "P4", "P5"}, kStationA));
+    EXPECT_EQ(run(VoucherRuns::ByPartner, kStationA, "1131", "5101"), VoucherRuns::Outcome::Done);
+    // C01 without a subject books 1131, C02 its own, C03 one that is no Subject row.
+    EXPECT_EQ(debits(), (QStringList{"商品销售:甲|1131|100", "商品销售:乙|113102|70", "商品销售:丙|1131|10"}));
+    EXPECT_EQ(msgs.last(), "客户:丙对应的辅助核算科目不存在!");
+    EXPECT_EQ(states(), (QStringList{"P1:已生成", "P2:已生成", "P3:已生成", "P4:已生成", "P5:"}));
+    EXPECT_TRUE(BillPickMarks::Marked("MatOutVoucher", kStationA).isEmpty());
+}
+
+TEST_F(SalesVoucherRunsDbTest, ByWarehouseAndCostOfSales)
+{
+    struct Case {
+        QString grouping, debit, credit;
+        QStringList vouchers; // summary|debit subject|debit
+    };
+    const QList<Case> cases{
+        {VoucherRuns::CostByLocate, "5401", "1243", {"商品销售成本|5401|120", "商品销售成本|540102|50"}},
+        {VoucherRuns::CostSummary, "5401", "1243", {"商品销售成本|5401|170"}},
+        {VoucherRuns::ByLocate, "1131", "5101", {"商品销售:一店|1131|120", "商品销售:二店|1131|50"}},
+        {VoucherRuns::OneVoucher, "1131", "5101", {"商品销售:汇总凭证|1131|170"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grouping.toStdString());
+        ExecuteSQL("DELETE FROM Voucher");
+        ExecuteSQL("DELETE FROM VoucherList");
+        ExecuteSQL("UPDATE MatOut SET VoucherState = ''");
+        ASSERT_TRUE(BillPickMarks::Replace("MatOutVoucher", {"P1", "P2", "P4"}, kStationA));
+        EXPECT_EQ(run(c.grouping, kStationA, c.debit, c.credit), VoucherRuns::Outcome::Done);
+        EXPECT_EQ(debits(), c.vouchers);
+        EXPECT_EQ(states().mid(0, 4), (QStringList{"P1:已生成", "P2:已生成", "P3:", "P4:已生成"}));
+    }
+}
+
+TEST_F(SalesVoucherRunsDbTest, OneUnitAndOneWorkstation)
+{
+    ASSERT_TRUE(BillPickMarks::Replace("MatOutVoucher", {"P1", "P2"}, kStationA));
+    // B's run takes none of A's marks.
+    EXPECT_EQ(BillPickMarks::Toggle("MatOutVoucher", "P4", kStationB), std::optional<bool>(true));
+    EXPECT_EQ(run(VoucherRuns::ByPartner, kStationB, "1131", "5101"), VoucherRuns::Outcome::Done);
+    EXPECT_EQ(states().mid(0, 4), (QStringList{"P1:", "P2:", "P3:", "P4:已生成"}));
+    EXPECT_EQ(BillPickMarks::Marked("MatOutVoucher", kStationA), (QStringList{"P1", "P2"}));
+    // A failing statement leaves no voucher and no changed mark.
+    ExecuteSQL("DELETE FROM Voucher");
+    ExecuteSQL("DROP TABLE VoucherList");
+    EXPECT_EQ(run(VoucherRuns::ByPartner, kStationA, "1131", "5101"), VoucherRuns::Outcome::Failed);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Voucher"), 0);
+    EXPECT_EQ(states().mid(0, 2), (QStringList{"P1:", "P2:"}));
+    EXPECT_EQ(BillPickMarks::Marked("MatOutVoucher", kStationA), (QStringList{"P1", "P2"}));
+}

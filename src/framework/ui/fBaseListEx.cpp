@@ -504,6 +504,52 @@ QString TfrmBaseListEx::GetFooterValue(const QString& field) const
     return DBGrdData->footerValue(field);
 }
 
+int TfrmBaseListEx::CurrentRow() const
+{
+    return DBGrdData->view()->currentIndex().row();
+}
+
+QString TfrmBaseListEx::CurrentValue(const QString& field) const
+{
+    const int row = CurrentRow();
+    const int column = qrydata->fieldColumn(field);
+    if (row < 0 || column < 0)
+        return {};
+    return qrydata->index(row, column).data().toString().trimmed();
+}
+
+void TfrmBaseListEx::StandOnKey(const QString& keyField, const QString& keyValue, int fallbackRow, bool whole)
+{
+    const int key = qrydata->fieldColumn(keyField);
+    int row = -1;
+    if (!keyValue.isEmpty() && key >= 0) {
+        for (int r = 0;; ++r) {
+            if (r >= qrydata->rowCount()) {
+                if (!qrydata->canFetchMore())
+                    break;
+                qrydata->fetchMore();
+                if (r >= qrydata->rowCount())
+                    break;
+            }
+            const QString value = qrydata->index(r, key).data().toString().trimmed();
+            if (whole ? value.compare(keyValue, Qt::CaseInsensitive) == 0
+                      : value.startsWith(keyValue, Qt::CaseInsensitive)) {
+                row = r;
+                break;
+            }
+        }
+    }
+    if (row < 0)
+        row = qMin(qMax(fallbackRow, 0), qrydata->rowCount() - 1);
+    int column = DBGrdData->view()->currentIndex().column();
+    if (column < 0 || DBGrdData->view()->isColumnHidden(column)) {
+        const QList<int> shown = DBGrdData->visibleColumns();
+        column = shown.isEmpty() ? 0 : shown.first();
+    }
+    if (row >= 0)
+        DBGrdData->view()->setCurrentIndex(qrydata->index(row, column));
+}
+
 bool TfrmBaseListEx::DataSetHasField(const QString& field) const
 {
     return qrydata->record().indexOf(field) >= 0;

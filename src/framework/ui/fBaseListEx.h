@@ -113,6 +113,14 @@ public:
     virtual const QList<PriceRight>& ListPriceRights() const { return PriceRights(); }
     void RegisterButtonRights();
     QString GetFooterValue(const QString& field) const;
+    // The grid's current row (-1 without one) and its value of field, trimmed
+    // (empty without a row or such a field).
+    int CurrentRow() const;
+    QString CurrentValue(const QString& field) const;
+    // Makes current the row whose keyField starts with keyValue (equals it
+    // with whole, both without case), reading further pages as needed; else
+    // the row at fallbackRow. The current column stays unless it is hidden.
+    void StandOnKey(const QString& keyField, const QString& keyValue, int fallbackRow, bool whole = false);
     bool DataSetHasField(const QString& field) const;
     void SetColumnsReadOnly(const QStringList& fields, bool readOnly, bool others);
     bool IsColumnReadOnly(const QString& field) const;

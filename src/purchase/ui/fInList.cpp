@@ -182,61 +182,18 @@ void TfrmInList::RefreshList(const QString& keyValue, const QString& keyField)
         return;
     Reload.ForceReload = false;
     ShowRowCountFooter();
-    standOn(keyValue.trimmed(), 0);
+    StandOnKey(QStringLiteral("MatIOID"), keyValue.trimmed(), 0);
+    UpdateStateButtons();
 }
 
 void TfrmInList::ReopenList(const QString& keyValue)
 {
-    const int row = currentRow();
+    const int row = CurrentRow();
     if (!ReopenListAdoQuery())
         return;
     DBGrdData->recalcFooter();
-    standOn(keyValue, row);
-}
-
-int TfrmInList::currentRow() const
-{
-    return DBGrdData->view()->currentIndex().row();
-}
-
-void TfrmInList::standOn(const QString& keyValue, int fallbackRow)
-{
-    const int key = qrydata->fieldColumn(QStringLiteral("MatIOID"));
-    int row = -1;
-    if (!keyValue.isEmpty() && key >= 0) {
-        for (int r = 0;; ++r) {
-            if (r >= qrydata->rowCount()) {
-                if (!qrydata->canFetchMore())
-                    break;
-                qrydata->fetchMore();
-                if (r >= qrydata->rowCount())
-                    break;
-            }
-            if (qrydata->index(r, key).data().toString().trimmed().startsWith(keyValue, Qt::CaseInsensitive)) {
-                row = r;
-                break;
-            }
-        }
-    }
-    if (row < 0)
-        row = qMin(qMax(fallbackRow, 0), qrydata->rowCount() - 1);
-    int column = DBGrdData->view()->currentIndex().column();
-    if (column < 0 || DBGrdData->view()->isColumnHidden(column)) {
-        const QList<int> shown = DBGrdData->visibleColumns();
-        column = shown.isEmpty() ? 0 : shown.first();
-    }
-    if (row >= 0)
-        DBGrdData->view()->setCurrentIndex(qrydata->index(row, column));
+    StandOnKey(QStringLiteral("MatIOID"), keyValue, row);
     UpdateStateButtons();
-}
-
-QString TfrmInList::CurrentValue(const QString& field) const
-{
-    const int row = currentRow();
-    const int column = qrydata->fieldColumn(field);
-    if (row < 0 || column < 0)
-        return {};
-    return qrydata->index(row, column).data().toString().trimmed();
 }
 
 void TfrmInList::UpdateStateButtons()

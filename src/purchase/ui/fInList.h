@@ -64,8 +64,6 @@ public:
     // The rows of the listed bills for the batch print; false for an empty list.
     bool FillBatchPrintQuery();
 
-    // The current row's value of field (trimmed); empty without a row.
-    QString CurrentValue(const QString& field) const;
     // The state buttons for the current row.
     void UpdateStateButtons();
     // The built-in batch layout: the lines grouped by bill.
@@ -85,7 +83,5 @@ protected:
 private:
     void markAll(InListData::MarkAll how);
     bool voucherRight();
-    void standOn(const QString& keyValue, int fallbackRow);
-    int currentRow() const;
     RptReport listReport();
 };

@@ -2,6 +2,7 @@
 
 #include "WindowRegistry.h"
 #include "fOutBillPos.h"
+#include "fOutListPos.h"
 #include "fPOS_GiftList.h"
 #include "fPOS_GiftTakeList.h"
 #include "fPosBillDOS.h"
@@ -18,4 +19,5 @@ void RegisterRetailWindows(WindowRegistry& windows)
     windows.BindKeyed(QStringLiteral("OutBillPos"), QStringLiteral("PosOutBillReport"), Window<TfrmOutBillPos>(),
                       [](QWidget* w, const QStringList& keys) { static_cast<TfrmOutBillPos*>(w)->LoadBill(keys.value(0)); });
     windows.Bind(QStringLiteral("actPos"), Window<TfrmPosBillDOS>());
+    windows.Bind(QStringLiteral("actPosOutList"), Window<TfrmOutListPos>());
 }

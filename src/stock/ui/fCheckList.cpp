@@ -224,52 +224,8 @@ void TfrmCheckListBase::RefreshList(const QString& keyValue, const QString& keyF
         return;
     Reload.ForceReload = false;
     ShowRowCountFooter();
-    standOn(keyValue.trimmed(), 0);
-}
-
-int TfrmCheckListBase::currentRow() const
-{
-    return DBGrdData->view()->currentIndex().row();
-}
-
-void TfrmCheckListBase::standOn(const QString& keyValue, int fallbackRow)
-{
-    const int key = qrydata->fieldColumn(kKey);
-    int row = -1;
-    if (!keyValue.isEmpty() && key >= 0) {
-        for (int r = 0;; ++r) {
-            if (r >= qrydata->rowCount()) {
-                if (!qrydata->canFetchMore())
-                    break;
-                qrydata->fetchMore();
-                if (r >= qrydata->rowCount())
-                    break;
-            }
-            if (qrydata->index(r, key).data().toString().trimmed().compare(keyValue, Qt::CaseInsensitive) == 0) {
-                row = r;
-                break;
-            }
-        }
-    }
-    if (row < 0)
-        row = qMin(qMax(fallbackRow, 0), qrydata->rowCount() - 1);
-    int column = DBGrdData->view()->currentIndex().column();
-    if (column < 0 || DBGrdData->view()->isColumnHidden(column)) {
-        const QList<int> shown = DBGrdData->visibleColumns();
-        column = shown.isEmpty() ? 0 : shown.first();
-    }
-    if (row >= 0)
-        DBGrdData->view()->setCurrentIndex(qrydata->index(row, column));
+    StandOnKey(kKey, keyValue.trimmed(), 0, true);
     UpdateStateButtons();
-}
-
-QString TfrmCheckListBase::CurrentValue(const QString& field) const
-{
-    const int row = currentRow();
-    const int column = qrydata->fieldColumn(field);
-    if (row < 0 || column < 0)
-        return {};
-    return qrydata->index(row, column).data().toString().trimmed();
 }
 
 QStringList TfrmCheckListBase::SelectedBills() const
@@ -349,11 +305,12 @@ void TfrmCheckListBase::btnDeleteClick()
     if (ShowMsgBox(QStringLiteral("确认删除盘点单") + id + QStringLiteral("吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) !=
         IDYES)
         return;
-    const int row = currentRow();
+    const int row = CurrentRow();
     if (!CheckListData::DeleteBill(id, windowTitle()))
         return;
     RefreshList();
-    standOn(QString(), row);
+    StandOnKey(kKey, QString(), row, true);
+    UpdateStateButtons();
 }
 
 void TfrmCheckListBase::btnConfirmClick()
@@ -446,7 +403,7 @@ void TfrmCheckListBase::btnUniteClick()
 {
     if (!CheckButtonRight(btnUnite))
         return;
-    const int row = currentRow();
+    const int row = CurrentRow();
     CheckListData::MergeBills(SelectedBills(), m_ini);
     // The sources stay as they were; the list is not reloaded.
     if (row >= 0)

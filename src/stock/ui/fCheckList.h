@@ -61,8 +61,6 @@ public:
     // The rows of the listed bills for the batch print; false for an empty list.
     bool FillBatchPrintQuery();
 
-    // The current row's value of field (trimmed); empty without a row.
-    QString CurrentValue(const QString& field) const;
     // The bill numbers of the selected rows, in the order they were selected.
     QStringList SelectedBills() const;
     void UpdateStateButtons();
@@ -79,8 +77,6 @@ protected:
 private:
     bool m_ini;
     void loadLayout();
-    void standOn(const QString& keyValue, int fallbackRow);
-    int currentRow() const;
     RptReport listReport();
     QString printTitle() const;
 };

@@ -1,0 +1,445 @@
+#include "fOutListPos.h"
+
+#include "DataGrid.h"
+#include "FilterBarKeys.h"
+#include "Globals.h"
+#include "GoodsPrinter.h"
+#include "MsgBox.h"
+#include "PickerHooks.h"
+#include "ReportDataset.h"
+#include "Rights.h"
+#include "SqlListModel.h"
+#include "VoucherRuns.h"
+#include "WindowOpener.h"
+#include "fFormatSetting.h"
+#include "fOutBillPos.h"
+#include "fOutPosReportFind.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+const QString kPosted = QStringLiteral("已入帐");
+const QString kUnposted = QStringLiteral("未入帐");
+const QString kUnaudited = QStringLiteral("未审核");
+const QString kAudited = QStringLiteral("财务审核");
+const QString kPostCaption = QStringLiteral("入帐");
+const QString kUnpostCaption = QStringLiteral("撤消入帐");
+
+} // namespace
+
+TfrmOutListPos::TfrmOutListPos(QWidget* parent) : TfrmBaseListEx(parent)
+{
+    setObjectName(QStringLiteral("frmOutListPos"));
+    setWindowTitle(QStringLiteral("POS销售单查询(只显示零售的POS销售单)"));
+    for (QToolButton* b : {btnNew, btnModify, btnDelete, btnConfirm})
+        b->setEnabled(true);
+    for (QToolButton* b : {btnSave, btnRefresh})
+        b->hide();
+    setButtonCaption(btnLocate, QStringLiteral("查找"));
+    setButtonCaption(btnConfirm, kPostCaption);
+    SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("批量入帐"),
+                                 QStringLiteral("将列表中未入帐的单据全部入帐"));
+
+    // The filter bar: warehouse, dates, bill number, the query button.
+    Label3->hide();
+    cbxID->hide();
+    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
+    edtLocate = new QLineEdit(Panel1);
+    edtLocate->setObjectName(QStringLiteral("edtLocate"));
+    dtBeginDate = new QDateEdit(QDate::currentDate(), Panel1);
+    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
+    dtEndDate = new QDateEdit(QDate::currentDate(), Panel1);
+    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
+    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    cbxBillID = new QComboBox(Panel1);
+    cbxBillID->setObjectName(QStringLiteral("cbxBillID"));
+    cbxBillID->setEditable(true);
+    int at = 0;
+    bar->insertWidget(at++, new QLabel(QStringLiteral("门店/仓 库"), Panel1));
+    bar->insertWidget(at++, edtLocate);
+    bar->insertWidget(at++, new QLabel(QStringLiteral("日 期"), Panel1));
+    bar->insertWidget(at++, dtBeginDate);
+    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
+    bar->insertWidget(at++, dtEndDate);
+    bar->insertWidget(at++, new QLabel(QStringLiteral("单号"), Panel1));
+    bar->insertWidget(at++, cbxBillID);
+    auto* enter = new FilterBarKeys(this, edtLocate, [this] { RefreshList(); });
+    for (QWidget* w : {static_cast<QWidget*>(dtBeginDate), static_cast<QWidget*>(dtEndDate),
+                       static_cast<QWidget*>(edtLocate), static_cast<QWidget*>(cbxBillID)})
+        w->installEventFilter(enter);
+
+    // Red bills in a red font.
+    DBGrdData->setRowStyle([](const QAbstractItemModel* model, int row) {
+        const auto* list = static_cast<const SqlListModel*>(model);
+        const int red = list->fieldColumn(QStringLiteral("RedBill"));
+        DataGridRowStyle style;
+        if (red >= 0 && model->index(row, red).data().toString().trimmed() == OutListPosData::Mark)
+            style.text = QColor(Qt::red);
+        return style;
+    });
+    DBGrdData->view()->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DBGrdData->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(DBGrdData, &DataGrid::currentRowChanged, this, [this] { UpdateStateButtons(); });
+    connect(DBGrdData->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModifyClick(); });
+
+    // The voucher marks and the run in the grid's menu.
+    popVoucherBuild->setVisible(true);
+    PopupMenu1->addSeparator();
+    N1 = PopupMenu1->addAction(QStringLiteral("全部选择(不含已生成)"), this, [this] { N1Click(); });
+    N2 = PopupMenu1->addAction(QStringLiteral("全部选择(含已生成)"), this, [this] { N2Click(); });
+    N3 = PopupMenu1->addAction(QStringLiteral("全部取消"), this, [this] { N3Click(); });
+    edtVoucherGroup->addItems({VoucherRuns::CostByLocate, VoucherRuns::CostSummary});
+    edtVoucherGroup->setEditable(false);
+    connect(edtVoucherGroup, &QComboBox::currentTextChanged, this, [this] { edtVoucherGroupChange(); });
+
+    connect(btnNew, &QToolButton::clicked, this, [this] { btnNewClick(); });
+    connect(btnModify, &QToolButton::clicked, this, [this] { btnModifyClick(); });
+    connect(btnDelete, &QToolButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnConfirm, &QToolButton::clicked, this, [this] { btnConfirmClick(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(btnFormSet, &QToolButton::clicked, this, [this] { btnFormSetClick(); });
+}
+
+void TfrmOutListPos::FormCreate()
+{
+    TfrmBaseListEx::FormCreate();
+    dtBeginDate->setDate(QDate::currentDate());
+    dtEndDate->setDate(QDate::currentDate());
+    LoadGridLayout(OutListPosData::LayoutId);
+    LoadColumnWidths(windowTitle());
+}
+
+bool TfrmOutListPos::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TfrmBaseListEx::event(e);
+}
+
+void TfrmOutListPos::FormActivate()
+{
+    // The POS bill editor loaded or saved a bill, or a dialog was confirmed.
+    if (gDialog.DialogConfirmed != 1)
+        return;
+    gDialog.DialogConfirmed = 0;
+    RefreshList(qrydata->statement().isEmpty() ? QString() : CurrentValue(QStringLiteral("MatIOID")));
+}
+
+OutListPosData::ListFilter TfrmOutListPos::Filter() const
+{
+    OutListPosData::ListFilter f;
+    f.BeginDate = dtBeginDate->date();
+    f.EndDate = dtEndDate->date();
+    f.LocateName = edtLocate->text();
+    f.BillId = cbxBillID->currentText();
+    return f;
+}
+
+// ---- loading
+
+void TfrmOutListPos::RefreshList(const QString& keyValue, const QString& keyField)
+{
+    Q_UNUSED(keyField);
+    const ListSqlParts parts = OutListPosData::ListParts(Filter());
+    Sql.SelectSql = parts.SelectSql;
+    Sql.SelectParams = parts.SelectParams;
+    Sql.BaseWhere = parts.BaseWhere;
+    Sql.TailSql = parts.TailSql;
+    Reload.ForceReload = true;
+    if (!OpenListQuery())
+        return;
+    Reload.ForceReload = false;
+    ShowRowCountFooter();
+    StandOnKey(QStringLiteral("MatIOID"), keyValue.trimmed(), 0);
+    UpdateStateButtons();
+}
+
+void TfrmOutListPos::ReopenList(const QString& keyValue)
+{
+    const int row = CurrentRow();
+    if (!ReopenListAdoQuery())
+        return;
+    DBGrdData->recalcFooter();
+    StandOnKey(QStringLiteral("MatIOID"), keyValue, row);
+    UpdateStateButtons();
+}
+
+void TfrmOutListPos::UpdateStateButtons()
+{
+    if (CurrentRow() < 0)
+        return;
+    const QString state = CurrentValue(QStringLiteral("State"));
+    if (state == kPosted) {
+        setButtonCaption(btnConfirm, kUnpostCaption);
+        btnDelete->setEnabled(false);
+    } else if (state.isEmpty() || state == kUnaudited || state == kUnposted || state == kAudited) {
+        setButtonCaption(btnConfirm, kPostCaption);
+        // A bill past the finance check is not deleted either.
+        btnDelete->setEnabled(state != kAudited);
+    }
+}
+
+void TfrmOutListPos::btnLocateClick()
+{
+    if (RunFindDialog(new TfrmOutPosReportFind(this))) {
+        // The list holds the condition; the channel is left for the next dialog.
+        gDialog.FindConditionSql.clear();
+        RefreshList();
+    }
+}
+
+// ---- bills
+
+void TfrmOutListPos::btnNewClick()
+{
+    if (!CheckButtonRight(btnNew))
+        return;
+    OpenChildWindow<TfrmOutBillPos>(QStringLiteral("PosOutBillReport"));
+}
+
+void TfrmOutListPos::btnModifyClick()
+{
+    if (!CheckButtonRight(btnModify) || qrydata->statement().isEmpty())
+        return;
+    const QString id = CurrentValue(QStringLiteral("MatIOID"));
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("请选中具体单号进行修改"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const int column = DBGrdData->view()->currentIndex().column();
+    if (DBGrdData->fieldName(column).compare(QStringLiteral("VoucherState"), Qt::CaseInsensitive) == 0) {
+        // The voucher-mark cell marks the bill for the next voucher run instead.
+        if (OutListPosData::ToggleVoucherMark(id))
+            ReopenList(id);
+        return;
+    }
+    OpenKeyedWindow(QStringLiteral("OutBillPos"), id);
+}
+
+void TfrmOutListPos::btnDeleteClick()
+{
+    if (!CheckButtonRight(btnDelete))
+        return;
+    const QString id = CurrentValue(QStringLiteral("MatIOID"));
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (CurrentValue(QStringLiteral("State")) == kPosted) {
+        ShowMsgBox(QStringLiteral("出货单已经审核,不能删除,如确需删除，请先撤消入帐!"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("确认删除出货单") + id + QStringLiteral("吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) !=
+        IDYES)
+        return;
+    if (OutListPosData::DeleteBill(id, QStringLiteral("POS销售单")))
+        ReopenList(QString());
+}
+
+void TfrmOutListPos::btnConfirmClick()
+{
+    const QString caption = btnConfirm->text().trimmed();
+    const bool posting = caption == kPostCaption;
+    if (!CheckButtonRight(posting ? QStringLiteral("确认入帐") : kUnpostCaption))
+        return;
+    const QString id = CurrentValue(QStringLiteral("MatIOID"));
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("你选中的单号为空或无选择单号,不能进行[") + caption + QStringLiteral("]操作!"),
+                   MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const QString state = CurrentValue(QStringLiteral("State"));
+    bool done = false;
+    if (posting) {
+        if (state == kPosted) {
+            ShowMsgBox(QStringLiteral("已经审核的单据不能重复入帐!"), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        if (ShowMsgBox(QStringLiteral("单据确认审核后，将正式生效\r\r审核后单据不能再作删除或修改，只能用红字单进行冲减!"
+                                      "\r\r确认此单据进行审核吗?"),
+                       MB_OKCANCEL | MB_ICONQUESTION, gSettings.AppTitle) != IDOK)
+            return;
+        done = OutListPosData::PostBill(id);
+        if (done)
+            ShowMsgBox(QStringLiteral("审核入帐成功！\r\r审核后的单据不能修改和删除!"), MB_OK | MB_ICONINFORMATION);
+    } else {
+        if (state != kPosted) {
+            ShowMsgBox(QStringLiteral("未入帐的单据不能撤消入帐!"), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        if (ShowMsgBox(QStringLiteral("确认撤消入帐此销售单吗?"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+        done = OutListPosData::UnpostBill(id);
+        if (done)
+            ShowMsgBox(QStringLiteral("撤消入帐成功！\r\r撤消审核成功后的单据可以进行修改!"), MB_OK | MB_ICONINFORMATION);
+    }
+    if (!done) {
+        ShowMsgBox(QStringLiteral("审核入帐失败!"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    ReopenList(id);
+}
+
+void TfrmOutListPos::SpeedButton1Click()
+{
+    if (!CheckButtonRight(SpeedButton1))
+        return;
+    if (ShowMsgBox(QStringLiteral("确认进行批量入帐操作吗?"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    qrydata->fetchAll();
+    const int key = qrydata->fieldColumn(QStringLiteral("MatIOID"));
+    const int state = qrydata->fieldColumn(QStringLiteral("State"));
+    QList<OutListPosData::ListedBill> bills;
+    for (int r = 0; key >= 0 && state >= 0 && r < qrydata->rowCount(); ++r)
+        bills << OutListPosData::ListedBill{qrydata->index(r, key).data().toString(),
+                                            qrydata->index(r, state).data().toString()};
+    const QString current = CurrentValue(QStringLiteral("MatIOID"));
+    OutListPosData::BatchPostPrompt prompt;
+    OutListPosData::PostUnposted(bills, &prompt);
+    ReopenList(current);
+    // The refusals the batch met, told once it is over.
+    if (!prompt.Messages.isEmpty())
+        ShowMsgBox(prompt.Messages.join(QStringLiteral("\r")), MB_OK | MB_ICONWARNING);
+    ShowMsgBox(QStringLiteral("批量入帐完成!"), MB_OK | MB_ICONINFORMATION);
+}
+
+// ---- voucher marks and the voucher run
+
+bool TfrmOutListPos::voucherRight()
+{
+    if (!CheckRights || gLogin.IsSuperUser || HasButtonRight(RightsText, QStringLiteral("会计凭证生成")))
+        return true;
+    ShowMsgBox(QStringLiteral("你无此[会计凭证生成]按钮的权限!"), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void TfrmOutListPos::markAll(OutListPosData::MarkAll how)
+{
+    if (qrydata->statement().isEmpty())
+        return;
+    if (OutListPosData::MarkListed(FullSql, how))
+        ReopenList(CurrentValue(QStringLiteral("MatIOID")));
+}
+
+void TfrmOutListPos::N2Click()
+{
+    if (voucherRight())
+        markAll(OutListPosData::MarkAll::All);
+}
+
+QString TfrmOutListPos::PickSubject()
+{
+    return SubjectPicker() ? SubjectPicker()(this) : QString();
+}
+
+void TfrmOutListPos::popVoucherBuildClick()
+{
+    if (!voucherRight())
+        return;
+    if (!OutListPosData::HasVoucherMarks()) {
+        ShowMsgBox(QStringLiteral("请在凭证状况栏双击打勾,选择出货单生成凭证"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    edtVoucherKind->setCurrentText(QStringLiteral("商品销售"));
+    dtVoucherDate->setDate(QDate::currentDate());
+    edtVoucherGroup->setCurrentText(VoucherRuns::ByPartner);
+    edtVoucherDebit->setText(VoucherRuns::Receivables);
+    edtVoucherLender->setText(VoucherRuns::SalesRevenue);
+    PanelVoucher->move(qMax(0, (PanelRight->width() - PanelVoucher->width()) / 2),
+                       qMax(0, (PanelRight->height() - PanelVoucher->height()) / 2));
+    PanelVoucher->show();
+    PanelVoucher->raise();
+}
+
+void TfrmOutListPos::edtVoucherGroupChange()
+{
+    const QString grouping = edtVoucherGroup->currentText();
+    const bool cost = grouping == VoucherRuns::CostByLocate || grouping == VoucherRuns::CostSummary;
+    edtVoucherDebit->setText(cost ? VoucherRuns::CostOfSales : VoucherRuns::Receivables);
+    edtVoucherLender->setText(cost ? VoucherRuns::StockGoods : VoucherRuns::SalesRevenue);
+}
+
+void TfrmOutListPos::btnVoucherOKClick()
+{
+    VoucherRuns::Request r;
+    r.Grouping = edtVoucherGroup->currentText();
+    r.DebitSubject = edtVoucherDebit->text();
+    r.CreditSubject = edtVoucherLender->text();
+    r.Description = edtVoucherDes->text();
+    r.VoucherDate = dtVoucherDate->date();
+    r.Caption = windowTitle();
+    const VoucherRuns::Outcome outcome = VoucherRuns::RunSalesVouchers(r, OutListPosData::VoucherMarks);
+    if (outcome == VoucherRuns::Outcome::Refused)
+        return; // the panel stays for a subject
+    PanelVoucher->hide();
+    if (outcome == VoucherRuns::Outcome::Done) {
+        ShowMsgBox(QStringLiteral("生成凭证成功!"), MB_OK | MB_ICONINFORMATION);
+        ReopenList(CurrentValue(QStringLiteral("MatIOID")));
+    }
+}
+
+// ---- printing
+
+RptReport TfrmOutListPos::ListReport()
+{
+    RptReport report;
+    RptTemplate layout;
+    if (BuildGridReport(layout)) {
+        layout.title = windowTitle();
+        report.setTemplate(layout);
+    }
+    auto rows = std::make_shared<RptQueryDataset>();
+    rows->open(FullSql.sql, FullSql.params);
+    report.setDataset(QStringLiteral("qrydata"), rows);
+    return report;
+}
+
+void TfrmOutListPos::btnPrintClick()
+{
+    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
+    if (!printer.MayPrint() || qrydata->statement().isEmpty())
+        return;
+    RptReport report = ListReport();
+    printer.Print(report, QString());
+}
+
+void TfrmOutListPos::btnPageSetupClick()
+{
+    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
+    if (!printer.MayDesign() || qrydata->statement().isEmpty())
+        return;
+    RptReport report = ListReport();
+    printer.Design(report, QString());
+}
+
+// ---- layout
+
+int TfrmOutListPos::OpenFormatSetting(const QString& frmId)
+{
+    return ShowFormatSetting(frmId, this);
+}
+
+void TfrmOutListPos::btnFormSetClick()
+{
+    if (!CheckButtonRight(btnFormSet))
+        return;
+    OutListPosData::AddCashPaperRow();
+    SaveColumnWidths(windowTitle());
+    if (OpenFormatSetting(OutListPosData::LayoutId) != 1)
+        return;
+    LoadGridLayout(OutListPosData::LayoutId);
+    ApplyPriceRights();
+    LoadColumnWidths(windowTitle());
+}
