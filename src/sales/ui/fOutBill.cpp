@@ -1133,6 +1133,12 @@ void TfrmOutBill::popInClick()
 {
     if (StateLocked())
         return;
+    // The lines are priced for the customer, and the line handler would
+    // drop the last of them without one.
+    if (edtCustomerID->text().trimmed().isEmpty()) {
+        info(QStringLiteral("请先选择客户，再输入货品明细!"));
+        return;
+    }
     gDialog.PickedValue.clear();
     BillViewHook()(this, QStringLiteral("IN"));
     const QString picked = gDialog.PickedValue.trimmed();

@@ -223,6 +223,14 @@ TEST_F(TfrmOutBillImportsDbTest, StockInImportAppendsToTheLines)
         EXPECT_EQ(money(before, "PackModel"), packUnit ? Money::fromInt(6) : Money());
     }
     EXPECT_EQ(kinds, (QStringList{"IN", "IN"}));
+
+    // Without a customer nothing is picked and no line is lost.
+    w->edtCustomerID->clear();
+    const int before = w->qryList->rowCount();
+    w->popIn->trigger();
+    EXPECT_EQ(msgs.last(), "请先选择客户，再输入货品明细!");
+    EXPECT_EQ(w->qryList->rowCount(), before);
+    EXPECT_EQ(kinds.size(), 2);
 }
 
 TEST_F(TfrmOutBillImportsDbTest, OrderFairImportFillsHeaderLinesAndStock)
