@@ -272,6 +272,25 @@ QList<TableDef> salesOrders()
     return {h, l};
 }
 
+// Order-fair bills: entered outside the program; stock-out bills import them.
+QList<TableDef> orderFairs()
+{
+    TableDef h = header("SOMeet", "SOID");
+    texts(h, {"PayTypeID", "LocateID", "CustomerID", "OutTypeID", "Coin"}, 30);
+    texts(h, {"Saler", "Manager"}, 50);
+    texts(h, {"ShipAddress", "Des"}, 0);
+    amounts(h, {"ExchRate", "ReceiveTotal"});
+    dates(h, {"FillDate", "PayDate"});
+
+    TableDef l = lines("SOMeetList", "SOID");
+    goodsColumns(l);
+    l.add(Col::text(QStringLiteral("LocateID"), 30));
+    l.add(Col::sizes());
+    amounts(l, {"Qty", "PackModel", "PackQty", "Price", "DisCount", "Total", "QuotePrice", "QuoteTotal", "PriceOld"});
+    texts(l, {"Des"}, 0);
+    return {h, l};
+}
+
 // Transfers between warehouses.
 QList<TableDef> transfers()
 {
@@ -514,7 +533,7 @@ TableDef giftTakes()
 QList<TableDef> billTables()
 {
     QList<TableDef> t{stock(), matCard(), taxBill(), stockAssign()};
-    t << stockIn() << purchaseOrders() << giftTakes() << stockOut() << salesOrders() << transfers() << assemblies()
+    t << stockIn() << purchaseOrders() << giftTakes() << stockOut() << salesOrders() << orderFairs() << transfers() << assemblies()
       << stocktaking() << countedStock() << stockMonth() << supply() << accounts() << vouchers();
     return t;
 }

@@ -1,6 +1,7 @@
 #include "OutBillData.h"
 
 #include "BillNumbering.h"
+#include "BillPickMarks.h"
 #include "BillsSchema.h"
 #include "CachedTableModel.h"
 #include "CustomerBalance.h"
@@ -16,6 +17,7 @@
 #include "SizeRows.h"
 #include "SqlError.h"
 #include "SqlServices.h"
+#include "StockLookups.h"
 #include "SystemParams.h"
 #include "CustomerPricing.h"
 #include "SaleLine.h"
@@ -23,6 +25,7 @@
 #include "UOutBill.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -1022,6 +1025,354 @@ void AddMissingLayoutRows()
     if (!has("ColorID"))
         ExecuteSQL(insert, {layout, QStringLiteral("ColorID"), QStringLiteral("颜色编号"), 0, 0, 0, 15});
     trans.commit();
+}
+
+
+// ---- imports from other bills
+
+namespace {
+
+// A column of an import's statement and the grid field it fills.
+struct Picked {
+    QString expr, field;
+};
+
+QString selectList(const QList<Picked>& picks)
+{
+    QStringList parts;
+    for (const Picked& p : picks)
+        parts << p.expr;
+    return parts.join(QLatin1String(", "));
+}
+
+// The statement's rows by the fields of picks (the engines name result
+// columns differently, so the names come from picks, not the record).
+QList<ImportLine> readImportRows(const QString& sql, const SqlParams& params, const QList<Picked>& picks)
+{
+    QList<ImportLine> rows;
+    ReadPrepared(sql, params, [&](QSqlQuery& q) {
+        while (q.next()) {
+            ImportLine row;
+            for (int i = 0; i < picks.size(); ++i)
+                row.insert(picks.at(i).field, FieldText(q, i));
+            rows << row;
+        }
+    });
+    return rows;
+}
+
+void addSizes(QList<Picked>& picks, const QString& alias, const QString& prefix = QStringLiteral("Size"))
+{
+    for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
+        picks << Picked{QStringLiteral("%1.%2%3").arg(alias, prefix).arg(i), QStringLiteral("%1%2").arg(prefix).arg(i)};
+}
+
+QStringList sizeFields()
+{
+    QStringList f;
+    for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
+        f << QStringLiteral("Size%1").arg(i);
+    return f;
+}
+
+Money at(const ImportLine& line, const QString& field)
+{
+    return Money::fromString(line.value(field).toString());
+}
+
+void put(ImportLine& line, const QString& field, const Money& value)
+{
+    line.insert(field, value.toPlainString());
+}
+
+// The pieces of a picker channel ("a;b;"), trimmed, blanks and repeats dropped.
+QStringList channelPieces(const QString& text)
+{
+    QStringList pieces;
+    for (const QString& piece : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!piece.trimmed().isEmpty() && !pieces.contains(piece.trimmed()))
+            pieces << piece.trimmed();
+    return pieces;
+}
+
+// "column IN (...)" over bound values; nothing matches an empty list.
+SqlCondition inList(const QString& column, const QVariantList& values)
+{
+    if (values.isEmpty())
+        return SqlCondition(QStringLiteral("1 <> 1"), {});
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    return SqlCondition(column + QStringLiteral(" IN (") + marks.join(QLatin1String(", ")) + QLatin1Char(')'),
+                        values);
+}
+
+// The picked bills and, of them, the picked lines (what is no number is no line).
+SqlCondition pickedFilter(const QString& billColumn, const QString& lineColumn, const QString& billIds,
+                          const QString& lineIds)
+{
+    QVariantList bills;
+    for (const QString& b : channelPieces(billIds))
+        bills << b;
+    QVariantList lines;
+    for (const QString& l : channelPieces(lineIds)) {
+        bool ok = false;
+        const qlonglong id = l.toLongLong(&ok);
+        if (ok)
+            lines << id;
+    }
+    return inList(billColumn, bills) && inList(lineColumn, lines);
+}
+
+QString stockOverAll(const QString& matIdColumn)
+{
+    return QStringLiteral("(SELECT SUM(s.Qty) FROM Stock s WHERE s.MatID = %1)").arg(matIdColumn);
+}
+
+// Lines of the same key become one in the order of their first line:
+// summed fields added up, every other value the first line's.
+QList<ImportLine> groupLines(const QList<ImportLine>& rows, const std::function<QString(const ImportLine&)>& key,
+                             const QStringList& summed)
+{
+    QList<ImportLine> out;
+    QHash<QString, int> index;
+    for (const ImportLine& row : rows) {
+        const QString k = key(row);
+        const auto it = index.constFind(k);
+        if (it == index.constEnd()) {
+            index.insert(k, int(out.size()));
+            out << row;
+            continue;
+        }
+        ImportLine& into = out[*it];
+        for (const QString& f : summed)
+            put(into, f, at(into, f) + at(row, f));
+    }
+    return out;
+}
+
+QString goodsKey(const ImportLine& row, bool byPack, bool byOrder)
+{
+    QString k = row.value(QStringLiteral("Code")).toString().trimmed().toLower();
+    if (byPack)
+        k += QLatin1Char('\x1f') + row.value(QStringLiteral("Model3")).toString().trimmed();
+    if (byOrder)
+        k += QLatin1Char('\x1f') + row.value(QStringLiteral("SOID")).toString().trimmed();
+    return k;
+}
+
+// The decimals of the price format ("0.0000" is 4).
+int priceDecimals()
+{
+    const QString format = gSettings.PriceFormat.trimmed();
+    const int dot = int(format.indexOf(QLatin1Char('.')));
+    return format.isEmpty() ? 4 : dot < 0 ? 0 : std::min(4, int(format.size()) - dot - 1);
+}
+
+} // namespace
+
+const QStringList& ImportHeaderColumns(ImportSource source)
+{
+    static const QStringList common{"PayTypeID", "LocateID", "CustomerID", "ShipAddress", "OutTypeID", "Coin",
+                                    "ExchRate",  "PayDate",  "Saler",      "Manager",     "Des"};
+    static const QStringList order = common + QStringList{"SOMeetID", "NextLocateID"};
+    static const QStringList out = common + QStringList{"ReceiveTotal", "SOMeetID"};
+    static const QStringList fair = common + QStringList{"ReceiveTotal"};
+    return source == ImportSource::SalesOrder ? order : source == ImportSource::OutBill ? out : fair;
+}
+
+std::optional<DataRow> ImportHeader(ImportSource source, const QString& number)
+{
+    const QString id = number.trimmed();
+    if (id.isEmpty())
+        return std::nullopt;
+    const QString table = source == ImportSource::SalesOrder ? QStringLiteral("SO")
+                          : source == ImportSource::OutBill  ? QStringLiteral("MatOut")
+                                                             : QStringLiteral("SOMeet");
+    const QString key = source == ImportSource::OutBill ? QStringLiteral("MatIOID") : QStringLiteral("SOID");
+    const QStringList& columns = ImportHeaderColumns(source);
+    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                   .arg(columns.join(QLatin1String(", ")), table, key),
+                               {id});
+    if (!q.next())
+        return std::nullopt;
+    DataRow row;
+    for (int i = 0; i < columns.size(); ++i)
+        row.insert(columns.at(i), q.value(i));
+    if (source == ImportSource::SalesOrder && VariantText(row.value(QStringLiteral("SOMeetID"))).trimmed().isEmpty())
+        row.insert(QStringLiteral("SOMeetID"), id);
+    return row;
+}
+
+QList<ImportLine> StockInImportLines(const QString& inBillNo, const QString& customerId,
+                                     const CustTypeDiscounts& typeDiscounts)
+{
+    QList<Picked> picks{{"m.MatID", "MatID"},       {"m.Code", "Code"},         {"m.Name", "Name"},
+                        {"m.Unit", "Unit"},         {"m.BarCode", "BarCode"},   {"l.Model", "Model"},
+                        {"l.LocateID", "LocateID"}, {"loc.Name", "LocateNM"},   {"l.Model1", "Model1"},
+                        {"l.Model2", "Model2"},     {"l.Model3", "Model3"},     {"l.PackModel", "PackModel"},
+                        {"l.Discount", "DisCount"}, {"l.Des", "Des"},           {"l.Qty", "Qty"},
+                        {"m.RetailPrice", "RetailPrice"}, {"m.QuotePrice", "QuotePrice"},
+                        {"m.CodeType", "CodeType"}, {stockOverAll(QStringLiteral("l.MatID")), "LocateQty"}};
+    addSizes(picks, QStringLiteral("l"));
+    QList<ImportLine> rows = readImportRows(
+        QStringLiteral("SELECT %1 FROM MatINList l JOIN MMF m ON m.MatID = l.MatID "
+                       "LEFT JOIN Locate loc ON loc.LocateID = l.LocateID WHERE l.MatIOID = ? ORDER BY l.ID")
+            .arg(selectList(picks)),
+        {inBillNo.trimmed()}, picks);
+    for (ImportLine& row : rows) {
+        const Money qty = at(row, QStringLiteral("Qty"));
+        const Money retail = at(row, QStringLiteral("RetailPrice"));
+        const Money quote = at(row, QStringLiteral("QuotePrice"));
+        const Money discount = at(row, QStringLiteral("DisCount"));
+        Money price = retail;
+        if (gSettings.OptCustTypeChk) {
+            if (auto typed = CustomerTypePrice(row.value(QStringLiteral("CodeType")).toString().trimmed(), retail,
+                                               typeDiscounts, false))
+                price = typed->price;
+        } else if (gSettings.OptCustDiscount) {
+            price = (quote * discount / kHundred).rounded(2);
+        } else {
+            price = CustomerSalePrice(customerId, row.value(QStringLiteral("MatID")).toString()).rounded(priceDecimals());
+        }
+        row.remove(QStringLiteral("CodeType"));
+        row.remove(QStringLiteral("RetailPrice"));
+        if (!gSettings.OptPackUnit)
+            row.remove(QStringLiteral("PackModel"));
+        row.insert(QStringLiteral("PackQty"), QStringLiteral("1"));
+        put(row, QStringLiteral("Price"), price);
+        put(row, QStringLiteral("Total"), qty * price);
+        put(row, QStringLiteral("QuoteTotal"), qty * quote);
+    }
+    return rows;
+}
+
+QList<ImportLine> ImportFromSalesOrders(const QString& billIds, const QString& lineIds, bool red,
+                                        const QString& headerLocate, const ScopeOwner& owner)
+{
+    QList<Picked> picks{{"l.ID", "ID"},           {"m.MatID", "MatID"},       {"l.SOID", "SOID"},
+                        {"m.KCode", "KCode"},     {"m.Code", "Code"},         {"m.PYDM", "PYDM"},
+                        {"m.Name", "Name"},       {"m.Unit", "Unit"},         {"l.Model", "Model"},
+                        {"m.Model1", "Model1"},   {"l.Model2", "Model2"},     {"l.Model3", "Model3"},
+                        {"l.LocateID", "LocateID"}, {"m.BarCode", "BarCode"}, {"m.RetailPrice", "RetailPrice"},
+                        {"l.Qty", "Qty"},         {"l.DgQty", "DgQty"},       {"l.PackQty", "PackQty"},
+                        {"l.DgPackQty", "DgPackQty"}, {"l.PackModel", "PackModel"}, {"l.Price", "Price"},
+                        {"l.Discount", "DisCount"}, {"l.Des", "Des"},         {"loc.Name", "LocateNM"},
+                        {stockOverAll(QStringLiteral("l.MatID")), "LocateQty"}, {"l.QuotePrice", "QuotePrice"},
+                        {"m.CostPrice", "CostPrice"}, {"l.PriceOld", "PriceOld"}};
+    addSizes(picks, QStringLiteral("l"));
+    addSizes(picks, QStringLiteral("l"), QStringLiteral("DgSize"));
+    const SqlCondition where = BillPickMarks::MarkedCondition(QStringLiteral("SO"), QStringLiteral("h.SOID"), owner) &&
+                               pickedFilter(QStringLiteral("l.SOID"), QStringLiteral("l.ID"), billIds, lineIds);
+    const QString open = red ? QString() : QStringLiteral(" AND COALESCE(l.Qty, 0) > COALESCE(l.DgQty, 0)");
+    QList<ImportLine> rows = readImportRows(
+        QStringLiteral("SELECT %1 FROM SO h JOIN SOList l ON l.SOID = h.SOID JOIN MMF m ON m.MatID = l.MatID "
+                       "LEFT JOIN Locate loc ON loc.LocateID = l.LocateID WHERE %2%3 ORDER BY l.ID")
+            .arg(selectList(picks), where.sql, open),
+        where.params, picks);
+    const bool discountMode = LineRules::FromSettings().discountMode;
+    const QStringList sizes = sizeFields();
+    for (ImportLine& row : rows) {
+        // Missing delivered values count as 0.
+        for (int i = 1; i <= sizes.size(); ++i) {
+            const QString dg = QStringLiteral("DgSize%1").arg(i);
+            put(row, sizes.at(i - 1), at(row, sizes.at(i - 1)) - at(row, dg));
+            row.remove(dg);
+        }
+        const Money qty = at(row, QStringLiteral("Qty")) - at(row, QStringLiteral("DgQty"));
+        put(row, QStringLiteral("Qty"), qty);
+        put(row, QStringLiteral("PackQty"), at(row, QStringLiteral("PackQty")) - at(row, QStringLiteral("DgPackQty")));
+        row.remove(QStringLiteral("DgQty"));
+        row.remove(QStringLiteral("DgPackQty"));
+        Money total = qty * at(row, QStringLiteral("Price"));
+        if (discountMode)
+            total = total * at(row, QStringLiteral("DisCount")) / kHundred;
+        put(row, QStringLiteral("Total"), total);
+        put(row, QStringLiteral("QuoteTotal"), qty * at(row, QStringLiteral("QuotePrice")));
+    }
+    const bool byPack = gSettings.OptPackUnit;
+    const bool byOrder = gSettings.OptStockSOID;
+    QList<ImportLine> lines = groupLines(
+        rows, [&](const ImportLine& r) { return goodsKey(r, byPack, byOrder); },
+        sizes + QStringList{"Qty", "PackQty", "Total", "QuoteTotal"});
+    const QString limit = RequireSession().dialect().limit(1);
+    for (ImportLine& line : lines) {
+        line.remove(QStringLiteral("ID"));
+        const QString matId = line.value(QStringLiteral("MatID")).toString();
+        line.insert(QStringLiteral("ColorID"),
+                    SQLFirstValue(QStringLiteral("SELECT ColorID FROM MMFColor WHERE ColorNM = ? ORDER BY ColorID") + limit,
+                                  {line.value(QStringLiteral("Model")).toString()})
+                        .trimmed());
+        const QString stockCost =
+            SQLFirstValue(QStringLiteral("SELECT CostPrice FROM Stock WHERE MatID = ? AND LocateID = ? "
+                                         "AND CostPrice IS NOT NULL ORDER BY ID") + limit,
+                          {matId, headerLocate.trimmed()})
+                .trimmed();
+        const Money cost = stockCost.isEmpty() ? at(line, QStringLiteral("CostPrice")) : Money::fromString(stockCost);
+        put(line, QStringLiteral("CostPrice"), cost);
+        put(line, QStringLiteral("CostTotal"), (at(line, QStringLiteral("Qty")) * cost).rounded(2));
+        line.insert(QStringLiteral("Locate1"),
+                    GetBinLocation(matId, line.value(QStringLiteral("Model")).toString(),
+                                   line.value(QStringLiteral("Model3")).toString(),
+                                   line.value(QStringLiteral("LocateID")).toString()));
+    }
+    return lines;
+}
+
+OutBillImport ImportFromOutBills(const QString& billIds, const QString& lineIds, const ScopeOwner& owner)
+{
+    QList<Picked> picks{{"m.MatID", "MatID"},       {"h.MatIOID", "MatIOID"},   {"m.KCode", "KCode"},
+                        {"m.Code", "Code"},         {"m.PYDM", "PYDM"},         {"m.Name", "Name"},
+                        {"m.Unit", "Unit"},         {"l.Model", "Model"},       {"m.Model1", "Model1"},
+                        {"l.Model2", "Model2"},     {"l.Model3", "Model3"},     {"l.LocateID", "LocateID"},
+                        {"m.BarCode", "BarCode"},   {"l.Qty", "Qty"},           {"l.PackQty", "PackQty"},
+                        {"l.Total", "Total"},       {"l.PackModel", "PackModel"}, {"l.SOID", "SOID"},
+                        {"l.Price", "Price"},       {"l.Discount", "DisCount"}, {"l.Des", "Des"},
+                        {"loc.Name", "LocateNM"},   {stockOverAll(QStringLiteral("l.MatID")), "LocateQty"},
+                        {"l.QuotePrice", "QuotePrice"}, {"l.PriceOld", "PriceOld"}};
+    addSizes(picks, QStringLiteral("l"));
+    const SqlCondition where =
+        BillPickMarks::MarkedCondition(QStringLiteral("MatOut"), QStringLiteral("h.MatIOID"), owner) &&
+        pickedFilter(QStringLiteral("h.MatIOID"), QStringLiteral("l.ID"), billIds, lineIds);
+    QList<ImportLine> rows = readImportRows(
+        QStringLiteral("SELECT %1 FROM MatOut h JOIN MatOutList l ON l.MatIOID = h.MatIOID "
+                       "JOIN MMF m ON m.MatID = l.MatID LEFT JOIN Locate loc ON loc.LocateID = l.LocateID "
+                       "WHERE %2 ORDER BY m.Code, l.ID")
+            .arg(selectList(picks), where.sql),
+        where.params, picks);
+    for (ImportLine& row : rows)
+        put(row, QStringLiteral("QuoteTotal"), at(row, QStringLiteral("Qty")) * at(row, QStringLiteral("QuotePrice")));
+    const bool byPack = gSettings.OptPackUnit;
+    OutBillImport result;
+    result.lines = groupLines(
+        rows, [&](const ImportLine& r) { return goodsKey(r, byPack, false); },
+        sizeFields() + QStringList{"Qty", "PackQty", "Total", "QuoteTotal"});
+    QString previous;
+    for (const ImportLine& line : result.lines) {
+        const QString order = line.value(QStringLiteral("SOID")).toString().trimmed();
+        if (!order.isEmpty() && order != previous)
+            result.orders << order;
+        previous = order;
+    }
+    return result;
+}
+
+QList<ImportLine> OrderFairLines(const QString& soId)
+{
+    QList<Picked> picks{{"m.MatID", "MatID"},       {"m.Code", "Code"},         {"m.Name", "Name"},
+                        {"m.Unit", "Unit"},         {"m.Model", "Model"},       {"l.Model2", "Model2"},
+                        {"l.Model3", "Model3"},     {"l.LocateID", "LocateID"}, {"m.BarCode", "BarCode"}};
+    addSizes(picks, QStringLiteral("l"));
+    picks << QList<Picked>{{"l.Qty", "Qty"},         {"l.PackModel", "PackModel"}, {"l.PackQty", "PackQty"},
+                           {"l.Price", "Price"},     {"l.DisCount", "DisCount"},   {"l.Total", "Total"},
+                           {"l.Des", "Des"},         {"loc.Name", "LocateNM"},
+                           {QStringLiteral("COALESCE(%1, 0)").arg(stockOverAll(QStringLiteral("l.MatID"))), "LocateQty"},
+                           {"l.QuotePrice", "QuotePrice"}, {"l.QuoteTotal", "QuoteTotal"}, {"l.PriceOld", "PriceOld"}};
+    return readImportRows(QStringLiteral("SELECT %1 FROM SOMeetList l JOIN MMF m ON m.MatID = l.MatID "
+                                         "LEFT JOIN Locate loc ON loc.LocateID = l.LocateID WHERE l.SOID = ? "
+                                         "ORDER BY l.ID")
+                              .arg(selectList(picks)),
+                          {soId.trimmed()}, picks);
 }
 
 } // namespace OutBillData

@@ -5,6 +5,7 @@
 // TfrmOutBill and the tests call these.
 
 #include "BillStep.h"
+#include "LocateScope.h"
 #include "Money.h"
 #include "RowStatement.h"
 #include "SaleLine.h"
@@ -270,6 +271,54 @@ struct SaveRequest {
 // The number saved; empty after a refusal that has been told (nothing
 // written). A failing statement passes on (SqlError), everything rolled back.
 QString Save(SaveRequest request);
+
+// --- Imports from other bills ---
+
+// A line brought in from another bill: grid field -> text.
+using ImportLine = QVariantMap;
+
+enum class ImportSource { SalesOrder, OutBill, OrderFair };
+// The header of the source bill number: payment way, warehouse, customer,
+// delivery address, out type, currency, rate, payment date, salesman,
+// auditor, remark; a sales order's SOMeetID (its own number when it has
+// none) and NextLocateID, a stock-out bill's ReceiveTotal and SOMeetID, an
+// order fair's ReceiveTotal. Nothing when there is no such bill.
+std::optional<DataRow> ImportHeader(ImportSource source, const QString& number);
+// The columns ImportHeader reads of the source.
+const QStringList& ImportHeaderColumns(ImportSource source);
+
+// The lines of stock-in bill inBillNo, one per line in line order, priced
+// for the customer: by the customer type's discount on the retail price
+// (OptCustTypeChk), else the tag price times the line's discount
+// (OptCustDiscount), else the customer's sale price. PackModel only with
+// OptPackUnit; PackQty is 1.
+QList<ImportLine> StockInImportLines(const QString& inBillNo, const QString& customerId,
+                                     const CustTypeDiscounts& typeDiscounts);
+
+// The open quantities of the picked order lines (billIds and lineIds as the
+// multi-line picker hands them, each followed by ";") of the orders owner
+// marked, one line per goods code (and size pack with OptPackUnit, order
+// with OptStockSOID) in the order of its first order line, quantities,
+// sizes and amounts summed. A bill that is not red takes only lines with
+// something left to deliver. Costs from the stock of headerLocate.
+QList<ImportLine> ImportFromSalesOrders(const QString& billIds, const QString& lineIds, bool red,
+                                        const QString& headerLocate, const ScopeOwner& owner = ScopeOwner::Current());
+
+// The picked lines of the stock-out bills owner marked, one per goods code
+// (and size pack with OptPackUnit) in goods code order, summed; orders holds
+// each line's order number that is not blank and differs from the previous
+// line's.
+struct OutBillImport {
+    QList<ImportLine> lines;
+    QStringList orders;
+};
+OutBillImport ImportFromOutBills(const QString& billIds, const QString& lineIds,
+                                 const ScopeOwner& owner = ScopeOwner::Current());
+
+// The lines of order fair soId in line order, with the stock of the goods
+// over every warehouse.
+QList<ImportLine> OrderFairLines(const QString& soId);
+
 
 // --- Audit, posting and packing ---
 

@@ -28,6 +28,8 @@
 #include "fBaseDataMMFEx.h"
 #include "fCreditLimit.h"
 #include "fOutType.h"
+#include "fBillView.h"
+#include "fBillViewEx.h"
 #include "GoodsPrinter.h"
 #include "Report.h"
 
@@ -251,7 +253,7 @@ void TfrmOutBill::buildHeader()
     // A changed source asks for its import again.
     for (TZEdit* source : {edtSoPaper, EdtOutID, edtSOMeetID, edtPayTotal})
         connect(source, &QLineEdit::textChanged, this, [this] {
-            if (!m_showingHeader)
+            if (!m_showingHeader && !m_importing)
                 ImportDone = false;
         });
     connect(chkValueAdd, &QCheckBox::toggled, this, [this] {
@@ -279,6 +281,8 @@ void TfrmOutBill::buildButtons()
     N25->setObjectName(QStringLiteral("N25"));
     NSysConfig = PM1->addAction(QStringLiteral("系统参数设置"), this, [this] { NSysConfigClick(); });
     NSysConfig->setObjectName(QStringLiteral("NSysConfig"));
+    popIn = PM1->addAction(QStringLiteral("从入库单导入"), this, [this] { popInClick(); });
+    popIn->setObjectName(QStringLiteral("popIn"));
     connect(popSave, &QAction::triggered, this, [this] { btnSaveClick(); });
     connect(btnCheck, &QToolButton::clicked, this, [this] { btnCheckClick(); });
     connect(btnConfirm, &QToolButton::clicked, this, [this] { btnConfirmClick(); });
@@ -730,6 +734,22 @@ bool TfrmOutBill::eventFilter(QObject* watched, QEvent* event)
             edtCustomerIDExit();
         return false;
     }
+    if (w == edtSOMeetID && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        if (isVisible() && (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
+                            why == Qt::MouseFocusReason || why == Qt::ShortcutFocusReason))
+            edtSOMeetIDExit();
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && (w == edtSoPaper || w == EdtOutID || w == edtSOMeetID)) {
+        if (w == edtSoPaper)
+            edtSoPaperDbClick();
+        else if (w == EdtOutID)
+            EdtOutIDDblClick();
+        else
+            edtSOMeetIDDblClick();
+        return true;
+    }
     const bool inHeader = w && PanelContent->isAncestorOf(w);
     const bool pickEdit = w && (m_pickEdits.contains(w) || edtPayType->isAncestorOf(w));
     if (inHeader && pickEdit && event->type() == QEvent::MouseButtonDblClick) {
@@ -743,9 +763,20 @@ bool TfrmOutBill::eventFilter(QObject* watched, QEvent* event)
             LookupHeaderField();
             return true;
         }
+        if (key->key() == Qt::Key_F2 && (w == EdtOutID || w == edtSOMeetID)) {
+            if (w == EdtOutID)
+                EdtOutIDDblClick();
+            else
+                edtSOMeetIDDblClick();
+            return true;
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             bool moveOn = true;
-            if (w == edtMatIoID)
+            if (w == edtSoPaper)
+                edtSoPaperEnter();
+            else if (w == EdtOutID)
+                EdtOutIDEnter();
+            else if (w == edtMatIoID)
                 moveOn = edtMatIoIDEnter();
             else if (w == edtCustomerID)
                 moveOn = edtCustomerIDEnter();
@@ -1043,6 +1074,227 @@ void TfrmOutBill::dbgrdDataDblClick()
     gDialog.PickerCustomerId = edtCustomerID->text().trimmed();
     TfrmNewBaseBill::dbgrdDataDblClick();
     gDialog.PickerCustomerId.clear();
+}
+
+// ---- imports from other bills
+
+void TfrmOutBill::applyImportHeader(OutBillData::ImportSource source, const std::optional<DataRow>& header)
+{
+    // The change handlers bring the names, the customer's terms and discounts.
+    for (const QString& column : OutBillData::ImportHeaderColumns(source)) {
+        const auto bound = std::find_if(m_bound.begin(), m_bound.end(), [&](const Bound& b) { return b.column == column; });
+        if (bound == m_bound.end())
+            continue;
+        const QString text = header ? shownText(RowValue(*header, column)).trimmed() : QString();
+        if (auto* date = qobject_cast<QDateEdit*>(bound->control)) {
+            const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+            if (d.isValid())
+                date->setDate(d);
+            continue;
+        }
+        BillHeaderUi::SetControlText(bound->control, text);
+    }
+    if (header) {
+        if (header->contains(QStringLiteral("ExchRate")) && !edtExchRate->text().isEmpty())
+            edtExchRate->setText(Money::fromString(edtExchRate->text()).toPlainString());
+        if (header->contains(QStringLiteral("ReceiveTotal")))
+            edtPayTotal->setText(Money::fromString(edtPayTotal->text()).toPlainString());
+        return;
+    }
+    edtPayTotal->setText(QStringLiteral("0"));
+    if (source == OutBillData::ImportSource::OutBill) {
+        edttrantypeID->clear();
+        edtTranTypeNM->clear();
+    }
+}
+
+void TfrmOutBill::putImportLines(const QList<OutBillData::ImportLine>& lines, bool append)
+{
+    CachedTableModel::Suspend quiet(*qryList);
+    if (append) {
+        // An empty line at the end gives way to the imported ones.
+        const int last = qryList->rowCount() - 1;
+        if (last >= 0 && qryList->value(last, QStringLiteral("MatID")).toString().trimmed().isEmpty())
+            qryList->removeRowAt(last);
+    } else {
+        qryList->removeAllRows();
+    }
+    for (const OutBillData::ImportLine& line : lines) {
+        QVariantMap values;
+        for (auto it = line.begin(); it != line.end(); ++it)
+            if (qryList->hasField(it.key()))
+                values.insert(it.key(), it.value());
+        const int row = qryList->appendRow(values);
+        qryList->setValue(row, QStringLiteral("RCount"), QString::number(row + 1));
+    }
+}
+
+void TfrmOutBill::popInClick()
+{
+    if (StateLocked())
+        return;
+    // The lines are priced for the customer, and the line handler would
+    // drop the last of them without one.
+    if (edtCustomerID->text().trimmed().isEmpty()) {
+        info(QStringLiteral("请先选择客户，再输入货品明细!"));
+        return;
+    }
+    gDialog.PickedValue.clear();
+    BillViewHook()(this, QStringLiteral("IN"));
+    const QString picked = gDialog.PickedValue.trimmed();
+    if (picked.isEmpty())
+        return;
+    QList<OutBillData::ImportLine> lines;
+    try {
+        lines = OutBillData::StockInImportLines(picked, edtCustomerID->text().trimmed(), CustTypeDiscounts);
+    } catch (const SqlError&) {
+        return; // told by the services; the bill as it was
+    }
+    if (lines.isEmpty())
+        return;
+    putImportLines(lines, true);
+    IsModified = true;
+    Modified = true;
+    // The last line runs through the size handler: recalculation, footer, stock.
+    dsListDataChange(qryList->rowCount() - 1, QStringLiteral("Size1"));
+    UpdateFooterTotals();
+    if (qryList->rowCount() > 0)
+        SetCurrent(qryList->rowCount() - 1);
+    qryListAfterScroll();
+}
+
+void TfrmOutBill::edtSoPaperEnter()
+{
+    if (!edtSoPaper->text().trimmed().isEmpty())
+        pickSalesOrders(QStringLiteral("SO"));
+}
+
+void TfrmOutBill::edtSoPaperDbClick()
+{
+    if (!StateLocked())
+        pickSalesOrders(IsRedBill() ? QStringLiteral("SORED") : QStringLiteral("SO"));
+}
+
+void TfrmOutBill::pickSalesOrders(const QString& kind)
+{
+    gDialog.PickedBillIds = edtSoPaper->text();
+    gDialog.PickedValue.clear();
+    BillViewExHook()(this, kind);
+    if (!gDialog.PickedValue.trimmed().isEmpty())
+        edtSoPaper->setText(gDialog.PickedBillIds);
+    ImportFromSalesOrders();
+}
+
+bool TfrmOutBill::startImport(const QString& question)
+{
+    if (ShowMsgBox(question, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return false;
+    ImportDone = true;
+    m_importing = true;
+    return true;
+}
+
+void TfrmOutBill::endImport()
+{
+    m_importing = false;
+    IsModified = true;
+    Modified = true;
+    UpdateFooterTotals();
+    if (qryList->rowCount() > 0)
+        SetCurrent(0);
+    qryListAfterScroll();
+}
+
+void TfrmOutBill::ImportFromSalesOrders()
+{
+    if (edtSoPaper->text().trimmed().isEmpty() || ImportDone)
+        return;
+    if (!startImport(QStringLiteral("确认导入销售订单的数据吗")))
+        return;
+    try {
+        applyImportHeader(OutBillData::ImportSource::SalesOrder,
+                          OutBillData::ImportHeader(OutBillData::ImportSource::SalesOrder, gDialog.PickedValue));
+        edtSoPaper->setText(gDialog.PickedBillIds);
+        // The source rows first: a failing read leaves the lines as they were.
+        const QList<OutBillData::ImportLine> lines = OutBillData::ImportFromSalesOrders(
+            gDialog.PickedBillIds, gDialog.PickedBillLines, IsRedBill(), edtLocateID->text());
+        putImportLines(lines, false);
+    } catch (const SqlError&) {
+    }
+    endImport();
+}
+
+void TfrmOutBill::EdtOutIDDblClick()
+{
+    if (StateLocked())
+        return;
+    gDialog.PickedValue = EdtOutID->text();
+    gDialog.PickedBillIds.clear();
+    BillViewExHook()(this, QStringLiteral("OUT"));
+    if (!gDialog.PickedValue.trimmed().isEmpty())
+        EdtOutID->setText(QString(gDialog.PickedValue).remove(QLatin1Char(';')));
+    ImportFromOutBills();
+}
+
+void TfrmOutBill::EdtOutIDEnter()
+{
+    gDialog.PickedBillIds = EdtOutID->text();
+    gDialog.PickedValue.clear();
+    BillViewExHook()(this, QStringLiteral("OUT"));
+    if (!gDialog.PickedValue.trimmed().isEmpty())
+        EdtOutID->setText(gDialog.PickedBillIds);
+    ImportFromOutBills();
+}
+
+void TfrmOutBill::ImportFromOutBills()
+{
+    if (EdtOutID->text().trimmed().isEmpty() || ImportDone)
+        return;
+    if (!startImport(QStringLiteral("确认导入出货单的数据吗")))
+        return;
+    try {
+        applyImportHeader(OutBillData::ImportSource::OutBill,
+                          OutBillData::ImportHeader(OutBillData::ImportSource::OutBill, gDialog.PickedValue));
+        const OutBillData::OutBillImport imported =
+            OutBillData::ImportFromOutBills(gDialog.PickedBillIds, gDialog.PickedBillLines);
+        putImportLines(imported.lines, false);
+        QString source = edtSoPaper->text();
+        for (const QString& order : imported.orders)
+            source += order + QLatin1Char(';');
+        edtSoPaper->setText(source);
+    } catch (const SqlError&) {
+    }
+    endImport();
+}
+
+void TfrmOutBill::edtSOMeetIDDblClick()
+{
+    if (StateLocked())
+        return;
+    gDialog.PickedValue.clear();
+    BillViewHook()(this, QStringLiteral("SOMEET"));
+    if (gDialog.PickedValue.trimmed().isEmpty())
+        return;
+    edtSOMeetID->setText(gDialog.PickedValue.trimmed());
+    edtSOMeetIDExit();
+}
+
+void TfrmOutBill::edtSOMeetIDExit()
+{
+    const QString number = edtSOMeetID->text().trimmed();
+    if (number.isEmpty() || ImportDone || StateLocked())
+        return;
+    if (!startImport(QStringLiteral("确认导入订货会单的数据吗")))
+        return;
+    try {
+        applyImportHeader(OutBillData::ImportSource::OrderFair,
+                          OutBillData::ImportHeader(OutBillData::ImportSource::OrderFair, number));
+        putImportLines(OutBillData::OrderFairLines(number), false);
+        UpdateFooterTotals();
+        RefreshLineStock();
+    } catch (const SqlError&) {
+    }
+    endImport();
 }
 
 // ---- the credit dialog

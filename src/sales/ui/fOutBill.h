@@ -188,6 +188,28 @@ public:
     bool dbgrdDataKeyPress(QKeyEvent* key) override;
     void dbgrdDataDblClick() override;
 
+    // ---- imports from other bills
+    // The pop-up item "从入库单导入".
+    QAction* popIn;
+    // Appends the lines of a stock-in bill picked with the single picker.
+    void popInClick();
+    // Enter in the sales-order field: with text, the multi-line picker "SO"
+    // and the import. Double-click (or F2): "SORED" on a red bill.
+    void edtSoPaperEnter();
+    void edtSoPaperDbClick();
+    // Asks, then fills header and lines from the picked orders; once per
+    // source value (ImportDone).
+    void ImportFromSalesOrders();
+    // Double-click (F2) and Enter in the stock-out bill field: the picker "OUT"
+    // and the import.
+    void EdtOutIDDblClick();
+    void EdtOutIDEnter();
+    void ImportFromOutBills();
+    // Double-click (F2) in the order-fair field: the single picker; leaving
+    // the field imports the order fair it names.
+    void edtSOMeetIDDblClick();
+    void edtSOMeetIDExit();
+
     // ---- printing
     // The print menu: with OptConfirmCanPrint only for a posted bill.
     void btnPrintClick() override;
@@ -258,4 +280,16 @@ private:
     QHash<int, QAction*> m_designItems;
     // Guards the change handlers while a bill is being shown.
     bool m_showingHeader = false;
+    // An import fills its source fields without asking for another import.
+    bool m_importing = false;
+    // The header from a source bill; cleared (the receipt "0") without one.
+    void applyImportHeader(OutBillData::ImportSource source, const std::optional<DataRow>& header);
+    // The bill's lines become lines (the stock-in import appends instead).
+    void putImportLines(const QList<OutBillData::ImportLine>& lines, bool append);
+    // The multi-line picker of kind over the sales-order field, then the import.
+    void pickSalesOrders(const QString& kind);
+    // The import's question; Yes marks the source imported.
+    bool startImport(const QString& question);
+    // The footer, the current line and the flags after an import.
+    void endImport();
 };
