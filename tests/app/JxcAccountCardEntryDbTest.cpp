@@ -9,6 +9,7 @@
 #include "SqlListModel.h"
 #include "UCheckBill.h"
 #include "UMoveBill.h"
+#include "ZEdit.h"
 #include "fJxcAccountStockCard.h"
 #include "fMoveBill.h"
 
@@ -33,7 +34,8 @@ protected:
                               {"LocateIDIN", "101"}});
         InsertRow("MatMoveList", {{"MatIOID", "MV1"}, {"MatID", "M1"}, {"Model", ""}, {"Qty", 6}, {"Size1", 6},
                                   {"LocateIDOut", "20"}, {"LocateIDIN", "101"}});
-        InsertRow("CheckBill", {{"CheckID", "CK1"}, {"State", "未入帐"}, {"FillDate", day.addDays(1)}, {"LocateID", "101"}});
+        InsertRow("CheckBill", {{"CheckID", "CK1"}, {"State", "未入帐"}, {"FillDate", day.addDays(1)}, {"LocateID", "101"},
+                                {"SeriesID", "1"}, {"CheckType", "抽盘"}, {"MonthID", "202403"}});
         InsertRow("CheckBillList", {{"CheckID", "CK1"}, {"MatID", "M1"}, {"Model", ""}, {"LocateID", "101"},
                                     {"OldQty", 6}, {"ChkQty", 4}, {"OldSize1", 6}, {"ChkSize1", 4}});
     }
@@ -73,6 +75,7 @@ TEST_F(JxcAccountCardEntry, TheMenuOpensTheCardThatListsThePostedBills)
 
     card->dtBeginDate->setDate(QDate(2024, 3, 1));
     card->dtEndDate->setDate(QDate(2024, 3, 31));
+    card->edtLocate->setText(LookupFieldValue("Locate", "LocateID", "101", "Name"));
     card->btnCode->click();
     ASSERT_EQ(card->qrydata->rowCount(), 3);
     const QStringList kinds{"期初结余", "调拨入库", "盘亏"};
