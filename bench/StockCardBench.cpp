@@ -114,7 +114,8 @@ void card(benchmark::State& state, DbSession* s, const QString& source)
     });
     JxcAccountCardData::CardInput in;
     in.Code = QStringLiteral("C00042");
-    in.Locate = QStringLiteral("W005");
+    // Every line of goods C00042 is on a bill of W000.
+    in.Locate = QStringLiteral("W000");
     in.Begin = QDate(2026, 3, 1);
     in.End = QDate(2026, 3, 31);
     in.Source = source;
