@@ -67,22 +67,25 @@ void fill(DbSession& s)
     // Posted bills of a hundred lines, each at one warehouse.
     const QString billLocate = code("W", QStringLiteral("n % %1").arg(kLocates), 3);
     auto bills = [&](const char* header, const char* prefix, int lines, const QString& columns) {
-        ExecuteSQL(QStringLiteral("INSERT INTO %1 (MatIOID, State, FillDate, %2) ").arg(QString::fromLatin1(header), columns) +
-                   numbers(lines / kLinesPerBill) +
-                   QStringLiteral("SELECT %1, '已入帐', %2, %3 FROM g")
-                       .arg(code(prefix, QStringLiteral("n"), 6), billDate(s),
-                            columns.contains(QLatin1Char(','))
-                                ? QStringLiteral("%1, %2").arg(code("W", QStringLiteral("(n + 1) % 100"), 3), billLocate)
-                                : billLocate));
+        ExecuteSQL(
+            QStringLiteral("INSERT INTO %1 (MatIOID, State, FillDate, %2) ").arg(QString::fromLatin1(header), columns) +
+            numbers(lines / kLinesPerBill) +
+            QStringLiteral("SELECT %1, '已入帐', %2, %3 FROM g")
+                .arg(code(prefix, QStringLiteral("n"), 6), billDate(s),
+                     columns.contains(QLatin1Char(','))
+                         ? QStringLiteral("%1, %2").arg(code("W", QStringLiteral("(n + 1) % 100"), 3), billLocate)
+                         : billLocate));
     };
     bills("MatIN", "I", kInLines, QStringLiteral("LocateID"));
     bills("MatOut", "O", kOutLines, QStringLiteral("LocateID"));
     bills("MatMove", "M", kMoveLines, QStringLiteral("LocateIDOut, LocateIDIN"));
     const QString bill = QStringLiteral("n / %1").arg(kLinesPerBill);
     const QString lineGoods = code("G", QStringLiteral("(n * 7) % %1").arg(kGoods), 5);
-    for (const auto& [table, prefix, count] : {std::tuple{"MatINList", "I", kInLines}, std::tuple{"MatOutList", "O", kOutLines},
-                                               std::tuple{"MatMoveList", "M", kMoveLines}})
-        ExecuteSQL(QStringLiteral("INSERT INTO %1 (MatIOID, MatID, Model, Qty, Size1, Size2) ").arg(QString::fromLatin1(table)) +
+    for (const auto& [table, prefix, count] :
+         {std::tuple{"MatINList", "I", kInLines}, std::tuple{"MatOutList", "O", kOutLines},
+          std::tuple{"MatMoveList", "M", kMoveLines}})
+        ExecuteSQL(QStringLiteral("INSERT INTO %1 (MatIOID, MatID, Model, Qty, Size1, Size2) ")
+                       .arg(QString::fromLatin1(table)) +
                    numbers(count) +
                    QStringLiteral("SELECT %1, %2, '红', 3, 2, 1 FROM g").arg(code(prefix, bill, 6), lineGoods));
     tx.commit();

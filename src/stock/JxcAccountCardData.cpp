@@ -234,7 +234,8 @@ SqlCondition billRows(const Kind& k, const CardInput& in, const Scope& scope, co
     const QString& key = k.piece.key;
     const SqlCondition rows = piecesRows(k.piece, scope, in.Begin, in.End.addDays(1));
     const QString side = k.in ? QStringLiteral("IN") : QStringLiteral("Out");
-    const QString date = QStringLiteral("SUBSTR(%1, 1, 10)").arg(dialect().castText(QStringLiteral("MAX(") + k.piece.date + QLatin1Char(')')));
+    const QString date = QStringLiteral("SUBSTR(%1, 1, 10)")
+                             .arg(dialect().castText(QStringLiteral("MAX(") + k.piece.date + QLatin1Char(')')));
     QString values = QStringLiteral("?, ?, ?, h.%1, %2, MAX(p.Name), ").arg(key, date) +
                      dialect().moneyValue(dialect().moneySum(k.piece.qty));
     for (int i = 1; i <= sizeWidth(); ++i)
@@ -286,9 +287,10 @@ SqlCondition runningBalance(const ScopeOwner& owner)
     auto change = [](const QString& begin, const QString& in, const QString& out) {
         return QStringLiteral("COALESCE(%1, 0) + COALESCE(%2, 0) - COALESCE(%3, 0)").arg(begin, in, out);
     };
-    QString columns = QStringLiteral("ID, ") + dialect().moneySum(change(QStringLiteral("BeginQty"), QStringLiteral("INQty"),
-                                                                         QStringLiteral("OutQty"))) +
-                      over + QStringLiteral(" AS q");
+    QString columns =
+        QStringLiteral("ID, ") +
+        dialect().moneySum(change(QStringLiteral("BeginQty"), QStringLiteral("INQty"), QStringLiteral("OutQty"))) +
+        over + QStringLiteral(" AS q");
     QString set = QStringLiteral("EndQty = ") + dialect().moneyValue(QStringLiteral("b.q"));
     for (int i = 1; i <= sizeWidth(); ++i) {
         columns += QStringLiteral(", ") +
@@ -314,10 +316,17 @@ const QStringList& Sources()
 
 const QStringList& FilterKinds()
 {
-    static const QStringList kinds{QString(),           QStringLiteral("采购入库"), QStringLiteral("调拨入库"),
-                                   QStringLiteral("配货入库"), QStringLiteral("盘盈"),     QString(),
-                                   QStringLiteral("出货"),     QStringLiteral("零售"),     QStringLiteral("调拨出库"),
-                                   QStringLiteral("配货出库"), QStringLiteral("盘亏")};
+    static const QStringList kinds{QString(),
+                                   QStringLiteral("采购入库"),
+                                   QStringLiteral("调拨入库"),
+                                   QStringLiteral("配货入库"),
+                                   QStringLiteral("盘盈"),
+                                   QString(),
+                                   QStringLiteral("出货"),
+                                   QStringLiteral("零售"),
+                                   QStringLiteral("调拨出库"),
+                                   QStringLiteral("配货出库"),
+                                   QStringLiteral("盘亏")};
     return kinds;
 }
 

@@ -34,8 +34,13 @@ protected:
                               {"LocateIDIN", "101"}});
         InsertRow("MatMoveList", {{"MatIOID", "MV1"}, {"MatID", "M1"}, {"Model", ""}, {"Qty", 6}, {"Size1", 6},
                                   {"LocateIDOut", "20"}, {"LocateIDIN", "101"}});
-        InsertRow("CheckBill", {{"CheckID", "CK1"}, {"State", "未入帐"}, {"FillDate", day.addDays(1)}, {"LocateID", "101"},
-                                {"SeriesID", "1"}, {"CheckType", "抽盘"}, {"MonthID", "202403"}});
+        InsertRow("CheckBill", {{"CheckID", "CK1"},
+                                {"State", "未入帐"},
+                                {"FillDate", day.addDays(1)},
+                                {"LocateID", "101"},
+                                {"SeriesID", "1"},
+                                {"CheckType", "抽盘"},
+                                {"MonthID", "202403"}});
         InsertRow("CheckBillList", {{"CheckID", "CK1"}, {"MatID", "M1"}, {"Model", ""}, {"LocateID", "101"},
                                     {"OldQty", 6}, {"ChkQty", 4}, {"OldSize1", 6}, {"ChkSize1", 4}});
     }

@@ -218,8 +218,10 @@ TEST_F(JxcAccountCardDataTest, OpeningSources)
     }
 
     // A closed month's balance counts only under its own source, with the bills after it.
-    InsertRow(QStringLiteral("StockMonth"), {{"YearMonth", "202312"}, {"MatID", "G1"}, {"LocateID", "200"}, {"EndQty", 20}});
-    InsertRow(QStringLiteral("StockMonth"), {{"YearMonth", "202402"}, {"MatID", "G1"}, {"LocateID", "200"}, {"EndQty", 30}});
+    InsertRow(QStringLiteral("StockMonth"),
+              {{"YearMonth", "202312"}, {"MatID", "G1"}, {"LocateID", "200"}, {"EndQty", 20}});
+    InsertRow(QStringLiteral("StockMonth"),
+              {{"YearMonth", "202402"}, {"MatID", "G1"}, {"LocateID", "200"}, {"EndQty", 30}});
     inOut("MatIN", "IN1", QDate(2024, 2, 10), "200", 4);
     inOut("MatIN", "IN2", d(5), "200", 2);
     const QList<QPair<QString, QString>> openings{{SourceStart, "6"}, {SourceYear, "26"}, {SourceMonth, "32"}};
@@ -251,9 +253,9 @@ TEST_F(JxcAccountCardDataTest, TwoWorkstationsKeepTheirOwnCards)
 TEST_F(JxcAccountCardDataTest, WindowOfEachKind)
 {
     const QList<QPair<QString, QString>> cases{
-        {"盘亏", "CheckBill"},   {"盘盈", "CheckBill"},   {"调拨出库", "MoveBill"}, {"调拨入库", "MoveBill"},
-        {"仓库退货", "InBill"},  {"采购入库", "InBill"},  {"出货", "OutBill"},      {"零售", "OutBill"},
-        {"配货出库", "SupplyBill"}, {"配货入库", "SupplyBill"}, {OpeningKind, ""}, {"", ""}};
+        {"盘亏", "CheckBill"},      {"盘盈", "CheckBill"},      {"调拨出库", "MoveBill"}, {"调拨入库", "MoveBill"},
+        {"仓库退货", "InBill"},     {"采购入库", "InBill"},     {"出货", "OutBill"},      {"零售", "OutBill"},
+        {"配货出库", "SupplyBill"}, {"配货入库", "SupplyBill"}, {OpeningKind, ""},        {"", ""}};
     for (const auto& [kind, name] : cases)
         EXPECT_EQ(WindowName(WindowOf(kind)), name) << qPrintable(kind);
 }

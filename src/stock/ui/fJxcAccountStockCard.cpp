@@ -3,9 +3,9 @@
 #include "AccountingPeriod.h"
 #include "DataGrid.h"
 #include "GoodsPrinter.h"
-#include "GridColumnMarks.h"
 #include "PickerHooks.h"
 #include "ReportDataset.h"
+#include "ShownTextDelegate.h"
 #include "SqlListModel.h"
 #include "SqlServices.h"
 #include "StockListData.h"
@@ -28,25 +28,6 @@
 namespace {
 
 const QString kReportTitlePrefix = QStringLiteral("通用报表 - ");
-
-// Zero quantities and sizes read blank.
-class CardCellDelegate : public GridMarksDelegate {
-public:
-    explicit CardCellDelegate(TfrmJxcAccountStockCard* owner)
-        : GridMarksDelegate(owner->DBGrdData, &owner->DBGrdData->marks(), owner), m_owner(owner)
-    {
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
-    {
-        GridMarksDelegate::initStyleOption(o, i);
-        o->text = m_owner->ShownText(i, o->text);
-    }
-
-private:
-    TfrmJxcAccountStockCard* m_owner;
-};
 
 } // namespace
 
@@ -100,7 +81,8 @@ TfrmJxcAccountStockCard::TfrmJxcAccountStockCard(QWidget* parent) : TfrmBaseList
     connect(btnCode, &QToolButton::clicked, this, [this] { RunCard(); });
     connect(cbxFilter, &QComboBox::currentTextChanged, this, [this] { cbxFilterChange(); });
 
-    DBGrdData->view()->setItemDelegate(new CardCellDelegate(this));
+    DBGrdData->view()->setItemDelegate(new ShownTextDelegate(
+        DBGrdData, this, [this](const QModelIndex& i, const QString& shown) { return ShownText(i, shown); }));
     DBGrdData->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrdData->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrdData->view()->setContextMenuPolicy(Qt::NoContextMenu);

@@ -90,10 +90,14 @@ protected:
                               {"LocateIDIN", "101"}});
         InsertRow("MatMoveList", {{"MatIOID", "MV1"}, {"MatID", "G1"}, {"Qty", 6}, {"Size1", 6},
                                   {"LocateIDOut", "20"}, {"LocateIDIN", "101"}});
-        InsertRow("CheckBill", {{"CheckID", "CK1"}, {"State", "已入帐"}, {"FillDate", day.addDays(1)}, {"LocateID", "101"}});
+        InsertRow("CheckBill",
+                  {{"CheckID", "CK1"}, {"State", "已入帐"}, {"FillDate", day.addDays(1)}, {"LocateID", "101"}});
         InsertRow("CheckBillList", {{"CheckID", "CK1"}, {"MatID", "G1"}, {"OldQty", 1}, {"ChkQty", 4}, {"OldSize1", 1},
                                     {"ChkSize1", 4}});
-        InsertRow("MatOut", {{"MatIOID", "OUT1"}, {"State", "已入帐"}, {"FillDate", day.addDays(2)}, {"LocateID", "101"},
+        InsertRow("MatOut", {{"MatIOID", "OUT1"},
+                             {"State", "已入帐"},
+                             {"FillDate", day.addDays(2)},
+                             {"LocateID", "101"},
                              {"CustomerID", "C1"}});
         InsertRow("MatOutList", {{"MatIOID", "OUT1"}, {"MatID", "G1"}, {"Qty", 2}, {"Size1", 2}, {"LocateID", "101"}});
     }
