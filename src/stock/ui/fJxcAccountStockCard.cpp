@@ -96,6 +96,7 @@ void TfrmJxcAccountStockCard::FormCreate()
     dtBeginDate->setDate(PeriodRule::current().periodBegin(QDate::currentDate()));
     dtEndDate->setDate(QDate::currentDate());
     LoadGridLayout(JxcAccountCardData::LayoutId);
+    LoadColumnWidths(WidthKey());
 }
 
 bool TfrmJxcAccountStockCard::eventFilter(QObject* watched, QEvent* event)

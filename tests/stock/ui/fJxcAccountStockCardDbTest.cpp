@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -151,7 +152,9 @@ TEST_F(TfrmJxcAccountStockCardTest, RunsOnlyWhenAskedAndFiltersTheShownKinds)
     card->RefreshList();
     EXPECT_TRUE(card->qrydata->statement().isEmpty());
 
-    card->btnCode->click();
+    // Enter in a box of the bar runs the card.
+    QTest::keyClick(card->cbxSource, Qt::Key_Return);
+    EXPECT_TRUE(card->Armed());
     ASSERT_EQ(card->qrydata->rowCount(), 4);
     const int firstShown = card->qrydata->fieldColumn("FillDate");
     EXPECT_EQ(card->DBGrdData->footerText(firstShown), "合计: 4行");
