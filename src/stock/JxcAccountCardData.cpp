@@ -488,10 +488,12 @@ QList<DeliveredRow> DeliveredRows()
                                                   {QStringLiteral("IN"), QStringLiteral("入库")},
                                                   {QStringLiteral("Out"), QStringLiteral("出库")},
                                                   {QStringLiteral("End"), QStringLiteral("结存")}};
+    // The quantities side by side, then the sizes of each; the running balance is no sum.
+    for (const auto& [family, title] : families)
+        fields << column(family + QStringLiteral("Qty"), title + QStringLiteral("数量"), true, true,
+                         family != QLatin1String("End"));
     for (const auto& [family, title] : families) {
-        // The running balance is no sum.
         const bool total = family != QLatin1String("End");
-        fields << column(family + QStringLiteral("Qty"), title + QStringLiteral("数量"), true, true, total);
         for (int i = 1; i <= 20; ++i)
             fields << column(QStringLiteral("%1Size%2").arg(family).arg(i), title + QStringLiteral("尺码%1").arg(i),
                              i <= 10, true, total);

@@ -41,6 +41,8 @@ TfrmJxcAccountStockCard::TfrmJxcAccountStockCard(QWidget* parent) : TfrmBaseList
     btnFormSet->setEnabled(true);
 
     Label3->setText(QStringLiteral("货 号"));
+    cbxID->setMinimumWidth(120);
+    btnCode->setText(QStringLiteral("执行查询"));
     btnCode->setToolTip(QStringLiteral("执行查询"));
     auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
     edtLocate = new QLineEdit(Panel1);
