@@ -148,7 +148,9 @@ QList<TableDef> stockIn()
     // The stock rebuild counts the posted bills by bill date and posting date.
     h.index(QStringLiteral("IX_MatIN_State"), {QStringLiteral("State")})
         .index(QStringLiteral("IX_MatIN_FillDate"), {QStringLiteral("FillDate")})
-        .index(QStringLiteral("IX_MatIN_ConfirmDate"), {QStringLiteral("ConfirmDate")});
+        .index(QStringLiteral("IX_MatIN_ConfirmDate"), {QStringLiteral("ConfirmDate")})
+        // The stock card narrows by warehouse.
+        .index(QStringLiteral("IX_MatIN_LocateID"), {QStringLiteral("LocateID")});
 
     TableDef l = lines("MatINList", "MatIOID");
     goodsColumns(l);
@@ -351,7 +353,8 @@ QList<TableDef> stocktaking()
     // The stock rebuild counts the posted counts by bill date and posting date.
     h.index(QStringLiteral("IX_CheckBill_State"), {QStringLiteral("State")})
         .index(QStringLiteral("IX_CheckBill_FillDate"), {QStringLiteral("FillDate")})
-        .index(QStringLiteral("IX_CheckBill_ConfirmDate"), {QStringLiteral("ConfirmDate")});
+        .index(QStringLiteral("IX_CheckBill_ConfirmDate"), {QStringLiteral("ConfirmDate")})
+        .index(QStringLiteral("IX_CheckBill_LocateID"), {QStringLiteral("LocateID")});
 
     TableDef l = lines("CheckBillList", "CheckID");
     goodsColumns(l);
@@ -364,6 +367,8 @@ QList<TableDef> stocktaking()
     l.add(Col::sizes(QStringLiteral("ChkSize")));
     // The overwrite posting asks, per stock row, whether a line stands for it.
     l.index(QStringLiteral("IX_CheckBillList_CheckID_MatID"), {QStringLiteral("CheckID"), QStringLiteral("MatID")});
+    // The stock card reads one goods' counts.
+    l.index(QStringLiteral("IX_CheckBillList_MatID"), {QStringLiteral("MatID")});
     return {h, l};
 }
 
@@ -422,7 +427,9 @@ QList<TableDef> supply()
     amounts(h, {"ExchRate", "PayTotal"});
     dates(h, {"FillDate", "SignDate", "DeliverDate", "PayDate"});
     // The stock rebuild counts the issued bills by their date.
-    h.index(QStringLiteral("IX_Supply_FillDate"), {QStringLiteral("FillDate")});
+    h.index(QStringLiteral("IX_Supply_FillDate"), {QStringLiteral("FillDate")})
+        // The stock card counts the signed bills by their signing date.
+        .index(QStringLiteral("IX_Supply_SignDate"), {QStringLiteral("SignDate")});
 
     TableDef l = lines("SupplyList", "POID");
     goodsColumns(l);
@@ -436,6 +443,7 @@ QList<TableDef> supply()
     texts(l, {"Des", "EditDate"}, 0);
     l.add(Col::sizes());
     l.add(Col::sizes(QStringLiteral("DgSize")));
+    l.index(QStringLiteral("IX_SupplyList_MatID"), {QStringLiteral("MatID")});
     return {h, l};
 }
 

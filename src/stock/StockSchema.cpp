@@ -5,12 +5,14 @@
 
 #include "CheckBillData.h"
 #include "CheckListData.h"
+#include "JxcAccountCardData.h"
 #include "MoveBillData.h"
 #include "StockListData.h"
 
 QList<DeliveredRow> StockDeliveredRows()
 {
-    return CheckBillData::DeliveredRows() + CheckListData::DeliveredRows() + MoveBillData::DeliveredRows() + StockListData::DeliveredRows();
+    return CheckBillData::DeliveredRows() + CheckListData::DeliveredRows() + MoveBillData::DeliveredRows() + StockListData::DeliveredRows() +
+           JxcAccountCardData::DeliveredRows();
 }
 
 namespace {
@@ -55,7 +57,7 @@ TableDef matInOut()
 
 QList<TableDef> stockTables()
 {
-    return {checkBillListBarcode(), matInOut()};
+    return {checkBillListBarcode(), matInOut(), JxcAccountCardData::CardTable()};
 }
 
 SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("stock"), SchemaOrder::Stock, 1, stockTables,

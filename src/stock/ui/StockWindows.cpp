@@ -4,6 +4,7 @@
 #include "WindowRegistry.h"
 #include "fCheckBill.h"
 #include "fCheckList.h"
+#include "fJxcAccountStockCard.h"
 #include "fMoveBill.h"
 #include "fStockList.h"
 
@@ -20,5 +21,7 @@ void RegisterStockWindows(WindowRegistry& windows)
     windows.Bind(QStringLiteral("actMoveBill"), Window<TfrmMoveBill>());
     // The stock query, from the menu and from "查询库存" (Ctrl+H) of the lists and bills.
     windows.Bind(QStringLiteral("actStockList"), Window<TfrmStockList>());
+    // The stock card, from 库存管理 and 统计报表.
+    windows.Bind(QStringLiteral("actJxcAccountList"), Window<TfrmJxcAccountStockCard>());
     windows.BindKeyed(StockListData::Function, StockListData::Function, Window<TfrmStockList>(), {});
 }

@@ -5,10 +5,10 @@
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "GoodsPrinter.h"
-#include "GridColumnMarks.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
 #include "ReportDataset.h"
+#include "ShownTextDelegate.h"
 #include "SqlListModel.h"
 #include "SqlServices.h"
 #include "StockRebuild.h"
@@ -31,29 +31,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
-
-namespace {
-
-// Zero sizes and quantities read blank; the margin reads as per cent.
-class StockCellDelegate : public GridMarksDelegate {
-public:
-    explicit StockCellDelegate(TfrmStockList* owner)
-        : GridMarksDelegate(owner->DBGrdData, &owner->DBGrdData->marks(), owner), m_owner(owner)
-    {
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
-    {
-        GridMarksDelegate::initStyleOption(o, i);
-        o->text = m_owner->ShownText(i, o->text);
-    }
-
-private:
-    TfrmStockList* m_owner;
-};
-
-} // namespace
 
 TfrmStockList::TfrmStockList(QWidget* parent) : TfrmBaseListEx(parent)
 {
@@ -89,7 +66,8 @@ TfrmStockList::TfrmStockList(QWidget* parent) : TfrmBaseListEx(parent)
     connect(chkLocate, &QCheckBox::clicked, this, [this] { chkLocateClick(); });
 
     DBGrdData->setToolTip(QStringLiteral("执行查询后才显示数据,双击可显示图片"));
-    DBGrdData->view()->setItemDelegate(new StockCellDelegate(this));
+    DBGrdData->view()->setItemDelegate(new ShownTextDelegate(
+        DBGrdData, this, [this](const QModelIndex& i, const QString& shown) { return ShownText(i, shown); }));
     DBGrdData->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrdData->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrdData->view()->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
