@@ -14,6 +14,7 @@ TfrmEmptyData::TfrmEmptyData(QWidget* parent) : TFormBaseModal(parent)
     setWindowTitle(QStringLiteral("清空系统数据"));
     btnSave->setVisible(false);
     btnExit->setVisible(false);
+    FirstSize = QSize(380, 280);
 
     auto* layout = new QVBoxLayout(PanelRight);
     lblTitle = new QLabel(QStringLiteral("请选择需要清空的数据库："), PanelRight);
