@@ -81,23 +81,21 @@ QList<Group> groups()
     Group business{&EmptyDataGroups::JxcData, "清空业务数据",
                    {clear("MMFOrder"), set("SoftUserMsg", "CustCount", "0")}};
     for (const char* t :
-         {"MatIN",      "MatINList",  "MatINListSize", "MatOut",     "MatOutList",    "MatOutListSize",
-          "MatOutPayType", "MatMove", "MatMoveList",   "POS_MatMove", "POS_MatMoveList", "MatCard",
-          "PO",         "POList",     "SO",            "SOList",     "SOListSize",    "Supply",
-          "SupplyList", "SupplyDiff", "Pay",           "PayList",    "Receive",       "ReceiveList",
-          "ChkStock",   "CheckBill",  "CheckBillList", "PayMonth",   "RecMonth"})
+         {"MatIN", "MatINList", "MatINListSize", "MatOut", "MatOutList", "MatOutListSize", "MatOutPayType",
+          "MatMove", "MatMoveList", "POS_MatMove", "POS_MatMoveList", "MatCard", "PO", "POList", "SO", "SOList",
+          "SOListSize", "Supply", "SupplyList", "SupplyDiff", "Pay", "PayList", "Receive", "ReceiveList",
+          "ChkStock", "CheckBill", "CheckBillList", "PayMonth", "RecMonth"})
         business.steps << clear(t);
     business.steps << set("Customer", "State", "") << set("Provider", "State", "");
     business.steps << clear("POS_GiftTake") << clear("POS_Duty");
     // The built-in employee stays, as the built-in rows of every other table do.
     business.steps << keep("Employee", "EmployeeID", kNone);
     for (const char* t :
-         {"GZK",          "LocateSP",        "LocateFind",    "checkbilllistBarcode", "AP",          "APList",
-          "CashPaper",    "CKMachine",       "FormStyle1",    "INPayEx",              "INPayListEx", "JxcAccount",
-          "JxcAccountList", "MatINOut",      "OutReceiveEx",  "OutReceiveList",       "OutReceiveListEx",
-          "OutReport",    "POTrackReturn",   "PrintTable",    "SizePack",             "SoExpand",    "SoReportLocate",
-          "Sotrack",      "SotrackJXC",      "SotrackReturn", "Stock1",               "StockAssign", "TaxBill",
-          "VipFull",      "CustomerEx",      "stockSize",     "MatOutListSize",       "SOListSize",  "MatINListSize",
+         {"GZK", "LocateSP", "LocateFind", "checkbilllistBarcode", "AP", "APList", "CashPaper", "CKMachine",
+          "FormStyle1", "INPayEx", "INPayListEx", "JxcAccount", "JxcAccountList", "MatINOut", "OutReceiveEx",
+          "OutReceiveList", "OutReceiveListEx", "OutReport", "POTrackReturn", "PrintTable", "SizePack",
+          "SoExpand", "SoReportLocate", "Sotrack", "SotrackJXC", "SotrackReturn", "Stock1", "StockAssign",
+          "TaxBill", "VipFull", "CustomerEx", "stockSize", "MatOutListSize", "SOListSize", "MatINListSize",
           "POListSize"})
         business.steps << clear(t);
     g << business;
