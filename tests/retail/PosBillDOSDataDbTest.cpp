@@ -1,7 +1,9 @@
 // The cashier screen's look-ups and scan on the delivered rows: goods by
 // code, mnemonic, barcode, alias and split barcode; deposits; the shop's
 // stock of the size; members, gifts and the member price; the salesman, out
-// type and cashier; the workstation settings.
+// type and cashier; the workstation settings. Then the save of a sale: pay
+// rows, card debits and vouchers, header and lines, numbers, the posting and
+// the automatic split.
 
 #include "AccountSets.h"
 #include "DbSession.h"
