@@ -9,6 +9,8 @@
 // posted and unposted, a payment of kLines stock-in bills with its vouchers,
 // a fee bill of kLines lines with the payment made at once and its voucher,
 // and the shop signing of a supply bill of kLines lines and its undoing.
+// A cashier's sale of kSaleLines lines paid by voucher, card and cash is saved
+// and posted among kFillerSales stored sales.
 // The overwrite posting of a stocktaking runs at a shop's size: a count of
 // 20,000 lines replacing the rows of its category among 100,000 stock rows.
 
@@ -19,6 +21,7 @@
 #include "Money.h"
 #include "MsgBox.h"
 #include "OutBillPosData.h"
+#include "PosBillDOSData.h"
 #include "Schema.h"
 #include "SqlServices.h"
 #include "UCheckBill.h"
@@ -982,6 +985,138 @@ void BM_PostAndUnpostPosBillWithShopStockIn(benchmark::State& state)
 }
 
 BENCHMARK(BM_PostAndUnpostPosBillWithShopStockIn)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// ---- a cashier's sale saved and posted at once
+
+constexpr int kSaleLines = 30;
+constexpr int kFillerSales = 1000000;
+
+// Once per engine: a million stored sales (numbers of another day), a member
+// with a card balance; per iteration two unused vouchers (the case's and the
+// raw run's). Returns the case's voucher.
+QString writePosSale(Backend& b)
+{
+    if (!SQLHasRows(QStringLiteral("SELECT MatIOID FROM MatOut WHERE MatIOID = ?"), {QStringLiteral("A01-2603140001")})) {
+        DbTransaction tx;
+        const bool pg = !b.dir;
+        ExecuteSQL(pg ? QStringLiteral("INSERT INTO MatOut (MatIOID, State, IsPos) SELECT 'A01-260314' || "
+                                       "lpad(i::text, 7, '0'), '已入帐', '√' FROM generate_series(1, %1) AS g(i)")
+                            .arg(kFillerSales)
+                      : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                       "INSERT INTO MatOut (MatIOID, State, IsPos) SELECT 'A01-260314' || "
+                                       "substr('0000000' || i, -7), '已入帐', '√' FROM n")
+                            .arg(kFillerSales));
+        // The first filler number of the draw's form.
+        ExecuteSQL(QStringLiteral("INSERT INTO MatOut (MatIOID, State) VALUES (?, ?)"),
+                   {QStringLiteral("A01-2603140001"), QStringLiteral("已入帐")});
+        InsertRow(QStringLiteral("Customer"), {{"CustomerID", "V1"}, {"VipTotal", QVariant::fromValue(Money::fromInt(100000000))}});
+        tx.commit();
+    }
+    const QString voucher = QStringLiteral("BV%1").arg(++b.bills, 6, 10, QLatin1Char('0'));
+    for (const QString& id : {voucher, voucher + QStringLiteral("R")})
+        InsertRow(QStringLiteral("CashPaper"), {{"CashPaperID", id}, {"TOtal", QVariant::fromValue(Money::fromInt(50))},
+                                                {"begindate", "2000-01-01"}, {"enddate", "2999-12-31"}});
+    return voucher;
+}
+
+// The save's and the posting's statements run raw: pay rows, voucher, card
+// and its ledger row, header, lines and size rows in one transaction; then
+// the posting's header update and, per line, a locking read and an update of
+// the stock row.
+double rawPosSaleSeconds(Backend& b, const QString& voucher)
+{
+    QSqlDatabase db = b.session->db();
+    const QString no = QStringLiteral("R") + voucher;
+    auto run = [&](QSqlQuery& q, const QVariantList& values) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec())
+            qFatal("raw statement failed: %s", qPrintable(q.lastError().text()));
+    };
+    auto prepared = [&](const QString& sql) {
+        QSqlQuery q(db);
+        q.prepare(sql);
+        return q;
+    };
+    return BenchDb::timed([&] {
+        QSqlQuery(db).exec(b.session->dialect().beginStatement());
+        QSqlQuery pay = prepared(QStringLiteral("INSERT INTO MatOutPayType (MatIOID, PayTypeID, Total) VALUES (?, ?, ?)"));
+        for (const char* t : {"现金券", "储值卡", "现金"})
+            run(pay, {no, QString::fromUtf8(t), QStringLiteral("10")});
+        QSqlQuery spend = prepared(QStringLiteral("UPDATE CashPaper SET IsUsed = 1, UsedDate = ?, MatIoID = ? "
+                                                  "WHERE CashPaperID = ? AND COALESCE(IsUsed, 0) = 0"));
+        run(spend, {QStringLiteral("2026-03-15"), no, voucher + QStringLiteral("R")});
+        QSqlQuery card = prepared(QStringLiteral("UPDATE Customer SET VipTotal = VipTotal - ? WHERE CustomerID = ? AND VipTotal >= ?"));
+        run(card, {QStringLiteral("10"), QStringLiteral("V1"), QStringLiteral("10")});
+        QSqlQuery ledger = prepared(QStringLiteral("INSERT INTO VipFull (CustomerID, Total, TotalOld, TotalNow) VALUES (?, ?, ?, ?)"));
+        run(ledger, {QStringLiteral("V1"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("10")});
+        QSqlQuery head = prepared(QStringLiteral("INSERT INTO MatOut (MatIOID, LocateID, CustomerID, State, IsPos, FillDate) "
+                                                 "VALUES (?, ?, ?, ?, ?, ?)"));
+        run(head, {no, QStringLiteral("01"), QStringLiteral("V1"), QStringLiteral("未审核"), QStringLiteral("√"),
+                   QDate(2026, 3, 15)});
+        QSqlQuery line = prepared(QStringLiteral("INSERT INTO MatOutList (MatIOID, MatID, LocateID, Qty, Size1, Total, "
+                                                 "SizeField) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        QSqlQuery size = prepared(QStringLiteral("INSERT INTO MatoutListSize (Matioid, Matid, SizeCol, SizeQty) VALUES (?, ?, ?, ?)"));
+        for (int i = 1; i <= kSaleLines; ++i) {
+            run(line, {no, goodsId(i), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("1"),
+                       QStringLiteral("10"), QStringLiteral("Size1")});
+            run(size, {no, goodsId(i), QStringLiteral("Size1"), QStringLiteral("1")});
+        }
+        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        QSqlQuery(db).exec(b.session->dialect().beginStatement());
+        QSqlQuery state = prepared(QStringLiteral("UPDATE MatOut SET State = ?, ConfirmDate = ? WHERE MatIOID = ?"));
+        run(state, {QStringLiteral("已入帐"), QStringLiteral("2026-03-15"), no});
+        QSqlQuery find = prepared(QStringLiteral("SELECT ID, Qty FROM Stock WHERE MatID = ? AND LocateID = ?") +
+                                  b.session->dialect().rowLockClause());
+        QSqlQuery update = prepared(QStringLiteral("UPDATE Stock SET Qty = COALESCE(Qty, 0) - 1, Size1 = COALESCE(Size1, 0) - 1 "
+                                                   "WHERE ID = ?"));
+        for (int i = 1; i <= kSaleLines; ++i) {
+            run(find, {goodsId(i), QStringLiteral("01")});
+            find.next();
+            const QVariant id = find.value(0);
+            find.finish();
+            run(update, {id});
+        }
+        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    });
+}
+
+void BM_SaveAndPostPosSale(benchmark::State& state)
+{
+    runCase(state, writePosSale, rawPosSaleSeconds,
+            [&](const QString& voucher) {
+                gLogin.CurrentLocateId = QStringLiteral("01");
+                PosSale sale;
+                sale.CustomerID = QStringLiteral("V1");
+                for (int i = 1; i <= kSaleLines; ++i) {
+                    PosLine l;
+                    l.Code = l.MatID = goodsId(i);
+                    l.SizeField = QStringLiteral("Size1");
+                    l.Qty = Money::fromInt(1);
+                    l.Price = l.Total = l.QuotePrice = l.RetailPrice = Money::fromInt(10);
+                    l.DisCount = Money::fromInt(100);
+                    sale.Lines << l;
+                }
+                PosBillDOSData::SaleHeader header;
+                header.FillDate = QStringLiteral("2026-03-15");
+                header.OutTypeID = QStringLiteral("1");
+                header.OutTotal = Money::fromInt(10 * kSaleLines);
+                PosBillDOSData::Payment pay;
+                pay.PayTypeName = QStringLiteral("现金");
+                pay.PayReceived = Money::fromInt(10 * kSaleLines);
+                pay.PayVoucherTotal = Money::fromInt(50);
+                pay.PayVoucherIds = voucher;
+                pay.PayRows = QList<PosReceiveDOSData::PayRow>{
+                    {QStringLiteral("CASHPAPER"), QStringLiteral("现金券"), Money::fromInt(50)},
+                    {QStringLiteral("MEMORYCARD"), QStringLiteral("储值卡"), Money::fromInt(100)},
+                    {QStringLiteral("000"), QStringLiteral("现金"), Money::fromInt(10 * kSaleLines - 150)}};
+                QString number;
+                return PosBillDOSData::SaveBill(sale, header, pay, number) && PosBillDOSData::PostSale(number);
+            },
+            "the sale was not saved and posted");
+}
+
+BENCHMARK(BM_SaveAndPostPosSale)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

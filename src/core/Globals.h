@@ -201,6 +201,12 @@ struct DialogChannels {
     QString PickedBillIds;
     QString PickedBillLines;
     QString PickerCustomerId;
+    // The payment dialog's results, read by the save and the receipt.
+    QString PayTypeName;
+    Money PayReceived;  // vouchers included
+    Money PayChange;
+    Money PayVoucherTotal;
+    QString PayVoucherIds;
 };
 
 inline GlobalSettings gSettings;

@@ -1,6 +1,15 @@
 #include "PosBillDOSData.h"
 
 #include "AccountSets.h"
+#include "BillNumbering.h"
+#include "DbTrans.h"
+#include "GeneralRoutines.h"
+#include "MsgBox.h"
+#include "OutBillPosData.h"
+#include "RowStatement.h"
+#include "Schema.h"
+#include "UMoveBillBOM.h"
+#include "UOutBill.h"
 #include "BillLookups.h"
 #include "BillSql.h"
 #include "DbSession.h"
@@ -356,6 +365,333 @@ void SaveSettings(const QString& caption, const PosSettings& s)
                   flag(s.BarcodeHasSize), s.SizeStart,          s.SizeEnd,           flag(s.LastTwoAreSize),
                   flag(s.FirstSize)};
     ReadWriteRegStrings(RegRoot::CurrentUser, settingsKey(caption), SettingNames(), v, true);
+}
+
+// ---- saving a sale
+
+namespace {
+
+using PosReceiveDOSData::PayRow;
+
+void tellSave(const QString& text)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+QDate dateOf(const QString& text)
+{
+    const QDate d = QDate::fromString(text.trimmed(), Formats::Date);
+    return d.isValid() ? d : QDate::currentDate();
+}
+
+// The card debit: one guarded update, so two tills cannot take the same
+// balance twice; the ledger row carries the balance before and after.
+bool debitCard(const QString& customerId, Money amount, const QString& today)
+{
+    const QString customer = customerId.trimmed();
+    if (customer.isEmpty()) {
+        tellSave(QStringLiteral("无效储值卡付款,保存失败!"));
+        return false;
+    }
+    SqlStatement debit(QStringLiteral("UPDATE Customer SET VipTotal = COALESCE(VipTotal, 0) - ? "
+                                      "WHERE CustomerID = ? AND VipTotal >= ?"));
+    debit.exec({amount.toVariant(), customer, amount.toVariant()});
+    if (debit.query().numRowsAffected() != 1) {
+        tellSave(QStringLiteral("储值卡余额不足!保存失败\r\r现有余额：") +
+                 PosReceiveDOSData::BalanceText(PosReceiveDOSData::CardBalance(customer)));
+        return false;
+    }
+    QStringList card{QString(), QString(), QString()};
+    SQLFirstValues(QStringLiteral("SELECT VipNumber, IDCardNumber, VipTotal FROM Customer WHERE CustomerID = ?"),
+                   {customer}, card);
+    const Money now = Money::fromString(card.value(2));
+    InsertRow(QStringLiteral("VipFull"),
+              {{QStringLiteral("CustomerID"), customer},
+               {QStringLiteral("VipNumber"), card.value(0).trimmed()},
+               {QStringLiteral("Total"), amount.toVariant()},
+               {QStringLiteral("TabNM"), gLogin.CurrentUserName},
+               {QStringLiteral("FillDate"), today},
+               {QStringLiteral("EndDate"), QString()},
+               {QStringLiteral("Des"), QStringLiteral("消费")},
+               {QStringLiteral("IDCardNumber"), card.value(1).trimmed()},
+               {QStringLiteral("TotalOld"), (now + amount).toVariant()},
+               {QStringLiteral("TotalNow"), now.toVariant()}});
+    return true;
+}
+
+// Each voucher is taken only while still unused: another till may have
+// spent it since the dialog accepted it.
+bool spendVouchers(const QString& ids, const QString& number, const QString& today)
+{
+    SqlStatement spend(QStringLiteral("UPDATE CashPaper SET IsUsed = 1, UsedDate = ?, MatIoID = ? WHERE CashPaperID = ? "
+                                      "AND COALESCE(IsUsed, 0) = 0 AND COALESCE(UsedDate, '') = ''"));
+    for (const QString& line : ids.split(QLatin1Char('\n'))) {
+        const QString id = line.trimmed();
+        if (id.isEmpty())
+            continue;
+        spend.exec({today, number, id});
+        if (spend.query().numRowsAffected() == 1)
+            continue;
+        const QString used =
+            SQLFirstValue(QStringLiteral("SELECT UsedDate FROM CashPaper WHERE CashPaperID = ?"), {id}).trimmed();
+        tellSave(KeyValueExists(QStringLiteral("CashPaper"), QStringLiteral("CashPaperID"), id)
+                     ? QStringLiteral("现金券号已经使用，请重输!(使用日期为：") + used + QStringLiteral(")")
+                     : QStringLiteral("现金券号不存在,请重输!"));
+        return false;
+    }
+    return true;
+}
+
+Money lineCost(const PosLine& line, const QString& locate)
+{
+    if (gSettings.OptCostType.trimmed() == QStringLiteral("档案成本"))
+        return Money::fromString(LookupFieldValue(QStringLiteral("MMF"), QStringLiteral("MatID"), line.MatID,
+                                                  QStringLiteral("CostPrice")));
+    return GetOldestStockPrice(line.MatID, locate, QStringLiteral("CostPrice"));
+}
+
+// The body of SaveBill inside its transaction; false after a told refusal.
+bool writeSale(PosSale& sale, const SaleHeader& header, const Payment& pay, const QString& number,
+               const QString& locate, QList<PayRow>& paid)
+{
+    const QString today = QDate::currentDate().toString(Formats::Date);
+    const QString customer = sale.CustomerID.trimmed();
+    const QString payTable = QStringLiteral("MatOutPayType");
+    SqlStatement(QStringLiteral("DELETE FROM MatOutPayType WHERE MatIOID = ?")).exec({number});
+    auto payRow = [&](const QString& name, Money total) {
+        InsertRow(payTable, {{QStringLiteral("MatIOID"), number},
+                             {QStringLiteral("PayTypeID"), name},
+                             {QStringLiteral("Total"), total.toVariant()}});
+    };
+    bool voucherRow = false;
+    if (pay.PayRows) {
+        for (const PayRow& r : *pay.PayRows) {
+            if (r.Total.isZero())
+                continue;
+            if (r.isCard() && !debitCard(customer, r.Total, today))
+                return false;
+            payRow(r.PayTypeID, r.Total);
+            voucherRow = voucherRow || r.PayTypeID == PosReceiveDOSData::VoucherName;
+            paid << r;
+        }
+    }
+    if (!pay.PayReceived.isZero() && paid.isEmpty()) {
+        const Money amount = pay.PayReceived - pay.PayVoucherTotal;
+        const QString code = PosReceiveDOSData::PayTypeCode(pay.PayTypeName);
+        const PayRow r{code, pay.PayTypeName, amount};
+        // A card chosen in the single box is debited as a card row is.
+        if (r.isCard() && !amount.isZero() && !debitCard(customer, amount, today))
+            return false;
+        payRow(r.PayTypeID, amount);
+        paid << r;
+    }
+    if (!pay.PayChange.isZero()) {
+        payRow(PosReceiveDOSData::ChangeName, pay.PayChange);
+        paid << PayRow{QString(), PosReceiveDOSData::ChangeName, pay.PayChange};
+    }
+    if (!pay.PayVoucherTotal.isZero() && !voucherRow) {
+        payRow(PosReceiveDOSData::VoucherName, pay.PayVoucherTotal);
+        paid << PayRow{PosReceiveDOSData::VoucherCode, PosReceiveDOSData::VoucherName, pay.PayVoucherTotal};
+    }
+    if (!spendVouchers(pay.PayVoucherIds, number, today))
+        return false;
+
+    QString preReceive = header.PreReceiveID.trimmed();
+    if (header.PreReceiveTotal.isZero())
+        preReceive.clear();
+    if (!preReceive.isEmpty() &&
+        SQLHasRows(QStringLiteral("SELECT MatIOID FROM MatOut WHERE PreReceiveID = ? AND MatIOID <> ?"),
+                   {preReceive, number})) {
+        tellSave(QStringLiteral("预收单号已被使用,请重选!"));
+        return false;
+    }
+
+    SqlStatement(QStringLiteral("DELETE FROM MatOut WHERE MatIOID = ?")).exec({number});
+    SqlStatement(QStringLiteral("DELETE FROM MatOutList WHERE MatIOID = ?")).exec({number});
+
+    QString outType = header.OutTypeID.trimmed();
+    if (!KeyValueExists(QStringLiteral("OutType"), QStringLiteral("OutTypeID"), outType))
+        outType = QStringLiteral("1");
+    gSettings.OptPosOutTypeID = outType;
+    const QString time =
+        header.Time.isEmpty() ? QTime::currentTime().toString(QStringLiteral("hh:mm")) : header.Time;
+    InsertRow(QStringLiteral("MatOut"),
+              {{QStringLiteral("MatIOID"), number},
+               {QStringLiteral("RedBill"), QString()},
+               {QStringLiteral("CustomerID"), customer.isEmpty() ? QStringLiteral("000") : customer},
+               {QStringLiteral("OutTypeID"), outType},
+               {QStringLiteral("TaxRate"), gSettings.OptTaxRate.toVariant()},
+               {QStringLiteral("LocateID"), locate},
+               {QStringLiteral("FillDate"), dateOf(header.FillDate)},
+               {QStringLiteral("EditDate"), header.FillDate.trimmed() + QStringLiteral("  ") + time},
+               {QStringLiteral("IsOrder"), QStringLiteral("1")},
+               {QStringLiteral("Saler"), header.Saler},
+               {QStringLiteral("TabNM"), header.TabNM},
+               {QStringLiteral("State"), OutBillPosData::Unaudited},
+               {QStringLiteral("Operator"), gLogin.CurrentUserName},
+               {QStringLiteral("PayTypeID"), pay.PayTypeName},
+               {QStringLiteral("ReceiveTotal"), (pay.PayReceived - pay.PayChange).toVariant()},
+               {QStringLiteral("OutTotal"), header.OutTotal.toVariant()},
+               {QStringLiteral("SubjectIDOther"), gSettings.OptPOSSubjectID},
+               {QStringLiteral("Des"), header.Des.trimmed()},
+               {QStringLiteral("CashPaperID"), pay.PayVoucherIds},
+               {QStringLiteral("CashPaperTotal"), Money().toVariant()},
+               {QStringLiteral("PreReceiveID"), preReceive},
+               {QStringLiteral("TaxBillNo"), header.TaxBillNo.trimmed()},
+               {QStringLiteral("IsPos"), OutBillPosData::Ticked}});
+
+    const int sizes = TPostingBill::SizeWidth();
+    QStringList columns{QStringLiteral("MatIOID"), QStringLiteral("MatID"), QStringLiteral("Model"),
+                        QStringLiteral("Size")};
+    for (int n = 1; n <= sizes; ++n)
+        columns << QStringLiteral("Size%1").arg(n);
+    columns << QStringList{QStringLiteral("Qty"),         QStringLiteral("PackQty"),     QStringLiteral("Price"),
+                           QStringLiteral("DisCount"),    QStringLiteral("Total"),       QStringLiteral("TotalNotTax"),
+                           QStringLiteral("LocateID"),    QStringLiteral("CostPrice"),   QStringLiteral("CostTotal"),
+                           QStringLiteral("RetailPrice"), QStringLiteral("QuotePrice"),  QStringLiteral("QuoteTotal"),
+                           QStringLiteral("SaleQtyRate"), QStringLiteral("SizeField"),   QStringLiteral("Des")};
+    const RowStatement insert = InsertStatement(DescribedTable(QStringLiteral("MatOutList")), sizes, columns);
+    QList<DataRow> rows;
+    for (const PosLine& line : std::as_const(sale.Lines)) {
+        if (line.isBlank())
+            continue;
+        const int sizeNo = SizeColumnNumber(line.SizeField.trimmed());
+        if (line.SizeField.trimmed().isEmpty() || sizeNo < 1 || sizeNo > sizes) {
+            tellSave(QStringLiteral("尺码不能为空,请重输！"));
+            return false;
+        }
+        const Money cost = lineCost(line, locate);
+        DataRow row{{QStringLiteral("MatIOID"), number},
+                    {QStringLiteral("MatID"), line.MatID},
+                    {QStringLiteral("Model"), line.Model.trimmed()},
+                    {QStringLiteral("Size"), line.Size.trimmed()},
+                    {QStringLiteral("Qty"), line.Qty.toVariant()},
+                    {QStringLiteral("PackQty"), line.Qty < Money() ? QStringLiteral("-1") : QStringLiteral("1")},
+                    {QStringLiteral("Price"), line.Price.toVariant()},
+                    {QStringLiteral("DisCount"), line.DisCount.toVariant()},
+                    {QStringLiteral("Total"), line.Total.toVariant()},
+                    {QStringLiteral("TotalNotTax"), line.Total.toVariant()},
+                    {QStringLiteral("LocateID"), locate.isEmpty() ? QStringLiteral("1") : locate},
+                    {QStringLiteral("CostPrice"), cost.toVariant()},
+                    {QStringLiteral("CostTotal"), (cost * line.Qty).rounded(2).toVariant()},
+                    {QStringLiteral("RetailPrice"), line.RetailPrice.toVariant()},
+                    {QStringLiteral("QuotePrice"), line.QuotePrice.toVariant()},
+                    {QStringLiteral("QuoteTotal"), (line.QuotePrice * line.Qty).toVariant()},
+                    {QStringLiteral("SaleQtyRate"),
+                     (line.SaleQtyRate.isZero() ? Money::fromInt(1) : line.SaleQtyRate).toVariant()},
+                    {QStringLiteral("SizeField"), line.SizeField.trimmed()},
+                    {QStringLiteral("Des"), line.Des.trimmed()}};
+        for (int n = 1; n <= sizes; ++n)
+            row.insert(QStringLiteral("Size%1").arg(n), (n == sizeNo ? line.Qty : Money()).toVariant());
+        rows << row;
+    }
+    ExecRowStatement(insert, rows);
+    BuildSizeRows(QStringLiteral("MatoutList"), QStringLiteral("MatoutListSize"), QStringLiteral("Matioid"), number);
+    return true;
+}
+
+} // namespace
+
+QString SaleNumberPrefix(const QString& locateId, const QString& fillDate)
+{
+    return OutBillPosData::BillNoPrefix(locateId, dateOf(fillDate));
+}
+
+bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QString& number,
+              QList<PosReceiveDOSData::PayRow>* paid)
+{
+    if (std::none_of(sale.Lines.cbegin(), sale.Lines.cend(), [](const PosLine& l) { return !l.isBlank(); })) {
+        tellSave(QStringLiteral("单据无有效记录,不能保存!"));
+        return false;
+    }
+    const QString locate = header.LocateID.isEmpty() ? gLogin.CurrentLocateId : header.LocateID;
+    const bool drawn = number.trimmed().isEmpty();
+    QList<PayRow> rows;
+    bool saved = false;
+    try {
+        DbTransaction trans;
+        if (trans.started()) {
+            // Drawn inside the unit: the draw waits for another till's save.
+            if (drawn)
+                number = GetNextCode(QStringLiteral("MatOut"), QStringLiteral("MatIOID"),
+                                     SaleNumberPrefix(locate, header.FillDate), 4);
+            number = number.trimmed();
+            saved = writeSale(sale, header, pay, number, locate, rows) && trans.commit();
+        }
+    } catch (const SqlError&) {
+        // Told by the SQL services; rolled back.
+        saved = false;
+    }
+    if (!saved) {
+        if (drawn)
+            number.clear();
+        return false;
+    }
+    sale.IsNewBill = false;
+    if (paid)
+        *paid = rows;
+    return true;
+}
+
+bool PostSale(const QString& number)
+{
+    bool posted = false;
+    try {
+        TUOutBill poster(&PostingPrompt::standard());
+        posted = poster.PostBill(number, true);
+    } catch (const SqlError&) {
+        posted = false;
+    }
+    if (!posted)
+        tellSave(QStringLiteral("单据入帐失败！"));
+    return posted;
+}
+
+bool SplitBomPart(const QString& matId, const QString& fillDate, const QString& locateId)
+{
+    const QString shop = locateId.isEmpty() ? gLogin.CurrentLocateId : locateId;
+    try {
+        const QString whole = SQLFirstValue(QStringLiteral("SELECT MatID FROM Bom WHERE KeyID IN "
+                                                           "(SELECT Parent FROM Bom WHERE MatID = ?) ORDER BY MatID") +
+                                                limit(1),
+                                            {matId})
+                                  .trimmed();
+        if (whole.isEmpty() || GetStockQtyAt(whole, shop) < Money::fromInt(1))
+            return false;
+        QStringList goods{QString(), QString()};
+        SQLFirstValues(QStringLiteral("SELECT Model, CostPrice FROM MMF WHERE MatID = ?"), {whole}, goods);
+        const Money cost = Money::fromString(goods.value(1));
+        DbTransaction trans;
+        if (!trans.started())
+            return false;
+        const QString number = GetNewBillNo(QStringLiteral("POS_MatMove"), QStringLiteral("MatIOID"), QStringLiteral("Part"));
+        const QString des = QStringLiteral("自动拆分");
+        InsertRow(QStringLiteral("POS_MatMove"), {{QStringLiteral("MatIOID"), number},
+                                                  {QStringLiteral("LocateIDOut"), shop},
+                                                  {QStringLiteral("LocateIDIN"), shop},
+                                                  {QStringLiteral("FillDate"), dateOf(fillDate)},
+                                                  {QStringLiteral("TabNM"), gLogin.CurrentUserName},
+                                                  {QStringLiteral("Des"), des}});
+        InsertRow(QStringLiteral("POS_MatMoveList"), {{QStringLiteral("MatIOID"), number},
+                                                      {QStringLiteral("MatID"), whole},
+                                                      {QStringLiteral("Model1"), goods.value(0).trimmed()},
+                                                      {QStringLiteral("Qty"), Money::fromInt(1).toVariant()},
+                                                      {QStringLiteral("Price"), cost.toVariant()},
+                                                      {QStringLiteral("Total"), cost.toVariant()},
+                                                      {QStringLiteral("CostPrice"), cost.toVariant()},
+                                                      {QStringLiteral("CostTotal"), cost.toVariant()},
+                                                      {QStringLiteral("RetailQty"), Money::fromInt(1).toVariant()},
+                                                      {QStringLiteral("LocateIDOut"), shop},
+                                                      {QStringLiteral("LocateIDIN"), shop},
+                                                      {QStringLiteral("Des"), des}});
+        // The posting joins this unit; its refusal (told) leaves no split bill.
+        TUMoveBillBOM poster(&PostingPrompt::standard());
+        if (!poster.PostBill(number))
+            return false;
+        return trans.commit();
+    } catch (const SqlError&) {
+        return false;
+    }
 }
 
 } // namespace PosBillDOSData

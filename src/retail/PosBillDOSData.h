@@ -5,6 +5,7 @@
 // passes on (SqlError) after the SQL services have told it.
 
 #include "Money.h"
+#include "PosReceiveDOSData.h"
 #include "PosSale.h"
 
 #include <QString>
@@ -113,5 +114,47 @@ const QStringList& SettingNames();
 // is ticked whatever is stored.
 PosSettings LoadSettings(const QString& caption);
 void SaveSettings(const QString& caption, const PosSettings& settings);
+
+// ---- saving a sale
+
+// What the cashier screen shows beside the lines, as the save takes it.
+struct SaleHeader {
+    QString FillDate;    // the date label, yyyy-MM-dd
+    QString Time;        // "hh:mm"; now when empty
+    QString Saler, TabNM, OutTypeID, Des, TaxBillNo;
+    Money OutTotal;      // the amount due as shown
+    QString PreReceiveID;
+    Money PreReceiveTotal;
+    QString LocateID;    // the shop; gLogin.CurrentLocateId when empty
+};
+
+// The payment dialog's results; PayRows only when the several-pay-types
+// panel was used (its rows with an amount).
+struct Payment {
+    QString PayTypeName;
+    Money PayReceived, PayChange, PayVoucherTotal;
+    QString PayVoucherIds;
+    std::optional<QList<PosReceiveDOSData::PayRow>> PayRows;
+};
+
+// The POS number prefix "A" + shop + "-" + yymmdd of the date label.
+QString SaleNumberPrefix(const QString& locateId, const QString& fillDate);
+
+// Writes the sale in one transaction: the number (drawn when number is
+// empty), pay rows with the card debits and their VipFull rows, the vouchers
+// spent, the header ("未审核", IsPos), the lines and the size rows. Refusals
+// are told and roll everything back; a number drawn here is cleared again
+// then. True when committed (sale.IsNewBill becomes false); paid gets the pay
+// rows written (the receipt prints from them).
+bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QString& number,
+              QList<PosReceiveDOSData::PayRow>* paid = nullptr);
+
+// Posts the saved sale in its own transaction; "单据入帐失败！" when it fails.
+bool PostSale(const QString& number);
+
+// When the goods is part of an assembled goods that the shop holds, takes one
+// assembled goods apart: the split bill and its posting in one transaction, so
+// a split that cannot be posted leaves nothing. True when a split was posted.
+bool SplitBomPart(const QString& matId, const QString& fillDate, const QString& locateId = QString());
 
 } // namespace PosBillDOSData

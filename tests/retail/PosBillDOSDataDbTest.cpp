@@ -1,9 +1,13 @@
 // The cashier screen's look-ups and scan on the delivered rows: goods by
 // code, mnemonic, barcode, alias and split barcode; deposits; the shop's
 // stock of the size; members, gifts and the member price; the salesman, out
-// type and cashier; the workstation settings.
+// type and cashier; the workstation settings. Then the save of a sale: pay
+// rows, card debits and vouchers, header and lines, numbers, the posting and
+// the automatic split.
 
 #include "AccountSets.h"
+#include "DbSession.h"
+#include "OutBillPosFixture.h"
 #include "Globals.h"
 #include "GoodsRules.h"
 #include "Money.h"
@@ -12,6 +16,8 @@
 #include "Schema.h"
 #include "SqlServices.h"
 #include "TestDb.h"
+
+#include <QSqlQuery>
 
 namespace {
 
@@ -253,4 +259,247 @@ TEST_F(PosBillDOSDataDbTest, WorkstationSettings)
     SetDrawerDevice("/tmp/drawer");
     EXPECT_EQ(DrawerDevice(), "/tmp/drawer");
     SetDrawerDevice("");
+}
+
+// ---- saving a sale: pay rows, card debit, vouchers, header and lines,
+// numbering, the posting and the automatic split.
+
+class PosSaleSaveDbTest : public OutBillPosFixture {
+protected:
+    void SetUp() override
+    {
+        OutBillPosFixture::SetUp();
+        if (IsSkipped())
+            return;
+        InsertRow("Stock", {{"MatID", "M1"}, {"LocateID", "101"}, {"Qty", 5}, {"Size1", 5}});
+        ExecuteSQL("UPDATE Customer SET VipTotal = 100, VipNumber = 'K100' WHERE CustomerID = 'V01'");
+        InsertRow("CashPaper", {{"CashPaperID", "Q1"}, {"TOtal", 50}, {"begindate", "2000-01-01"},
+                                {"enddate", "2999-12-31"}});
+        header.FillDate = QStringLiteral("2026-12-13");
+        header.Saler = QStringLiteral("王五");
+        header.TabNM = QStringLiteral("收银机号:100");
+        header.OutTypeID = QStringLiteral("1");
+    }
+    // A sale of one line of A1 in Size1 at price (quantity qty).
+    void sell(const char* price, int qty = 1)
+    {
+        PosLine l;
+        l.Code = "A1";
+        l.MatID = "M1";
+        l.Model = "红";
+        l.Size = "S";
+        l.SizeField = "Size1";
+        l.Qty = Money::fromInt(qty);
+        l.QuotePrice = Money::fromInt(50);
+        l.RetailPrice = Money::fromInt(60);
+        l.Price = posMoney(price);
+        l.DisCount = Money::fromInt(100);
+        l.Total = l.Price * l.Qty;
+        sale.Lines << l;
+        header.OutTotal = sale.Totals().total;
+    }
+    static PosBillDOSData::Payment paid(const char* type, const char* received, const char* change,
+                                        const char* voucher = "0", const char* ids = "")
+    {
+        PosBillDOSData::Payment p;
+        p.PayTypeName = QString::fromUtf8(type);
+        p.PayReceived = posMoney(received);
+        p.PayChange = posMoney(change);
+        p.PayVoucherTotal = posMoney(voucher);
+        p.PayVoucherIds = QString::fromLatin1(ids);
+        return p;
+    }
+    static QStringList payRows(const QString& number)
+    {
+        QStringList rows;
+        ReadPrepared("SELECT PayTypeID, Total FROM MatOutPayType WHERE MatIOID = ?", {number}, [&](QSqlQuery& q) {
+            while (q.next())
+                rows << FieldText(q, 0) + "=" + Money::fromVariant(q.value(1)).toString(2);
+        });
+        rows.sort();
+        return rows;
+    }
+    static int rows(const char* table)
+    {
+        return SQLFirstValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))).toInt();
+    }
+    static Money balance() { return Money::fromString(LookupFieldValue("Customer", "CustomerID", "V01", "VipTotal")); }
+
+    PosSale sale;
+    PosBillDOSData::SaleHeader header;
+};
+
+TEST_F(PosSaleSaveDbTest, PayRowsHeaderAndLines)
+{
+    struct Case {
+        const char* price;
+        PosBillDOSData::Payment pay;
+        QStringList rows;
+        const char* receiveTotal;
+    };
+    const Case cases[] = {
+        {"86", paid("现金", "100", "14"), {"找赎=14.00", "现金=100.00"}, "86"},
+        {"90", paid("现金", "90", "0", "50", "Q1"), {"现金=40.00", "现金券=50.00"}, "90"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        sale.Lines.clear();
+        sell(c.price);
+        QString number;
+        ASSERT_TRUE(PosBillDOSData::SaveBill(sale, header, c.pay, number)) << qPrintable(msgs.last());
+        EXPECT_FALSE(sale.IsNewBill);
+        EXPECT_EQ(payRows(number), c.rows);
+        QStringList h{8, QString()};
+        SQLFirstValues("SELECT ReceiveTotal, CashPaperTotal, State, IsPos, CustomerID, IsOrder, LocateID, EditDate "
+                       "FROM MatOut WHERE MatIOID = ?",
+                       {number}, h);
+        EXPECT_EQ(Money::fromString(h[0]), posMoney(c.receiveTotal));
+        EXPECT_EQ(Money::fromString(h[1]), Money());
+        EXPECT_EQ(h.mid(2, 5), (QStringList{"未审核", "√", "000", "1", "101"}));
+        EXPECT_TRUE(h[7].startsWith("2026-12-13  ")) << qPrintable(h[7]);
+    }
+    QStringList voucher{3, QString()};
+    SQLFirstValues("SELECT IsUsed, MatIoID, UsedDate FROM CashPaper WHERE CashPaperID = 'Q1'", {}, voucher);
+    EXPECT_EQ(voucher[0], "1");
+    EXPECT_EQ(voucher[1], "A101-2612130002");
+    EXPECT_EQ(voucher[2], QDate::currentDate().toString("yyyy-MM-dd"));
+
+    // A return line: negative quantity and amount, pack -1, its size row.
+    sale.Lines.clear();
+    sell("86", -1);
+    QString number;
+    ASSERT_TRUE(PosBillDOSData::SaveBill(sale, header, paid("现金", "-86", "0"), number));
+    QStringList l{5, QString()};
+    SQLFirstValues("SELECT PackQty, Qty, Total, Size1, SaleQtyRate FROM MatOutList WHERE MatIOID = ?", {number}, l);
+    EXPECT_EQ(Money::fromString(l[0]), Money::fromInt(-1));
+    EXPECT_EQ(Money::fromString(l[1]), Money::fromInt(-1));
+    EXPECT_EQ(Money::fromString(l[2]), Money::fromInt(-86));
+    EXPECT_EQ(Money::fromString(l[3]), Money::fromInt(-1));
+    EXPECT_EQ(Money::fromString(l[4]), Money::fromInt(1));
+    EXPECT_TRUE(SQLHasRows("SELECT MatIOID FROM MatoutListSize WHERE MatIOID = ?", {number}));
+}
+
+TEST_F(PosSaleSaveDbTest, NumbersByShopAndDayOnTwoSessions)
+{
+    header.LocateID = "102";
+    sell("10");
+    QString first, second, third;
+    ASSERT_TRUE(PosBillDOSData::SaveBill(sale, header, paid("现金", "10", "0"), first));
+    ASSERT_TRUE(PosBillDOSData::SaveBill(sale, header, paid("现金", "10", "0"), second));
+    EXPECT_EQ(first, "A102-2612130001");
+    EXPECT_EQ(second, "A102-2612130002");
+    auto other = TestDb::OpenSecondSession();
+    ASSERT_TRUE(other);
+    {
+        DbScope scope(other.get());
+        ASSERT_TRUE(PosBillDOSData::SaveBill(sale, header, paid("现金", "10", "0"), third));
+    }
+    EXPECT_EQ(third, "A102-2612130003");
+}
+
+TEST_F(PosSaleSaveDbTest, PostingAtOnceLowersTheShopsStock)
+{
+    sell("86");
+    QString number;
+    ASSERT_TRUE(PosBillDOSData::SaveBill(sale, header, paid("现金", "86", "0"), number));
+    EXPECT_EQ(LookupFieldValue("MatOut", "MatIOID", number, "State"), "未审核");
+    EXPECT_EQ(Money::fromString(SQLFirstValue("SELECT Qty FROM Stock WHERE MatID = 'M1'")), Money::fromInt(5));
+    EXPECT_TRUE(PosBillDOSData::PostSale(number)) << qPrintable(msgs.last());
+    EXPECT_EQ(LookupFieldValue("MatOut", "MatIOID", number, "State"), "已入帐");
+    EXPECT_EQ(Money::fromString(SQLFirstValue("SELECT Qty FROM Stock WHERE MatID = 'M1'")), Money::fromInt(4));
+}
+
+TEST_F(PosSaleSaveDbTest, CardPaymentsDebitOnceOrWriteNothing)
+{
+    struct Case {
+        const char* name;
+        const char* balance;
+        bool grid; // the several-pay-types rows, else the single box
+        const char* amount;
+        bool saved;
+        const char* after;
+        QString message;
+    };
+    const Case cases[] = {
+        {"box, enough", "100", false, "86", true, "14", ""},
+        {"box, too little", "50", false, "86", false, "50", "储值卡余额不足!保存失败\r\r现有余额：50.00"},
+        {"row, too little", "100", true, "120", false, "100", "储值卡余额不足!保存失败\r\r现有余额：100.00"},
+        {"row, no member", "100", true, "30", false, "100", "无效储值卡付款,保存失败!"},
+    };
+    sell("86");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        msgs.clear();
+        ExecuteSQL("DELETE FROM VipFull");
+        ExecuteSQL("UPDATE Customer SET VipTotal = ? WHERE CustomerID = 'V01'", {posMoney(c.balance).toVariant()});
+        sale.CustomerID = QString::fromLatin1(c.name).endsWith("no member") ? QString() : QStringLiteral("V01");
+        PosBillDOSData::Payment pay = paid("储值卡", c.amount, "0");
+        if (c.grid)
+            pay.PayRows = QList<PosReceiveDOSData::PayRow>{{"MEMORYCARD", "储值卡", posMoney(c.amount)}};
+        const int bills = rows("MatOut");
+        QString number;
+        EXPECT_EQ(PosBillDOSData::SaveBill(sale, header, pay, number), c.saved);
+        EXPECT_EQ(msgs.last(), c.message);
+        EXPECT_EQ(balance(), posMoney(c.after));
+        EXPECT_EQ(rows("VipFull"), c.saved ? 1 : 0);
+        EXPECT_EQ(rows("MatOut"), bills + (c.saved ? 1 : 0));
+        EXPECT_EQ(number.isEmpty(), !c.saved);
+        if (c.saved) {
+            QStringList v{3, QString()};
+            SQLFirstValues("SELECT Total, TotalOld, TotalNow FROM VipFull", {}, v);
+            EXPECT_EQ(Money::fromString(v[0]), Money::fromInt(86));
+            EXPECT_EQ(Money::fromString(v[1]), Money::fromInt(100));
+            EXPECT_EQ(Money::fromString(v[2]), Money::fromInt(14));
+        }
+    }
+    EXPECT_EQ(rows("MatOutPayType"), 1);
+}
+
+TEST_F(PosSaleSaveDbTest, RefusalsLeaveNoTrace)
+{
+    sell("90");
+    // Another till spent the voucher after the dialog took it.
+    ExecuteSQL("UPDATE CashPaper SET IsUsed = 1, UsedDate = '2026-12-12', MatIoID = 'X' WHERE CashPaperID = 'Q1'");
+    QString number;
+    EXPECT_FALSE(PosBillDOSData::SaveBill(sale, header, paid("现金", "90", "0", "50", "Q1"), number));
+    EXPECT_EQ(msgs.last(), "现金券号已经使用，请重输!(使用日期为：2026-12-12)");
+    EXPECT_TRUE(number.isEmpty());
+
+    // The advance receipt another bill settled already.
+    posBill("S1", {{"PreReceiveID", "R1"}});
+    header.PreReceiveID = "R1";
+    header.PreReceiveTotal = Money::fromInt(30);
+    EXPECT_FALSE(PosBillDOSData::SaveBill(sale, header, paid("现金", "60", "0"), number));
+    EXPECT_EQ(msgs.last(), "预收单号已被使用,请重选!");
+    header.PreReceiveID.clear();
+
+    // A line without size column, and no lines at all.
+    sale.Lines[0].SizeField.clear();
+    EXPECT_FALSE(PosBillDOSData::SaveBill(sale, header, paid("现金", "90", "0"), number));
+    EXPECT_EQ(msgs.last(), "尺码不能为空,请重输！");
+    sale.Lines.clear();
+    EXPECT_FALSE(PosBillDOSData::SaveBill(sale, header, paid("现金", "90", "0"), number));
+    EXPECT_EQ(msgs.last(), "单据无有效记录,不能保存!");
+    EXPECT_EQ(rows("MatOut"), 1);
+    EXPECT_EQ(rows("MatOutList") + rows("MatOutPayType") + rows("MatoutListSize"), 0);
+}
+
+TEST_F(PosSaleSaveDbTest, SplitIsPostedOrLeavesNothing)
+{
+    gSettings.OptAllowBillAuto = true;
+    // M9 is assembled from M1; the shop holds one M9.
+    InsertRow("Bom", {{"KeyID", "B9"}, {"Parent", "0"}, {"MatID", "M9"}});
+    InsertRow("Bom", {{"KeyID", "B91"}, {"Parent", "B9"}, {"MatID", "M1"}, {"UseQty", 2}});
+    InsertRow("Stock", {{"MatID", "M9"}, {"LocateID", "101"}, {"Qty", 1}, {"Size1", 1}});
+    // Without its goods row the split cannot be posted: nothing stays.
+    EXPECT_FALSE(PosBillDOSData::SplitBomPart("M1", "2026-12-13"));
+    EXPECT_EQ(rows("POS_MatMove") + rows("POS_MatMoveList"), 0);
+
+    BillLineFixture::Goods(QStringLiteral("M9"), QStringLiteral("Z9"), {{"Model", "红"}, {"CostPrice", 40}});
+    EXPECT_TRUE(PosBillDOSData::SplitBomPart("M1", "2026-12-13")) << qPrintable(msgs.last());
+    EXPECT_EQ(rows("POS_MatMove"), 1);
+    EXPECT_EQ(Money::fromString(SQLFirstValue("SELECT SUM(Qty) FROM Stock WHERE MatID = 'M9'")), Money());
+    EXPECT_EQ(Money::fromString(SQLFirstValue("SELECT SUM(Qty) FROM Stock WHERE MatID = 'M1'")), Money::fromInt(7));
+    // Goods that are part of nothing: no split.
+    EXPECT_FALSE(PosBillDOSData::SplitBomPart("M2", "2026-12-13"));
 }

@@ -13,11 +13,14 @@
 #include "fBaseData.h"
 #include "fBaseGridEx.h"
 #include "fOutType.h"
+#include "fPosReceiveDOS.h"
 #include "fsetcom.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QPushButton>
 #include <QDate>
 #include <QFrame>
 #include <QGridLayout>
@@ -196,6 +199,33 @@ TfrmPosBillDOS::TfrmPosBillDOS(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     m_model = new PosSaleModel(m_sale, this);
     buildUi();
+
+    // The advance-receipt panel "预收款信息", shown by Ctrl+F9.
+    pnlPreReceive = new QFrame(this);
+    pnlPreReceive->setObjectName(QStringLiteral("pnlPreReceive"));
+    pnlPreReceive->setFrameShape(QFrame::Box);
+    pnlPreReceive->setAutoFillBackground(true);
+    auto* advance = new QGridLayout(pnlPreReceive);
+    advance->addWidget(new QLabel(QStringLiteral("预收款信息"), pnlPreReceive), 0, 0, 1, 2);
+    advance->addWidget(new QLabel(QStringLiteral("预收单号:"), pnlPreReceive), 1, 0);
+    cbxPreReceive = new QComboBox(pnlPreReceive);
+    cbxPreReceive->setObjectName(QStringLiteral("cbxPreReceive"));
+    cbxPreReceive->setEditable(true);
+    advance->addWidget(cbxPreReceive, 1, 1);
+    advance->addWidget(new QLabel(QStringLiteral("预收额:"), pnlPreReceive), 2, 0);
+    lblPreReceiveTotal = new QLabel(pnlPreReceive);
+    lblPreReceiveTotal->setObjectName(QStringLiteral("lblPreReceiveTotal"));
+    advance->addWidget(lblPreReceiveTotal, 2, 1);
+    auto* advanceOk = new QPushButton(QStringLiteral("确认"), pnlPreReceive);
+    auto* advanceCancel = new QPushButton(QStringLiteral("取消"), pnlPreReceive);
+    advance->addWidget(advanceOk, 3, 0);
+    advance->addWidget(advanceCancel, 3, 1);
+    pnlPreReceive->hide();
+    connect(cbxPreReceive, &QComboBox::currentTextChanged, this, &TfrmPosBillDOS::AdvanceChoiceChanged);
+    connect(advanceOk, &QPushButton::clicked, this, &TfrmPosBillDOS::ConfirmAdvance);
+    connect(advanceCancel, &QPushButton::clicked, this, &TfrmPosBillDOS::CloseAdvancePanel);
+    ExecPaymentDialog = [](TfrmPosReceiveDOS& d) { return d.exec(); };
+
     FormCreate();
 }
 
@@ -521,6 +551,22 @@ bool TfrmPosBillDOS::handleKey(QWidget* focus, QKeyEvent* e)
         return true;
     const int key = e->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (pnlPreReceive->isVisible() && (focus == cbxPreReceive || focus == cbxPreReceive->lineEdit())) {
+        if (enter)
+            ConfirmAdvance();
+        else if (key == Qt::Key_Escape)
+            CloseAdvancePanel();
+        if (enter || key == Qt::Key_Escape)
+            return true;
+    }
+    if (key == Qt::Key_PageDown) {
+        btnOKClick();
+        return true;
+    }
+    if (key == Qt::Key_F9 && e->modifiers() == Qt::ControlModifier) {
+        ShowAdvancePanel();
+        return true;
+    }
     if (key == Qt::Key_F1) {
         pnlHelp->setVisible(!pnlHelp->isVisible());
         return true;
@@ -797,6 +843,10 @@ void TfrmPosBillDOS::NewBill()
     edtDes->clear();
     edtSaler->clear();
     edtQty->setText(QStringLiteral("1"));
+    // An advance receipt settles one sale only.
+    PreReceiveID.clear();
+    PreReceiveTotal = Money();
+    lblPreReceiveTotal->clear();
     RecalcTotals();
     edtMatCode->setFocus();
 }
@@ -906,4 +956,129 @@ void TfrmPosBillDOS::LoadSettings()
 void TfrmPosBillDOS::SaveSettings()
 {
     PosBillDOSData::SaveSettings(Caption(), Settings());
+}
+
+// ---------------------------------------------------------------- payment
+
+void TfrmPosBillDOS::btnOKClick()
+{
+    if (!edtID->text().trimmed().isEmpty()) {
+        ShowMsgBox(QStringLiteral("单号已存在,请重开新单!"));
+        NewBill();
+        return;
+    }
+    if (!gSettings.OptAllowSalerEmpty && edtSaler->text().trimmed().isEmpty()) {
+        ShowMsgBox(QStringLiteral("业务员不允许为空,不能收款!\r\r(可设置系统参数允许业务员为空)"));
+        edtSaler->setFocus();
+        return;
+    }
+    RecalcTotals();
+    gDialog.PayReceived = Money();
+    gDialog.PayChange = Money();
+    const Money total = m_sale.Totals().total;
+
+    TfrmPosReceiveDOS dialog(this);
+    dialog.CustomerID = m_sale.CustomerID;
+    dialog.Edit4->setText(PreReceiveTotal.toString(2));
+    dialog.SetDue(total - PreReceiveTotal);
+    dialog.BillNo.clear();
+    dialog.OpenCashDrawer = OpenCashDrawer;
+    if (m_sale.PromoKind.trimmed() == QStringLiteral("抵扣现金"))
+        dialog.SetVoucherAmount(Money::fromString(m_sale.PromoAmount), QStringLiteral("现金券抵扣"));
+    if (chkOpenDrawer->isChecked() && OpenCashDrawer)
+        OpenCashDrawer();
+    ExecPaymentDialog(dialog);
+    if (gDialog.DataSavedFlag != 1)
+        return;
+
+    PosBillDOSData::SaleHeader header;
+    header.FillDate = lblFillDate->text();
+    header.Saler = edtSaler->text();
+    header.TabNM = lblMachineNo->text();
+    header.OutTypeID = edtOutTypeID->text();
+    header.Des = edtDes->text();
+    header.TaxBillNo = edtTaxBillNo->text();
+    header.OutTotal = Money::fromString(lblTotalSum->text());
+    header.PreReceiveID = PreReceiveID;
+    header.PreReceiveTotal = PreReceiveTotal;
+    PosBillDOSData::Payment pay;
+    pay.PayTypeName = gDialog.PayTypeName;
+    pay.PayReceived = gDialog.PayReceived;
+    pay.PayChange = gDialog.PayChange;
+    pay.PayVoucherTotal = gDialog.PayVoucherTotal;
+    pay.PayVoucherIds = gDialog.PayVoucherIds;
+    pay.PayRows = dialog.PayRows();
+    QString number = edtID->text().trimmed();
+    PaidRows.clear();
+    if (!PosBillDOSData::SaveBill(m_sale, header, pay, number, &PaidRows)) {
+        edtID->setText(number);
+        return;
+    }
+    edtID->setText(number);
+    if (chkPrintReceipt->isChecked() && PrintReceipt)
+        PrintReceipt(number, PaidRows);
+    if (chkAutoPost->isChecked())
+        PosBillDOSData::PostSale(number);
+    if (chkNewAfterPay->isChecked()) {
+        if (HasHeldBill)
+            close();
+        else
+            NewBill();
+    }
+}
+
+void TfrmPosBillDOS::ShowAdvancePanel()
+{
+    QStringList ids;
+    try {
+        ids = PosReceiveDOSData::AdvanceReceipts(m_sale.CustomerID);
+    } catch (const SqlError&) {
+        return;
+    }
+    const QSignalBlocker block(cbxPreReceive);
+    cbxPreReceive->clear();
+    cbxPreReceive->addItems(ids);
+    cbxPreReceive->setCurrentText(PreReceiveID);
+    pnlPreReceive->adjustSize();
+    pnlPreReceive->move((width() - pnlPreReceive->width()) / 2, (height() - pnlPreReceive->height()) / 2);
+    pnlPreReceive->raise();
+    pnlPreReceive->show();
+    cbxPreReceive->setFocus();
+}
+
+void TfrmPosBillDOS::AdvanceChoiceChanged()
+{
+    Money amount;
+    try {
+        if (!cbxPreReceive->currentText().trimmed().isEmpty())
+            amount = PosReceiveDOSData::AdvanceAmount(cbxPreReceive->currentText());
+    } catch (const SqlError&) {
+    }
+    lblPreReceiveTotal->setText(amount.toString(2));
+}
+
+void TfrmPosBillDOS::ConfirmAdvance()
+{
+    const QString choice = cbxPreReceive->currentText().trimmed();
+    if (choice.isEmpty()) {
+        PreReceiveID.clear();
+        PreReceiveTotal = Money();
+        lblPreReceiveTotal->clear();
+        CloseAdvancePanel();
+        return;
+    }
+    if (cbxPreReceive->findText(choice) < 0) {
+        ShowMsgBox(QStringLiteral("预收单号不存在,请重输!"));
+        cbxPreReceive->setFocus();
+        return;
+    }
+    PreReceiveID = choice;
+    PreReceiveTotal = Money::fromString(lblPreReceiveTotal->text());
+    CloseAdvancePanel();
+}
+
+void TfrmPosBillDOS::CloseAdvancePanel()
+{
+    pnlPreReceive->hide();
+    edtMatCode->setFocus();
 }

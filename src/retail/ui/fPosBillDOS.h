@@ -18,7 +18,9 @@
 
 class DataGrid;
 class QCheckBox;
+class QComboBox;
 class QFrame;
+class TfrmPosReceiveDOS;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -114,6 +116,28 @@ public:
     std::function<void(const QString& memberDiscount)> DiscountOnDiscount;
     // The key table: true when the key was taken.
     virtual bool FormKeyDown(QKeyEvent* e);
+
+    // ---- payment and saving
+    // The payment key: checks, the payment dialog, the save, the receipt,
+    // the posting and the next sale.
+    void btnOKClick();
+    // Shows the payment dialog modally (tests drive it instead).
+    std::function<int(TfrmPosReceiveDOS&)> ExecPaymentDialog;
+    // The cash drawer and the receipt; the receipt commands fill them.
+    std::function<void()> OpenCashDrawer;
+    std::function<void(const QString& number, const QList<PosReceiveDOSData::PayRow>& paid)> PrintReceipt;
+    // The pay rows of the last save (the receipt prints from them).
+    QList<PosReceiveDOSData::PayRow> PaidRows;
+    // The advance-receipt panel (Ctrl+F9).
+    void ShowAdvancePanel();
+    void AdvanceChoiceChanged();
+    void ConfirmAdvance();
+    void CloseAdvancePanel();
+    QString PreReceiveID;
+    Money PreReceiveTotal;
+    QFrame* pnlPreReceive;
+    QComboBox* cbxPreReceive;
+    QLabel* lblPreReceiveTotal;
 
     // ---- header
     QLabel* lblTitle;
