@@ -3,7 +3,8 @@
 // reads what the bill asks (P) and what its saved boxes hold (B), and counts
 // into a line or fills a new one. 200,000 goods with an alias each; the bill
 // asks 100 of them, ten saved boxes hold some. Floor: the same indexed
-// look-ups run raw (two alias reads, the goods, P, B, the goods row), 200 times.
+// look-ups run raw (two alias reads, the goods search, P, B; for a new line
+// the goods row, warehouse name, stock and oldest batch), 200 times.
 
 #include "BenchDb.h"
 #include "BoxScanRules.h"
@@ -11,6 +12,8 @@
 #include "DataGrid.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
+#include "DbSession.h"
+#include "SqlPrefix.h"
 #include "SqlServices.h"
 #include "fBoxBill.h"
 
@@ -75,6 +78,7 @@ void scan(benchmark::State& state, DbSession* s)
     double sumCase = 0, sumFloor = 0;
     for (auto _ : state) {
         w.LoadBill(EmptyBillKey);
+        w.OpenForBill(QStringLiteral("OUT1"));
         const double lines = timed([&] {
             for (int i = 0; i < kScans; ++i) {
                 w.AppendEmptyRow();
@@ -83,6 +87,14 @@ void scan(benchmark::State& state, DbSession* s)
             }
             w.dbgrdData->view()->viewport()->repaint();
         });
+        // The goods search's prefix look-ups: each column by its own index, two rows each.
+        QStringList parts;
+        for (const char* column : {"Code", "BarCode", "Name", "PYDM"})
+            parts << QStringLiteral("SELECT MatID, Code FROM (SELECT MatID, Code FROM MMF WHERE %1 ORDER BY Code%2) AS by%3")
+                         .arg(PrefixRangeCondition(QString::fromLatin1(column)), RequireSession().dialect().limit(2),
+                              QString::fromLatin1(column));
+        const QString prefix = parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") +
+                               RequireSession().dialect().limit(2);
         const double floor = timed([&] {
             for (int i = 0; i < kScans; ++i) {
                 const QString g = id(goodsOf(i));
@@ -91,6 +103,12 @@ void scan(benchmark::State& state, DbSession* s)
                     benchmark::DoNotOptimize(
                         SQLFirstValue(QStringLiteral("SELECT NewBarCode FROM mmfbarcode WHERE BarCode = ?"), {alias}));
                 benchmark::DoNotOptimize(SQLFirstValue(QStringLiteral("SELECT Code FROM MMF WHERE Code = ?"), {code}));
+                ReadPrepared(prefix, PrefixRangeParams(code) + PrefixRangeParams(code) + PrefixRangeParams(code) +
+                                         PrefixRangeParams(code),
+                             [](QSqlQuery& q) {
+                                 while (q.next())
+                                     benchmark::DoNotOptimize(q.value(0));
+                             });
                 benchmark::DoNotOptimize(SQLFirstValue(
                     QStringLiteral("SELECT l.Size3 FROM MatOutList l JOIN MMF m ON m.MatID = l.MatID "
                                    "WHERE m.Code = ? AND l.MatIOID = ?"),
@@ -99,10 +117,19 @@ void scan(benchmark::State& state, DbSession* s)
                     QStringLiteral("SELECT bl.Size3 FROM Box b JOIN BoxList bl ON bl.BoxID = b.BoxID "
                                    "JOIN MMF m ON m.MatID = bl.MatID WHERE b.SupplyID = ? AND m.Code = ? AND b.BoxID <> ?"),
                     {QStringLiteral("OUT1"), code, QString()}));
-                if (i < kOnBill)
-                    benchmark::DoNotOptimize(SQLFirstValue(
-                        QStringLiteral("SELECT Name, Model, Unit, CostPrice, QuotePrice, MatID FROM MMF WHERE Code = ?"),
-                        {code}));
+                if (i >= kOnBill)
+                    continue;
+                // The new line: the goods row, its warehouse's name, stock and oldest batch.
+                benchmark::DoNotOptimize(SQLFirstValue(
+                    QStringLiteral("SELECT Name, Model, Unit, CostPrice, QuotePrice, MatID FROM MMF WHERE Code = ?"), {code}));
+                benchmark::DoNotOptimize(SQLFirstValue(QStringLiteral("SELECT Name FROM Locate WHERE LocateID = ?"),
+                                                       {QStringLiteral("101")}));
+                benchmark::DoNotOptimize(SQLFirstValue(QStringLiteral("SELECT SUM(Qty) FROM Stock WHERE MatID = ? AND LocateID = ?"),
+                                                       {QLatin1Char('G') + g, QStringLiteral("101")}));
+                benchmark::DoNotOptimize(SQLFirstValue(
+                    QStringLiteral("SELECT CostPrice FROM Stock WHERE MatID = ? AND LocateID = ? AND Qty <> 0 ORDER BY InDate, ID") +
+                        RequireSession().dialect().limit(1),
+                    {QLatin1Char('G') + g, QStringLiteral("101")}));
             }
         });
         report(state, lines, floor, sumCase, sumFloor);

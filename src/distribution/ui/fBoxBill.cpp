@@ -768,7 +768,9 @@ bool TfrmBoxBill::scanIntoLine(int row, const QString& field)
     facts.typed = editing && m_owner == BoxBillData::BoxOwner::StockOut;
     facts.held = Lines().money(found >= 0 ? found : row, column);
     facts.allowOver = chkAllowQty->isChecked();
-    facts.overQtyTold = m_owner == BoxBillData::BoxOwner::StockOut && OverQtyTold();
+    // The option is read only for a scan that may be refused as over quantity.
+    facts.overQtyTold = m_owner == BoxBillData::BoxOwner::StockOut && !facts.allowOver &&
+                        facts.boxed + facts.held >= facts.planned && OverQtyTold();
     switch (Judge(facts, [this] { PlayWav(); })) {
     case ScanVerdict::Drop:
         dropScannedLine(row);
@@ -792,7 +794,6 @@ bool TfrmBoxBill::scanIntoLine(int row, const QString& field)
         }
     }
     UpdateFooterTotals();
-    SetCurrent(found, QStringLiteral("Code"));
     return false;
 }
 
