@@ -712,3 +712,18 @@ TEST_F(TfrmBoxBillScanTest, TypedPricesFollowTheDiscountMode)
     type(w, 0, "Size1", "4");
     EXPECT_EQ(w->qryList->rowCount(), 0);
 }
+
+TEST_F(TfrmBoxBillScanTest, AStyleCodeFillsTheLineWithoutAskingTheBill)
+{
+    TfrmBoxBill* w = scanning();
+    ASSERT_TRUE(w);
+    MsgRecorder msgs;
+    // B02 is not on the bill; a style code is not compared with it. "B0202": size 2.
+    w->AppendEmptyRow();
+    type(w, 0, "KCode", "B0202");
+    EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+    EXPECT_EQ(w->qryList->value(0, "Code").toString(), QStringLiteral("B02"));
+    EXPECT_EQ(w->qryList->value(0, "MatID").toString(), QStringLiteral("M2"));
+    EXPECT_EQ(amount(w->qryList->value(0, "Size2")), QStringLiteral("1"));
+    EXPECT_EQ(amount(w->qryList->value(0, "Price")), QStringLiteral("5"));
+}
