@@ -711,15 +711,19 @@ void TfrmBoxBill::dsListDataChange(int row, const QString& field)
         if (goOn && row < qryList->rowCount()) {
             AcceptFirstMatch = false;
             const QString upper = field.toUpper();
-            if (upper == QLatin1String("PACKQTY") || upper == QLatin1String("MODEL3")) {
+            const bool spread = upper == QLatin1String("PACKQTY") || upper == QLatin1String("MODEL3");
+            if (spread) {
                 CachedTableModel::Suspend quiet(*qryList);
                 Lines().SpreadPackSizes(row, QStringLiteral("Size"), QStringLiteral("PackQty"), GridColumns());
             }
             BoxScanRules::ApplyPriceEdit(Lines(), row, field);
-            if (upper.contains(QLatin1String("SIZE")) || upper == QLatin1String("PRICE") ||
-                upper == QLatin1String("QUOTEPRICE") || upper == QLatin1String("DISCOUNT"))
+            const bool recalc = upper.contains(QLatin1String("SIZE")) || upper == QLatin1String("PRICE") ||
+                                upper == QLatin1String("QUOTEPRICE") || upper == QLatin1String("DISCOUNT");
+            if (recalc)
                 Lines().RecalcRow(row, GridColumns());
-            UpdateFooterTotals();
+            // A new line has renewed the footer already.
+            if (spread || recalc || upper == QLatin1String("TOTAL"))
+                UpdateFooterTotals();
         }
     } catch (const SqlError&) {
         // shown and logged by the services
