@@ -240,6 +240,25 @@ bool StockOutPosted(const QString& billNo)
                .trimmed() == QStringLiteral("已入帐");
 }
 
+StockOutBill ReadSupplyBill(const QString& poid)
+{
+    StockOutBill bill;
+    QStringList values{QString(), QString()};
+    bill.exists = SQLFirstValues(QStringLiteral("SELECT LocateIDOut, LocateIDIN FROM Supply WHERE POID = ?"),
+                                 {poid.trimmed()}, values);
+    if (bill.exists) {
+        bill.locateId = values.value(0).trimmed();
+        bill.nextLocateId = values.value(1).trimmed();
+    }
+    return bill;
+}
+
+bool SupplyIssued(const QString& poid)
+{
+    return OptionFlag(LookupFieldValue(QStringLiteral("Supply"), QStringLiteral("POID"), poid.trimmed(),
+                                       QStringLiteral("DeliverState")));
+}
+
 bool ConfirmCanPrintOn()
 {
     // A flag column: "TRUE" as the options store it, or a number.

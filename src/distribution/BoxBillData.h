@@ -38,6 +38,10 @@ struct StockOutBill {
 StockOutBill ReadStockOutBill(const QString& billNo);
 // A posted stock-out bill ("已入帐") takes no packing and no box check.
 bool StockOutPosted(const QString& billNo);
+// The same of a supply bill: its LocateIDOut and LocateIDIn as the warehouses.
+StockOutBill ReadSupplyBill(const QString& poid);
+// An issued supply bill (DeliverState "1" or "TRUE") takes no packing and no box check.
+bool SupplyIssued(const QString& poid);
 // The option that keeps the box prints of an unposted stock-out bill back,
 // read anew at every call.
 bool ConfirmCanPrintOn();

@@ -2,10 +2,13 @@
 
 #include "BoxBillData.h"
 #include "BoxBillPrints.h"
+#include "BoxScanRules.h"
 #include "SupplyStates.h"
 #include "fSupplySignStockOut.h"
+#include "fSupplySignStockSupply.h"
 
 #include "BillHeaderUi.h"
+#include "BillLookups.h"
 #include "CachedTableModel.h"
 #include "DataGrid.h"
 #include "GeneralRoutines.h"
@@ -79,14 +82,21 @@ QPointer<TfrmBoxBill>& NewestBoxBillWindow()
     return newest;
 }
 
-TfrmBoxBill::TfrmBoxBill(QWidget* parent) : TfrmNewBaseBill(parent)
+TfrmBoxBill::TfrmBoxBill(QWidget* parent) : TfrmBoxBill(BoxBillData::BoxOwner::StockOut, parent) {}
+
+TfrmBoxBill::TfrmBoxBill(BoxBillData::BoxOwner owner, QWidget* parent) : TfrmNewBaseBill(parent), m_owner(owner)
 {
     setWindowTitle(BoxBillData::Caption);
     setObjectName(QStringLiteral("frmBoxBill"));
     buildHeader();
     buildButtons();
     buildPrintMenu();
-    buildWavPanel();
+    pnlWav = nullptr;
+    edtWavPath = nullptr;
+    btnWavPath = nullptr;
+    btnWavOK = nullptr;
+    if (m_owner == BoxBillData::BoxOwner::StockOut)
+        buildWavPanel();
     pgeData->setTabText(0, QStringLiteral("装箱明细"));
     chkBarCode->show();
     chkBarCode->setChecked(true);
@@ -121,7 +131,8 @@ void TfrmBoxBill::buildHeader()
         BillHeaderUi::PlaceHeaderField(PanelContent, row, block, caption, code, name);
     };
     place(0, 0, QStringLiteral("装箱单号"), edtMatIoID);
-    place(0, 1, QStringLiteral("出货单号"), edtSupplyID);
+    const bool supply = m_owner == BoxBillData::BoxOwner::Supply;
+    place(0, 1, supply ? QStringLiteral("配货单号") : QStringLiteral("出货单号"), edtSupplyID);
     place(0, 2, QStringLiteral("填发日期"), dtFillDate);
     place(1, 0, QStringLiteral("调出仓库"), edtLocateID, edtLocateNM);
     place(1, 1, QStringLiteral("调入仓库"), edtLocateIDIN, edtLocateNMIN);
@@ -135,7 +146,8 @@ void TfrmBoxBill::buildHeader()
 
     connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
     connect(edtLocateIDIN, &QLineEdit::textChanged, this, [this] { edtLocateIDINChange(); });
-    connect(chkBarCode, &QCheckBox::clicked, this, [this] { chkBarCodeClick(); });
+    if (!supply)
+        connect(chkBarCode, &QCheckBox::clicked, this, [this] { chkBarCodeClick(); });
 }
 
 void TfrmBoxBill::buildButtons()
@@ -217,7 +229,8 @@ void TfrmBoxBill::FormCreate()
     } catch (const SqlError&) {
         // shown and logged by the services
     }
-    chkBarCode->installEventFilter(this);
+    if (m_owner == BoxBillData::BoxOwner::StockOut)
+        chkBarCode->installEventFilter(this);
     LoadBill(EmptyBillKey);
 }
 
@@ -226,7 +239,7 @@ void TfrmBoxBill::FormShow()
     TfrmNewBaseBill::FormShow();
     StockColumnsSync = true;
     // The path counts only once 确认 has stored it.
-    if (RegistryKeyExists(RegRoot::CurrentUser, kWavKey + QLatin1Char('\\') + kWavName))
+    if (edtWavPath && RegistryKeyExists(RegRoot::CurrentUser, kWavKey + QLatin1Char('\\') + kWavName))
         edtWavPath->setText(RegReadString(RegRoot::CurrentUser, kWavKey, kWavName));
 }
 
@@ -235,7 +248,9 @@ void TfrmBoxBill::OpenForBill(const QString& billNo)
     const QString no = billNo.trimmed();
     edtSupplyID->setText(no);
     try {
-        const BoxBillData::StockOutBill bill = BoxBillData::ReadStockOutBill(no);
+        const BoxBillData::StockOutBill bill = m_owner == BoxBillData::BoxOwner::Supply
+                                                   ? BoxBillData::ReadSupplyBill(no)
+                                                   : BoxBillData::ReadStockOutBill(no);
         edtLocateID->setText(bill.locateId);
         edtLocateIDIN->setText(bill.nextLocateId);
     } catch (const SqlError&) {
@@ -412,9 +427,10 @@ void TfrmBoxBill::btnSaveClick()
         request.header = headerRow();
         request.lines = BoxBillData::LinesOf(*qryList);
         request.storedBoxId = m_storedBoxId;
-        request.owner = BoxBillData::BoxOwner::StockOut;
+        request.owner = m_owner;
         request.logKind = windowTitle();
-        request.logDescription = QStringLiteral("出货单号") + BillNo();
+        request.logDescription =
+            (m_owner == BoxBillData::BoxOwner::Supply ? QStringLiteral("配货单号") : QStringLiteral("出货单号")) + BillNo();
         number = BoxBillData::Save(request);
     } catch (const SqlError&) {
         number.clear(); // shown and logged; nothing was kept
@@ -486,9 +502,11 @@ void TfrmBoxBill::btnPageSetupClick()
     if (!CheckButtonRight(btnPageSetup))
         return;
     const QString bill = BillNo();
+    const bool supply = m_owner == BoxBillData::BoxOwner::Supply;
     try {
-        if (BoxBillData::StockOutPosted(bill)) {
-            info(QStringLiteral("出货单已入帐,不能再进行核对操作!"));
+        if (billClosed()) {
+            info(supply ? QStringLiteral("配货单已入帐,不能再进行核对操作!")
+                        : QStringLiteral("出货单已入帐,不能再进行核对操作!"));
             return;
         }
     } catch (const SqlError&) {
@@ -512,8 +530,12 @@ void TfrmBoxBill::btnPageSetupClick()
     // What was not saved goes with the window, without a second question.
     reopenLines(EmptyBillKey);
     Modified = false;
+    QWidget* owner = parentWidget();
     close();
-    OpenSupplySignStockOut(bill, rights);
+    if (supply)
+        OpenSupplySignStockSupply(owner, rights, bill);
+    else
+        OpenSupplySignStockOut(bill, rights);
 }
 
 // ---- header
@@ -595,8 +617,8 @@ bool TfrmBoxBill::eventFilter(QObject* watched, QEvent* event)
 
 bool TfrmBoxBill::manualInputBarred() const
 {
-    // A reverse right: granted, it leaves only the scanner.
-    return !gLogin.IsSuperUser && RightsTokens(RightsText).contains(QStringLiteral("条码输入"));
+    // A reverse right: granted, it leaves only the scanner. Supply boxes know it not.
+    return m_owner == BoxBillData::BoxOwner::StockOut && !gLogin.IsSuperUser && RightsTokens(RightsText).contains(QStringLiteral("条码输入"));
 }
 
 bool TfrmBoxBill::dbgrdDataKeyPress(QKeyEvent* key)
@@ -608,18 +630,24 @@ bool TfrmBoxBill::dbgrdDataKeyPress(QKeyEvent* key)
         info(QStringLiteral("你无手工输入权限！谢谢！"));
         return true;
     }
-    if (TfrmNewBaseBill::dbgrdDataKeyPress(key))
+    const bool supply = m_owner == BoxBillData::BoxOwner::Supply;
+    const bool swallowed = TfrmNewBaseBill::dbgrdDataKeyPress(key);
+    if (swallowed && !supply)
         return true;
-    if (!typesIntoCell(key))
+    // An issued supply bill takes no key at all, a posted stock-out bill no typing.
+    if (!supply && !typesIntoCell(key))
         return false;
     try {
-        if (BoxBillData::StockOutPosted(BillNo())) {
-            info(QStringLiteral("出货单已入帐,不能再进行装箱操作!"));
+        if (billClosed()) {
+            info(supply ? QStringLiteral("配货单已入帐,不能再进行装箱操作!")
+                        : QStringLiteral("出货单已入帐,不能再进行装箱操作!"));
             return true;
         }
     } catch (const SqlError&) {
         return true;
     }
+    if (swallowed || !typesIntoCell(key))
+        return swallowed;
     if (key->text() == QLatin1String("-") && isSizeField(field)) {
         info(QStringLiteral("不允许输入负数！"));
         return true;
@@ -629,7 +657,7 @@ bool TfrmBoxBill::dbgrdDataKeyPress(QKeyEvent* key)
 
 bool TfrmBoxBill::dbgrdDataKeyDown(QKeyEvent* key)
 {
-    if (key->key() == Qt::Key_F11) {
+    if (key->key() == Qt::Key_F11 && pnlWav) {
         pnlWav->show();
         edtWavPath->setFocus();
         return true;
@@ -654,6 +682,159 @@ void TfrmBoxBill::chkBarCodeClick()
     }
 }
 
+bool TfrmBoxBill::billClosed() const
+{
+    return m_owner == BoxBillData::BoxOwner::Supply ? BoxBillData::SupplyIssued(BillNo())
+                                                     : BoxBillData::StockOutPosted(BillNo());
+}
+
+// ---- scanning
+
+void TfrmBoxBill::dsListDataChange(int row, const QString& field)
+{
+    if (field.isEmpty() || row < 0 || row >= qryList->rowCount() || !qryBill->isOpen() || StateLocked() ||
+        m_state == BoxState::Audited)
+        return;
+    Modified = true;
+    QWidget* view = dbgrdData->view();
+    const bool updates = view->updatesEnabled();
+    view->setUpdatesEnabled(false);
+    const bool supply = m_owner == BoxBillData::BoxOwner::Supply;
+    bool goOn = true;
+    try {
+        if (field.compare(QLatin1String("KCode"), Qt::CaseInsensitive) == 0)
+            goOn = enterStyleCode(row);
+        // A supply box compares only scanned codes with the bill; a typed size is just recomputed.
+        else if (field.compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0 ||
+                 (!supply && field.contains(QLatin1String("Size"), Qt::CaseInsensitive)))
+            goOn = scanIntoLine(row, field);
+        if (goOn && row < qryList->rowCount()) {
+            AcceptFirstMatch = false;
+            const QString upper = field.toUpper();
+            const bool spread = upper == QLatin1String("PACKQTY") || upper == QLatin1String("MODEL3");
+            if (spread) {
+                CachedTableModel::Suspend quiet(*qryList);
+                Lines().SpreadPackSizes(row, QStringLiteral("Size"), QStringLiteral("PackQty"), GridColumns());
+            }
+            BoxScanRules::ApplyPriceEdit(Lines(), row, field);
+            const bool recalc = upper.contains(QLatin1String("SIZE")) || upper == QLatin1String("PRICE") ||
+                                upper == QLatin1String("QUOTEPRICE") || upper == QLatin1String("DISCOUNT");
+            if (recalc)
+                Lines().RecalcRow(row, GridColumns());
+            // A new line has renewed the footer already.
+            if (spread || recalc || upper == QLatin1String("TOTAL"))
+                UpdateFooterTotals();
+        }
+    } catch (const SqlError&) {
+        // shown and logged by the services
+    }
+    view->setUpdatesEnabled(updates);
+}
+
+void TfrmBoxBill::dropScannedLine(int row)
+{
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        qryList->removeRowAt(row);
+    }
+    UpdateFooterTotals();
+    // The next scan goes into a new line.
+    if (qryList->rowCount() > 0)
+        SetCurrent(std::min(row, qryList->rowCount() - 1), QStringLiteral("Code"));
+}
+
+bool TfrmBoxBill::scanIntoLine(int row, const QString& field)
+{
+    using namespace BoxScanRules;
+    const QString typed = qryList->value(row, QStringLiteral("Code")).toString();
+    if (typed.trimmed().isEmpty())
+        return false;
+    // A line that already carries goods is being changed, not scanned.
+    const bool editing = !Lines().text(row, QStringLiteral("MatID")).trimmed().isEmpty();
+    const ScanTarget target = SplitScan(ResolveAlias(typed, m_owner), chkBarCode->isChecked(), field, m_owner);
+    QString code = target.goodsText;
+    if (!TakeGoodsMatch(FindGoodsCode(code), typed))
+        return false;
+    const QString column = target.column;
+    if (column.compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0)
+        return false; // a plain code in barcode mode: the line stays as typed
+    int found = OtherLineOf(row, code);
+    if (found < 0 && editing && Lines().text(row, QStringLiteral("Code")).trimmed().compare(code, Qt::CaseInsensitive) == 0)
+        found = row;
+
+    ScanFacts facts;
+    facts.owner = m_owner;
+    facts.column = column;
+    facts.planned = PlannedQty(m_owner, BillNo(), code, column);
+    // The box being edited counts with its lines in the grid, not with its saved ones.
+    facts.boxed = BoxedQty(BillNo(), code, column, m_storedBoxId);
+    facts.found = found >= 0;
+    facts.typed = editing && m_owner == BoxBillData::BoxOwner::StockOut;
+    facts.held = Lines().money(found >= 0 ? found : row, column);
+    facts.allowOver = chkAllowQty->isChecked();
+    // The option is read only for a scan that may be refused as over quantity.
+    facts.overQtyTold = m_owner == BoxBillData::BoxOwner::StockOut && !facts.allowOver &&
+                        facts.boxed + facts.held >= facts.planned && OverQtyTold();
+    switch (Judge(facts, [this] { PlayWav(); })) {
+    case ScanVerdict::Drop:
+        dropScannedLine(row);
+        return false;
+    case ScanVerdict::Fill:
+        fillScannedLine(row, code, false, column);
+        return true;
+    case ScanVerdict::Count:
+        break;
+    }
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        if (!editing || m_owner == BoxBillData::BoxOwner::Supply)
+            qryList->setValue(found, column, (facts.held + Money::fromInt(1)).toPlainString());
+        Lines().RecalcRow(found, GridColumns());
+        // The scanned line itself goes once its goods are counted elsewhere.
+        if (found != row && Lines().money(row, QStringLiteral("Qty")) <= Money()) {
+            qryList->removeRowAt(row);
+            if (found > row)
+                --found;
+        }
+    }
+    UpdateFooterTotals();
+    return false;
+}
+
+bool TfrmBoxBill::enterStyleCode(int row)
+{
+    const QString typed = qryList->value(row, QStringLiteral("KCode")).toString();
+    QString text = typed.trimmed();
+    if (text.isEmpty())
+        return false;
+    if (const QString alias = TerminalData::Alias(text); !alias.isEmpty())
+        text = alias;
+    const BoxScanRules::ScanTarget target = BoxScanRules::SplitStyleCode(text, chkBarCode->isChecked());
+    QString code = target.goodsText;
+    if (!TakeGoodsMatch(FindGoodsCode(code), typed))
+        return false;
+    fillScannedLine(row, code, true, target.column);
+    return true;
+}
+
+void TfrmBoxBill::fillScannedLine(int row, const QString& code, bool byStyleCode, const QString& column)
+{
+    GoodsFillContext ctx;
+    ctx.locateId = edtLocateID->text();
+    ctx.barcodeMode = chkBarCode->isChecked();
+    ctx.sizeColumn = column;
+    Lines().FillFromGoods(row, code, byStyleCode, ctx, GridColumns());
+    BoxScanRules::PriceNewLine(Lines(), row);
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        if (m_owner == BoxBillData::BoxOwner::Supply)
+            qryList->setValue(row, QStringLiteral("LocateNM"), QString());
+        Lines().SpreadPackSizes(row, QStringLiteral("Size"), QStringLiteral("PackQty"), GridColumns());
+    }
+    UpdateFooterTotals();
+    qryListAfterScroll();
+}
+
 // ---- the sound file
 
 void TfrmBoxBill::btnWavPathClick()
@@ -676,6 +857,8 @@ void TfrmBoxBill::btnWavOKClick()
 
 void TfrmBoxBill::PlayWav()
 {
+    if (!edtWavPath)
+        return;
     const QString path = edtWavPath->text().trimmed();
     if (!path.contains(QLatin1String("wav"), Qt::CaseInsensitive) || !QFileInfo::exists(path))
         return;
@@ -690,8 +873,8 @@ void TfrmBoxBill::PlayWav()
 void TfrmBoxBill::btnPrintClick()
 {
     try {
-        // The option is read anew at each press.
-        if (!BillNo().isEmpty() && BoxBillData::ConfirmCanPrintOn() && !BoxBillData::StockOutPosted(BillNo())) {
+        // The option is read anew at each press; a supply bill's boxes print at any time.
+        if (m_owner == BoxBillData::BoxOwner::StockOut && !BillNo().isEmpty() && BoxBillData::ConfirmCanPrintOn() && !BoxBillData::StockOutPosted(BillNo())) {
             info(QStringLiteral("出货单暂未入帐，不允许打印本装箱单明细！"));
             return;
         }

@@ -4,9 +4,12 @@
 // and line rows until 保存 writes them; the boxes of the bill are walked,
 // printed, deleted and handed to the box check. A further stay-on-top window
 // opens at every press of the bill's packing button (keyed "BoxBill").
-// Statements and rules live in BoxBillData, the print layouts in BoxBillPrints.
+// The same window packs a supply bill (its supply mode, TfrmBoxBillSupply).
+// Statements live in BoxBillData, the scan rules in BoxScanRules, the print
+// layouts in BoxBillPrints.
 
 #include "BillStep.h"
+#include "BoxBillData.h"
 #include "RowStatement.h"
 #include "fNewBaseBill.h"
 
@@ -29,6 +32,9 @@ public:
     explicit TfrmBoxBill(QWidget* parent = nullptr);
     ~TfrmBoxBill() override;
 
+    // The kind of bill the boxes belong to.
+    BoxBillData::BoxOwner Owner() const { return m_owner; }
+
     // Header controls besides the base's number (edtMatIoID), date, out
     // warehouse (edtLocateID, its name edtLocateNM) and packer (edtTabNM).
     TZEdit* edtSupplyID;
@@ -45,7 +51,7 @@ public:
     QAction* N5;
     QAction* N4;
     QAction* N6;
-    // The sound panel (F11 in the line grid).
+    // The sound panel (F11 in the line grid); null in the supply mode.
     QFrame* pnlWav;
     TZEdit* edtWavPath;
     QPushButton* btnWavPath;
@@ -72,6 +78,9 @@ public:
     void btnSaveClick() override;
     void btnPrintClick() override;
     void btnFormSetClick() override;
+    // A scan or a typed change of a line: counted, filled or dropped by the
+    // scan rules, then the line's prices and the footer follow.
+    void dsListDataChange(int row, const QString& field) override;
     // 核对: the box check of the bill, then this window closes.
     void btnPageSetupClick();
     // 删除整单.
@@ -98,6 +107,7 @@ public:
     static inline std::function<QString(QWidget*)> WavPathAsker;
 
 protected:
+    TfrmBoxBill(BoxBillData::BoxOwner owner, QWidget* parent);
     void FormCreate() override;
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,10 +123,17 @@ private:
     void reopenLines(const QString& boxId);
     DataRow headerRow() const;
     bool manualInputBarred() const;
+    // The bill takes no more packing: a posted stock-out bill, an issued supply bill.
+    bool billClosed() const;
+    bool scanIntoLine(int row, const QString& field);
+    bool enterStyleCode(int row);
+    void fillScannedLine(int row, const QString& code, bool byStyleCode, const QString& column);
+    void dropScannedLine(int row);
     void print(const RptTemplate& builtIn, const SqlCondition& statement, const QString& suffix, bool memos);
     void design(const RptTemplate& builtIn, const SqlCondition& statement, const QString& suffix, bool memos);
     void fillMemos(RptReport& report) const;
 
+    BoxBillData::BoxOwner m_owner;
     QString m_state;
     // The box number the box is stored under; empty for a new box.
     QString m_storedBoxId;

@@ -1,5 +1,9 @@
 #include "fSupplyBill.h"
 
+#include "fBoxBillSupply.h"
+#include "BoxCheckData.h"
+#include "Rights.h"
+
 #include "SupplyBillData.h"
 #include "SupplyBillPrints.h"
 #include "SupplyStates.h"
@@ -130,6 +134,8 @@ void TfrmSupplyBill::buildWorkflow()
     btnOutCheck = addToolButton(QStringLiteral("btnOutCheck"), QStringLiteral(" 财务审核"));
     connect(btnConfirm, &QToolButton::clicked, this, [this] { btnConfirmClick(); });
     connect(btnOutCheck, &QToolButton::clicked, this, [this] { btnOutCheckClick(); });
+    btnBox = addToolButton(QStringLiteral("btnBox"), QStringLiteral(" 扫描装箱"));
+    connect(btnBox, &QToolButton::clicked, this, [this] { btnBoxClick(); });
     btnSign = addToolButton(QStringLiteral("btnSign"), QStringLiteral(" 仓库签发"));
     connect(btnSign, &QToolButton::clicked, this, [this] { btnSignClick(); });
     SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral(" 门店签收"));
@@ -603,6 +609,18 @@ void TfrmSupplyBill::btnSignClick()
         return;
     // The issue window tests the issue rights against this window's rights.
     OpenSupplySignStock(this, RightsText, BillNo());
+}
+
+void TfrmSupplyBill::btnBoxClick()
+{
+    gDialog.PickedValue = BillNo().trimmed();
+    if (!CheckButtonRight(btnBox))
+        return;
+    // The packing window has the user's rights of its own function; none, no window.
+    QString rights;
+    if (!CheckFunctionRight(BoxCheckData::Function, rights))
+        return;
+    OpenBoxBillSupply(this, rights, gDialog.PickedValue);
 }
 
 void TfrmSupplyBill::SpeedButton1Click()

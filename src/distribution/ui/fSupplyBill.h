@@ -37,6 +37,7 @@ public:
     // above the grid, 引入补货申请单 in the header.
     QToolButton* btnConfirm;
     QToolButton* btnOutCheck;
+    QToolButton* btnBox;
     QToolButton* btnSign;
     QToolButton* SpeedButton1;
     QPushButton* btnGMCheck;
@@ -73,6 +74,8 @@ public:
     void btnGMCheckClick();
     // 仓库签发: the issue window at this bill.
     void btnSignClick();
+    // 扫描装箱: a new packing window on the bill at every press.
+    void btnBoxClick();
     // 门店签收: the shop signing window at this bill.
     void SpeedButton1Click();
     void Button1Click();

@@ -11,6 +11,7 @@
 #include "DistributionWindows.h"
 #include "FormStyle.h"
 #include "GoodsPrinter.h"
+#include "PickerHooks.h"
 #include "ListQuery.h"
 #include "Registry.h"
 #include "Report.h"
@@ -401,6 +402,7 @@ TEST_F(TfrmBoxBillTest, PrintsTheThreeFormsAndKeepsAChosenMarkTemplate)
     EXPECT_TRUE(texts.isEmpty());
     w->LoadBill(EmptyBillKey);
     w->OpenForBill("OUT1");
+    w->chkAllowQty->setChecked(true); // 4 of B02 where the bill asks 2
     addLine(w, "A01", 2, 1);
     addLine(w, "B02", 4);
     w->btnSave->click();
@@ -526,4 +528,202 @@ TEST_F(TfrmBoxBillTest, PacksAndPrintsOnTheDeliveredRows)
     EXPECT_TRUE(mark.contains(QStringLiteral("箱号：OUT1001"))) << qPrintable(mark);
     EXPECT_TRUE(mark.contains(QStringLiteral("件数"))) << qPrintable(mark);
     EXPECT_TRUE(mark.contains(QStringLiteral("数量：4"))) << qPrintable(mark);
+}
+
+// ---- scanning into a box
+
+namespace {
+
+class TfrmBoxBillScanTest : public TfrmBoxBillTest {
+protected:
+    void SetUp() override
+    {
+        TfrmBoxBillTest::SetUp();
+        if (IsSkipped())
+            return;
+        gSettings.OptBarColor = 3; // "A0103": goods A01, size 3
+        // The bill asks 2 of A01 in size 3; the oldest batch cost 6.
+        stockOut("OUT3", {{"M1", {0, 0, 2}}});
+        ExecuteSQL("UPDATE MatOut SET NextLocateID = '102'");
+        stock("M1", "101", "9", {{"CostPrice", StockBook::mv("6")}});
+    }
+    void TearDown() override
+    {
+        GoodsPicker() = [](QWidget*, const QString&, const QString&) { return QStringList(); };
+        TfrmBoxBillTest::TearDown();
+    }
+    TfrmBoxBill* scanning(const QString& bill = QStringLiteral("OUT3"))
+    {
+        TfrmBoxBill* w = open("保存", bill);
+        if (w)
+            w->chkBarCode->setChecked(true);
+        return w;
+    }
+    static void scan(TfrmBoxBill* w, const QString& text)
+    {
+        w->AppendEmptyRow();
+        type(w, w->qryList->rowCount() - 1, "Code", text);
+    }
+    // "Code Size3/Qty/PackQty" of each line.
+    static QStringList grid(TfrmBoxBill* w)
+    {
+        QStringList out;
+        for (int r = 0; r < w->qryList->rowCount(); ++r)
+            out << QStringLiteral("%1 %2/%3/%4")
+                       .arg(w->qryList->value(r, "Code").toString(), amount(w->qryList->value(r, "Size3")),
+                            amount(w->qryList->value(r, "Qty")), amount(w->qryList->value(r, "PackQty")));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(TfrmBoxBillScanTest, ScansCountUpToTheBillAndRefuseBeyondIt)
+{
+    TfrmBoxBill* w = scanning();
+    ASSERT_TRUE(w);
+    MsgRecorder msgs;
+    scan(w, "A0103");
+    EXPECT_EQ(grid(w), QStringList({"A01 1/1/1"}));
+    EXPECT_EQ(w->qryList->value(0, "MatID").toString(), QStringLiteral("M1"));
+    EXPECT_EQ(amount(w->qryList->value(0, "Price")), QStringLiteral("6"));
+    EXPECT_EQ(amount(w->qryList->value(0, "DisCount")), QStringLiteral("30"));
+    EXPECT_EQ(amount(w->qryList->value(0, "Total")), QStringLiteral("6"));
+    scan(w, "A0103");
+    EXPECT_EQ(grid(w).size(), 1);
+    EXPECT_EQ(amount(w->qryList->value(0, "Size3")), QStringLiteral("2"));
+    EXPECT_EQ(amount(w->qryList->value(0, "Total")), QStringLiteral("12"));
+    scan(w, "A0103");
+    EXPECT_EQ(grid(w).size(), 1);
+    EXPECT_EQ(amount(w->qryList->value(0, "Size3")), QStringLiteral("2"));
+    EXPECT_EQ(msgs.count(), 0);
+
+    ExecuteSQL("UPDATE SoftUserMsg SET IsMoreQty = 1 WHERE SoftUserID = '000'");
+    scan(w, "A0103");
+    EXPECT_EQ(msgs.last(), QStringLiteral("本条码检货数量超过配货数量(已装箱完毕)，请重扫条码！"));
+    EXPECT_EQ(grid(w).size(), 1);
+    w->chkAllowQty->setChecked(true);
+    scan(w, "A0103");
+    EXPECT_EQ(grid(w).size(), 1);
+    EXPECT_EQ(amount(w->qryList->value(0, "Size3")), QStringLiteral("3"));
+
+    // Goods not on the bill.
+    w->chkAllowQty->setChecked(false);
+    msgs.clear();
+    scan(w, "B0203");
+    EXPECT_EQ(msgs.last(), QStringLiteral("配货单中无此条码(尺码Size3错误)，且不允许超数!"));
+    EXPECT_EQ(grid(w).size(), 1);
+    w->chkAllowQty->setChecked(true);
+    msgs.answers = {IDOK};
+    scan(w, "B0203");
+    EXPECT_EQ(msgs.last(), QStringLiteral("配货单中无此条码(尺码Size3错误)，确认扫入吗？"));
+    ASSERT_EQ(grid(w).size(), 2);
+    EXPECT_EQ(grid(w).last(), QStringLiteral("B02 1/1/1"));
+    EXPECT_EQ(w->qryList->value(1, "Model").toString(), QStringLiteral("蓝"));
+
+    w->btnSave->click();
+    EXPECT_EQ(msgs.last(), QStringLiteral("保存成功!"));
+    EXPECT_EQ(boxLines(w->BoxNo()), QStringList({"M1 3 3:3 T:18 Q:60", "M2 1 3:1 T:5 Q:0"}));
+}
+
+TEST_F(TfrmBoxBillScanTest, OtherSavedBoxesCountButTheReopenedBoxDoesNotCountTwice)
+{
+    box("OUT3001", "OUT3", {{"M1", {0, 0, 2}}});
+    TfrmBoxBill* w = scanning();
+    ASSERT_TRUE(w);
+    MsgRecorder msgs;
+    scan(w, "A0103");
+    EXPECT_TRUE(grid(w).isEmpty());
+
+    // The bill asks 3 now; the saved box with 2 is reopened and takes the third.
+    ExecuteSQL("UPDATE MatOutList SET Size3 = 3, Qty = 3 WHERE MatIOID = 'OUT3'");
+    w->LoadBill("OUT3001");
+    w->chkBarCode->setChecked(true);
+    scan(w, "A0103");
+    EXPECT_EQ(grid(w).size(), 1);
+    EXPECT_EQ(amount(w->qryList->value(0, "Size3")), QStringLiteral("3"));
+    scan(w, "A0103");
+    EXPECT_EQ(amount(w->qryList->value(0, "Size3")), QStringLiteral("3"));
+    EXPECT_EQ(msgs.count(), 0);
+}
+
+TEST_F(TfrmBoxBillScanTest, ARedBillRefusesEveryScanUnlessOverQuantityIsAllowed)
+{
+    stockOut("RED3", {{"M1", {0, 0, 2}}}, true);
+    TfrmBoxBill* w = scanning("RED3");
+    ASSERT_TRUE(w);
+    MsgRecorder msgs;
+    scan(w, "A0103");
+    EXPECT_TRUE(grid(w).isEmpty());
+    w->chkAllowQty->setChecked(true);
+    scan(w, "A0103");
+    EXPECT_EQ(grid(w), QStringList({"A01 1/1/1"}));
+}
+
+TEST_F(TfrmBoxBillScanTest, AliasesAmbiguousTextAndPlainCodes)
+{
+    InsertRow("mmfbarcode", {{"BarCode", "X"}, {"NewBarCode", "Y"}});
+    InsertRow("mmfbarcode", {{"BarCode", "Y"}, {"NewBarCode", "A0103"}});
+    TfrmBoxBill* w = scanning();
+    ASSERT_TRUE(w);
+    MsgRecorder msgs;
+    scan(w, "X");
+    EXPECT_EQ(grid(w), QStringList({"A01 1/1/1"}));
+
+    // A plain code in barcode mode stays as typed.
+    scan(w, "A01");
+    ASSERT_EQ(w->qryList->rowCount(), 2);
+    EXPECT_TRUE(w->qryList->value(1, "MatID").toString().isEmpty());
+    w->qryList->removeRowAt(1);
+
+    // A text matching A1 and A10 opens the picker.
+    BillLineFixture::Goods("MA1", "A1");
+    BillLineFixture::Goods("MA10", "A10");
+    QStringList searched;
+    GoodsPicker() = [&](QWidget*, const QString& text, const QString&) {
+        searched << text;
+        return QStringList();
+    };
+    w->chkBarCode->setChecked(false);
+    scan(w, "A1");
+    EXPECT_EQ(searched, QStringList({"A1"}));
+    EXPECT_TRUE(w->qryList->value(1, "MatID").toString().isEmpty());
+    scan(w, "ZZZ");
+    EXPECT_EQ(msgs.last(), QStringLiteral("无此货品，请重新输入!"));
+}
+
+TEST_F(TfrmBoxBillScanTest, TypedPricesFollowTheDiscountMode)
+{
+    TfrmBoxBill* w = open("保存,修改价格", "OUT1");
+    ASSERT_TRUE(w);
+    gSettings.OptDiscountType = QStringLiteral("打折时计算单价");
+    MsgRecorder msgs;
+    addLine(w, "A01", 3);
+    ASSERT_EQ(amount(w->qryList->value(0, "Qty")), QStringLiteral("3"));
+    EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+    type(w, 0, "Total", "30");
+    EXPECT_EQ(w->qryList->value(0, "Price").toString(), QStringLiteral("10.00"));
+    EXPECT_EQ(amount(w->qryList->value(0, "Total")), QStringLiteral("30"));
+    type(w, 0, "QuotePrice", "50");
+    type(w, 0, "DisCount", "80");
+    EXPECT_EQ(w->qryList->value(0, "Price").toString(), QStringLiteral("40.00"));
+    EXPECT_EQ(amount(w->qryList->value(0, "Total")), QStringLiteral("120"));
+    // A typed size beyond the plan (3 of A01 in size 1) is refused like a scan.
+    type(w, 0, "Size1", "4");
+    EXPECT_EQ(w->qryList->rowCount(), 0);
+}
+
+TEST_F(TfrmBoxBillScanTest, AStyleCodeFillsTheLineWithoutAskingTheBill)
+{
+    TfrmBoxBill* w = scanning();
+    ASSERT_TRUE(w);
+    MsgRecorder msgs;
+    // B02 is not on the bill; a style code is not compared with it. "B0202": size 2.
+    w->AppendEmptyRow();
+    type(w, 0, "KCode", "B0202");
+    EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+    EXPECT_EQ(w->qryList->value(0, "Code").toString(), QStringLiteral("B02"));
+    EXPECT_EQ(w->qryList->value(0, "MatID").toString(), QStringLiteral("M2"));
+    EXPECT_EQ(amount(w->qryList->value(0, "Size2")), QStringLiteral("1"));
+    EXPECT_EQ(amount(w->qryList->value(0, "Price")), QStringLiteral("5"));
 }

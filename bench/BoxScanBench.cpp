@@ -1,0 +1,150 @@
+// Scanning 200 barcode aliases into a box of a stock-out bill, on both
+// engines: each scan follows its alias, splits the barcode, finds the goods,
+// reads what the bill asks (P) and what its saved boxes hold (B), and counts
+// into a line or fills a new one. 200,000 goods with an alias each; the bill
+// asks 100 of them, ten saved boxes hold some. Floor: the same indexed
+// look-ups run raw (two alias reads, the goods search, P, B; for a new line
+// the goods row, warehouse name, stock and oldest batch), 200 times.
+
+#include "BenchDb.h"
+#include "BoxScanRules.h"
+#include "CachedTableModel.h"
+#include "DataGrid.h"
+#include "GeneralRoutines.h"
+#include "Globals.h"
+#include "DbSession.h"
+#include "SqlPrefix.h"
+#include "SqlServices.h"
+#include "fBoxBill.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTableView>
+
+using namespace BenchDb;
+
+namespace {
+
+constexpr int kGoods = 200000;
+constexpr int kScans = 200;
+constexpr int kOnBill = 100;
+
+QString id(int g)
+{
+    return QStringLiteral("%1").arg(g, 6, 10, QLatin1Char('0'));
+}
+
+void fill(DbSession& s)
+{
+    DbScope scope(&s);
+    const Series n{s.isPostgres()};
+    ExecuteSQL(n.with(kGoods) + QStringLiteral("INSERT INTO MMF (MatID, Code, KCode, Name, Model, CostPrice, QuotePrice) "
+                                               "SELECT 'G' || %1, 'K' || %1, 'S' || %1, '货品' || g, '红', 40, 99 FROM %2")
+                                    .arg(n.pad(QStringLiteral("g"), 6), n.from(kGoods)));
+    ExecuteSQL(n.with(kGoods) + QStringLiteral("INSERT INTO mmfbarcode (BarCode, NewBarCode) "
+                                               "SELECT 'Z' || %1, 'K' || %1 || '03' FROM %2")
+                                    .arg(n.pad(QStringLiteral("g"), 6), n.from(kGoods)));
+    ExecuteSQL("INSERT INTO MatOut (MatIOID, LocateID, CustomerID, State) VALUES ('OUT1', '101', '000', '未审核')");
+    for (int i = 0; i < kOnBill; ++i) {
+        const QString matId = QLatin1Char('G') + id(1 + i * 1000);
+        ExecuteSQL("INSERT INTO MatOutList (MatIOID, MatID, LocateID, Qty, Size3) VALUES ('OUT1', ?, '101', 5, 5)", {matId});
+        if (i % 10 == 0)
+            continue;
+        const QString box = QStringLiteral("OUT1%1").arg(1 + i % 10, 3, 10, QLatin1Char('0'));
+        ExecuteSQL("INSERT INTO BoxList (BoxID, MatID, Qty, Size3) VALUES (?, ?, 1, 1)", {box, matId});
+    }
+    for (int b = 1; b <= 10; ++b)
+        ExecuteSQL("INSERT INTO Box (BoxID, SupplyID, LocateIDOut) VALUES (?, 'OUT1', '101')",
+                   {QStringLiteral("OUT1%1").arg(b, 3, 10, QLatin1Char('0'))});
+    ExecuteSQL(QStringLiteral("ANALYZE"));
+}
+
+// Each goods of the bill twice: a new line, then a count into it.
+int goodsOf(int i)
+{
+    return 1 + (i % kOnBill) * 1000;
+}
+
+void scan(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    gSettings.OptBarColor = 7; // "K000001" + size "03"
+    TfrmBoxBill w;
+    w.Create();
+    w.OpenForBill(QStringLiteral("OUT1"));
+    w.show();
+    w.chkBarCode->setChecked(true);
+    QApplication::processEvents();
+    double sumCase = 0, sumFloor = 0;
+    for (auto _ : state) {
+        w.LoadBill(EmptyBillKey);
+        w.OpenForBill(QStringLiteral("OUT1"));
+        const double lines = timed([&] {
+            for (int i = 0; i < kScans; ++i) {
+                w.AppendEmptyRow();
+                w.qryList->setValue(w.qryList->rowCount() - 1, QStringLiteral("Code"),
+                                    QLatin1Char('Z') + id(goodsOf(i)));
+            }
+            w.dbgrdData->view()->viewport()->repaint();
+        });
+        // The goods search's prefix look-ups: each column by its own index, two rows each.
+        QStringList parts;
+        for (const char* column : {"Code", "BarCode", "Name", "PYDM"})
+            parts << QStringLiteral("SELECT MatID, Code FROM (SELECT MatID, Code FROM MMF WHERE %1 ORDER BY Code%2) AS by%3")
+                         .arg(PrefixRangeCondition(QString::fromLatin1(column)), RequireSession().dialect().limit(2),
+                              QString::fromLatin1(column));
+        const QString prefix = parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") +
+                               RequireSession().dialect().limit(2);
+        const double floor = timed([&] {
+            for (int i = 0; i < kScans; ++i) {
+                const QString g = id(goodsOf(i));
+                const QString code = QLatin1Char('K') + g;
+                for (const QString& alias : {QLatin1Char('Z') + g, code + QStringLiteral("03")})
+                    benchmark::DoNotOptimize(
+                        SQLFirstValue(QStringLiteral("SELECT NewBarCode FROM mmfbarcode WHERE BarCode = ?"), {alias}));
+                benchmark::DoNotOptimize(SQLFirstValue(QStringLiteral("SELECT Code FROM MMF WHERE Code = ?"), {code}));
+                ReadPrepared(prefix, PrefixRangeParams(code) + PrefixRangeParams(code) + PrefixRangeParams(code) +
+                                         PrefixRangeParams(code),
+                             [](QSqlQuery& q) {
+                                 while (q.next())
+                                     benchmark::DoNotOptimize(q.value(0));
+                             });
+                benchmark::DoNotOptimize(SQLFirstValue(
+                    QStringLiteral("SELECT l.Size3 FROM MatOutList l JOIN MMF m ON m.MatID = l.MatID "
+                                   "WHERE m.Code = ? AND l.MatIOID = ?"),
+                    {code, QStringLiteral("OUT1")}));
+                benchmark::DoNotOptimize(SQLFirstValue(
+                    QStringLiteral("SELECT bl.Size3 FROM Box b JOIN BoxList bl ON bl.BoxID = b.BoxID "
+                                   "JOIN MMF m ON m.MatID = bl.MatID WHERE b.SupplyID = ? AND m.Code = ? AND b.BoxID <> ?"),
+                    {QStringLiteral("OUT1"), code, QString()}));
+                if (i >= kOnBill)
+                    continue;
+                // The new line: the goods row, its warehouse's name, stock and oldest batch.
+                benchmark::DoNotOptimize(SQLFirstValue(
+                    QStringLiteral("SELECT Name, Model, Unit, CostPrice, QuotePrice, MatID FROM MMF WHERE Code = ?"), {code}));
+                benchmark::DoNotOptimize(SQLFirstValue(QStringLiteral("SELECT Name FROM Locate WHERE LocateID = ?"),
+                                                       {QStringLiteral("101")}));
+                benchmark::DoNotOptimize(SQLFirstValue(QStringLiteral("SELECT SUM(Qty) FROM Stock WHERE MatID = ? AND LocateID = ?"),
+                                                       {QLatin1Char('G') + g, QStringLiteral("101")}));
+                benchmark::DoNotOptimize(SQLFirstValue(
+                    QStringLiteral("SELECT CostPrice FROM Stock WHERE MatID = ? AND LocateID = ? AND Qty <> 0 ORDER BY InDate, ID") +
+                        RequireSession().dialect().limit(1),
+                    {QLatin1Char('G') + g, QStringLiteral("101")}));
+            }
+        });
+        report(state, lines, floor, sumCase, sumFloor);
+    }
+    state.counters["lines"] = w.qryList->rowCount();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runWindowBenchmarks(argc, argv, [&](const std::string& name, DbSession* s) {
+        fill(*s);
+        benchmark::RegisterBenchmark((name + "/BoxScan200").c_str(), [s](benchmark::State& st) { scan(st, s); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    });
+}
