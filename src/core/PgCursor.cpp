@@ -84,7 +84,7 @@ QString PgCursor::numberedPlaceholders(const QString& sql)
     return out;
 }
 
-bool PgCursor::declare(const QString& sql, const SqlParams& params, QString* error)
+bool PgCursor::declare(const QString& sql, const SqlParams& params, QString* error, bool wholeResult)
 {
     close();
     PGconn* conn = connectionOf(m_db);
@@ -95,6 +95,10 @@ bool PgCursor::declare(const QString& sql, const SqlParams& params, QString* err
     }
     if (!runPlain(conn, "BEGIN READ ONLY", error))
         return false;
+    if (wholeResult && !runPlain(conn, "SET LOCAL cursor_tuple_fraction = 1", error)) {
+        runPlain(conn, "ROLLBACK", nullptr);
+        return false;
+    }
     const ParamTexts values = paramTexts(params);
     const QByteArray text =
         QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(QLatin1String(kCursor), numberedPlaceholders(sql)).toUtf8();

@@ -21,7 +21,9 @@ public:
 
     // Begins the transaction and declares the statement (? placeholders, values
     // in order). On failure nothing stays open and error holds the server's text.
-    bool declare(const QString& sql, const SqlParams& params, QString* error);
+    // wholeResult plans the statement to yield every row, as a plain run does
+    // (for a statement whose every row is read anyway, such as a grouped summary).
+    bool declare(const QString& sql, const SqlParams& params, QString* error, bool wholeResult = false);
     // Runs FETCH for the next n rows into query; false on failure.
     bool fetch(int n, QSqlQuery& query, QString* error);
     // Closes the cursor and ends its transaction; harmless when not open.

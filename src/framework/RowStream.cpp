@@ -136,7 +136,7 @@ bool RowStream::start(const QString& sql, const SqlParams& params, int firstFetc
         if (!m_cursor)
             m_cursor = std::make_unique<PgCursor>(own->db());
         QString error;
-        if (!m_cursor->declare(m_sql, m_params, &error))
+        if (!m_cursor->declare(m_sql, m_params, &error, m_wholeResult))
             ReportOpenFailure(m_sql, m_params, error);
         else
             ok = fetchFromCursor(std::max(firstFetch, 1));

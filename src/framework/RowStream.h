@@ -32,6 +32,10 @@ public:
     int read(int n, const std::function<void(const QSqlQuery&)>& row);
     // Closes the statement (the stream is at its end).
     void stop();
+    // Statements started later are planned for reading every row (a grouped
+    // summary computes all its groups before its first row anyway), still
+    // read a page at a time.
+    void setWholeResultPlan(bool whole) { m_wholeResult = whole; }
     bool atEnd() const { return m_atEnd; }
     // The columns of the statement started last.
     QSqlRecord record() const { return m_record; }
@@ -52,6 +56,7 @@ private:
     int m_asked = 0;                        // rows the last FETCH asked for
     int m_came = 0;                         // rows read from it so far
     bool m_atEnd = true;
+    bool m_wholeResult = false;
     std::unique_ptr<DbSession> m_own;       // PostgreSQL: the stream's own connection
     QString m_servedSession;                // connection name of the session m_own serves
 };

@@ -46,6 +46,8 @@ public:
 
     // Fetches every remaining row (exports and prints need them all).
     void fetchAll();
+    // Statements opened later are planned for reading every row (see RowStream).
+    void setWholeResultPlan(bool whole) { m_stream.setWholeResultPlan(whole); }
     // True when every row of the statement is in the model.
     bool fetchedAll() const { return m_stream.atEnd(); }
 

@@ -367,7 +367,7 @@ QStringList PostUnposted(const QList<ListedBill>& bills, PostingPrompt* prompt)
 
 // ---- batch print
 
-RptDatasetPtr BatchPrintRows(const QStringList& matIoIds)
+RptDatasetPtr BatchPrintRows(const QStringList& matIoIds, bool withOrderNumber)
 {
     QString sql = QStringLiteral("SELECT ") + InBillPrints::PrintHeadColumns() + QStringLiteral(
         ", MatIN.Coin AS \"币种\", MatIN.ExchRate AS \"汇率\", MatIN.FillDate AS \"填发日期\","
@@ -375,7 +375,11 @@ RptDatasetPtr BatchPrintRows(const QStringList& matIoIds)
         " MatIN.Manager AS \"经理\", MatIN.Des AS \"备注\", MMF.Code AS \"款号\", MMF.Name AS \"款名\","
         " MatINList.Model AS \"颜色\", MMF.Unit AS \"单位\","
         " (SELECT Series.Name FROM Series WHERE Series.SeriesID = MMF.SeriesID) AS \"货品分类\","
-        " MatINList.Qty AS \"数量\", MatINList.SOID AS \"订单号\", MatINList.Model3 AS \"配码\","
+        " MatINList.Qty AS \"数量\"");
+    if (withOrderNumber)
+        sql += QStringLiteral(", MatINList.SOID AS \"订单号\"");
+    sql += QStringLiteral(
+        ", MatINList.Model3 AS \"配码\","
         " MatINList.PackQty AS \"箱数\", MatINList.PackModel AS \"配码数\", MatINList.Price AS \"单价\","
         " MatINList.Discount AS \"折率\", MatINList.Total AS \"金额\"");
     sql += TPostingBill::SizeColumns(QStringLiteral("MatINList.Size%1 AS \"Size%1\""));

@@ -118,8 +118,9 @@ QStringList PostUnposted(const QList<ListedBill>& bills, PostingPrompt* prompt =
 
 // The lines of the bills, bill by bill in the given order and line by line
 // in line order, with their header, provider and goods columns (named as the
-// batch template names them). A bill whose provider row is missing gives no lines.
-RptDatasetPtr BatchPrintRows(const QStringList& matIoIds);
+// batch template names them). A bill whose provider row is missing gives no
+// lines. Without withOrderNumber the lines have no "订单号".
+RptDatasetPtr BatchPrintRows(const QStringList& matIoIds, bool withOrderNumber = true);
 
 // The layout "frmIN" and the list's rights under "InBill", delivered by the
 // purchasing module.

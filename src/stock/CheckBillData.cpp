@@ -309,7 +309,7 @@ SqlCondition StockStatement(const StockImport& request)
                                       sizeList(QStringLiteral(", s.Size%1 AS ChkSize%1"));
     const QString sql =
         QStringLiteral(
-            "SELECT %1, %8 AS Model, s.Model1, s.Model2, s.Model3, s.SOID, "
+            "SELECT %1, %8 AS Model, s.Model1, s.Model2, %9 AS Model3, s.SOID, "
             "CASE WHEN s.CostPrice IS NOT NULL AND s.CostPrice <> 0 THEN s.CostPrice ELSE COALESCE(m.CostPrice, 0) END "
             "AS CostPrice, COALESCE(s.LocateID, ?) AS LocateID, loc.Name AS LocateNM, s.PackModel AS ChkPackModel, "
             "s.PackModel AS OldPackModel, COALESCE(s.PackQty, 1) AS OldPackQty, s.Qty AS OldQty, s.Locate1, %2%3 "
@@ -319,8 +319,10 @@ SqlCondition StockStatement(const StockImport& request)
                  inner ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"), join.sql,
                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql,
                  request.oneRow ? RequireSession().dialect().limit(1) : QString(),
-                 // a scanned goods without a stock row comes in its own colour
-                 scanned ? QStringLiteral("COALESCE(s.Model, m.Model)") : QStringLiteral("s.Model"));
+                 // a scanned goods without a stock row comes in its own colour and pack code
+                 scanned ? QStringLiteral("COALESCE(s.Model, m.Model)") : QStringLiteral("s.Model"),
+                 scanned ? QStringLiteral("CASE WHEN s.MatID IS NULL THEN m.Model3 ELSE s.Model3 END")
+                         : QStringLiteral("s.Model3"));
     SqlParams params{locate};
     params += join.params;
     params << locate;

@@ -178,3 +178,24 @@ TEST_F(SqlListModelTest, HeaderTitlesAndFailures)
     EXPECT_EQ(m.columnCount(), 0);
     EXPECT_EQ(msgs.count(), 1);
 }
+
+TEST_F(SqlListModelTest, AWholeResultPlanReadsTheSameRowsAndStaysWithItsList)
+{
+    fillNumbers("Few", 300);
+    const bool pg = RequireSession().isPostgres();
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole" : "paged");
+        SqlListModel m;
+        m.setWholeResultPlan(whole);
+        ASSERT_TRUE(m.open("SELECT ID, Code, Amount FROM Few WHERE ID > ? ORDER BY ID", {0}));
+        m.fetchAll();
+        ASSERT_EQ(m.rowCount(), 300);
+        EXPECT_EQ(idAt(m, 299), 300);
+        if (!pg)
+            continue;
+        // The server plans this list's cursor for every row; nothing else changes.
+        ASSERT_TRUE(m.open("SELECT CAST(CAST(current_setting('cursor_tuple_fraction') AS NUMERIC) * 10 AS INTEGER)"));
+        EXPECT_EQ(m.data(m.index(0, 0), Qt::EditRole).toInt(), whole ? 10 : 1);
+        EXPECT_EQ(SQLFirstValue("SELECT CAST(CAST(current_setting('cursor_tuple_fraction') AS NUMERIC) * 10 AS INTEGER)").toInt(), 1);
+    }
+}

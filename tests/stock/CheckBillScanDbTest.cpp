@@ -140,6 +140,14 @@ TEST_F(CheckBillScanDbTest, SumsWithoutSavedBillBuildLinesFromTheStockBook)
     }
     EXPECT_EQ(text(rows, 2, "Model"), QStringLiteral("白"));
     EXPECT_EQ(qty(rows, 0, "ChkCostTotal"), m("22.5"));
+    // The pack code: the stock row's, and the goods' own for a goods without one.
+    ExecuteSQL(QStringLiteral("UPDATE MMF SET Model3 = 'P6' WHERE MatID IN ('M1', 'M9')"));
+    ExecuteSQL(QStringLiteral("UPDATE Stock SET Model3 = 'S4' WHERE MatID = 'M1' AND LocateID = 'A1'"));
+    const RowTable packed = CheckBillData::StockRows(request);
+    ASSERT_EQ(packed.size(), 3);
+    EXPECT_EQ(text(packed, 0, "Model3"), QStringLiteral("S4"));
+    EXPECT_EQ(text(packed, 1, "Model3"), QString());
+    EXPECT_EQ(text(packed, 2, "Model3"), QStringLiteral("P6"));
     // Accessories only when asked for.
     scan("PC1", "NEW", "M3", 1);
     EXPECT_EQ(CheckBillData::StockRows(request).size(), 3);

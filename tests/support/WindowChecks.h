@@ -31,6 +31,16 @@
 
 namespace WindowChecks {
 
+// The fields of the grid's shown columns, in grid order.
+inline QStringList ShownGridFields(const DataGrid* grid)
+{
+    QStringList shown;
+    for (const DataGridColumn& c : grid->columns())
+        if (c.visible)
+            shown << c.fieldName;
+    return shown;
+}
+
 // How an offender is named: its object name when it has one, its class, and
 // the text it shows.
 inline QString WidgetName(const QWidget* w)

@@ -450,7 +450,7 @@ RptReport TfrmInList::listReport()
 
 void TfrmInList::N13Click()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
+    GoodsPrinter printer(this, DBGrdData, PrintTitlePrefix());
     if (!printer.MayPrint() || qrydata->statement().isEmpty())
         return;
     RptReport report = listReport();
@@ -459,7 +459,7 @@ void TfrmInList::N13Click()
 
 void TfrmInList::NModuleClick()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
+    GoodsPrinter printer(this, DBGrdData, PrintTitlePrefix());
     if (!printer.MayDesign() || qrydata->statement().isEmpty())
         return;
     RptReport report = listReport();
@@ -479,7 +479,7 @@ bool TfrmInList::FillBatchPrintQuery()
     if (ids.isEmpty())
         return false;
     try {
-        BatchRows = InListData::BatchPrintRows(ids);
+        BatchRows = InListData::BatchPrintRows(ids, BatchListsOrderNumber());
     } catch (const SqlError&) {
         return false;
     }

@@ -79,6 +79,10 @@ protected:
     // The list statement, and whether a reload starts without voucher marks.
     virtual ListSqlParts ListStatement() const { return InListData::ListParts(Filter()); }
     virtual bool ClearsVoucherMarks() const { return true; }
+    // The printed list's title ahead of the template's file name.
+    virtual QString PrintTitlePrefix() const { return QStringLiteral("报表 - "); }
+    // Whether the batch print's lines carry the order number.
+    virtual bool BatchListsOrderNumber() const { return true; }
 
 private:
     void markAll(InListData::MarkAll how);

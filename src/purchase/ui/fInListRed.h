@@ -29,4 +29,6 @@ protected:
     void FormCreate() override;
     ListSqlParts ListStatement() const override;
     bool ClearsVoucherMarks() const override { return false; }
+    QString PrintTitlePrefix() const override { return QStringLiteral("通用报表 - "); }
+    bool BatchListsOrderNumber() const override { return false; }
 };

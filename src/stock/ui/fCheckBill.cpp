@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <optional>
 #include <QButtonGroup>
+#include <QChildEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -276,6 +277,10 @@ void TfrmCheckBill::buildPages()
     dbgrdBarCode->setModel(qryBarCode);
     dbgrdBarCode->setFooterVisible(true);
     scanLayout->addWidget(dbgrdBarCode);
+    // The scan grid's keys, in the grid and in each cell editor as it appears.
+    dbgrdBarCode->view()->installEventFilter(this);
+    dbgrdBarCode->view()->viewport()->installEventFilter(this);
+    connect(dbgrdBarCode->view(), &QAbstractItemView::doubleClicked, this, [this] { dbgrdBarCodeDblClick(); });
     pgeData->addTab(tabBarCode, QStringLiteral("盘点机明细"));
     connect(pgeData, &QTabWidget::currentChanged, this, [this] { pgeDataChange(); });
 
@@ -675,6 +680,23 @@ bool TfrmCheckBill::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (event->type() == QEvent::ChildAdded && watched == dbgrdBarCode->view()->viewport()) {
+        if (auto* editor = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            editor->installEventFilter(this);
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && w && (w == dbgrdBarCode->view() || dbgrdBarCode->view()->isAncestorOf(w))) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (FormKeyPress(key) || dbgrdBarCodeKeyPress(key))
+            return true;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Enter moves on like Tab.
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+            QApplication::sendEvent(dbgrdBarCode->view(), &tab);
+            return true;
+        }
+        return false;
+    }
     if (event->type() == QEvent::KeyPress && PanelFind->isVisible() && w && PanelFind->isAncestorOf(w) &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         btnFindCancelClick();
@@ -818,25 +840,11 @@ void TfrmCheckBill::dbgrdDataDblClick()
     const int row = CurrentRow();
     if (row < 0)
         return;
-    const QString search = PendingGoodsText;
-    PendingGoodsText.clear();
-    const QStringList picked = GoodsPicker()(this, search, edtLocateID->text());
-    if (picked.isEmpty())
-        return;
-    // Each pick runs line entry as a typed code would, the picker's choice final.
-    auto enter = [this](int at, const QString& code) {
-        AcceptFirstMatch = true;
-        if (qryList->value(at, kCode).toString() == code)
-            dsListDataChange(at, kCode);
-        else
-            qryList->setValue(at, kCode, code);
-        AcceptFirstMatch = false;
-    };
-    enter(row, picked.first());
-    for (int i = 1; i < picked.size(); ++i) {
-        AppendBlankLine();
-        enter(CurrentRow(), picked[i]);
-    }
+    enterPicks(*qryList, row, [this](int at) { dsListDataChange(at, kCode); },
+               [this] {
+                   AppendBlankLine();
+                   return CurrentRow();
+               });
 }
 
 // ---- new, delete, navigation
@@ -1779,13 +1787,34 @@ void TfrmCheckBill::AppendBlankBarcodeLine()
 
 void TfrmCheckBill::scanCodeEntered(int row)
 {
-    const QString code = qryBarCode->value(row, kCode).toString().trimmed();
+    const QString typed = qryBarCode->value(row, kCode).toString();
+    const QString code = typed.trimmed();
     if (code.isEmpty())
         return;
     try {
         // Resolved as a terminal row: alias, split by the barcode rules, goods.
-        const RowTable found = CheckBillData::ScanRowsOfTerminal({{code, Money()}}, edtLocateID->text().trimmed(),
-                                                                 edtLocateNM->text().trimmed(), chkBarCode->isChecked());
+        const QString locateId = edtLocateID->text().trimmed(), locateName = edtLocateNM->text().trimmed();
+        RowTable found = CheckBillData::ScanRowsOfTerminal({{code, Money()}}, locateId, locateName, chkBarCode->isChecked());
+        if (found.row(0).value(QStringLiteral("MatID")).toString().trimmed().isEmpty()) {
+            // Not a code or barcode: the goods whose code, barcode, name or
+            // mnemonic begins with it; several go to the picker.
+            QString search = TerminalData::Alias(code);
+            if (search.isEmpty())
+                search = code;
+            const int count = FindGoodsCode(search);
+            if (count < 1) {
+                QApplication::beep();
+                info(QStringLiteral("无此货品，请重新输入!"));
+                return;
+            }
+            if (count > 1 && !AcceptFirstMatch) {
+                PendingGoodsText = typed;
+                pickScanGoods(row);
+                return;
+            }
+            found = CheckBillData::ScanRowsOfTerminal({{search, Money()}}, locateId, locateName, false);
+        }
+        PendingGoodsText.clear();
         const QVariantMap goods = found.row(0);
         if (goods.value(QStringLiteral("MatID")).toString().trimmed().isEmpty()) {
             info(QStringLiteral("无此货品，请重新输入!"));
@@ -1811,4 +1840,66 @@ void TfrmCheckBill::scanCodeEntered(int row)
         return; // shown and logged by the services
     }
     UpdateFooterTotals(qryBarCode, dbgrdBarCode, 3);
+}
+
+void TfrmCheckBill::dbgrdBarCodeDblClick()
+{
+    if (StateLocked())
+        return;
+    if (qryBarCode->rowCount() == 0)
+        AppendBlankBarcodeLine();
+    pickScanGoods(dbgrdBarCode->view()->currentIndex().row());
+}
+
+void TfrmCheckBill::pickScanGoods(int row)
+{
+    if (StateLocked() || row < 0 || row >= qryBarCode->rowCount())
+        return;
+    enterPicks(*qryBarCode, row, [this](int at) { dsBarCodeDataChange(at, kCode); },
+               [this] {
+                   AppendBlankBarcodeLine();
+                   return dbgrdBarCode->view()->currentIndex().row();
+               });
+}
+
+void TfrmCheckBill::enterPicks(CachedTableModel& data, int row, const std::function<void(int)>& reenter,
+                               const std::function<int()>& append)
+{
+    const QString search = PendingGoodsText;
+    PendingGoodsText.clear();
+    const QStringList picked = GoodsPicker()(this, search, edtLocateID->text());
+    // Each pick is entered as a typed code would be, the picker's choice final.
+    auto enter = [&](int at, const QString& code) {
+        AcceptFirstMatch = true;
+        if (data.value(at, kCode).toString() == code)
+            reenter(at);
+        else
+            data.setValue(at, kCode, code);
+        AcceptFirstMatch = false;
+    };
+    for (int i = 0; i < picked.size(); ++i)
+        enter(i == 0 ? row : append(), picked[i]);
+}
+
+bool TfrmCheckBill::dbgrdBarCodeKeyPress(QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_F2) {
+        dbgrdBarCodeDblClick();
+        return true;
+    }
+    if ((isTabOrEnter(key) && chkBarCode->isChecked()) || key->text() == QLatin1String("+")) {
+        AppendBlankBarcodeLine();
+        return true;
+    }
+    const QModelIndex at = dbgrdBarCode->view()->currentIndex();
+    if (!at.isValid() || key->text().isEmpty() || isTabOrEnter(key) || key->key() == Qt::Key_Escape)
+        return false;
+    // The columns the goods fill take no typing once the row holds a known goods.
+    if (!isGoodsColumn(dbgrdBarCode->fieldName(at.column()).trimmed().toUpper()))
+        return false;
+    try {
+        return KeyValueExists(QStringLiteral("MMF"), kCode, qryBarCode->value(at.row(), kCode).toString().trimmed());
+    } catch (const SqlError&) {
+        return true;
+    }
 }

@@ -11,6 +11,7 @@
 #include "fNewBaseBill.h"
 
 #include <QDate>
+#include <functional>
 #include <memory>
 
 class QButtonGroup;
@@ -174,6 +175,11 @@ public:
     void dsBarCodeDataChange(int row, const QString& field);
     void RecalcBarcodeLine();
     void AppendBlankBarcodeLine();
+    // Double-click or F2 on the scan page: the goods picker; the picked codes
+    // go into the current scan row and appended rows.
+    void dbgrdBarCodeDblClick();
+    // Return true when the key was swallowed.
+    bool dbgrdBarCodeKeyPress(QKeyEvent* key);
     // The grid the spreadsheet panel writes into: "BarCode" for the scan grid.
     QString ExcelTarget;
     QMenu* PopupMenu2;
@@ -225,6 +231,12 @@ private:
     void buildCommands();
     // A code typed, scanned or imported into the scan row: the goods filled in.
     void scanCodeEntered(int row);
+    void pickScanGoods(int row);
+    // The goods picker over the pending search; the first pick goes into row
+    // of data, each other into the row append gives; reenter runs the entry
+    // again for a code the row already holds.
+    void enterPicks(CachedTableModel& data, int row, const std::function<void(int)>& reenter,
+                    const std::function<int()>& append);
     GridSlot focusedSlot() const;
     void loadLayout(const GridSlot& s);
     // The stock imports' common steps: right, warehouse, page and question.

@@ -6,6 +6,7 @@
 
 #include "AccountingPeriod.h"
 #include "DataGrid.h"
+#include "GoodsPrinter.h"
 #include "SqlListModel.h"
 #include "UInBill.h"
 #include "WindowOpener.h"
@@ -61,9 +62,11 @@ protected:
         if (IsSkipped())
             return;
         m_previous = SetWindowOpener(&opener);
+        GoodsPrinter::Output = [this](const RptReport& r, bool) { printed << r; };
     }
     void TearDown() override
     {
+        GoodsPrinter::Output = nullptr;
         w.reset();
         for (const QPointer<TFormBase>& f : opener.opened)
             delete f.data();
@@ -103,6 +106,7 @@ protected:
     InListRedOpener opener;
     WindowOpener* m_previous = nullptr;
     std::unique_ptr<TfrmInListRed> w;
+    QList<RptReport> printed;
 };
 
 TEST_F(TfrmInListRedTest, OpensOnThePeriodAndFiltersRedBills)
@@ -197,4 +201,24 @@ TEST_F(TfrmInListRedTest, PostingRefusalsChangeNothing)
         EXPECT_EQ(state(c.id), c.state);
     }
     EXPECT_EQ(SQLFirstValue("SELECT COALESCE(SUM(Qty), 0) FROM Stock"), stockBefore);
+}
+
+TEST_F(TfrmInListRedTest, PrintsUnderItsTitleAndBatchesWithoutOrderNumbers)
+{
+    const QString red = save(header(""), {line("M1", "2", "10")}, true);
+    open();
+    w->N13Click();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].title, "通用报表 - 次品退厂单查询");
+
+    // The batch lines of this list carry no order number; the stock-in list's do.
+    w->nBatchClick();
+    ASSERT_EQ(printed.size(), 2);
+    ASSERT_TRUE(w->BatchRows);
+    EXPECT_EQ(w->BatchRows->rowCount(), 1);
+    const QStringList fields = w->BatchRows->fieldNames();
+    EXPECT_FALSE(fields.contains("订单号"));
+    for (const char* kept : {"数量", "配码", "箱数", "配码数", "单价"})
+        EXPECT_TRUE(fields.contains(QString::fromUtf8(kept))) << kept;
+    EXPECT_TRUE(InListData::BatchPrintRows({red})->fieldNames().contains("订单号"));
 }

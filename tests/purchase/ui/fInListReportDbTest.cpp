@@ -8,6 +8,7 @@
 #include "DataGrid.h"
 #include "GoodsPrinter.h"
 #include "SqlListModel.h"
+#include "WindowChecks.h"
 #include "fInListReport.h"
 #include "fInSumReport.h"
 
@@ -60,14 +61,6 @@ protected:
         w.show();
         QApplication::processEvents();
     }
-    static QStringList shownColumns(const TfrmInListReport& w)
-    {
-        QStringList shown;
-        for (const DataGridColumn& c : w.DBGrdData->columns())
-            if (c.visible)
-                shown << c.fieldName;
-        return shown;
-    }
     static QString memo(const RptReport& r, const char* name)
     {
         const RptObject* o = r.templ().findObject(name);
@@ -88,8 +81,9 @@ TEST_F(TfrmInListReportTest, BothReportsOpenWithTheirLayoutsAndPeriod)
     EXPECT_EQ(detail.windowTitle(), "入库明细报表");
     EXPECT_EQ(detail.dtBeginDate->date(), PeriodRule::current().periodBegin(QDate::currentDate()));
     EXPECT_EQ(detail.dtEndDate->date(), QDate::currentDate());
-    EXPECT_EQ(shownColumns(detail), (QStringList{"MatIOID", "FillDate", "Code", "Name", "Model", "ProviderNM",
-                                                 "LocateNM", "Qty", "Price", "Total"}));
+    EXPECT_EQ(WindowChecks::ShownGridFields(detail.DBGrdData),
+              (QStringList{"MatIOID", "FillDate", "Code", "Name", "Model", "ProviderNM", "LocateNM", "Qty", "Price",
+                           "Total"}));
     EXPECT_EQ(detail.qrydata->rowCount(), 3);
     // A double-click asks for the picture of the row's goods.
     detail.DBGrdData->view()->setCurrentIndex(detail.qrydata->index(0, detail.DBGrdData->columnOfField("Code")));
@@ -100,7 +94,8 @@ TEST_F(TfrmInListReportTest, BothReportsOpenWithTheirLayoutsAndPeriod)
     openReport(sum, "InReportSum");
     EXPECT_EQ(sum.windowTitle(), "入库汇总报表");
     EXPECT_EQ(sum.dtBeginDate->date(), detail.dtBeginDate->date());
-    EXPECT_EQ(shownColumns(sum), (QStringList{"Code", "Name", "BarCode", "LocateNM", "Qty", "Price", "Total"}));
+    EXPECT_EQ(WindowChecks::ShownGridFields(sum.DBGrdData),
+              (QStringList{"Code", "Name", "BarCode", "LocateNM", "Qty", "Price", "Total"}));
     ASSERT_EQ(sum.qrydata->rowCount(), 2);
     // The red bill lowers A1 to 2 pieces.
     EXPECT_EQ(Money::fromVariant(sum.qrydata->index(0, sum.qrydata->fieldColumn("Qty")).data()), m("2"));

@@ -15,9 +15,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 class TfrmCheckBillScanTest : public CheckBillFixture {
 protected:
@@ -255,4 +257,105 @@ TEST_F(TfrmCheckBillScanTest, F10PutsTheTerminalRowsIntoTheLinesAfterAQuestion)
     EXPECT_EQ(m(w->qryList->value(0, "ChkSize1")), m("4"));
     EXPECT_EQ(m(w->qryList->value(0, "ChkQty")), m("4"));
     EXPECT_EQ(dialogs, 0);
+}
+
+TEST_F(TfrmCheckBillScanTest, ScanPageSearchesPicksAndAppendsByKey)
+{
+    BillLineFixture::Goods(QStringLiteral("M4"), QStringLiteral("A101"), {{"Name", "皮靴"}, {"SeriesID", "01"}});
+    const auto previous = GoodsPicker();
+    QStringList searches, answer;
+    GoodsPicker() = [&](QWidget*, const QString& search, const QString&) {
+        searches << search;
+        return answer;
+    };
+    w->edtLocateID->setText(QStringLiteral("101"));
+    w->pgeData->setCurrentWidget(w->tabBarCode); // ticks the barcode split
+    ASSERT_TRUE(w->chkBarCode->isChecked());
+
+    // One goods begins with what was typed: taken; several: the picker, its
+    // picks into this row and appended rows.
+    struct Case {
+        const char* typed;
+        QStringList picked;
+        QStringList codes; // the scan rows' codes afterwards
+        QStringList searched;
+    };
+    const QList<Case> cases{
+        {"B2", {}, {"B200"}, {}},
+        {"A10", {"A101", "B200"}, {"A101", "B200"}, {"A10"}},
+        {"A10", {}, {"A10"}, {"A10"}},
+    };
+    for (const Case& c : cases) {
+        w->N8Click();
+        w->AppendBlankBarcodeLine();
+        searches.clear();
+        answer = c.picked;
+        w->qryBarCode->setValue(0, "Code", QString::fromLatin1(c.typed));
+        QStringList codes;
+        for (int r = 0; r < w->qryBarCode->rowCount(); ++r)
+            codes << scanAt(r, "Code");
+        EXPECT_EQ(codes, c.codes) << c.typed;
+        EXPECT_EQ(searches, c.searched) << c.typed;
+    }
+    EXPECT_EQ(scanAt(0, "Name"), QString());
+    w->N8Click();
+    w->AppendBlankBarcodeLine();
+    answer = QStringList{"A101"};
+    w->qryBarCode->setValue(0, "Code", QStringLiteral("A10"));
+    EXPECT_EQ(scanAt(0, "Name"), QStringLiteral("皮靴"));
+    EXPECT_EQ(m(w->qryBarCode->value(0, "ChkQty")), m("1"));
+
+    // Double-click (or F2) on an empty page: a row for the picks.
+    w->N8Click();
+    searches.clear();
+    answer = QStringList{"A100"};
+    w->dbgrdBarCodeDblClick();
+    ASSERT_EQ(w->qryBarCode->rowCount(), 1);
+    EXPECT_EQ(scanAt(0, "Name"), QStringLiteral("皮鞋"));
+    EXPECT_EQ(searches, QStringList{QString()});
+
+    // Keys: "+" and, with the split ticked, Tab append one blank row; the
+    // goods' columns of a known goods take no typing; F2 opens the picker.
+    auto press = [&](Qt::Key k, const QString& text, const char* field) {
+        w->dbgrdBarCode->view()->setCurrentIndex(
+            w->qryBarCode->index(0, w->dbgrdBarCode->columnOfField(QString::fromLatin1(field))));
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, text);
+        return w->dbgrdBarCodeKeyPress(&e);
+    };
+    struct Key {
+        Qt::Key key;
+        const char* text;
+        bool split;
+        const char* field;
+        bool swallowed;
+        int rows;
+    };
+    const Key keys[] = {
+        {Qt::Key_Plus, "+", false, "Code", true, 2},
+        {Qt::Key_Tab, "\t", true, "Code", true, 2},
+        {Qt::Key_X, "x", false, "Name", true, 2},
+        {Qt::Key_5, "5", false, "ChkSize2", false, 2},
+        {Qt::Key_Return, "\r", false, "Code", false, 2},
+    };
+    for (const Key& k : keys) {
+        w->chkBarCode->setChecked(k.split);
+        if (w->dbgrdBarCode->columnOfField(QString::fromLatin1(k.field)) < 0)
+            continue; // a column the delivered layout does not show
+        EXPECT_EQ(press(k.key, QString::fromLatin1(k.text), k.field), k.swallowed) << k.text;
+        EXPECT_EQ(w->qryBarCode->rowCount(), k.rows) << k.text;
+    }
+    searches.clear();
+    answer.clear();
+    EXPECT_TRUE(press(Qt::Key_F2, QString(), "Code"));
+    EXPECT_EQ(searches.size(), 1);
+
+    // Enter moves on like Tab in the grid itself.
+    w->chkBarCode->setChecked(false);
+    const int codeColumn = w->dbgrdBarCode->columnOfField("Code");
+    w->dbgrdBarCode->view()->setFocus();
+    w->dbgrdBarCode->view()->setCurrentIndex(w->qryBarCode->index(0, codeColumn));
+    QTest::keyClick(w->dbgrdBarCode->view(), Qt::Key_Return);
+    EXPECT_NE(w->dbgrdBarCode->view()->currentIndex().column(), codeColumn);
+    EXPECT_EQ(w->qryBarCode->rowCount(), 2);
+    GoodsPicker() = previous;
 }

@@ -1,0 +1,142 @@
+// The return-to-provider list and the stock-in reports as the program opens
+// them from the menu, on the delivered rows of a fresh database: the grant,
+// the red mode the menu sets, the delivered layouts, and the layout and
+// template buttons behind their rights.
+
+#include "DataGrid.h"
+#include "FormStyle.h"
+#include "GoodsPrinter.h"
+#include "InBillEntryFixture.h"
+#include "InReportData.h"
+#include "Rights.h"
+#include "WindowChecks.h"
+#include "fFormatSetting.h"
+#include "fINBill.h"
+#include "fInListRed.h"
+#include "fInListReport.h"
+#include "fInSumReport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+class InBillReturnEntry : public InBillEntryFixture {
+protected:
+    void TearDown() override
+    {
+        GoodsPrinter::Output = nullptr;
+        GoodsPrinter::Designer = nullptr;
+        InBillEntryFixture::TearDown();
+    }
+    template <class W>
+    W* openFromMenu(const char* action)
+    {
+        form->action(QString::fromLatin1(action))->trigger();
+        const QList<TFormBase*> open = form->ChildForms();
+        return open.isEmpty() ? nullptr : qobject_cast<W*>(open.last());
+    }
+};
+
+} // namespace
+
+TEST_F(InBillReturnEntry, AGrantedUserOpensTheReturnListInRedMode)
+{
+    MsgRecorder msgs;
+    makeForm()->show();
+    // Without the grant nothing opens.
+    EXPECT_EQ(openFromMenu<TfrmInListRed>("actInBillReturn"), nullptr);
+    EXPECT_EQ(msgs.last(), "对不起,你没有操作本功能的权限!\r\r(权限:InBillReturn)");
+
+    grant("InBillReturn", "新增,修改,保存");
+    auto* list = openFromMenu<TfrmInListRed>("actInBillReturn");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), "次品退厂单查询");
+    EXPECT_EQ(list->FunctionId, "InBillReturn");
+    EXPECT_TRUE(list->RedMode);
+    EXPECT_TRUE(list->rbnRed->isChecked());
+
+    list->btnNew->click();
+    TfrmInBill* bill = nullptr;
+    for (TFormBase* w : form->ChildForms())
+        if (auto* b = qobject_cast<TfrmInBill*>(w))
+            bill = b;
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->FunctionId, "InBillReturn");
+    EXPECT_EQ(bill->windowTitle(), "次品退厂");
+    EXPECT_TRUE(bill->IsRedBill());
+    EXPECT_EQ(bill->cmbINKind->currentText(), "退厂");
+    bill->Modified = false;
+}
+
+TEST_F(InBillReturnEntry, ReportsOpenWithTheirLayoutsAndGuardLayoutAndDesigner)
+{
+    struct Case {
+        const char* action;
+        QString function;
+        QString layout;
+        QString title;
+    };
+    const QList<Case> cases{
+        {"actInReportList", "InReportList", InReportData::DetailLayoutId, "入库明细报表"},
+        {"actInReportSum", "InReportSum", InReportData::SumLayoutId, "入库汇总报表"},
+    };
+    MsgRecorder msgs;
+    makeForm()->show();
+    QList<RptReport> printed;
+    QStringList designed;
+    GoodsPrinter::Output = [&](const RptReport& r, bool) { printed << r; };
+    GoodsPrinter::Designer = [&](RptReport& r) {
+        designed << r.templ().title;
+        return QString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        // The delivered tree holds the designer's button under the report.
+        const QString node = LookupFieldValue("FunctionEx", "FunctionID", c.function, "TreeID").trimmed();
+        EXPECT_FALSE(SQLFirstValue("SELECT TreeID FROM FunctionEx WHERE TreeID LIKE ? AND Name = ?", {node + "%", "设置"})
+                         .isEmpty());
+        grant(c.function, "打印,显示单价");
+        auto* report = openFromMenu<TfrmInListReport>(c.action);
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(report->windowTitle(), c.title);
+        EXPECT_EQ(WindowChecks::ShownGridFields(report->DBGrdData), FormStyle::GetVisibleFieldNames(c.layout));
+
+        // The built-in template prints.
+        printed.clear();
+        report->btnPrintClick();
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_EQ(printed[0].title, "通用报表 - " + c.title);
+
+        // 格式 and 设置 wait for their rights.
+        msgs.clear();
+        report->btnFormSet->click();
+        EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+        msgs.clear();
+        report->btnPageSetup->click();
+        EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+        EXPECT_TRUE(designed.isEmpty());
+
+        ExecuteSQL("UPDATE GrantFunc SET GrantCtrl = '打印,显示单价,格式,设置'");
+        report->RightsText = GetUserRights("007", c.function);
+        QString formatted;
+        QTimer::singleShot(0, [&] {
+            if (auto* d = qobject_cast<TfrmFormatSetting*>(QApplication::activeModalWidget())) {
+                formatted = d->FrmID();
+                d->reject();
+            }
+        });
+        report->btnFormSet->click();
+        EXPECT_EQ(formatted, c.layout);
+        msgs.clear();
+        report->btnPageSetup->click();
+        EXPECT_EQ(designed, QStringList{c.title});
+        EXPECT_EQ(msgs.count(), 0);
+        designed.clear();
+        ExecuteSQL("DELETE FROM GrantFunc");
+    }
+}
