@@ -24,6 +24,12 @@ void registerModule(bool withIndex)
     SchemaRegistry::instance().add(SchemaModule{kModule, 9710, 1, [withIndex] { return QList<TableDef>{goods(withIndex)}; }});
 }
 
+// The registry outlives the test: other tests of the process must not find the table described.
+void unregisterTables()
+{
+    SchemaRegistry::instance().add(SchemaModule{kModule, 9710, 1, [] { return QList<TableDef>{}; }});
+}
+
 // IDs whose mnemonic contains text, through the condition under test.
 QString found(const QString& text)
 {
@@ -56,7 +62,7 @@ protected:
     void TearDown() override
     {
         DbTest::TearDown();
-        registerModule(true);
+        unregisterTables();
     }
 };
 

@@ -201,9 +201,47 @@ private:
 
 } // namespace
 
+namespace {
+
+// Row labels are row numbers: the width follows the widest number, measured
+// once per digit count, where the plain header measures up to two hundred
+// labels each time a row comes or goes (a bill filled line by line paid for
+// every line already there).
+class RowNumberHeader final : public QHeaderView {
+public:
+    explicit RowNumberHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        // As the table view's own row header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int digits = int(QString::number(std::max(count(), 1)).size());
+        if (digits != m_digits || !m_hint.isValid()) {
+            QStyleOptionHeader opt;
+            initStyleOption(&opt);
+            opt.text = QString(digits, QLatin1Char('9'));
+            const QSize text = opt.fontMetrics.size(0, opt.text);
+            m_hint = QSize(style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, text, this).width(),
+                           defaultSectionSize());
+            m_digits = digits;
+        }
+        return m_hint;
+    }
+
+private:
+    mutable int m_digits = 0;
+    mutable QSize m_hint;
+};
+
+} // namespace
+
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
 {
     m_view = new QTableView(this);
+    m_view->setVerticalHeader(new RowNumberHeader(m_view));
     m_view->setObjectName(QStringLiteral("DBGrdData"));
     m_header = new GroupHeaderView(m_view);
     m_view->setHorizontalHeader(m_header);

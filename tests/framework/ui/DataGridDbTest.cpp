@@ -5,6 +5,7 @@
 #include "TestDb.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -53,6 +54,25 @@ TEST_F(DataGridTest, LayoutColumnsTitlesAndFooter)
     // Totals follow edits.
     grid.model()->setData(grid.model()->index(0, grid.columnOfField("Qty")), "12");
     EXPECT_EQ(grid.footerText(grid.columnOfField("Qty")), "14");
+}
+
+TEST_F(DataGridTest, RowHeaderFitsTheWidestRowNumber)
+{
+    DataGrid grid;
+    auto* m = new QStandardItemModel(9, 1, &grid);
+    grid.setModel(m);
+    QHeaderView* rows = grid.view()->verticalHeader();
+    const auto fits = [&] {
+        const QString widest = QString::number(m->rowCount());
+        return rows->sizeHint().width() >= rows->fontMetrics().horizontalAdvance(widest);
+    };
+    const int oneDigit = rows->sizeHint().width();
+    EXPECT_TRUE(fits());
+    m->insertRows(m->rowCount(), 991);
+    EXPECT_TRUE(fits());
+    EXPECT_GT(rows->sizeHint().width(), oneDigit);
+    m->removeRows(9, 991);
+    EXPECT_EQ(rows->sizeHint().width(), oneDigit);
 }
 
 TEST_F(DataGridTest, MultiLevelTitlesMergeNeighbours)
