@@ -201,6 +201,11 @@ struct DialogChannels {
     QString PickedBillIds;
     QString PickedBillLines;
     QString PickerCustomerId;
+    // The cashier's choice of a promotion plan; PickedValue carries its rate or gift code.
+    QString PromotionKind;
+    QString PromotionNote;
+    QString PromotionAmount;
+    QString PromotionAddMoney;
 };
 
 inline GlobalSettings gSettings;

@@ -164,13 +164,13 @@ TEST_F(OutBillPosPrintsDbTest, TillSidePrintsFollowTheBillsLineOrder)
         gSettings.OptBillMatOrder = c.byCode;
         const RptDatasetPtr lines = Rows(LineStatement("P3", c.order));
         ASSERT_TRUE(lines);
-        EXPECT_EQ(column(lines, "货号"), c.lines);
+        EXPECT_EQ(DatasetTexts(lines, "货号"), c.lines);
         const RptDatasetPtr styles = Rows(StyleStatement("P3", c.order));
         ASSERT_TRUE(styles);
-        EXPECT_EQ(column(styles, "款号"), c.styles);
-        EXPECT_EQ(column(PrepareColourPivot("P3", c.order).rows, "款号"), c.pivot);
+        EXPECT_EQ(DatasetTexts(styles, "款号"), c.styles);
+        EXPECT_EQ(DatasetTexts(PrepareColourPivot("P3", c.order).rows, "款号"), c.pivot);
     }
     // Each run of a style sums its own sizes.
     gSettings.OptBillMatOrder = true;
-    EXPECT_EQ(column(PrepareColourPivot("P3", LineOrder::BillLines).rows, "数量"), (QStringList{"2", "3", "1"}));
+    EXPECT_EQ(DatasetTexts(PrepareColourPivot("P3", LineOrder::BillLines).rows, "数量"), (QStringList{"2", "3", "1"}));
 }

@@ -196,6 +196,7 @@ TfrmPosBillDOS::TfrmPosBillDOS(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     m_model = new PosSaleModel(m_sale, this);
     buildUi();
+    buildDiscountPanels();
     FormCreate();
 }
 
@@ -517,7 +518,7 @@ bool TfrmPosBillDOS::FormKeyDown(QKeyEvent*)
 
 bool TfrmPosBillDOS::handleKey(QWidget* focus, QKeyEvent* e)
 {
-    if (FormKeyDown(e))
+    if (FormKeyDown(e) || panelKey(focus, e))
         return true;
     const int key = e->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -791,6 +792,10 @@ void TfrmPosBillDOS::NewBill()
 {
     m_sale.NewBill();
     gDialog.PickedValue.clear();
+    gDialog.PromotionKind.clear();
+    gDialog.PromotionNote.clear();
+    gDialog.PromotionAmount.clear();
+    gDialog.PromotionAddMoney.clear();
     m_model->reload();
     edtCustomerID->clear();
     edtID->clear();

@@ -18,6 +18,7 @@
 
 class DataGrid;
 class QCheckBox;
+class QDialog;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -115,6 +116,30 @@ public:
     // The key table: true when the key was taken.
     virtual bool FormKeyDown(QKeyEvent* e);
 
+    // ---- counter discounts, fixed totals and promotions (fPosBillDOSDiscounts.cpp)
+    // "打折" and "折上折" panels, prefilled with rate.
+    void ShowDiscountPanel(const QString& rate);
+    void ShowDiscountExPanel(const QString& rate);
+    void btnDiscountOKClick();
+    void btnDiscountCancelClick();
+    void btnDiscountOKExClick();
+    void btnDiscountCancelExClick();
+    // Through TfrmInput: the current line's discount factor, the whole bill's
+    // and the current line's fixed total.
+    void LineDiscountFactor();
+    void WholeFixedTotal();
+    void LineFixedTotal();
+    // TfrmSalePromotionQuery, then the chosen promotion.
+    void PromotionChoice();
+    // Shows a dialog modally and returns its result; tests answer instead.
+    std::function<int(QDialog* dialog)> ExecDialog;
+    QFrame* pnlDiscount;
+    QLineEdit* edtDiscount;
+    QCheckBox* chkDiscount;   // "特价不打折(可用空格键控制)"
+    QFrame* pnlDiscountEx;
+    QLineEdit* edtDiscountEx;
+    QCheckBox* chkDiscountEx;
+
     // ---- header
     QLabel* lblTitle;
     QLabel* lblFillDate;
@@ -176,6 +201,13 @@ private:
     void refreshPointsAndGift(bool twoDecimals);
     void fitColumns();
     void saveWidths() const;
+    void buildDiscountPanels();
+    // Enter, Esc and Space in a discount panel's rate field; true when taken.
+    bool panelKey(QWidget* focus, QKeyEvent* e);
+    bool tellOutcome(PosSale::Outcome outcome, const QString& notNumber);
+    QString storedRate(const QString& key) const;
+    void storeRate(const QString& key, const QString& rate) const;
+    QString askInput(const QString& prompt, const QString& text);
 
     PosSale m_sale;
     PosSaleModel* m_model;
