@@ -131,16 +131,23 @@ RptTemplate BuiltInTemplate(const QString& caption)
 
 Plan PlanOf(const QVariantMap& row)
 {
-    auto text = [&](const char* f) { return row.value(QString::fromLatin1(f)).toString().trimmed(); };
+    // PostgreSQL names result columns in lower case.
+    QVariantMap byName;
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        byName.insert(it.key().toLower(), it.value());
+    auto value = [&](const char* f) { return byName.value(QString::fromLatin1(f).toLower()); };
+    auto text = [&](const char* f) { return value(f).toString().trimmed(); };
     Plan p;
     p.POID = text("POID");
     p.Type = text("SalePromotionType");
     p.ValueXType = text("ValueXType");
     p.GoodsType = text("GoodsType");
-    p.OffSale = row.value(QStringLiteral("OffSale")).toInt() != 0;
-    p.ValueX = moneyOf(row.value(QStringLiteral("ValueX")));
-    p.ValueY = moneyOf(row.value(QStringLiteral("ValueY")));
-    p.ValueZ = moneyOf(row.value(QStringLiteral("ValueZ")));
+    p.MMFCondition = value("MMFCondition").toString();
+    p.MMFConditionSQL = value("MMFConditionSQL").toString();
+    p.OffSale = value("OffSale").toInt() != 0;
+    p.ValueX = moneyOf(value("ValueX"));
+    p.ValueY = moneyOf(value("ValueY"));
+    p.ValueZ = moneyOf(value("ValueZ"));
     return p;
 }
 

@@ -52,6 +52,7 @@ RptTemplate BuiltInTemplate(const QString& caption);
 // One plan as the pane reads it (a row of either plan statement).
 struct Plan {
     QString POID, Type, ValueXType, GoodsType;
+    QString MMFCondition, MMFConditionSQL; // shown, not applied
     bool OffSale = false;
     Money ValueX, ValueY, ValueZ;
 };

@@ -313,8 +313,8 @@ void TfrmSalePromotionQuery::qryListAfterScroll(int row)
     rbnOtherGoods->setChecked(plan.GoodsType == rbnOtherGoods->text());
     rbnGiftItems->setChecked(plan.GoodsType == rbnGiftItems->text());
     chkOffSale->setChecked(plan.OffSale);
-    lblMMFCondition->setText(values.value(QStringLiteral("MMFCondition")).toString());
-    lblMMFConditionSQL->setText(values.value(QStringLiteral("MMFConditionSQL")).toString());
+    lblMMFCondition->setText(plan.MMFCondition);
+    lblMMFConditionSQL->setText(plan.MMFConditionSQL);
 
     const SPQ::Pane pane = SPQ::PreparePane(plan, Figures(), edtMoney->text(), edtCash->text());
     m_choice = pane.choice;
@@ -383,8 +383,7 @@ void TfrmSalePromotionQuery::btnFormSetClick()
 bool TfrmSalePromotionQuery::buildPrint(RptReport& report, QString* poid)
 {
     const QModelIndex current = grdDataNow->view()->currentIndex();
-    *poid = current.isValid() ? planRow(qryBill, current.row()).value(QStringLiteral("POID")).toString().trimmed()
-                              : QString();
+    *poid = current.isValid() ? SPQ::PlanOf(planRow(qryBill, current.row())).POID : QString();
     report.setTemplate(SPQ::BuiltInTemplate(Caption()));
     LoadSlotTemplate(report, Caption());
     report.title = QStringLiteral("报表 - ") + (report.fileName().isEmpty() ? Caption() : report.fileName());
@@ -407,7 +406,7 @@ void TfrmSalePromotionQuery::N11Click()
     if (!CheckButtonRight(RightsText, QStringLiteral("打印")))
         return;
     const QModelIndex current = grdDataNow->view()->currentIndex();
-    if (!current.isValid() || planRow(qryBill, current.row()).value(QStringLiteral("POID")).toString().trimmed().isEmpty()) {
+    if (!current.isValid() || SPQ::PlanOf(planRow(qryBill, current.row())).POID.isEmpty()) {
         ShowMsgBox(QStringLiteral("订单号为空，请先保存后再打印!"));
         return;
     }
