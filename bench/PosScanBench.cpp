@@ -16,11 +16,14 @@
 #include "PosBillDOSData.h"
 #include "Schema.h"
 #include "SqlServices.h"
+#include "DataGrid.h"
 #include "fSalePromotionQuery.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 using namespace BenchDb;
@@ -132,22 +135,20 @@ void fillPlans(DbSession& s)
                             : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) ")
                                   .arg(kPlans);
     const QString text = pg ? QStringLiteral("g::text") : QStringLiteral("g");
-    auto run = [&](const QString& sql, const QVariantList& values = {}) {
-        q.prepare(sql);
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i]);
-        if (!q.exec())
+    auto run = [&](const QString& sql) {
+        if (!q.exec(sql))
             qFatal("fillPlans: %s", qPrintable(q.lastError().text()));
     };
     const QDateTime now = QDateTime::currentDateTime();
     // Plan P<g>: even plans run now, odd ones ended yesterday; thresholds 0..499.
     run(with + QStringLiteral("INSERT INTO SalePromotion (POID, SalePromotionType, ValueXType, ValueX, ValueY, ValueZ, "
-                              "OffSale, State, BeginDate, EndDate) SELECT 'P' || %1, "
+                              "OffSale, State) SELECT 'P' || %1, "
                               "CASE WHEN g % 2 = 0 THEN '数量促销' ELSE '抵扣现金' END, "
-                              "CASE WHEN g % 3 = 0 THEN '件' ELSE '元' END, g % 500, 90, 10, g % 2, '已审核', ?, "
-                              "CASE WHEN g % 2 = 0 THEN ? ELSE ? END FROM %2")
-            .arg(text, series),
-        {now.addDays(-30), now.addDays(30), now.addDays(-1)});
+                              "CASE WHEN g % 3 = 0 THEN '件' ELSE '元' END, g % 500, 90, 10, g % 2, '已审核' FROM %2")
+                   .arg(text, series));
+    ExecuteSQL(QStringLiteral("UPDATE SalePromotion SET BeginDate = ?, EndDate = ?"), {now.addDays(-30), now.addDays(30)});
+    ExecuteSQL(QStringLiteral("UPDATE SalePromotion SET EndDate = ? WHERE CAST(SUBSTR(POID, 2) AS INTEGER) % 2 = 1"),
+               {now.addDays(-1)});
     // Three shops a plan: S<g mod 1000>, and the two after it.
     for (int k : {0, 1, 2})
         run(with + QStringLiteral("INSERT INTO LocateSP (POID, LocateID) SELECT 'P' || %1, 'S' || ((g + %2) % 1000) FROM %3")
@@ -161,19 +162,20 @@ void promotionPlans(benchmark::State& state, DbSession* s)
 {
     DbScope scope(s);
     gLogin.HomeLocateId = QStringLiteral("S500");
-    double sumCase = 0, sumFloor = 0;
+    double sumCase = 0, sumFloor = 0, sumLists = 0;
     int valid = 0;
     for (auto _ : state) {
-        const double program = timed([&] {
-            TfrmSalePromotionQuery dlg;
-            dlg.edtQty->setText(QStringLiteral("3"));
-            dlg.edtTotal->setText(QStringLiteral("300"));
-            dlg.edtQtyAll->setText(QStringLiteral("4"));
-            dlg.edtTotalAll->setText(QStringLiteral("400"));
-            dlg.show();
-            valid = dlg.findChild<QWidget*>(QStringLiteral("grdDataOK")) ? 1 : 0;
-            dlg.close();
-        });
+        TfrmSalePromotionQuery dlg;
+        dlg.edtQty->setText(QStringLiteral("3"));
+        dlg.edtTotal->setText(QStringLiteral("300"));
+        dlg.edtQtyAll->setText(QStringLiteral("4"));
+        dlg.edtTotalAll->setText(QStringLiteral("400"));
+        // The whole opening: the window, both plan lists and the pane of the first reached plan.
+        const double opening = timed([&] { dlg.show(); });
+        // The lists alone, as the floor's statements are.
+        sumLists += timed([&] { dlg.OpenPlanQueries(); });
+        valid = dlg.findChild<DataGrid*>(QStringLiteral("grdDataOK"))->model()->rowCount();
+        dlg.close();
         const double raw = timed([&] {
             const QDateTime now = QDateTime::currentDateTime();
             const SalePromotionQueryData::BillFigures bill{"3", "300", "4", "400"};
@@ -187,9 +189,10 @@ void promotionPlans(benchmark::State& state, DbSession* s)
                 });
             benchmark::DoNotOptimize(rows);
         });
-        report(state, program, raw, sumCase, sumFloor);
+        report(state, opening, raw, sumCase, sumFloor);
     }
-    state.counters["opened"] = valid;
+    state.counters["valid_plans"] = valid;
+    state.counters["lists_ratio"] = sumFloor > 0 ? sumLists / sumFloor : 0;
 }
 
 } // namespace
@@ -197,14 +200,22 @@ void promotionPlans(benchmark::State& state, DbSession* s)
 int main(int argc, char** argv)
 {
     return runWindowBenchmarks(argc, argv, [&](const std::string& name, DbSession* s) {
-        fill(*s);
-        benchmark::RegisterBenchmark((name + "/PosScan").c_str(), [s](benchmark::State& st) { scan(st, s); })
+        // Each case fills its tables when it first runs, so a filter runs one case's fill only.
+        auto goodsFilled = std::make_shared<bool>(false);
+        auto plansFilled = std::make_shared<bool>(false);
+        benchmark::RegisterBenchmark((name + "/PosScan").c_str(), [s, goodsFilled](benchmark::State& st) {
+            if (!std::exchange(*goodsFilled, true))
+                fill(*s);
+            scan(st, s);
+        })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
-        fillPlans(*s);
-        benchmark::RegisterBenchmark((name + "/PromotionPlans").c_str(),
-                                     [s](benchmark::State& st) { promotionPlans(st, s); })
+        benchmark::RegisterBenchmark((name + "/PromotionPlans").c_str(), [s, plansFilled](benchmark::State& st) {
+            if (!std::exchange(*plansFilled, true))
+                fillPlans(*s);
+            promotionPlans(st, s);
+        })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);

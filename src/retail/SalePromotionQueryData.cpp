@@ -62,16 +62,19 @@ Statement GiftGoods(const QString& poid)
     return {QStringLiteral("SELECT * FROM SalePromotionMMF WHERE POID = ? ORDER BY ID"), {poid.trimmed()}};
 }
 
-QStringList GiftItems(const QString& poid)
+QString GiftItem(const QVariantMap& row)
 {
-    QStringList items;
-    ReadPrepared(QStringLiteral("SELECT Code, Name, Model FROM SalePromotionMMF WHERE POID = ? ORDER BY ID"),
-                 {poid.trimmed()}, [&](QSqlQuery& q) {
-                     while (q.next())
-                         items << FieldText(q, 0).trimmed() + QStringLiteral("->") + FieldText(q, 1).trimmed() +
-                                      QLatin1Char(' ') + FieldText(q, 2).trimmed();
-                 });
-    return items;
+    QString code, name, colour;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        const QString field = it.key().toLower();
+        if (field == QLatin1String("code"))
+            code = it.value().toString().trimmed();
+        else if (field == QLatin1String("name"))
+            name = it.value().toString().trimmed();
+        else if (field == QLatin1String("model"))
+            colour = it.value().toString().trimmed();
+    }
+    return code + QStringLiteral("->") + name + QLatin1Char(' ') + colour;
 }
 
 Statement PrintRows(const QString& poid)

@@ -38,8 +38,8 @@ Statement RunningPlans(const QString& shop, const QDateTime& now);
 Statement ValidPlans(const QString& shop, const QDateTime& now, const BillFigures& bill);
 // A plan's gift goods, in the order they were entered.
 Statement GiftGoods(const QString& poid);
-// The gift goods as choices: code "->" name, a blank and the colour.
-QStringList GiftItems(const QString& poid);
+// A gift goods row as a choice: code "->" name, a blank and the colour.
+QString GiftItem(const QVariantMap& row);
 // The rows a plan's printout lists.
 Statement PrintRows(const QString& poid);
 inline const QString kPrintDataset = QStringLiteral("PlanLines");

@@ -52,17 +52,19 @@ QStringList plansOf(const SPQ::Statement& s)
     return ids;
 }
 
-QVariantMap firstRow(const SPQ::Statement& s)
+QList<QVariantMap> rowsOf(const SPQ::Statement& s)
 {
-    QVariantMap row;
+    QList<QVariantMap> rows;
     ReadPrepared(s.sql, s.params, [&](QSqlQuery& q) {
-        if (!q.next())
-            return;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            row.insert(r.fieldName(i), q.value(i));
+        while (q.next()) {
+            QVariantMap row;
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i)
+                row.insert(r.fieldName(i), q.value(i));
+            rows << row;
+        }
     });
-    return row;
+    return rows;
 }
 
 } // namespace
@@ -119,7 +121,7 @@ TEST_F(SalePromotionQueryDataDbTest, PaneStepsAndChoices)
     for (const Case& c : cases) {
         const SPQ::Statement s{SPQ::RunningPlans(QStringLiteral("S1"), kNow).sql + QStringLiteral(" AND p.POID = ?"),
                                SPQ::RunningPlans(QStringLiteral("S1"), kNow).params << QString::fromLatin1(c.poid)};
-        const SPQ::Plan plan = SPQ::PlanOf(firstRow(s));
+        const SPQ::Plan plan = SPQ::PlanOf(rowsOf(s).value(0));
         ASSERT_EQ(plan.POID, c.poid);
         const SPQ::Pane pane = SPQ::PreparePane(plan, bill, QStringLiteral("m"), QStringLiteral("c"));
         EXPECT_EQ(pane.choice, QString::fromUtf8(c.choice)) << c.poid;
@@ -132,9 +134,10 @@ TEST_F(SalePromotionQueryDataDbTest, PaneStepsAndChoices)
     InsertRow(QStringLiteral("SalePromotionMMF"),
               {{"POID", "P10"}, {"Code", "G01"}, {"Name", "围巾"}, {"Model", "红"}, {"Price", "0"}});
     InsertRow(QStringLiteral("SalePromotionMMF"), {{"POID", "P10"}, {"Code", "G02"}, {"Name", "帽子"}, {"Model", ""}});
-    const QStringList items = SPQ::GiftItems(QStringLiteral("P10"));
+    QStringList items;
+    for (const QVariantMap& row : rowsOf(SPQ::GiftGoods(QStringLiteral("P10"))))
+        items << SPQ::GiftItem(row);
     EXPECT_EQ(items, (QStringList{"G01->围巾 红", "G02->帽子 "}));
-    EXPECT_EQ(plansOf(SPQ::GiftGoods(QStringLiteral("P10"))).size(), 2);
 
     struct Confirmed {
         SPQ::Choice choice;
@@ -180,7 +183,7 @@ TEST_F(SalePromotionQueryDataDbTest, TablesOnAnExistingDatabase)
                            {QStringLiteral("earlier"), QStringLiteral("bills_services")}));
     ASSERT_TRUE(EnsureSchema());
     InsertRow(QStringLiteral("SalePromotionMMF"), {{"POID", "P1"}, {"Code", "G01"}, {"RetailPrice", "12.5"}});
-    EXPECT_EQ(SPQ::GiftItems(QStringLiteral("P1")), QStringList{"G01-> "});
+    EXPECT_EQ(plansOf(SPQ::GiftGoods(QStringLiteral("P1"))).size(), 1);
     // Dropping it again proves the index is back.
     EXPECT_TRUE(ExecuteSQL(QStringLiteral("DROP INDEX IX_LocateSP_LocateID"), {}, false));
 }

@@ -104,6 +104,8 @@ TfrmSalePromotionQuery::TfrmSalePromotionQuery(QWidget* parent) : TFormBaseModal
         auto* l = new QVBoxLayout(box);
         l->setContentsMargins(2, 2, 2, 2);
         grid = planGrid(box, name);
+        // A plan list has nothing to total.
+        grid->setFooterVisible(false);
         l->addWidget(grid);
         split->addWidget(box);
     };
@@ -336,7 +338,9 @@ void TfrmSalePromotionQuery::qryListAfterScroll(int row)
     try {
         const SPQ::Statement gifts = SPQ::GiftGoods(plan.POID);
         qryListMMF->open(gifts.sql, gifts.params);
-        const QStringList items = SPQ::GiftItems(plan.POID);
+        QStringList items;
+        for (int r = 0; r < qryListMMF->rowCount(); ++r)
+            items << SPQ::GiftItem(planRow(qryListMMF, r));
         edtGoods->clear();
         edtGifts->clear();
         edtGoods->addItem(QStringLiteral("相同商品"));
