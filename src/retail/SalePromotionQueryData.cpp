@@ -57,24 +57,38 @@ Statement ValidPlans(const QString& shop, const QDateTime& now, const BillFigure
     return s;
 }
 
-Statement GiftGoods(const QString& poid)
+QList<GiftGoods> PlanGiftGoods(const QString& poid)
 {
-    return {QStringLiteral("SELECT * FROM SalePromotionMMF WHERE POID = ? ORDER BY ID"), {poid.trimmed()}};
+    QList<GiftGoods> gifts;
+    ReadPrepared(QStringLiteral("SELECT Code, Name, Model, Unit, des, Price, QuotePrice, Discount FROM SalePromotionMMF"
+                                " WHERE POID = ? ORDER BY ID"),
+                 {poid.trimmed()}, [&](QSqlQuery& q) {
+                     while (q.next())
+                         gifts << GiftGoods{FieldText(q, 0).trimmed(), FieldText(q, 1).trimmed(),
+                                            FieldText(q, 2).trimmed(), FieldText(q, 3).trimmed(),
+                                            FieldText(q, 4).trimmed(), moneyOf(q.value(5)),
+                                            moneyOf(q.value(6)), moneyOf(q.value(7))};
+                 });
+    return gifts;
 }
 
-QString GiftItem(const QVariantMap& row)
+QString GiftItem(const GiftGoods& gift)
 {
-    QString code, name, colour;
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        const QString field = it.key().toLower();
-        if (field == QLatin1String("code"))
-            code = it.value().toString().trimmed();
-        else if (field == QLatin1String("name"))
-            name = it.value().toString().trimmed();
-        else if (field == QLatin1String("model"))
-            colour = it.value().toString().trimmed();
-    }
-    return code + QStringLiteral("->") + name + QLatin1Char(' ') + colour;
+    return gift.Code + QStringLiteral("->") + gift.Name + QLatin1Char(' ') + gift.Model;
+}
+
+std::optional<GiftGoods> GoodsOfCode(const QString& code)
+{
+    std::optional<GiftGoods> g;
+    ReadPrepared(QStringLiteral("SELECT Code, Name, Model, Unit, CostPrice, QuotePrice, Des FROM MMF WHERE Code = ?"),
+                 {code.trimmed()}, [&](QSqlQuery& q) {
+                     if (!q.next())
+                         return;
+                     g = GiftGoods{FieldText(q, 0).trimmed(), FieldText(q, 1).trimmed(), FieldText(q, 2).trimmed(),
+                                   FieldText(q, 3).trimmed(), FieldText(q, 6).trimmed(), moneyOf(q.value(4)),
+                                   moneyOf(q.value(5)), Money::fromInt(100)};
+                 });
+    return g;
 }
 
 Statement PrintRows(const QString& poid)

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 
 struct DialogChannels;
 
@@ -36,10 +37,18 @@ Statement RunningPlans(const QString& shop, const QDateTime& now);
 // leaves special prices out is measured on the regular goods, any other on
 // the whole bill, each in the unit of its threshold.
 Statement ValidPlans(const QString& shop, const QDateTime& now, const BillFigures& bill);
+// A line of the gift goods grid, held in memory only.
+struct GiftGoods {
+    QString Code, Name, Model, Unit, Des;
+    Money Price, QuotePrice, DisCount;
+};
 // A plan's gift goods, in the order they were entered.
-Statement GiftGoods(const QString& poid);
-// A gift goods row as a choice: code "->" name, a blank and the colour.
-QString GiftItem(const QVariantMap& row);
+QList<GiftGoods> PlanGiftGoods(const QString& poid);
+// A gift as a choice: code "->" name, a blank and the colour.
+QString GiftItem(const GiftGoods& gift);
+// The goods of a code as a gift line: its cost price, tag price, discount
+// 100 and remark; nullopt when no goods has the code.
+std::optional<GiftGoods> GoodsOfCode(const QString& code);
 // The rows a plan's printout lists.
 Statement PrintRows(const QString& poid);
 inline const QString kPrintDataset = QStringLiteral("PlanLines");

@@ -135,8 +135,8 @@ TEST_F(SalePromotionQueryDataDbTest, PaneStepsAndChoices)
               {{"POID", "P10"}, {"Code", "G01"}, {"Name", "围巾"}, {"Model", "红"}, {"Price", "0"}});
     InsertRow(QStringLiteral("SalePromotionMMF"), {{"POID", "P10"}, {"Code", "G02"}, {"Name", "帽子"}, {"Model", ""}});
     QStringList items;
-    for (const QVariantMap& row : rowsOf(SPQ::GiftGoods(QStringLiteral("P10"))))
-        items << SPQ::GiftItem(row);
+    for (const SPQ::GiftGoods& g : SPQ::PlanGiftGoods(QStringLiteral("P10")))
+        items << SPQ::GiftItem(g);
     EXPECT_EQ(items, (QStringList{"G01->围巾 红", "G02->帽子 "}));
 
     struct Confirmed {
@@ -183,7 +183,7 @@ TEST_F(SalePromotionQueryDataDbTest, TablesOnAnExistingDatabase)
                            {QStringLiteral("earlier"), QStringLiteral("bills_services")}));
     ASSERT_TRUE(EnsureSchema());
     InsertRow(QStringLiteral("SalePromotionMMF"), {{"POID", "P1"}, {"Code", "G01"}, {"RetailPrice", "12.5"}});
-    EXPECT_EQ(plansOf(SPQ::GiftGoods(QStringLiteral("P1"))).size(), 1);
+    EXPECT_EQ(SPQ::PlanGiftGoods(QStringLiteral("P1")).size(), 1);
     // Dropping it again proves the index is back.
     EXPECT_TRUE(ExecuteSQL(QStringLiteral("DROP INDEX IX_LocateSP_LocateID"), {}, false));
 }
@@ -203,6 +203,16 @@ TEST_F(SalePromotionQueryDataDbTest, PlanPrintRows)
     EXPECT_EQ(rows->value(0, QStringLiteral("款号")).toString().trimmed(), "A100");
     EXPECT_EQ(Money::fromVariant(rows->value(1, QStringLiteral("促销价"))), Money::fromInt(120));
     EXPECT_EQ(SPQ::OpenPrintQuery(QStringLiteral("P99"))->rowCount(), 0);
+    // A goods typed into the gift grid: cost price, tag price, discount 100.
+    ExecuteSQL(QStringLiteral("UPDATE MMF SET CostPrice = ?, QuotePrice = ?, Unit = ? WHERE Code = ?"),
+               {Money::fromInt(60).toVariant(), Money::fromInt(200).toVariant(), QStringLiteral("件"), QStringLiteral("A100")});
+    const std::optional<SPQ::GiftGoods> goods = SPQ::GoodsOfCode(QStringLiteral(" A100 "));
+    ASSERT_TRUE(goods.has_value());
+    EXPECT_EQ(goods->Name, "衬衫");
+    EXPECT_EQ(goods->Price, Money::fromInt(60));
+    EXPECT_EQ(goods->QuotePrice, Money::fromInt(200));
+    EXPECT_EQ(goods->DisCount, Money::fromInt(100));
+    EXPECT_FALSE(SPQ::GoodsOfCode(QStringLiteral("A1")).has_value());
     // The built-in layout holds the totals the print fills.
     RptReport report(SPQ::BuiltInTemplate(QStringLiteral("促销计划查询")));
     EXPECT_TRUE(report.setMemo(QStringLiteral("MEMOBigTotal"), QStringLiteral("零")));

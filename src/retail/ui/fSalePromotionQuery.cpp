@@ -3,7 +3,9 @@
 #include "DataGrid.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
+#include "BillLineModel.h"
 #include "GridLayout.h"
+#include "PickerHooks.h"
 #include "PosBillDOSData.h"
 #include "MsgBox.h"
 #include "Report.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -217,11 +220,24 @@ TfrmSalePromotionQuery::TfrmSalePromotionQuery(QWidget* parent) : TFormBaseModal
 
     qryBill = new SqlListModel(this);
     qryList = new SqlListModel(this);
-    qryListMMF = new SqlListModel(this);
+    qryListMMF = new QStandardItemModel(0, 6, this);
+    const QStringList giftFields{"Code", "Name", "Model", "Price", "DisCount", "Des"};
+    const QStringList giftTitles{"货号", "品名", "颜色", "单价", "折扣", "摘要"};
+    for (int c = 0; c < giftFields.size(); ++c) {
+        qryListMMF->setHeaderData(c, Qt::Horizontal, giftTitles[c]);
+        qryListMMF->setHeaderData(c, Qt::Horizontal, giftFields[c], Qt::UserRole);
+    }
     grdDataNow->setModel(qryBill);
     grdDataOK->setModel(qryList);
     grdB->setModel(qryListMMF);
     connect(grdDataOK, &DataGrid::currentRowChanged, this, &TfrmSalePromotionQuery::qryListAfterScroll);
+    grdB->view()->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    grdB->view()->installEventFilter(this);
+    grdB->view()->viewport()->installEventFilter(this);
+    connect(qryListMMF, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
+        if (!m_fillingGifts && item->column() == 0)
+            grdBCodeTyped(item->row());
+    });
 
     // The channel starts empty for every opening; PickedValue stays.
     gDialog.DialogConfirmed = 0;
@@ -336,11 +352,14 @@ void TfrmSalePromotionQuery::qryListAfterScroll(int row)
     }
 
     try {
-        const SPQ::Statement gifts = SPQ::GiftGoods(plan.POID);
-        qryListMMF->open(gifts.sql, gifts.params);
+        const QList<SPQ::GiftGoods> gifts = SPQ::PlanGiftGoods(plan.POID);
+        qryListMMF->setRowCount(0);
         QStringList items;
-        for (int r = 0; r < qryListMMF->rowCount(); ++r)
-            items << SPQ::GiftItem(planRow(qryListMMF, r));
+        for (const SPQ::GiftGoods& g : gifts) {
+            setGiftRow(qryListMMF->rowCount(), g);
+            items << SPQ::GiftItem(g);
+        }
+        ensureBlankGiftRow();
         edtGoods->clear();
         edtGifts->clear();
         edtGoods->addItem(QStringLiteral("相同商品"));
@@ -350,6 +369,85 @@ void TfrmSalePromotionQuery::qryListAfterScroll(int row)
         edtGifts->setCurrentIndex(items.isEmpty() ? -1 : 0);
     } catch (const SqlError&) {
     }
+}
+
+void TfrmSalePromotionQuery::setGiftRow(int row, const SPQ::GiftGoods& g)
+{
+    m_fillingGifts = true;
+    if (row >= qryListMMF->rowCount())
+        qryListMMF->setRowCount(row + 1);
+    const QStringList texts{g.Code, g.Name, g.Model, g.Price.toString(2), g.DisCount.toPlainString(), g.Des};
+    for (int c = 0; c < texts.size(); ++c) {
+        auto* item = new QStandardItem(texts[c]);
+        if (c > 0)
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        qryListMMF->setItem(row, c, item);
+    }
+    m_fillingGifts = false;
+}
+
+// A blank row at the end takes the next typed code.
+void TfrmSalePromotionQuery::ensureBlankGiftRow()
+{
+    const int last = qryListMMF->rowCount() - 1;
+    if (last < 0 || !qryListMMF->item(last, 0) || !qryListMMF->item(last, 0)->text().trimmed().isEmpty())
+        setGiftRow(qryListMMF->rowCount(), {});
+}
+
+void TfrmSalePromotionQuery::grdBCodeTyped(int row)
+{
+    QString code = qryListMMF->item(row, 0)->text().trimmed();
+    if (code.isEmpty())
+        return;
+    try {
+        const int found = BillLineModel::FindGoodsCode(code);
+        if (found < 0) {
+            ShowMsgBox(QStringLiteral("无此货品，请重新输入!"));
+            return;
+        }
+        if (found > 1 && !m_pickerUsed) {
+            // The picker starts from what the code matched.
+            m_pickFilter = code;
+            return;
+        }
+        if (const auto g = SPQ::GoodsOfCode(code))
+            setGiftRow(row, *g);
+        ensureBlankGiftRow();
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmSalePromotionQuery::grdBPickGoods()
+{
+    if (!GoodsPicker())
+        return;
+    const QStringList picked = GoodsPicker()(this, m_pickFilter, gLogin.HomeLocateId);
+    if (picked.isEmpty())
+        return;
+    m_pickerUsed = true;
+    const QModelIndex current = grdB->view()->currentIndex();
+    int row = current.isValid() ? current.row() : qryListMMF->rowCount() - 1;
+    try {
+        for (const QString& code : picked) {
+            // The first pick fills the current row, each further one a new row.
+            if (const auto g = SPQ::GoodsOfCode(code))
+                setGiftRow(row, *g);
+            row = qryListMMF->rowCount();
+        }
+        ensureBlankGiftRow();
+    } catch (const SqlError&) {
+    }
+}
+
+bool TfrmSalePromotionQuery::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool onGrid = watched == grdB->view() || watched == grdB->view()->viewport();
+    if (onGrid && ((event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) ||
+                   event->type() == QEvent::MouseButtonDblClick)) {
+        grdBPickGoods();
+        return true;
+    }
+    return TFormBaseModal::eventFilter(watched, event);
 }
 
 void TfrmSalePromotionQuery::btnConfirmClick()

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QStandardItemModel;
 class QTabWidget;
 class SqlListModel;
 
@@ -82,6 +83,10 @@ public:
     void qryListAfterScroll(int row);
     void btnConfirmClick();
     void btnFormSetClick();
+    // The gift goods grid (in memory, nothing is saved): a typed code, and
+    // the goods picker (F2 or a double click).
+    void grdBCodeTyped(int row);
+    void grdBPickGoods();
     // "打印" and "模板设置" of the print menu.
     void N11Click();
     void N13Click();
@@ -91,8 +96,11 @@ protected:
     void FormShow() override;
     bool FormCloseQuery() override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setGiftRow(int row, const SalePromotionQueryData::GiftGoods& g);
+    void ensureBlankGiftRow();
     QVariantMap planRow(const SqlListModel* model, int row) const;
     void hideChoices();
     bool buildPrint(RptReport& report, QString* poid);
@@ -100,7 +108,10 @@ private:
 
     SqlListModel* qryBill;
     SqlListModel* qryList;
-    SqlListModel* qryListMMF;
+    QStandardItemModel* qryListMMF;
+    QString m_pickFilter;
+    bool m_pickerUsed = false;
+    bool m_fillingGifts = false;
     QList<QWidget*> m_choiceWidgets;
     QString m_choice;
 };

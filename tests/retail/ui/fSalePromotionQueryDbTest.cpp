@@ -4,6 +4,7 @@
 
 #include "DataGrid.h"
 #include "MsgRecorder.h"
+#include "PickerHooks.h"
 #include "Registry.h"
 #include "RetailWindowOpener.h"
 #include "Schema.h"
@@ -56,8 +57,10 @@ protected:
     void TearDown() override
     {
         delete window;
+        GoodsPicker() = m_picker;
         RetailWindowTest::TearDown();
     }
+    GoodsPickerFn m_picker = GoodsPicker();
     void openWithTwoLines()
     {
         window = new TfrmPosBillDOS;
@@ -147,7 +150,7 @@ TEST_F(SalePromotionWindowsTest, PlanDialogChoices)
 {
     openWithTwoLines();
     // A rate the cashier typed is bounded; the plan's own is not.
-    choosePlan([](TfrmSalePromotionQuery& dlg) {
+    choosePlan([this](TfrmSalePromotionQuery& dlg) {
         QStringList fields;
         for (const DataGridColumn& c : dlg.grdDataOK->columns())
             fields << c.fieldName;
@@ -161,6 +164,20 @@ TEST_F(SalePromotionWindowsTest, PlanDialogChoices)
         EXPECT_EQ(dlg.edtDiscount1->text(), "90");
         EXPECT_EQ(dlg.edtGifts->itemText(0), "G01->围巾 红");
         EXPECT_EQ(dlg.edtGoods->itemText(0), "相同商品");
+        // The gift grid takes goods in memory: a typed code, then the picker.
+        QAbstractItemModel* gifts = dlg.grdB->model();
+        ASSERT_EQ(gifts->rowCount(), 2);
+        gifts->setData(gifts->index(1, 0), QStringLiteral("X9"));
+        EXPECT_EQ(msgs.last(), "无此货品，请重新输入!");
+        gifts->setData(gifts->index(1, 0), QStringLiteral("a100"));
+        EXPECT_EQ(gifts->index(1, 1).data().toString(), "衬衫");
+        EXPECT_EQ(gifts->index(1, 4).data().toString(), "100");
+        EXPECT_EQ(gifts->rowCount(), 3);
+        GoodsPicker() = [](QWidget*, const QString&, const QString&) { return QStringList{"A100", "A100"}; };
+        dlg.grdB->view()->setCurrentIndex(gifts->index(2, 0));
+        QTest::keyClick(dlg.grdB->view(), Qt::Key_F2);
+        EXPECT_EQ(gifts->rowCount(), 5);
+        EXPECT_EQ(gifts->index(3, 0).data().toString(), "A100");
         dlg.edtDiscount1->setText(QStringLiteral("70"));
         QTest::keyClick(dlg.edtDiscount1, Qt::Key_Return);
     });
