@@ -178,6 +178,14 @@ TEST_F(SalePromotionWindowsTest, PlanDialogChoices)
         QTest::keyClick(dlg.grdB->view(), Qt::Key_F2);
         EXPECT_EQ(gifts->rowCount(), 5);
         EXPECT_EQ(gifts->index(3, 0).data().toString(), "A100");
+        // The cashier hands no rights: only a super user prints, and only a chosen plan.
+        dlg.N11Click();
+        EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+        gLogin.IsSuperUser = true;
+        dlg.grdDataNow->view()->setCurrentIndex({});
+        dlg.N11Click();
+        EXPECT_EQ(msgs.last(), "订单号为空，请先保存后再打印!");
+        gLogin.IsSuperUser = false;
         dlg.edtDiscount1->setText(QStringLiteral("70"));
         QTest::keyClick(dlg.edtDiscount1, Qt::Key_Return);
     });
