@@ -317,9 +317,8 @@ PosSale::Outcome PosSale::WholeFixedTotal(const QString& answerText, Money userM
     return Outcome::Applied;
 }
 
-PosSale::Outcome PosSale::LineFixedTotal(int row, const QString& answerText, Money userMax, bool round)
+PosSale::Outcome PosSale::LineFixedTotal(int row, const QString& answerText, Money userMax)
 {
-    Q_UNUSED(round);
     const QString text = answerText.trimmed();
     if (text.isEmpty() || row < 0 || row >= Lines.size())
         return Outcome::Empty;

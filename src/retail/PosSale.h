@@ -124,8 +124,8 @@ public:
     Outcome LineDiscount(int row, const QString& rateText, Money userMax, bool round);
     // The bill's total becomes the answer; the last line takes the rounding.
     Outcome WholeFixedTotal(const QString& answerText, Money userMax, bool round);
-    // The line's total becomes the answer.
-    Outcome LineFixedTotal(int row, const QString& answerText, Money userMax, bool round);
+    // The line's total becomes the answer as typed.
+    Outcome LineFixedTotal(int row, const QString& answerText, Money userMax);
     // A discount plan ("整单打折" every line, "单项打折" the line row) at the
     // rate on top of the prices. A rate other than the plan's own is the
     // cashier's and is bounded as "折上折".

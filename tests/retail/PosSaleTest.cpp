@@ -290,14 +290,14 @@ TEST(PosSaleTest, FixedTotals)
 
     // The line fixed total.
     PosSale line = tagSale({"120", "80"});
-    EXPECT_EQ(line.LineFixedTotal(0, QStringLiteral("90"), posM("80"), false), O::Limit);
-    ASSERT_EQ(line.LineFixedTotal(0, QStringLiteral("100"), posM("80"), false), O::Applied);
+    EXPECT_EQ(line.LineFixedTotal(0, QStringLiteral("90"), posM("80")), O::Limit);
+    ASSERT_EQ(line.LineFixedTotal(0, QStringLiteral("100"), posM("80")), O::Applied);
     EXPECT_EQ(totals(line), (QList<Money>{posM("100"), posM("80")}));
     EXPECT_EQ(line.Lines[0].Price, posM("100"));
     EXPECT_EQ(line.Lines[0].DisCount, posM("83.3333"));
     PosSale noTag;
     noTag.AddGoods(posGoods("0", "60"), posM("1"), QString(), QString(), Money(), false);
-    EXPECT_EQ(noTag.LineFixedTotal(0, QStringLiteral("50"), posM("80"), false), O::NotNumber);
+    EXPECT_EQ(noTag.LineFixedTotal(0, QStringLiteral("50"), posM("80")), O::NotNumber);
     EXPECT_EQ(noTag.Lines[0].Total, posM("60"));
 }
 

@@ -2,9 +2,9 @@
 // TfrmPosBillDOS "POS前台": the cashier window of a shop, a top-level window
 // of its own. The sale lives in a PosSale until it is saved; this window
 // wires the fields, keys and grid to it and to PosBillDOSData. Keys reach the
-// window first (an application event filter while it is active); promotions,
-// the automatic split, the discount-on-discount panel and the key table are
-// hooks the later cashier commands fill.
+// window first (an application event filter while it is active); the
+// automatic split and the key table are hooks the later cashier commands
+// fill. The counter discounts and promotions are in fPosBillDOSDiscounts.cpp.
 
 #include "Money.h"
 #include "PosBillDOSData.h"

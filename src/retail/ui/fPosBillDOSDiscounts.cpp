@@ -219,7 +219,7 @@ void TfrmPosBillDOS::LineFixedTotal()
     const QString answer =
         askInput(QStringLiteral("一口价合计金额："), PosSale::AmountText(m_sale.Lines[row].Total, gSettings.OptRound));
     if (!answer.isEmpty())
-        tellOutcome(m_sale.LineFixedTotal(row, answer, UserMaxDiscount, gSettings.OptRound), PosSale::kNotNumber);
+        tellOutcome(m_sale.LineFixedTotal(row, answer, UserMaxDiscount), PosSale::kNotNumber);
     edtMatCode->setFocus();
 }
 
