@@ -5,6 +5,9 @@
 // shop's stock of the size, and adds the line and the totals; the median scan
 // is reported. Floor: the same indexed look-ups (alias, barcode, goods, stock)
 // and one line insert, run raw.
+// PromotionPlans: the cashier's plan dialog opened over 10,000 plans in 1,000
+// shops (three shops a plan, half of the plans running): both plan lists and
+// the pane of the first reached plan. Floor: the two plan statements run raw.
 
 #include "BenchDb.h"
 #include "DbTrans.h"
@@ -13,9 +16,14 @@
 #include "PosBillDOSData.h"
 #include "Schema.h"
 #include "SqlServices.h"
+#include "DataGrid.h"
+#include "fSalePromotionQuery.h"
 
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 using namespace BenchDb;
@@ -115,15 +123,101 @@ void scan(benchmark::State& state, DbSession* s)
     state.counters["lines"] = lines;
 }
 
+constexpr int kPlans = 10000;
+
+void fillPlans(DbSession& s)
+{
+    DbScope scope(&s);
+    QSqlQuery q(s.db());
+    const bool pg = s.isPostgres();
+    const QString series = pg ? QStringLiteral("generate_series(1, %1) g").arg(kPlans) : QStringLiteral("s");
+    const QString with = pg ? QString()
+                            : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) ")
+                                  .arg(kPlans);
+    const QString text = pg ? QStringLiteral("g::text") : QStringLiteral("g");
+    auto run = [&](const QString& sql) {
+        if (!q.exec(sql))
+            qFatal("fillPlans: %s", qPrintable(q.lastError().text()));
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    // Plan P<g>: even plans run now, odd ones ended yesterday; thresholds 0..499.
+    run(with + QStringLiteral("INSERT INTO SalePromotion (POID, SalePromotionType, ValueXType, ValueX, ValueY, ValueZ, "
+                              "OffSale, State) SELECT 'P' || %1, "
+                              "CASE WHEN g % 2 = 0 THEN '数量促销' ELSE '抵扣现金' END, "
+                              "CASE WHEN g % 3 = 0 THEN '件' ELSE '元' END, g % 500, 90, 10, g % 2, '已审核' FROM %2")
+                   .arg(text, series));
+    ExecuteSQL(QStringLiteral("UPDATE SalePromotion SET BeginDate = ?, EndDate = ?"), {now.addDays(-30), now.addDays(30)});
+    ExecuteSQL(QStringLiteral("UPDATE SalePromotion SET EndDate = ? WHERE CAST(SUBSTR(POID, 2) AS INTEGER) % 2 = 1"),
+               {now.addDays(-1)});
+    // Three shops a plan: S<g mod 1000>, and the two after it.
+    for (int k : {0, 1, 2})
+        run(with + QStringLiteral("INSERT INTO LocateSP (POID, LocateID) SELECT 'P' || %1, 'S' || ((g + %2) % 1000) FROM %3")
+                       .arg(text)
+                       .arg(k)
+                       .arg(series));
+    ExecuteSQL(QStringLiteral("ANALYZE"));
+}
+
+void promotionPlans(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    gLogin.HomeLocateId = QStringLiteral("S500");
+    double sumCase = 0, sumFloor = 0, sumLists = 0;
+    int valid = 0;
+    for (auto _ : state) {
+        TfrmSalePromotionQuery dlg;
+        dlg.edtQty->setText(QStringLiteral("3"));
+        dlg.edtTotal->setText(QStringLiteral("300"));
+        dlg.edtQtyAll->setText(QStringLiteral("4"));
+        dlg.edtTotalAll->setText(QStringLiteral("400"));
+        // The whole opening: the window, both plan lists and the pane of the first reached plan.
+        const double opening = timed([&] { dlg.show(); });
+        // The lists alone, as the floor's statements are.
+        sumLists += timed([&] { dlg.OpenPlanQueries(); });
+        valid = dlg.findChild<DataGrid*>(QStringLiteral("grdDataOK"))->model()->rowCount();
+        dlg.close();
+        const double raw = timed([&] {
+            const QDateTime now = QDateTime::currentDateTime();
+            const SalePromotionQueryData::BillFigures bill{"3", "300", "4", "400"};
+            int rows = 0;
+            for (const SalePromotionQueryData::Statement& st :
+                 {SalePromotionQueryData::RunningPlans(QStringLiteral("S500"), now),
+                  SalePromotionQueryData::ValidPlans(QStringLiteral("S500"), now, bill)})
+                ReadPrepared(st.sql, st.params, [&](QSqlQuery& q) {
+                    while (q.next())
+                        ++rows;
+                });
+            benchmark::DoNotOptimize(rows);
+        });
+        report(state, opening, raw, sumCase, sumFloor);
+    }
+    state.counters["valid_plans"] = valid;
+    state.counters["lists_ratio"] = sumFloor > 0 ? sumLists / sumFloor : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     return runWindowBenchmarks(argc, argv, [&](const std::string& name, DbSession* s) {
-        fill(*s);
-        benchmark::RegisterBenchmark((name + "/PosScan").c_str(), [s](benchmark::State& st) { scan(st, s); })
+        // Each case fills its tables when it first runs, so a filter runs one case's fill only.
+        auto goodsFilled = std::make_shared<bool>(false);
+        auto plansFilled = std::make_shared<bool>(false);
+        benchmark::RegisterBenchmark((name + "/PosScan").c_str(), [s, goodsFilled](benchmark::State& st) {
+            if (!std::exchange(*goodsFilled, true))
+                fill(*s);
+            scan(st, s);
+        })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+        benchmark::RegisterBenchmark((name + "/PromotionPlans").c_str(), [s, plansFilled](benchmark::State& st) {
+            if (!std::exchange(*plansFilled, true))
+                fillPlans(*s);
+            promotionPlans(st, s);
+        })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
     });
 }

@@ -748,7 +748,20 @@ QList<TableDef> promotions()
     s.add(Col::text(QStringLiteral("POID"), 30).required());
     s.add(Col::text(QStringLiteral("LocateID"), 30).required());
     s.key({QStringLiteral("POID"), QStringLiteral("LocateID")});
-    return {p, l, s};
+    // The plans of a shop are found from the shop.
+    s.index(QStringLiteral("IX_LocateSP_LocateID"), {QStringLiteral("LocateID"), QStringLiteral("POID")});
+
+    // A plan's gift goods.
+    TableDef g{QStringLiteral("SalePromotionMMF")};
+    g.add(Col::identity(QStringLiteral("ID")));
+    g.add(Col::text(QStringLiteral("POID"), 30));
+    texts(g, {"Code"}, 30);
+    texts(g, {"Name"}, 100);
+    texts(g, {"Model", "Unit", "State"}, 50);
+    amounts(g, {"Price", "Discount", "qty", "Total", "QuotePrice", "RetailPrice"});
+    texts(g, {"des"}, 0);
+    g.index(QStringLiteral("IX_SalePromotionMMF_POID"), {QStringLiteral("POID")});
+    return {p, l, s, g};
 }
 
 QList<TableDef> billServiceTables()

@@ -207,6 +207,11 @@ struct DialogChannels {
     Money PayChange;
     Money PayVoucherTotal;
     QString PayVoucherIds;
+    // The cashier's choice of a promotion plan; PickedValue carries its rate or gift code.
+    QString PromotionKind;
+    QString PromotionNote;
+    QString PromotionAmount;
+    QString PromotionAddMoney;
 };
 
 inline GlobalSettings gSettings;

@@ -97,6 +97,54 @@ public:
     // Clears lines, member, promotion copies; the sale is new again.
     void NewBill();
 
+    // ---- counter discounts and fixed totals. Rates are percentages of the
+    // tag price; userMax is the cashier's lowest percentage. Line totals are
+    // whole units when round, else cents; prices cents. A refused command
+    // leaves every line as it was.
+    enum class Outcome { Applied, Empty, NotNumber, Limit };
+    static inline const QString kRateNotNumber = QStringLiteral("打折系数请输入数字！");
+    static inline const QString kNotNumber = QStringLiteral("请输入数字！");
+    static QString LimitMessage(Money userMax);
+    static inline const QString kWholeDiscount = QStringLiteral("整单打折");
+    static inline const QString kLineDiscount = QStringLiteral("单项打折");
+    static inline const QString kGiftGoods = QStringLiteral("赠送商品");
+    static inline const QString kGiftItems = QStringLiteral("赠送礼品");
+    static inline const QString kValueGift = QStringLiteral("赠送价值商品");
+    static inline const QString kCashOff = QStringLiteral("抵扣现金");
+
+    // "打折": every line at the rate of its tag price (a line without one at
+    // the rate of its price). Refused when the rate is below both the
+    // member's discount and userMax.
+    Outcome WholeDiscount(const QString& rateText, Money userMax, bool skipSpecial, bool round);
+    // "折上折": the rate on top of each line's price. Refused when a changed
+    // line would end below userMax % of its tag price and below the member's
+    // discount.
+    Outcome DiscountOnDiscount(const QString& rateText, Money userMax, bool skipSpecial, bool round);
+    // The current line at the rate of its tag price.
+    Outcome LineDiscount(int row, const QString& rateText, Money userMax, bool round);
+    // The bill's total becomes the answer; the last line takes the rounding.
+    Outcome WholeFixedTotal(const QString& answerText, Money userMax, bool round);
+    // The line's total becomes the answer as typed.
+    Outcome LineFixedTotal(int row, const QString& answerText, Money userMax);
+    // A discount plan ("整单打折" every line, "单项打折" the line row) at the
+    // rate on top of the prices. A rate other than the plan's own is the
+    // cashier's and is bounded as "折上折".
+    Outcome PlanDiscount(const QString& kind, int row, const QString& rateText, Money planRate, Money userMax,
+                         bool skipSpecial, bool round);
+    // The chosen promotion on a line just entered: value gift or gift line.
+    void PromotionAdjustLine(int row);
+    // The value or cash a plan gives: Int(amount / step) x perStep; none
+    // when the step is 0.
+    static std::optional<Money> StepAmount(Money amount, Money step, Money perStep);
+
 private:
     static void priceLine(PosLine& line);
+    Money memberDiscount() const;
+    // True when a line at price x rate / 100 would pass the cashier's limit.
+    bool passesLimit(const PosLine& line, Money rate, Money userMax) const;
+    static void applyOnPrice(PosLine& line, Money rate, bool round);
+    static void priceFromTotal(PosLine& line);
+    static void applyOnTag(PosLine& line, Money rate, bool round);
+    // The typed rate (DiscountFactor takes it); nullopt with why not.
+    std::optional<Money> enteredRate(const QString& rateText, Outcome& refused);
 };

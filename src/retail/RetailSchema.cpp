@@ -221,6 +221,33 @@ QList<TableDef> retailTables()
     return {cashPaper, vipFull, gift, vipType, locateCust};
 }
 
+// The columns of both plan lists of the cashier's promotion dialog.
+QList<LayoutField> salePromotionColumns()
+{
+    return {
+        column("POID", "计划单号", true),
+        column("SalePromotionType", "促销类型", true),
+        column("BeginDate", "开始时间", true),
+        column("EndDate", "结束时间", true),
+        column("ValueX", "条件", true, true),
+        column("ValueXType", "单位", true),
+        column("ValueY", "折扣/价格/另加", true, true),
+        column("ValueZ", "每档金额", true, true),
+        column("SalePromotionTotal", "促销金额", false, true),
+        column("GoodsType", "赠品类别", true),
+        column("MMFCondition", "商品条件", true),
+        column("OffSale", "特价不参与", false),
+        column("LocateNM", "门店", true),
+        column("LocateID", "门店编号", false),
+        column("FillDate", "计划日期", false),
+        column("State", "状态", true),
+        column("TabNM", "制单人", false),
+        column("Manager", "经理", false),
+        column("Des", "备注", true),
+        column("MMFConditionSQL", "条件SQL", false),
+    };
+}
+
 // The buttons of the POS bill editor, granted under the POS list's function:
 // posting tests "确认入帐", the prints their captions and "打印", the
 // template designs "设置".
@@ -245,6 +272,7 @@ QList<DeliveredRow> RetailDeliveredRows()
             FormStyle::Delivered(QStringLiteral("frmVIP"), vipListColumns()),
             vipListWidths(),
             FormStyle::Delivered(QStringLiteral("PosBillDOS"), posBillDOSColumns()),
+            FormStyle::Delivered(QStringLiteral("frmSalePromotionQuery"), salePromotionColumns()),
             depositGoods(),
             {QStringLiteral("FunctionButtons VIP 保存"),
              [] { RegisterFunctionButton(QStringLiteral("VIP"), QStringLiteral("保存")); }},

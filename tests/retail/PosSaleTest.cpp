@@ -168,3 +168,191 @@ TEST(PosSaleTest, QuantityFieldRule)
             EXPECT_EQ(*q, posM(c.qty)) << c.text;
     }
 }
+
+namespace {
+
+// A sale of one-piece lines at the given tag prices, each at its tag price.
+PosSale tagSale(std::initializer_list<const char*> quotes)
+{
+    PosSale sale;
+    for (const char* q : quotes)
+        sale.AddGoods(posGoods(q, q), posM("1"), QString(), QString(), Money(), false);
+    return sale;
+}
+
+QList<Money> totals(const PosSale& sale)
+{
+    QList<Money> t;
+    for (const PosLine& l : sale.Lines)
+        t << l.Total;
+    return t;
+}
+
+} // namespace
+
+TEST(PosSaleTest, DiscountLimits)
+{
+    using O = PosSale::Outcome;
+    const Money limit = posM("80");
+    struct Case {
+        const char* command;
+        const char* member;
+        const char* before; // "打折" rate applied first ("" none)
+        const char* rate;
+        O outcome;
+        const char* price; // of the first line (tag price 200) afterwards
+    };
+    const Case cases[] = {
+        {"打折", "", "", "75", O::Limit, "200"},
+        {"打折", "100", "", "75", O::Limit, "200"},
+        {"打折", "70", "", "75", O::Applied, "150"},
+        {"打折", "", "", "abc", O::NotNumber, "200"},
+        {"打折", "", "", " ", O::Empty, "200"},
+        {"折上折", "70", "", "75", O::Limit, "140"}, // member price 70 %: 52.5 %
+        {"折上折", "100", "90", "88", O::Limit, "180"},  // 79.2 % of the tag price
+        {"折上折", "100", "", "85", O::Applied, "200"},  // price stays, total at 85 %
+        {"单项", "", "", "79", O::Limit, "200"},
+        {"单项", "", "", "85", O::Applied, "170"},
+    };
+    for (const Case& c : cases) {
+        PosSale sale;
+        sale.VipDiscount = QString::fromLatin1(c.member);
+        sale.AddGoods(posGoods("200", "200"), posM("2"), QString(), QString(), Money(), true);
+        sale.AddGoods(posGoods("100", "100"), posM("1"), QString(), QString(), Money(), true);
+        if (*c.before)
+            ASSERT_EQ(sale.WholeDiscount(QString::fromLatin1(c.before), limit, false, false), O::Applied);
+        const QList<PosLine> before = sale.Lines;
+        const QString rate = QString::fromLatin1(c.rate);
+        const QString command = QString::fromUtf8(c.command);
+        O got;
+        if (command == QStringLiteral("打折"))
+            got = sale.WholeDiscount(rate, limit, false, false);
+        else if (command == QStringLiteral("折上折"))
+            got = sale.DiscountOnDiscount(rate, limit, false, false);
+        else
+            got = sale.LineDiscount(0, rate, limit, false);
+        const QString label = command + QLatin1Char(' ') + rate;
+        EXPECT_EQ(got, c.outcome) << label.toStdString();
+        EXPECT_EQ(sale.Lines[0].Price, posM(c.price)) << label.toStdString();
+        if (got != O::Applied) {
+            EXPECT_EQ(totals(sale), [&] { PosSale s; s.Lines = before; return totals(s); }()) << label.toStdString();
+            continue;
+        }
+        const Money r = posM(c.rate);
+        EXPECT_EQ(sale.Lines[0].DisCount, r);
+        EXPECT_EQ(sale.DiscountFactor, r);
+        if (command == QStringLiteral("打折"))
+            EXPECT_EQ(totals(sale), (QList<Money>{posM("300"), posM("75")}));
+        else if (command == QStringLiteral("折上折"))
+            EXPECT_EQ(totals(sale), (QList<Money>{posM("340"), posM("85")}));
+        else
+            EXPECT_EQ(totals(sale), (QList<Money>{posM("340"), posM("100")})); // the current line only
+    }
+    EXPECT_EQ(PosSale::LimitMessage(limit), "折扣不能小于操作员可用折扣80");
+}
+
+TEST(PosSaleTest, DiscountsSkipSpecialPricesAndRound)
+{
+    PosSale sale = tagSale({"99", "50"});
+    sale.Lines[1].Des = PosSale::kSpecialPrice;
+    EXPECT_EQ(sale.WholeDiscount(QStringLiteral("85"), posM("80"), true, true), PosSale::Outcome::Applied);
+    EXPECT_EQ(totals(sale), (QList<Money>{posM("84"), posM("50")}));
+    EXPECT_EQ(sale.Lines[0].Price, posM("84.15"));
+    // A line without tag price keeps its price; its total takes the rate.
+    PosSale plain;
+    plain.AddGoods(posGoods("0", "60"), posM("2"), QString(), QString(), Money(), false);
+    EXPECT_EQ(plain.LineDiscount(0, QStringLiteral("90"), posM("80"), false), PosSale::Outcome::Applied);
+    EXPECT_EQ(plain.Lines[0].Price, posM("60"));
+    EXPECT_EQ(plain.Lines[0].Total, posM("108"));
+}
+
+TEST(PosSaleTest, FixedTotals)
+{
+    using O = PosSale::Outcome;
+    PosSale sale = tagSale({"40", "40", "40"});
+    EXPECT_EQ(sale.WholeFixedTotal(QStringLiteral("90"), posM("80"), false), O::Limit);
+    EXPECT_EQ(totals(sale), (QList<Money>{posM("40"), posM("40"), posM("40")}));
+    EXPECT_EQ(sale.WholeFixedTotal(QStringLiteral("x"), posM("80"), false), O::NotNumber);
+    ASSERT_EQ(sale.WholeFixedTotal(QStringLiteral("100"), posM("80"), false), O::Applied);
+    EXPECT_EQ(totals(sale), (QList<Money>{posM("33.33"), posM("33.33"), posM("33.34")}));
+    EXPECT_EQ(sale.Lines[2].Price, posM("33.34"));
+    for (const PosLine& l : sale.Lines)
+        EXPECT_EQ(l.DisCount, posM("83.3333"));
+
+    // A quantity of 0 keeps its price.
+    PosSale zero = tagSale({"50"});
+    zero.Lines[0].Qty = Money();
+    zero.Lines[0].Total = Money();
+    zero.AddGoods(posGoods("50", "50"), posM("1"), QString(), QString(), Money(), false);
+    ASSERT_EQ(zero.WholeFixedTotal(QStringLiteral("45"), posM("0"), false), O::Applied);
+    EXPECT_EQ(zero.Lines[0].Price, posM("50"));
+    EXPECT_EQ(zero.Lines[1].Total, posM("45"));
+
+    // The line fixed total.
+    PosSale line = tagSale({"120", "80"});
+    EXPECT_EQ(line.LineFixedTotal(0, QStringLiteral("90"), posM("80")), O::Limit);
+    ASSERT_EQ(line.LineFixedTotal(0, QStringLiteral("100"), posM("80")), O::Applied);
+    EXPECT_EQ(totals(line), (QList<Money>{posM("100"), posM("80")}));
+    EXPECT_EQ(line.Lines[0].Price, posM("100"));
+    EXPECT_EQ(line.Lines[0].DisCount, posM("83.3333"));
+    PosSale noTag;
+    noTag.AddGoods(posGoods("0", "60"), posM("1"), QString(), QString(), Money(), false);
+    EXPECT_EQ(noTag.LineFixedTotal(0, QStringLiteral("50"), posM("80")), O::NotNumber);
+    EXPECT_EQ(noTag.Lines[0].Total, posM("60"));
+}
+
+TEST(PosSaleTest, PlanDiscountsAndPromotionLines)
+{
+    using O = PosSale::Outcome;
+    // The plan's own rate is not bounded; a typed one is.
+    PosSale sale = tagSale({"100", "100"});
+    EXPECT_EQ(sale.PlanDiscount(PosSale::kWholeDiscount, 0, QStringLiteral("70"), posM("90"), posM("80"), false, false),
+              O::Limit);
+    EXPECT_EQ(totals(sale), (QList<Money>{posM("100"), posM("100")}));
+    EXPECT_EQ(sale.PlanDiscount(PosSale::kWholeDiscount, 0, QStringLiteral("7o"), posM("90"), posM("80"), false, false),
+              O::NotNumber);
+    ASSERT_EQ(sale.PlanDiscount(PosSale::kWholeDiscount, 0, QStringLiteral("90"), posM("90"), posM("80"), false, false),
+              O::Applied);
+    EXPECT_EQ(totals(sale), (QList<Money>{posM("90"), posM("90")}));
+    ASSERT_EQ(sale.PlanDiscount(PosSale::kLineDiscount, 1, QStringLiteral("50"), posM("50"), posM("80"), false, false),
+              O::Applied);
+    EXPECT_EQ(totals(sale), (QList<Money>{posM("90"), posM("50")}));
+
+    // Value gift of 100 without extra money.
+    PosSale gift;
+    gift.PromoKind = PosSale::kValueGift;
+    gift.PromoNote = QStringLiteral("买250元,赠送价值商品100元");
+    gift.PromoAmount = QStringLiteral("100");
+    gift.PromoAddMoney = QStringLiteral("0");
+    for (const char* p : {"60", "70", "30"}) {
+        const int row = gift.AddGoods(posGoods(p, p), posM("1"), QString(), QString(), Money(), false);
+        gift.PromotionAdjustLine(row);
+    }
+    EXPECT_EQ(totals(gift), (QList<Money>{Money(), posM("30"), posM("30")}));
+    EXPECT_EQ(gift.Lines[0].Des, gift.PromoNote);
+    EXPECT_EQ(gift.Lines[0].DisCount, Money());
+    EXPECT_TRUE(gift.Lines[2].Des.isEmpty()); // the value ran out
+    EXPECT_EQ(gift.PromoAmount, "0");
+
+    // Gift lines with extra money 0; a quantity of 0 keeps its price.
+    PosSale goods;
+    goods.PromoKind = PosSale::kGiftGoods;
+    goods.PromoNote = PosSale::kGiftGoods;
+    goods.PromoAddMoney = QStringLiteral("0");
+    for (const char* q : {"2", "0"}) {
+        const int row = goods.AddGoods(posGoods("80", "80"), posM(q), QString(), QString(), Money(), false);
+        goods.PromotionAdjustLine(row);
+    }
+    EXPECT_EQ(goods.Lines[0].Total.toString(2), "0.00");
+    EXPECT_EQ(goods.Lines[0].Price.toString(2), "0.00");
+    EXPECT_EQ(goods.Lines[1].Price, posM("80"));
+    EXPECT_EQ(goods.Lines[1].Des, "赠送商品");
+}
+
+TEST(PosSaleTest, PlanStepAmounts)
+{
+    EXPECT_EQ(PosSale::StepAmount(posM("250"), posM("100"), posM("30")), posM("60"));
+    EXPECT_EQ(PosSale::StepAmount(posM("99.99"), posM("100"), posM("30")), Money());
+    EXPECT_EQ(PosSale::StepAmount(posM("-250"), posM("100"), posM("30")), posM("-60"));
+    EXPECT_FALSE(PosSale::StepAmount(posM("250"), Money(), posM("30")).has_value());
+}

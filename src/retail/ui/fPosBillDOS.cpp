@@ -226,6 +226,7 @@ TfrmPosBillDOS::TfrmPosBillDOS(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(advanceCancel, &QPushButton::clicked, this, &TfrmPosBillDOS::CloseAdvancePanel);
     ExecPaymentDialog = [](TfrmPosReceiveDOS& d) { return d.exec(); };
 
+    buildDiscountPanels();
     FormCreate();
 }
 
@@ -547,7 +548,7 @@ bool TfrmPosBillDOS::FormKeyDown(QKeyEvent*)
 
 bool TfrmPosBillDOS::handleKey(QWidget* focus, QKeyEvent* e)
 {
-    if (FormKeyDown(e))
+    if (FormKeyDown(e) || panelKey(focus, e))
         return true;
     const int key = e->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -837,6 +838,10 @@ void TfrmPosBillDOS::NewBill()
 {
     m_sale.NewBill();
     gDialog.PickedValue.clear();
+    gDialog.PromotionKind.clear();
+    gDialog.PromotionNote.clear();
+    gDialog.PromotionAmount.clear();
+    gDialog.PromotionAddMoney.clear();
     m_model->reload();
     edtCustomerID->clear();
     edtID->clear();

@@ -2,9 +2,9 @@
 // TfrmPosBillDOS "POS前台": the cashier window of a shop, a top-level window
 // of its own. The sale lives in a PosSale until it is saved; this window
 // wires the fields, keys and grid to it and to PosBillDOSData. Keys reach the
-// window first (an application event filter while it is active); promotions,
-// the automatic split, the discount-on-discount panel and the key table are
-// hooks the later cashier commands fill.
+// window first (an application event filter while it is active); the
+// automatic split and the key table are hooks the later cashier commands
+// fill. The counter discounts and promotions are in fPosBillDOSDiscounts.cpp.
 
 #include "Money.h"
 #include "PosBillDOSData.h"
@@ -19,6 +19,7 @@
 class DataGrid;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QFrame;
 class TfrmPosReceiveDOS;
 class QKeyEvent;
@@ -138,6 +139,29 @@ public:
     QFrame* pnlPreReceive;
     QComboBox* cbxPreReceive;
     QLabel* lblPreReceiveTotal;
+    // ---- counter discounts, fixed totals and promotions (fPosBillDOSDiscounts.cpp)
+    // "打折" and "折上折" panels, prefilled with rate.
+    void ShowDiscountPanel(const QString& rate);
+    void ShowDiscountExPanel(const QString& rate);
+    void btnDiscountOKClick();
+    void btnDiscountCancelClick();
+    void btnDiscountOKExClick();
+    void btnDiscountCancelExClick();
+    // Through TfrmInput: the current line's discount factor, the whole bill's
+    // and the current line's fixed total.
+    void LineDiscountFactor();
+    void WholeFixedTotal();
+    void LineFixedTotal();
+    // TfrmSalePromotionQuery, then the chosen promotion.
+    void PromotionChoice();
+    // Shows a dialog modally and returns its result; tests answer instead.
+    std::function<int(QDialog* dialog)> ExecDialog;
+    QFrame* pnlDiscount;
+    QLineEdit* edtDiscount;
+    QCheckBox* chkDiscount;   // "特价不打折(可用空格键控制)"
+    QFrame* pnlDiscountEx;
+    QLineEdit* edtDiscountEx;
+    QCheckBox* chkDiscountEx;
 
     // ---- header
     QLabel* lblTitle;
@@ -200,6 +224,13 @@ private:
     void refreshPointsAndGift(bool twoDecimals);
     void fitColumns();
     void saveWidths() const;
+    void buildDiscountPanels();
+    // Enter, Esc and Space in a discount panel's rate field; true when taken.
+    bool panelKey(QWidget* focus, QKeyEvent* e);
+    bool tellOutcome(PosSale::Outcome outcome, const QString& notNumber);
+    QString storedRate(const QString& key) const;
+    void storeRate(const QString& key, const QString& rate) const;
+    QString askInput(const QString& prompt, const QString& text);
 
     PosSale m_sale;
     PosSaleModel* m_model;
