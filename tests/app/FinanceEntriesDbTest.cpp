@@ -13,10 +13,12 @@
 #include "WindowOpener.h"
 #include "ZStringGrid.h"
 #include "fMonthConfirmPay.h"
+#include "fMonthReportPay.h"
 #include "fPayBegin.h"
 #include "fPayBill.h"
 #include "fPayList.h"
 #include "fPrePayBill.h"
+#include "fProviderList.h"
 #include "fRecAdjust.h"
 
 #include <QAction>
@@ -276,4 +278,57 @@ TEST_F(FinanceEntries, PaymentListOpensFromTheMenuAndItsPaymentIsSavedPostedAndU
     ASSERT_EQ(bills.size(), 1);
     EXPECT_EQ(bills.first()->edtBillID->text(), number);
     EXPECT_EQ(bills.first()->lblBillStatus->text(), "未入帐");
+}
+
+TEST_F(FinanceEntries, PayablesBalanceTableOpensTheLedgerOfItsRow)
+{
+    ASSERT_EQ(PayMonthData::SaveOpeningBalances("202605", {{"P01", "100"}}), PayMonthData::SaveResult::Saved);
+    ASSERT_TRUE(PayMonthData::PostOpeningBalances("202605"));
+    const QVariant total = QVariant::fromValue(Money::fromString("60"));
+    InsertRow("MMF", {{"MatID", "A1"}, {"Code", "A1"}});
+    InsertRow("MatIN", {{"MatIOID", "IN0001"}, {"ProviderID", "P01"}, {"LocateID", "101"},
+                        {"FillDate", QDate::currentDate()}, {"State", QStringLiteral("未入帐")}});
+    InsertRow("MatINList", {{"MatIOID", "IN0001"}, {"MatID", "A1"}, {"LocateID", "101"},
+                            {"Qty", QVariant::fromValue(Money::fromString("6"))},
+                            {"Size1", QVariant::fromValue(Money::fromString("6"))},
+                            {"Price", QVariant::fromValue(Money::fromString("10"))}, {"Total", total}, {"InTotal", total}});
+    ASSERT_TRUE(TUInBill().PostBill("IN0001", true));
+
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    f->show();
+    grant("RepPayMonthReport", "明细帐");
+    f->RunEntry(entry("actPayMonthReport"));
+    auto* table = f->findChild<TfrmMonthReportPay*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->FunctionId, "RepPayMonthReport");
+    int row = -1;
+    for (int r = table->grdData->FixedRows(); r < table->grdData->RowCount(); ++r)
+        if (table->grdData->Cells(0, r).trimmed() == "P01")
+            row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(table->grdData->Cells(1, row), "宏达鞋业");
+    table->grdData->SetCurrentCell(0, row);
+
+    // 明细帐 opens nothing without the ledger's function.
+    table->btnConfirm->click();
+    EXPECT_EQ(f->findChild<TfrmProviderList*>(), nullptr);
+    grant("ProviderList", "打印");
+    table->btnConfirm->click();
+    auto* ledger = f->findChild<TfrmProviderList*>();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->FunctionId, "ProviderList");
+    EXPECT_EQ(ledger->ProviderId(), "P01");
+    bool listed = false;
+    for (int r = ledger->grdData->FixedRows(); r < ledger->grdData->RowCount(); ++r)
+        listed = listed || (ledger->grdData->Cells(2, r) == "IN0001" && ledger->grdData->Cells(5, r) == "60.00");
+    EXPECT_TRUE(listed);
+    ledger->close();
+    QCoreApplication::processEvents();
+
+    // The menu opens the ledger directly.
+    f->RunEntry(entry("actProviderList"));
+    ledger = f->findChild<TfrmProviderList*>();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->windowTitle(), "应付款明细帐");
 }
