@@ -82,9 +82,10 @@ TfrmProviderList::TfrmProviderList(QWidget* parent) : TfrmBaseList(parent)
                         QStringLiteral("余额")});
     grdData->SetNumericCols({DebitCol, CreditCol, BalanceCol});
     grdData->SetZARNFinBill(true);
-    const QList<int> widths{23, 19, 91, 252, 102, 102, 18, 76};
+    // Wide enough for the captions and for amounts in the millions.
+    const QList<int> widths{36, 36, 104, 264, 114, 114, 52, 90};
     for (int c = 0; c < widths.size(); ++c)
-        grdData->SetColWidth(c, widths[c] + 12);
+        grdData->SetColWidth(c, widths[c]);
 
     edtSubjectID->installEventFilter(this);
     connect(edtSubjectID, &QLineEdit::textChanged, this, [this](const QString& text) {
