@@ -18,7 +18,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QSpinBox>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using StockBook::mv;
@@ -164,14 +166,26 @@ TEST_F(TfrmMonthReportPayDbTest, WithoutClosedMonthNothingIsRebuilt)
     EXPECT_EQ(codes(w.w).value(0), "A");
 }
 
-TEST_F(TfrmMonthReportPayDbTest, FindDialogBuildsTheCondition)
+TEST_F(TfrmMonthReportPayDbTest, FindDialogNarrowsTheTable)
 {
-    TfrmPayMonthFind dialog;
-    EXPECT_EQ(dialog.windowTitle(), "更多查询条件");
-    dialog.chkZero->setChecked(true);
-    dialog.ChkNilName->setChecked(true);
-    const MonthReportPayData::FindFilter f = dialog.Input();
-    EXPECT_TRUE(f.hideZero);
-    EXPECT_TRUE(f.namedOnly);
-    EXPECT_TRUE(f.buyer.isEmpty());
+    postOpening();
+    HeldWindow<TfrmMonthReportPay> w;
+    w->show();
+    w->cbxMonth->setCurrentIndex(5);
+    EXPECT_EQ(codes(w.w).mid(0, 3), (QStringList{"000", "A", "A'"}));
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* d = qobject_cast<TfrmPayMonthFind*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        seen = true;
+        EXPECT_EQ(d->windowTitle(), "更多查询条件");
+        d->chkZero->setChecked(true);
+        d->btnOK->click();
+    });
+    w->btnFindCondition->click();
+    EXPECT_TRUE(seen);
+    // Only the provider with movements stays, above the totals row.
+    EXPECT_EQ(codes(w.w).value(0), "A");
+    EXPECT_EQ(codes(w.w).size(), 2);
 }
