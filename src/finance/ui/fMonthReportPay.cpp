@@ -14,6 +14,7 @@
 #include "fProviderList.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -118,6 +119,7 @@ void TfrmMonthReportPay::setInert(bool inert)
 void TfrmMonthReportPay::FormCreate()
 {
     TfrmBaseList::FormCreate();
+    SpinEditYear->setValue(QDate::currentDate().year());
     setInert(true);
     QString latest;
     try {

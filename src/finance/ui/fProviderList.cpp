@@ -39,15 +39,17 @@ TfrmProviderList::TfrmProviderList(QWidget* parent) : TfrmBaseList(parent)
 
     Panel2 = new QWidget(PanelRight);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    auto* row = new QHBoxLayout(Panel2);
-    row->setContentsMargins(4, 0, 4, 0);
+    auto* rows = new QVBoxLayout(Panel2);
+    rows->setContentsMargins(4, 0, 4, 0);
+    auto* row = new QHBoxLayout;
+    rows->addLayout(row);
     SpinEditYear = new QSpinBox(Panel2);
     SpinEditYear->setObjectName(QStringLiteral("SpinEditYear"));
     SpinEditYear->setRange(1990, 2100);
     edtYear = new QLineEdit(Panel2);
     edtYear->setObjectName(QStringLiteral("edtYear"));
     edtYear->setReadOnly(true);
-    edtYear->setMaximumWidth(50);
+    edtYear->setFixedWidth(60);
     cbxMonth = new QComboBox(Panel2);
     cbxMonth->setObjectName(QStringLiteral("cbxMonth"));
     for (int m = 1; m <= 12; ++m)
@@ -57,11 +59,12 @@ TfrmProviderList::TfrmProviderList(QWidget* parent) : TfrmBaseList(parent)
     auto* providerLabel = new QLabel(QStringLiteral("供应商..."), Panel2);
     edtSubjectID = new TZEdit(Panel2);
     edtSubjectID->setObjectName(QStringLiteral("edtSubjectID"));
-    edtSubjectID->setMaximumWidth(100);
+    edtSubjectID->setFixedWidth(110);
     edtSubject = new QLineEdit(Panel2);
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
     edtSubject->setReadOnly(true);
     edtSubject->setFocusPolicy(Qt::NoFocus);
+    edtSubject->setMinimumWidth(160);
     btnCode = new QToolButton(Panel2);
     btnCode->setObjectName(QStringLiteral("btnCode"));
     btnCode->setText(QStringLiteral("刷新"));
@@ -71,9 +74,10 @@ TfrmProviderList::TfrmProviderList(QWidget* parent) : TfrmBaseList(parent)
                                                       providerLabel, edtSubjectID, edtSubject, btnCode})
         row->addWidget(w);
     row->addStretch(1);
+    // The two sides explained, on a line of their own.
     auto* notes = new QLabel(QStringLiteral("贷方表示应付款增加(进货)    贷方余额表示应付款为正数"), Panel2);
     notes->setObjectName(QStringLiteral("lblNotes"));
-    row->addWidget(notes);
+    rows->addWidget(notes);
     static_cast<QVBoxLayout*>(PanelRight->layout())->insertWidget(1, Panel2);
 
     grdData->SetColCount(ColumnCount);
