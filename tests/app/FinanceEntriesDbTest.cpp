@@ -9,6 +9,7 @@
 #include "PayMonthData.h"
 #include "ReportPdf.h"
 #include "UInBill.h"
+#include "UPayBill.h"
 #include "Schema.h"
 #include "WindowOpener.h"
 #include "ZStringGrid.h"
@@ -293,8 +294,13 @@ TEST_F(FinanceEntries, PayablesBalanceTableOpensTheLedgerOfItsRow)
                             {"Size1", QVariant::fromValue(Money::fromString("6"))},
                             {"Price", QVariant::fromValue(Money::fromString("10"))}, {"Total", total}, {"InTotal", total}});
     ASSERT_TRUE(TUInBill().PostBill("IN0001", true));
-
+    gSettings.OptAutoVoucher = false;
+    InsertRow("Pay", {{"PayID", "PAY0001"}, {"ProviderID", "P01"}, {"Total", QVariant::fromValue(Money::fromString("25"))},
+                      {"PrePay", QVariant::fromValue(Money::fromString("0"))}, {"PayDate", QDate::currentDate()},
+                      {"ISPrePay", 0}, {"State", QStringLiteral("未入帐")}});
     MsgRecorder msgs;
+    ASSERT_TRUE(TUPayBill().PostBill("PAY0001", true)) << msgs.last().toStdString();
+
     TMainForm* f = makeForm();
     f->show();
     grant("RepPayMonthReport", "明细帐");
@@ -319,10 +325,13 @@ TEST_F(FinanceEntries, PayablesBalanceTableOpensTheLedgerOfItsRow)
     ASSERT_NE(ledger, nullptr);
     EXPECT_EQ(ledger->FunctionId, "ProviderList");
     EXPECT_EQ(ledger->ProviderId(), "P01");
-    bool listed = false;
-    for (int r = ledger->grdData->FixedRows(); r < ledger->grdData->RowCount(); ++r)
-        listed = listed || (ledger->grdData->Cells(2, r) == "IN0001" && ledger->grdData->Cells(5, r) == "60.00");
-    EXPECT_TRUE(listed);
+    bool stockIn = false, payment = false;
+    for (int r = ledger->grdData->FixedRows(); r < ledger->grdData->RowCount(); ++r) {
+        stockIn = stockIn || (ledger->grdData->Cells(2, r) == "IN0001" && ledger->grdData->Cells(5, r) == "60.00");
+        payment = payment || (ledger->grdData->Cells(2, r) == "PAY0001" && ledger->grdData->Cells(4, r) == "25.00");
+    }
+    EXPECT_TRUE(stockIn);
+    EXPECT_TRUE(payment);
     ledger->close();
     QCoreApplication::processEvents();
 

@@ -34,6 +34,8 @@ public:
     QString ProviderId() const { return m_providerId; }
 
     void RefreshList() override;
+    // 查找 reads the ledger again.
+    void btnLocateClick() override { btnRefreshClick(); }
     void btnPrintClick() override;
     void grdDataClick() override;
 
