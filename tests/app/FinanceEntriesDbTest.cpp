@@ -59,6 +59,20 @@ protected:
         return *e;
     }
     static const MainMenuEntry& recAdjustEntry() { return entry("actRecAdjust"); }
+    // Stock-in bill IN0001 of P01 for today, six pieces at 10, posted.
+    static void postStockIn()
+    {
+        const QVariant sixty = QVariant::fromValue(Money::fromString("60"));
+        InsertRow("MMF", {{"MatID", "A1"}, {"Code", "A1"}});
+        InsertRow("MatIN", {{"MatIOID", "IN0001"}, {"ProviderID", "P01"}, {"LocateID", "101"},
+                            {"FillDate", QDate::currentDate()}, {"State", QStringLiteral("未入帐")}});
+        InsertRow("MatINList", {{"MatIOID", "IN0001"}, {"MatID", "A1"}, {"LocateID", "101"},
+                                {"Qty", QVariant::fromValue(Money::fromString("6"))},
+                                {"Size1", QVariant::fromValue(Money::fromString("6"))},
+                                {"Price", QVariant::fromValue(Money::fromString("10"))}, {"Total", sixty},
+                                {"InTotal", sixty}});
+        ASSERT_TRUE(TUInBill().PostBill("IN0001", true));
+    }
 };
 
 } // namespace
@@ -211,15 +225,7 @@ TEST_F(FinanceEntries, PaymentListOpensFromTheMenuAndItsPaymentIsSavedPostedAndU
 {
     const QString leafTop = SQLFirstValue("SELECT TreeID FROM Subject WHERE SubjectID <> '0' ORDER BY TreeID");
     InsertRow("Subject", {{"SubjectID", "100101"}, {"TreeID", leafTop + "01"}, {"Name", QStringLiteral("现金明细")}});
-    const QVariant sixty = QVariant::fromValue(Money::fromString("60"));
-    InsertRow("MMF", {{"MatID", "A1"}, {"Code", "A1"}});
-    InsertRow("MatIN", {{"MatIOID", "IN0001"}, {"ProviderID", "P01"}, {"LocateID", "101"},
-                        {"FillDate", QDate::currentDate()}, {"State", QStringLiteral("未入帐")}});
-    InsertRow("MatINList", {{"MatIOID", "IN0001"}, {"MatID", "A1"}, {"LocateID", "101"},
-                            {"Qty", QVariant::fromValue(Money::fromString("6"))},
-                            {"Size1", QVariant::fromValue(Money::fromString("6"))},
-                            {"Price", QVariant::fromValue(Money::fromString("10"))}, {"Total", sixty}, {"InTotal", sixty}});
-    ASSERT_TRUE(TUInBill().PostBill("IN0001", true));
+    postStockIn();
 
     MsgRecorder msgs;
     TMainForm* f = makeForm();
@@ -285,15 +291,7 @@ TEST_F(FinanceEntries, PayablesBalanceTableOpensTheLedgerOfItsRow)
 {
     ASSERT_EQ(PayMonthData::SaveOpeningBalances("202605", {{"P01", "100"}}), PayMonthData::SaveResult::Saved);
     ASSERT_TRUE(PayMonthData::PostOpeningBalances("202605"));
-    const QVariant total = QVariant::fromValue(Money::fromString("60"));
-    InsertRow("MMF", {{"MatID", "A1"}, {"Code", "A1"}});
-    InsertRow("MatIN", {{"MatIOID", "IN0001"}, {"ProviderID", "P01"}, {"LocateID", "101"},
-                        {"FillDate", QDate::currentDate()}, {"State", QStringLiteral("未入帐")}});
-    InsertRow("MatINList", {{"MatIOID", "IN0001"}, {"MatID", "A1"}, {"LocateID", "101"},
-                            {"Qty", QVariant::fromValue(Money::fromString("6"))},
-                            {"Size1", QVariant::fromValue(Money::fromString("6"))},
-                            {"Price", QVariant::fromValue(Money::fromString("10"))}, {"Total", total}, {"InTotal", total}});
-    ASSERT_TRUE(TUInBill().PostBill("IN0001", true));
+    postStockIn();
     gSettings.OptAutoVoucher = false;
     InsertRow("Pay", {{"PayID", "PAY0001"}, {"ProviderID", "P01"}, {"Total", QVariant::fromValue(Money::fromString("25"))},
                       {"PrePay", QVariant::fromValue(Money::fromString("0"))}, {"PayDate", QDate::currentDate()},
