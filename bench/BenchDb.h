@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardItemModel>
@@ -177,6 +178,25 @@ inline long residentKiB()
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * 4;
+}
+
+// Runs a statement on the bare connection and reads every value; the number
+// of values read. A failing statement stops the benchmark.
+inline int rawReadAll(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {})
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("raw statement: %s", qPrintable(q.lastError().text()));
+    int values = 0;
+    const int columns = q.record().count();
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            values += q.value(c).isValid() ? 1 : 0;
+    return values;
 }
 
 // Seconds taken by f.

@@ -64,19 +64,7 @@ int rawStatement(DbSession* s, const QString& provider, const QDate& begin, cons
 {
     QSqlDatabase db = s->db();
     int values = 0;
-    auto run = [&](const QString& sql, const QVariantList& params) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (const QVariant& v : params)
-            q.addBindValue(v);
-        if (!q.exec())
-            qFatal("raw statement: %s", qPrintable(q.lastError().text()));
-        const int columns = q.record().count();
-        while (q.next())
-            for (int c = 0; c < columns; ++c)
-                values += q.value(c).isValid() ? 1 : 0;
-    };
+    auto run = [&](const QString& sql, const QVariantList& params) { values += rawReadAll(db, sql, params); };
     const QString b = begin.toString(QStringLiteral("yyyy-MM-dd")), after = end.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
     run(QStringLiteral("SELECT TotalEnd, TotalPayPre FROM PayMonth WHERE YearMonth = ? AND ProviderID = ?"),
         {QStringLiteral("202512"), provider});

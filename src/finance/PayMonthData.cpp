@@ -321,60 +321,67 @@ try {
     return false;
 }
 
+bool WriteMonthRows(const QString& key, const QString& state)
+{
+    // Sums over the month's accounting period; the whole last day counts.
+    const QString monthStart = monthOf(key).toString(QStringLiteral("yyyy-MM-dd"));
+    const QDate begin = ParseDateText(GetPeriodBeginStr(monthStart, 0));
+    const QDate end = ParseDateText(GetPeriodEndStr(monthStart, 0));
+    if (!begin.isValid() || !end.isValid())
+        return false;
+    const QDate after = end.addDays(1);
+
+    const QHash<QString, Money> carried = amountsByProvider(
+        QStringLiteral("SELECT ProviderID, TotalEnd FROM PayMonth WHERE YearMonth = ?"), {PreviousMonthKey(key)});
+    const QHash<QString, Money> stockIn = amountsByProvider(
+        QStringLiteral("SELECT MatIN.ProviderID, %1 FROM MatIN JOIN MatINList ON MatINList.MatIOID = MatIN.MatIOID "
+                       "WHERE MatIN.FillDate >= ? AND MatIN.FillDate < ? AND MatIN.State = ? "
+                       "AND COALESCE(MatIN.IsSupply, '') = '' GROUP BY MatIN.ProviderID")
+            .arg(moneySum(QStringLiteral("COALESCE(MatINList.InTotal, 0)"))),
+        {begin, after, PayRows::Posted});
+    const SqlCondition notCompanion = NotPrepayWriteOffSql(QStringLiteral("Des"));
+    const QHash<QString, Money> paid = amountsByProvider(
+        QStringLiteral("SELECT ProviderID, %1 FROM Pay WHERE PayDate >= ? AND PayDate < ? AND State = ? AND %2 "
+                       "GROUP BY ProviderID")
+            .arg(moneySum(QStringLiteral("COALESCE(Total, 0)")), notCompanion.sql),
+        SqlParams{begin, after, PayRows::Posted} + notCompanion.params);
+    const QHash<QString, Money> prepaid = amountsByProvider(
+        QStringLiteral("SELECT ProviderID, %1 FROM Pay WHERE ISPrePay = 1 AND State = ? GROUP BY ProviderID")
+            .arg(moneySum(QStringLiteral("COALESCE(Total, 0)"))),
+        {PayRows::Posted});
+
+    QList<DataRow> rows;
+    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT ProviderID FROM Provider ORDER BY ProviderID"));
+    while (q.next()) {
+        const QString provider = q.value(0).toString();
+        const QString k = providerKey(provider);
+        const Money totalBegin = carried.value(k), totalIn = stockIn.value(k), totalPay = paid.value(k);
+        rows << DataRow{{QStringLiteral("YearMonth"), key},
+                        {QStringLiteral("ProviderID"), provider},
+                        {QStringLiteral("TotalBegin"), money(totalBegin)},
+                        {QStringLiteral("TotalIn"), money(totalIn)},
+                        {QStringLiteral("TotalPay"), money(totalPay)},
+                        {QStringLiteral("TotalPayPre"), money(prepaid.value(k))},
+                        {QStringLiteral("TotalEnd"), money(totalBegin + totalIn - totalPay)},
+                        {QStringLiteral("State"), state}};
+    }
+    insertRows(QStringLiteral("PayMonth"),
+               {QStringLiteral("YearMonth"), QStringLiteral("ProviderID"), QStringLiteral("TotalBegin"),
+                QStringLiteral("TotalIn"), QStringLiteral("TotalPay"), QStringLiteral("TotalPayPre"),
+                QStringLiteral("TotalEnd"), QStringLiteral("State")},
+               rows);
+    return true;
+}
+
 bool CloseMonth(const QString& key)
 {
     try {
         DbTransaction unit;
         if (!CheckClose(key))
             return false;
-        // Sums over the month's accounting period; the whole last day counts.
-        const QString monthStart = monthOf(key).toString(QStringLiteral("yyyy-MM-dd"));
-        const QDate begin = ParseDateText(GetPeriodBeginStr(monthStart, 0));
-        const QDate end = ParseDateText(GetPeriodEndStr(monthStart, 0));
-        if (!begin.isValid() || !end.isValid())
-            return false;
-        const QDate after = end.addDays(1);
-
-        const QHash<QString, Money> carried = amountsByProvider(
-            QStringLiteral("SELECT ProviderID, TotalEnd FROM PayMonth WHERE YearMonth = ?"), {PreviousMonthKey(key)});
-        const QHash<QString, Money> stockIn = amountsByProvider(
-            QStringLiteral("SELECT MatIN.ProviderID, %1 FROM MatIN JOIN MatINList ON MatINList.MatIOID = MatIN.MatIOID "
-                           "WHERE MatIN.FillDate >= ? AND MatIN.FillDate < ? AND MatIN.State = ? "
-                           "AND COALESCE(MatIN.IsSupply, '') = '' GROUP BY MatIN.ProviderID")
-                .arg(moneySum(QStringLiteral("COALESCE(MatINList.InTotal, 0)"))),
-            {begin, after, PayRows::Posted});
-        const SqlCondition notCompanion = NotPrepayWriteOffSql(QStringLiteral("Des"));
-        const QHash<QString, Money> paid = amountsByProvider(
-            QStringLiteral("SELECT ProviderID, %1 FROM Pay WHERE PayDate >= ? AND PayDate < ? AND State = ? AND %2 "
-                           "GROUP BY ProviderID")
-                .arg(moneySum(QStringLiteral("COALESCE(Total, 0)")), notCompanion.sql),
-            SqlParams{begin, after, PayRows::Posted} + notCompanion.params);
-        const QHash<QString, Money> prepaid = amountsByProvider(
-            QStringLiteral("SELECT ProviderID, %1 FROM Pay WHERE ISPrePay = 1 AND State = ? GROUP BY ProviderID")
-                .arg(moneySum(QStringLiteral("COALESCE(Total, 0)"))),
-            {PayRows::Posted});
-
         ExecuteSQL(QStringLiteral("DELETE FROM PayMonth WHERE YearMonth >= ?"), {key});
-        QList<DataRow> rows;
-        QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT ProviderID FROM Provider ORDER BY ProviderID"));
-        while (q.next()) {
-            const QString provider = q.value(0).toString();
-            const QString k = providerKey(provider);
-            const Money totalBegin = carried.value(k), totalIn = stockIn.value(k), totalPay = paid.value(k);
-            rows << DataRow{{QStringLiteral("YearMonth"), key},
-                            {QStringLiteral("ProviderID"), provider},
-                            {QStringLiteral("TotalBegin"), money(totalBegin)},
-                            {QStringLiteral("TotalIn"), money(totalIn)},
-                            {QStringLiteral("TotalPay"), money(totalPay)},
-                            {QStringLiteral("TotalPayPre"), money(prepaid.value(k))},
-                            {QStringLiteral("TotalEnd"), money(totalBegin + totalIn - totalPay)},
-                            {QStringLiteral("State"), PayRows::MonthClosed}};
-        }
-        insertRows(QStringLiteral("PayMonth"),
-                   {QStringLiteral("YearMonth"), QStringLiteral("ProviderID"), QStringLiteral("TotalBegin"),
-                    QStringLiteral("TotalIn"), QStringLiteral("TotalPay"), QStringLiteral("TotalPayPre"),
-                    QStringLiteral("TotalEnd"), QStringLiteral("State")},
-                   rows);
+        if (!WriteMonthRows(key, PayRows::MonthClosed))
+            return false;
         return unit.commit();
     } catch (const SqlError&) {
         return false;

@@ -89,6 +89,12 @@ bool CheckClose(const QString& key);
 // one are removed, then one row per provider is written.
 bool CloseMonth(const QString& key);
 
+// Writes one row per provider for the month with the given state (sums of
+// the month's accounting period, balance carried from the calendar month
+// before), on the caller's transaction; the month's old rows must be gone.
+// False for a month without a period; a failing statement passes on.
+bool WriteMonthRows(const QString& key, const QString& state);
+
 // The refusals of an undo, told: the month is not closed by a close (the
 // opening month included), or not the latest closed month.
 bool CheckUndoClose(const QString& key);

@@ -9,14 +9,17 @@
 #include "PayMonthData.h"
 #include "ReportPdf.h"
 #include "UInBill.h"
+#include "UPayBill.h"
 #include "Schema.h"
 #include "WindowOpener.h"
 #include "ZStringGrid.h"
 #include "fMonthConfirmPay.h"
+#include "fMonthReportPay.h"
 #include "fPayBegin.h"
 #include "fPayBill.h"
 #include "fPayList.h"
 #include "fPrePayBill.h"
+#include "fProviderList.h"
 #include "fRecAdjust.h"
 
 #include <QAction>
@@ -56,6 +59,20 @@ protected:
         return *e;
     }
     static const MainMenuEntry& recAdjustEntry() { return entry("actRecAdjust"); }
+    // Stock-in bill IN0001 of P01 for today, six pieces at 10, posted.
+    static void postStockIn()
+    {
+        const QVariant sixty = QVariant::fromValue(Money::fromString("60"));
+        InsertRow("MMF", {{"MatID", "A1"}, {"Code", "A1"}});
+        InsertRow("MatIN", {{"MatIOID", "IN0001"}, {"ProviderID", "P01"}, {"LocateID", "101"},
+                            {"FillDate", QDate::currentDate()}, {"State", QStringLiteral("未入帐")}});
+        InsertRow("MatINList", {{"MatIOID", "IN0001"}, {"MatID", "A1"}, {"LocateID", "101"},
+                                {"Qty", QVariant::fromValue(Money::fromString("6"))},
+                                {"Size1", QVariant::fromValue(Money::fromString("6"))},
+                                {"Price", QVariant::fromValue(Money::fromString("10"))}, {"Total", sixty},
+                                {"InTotal", sixty}});
+        ASSERT_TRUE(TUInBill().PostBill("IN0001", true));
+    }
 };
 
 } // namespace
@@ -208,15 +225,7 @@ TEST_F(FinanceEntries, PaymentListOpensFromTheMenuAndItsPaymentIsSavedPostedAndU
 {
     const QString leafTop = SQLFirstValue("SELECT TreeID FROM Subject WHERE SubjectID <> '0' ORDER BY TreeID");
     InsertRow("Subject", {{"SubjectID", "100101"}, {"TreeID", leafTop + "01"}, {"Name", QStringLiteral("现金明细")}});
-    const QVariant sixty = QVariant::fromValue(Money::fromString("60"));
-    InsertRow("MMF", {{"MatID", "A1"}, {"Code", "A1"}});
-    InsertRow("MatIN", {{"MatIOID", "IN0001"}, {"ProviderID", "P01"}, {"LocateID", "101"},
-                        {"FillDate", QDate::currentDate()}, {"State", QStringLiteral("未入帐")}});
-    InsertRow("MatINList", {{"MatIOID", "IN0001"}, {"MatID", "A1"}, {"LocateID", "101"},
-                            {"Qty", QVariant::fromValue(Money::fromString("6"))},
-                            {"Size1", QVariant::fromValue(Money::fromString("6"))},
-                            {"Price", QVariant::fromValue(Money::fromString("10"))}, {"Total", sixty}, {"InTotal", sixty}});
-    ASSERT_TRUE(TUInBill().PostBill("IN0001", true));
+    postStockIn();
 
     MsgRecorder msgs;
     TMainForm* f = makeForm();
@@ -276,4 +285,57 @@ TEST_F(FinanceEntries, PaymentListOpensFromTheMenuAndItsPaymentIsSavedPostedAndU
     ASSERT_EQ(bills.size(), 1);
     EXPECT_EQ(bills.first()->edtBillID->text(), number);
     EXPECT_EQ(bills.first()->lblBillStatus->text(), "未入帐");
+}
+
+TEST_F(FinanceEntries, PayablesBalanceTableOpensTheLedgerOfItsRow)
+{
+    ASSERT_EQ(PayMonthData::SaveOpeningBalances("202605", {{"P01", "100"}}), PayMonthData::SaveResult::Saved);
+    ASSERT_TRUE(PayMonthData::PostOpeningBalances("202605"));
+    postStockIn();
+    gSettings.OptAutoVoucher = false;
+    InsertRow("Pay", {{"PayID", "PAY0001"}, {"ProviderID", "P01"}, {"Total", QVariant::fromValue(Money::fromString("25"))},
+                      {"PrePay", QVariant::fromValue(Money::fromString("0"))}, {"PayDate", QDate::currentDate()},
+                      {"ISPrePay", 0}, {"State", QStringLiteral("未入帐")}});
+    MsgRecorder msgs;
+    ASSERT_TRUE(TUPayBill().PostBill("PAY0001", true)) << msgs.last().toStdString();
+
+    TMainForm* f = makeForm();
+    f->show();
+    grant("RepPayMonthReport", "明细帐");
+    f->RunEntry(entry("actPayMonthReport"));
+    auto* table = f->findChild<TfrmMonthReportPay*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->FunctionId, "RepPayMonthReport");
+    int row = -1;
+    for (int r = table->grdData->FixedRows(); r < table->grdData->RowCount(); ++r)
+        if (table->grdData->Cells(0, r).trimmed() == "P01")
+            row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(table->grdData->Cells(1, row), "宏达鞋业");
+    table->grdData->SetCurrentCell(0, row);
+
+    // 明细帐 opens nothing without the ledger's function.
+    table->btnConfirm->click();
+    EXPECT_EQ(f->findChild<TfrmProviderList*>(), nullptr);
+    grant("ProviderList", "打印");
+    table->btnConfirm->click();
+    auto* ledger = f->findChild<TfrmProviderList*>();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->FunctionId, "ProviderList");
+    EXPECT_EQ(ledger->ProviderId(), "P01");
+    bool stockIn = false, payment = false;
+    for (int r = ledger->grdData->FixedRows(); r < ledger->grdData->RowCount(); ++r) {
+        stockIn = stockIn || (ledger->grdData->Cells(2, r) == "IN0001" && ledger->grdData->Cells(5, r) == "60.00");
+        payment = payment || (ledger->grdData->Cells(2, r) == "PAY0001" && ledger->grdData->Cells(4, r) == "25.00");
+    }
+    EXPECT_TRUE(stockIn);
+    EXPECT_TRUE(payment);
+    ledger->close();
+    QCoreApplication::processEvents();
+
+    // The menu opens the ledger directly.
+    f->RunEntry(entry("actProviderList"));
+    ledger = f->findChild<TfrmProviderList*>();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->windowTitle(), "应付款明细帐");
 }

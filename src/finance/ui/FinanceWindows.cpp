@@ -4,11 +4,13 @@
 #include "WindowRegistry.h"
 #include "fInPayEx.h"
 #include "fMonthConfirmPay.h"
+#include "fMonthReportPay.h"
 #include "fPayAdjust.h"
 #include "fPayAdjustBill.h"
 #include "fPayBegin.h"
 #include "fPayBill.h"
 #include "fPayList.h"
+#include "fProviderList.h"
 #include "fRecAdjust.h"
 
 void RegisterFinanceWindows(WindowRegistry& windows)
@@ -19,6 +21,8 @@ void RegisterFinanceWindows(WindowRegistry& windows)
     windows.Bind(QStringLiteral("actPayConfirm"), Window<TfrmMonthConfirmPay>());
     windows.Bind(QStringLiteral("actRecAdjust"), Window<TfrmRecAdjust>());
     windows.Bind(QStringLiteral("actInPayEx"), Window<TfrmInPayEx>());
+    windows.Bind(QStringLiteral("actProviderList"), Window<TfrmProviderList>());
+    windows.Bind(QStringLiteral("actPayMonthReport"), Window<TfrmMonthReportPay>());
     // A saved payment, or a bill-matched adjustment, by its number: for the payment list.
     windows.BindKeyed(QStringLiteral("PayBill"), QStringLiteral("PayBill"), Window<TfrmPayBill>(),
                       [](QWidget* w, const QStringList& keys) { static_cast<TfrmPayBill*>(w)->LoadPayBill(keys.value(0)); });
