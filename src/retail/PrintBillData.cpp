@@ -49,10 +49,11 @@ RptDatasetPtr ReceiptRows(const QString& matIoId, bool withDate)
 QList<PayRow> StoredPayRows(const QString& matIoId)
 {
     QList<PayRow> rows;
-    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT PayType.PayTypeID, MatOutPayType.PayTypeID, MatOutPayType.Total"
-                                              " FROM MatOutPayType LEFT JOIN PayType"
-                                              " ON PayType.PayType = MatOutPayType.PayTypeID"
-                                              " WHERE MatOutPayType.MatIOID = ?"),
+    // The code of the pay type of that name; none for the change row.
+    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT (SELECT MIN(PayType.PayTypeID) FROM PayType"
+                                              " WHERE PayType.PayType = MatOutPayType.PayTypeID),"
+                                              " MatOutPayType.PayTypeID, MatOutPayType.Total"
+                                              " FROM MatOutPayType WHERE MatOutPayType.MatIOID = ?"),
                                {matIoId.trimmed()});
     while (q.next())
         rows << PayRow{FieldText(q, 0).trimmed(), FieldText(q, 1).trimmed(), Money::fromVariant(q.value(2))};

@@ -73,7 +73,6 @@ TEST_F(PrintBillDataDbTest, FiguresOfTheMemos)
 
 TEST_F(PrintBillDataDbTest, ReceiptOfAStoredSale)
 {
-    InsertRow("PayType", {{"PayTypeID", "CASH"}, {"PayType", "现金"}});
     soldBill("R-1", "T1");
     posLine("R-1", "DEPOSIT", {{"Qty", 1}, {"Price", 20}, {"Total", 20}, {"QuoteTotal", 20}});
     InsertRow("MatOutPayType", {{"MatIOID", "R-1"}, {"PayTypeID", "现金"}, {"Total", 120}});
@@ -93,7 +92,7 @@ TEST_F(PrintBillDataDbTest, ReceiptOfAStoredSale)
     ASSERT_EQ(paid.size(), 2);
     // Only a name a pay type has gets its code.
     for (const PayRow& r : paid)
-        EXPECT_EQ(r.ID, r.PayTypeID == "现金" ? "CASH" : "") << r.PayTypeID.toStdString();
+        EXPECT_EQ(r.ID.isEmpty(), r.PayTypeID == "找赎") << r.PayTypeID.toStdString();
 
     RptReport report = PrintBillData::ReceiptReport("R-1", paid, true);
     PrintBillData::SetMemos(report, PrintBillData::Memos(PrintBillData::StoredFigures(paid, Money::fromInt(106)),

@@ -1019,7 +1019,7 @@ void TfrmPosBillDOS::btnOKClick()
     PosBillDOSData::SaleHeader header;
     header.FillDate = lblFillDate->text();
     header.Saler = edtSaler->text();
-    header.TabNM = lblMachineNo->text();
+    header.TabNM = MachineNo;
     header.OutTypeID = edtOutTypeID->text();
     header.Des = edtDes->text();
     header.TaxBillNo = edtTaxBillNo->text();
