@@ -14,6 +14,7 @@
 #include "Globals.h"
 #include "GoodsRules.h"
 #include "PosBillDOSData.h"
+#include "PrintBillData.h"
 #include "Schema.h"
 #include "SqlServices.h"
 #include "DataGrid.h"
@@ -195,6 +196,64 @@ void promotionPlans(benchmark::State& state, DbSession* s)
     state.counters["lists_ratio"] = sumFloor > 0 ? sumLists / sumFloor : 0;
 }
 
+// A 30-line receipt of a stored sale: its lines and pay rows read, the
+// memos set and the pages prepared; the statements are also set beside their
+// raw run (the same statements read into nothing).
+constexpr int kReceiptLines = 30;
+
+void prepareReceipt(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    {
+        DbTransaction t;
+        ExecuteSQL(QStringLiteral("DELETE FROM MatOutList WHERE MatIOID = 'BR-1'"));
+        ExecuteSQL(QStringLiteral("DELETE FROM MatOutPayType WHERE MatIOID = 'BR-1'"));
+        ExecuteSQL(QStringLiteral("DELETE FROM MatOut WHERE MatIOID = 'BR-1'"));
+        ExecuteSQL(QStringLiteral("INSERT INTO MatOut (MatIOID, TabNM, FillDate, Operator) VALUES ('BR-1', '100', ?, ?)"),
+                   {QDate::currentDate(), QStringLiteral("李四")});
+        for (int i = 0; i < kReceiptLines; ++i)
+            ExecuteSQL(QStringLiteral("INSERT INTO MatOutList (MatIOID, MatID, Qty, Price, Total, QuoteTotal)"
+                                      " VALUES ('BR-1', ?, 1, 159, 159, 199)"),
+                       {QStringLiteral("%1").arg(1 + i * 6151, 7, 10, QLatin1Char('0'))});
+        ExecuteSQL(QStringLiteral("INSERT INTO MatOutPayType (MatIOID, PayTypeID, Total) VALUES"
+                                  " ('BR-1', '现金', 5000), ('BR-1', '找赎', 230)"));
+        t.commit();
+    }
+    double sumCase = 0, sumFloor = 0, sumTotal = 0;
+    for (auto _ : state) {
+        // The datasets (the ratio's case), then memos and pages (the total).
+        QList<PrintBillData::PayRow> rows;
+        RptReport receipt;
+        Money billTotal;
+        const double statements = timed([&] {
+            rows = PrintBillData::StoredPayRows(QStringLiteral("BR-1"));
+            receipt = PrintBillData::ReceiptReport(QStringLiteral("BR-1"), rows, true);
+            billTotal = PrintBillData::BillTotal(QStringLiteral("BR-1"));
+        });
+        sumTotal += statements + timed([&] {
+            PrintBillData::SetMemos(receipt, PrintBillData::Memos(PrintBillData::StoredFigures(rows, billTotal),
+                                                                 QDate::currentDate(), QStringLiteral("李四")));
+            benchmark::DoNotOptimize(receipt.prepare());
+        });
+        // The raw floor: the receipt's statements run and read into nothing.
+        const double raw = timed([&] {
+            const SqlCondition lines = PrintBillData::ReceiptStatement(QStringLiteral("BR-1"), true);
+            QSqlQuery q = OpenPassedOn(lines.sql, lines.params);
+            while (q.next())
+                benchmark::DoNotOptimize(q.value(0));
+            QSqlQuery p = OpenPassedOn(QStringLiteral("SELECT PayTypeID, Total FROM MatOutPayType WHERE MatIOID = ?"),
+                                       {QStringLiteral("BR-1")});
+            while (p.next())
+                benchmark::DoNotOptimize(p.value(0));
+            benchmark::DoNotOptimize(SQLFirstValue(
+                QStringLiteral("SELECT SUM(Total) FROM MatOutList WHERE MatIOID = ?"), {QStringLiteral("BR-1")}));
+        });
+        report(state, statements, raw, sumCase, sumFloor);
+        state.counters["total_ms"] = benchmark::Counter(sumTotal * 1000, benchmark::Counter::kAvgIterations);
+    }
+    state.counters["lines"] = kReceiptLines;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -215,6 +274,14 @@ int main(int argc, char** argv)
             if (!std::exchange(*plansFilled, true))
                 fillPlans(*s);
             promotionPlans(st, s);
+        })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark((name + "/BM_PrepareReceipt").c_str(), [s, goodsFilled](benchmark::State& st) {
+            if (!std::exchange(*goodsFilled, true))
+                fill(*s);
+            prepareReceipt(st, s);
         })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)

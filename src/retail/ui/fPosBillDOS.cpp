@@ -1,9 +1,11 @@
 #include "fPosBillDOS.h"
 
+#include "CashDrawer.h"
 #include "DataGrid.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "GridLayout.h"
+#include "MainWindowLogic.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
 #include "Rights.h"
@@ -12,7 +14,12 @@
 #include "Translate.h"
 #include "fBaseData.h"
 #include "fBaseGridEx.h"
+#include "PrintBillData.h"
+#include "ReceiptPrinter.h"
+#include "WindowOpener.h"
+#include "fOutListPosFront.h"
 #include "fOutType.h"
+#include "fPrintBill.h"
 #include "fPosReceiveDOS.h"
 #include "fsetcom.h"
 
@@ -225,6 +232,11 @@ TfrmPosBillDOS::TfrmPosBillDOS(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(advanceOk, &QPushButton::clicked, this, &TfrmPosBillDOS::ConfirmAdvance);
     connect(advanceCancel, &QPushButton::clicked, this, &TfrmPosBillDOS::CloseAdvancePanel);
     ExecPaymentDialog = [](TfrmPosReceiveDOS& d) { return d.exec(); };
+    OpenCashDrawer = [] { CashDrawer::Open(PosBillDOSData::DrawerDevice()); };
+    PrintReceipt = [this](const QString& number, const QList<PosReceiveDOSData::PayRow>& paid) {
+        PrintReceiptOf(number, paid, true);
+    };
+    connect(grdList->view(), &QAbstractItemView::doubleClicked, this, [this] { DesignReceipt(); });
 
     buildDiscountPanels();
     FormCreate();
@@ -522,6 +534,9 @@ bool TfrmPosBillDOS::eventFilter(QObject* watched, QEvent* event)
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() == this && handleKey(w, static_cast<QKeyEvent*>(event)))
             return true;
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == lblTitle) {
+        PrintReceiptOf(edtID->text().trimmed(), PaidRows, false);
+        return true;
     } else if (event->type() == QEvent::FocusOut && watched == edtQty) {
         CheckQty();
     } else if (event->type() == QEvent::FocusOut && watched == grdList->view() && !m_model->editField().isEmpty()) {
@@ -551,6 +566,16 @@ bool TfrmPosBillDOS::handleKey(QWidget* focus, QKeyEvent* e)
     if (FormKeyDown(e) || panelKey(focus, e))
         return true;
     const int key = e->key();
+    if (key == Qt::Key_F7 && e->modifiers() == Qt::ControlModifier) {
+        if (CheckButtonRight(RightsText, QStringLiteral("查单")))
+            OpenCounterList();
+        return true;
+    }
+    if (key == Qt::Key_F5 && e->modifiers() == Qt::NoModifier) {
+        if (CheckButtonRight(RightsText, QStringLiteral("重打小票")))
+            OpenReprint();
+        return true;
+    }
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (pnlPreReceive->isVisible() && (focus == cbxPreReceive || focus == cbxPreReceive->lineEdit())) {
         if (enter)
@@ -999,7 +1024,7 @@ void TfrmPosBillDOS::btnOKClick()
     PosBillDOSData::SaleHeader header;
     header.FillDate = lblFillDate->text();
     header.Saler = edtSaler->text();
-    header.TabNM = lblMachineNo->text();
+    header.TabNM = MachineNo;
     header.OutTypeID = edtOutTypeID->text();
     header.Des = edtDes->text();
     header.TaxBillNo = edtTaxBillNo->text();
@@ -1086,4 +1111,44 @@ void TfrmPosBillDOS::CloseAdvancePanel()
 {
     pnlPreReceive->hide();
     edtMatCode->setFocus();
+}
+
+// ---------------------------------------------------------------- receipt and the counter's lists
+
+void TfrmPosBillDOS::PrintReceiptOf(const QString& number, const QList<PosReceiveDOSData::PayRow>& paid, bool direct)
+{
+    const PrintBillData::Figures f = PrintBillData::SaleFigures(gDialog.PayReceived, gDialog.PayChange, paid,
+                                                                PrintBillData::BillTotal(number));
+    const auto memos =
+        PrintBillData::Memos(f, QDate::currentDate(), gLogin.CurrentUserName, lblConsumeTotal->text());
+    RptReport report = PrintBillData::ReceiptReport(number, paid);
+    ReceiptPrinter::Print(report, this, Caption(), direct, [&](RptReport& r) { PrintBillData::SetMemos(r, memos); });
+}
+
+void TfrmPosBillDOS::DesignReceipt()
+{
+    RptReport report = PrintBillData::ReceiptReport(edtID->text().trimmed(), PaidRows);
+    ReceiptPrinter::Design(report, this, Caption());
+}
+
+void TfrmPosBillDOS::OpenReprint()
+{
+    gDialog.PickedValue = MachineNo;
+    TfrmPrintBill dialog(this);
+    dialog.exec();
+}
+
+void TfrmPosBillDOS::OpenCounterList()
+{
+    QString rights;
+    if (!CheckOpenChildRight(QStringLiteral("OutBillPos"), rights))
+        return;
+    // A window of its own, taking input while the cashier window is open.
+    auto* list = new TfrmOutListPosFront(nullptr);
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    list->RightsText = rights;
+    list->FunctionId = QStringLiteral("OutBillPos");
+    list->Create();
+    list->PrepareAfterOpen();
+    list->showMaximized();
 }

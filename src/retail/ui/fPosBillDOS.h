@@ -127,6 +127,13 @@ public:
     // The cash drawer and the receipt; the receipt commands fill them.
     std::function<void()> OpenCashDrawer;
     std::function<void(const QString& number, const QList<PosReceiveDOSData::PayRow>& paid)> PrintReceipt;
+    // The receipt of a saved sale from the window's template slot, printed
+    // at once or previewed; the designer on the grid's double-click.
+    void PrintReceiptOf(const QString& number, const QList<PosReceiveDOSData::PayRow>& paid, bool direct);
+    void DesignReceipt();
+    // F5: the reprint of this till's bills; Ctrl+F7: the counter list.
+    void OpenReprint();
+    void OpenCounterList();
     // The pay rows of the last save (the receipt prints from them).
     QList<PosReceiveDOSData::PayRow> PaidRows;
     // The advance-receipt panel (Ctrl+F9).

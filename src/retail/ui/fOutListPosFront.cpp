@@ -1,0 +1,263 @@
+#include "fOutListPosFront.h"
+
+#include "DataGrid.h"
+#include "FilterBarKeys.h"
+#include "Globals.h"
+#include "GoodsPrinter.h"
+#include "MsgBox.h"
+#include "Rights.h"
+#include "SqlListModel.h"
+#include "fFormatSetting.h"
+#include "fOutBillLeagueEx.h"
+#include "fOutReportFind.h"
+#include "fSaleDayReportFind.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+const QString kPosted = QStringLiteral("已入帐");
+const QString kAudited = QStringLiteral("财务审核");
+const QString kUnposted = QStringLiteral("未入帐");
+
+} // namespace
+
+TfrmOutListPosFront::TfrmOutListPosFront(QWidget* parent) : TfrmBaseListEx(parent)
+{
+    setObjectName(QStringLiteral("frmOutListPosFront"));
+    setWindowTitle(QStringLiteral("POS销售单查询"));
+    for (QToolButton* b : {btnModify, btnDelete})
+        b->setEnabled(true);
+    for (QToolButton* b : {btnNew, btnSave, btnRefresh, btnConfirm})
+        b->hide();
+    setButtonCaption(btnLocate, QStringLiteral("查找"));
+    QToolButton* more = addToolButton(QStringLiteral("HotLink1"), QStringLiteral("更多条件..."), QString());
+
+    Label3->hide();
+    cbxID->hide();
+    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
+    edtLocate = new QLineEdit(Panel1);
+    edtLocate->setObjectName(QStringLiteral("edtLocate"));
+    dtBeginDate = new QDateEdit(QDate::currentDate(), Panel1);
+    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
+    dtEndDate = new QDateEdit(QDate::currentDate(), Panel1);
+    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
+    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    cbxBillID = new QComboBox(Panel1);
+    cbxBillID->setObjectName(QStringLiteral("cbxBillID"));
+    cbxBillID->setEditable(true);
+    int at = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             new QLabel(QStringLiteral("门店/仓 库"), Panel1), edtLocate, new QLabel(QStringLiteral("日 期"), Panel1),
+             dtBeginDate, new QLabel(QStringLiteral("至"), Panel1), dtEndDate,
+             new QLabel(QStringLiteral("单号"), Panel1), cbxBillID})
+        bar->insertWidget(at++, w);
+    auto* keys = new FilterBarKeys(this, edtLocate, [this] { RefreshList(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{dtBeginDate, dtEndDate, edtLocate, cbxBillID})
+        w->installEventFilter(keys);
+
+    // Return bills in red, bills sold off their retail price in blue.
+    DBGrdData->setRowStyle([](const QAbstractItemModel* model, int row) {
+        const auto* list = static_cast<const SqlListModel*>(model);
+        const int red = list->fieldColumn(QStringLiteral("RedBill"));
+        const int dprice = list->fieldColumn(QStringLiteral("DPrice"));
+        DataGridRowStyle style;
+        if (red >= 0 && model->index(row, red).data().toString().trimmed() == OutListPosData::Mark)
+            style.text = QColor(Qt::red);
+        else if (dprice >= 0 && !Money::fromVariant(model->index(row, dprice).data()).isZero())
+            style.text = QColor(Qt::blue);
+        return style;
+    });
+    DBGrdData->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(DBGrdData, &DataGrid::currentRowChanged, this, [this] { UpdateDeleteButton(); });
+    connect(DBGrdData->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModifyClick(); });
+    connect(btnModify, &QToolButton::clicked, this, [this] { btnModifyClick(); });
+    connect(btnDelete, &QToolButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnFormSet, &QToolButton::clicked, this, [this] { btnFormSetClick(); });
+    connect(more, &QToolButton::clicked, this, [this] { HotLink1Click(); });
+}
+
+void TfrmOutListPosFront::FormCreate()
+{
+    TfrmBaseListEx::FormCreate();
+    dtBeginDate->setDate(QDate::currentDate());
+    dtEndDate->setDate(QDate::currentDate());
+    LoadGridLayout(OutListPosFrontData::LayoutId);
+    LoadColumnWidths(windowTitle());
+}
+
+bool TfrmOutListPosFront::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TfrmBaseListEx::event(e);
+}
+
+void TfrmOutListPosFront::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    TfrmBaseListEx::keyPressEvent(e);
+}
+
+void TfrmOutListPosFront::FormActivate()
+{
+    if (gDialog.DialogConfirmed != 1)
+        return;
+    gDialog.DialogConfirmed = 0;
+    RefreshList(qrydata->statement().isEmpty() ? QString() : CurrentValue(QStringLiteral("MatIOID")));
+}
+
+OutListPosFrontData::ListFilter TfrmOutListPosFront::Filter() const
+{
+    OutListPosFrontData::ListFilter f;
+    f.BeginDate = dtBeginDate->date();
+    f.EndDate = dtEndDate->date();
+    f.LocateName = edtLocate->text();
+    f.BillId = cbxBillID->currentText();
+    return f;
+}
+
+void TfrmOutListPosFront::RefreshList(const QString& keyValue, const QString& keyField)
+{
+    Q_UNUSED(keyField);
+    const ListSqlParts parts =
+        OutListPosFrontData::ListParts(Filter(), gLogin.CurrentUserName, gSettings.OptPosOutTypeID);
+    Sql.SelectSql = parts.SelectSql;
+    Sql.SelectParams = parts.SelectParams;
+    Sql.BaseWhere = parts.BaseWhere;
+    // The condition of the last confirmed find stays with every refresh.
+    Sql.WhereSql = MergeWhere(Sql.BaseWhere, FindSql);
+    Sql.TailSql = parts.TailSql;
+    Reload.ForceReload = true;
+    if (!OpenListQuery())
+        return;
+    Reload.ForceReload = false;
+    ShowRowCountFooter();
+    StandOnKey(QStringLiteral("MatIOID"), keyValue.trimmed(), 0);
+    UpdateDeleteButton();
+}
+
+void TfrmOutListPosFront::UpdateDeleteButton()
+{
+    if (CurrentRow() < 0)
+        return;
+    const QString state = CurrentValue(QStringLiteral("State"));
+    if (state == kPosted || state == kAudited)
+        btnDelete->setEnabled(false);
+    else if (state.isEmpty() || state == kUnposted)
+        btnDelete->setEnabled(true);
+}
+
+void TfrmOutListPosFront::btnLocateClick()
+{
+    if (RunFindDialog(new TfrmOutReportFind(this)))
+        RefreshList();
+}
+
+void TfrmOutListPosFront::HotLink1Click()
+{
+    if (RunFindDialog(new TfrmSaleDayReportFind(this)))
+        RefreshList();
+}
+
+TfrmOutBillLeagueEx* TfrmOutListPosFront::btnModifyClick()
+{
+    if (!HasButtonRight(RightsText, QStringLiteral("修改")) && !CheckButtonRight(QStringLiteral("查询")))
+        return nullptr;
+    const QString id = CurrentValue(QStringLiteral("MatIOID"));
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("请选中具体单号进行修改"), MB_OK | MB_ICONWARNING);
+        return nullptr;
+    }
+    auto* editor = new TfrmOutBillLeagueEx(nullptr);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->RightsText = RightsText;
+    editor->FunctionId = FunctionId;
+    editor->Create();
+    editor->LoadBill(id);
+    editor->show();
+    return editor;
+}
+
+void TfrmOutListPosFront::btnDeleteClick()
+{
+    if (!CheckButtonRight(btnDelete))
+        return;
+    const QString id = CurrentValue(QStringLiteral("MatIOID"));
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (CurrentValue(QStringLiteral("State")) == kPosted) {
+        ShowMsgBox(QStringLiteral("出货单已经审核,不能删除,如确需删除，请先撤消入帐!"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("确认删除出货单") + id + QStringLiteral("吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) !=
+        IDYES)
+        return;
+    // The office list's delete: stored state read again, all in one unit.
+    if (OutListPosData::DeleteBill(id, windowTitle()))
+        RefreshList();
+}
+
+RptReport TfrmOutListPosFront::ListReport()
+{
+    RptReport report;
+    RptTemplate layout;
+    if (BuildGridReport(layout)) {
+        layout.title = windowTitle();
+        report.setTemplate(layout);
+    }
+    auto rows = std::make_shared<RptQueryDataset>();
+    rows->open(FullSql.sql, FullSql.params);
+    report.setDataset(QStringLiteral("qrydata"), rows);
+    return report;
+}
+
+void TfrmOutListPosFront::btnPrintClick()
+{
+    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
+    if (!printer.MayPrint() || qrydata->statement().isEmpty())
+        return;
+    RptReport report = ListReport();
+    printer.Print(report, QString());
+}
+
+void TfrmOutListPosFront::btnPageSetupClick()
+{
+    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
+    if (!printer.MayDesign() || qrydata->statement().isEmpty())
+        return;
+    RptReport report = ListReport();
+    printer.Design(report, QString());
+}
+
+int TfrmOutListPosFront::OpenFormatSetting(const QString& frmId)
+{
+    return ShowFormatSetting(frmId, this);
+}
+
+void TfrmOutListPosFront::btnFormSetClick()
+{
+    if (!CheckButtonRight(btnFormSet))
+        return;
+    SaveColumnWidths(windowTitle());
+    if (OpenFormatSetting(OutListPosFrontData::LayoutId) != 1)
+        return;
+    LoadGridLayout(OutListPosFrontData::LayoutId);
+    ApplyPriceRights();
+    LoadColumnWidths(windowTitle());
+}
