@@ -151,6 +151,7 @@ QString TPostingBill::TrimmedAt(const QSqlQuery& query, int column)
 QList<Money> TPostingBill::SizesAt(const QSqlQuery& query, int first)
 {
     QList<Money> sizes;
+    sizes.reserve(SizeWidth());
     for (int i = 0; i < SizeWidth(); ++i)
         sizes << Money::fromVariant(query.value(first + i));
     return sizes;
@@ -380,30 +381,37 @@ bool TPostingBill::LinesRefused(const QString& billNo) const
                                        "WHERE l.%3 = ? ORDER BY l.ID")
                             .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
                                  m_lineTable, m_keyField);
-    QSqlQuery q = OpenPassedOn(sql, {billNo});
-    QList<Money> sums(columns.size());
-    for (int row = 1; q.next(); ++row) {
-        const QString matId = TrimmedAt(q, 0);
-        if (q.value(1).isNull() && LinesNeedGoods()) {
-            prompt().inform(QStringLiteral("第%1行货号:%2的货品资料不存在,单据不能入帐!").arg(row).arg(matId));
-            return true;
-        }
-        // Every sum a posting forms, of a group or of the bill, stays below
-        // the sum of the magnitudes.
-        try {
-            for (int c = 0; c < columns.size(); ++c) {
-                const Money v = Money::fromVariant(q.value(3 + c));
-                sums[c] += v < Money() ? -v : v;
+    // Every posting runs it: prepared once per connection.
+    QString refusal;
+    ReadPrepared(sql, {billNo}, [&](QSqlQuery& q) {
+        QList<Money> sums(columns.size());
+        for (int row = 1; q.next(); ++row) {
+            const QString matId = TrimmedAt(q, 0);
+            if (q.value(1).isNull() && LinesNeedGoods()) {
+                refusal = QStringLiteral("第%1行货号:%2的货品资料不存在,单据不能入帐!").arg(row).arg(matId);
+                return;
             }
-        } catch (const std::overflow_error&) {
-            const QString code = TrimmedAt(q, 2);
-            prompt().inform(QStringLiteral("第%1行货号:%2金额超出范围,单据不能入帐!")
-                                .arg(row)
-                                .arg(code.isEmpty() ? matId : code));
-            return true;
+            // Every sum a posting forms, of a group or of the bill, stays below
+            // the sum of the magnitudes.
+            try {
+                for (int c = 0; c < columns.size(); ++c) {
+                    const Money v = Money::fromVariant(q.value(3 + c));
+                    sums[c] += v < Money() ? -v : v;
+                }
+            } catch (const std::overflow_error&) {
+                const QString code = TrimmedAt(q, 2);
+                refusal = QStringLiteral("第%1行货号:%2金额超出范围,单据不能入帐!")
+                              .arg(row)
+                              .arg(code.isEmpty() ? matId : code);
+                return;
+            }
         }
-    }
-    return false;
+    });
+    // Told after the statement is reset: the prompt may wait on the user.
+    if (refusal.isEmpty())
+        return false;
+    prompt().inform(refusal);
+    return true;
 }
 
 bool TPostingBill::ChangeState(const QString& billNo, PostingAction action, const QString& expected)

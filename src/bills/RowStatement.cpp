@@ -143,8 +143,25 @@ QVariantList RowStatementValues(const RowStatement& statement, const DataRow& ro
 void ExecRowStatement(const RowStatement& statement, const QList<DataRow>& rows)
 {
     SqlStatement run(statement.sql);
+    if (rows.isEmpty())
+        return;
+    // The rows of one call are usually spelled alike: the columns as the
+    // first row spells them, so that each look-up finds its key at once (a
+    // row spelled otherwise still finds it without case).
+    RowStatement spelled = statement;
+    const DataRow& first = rows.first();
+    for (QString& c : spelled.columns) {
+        if (first.contains(c))
+            continue;
+        for (auto it = first.constBegin(); it != first.constEnd(); ++it) {
+            if (it.key().compare(c, Qt::CaseInsensitive) == 0) {
+                c = it.key();
+                break;
+            }
+        }
+    }
     for (const DataRow& row : rows)
-        run.exec(RowStatementValues(statement, row));
+        run.exec(RowStatementValues(spelled, row));
 }
 
 namespace {

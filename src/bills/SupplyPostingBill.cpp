@@ -83,25 +83,27 @@ QList<TSupplyPostingBill::Group> TSupplyPostingBill::ReadGroups(const QString& M
 
 QList<TSupplyPostingBill::Group> TSupplyPostingBill::GroupsOf(const QString& sql, const SqlParams& params)
 {
-    QSqlQuery q = OpenPassedOn(sql, params);
+    // The same few statements run for every bill: prepared once per connection.
     QList<Group> groups;
-    while (q.next()) {
-        Group g;
-        g.MatID = TrimmedAt(q, 0);
-        g.Code = TrimmedAt(q, 1);
-        g.Model = TrimmedAt(q, 2);
-        g.LocateID = TrimmedAt(q, 3);
-        g.Model3 = TrimmedAt(q, 4);
-        g.SOID = TrimmedAt(q, 5);
-        g.Qty = Money::fromVariant(q.value(6));
-        g.PackQty = Money::fromVariant(q.value(7));
-        g.Total = Money::fromVariant(q.value(8));
-        g.Price = Money::fromVariant(q.value(9));
-        g.RedBill = TrimmedAt(q, 10);
-        g.FillDate = TrimmedAt(q, 11);
-        g.Sizes = SizesAt(q, 12);
-        groups << std::move(g);
-    }
+    ReadPrepared(sql, params, [&](QSqlQuery& q) {
+        while (q.next()) {
+            Group g;
+            g.MatID = TrimmedAt(q, 0);
+            g.Code = TrimmedAt(q, 1);
+            g.Model = TrimmedAt(q, 2);
+            g.LocateID = TrimmedAt(q, 3);
+            g.Model3 = TrimmedAt(q, 4);
+            g.SOID = TrimmedAt(q, 5);
+            g.Qty = Money::fromVariant(q.value(6));
+            g.PackQty = Money::fromVariant(q.value(7));
+            g.Total = Money::fromVariant(q.value(8));
+            g.Price = Money::fromVariant(q.value(9));
+            g.RedBill = TrimmedAt(q, 10);
+            g.FillDate = TrimmedAt(q, 11);
+            g.Sizes = SizesAt(q, 12);
+            groups << std::move(g);
+        }
+    });
     return groups;
 }
 

@@ -123,8 +123,16 @@ DataRow generatedLine(const SupplyLine& s, const QString& matIOID, const QString
               {QStringLiteral("Brand"), s.brand},
               {QStringLiteral("QuotePrice"), money(s.quotePrice)},
               {QStringLiteral("QuoteTotal"), money(s.quoteTotal)}};
+    // Named once: every line of every generated bill writes them.
+    static const QStringList sizeNames = [] {
+        QStringList names;
+        for (int i = 1; i <= 20; ++i)
+            names << QStringLiteral("Size%1").arg(i);
+        return names;
+    }();
     for (int i = 0; i < s.sizes.size(); ++i)
-        l.insert(QStringLiteral("Size%1").arg(i + 1), s.sizes.at(i).isZero() ? QVariant() : money(s.sizes.at(i)));
+        l.insert(i < sizeNames.size() ? sizeNames.at(i) : QStringLiteral("Size%1").arg(i + 1),
+                 s.sizes.at(i).isZero() ? QVariant() : money(s.sizes.at(i)));
     return l;
 }
 
