@@ -218,6 +218,8 @@ public:
 
     QSize sizeHint() const override
     {
+        if (count() == 0)
+            return QHeaderView::sizeHint(); // nothing to measure
         const int digits = int(QString::number(std::max(count(), 1)).size());
         if (digits != m_digits || !m_hint.isValid()) {
             QStyleOptionHeader opt;
