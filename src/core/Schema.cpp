@@ -127,7 +127,10 @@ QStringList indexSql(const TableDef& t, const IndexDef& i)
     if (i.contains) {
         if (RequireSession().dialect().type() == DbType::SQLite)
             return sqliteContainsIndexSql(t, i);
-        return {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((CAST(%3 AS TEXT)) gin_trgm_ops)")
+        // Without the pending list: a search would read every entry added
+        // since the last vacuum one by one.
+        return {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((CAST(%3 AS TEXT)) gin_trgm_ops) "
+                               "WITH (fastupdate = off)")
                     .arg(i.name, t.name, i.columns.first())};
     }
     return {QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
