@@ -2,10 +2,7 @@
 
 QString PrefixRangeCondition(const QString& column)
 {
-    // The pattern goes in as an expression, not a bare "?": SQLite prepares a
-    // LIKE against a bound pattern again for every new value, which costs far
-    // more than the look-up; the range already gives the index its bounds.
-    return QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE CAST(? AS TEXT) ESCAPE '\\'").arg(column);
+    return QStringLiteral("%1 >= ? AND %1 < ? AND ").arg(column) + LikeCastSql(column);
 }
 
 SqlParams PrefixRangeParams(const QString& prefix)
