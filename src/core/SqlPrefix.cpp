@@ -2,7 +2,7 @@
 
 QString PrefixRangeCondition(const QString& column)
 {
-    return QStringLiteral("%1 >= ? AND %1 < ? AND ").arg(column) + LikeSql(column);
+    return QStringLiteral("%1 >= ? AND %1 < ? AND ").arg(column) + LikeCastSql(column);
 }
 
 SqlParams PrefixRangeParams(const QString& prefix)

@@ -10,3 +10,7 @@
 QString PrefixRangeCondition(const QString& column);
 // The values PrefixRangeCondition's "?"s take, in order.
 SqlParams PrefixRangeParams(const QString& prefix);
+// "expr LIKE CAST(? AS TEXT) ESCAPE '\'": the pattern as an expression. SQLite
+// prepares a LIKE against a bare bound pattern again for every new value; the
+// range already gives the index its bounds. Written beside LikeSql.
+QString LikeCastSql(const QString& expr);

@@ -1,4 +1,5 @@
 #include "SqlServices.h"
+#include "SqlPrefix.h"
 
 #include "DbSession.h"
 #include "DbTrans.h"
@@ -656,6 +657,11 @@ bool RenameCodeEverywhere(const QString& skipTable, const QString& column, const
 QString LikeSql(const QString& expr, bool negate)
 {
     return expr + (negate ? QStringLiteral(" NOT LIKE ? ESCAPE '\\'") : QStringLiteral(" LIKE ? ESCAPE '\\'"));
+}
+
+QString LikeCastSql(const QString& expr)
+{
+    return expr + QStringLiteral(" LIKE CAST(? AS TEXT) ESCAPE '\\'");
 }
 
 SqlCondition LikeCondition(const QString& expr, const QString& pattern, bool negate)

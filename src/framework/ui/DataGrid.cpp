@@ -393,10 +393,16 @@ void DataGrid::setColumns(const QList<DataGridColumn>& columns)
     QAbstractItemModel* m = model();
     if (!m)
         return;
+    // Every column found before the first header changes: each change drops
+    // the grid's field map, and finding the next column would rebuild it.
+    QList<int> found;
+    for (const DataGridColumn& c : columns)
+        found << columnOfField(c.fieldName);
     QList<int> order;
     QSet<int> shown;
-    for (const DataGridColumn& c : columns) {
-        int mc = columnOfField(c.fieldName);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const DataGridColumn& c = columns[i];
+        const int mc = found[i];
         if (mc < 0)
             continue;
         // The field name stays reachable after the title replaces the header text.
