@@ -20,6 +20,7 @@
 #include "fBaseList.h"
 #include "fPageSetup.h"
 #include "fRptDesigner.h"
+#include "ReportDataset.h"
 #include "ReportPrinting.h"
 #include "fRptPreview.h"
 
@@ -660,6 +661,20 @@ RptGridSource TfrmBaseListEx::GridSource() const
     }
     src.currentRow = v->currentIndex().row();
     return src;
+}
+
+RptReport TfrmBaseListEx::GridListReport() const
+{
+    RptReport report;
+    RptTemplate layout;
+    if (BuildGridReport(layout)) {
+        layout.title = windowTitle();
+        report.setTemplate(layout);
+    }
+    auto rows = std::make_shared<RptQueryDataset>();
+    rows->open(FullSql.sql, FullSql.params);
+    report.setDataset(QStringLiteral("qrydata"), rows);
+    return report;
 }
 
 bool TfrmBaseListEx::BuildGridReport(RptTemplate& out) const

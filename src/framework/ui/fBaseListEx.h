@@ -139,6 +139,9 @@ public:
     RptGridSource GridSource() const;
     // A template for the designer from the visible columns; false when the list is closed.
     bool BuildGridReport(RptTemplate& out) const;
+    // The list as a report: the grid's template titled as the window, over
+    // the whole statement (dataset "qrydata").
+    RptReport GridListReport() const;
     SheetExport GridSheet() const;
     SheetResult ExportGrid();
     void PrintGrid(bool print);

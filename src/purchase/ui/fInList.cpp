@@ -434,26 +434,12 @@ void TfrmInList::btnPrintClick()
     PrintMenu->popup(QCursor::pos());
 }
 
-RptReport TfrmInList::listReport()
-{
-    RptReport report;
-    RptTemplate layout;
-    if (BuildGridReport(layout)) {
-        layout.title = windowTitle();
-        report.setTemplate(layout);
-    }
-    auto rows = std::make_shared<RptQueryDataset>();
-    rows->open(FullSql.sql, FullSql.params);
-    report.setDataset(QStringLiteral("qrydata"), rows);
-    return report;
-}
-
 void TfrmInList::N13Click()
 {
     GoodsPrinter printer(this, DBGrdData, PrintTitlePrefix());
     if (!printer.MayPrint() || qrydata->statement().isEmpty())
         return;
-    RptReport report = listReport();
+    RptReport report = GridListReport();
     printer.Print(report, QString());
 }
 
@@ -462,7 +448,7 @@ void TfrmInList::NModuleClick()
     GoodsPrinter printer(this, DBGrdData, PrintTitlePrefix());
     if (!printer.MayDesign() || qrydata->statement().isEmpty())
         return;
-    RptReport report = listReport();
+    RptReport report = GridListReport();
     printer.Design(report, QString());
 }
 

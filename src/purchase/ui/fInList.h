@@ -87,5 +87,4 @@ protected:
 private:
     void markAll(InListData::MarkAll how);
     bool voucherRight();
-    RptReport listReport();
 };

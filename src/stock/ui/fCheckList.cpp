@@ -434,26 +434,12 @@ QString TfrmCheckListBase::printTitle() const
     return m_ini ? QStringLiteral("报表 - ") : QStringLiteral("通用报表 - ");
 }
 
-RptReport TfrmCheckListBase::listReport()
-{
-    RptReport report;
-    RptTemplate layout;
-    if (BuildGridReport(layout)) {
-        layout.title = windowTitle();
-        report.setTemplate(layout);
-    }
-    auto rows = std::make_shared<RptQueryDataset>();
-    rows->open(FullSql.sql, FullSql.params);
-    report.setDataset(QStringLiteral("qrydata"), rows);
-    return report;
-}
-
 void TfrmCheckListBase::N13Click()
 {
     GoodsPrinter printer(this, DBGrdData, printTitle());
     if (!printer.MayPrint() || qrydata->statement().isEmpty())
         return;
-    RptReport report = listReport();
+    RptReport report = GridListReport();
     printer.Print(report, QString());
 }
 
@@ -462,7 +448,7 @@ void TfrmCheckListBase::NModuleClick()
     GoodsPrinter printer(this, DBGrdData, printTitle());
     if (!printer.MayDesign() || qrydata->statement().isEmpty())
         return;
-    RptReport report = listReport();
+    RptReport report = GridListReport();
     printer.Design(report, QString());
 }
 

@@ -77,7 +77,6 @@ protected:
 private:
     bool m_ini;
     void loadLayout();
-    RptReport listReport();
     QString printTitle() const;
 };
 
