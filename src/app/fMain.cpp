@@ -367,13 +367,7 @@ int TMainForm::ShowModal(QWidget* window)
             delete guard.data();
         return rc;
     }
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowFlag(Qt::Window);
-    window->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    window->show();
-    loop.exec();
+    ShowWindowModal(window);
     return 0;
 }
 

@@ -1,13 +1,16 @@
 // 销售管理 → 商品销售 as the program binds it on a fresh database: the cashier
 // window opens as a top-level window in hold slot 0 under the right "Pos",
 // the main window waits disabled while other windows still take keys, and
-// closing the cashier window gives the main window back.
+// closing the cashier window gives the main window back; its keys follow the
+// right words granted under "Pos".
 
 #include "DataGrid.h"
 #include "FormStyle.h"
 #include "MainMenu.h"
 #include "MainWindowTest.h"
 #include "Schema.h"
+#include "SqlServices.h"
+#include "fGrant.h"
 #include "fPosBillDOS.h"
 
 #include <QAction>
@@ -17,7 +20,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -121,5 +126,72 @@ TEST_F(PosEntry, TheMenuRunsTheCashierWindowBesideADisabledMainWindow)
     EXPECT_TRUE(checked);
     flushDeletes();
     EXPECT_EQ(cashierWindow(), nullptr);
+    EXPECT_TRUE(f->isEnabled());
+}
+
+TEST_F(PosEntry, TheCashierKeysFollowTheGrantedRightWords)
+{
+    // The thirteen words sit under the delivered node "Pos" of the grant window.
+    const QString pos = LookupFieldValue("FunctionEx", "FunctionID", "Pos", "TreeID").trimmed();
+    ASSERT_FALSE(pos.isEmpty());
+    {
+        TfrmGrant g;
+        ASSERT_TRUE(g.SetTarget("007", "李四"));
+        QTreeWidgetItem* node = g.ItemOf(pos);
+        ASSERT_NE(node, nullptr);
+        QStringList children;
+        // An item reads mark, name and tree code: "× 打折 (101020110)".
+        static const QRegularExpression shown(QStringLiteral("^\\S+ (.+) \\(\\d+\\)$"));
+        for (int i = 0; i < node->childCount(); ++i)
+            children << shown.match(node->child(i)->text(0)).captured(1);
+        for (const char* word : {"选择业务员", "查库存", "查单", "促销信息", "修改单价", "修改数量", "修改出货类型",
+                                 "查看积分表", "打折", "折上折", "单项打折", "一口价", "重打小票"})
+            EXPECT_TRUE(children.contains(QString::fromUtf8(word))) << word << qPrintable(children.join(","));
+    }
+
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    f->show();
+    grant("Pos", "打折");
+    QStringList opened;
+    auto run = [&](const std::function<void(TfrmPosBillDOS*)>& keys) {
+        bool checked = false;
+        QTimer::singleShot(0, f, [&] {
+            TfrmPosBillDOS* w = cashierWindow();
+            if (w) {
+                w->ShowModalWindow = [&opened](QWidget* window) {
+                    opened << window->windowTitle();
+                    delete window;
+                };
+                keys(w);
+                checked = true;
+                w->close();
+            }
+        });
+        f->RunEntry(*FindMainMenuEntry("actPos"));
+        flushDeletes();
+        EXPECT_TRUE(checked);
+    };
+    run([&](TfrmPosBillDOS* w) {
+        QTest::keyClick(w->edtMatCode, Qt::Key_F8);
+        EXPECT_TRUE(w->pnlDiscount->isVisible());
+        w->btnDiscountCancelClick();
+        msgs.clear();
+        QTest::keyClick(w->edtMatCode, Qt::Key_F2, Qt::ControlModifier);
+        EXPECT_EQ(msgs.last(), "你无此权限!");
+        EXPECT_FALSE(w->pnlDiscountEx->isVisible());
+        QTest::keyClick(w->edtMatCode, Qt::Key_F12);
+        EXPECT_EQ(msgs.last(), "你无此权限!");
+    });
+    EXPECT_TRUE(opened.isEmpty());
+
+    grant("Pos", "查看积分表");
+    grant("POS_Gift", "新增");
+    run([&](TfrmPosBillDOS* w) {
+        msgs.clear();
+        QTest::keyClick(w->edtMatCode, Qt::Key_F12);
+        EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+    });
+    EXPECT_EQ(opened, QStringList{"积分礼品档案"});
     EXPECT_TRUE(f->isEnabled());
 }

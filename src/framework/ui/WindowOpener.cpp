@@ -1,5 +1,8 @@
 #include "WindowOpener.h"
 
+#include <QEventLoop>
+#include <QWidget>
+
 namespace {
 
 WindowOpener* g_opener = nullptr;
@@ -41,4 +44,15 @@ bool KeyedWindowRegistered(const QString& name)
 bool OpenEntryWindow(const QString& entryName)
 {
     return g_opener && g_opener->OpenEntry(entryName);
+}
+
+void ShowWindowModal(QWidget* window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowFlag(Qt::Window);
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    loop.exec();
 }

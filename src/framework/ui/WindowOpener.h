@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class TFormBase;
+class QWidget;
 
 class WindowOpener {
 public:
@@ -68,3 +69,7 @@ bool KeyedWindowRegistered(const QString& name);
 // A menu entry's window opened from another window, as the menu opens it;
 // false when there is no opener or nothing is bound to the entry.
 bool OpenEntryWindow(const QString& entryName);
+
+// Shows a window as an application-modal top-level window and returns once
+// it is gone (it deletes itself when closed).
+void ShowWindowModal(QWidget* window);

@@ -13,6 +13,7 @@
 #include "SpreadsheetUi.h"
 #include "SqlError.h"
 #include "SqlServices.h"
+#include "WindowOpener.h"
 #include "ZStringGrid.h"
 #include "HotLink.h"
 #include "fBaseData.h"
@@ -36,7 +37,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDataWidgetMapper>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -1221,14 +1221,8 @@ void TfrmMatList::PinyinClick()
 void TfrmMatList::ShowModalList(QWidget* parent, const QString& rightsText)
 {
     auto* list = new TfrmMatList(parent);
-    list->setAttribute(Qt::WA_DeleteOnClose);
-    list->setWindowFlag(Qt::Window, true);
-    list->setWindowModality(Qt::ApplicationModal);
     list->RightsText = rightsText;
     list->FunctionId = kGoodsFunction;
     list->Create();
-    QEventLoop loop;
-    connect(list, &QObject::destroyed, &loop, &QEventLoop::quit);
-    list->show();
-    loop.exec();
+    ShowWindowModal(list);
 }

@@ -5,6 +5,7 @@
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "GridLayout.h"
+#include "HeldBills.h"
 #include "MainWindowLogic.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
@@ -227,6 +228,7 @@ TfrmPosBillDOS::TfrmPosBillDOS(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* advanceCancel = new QPushButton(QStringLiteral("取消"), pnlPreReceive);
     advance->addWidget(advanceOk, 3, 0);
     advance->addWidget(advanceCancel, 3, 1);
+    pnlPreReceive->setProperty("PosPanel", true);
     pnlPreReceive->hide();
     connect(cbxPreReceive, &QComboBox::currentTextChanged, this, &TfrmPosBillDOS::AdvanceChoiceChanged);
     connect(advanceOk, &QPushButton::clicked, this, &TfrmPosBillDOS::ConfirmAdvance);
@@ -239,6 +241,7 @@ TfrmPosBillDOS::TfrmPosBillDOS(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(grdList->view(), &QAbstractItemView::doubleClicked, this, [this] { DesignReceipt(); });
 
     buildDiscountPanels();
+    buildKeyPanels();
     FormCreate();
 }
 
@@ -366,22 +369,43 @@ void TfrmPosBillDOS::buildUi()
             chkBarcodeHasSize->setChecked(false);
     });
 
+    // The help and settings panel (F1), at the top: the keys, two hints and
+    // the five switches the cashier may change.
     pnlHelp = new QFrame(this);
     pnlHelp->setObjectName(QStringLiteral("pnlHelp"));
     pnlHelp->setFrameShape(QFrame::StyledPanel);
-    auto* help = new QHBoxLayout(pnlHelp);
+    auto* help = new QVBoxLayout(pnlHelp);
+    auto* keys = new QGridLayout;
+    int n = 0;
+    for (const PosKey& k : KeyTable())
+        if (k.help) {
+            keys->addWidget(new QLabel(QString::fromUtf8(k.help), pnlHelp), n / 6, n % 6);
+            ++n;
+        }
+    for (const char* more : {"Ctrl+F6 取单", "Ctrl+F 格式", "F2 选择", "Esc 退出"}) {
+        keys->addWidget(new QLabel(QString::fromUtf8(more), pnlHelp), n / 6, n % 6);
+        ++n;
+    }
+    help->addLayout(keys);
+    help->addWidget(new QLabel(QStringLiteral("退货时请先输入负数数量再扫描商品;双击表格可修改小票格式"), pnlHelp));
+    auto* switches = new QHBoxLayout;
     for (QCheckBox* c : {chkPrintReceipt, chkOpenDrawer, chkNewAfterPay, chkAutoPost, chkLastTwoAreSize, chkMerge})
-        help->addWidget(c);
-    help->addWidget(new QLabel(QStringLiteral("F1 帮助  F2 选择  F4 顾显端口  Enter 确认"), pnlHelp));
-    help->addStretch();
+        switches->addWidget(c);
+    switches->addStretch();
+    auto* closeHelp = new QPushButton(QStringLiteral("关闭"), pnlHelp);
+    closeHelp->setObjectName(QStringLiteral("btnHelpClose"));
+    closeHelp->setFocusPolicy(Qt::NoFocus);
+    connect(closeHelp, &QPushButton::clicked, pnlHelp, &QWidget::hide);
+    switches->addWidget(closeHelp);
+    help->addLayout(switches);
     pnlHelp->hide();
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pnlHelp);
     layout->addWidget(lblTitle);
     layout->addLayout(info);
     layout->addLayout(header);
     layout->addWidget(grdList, 1);
-    layout->addWidget(pnlHelp);
     layout->addLayout(entry);
 
     connect(edtCustomerID, &QLineEdit::textChanged, this, [this] { CustomerIDChanged(); });
@@ -481,8 +505,12 @@ void TfrmPosBillDOS::showEvent(QShowEvent* e)
 void TfrmPosBillDOS::PrepareScreen()
 {
     // The opener names the hold slot.
-    if (const QVariant slot = property("PosWindowIndex"); slot.isValid())
+    if (const QVariant slot = property("PosWindowIndex"); slot.isValid()) {
         HoldSlot = slot.toInt();
+        HeldBills::Occupy(HoldSlot, this);
+        if (HoldSlot == 0)
+            HeldBills::HeldBillSlot() = 0;
+    }
     LoadSettings();
     m_model->reload();
     LoadGridWidths(Caption(), grdList, 64, 150);
@@ -516,6 +544,7 @@ void TfrmPosBillDOS::closeEvent(QCloseEvent* e)
 {
     saveWidths();
     SaveSettings();
+    leaveHoldSlot();
     QWidget::closeEvent(e);
 }
 
@@ -556,26 +585,12 @@ bool TfrmPosBillDOS::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool TfrmPosBillDOS::FormKeyDown(QKeyEvent*)
-{
-    return false;
-}
-
 bool TfrmPosBillDOS::handleKey(QWidget* focus, QKeyEvent* e)
 {
+    m_keyTarget = focus;
     if (FormKeyDown(e) || panelKey(focus, e))
         return true;
     const int key = e->key();
-    if (key == Qt::Key_F7 && e->modifiers() == Qt::ControlModifier) {
-        if (CheckButtonRight(RightsText, QStringLiteral("查单")))
-            OpenCounterList();
-        return true;
-    }
-    if (key == Qt::Key_F5 && e->modifiers() == Qt::NoModifier) {
-        if (CheckButtonRight(RightsText, QStringLiteral("重打小票")))
-            OpenReprint();
-        return true;
-    }
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (pnlPreReceive->isVisible() && (focus == cbxPreReceive || focus == cbxPreReceive->lineEdit())) {
         if (enter)
@@ -585,30 +600,16 @@ bool TfrmPosBillDOS::handleKey(QWidget* focus, QKeyEvent* e)
         if (enter || key == Qt::Key_Escape)
             return true;
     }
-    if (key == Qt::Key_PageDown) {
-        btnOKClick();
-        return true;
+    if (pnlSelectBill->isVisible() && (focus == edtFrmID || focus == edtFrmID->lineEdit())) {
+        if (enter)
+            btnBillOKClick();
+        else if (key == Qt::Key_Escape)
+            btnBillCancelClick();
+        if (enter || key == Qt::Key_Escape)
+            return true;
     }
-    if (key == Qt::Key_F9 && e->modifiers() == Qt::ControlModifier) {
-        ShowAdvancePanel();
+    if (FormKeyPress(focus, e))
         return true;
-    }
-    if (key == Qt::Key_F1) {
-        pnlHelp->setVisible(!pnlHelp->isVisible());
-        return true;
-    }
-    if (key == Qt::Key_F4 && e->modifiers() == Qt::NoModifier) {
-        ShowPortDialog();
-        return true;
-    }
-    if (key == Qt::Key_F12 && e->modifiers() == Qt::ControlModifier) {
-        pickOutType();
-        return true;
-    }
-    if (e->text() == QLatin1String("-") && focus != edtQty && chkMinusDeletes->isChecked()) {
-        DeleteCurrentLine();
-        return true;
-    }
     if (focus == edtMatCode) {
         if (enter) {
             GoodsEntry();
@@ -757,7 +758,12 @@ void TfrmPosBillDOS::DeleteCurrentLine()
     if (row < 0)
         return;
     m_sale.RemoveLine(row);
+    const int current = std::min<int>(row, int(m_sale.Lines.size()) - 1);
+    if (current >= 0)
+        m_sale.SetQty(current, m_sale.Lines[current].Qty);
     m_model->reload();
+    if (current >= 0)
+        grdList->view()->setCurrentIndex(m_model->index(current, 0));
     RecalcTotals();
 }
 
@@ -933,7 +939,10 @@ void TfrmPosBillDOS::SetEditMode(const QString& field)
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
     view->setEditTriggers(QAbstractItemView::AllEditTriggers);
     view->setFocusPolicy(Qt::StrongFocus);
-    const int col = GridColumnIndex(field, grdList);
+    // The 7th column when the layout has none of the field.
+    int col = GridColumnIndex(field, grdList);
+    if (col < 0 && m_model->columnCount() > 6)
+        col = view->horizontalHeader()->logicalIndex(6);
     const int row = std::max(CurrentRow(), 0);
     if (col >= 0 && row < m_sale.Lines.size())
         view->setCurrentIndex(m_model->index(row, col));
@@ -1050,7 +1059,7 @@ void TfrmPosBillDOS::btnOKClick()
     if (chkAutoPost->isChecked())
         PosBillDOSData::PostSale(number);
     if (chkNewAfterPay->isChecked()) {
-        if (HasHeldBill)
+        if (HasHeldBill && HeldBills::CountHeldBills() > 1)
             close();
         else
             NewBill();

@@ -2,9 +2,12 @@
 // TfrmPosBillDOS "POS前台": the cashier window of a shop, a top-level window
 // of its own. The sale lives in a PosSale until it is saved; this window
 // wires the fields, keys and grid to it and to PosBillDOSData. Keys reach the
-// window first (an application event filter while it is active); the
-// automatic split and the key table are hooks the later cashier commands
-// fill. The counter discounts and promotions are in fPosBillDOSDiscounts.cpp.
+// window first (an application event filter while it is active) and go
+// through one ordered key table; the automatic split is a hook the later
+// cashier commands fill. The counter discounts and promotions are in
+// fPosBillDOSDiscounts.cpp; the keys, held bills and the help panel in
+// fPosBillDOSKeys.cpp. Floating panels carry the property "PosPanel": Esc in
+// their fields is theirs and never closes the window.
 
 #include "Money.h"
 #include "PosBillDOSData.h"
@@ -25,6 +28,7 @@ class TfrmPosReceiveDOS;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 
 // The sale's lines as a table for the grid: header texts are field names,
 // Qty and Price editable while the window's edit mode allows it.
@@ -115,8 +119,50 @@ public:
     std::function<void(const QString& matId)> SplitBomPart;
     // A member entered on a bill with a total and the right "折上折".
     std::function<void(const QString& memberDiscount)> DiscountOnDiscount;
+    // ---- keys (fPosBillDOSKeys.cpp)
+    // One row of the key table. The handler tests the rows in order; Plain
+    // keys are taken when Ctrl is not held, Shift and Alt are not tested but
+    // for CtrlAlt. A row whose right is missing shows "你无此权限!". Every
+    // taken key is consumed.
+    struct PosKey {
+        enum Mod { Plain, Ctrl, CtrlAlt };
+        int key;
+        Mod mod;
+        const char* right; // right word of RightsText; nullptr for none
+        void (TfrmPosBillDOS::*command)();
+        const char* help; // its line on the help panel; nullptr for none
+        bool (TfrmPosBillDOS::*applies)() const = nullptr;
+    };
+    static const QList<PosKey>& KeyTable();
     // The key table: true when the key was taken.
     virtual bool FormKeyDown(QKeyEvent* e);
+    // Esc and "-": true when taken.
+    bool FormKeyPress(QWidget* focus, QKeyEvent* e);
+    // Ctrl+F3 / Ctrl+F4: the grid's price or quantity edit mode on or off.
+    void TogglePriceEdit();
+    void ToggleQtyEdit();
+    // F8 and Ctrl+F2, prefilled with the member's discount.
+    void DiscountKey();
+    void DiscountExKey();
+    // F1; "关闭" and Esc hide it.
+    void ShowHelpPanel();
+    // Ctrl+F: the grid layout "PosBillDOS" in the format window.
+    void FormatGrid();
+    // F12 and Ctrl+T: the gift list and the redemption editor, each under
+    // its own function right.
+    void OpenGiftList();
+    void OpenGiftTake();
+    // Shows a top-level window modally until it is gone; tests answer instead.
+    std::function<void(QWidget* window)> ShowModalWindow;
+    // F6: the sale stays here, a further cashier window takes the next one.
+    void Hold();
+    // Ctrl+F6 "取单": the take-back list of the held sales.
+    void ShowTakeBackPanel();
+    void btnBillOKClick();
+    void btnBillCancelClick();
+    QFrame* pnlSelectBill;
+    QComboBox* edtFrmID;
+    QMenu* popGrid;
 
     // ---- payment and saving
     // The payment key: checks, the payment dialog, the save, the receipt,
@@ -218,6 +264,16 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Ctrl+F1 and Ctrl+F8.
+    void LockScreen();
+    void OpenStockLookup();
+    void collectTexts();
+    void focusCode();
+    void focusMember();
+    bool notInDiscountField() const;
+    void buildKeyPanels();
+    // Empties this window's slot and brings the next cashier window forward.
+    void leaveHoldSlot();
     void FormCreate();
     void PrepareScreen();
     void buildUi();
@@ -244,4 +300,6 @@ private:
     bool m_prepared = false;
     bool m_filterOn = false;
     bool m_checkingQty = false;
+    // The widget the key being handled was sent to.
+    QWidget* m_keyTarget = nullptr;
 };

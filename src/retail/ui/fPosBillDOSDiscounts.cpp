@@ -33,6 +33,7 @@ QFrame* discountPanel(QWidget* parent, const char* name, const QString& title, Q
     panel->setObjectName(QString::fromLatin1(name));
     panel->setFrameShape(QFrame::Box);
     panel->setAutoFillBackground(true);
+    panel->setProperty("PosPanel", true);
     auto* g = new QGridLayout(panel);
     auto* caption = new QLabel(title, panel);
     QFont f = caption->font();

@@ -283,6 +283,7 @@ TEST_F(TfrmPosBillDOSTest, SalesmanOutTypeAndTheMinusKey)
     QTest::keyClick(window->edtSaler, Qt::Key_Return);
     EXPECT_EQ(window->edtSaler->text(), "王五");
     window->OutTypePicker = [] { return QStringLiteral("105"); };
+    window->RightsText = "-1;修改出货类型";
     QTest::keyClick(window->edtMatCode, Qt::Key_F12, Qt::ControlModifier);
     EXPECT_EQ(window->edtOutTypeID->text(), "105");
     EXPECT_EQ(window->edtOutTypeNM->text(), "零售");
