@@ -271,6 +271,7 @@ private:
     void focusCode();
     void focusMember();
     bool notInDiscountField() const;
+    void toggleEditMode(const QString& field);
     void buildKeyPanels();
     // Empties this window's slot and brings the next cashier window forward.
     void leaveHoldSlot();

@@ -163,22 +163,23 @@ void TfrmPosBillDOS::OpenStockLookup()
 
 void TfrmPosBillDOS::TogglePriceEdit()
 {
-    if (!m_model->editField().isEmpty()) {
-        SetEditMode(QString());
-        edtMatCode->setFocus();
-    } else {
-        SetEditMode(QStringLiteral("Price"));
-    }
+    toggleEditMode(QStringLiteral("Price"));
 }
 
 void TfrmPosBillDOS::ToggleQtyEdit()
 {
-    if (!m_model->editField().isEmpty()) {
-        SetEditMode(QString());
-        edtMatCode->setFocus();
-    } else {
-        SetEditMode(QStringLiteral("Qty"));
+    toggleEditMode(QStringLiteral("Qty"));
+}
+
+void TfrmPosBillDOS::toggleEditMode(const QString& field)
+{
+    // From row selection into the edit mode; from either edit mode back.
+    if (m_model->editField().isEmpty()) {
+        SetEditMode(field);
+        return;
     }
+    SetEditMode(QString());
+    edtMatCode->setFocus();
 }
 
 void TfrmPosBillDOS::DiscountKey()

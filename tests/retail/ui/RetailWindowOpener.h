@@ -4,6 +4,7 @@
 // them for the test to find and free.
 
 #include "Globals.h"
+#include "GoodsRules.h"
 #include "Rights.h"
 #include "TestUser.h"
 #include "WindowOpener.h"
@@ -65,3 +66,16 @@ protected:
     RetailWindowOpener opener;
     WindowOpener* m_previous = nullptr;
 };
+
+// The cashier's plain settings (no barcode alias, sizes by serial, no member
+// price, no rounding) and one shirt "A100" with six in stock at warehouse 101.
+inline void CashierShirtInStock(int quotePrice, int retailPrice)
+{
+    gSettings.OptBarcodeID = false;
+    gSettings.OptSizeRule = GoodsRules::kSizeBySerial;
+    gSettings.OptCustDiscount = false;
+    gSettings.OptRound = false;
+    InsertRow("MMF", {{"MatID", "000101"}, {"Code", "A100"}, {"KeyMatID", "000101"}, {"Name", "衬衫"},
+                      {"Model", "白"}, {"Unit", "件"}, {"QuotePrice", quotePrice}, {"RetailPrice", retailPrice}});
+    InsertRow("Stock", {{"MatID", "000101"}, {"LocateID", "101"}, {"Qty", 6}, {"Size1", 6}});
+}

@@ -5,7 +5,6 @@
 // paying with "收款后自动新单".
 
 #include "DataGrid.h"
-#include "GoodsRules.h"
 #include "HeldBills.h"
 #include "MsgRecorder.h"
 #include "Registry.h"
@@ -37,14 +36,8 @@ protected:
         RetailWindowTest::SetUp();
         if (IsSkipped())
             return;
-        gSettings.OptBarcodeID = false;
-        gSettings.OptSizeRule = GoodsRules::kSizeBySerial;
-        gSettings.OptCustDiscount = false;
-        gSettings.OptRound = false;
+        CashierShirtInStock(200, 180);
         gSettings.OptAllowSalerEmpty = true;
-        InsertRow("MMF", {{"MatID", "000101"}, {"Code", "A100"}, {"KeyMatID", "000101"}, {"Name", "衬衫"},
-                          {"Model", "白"}, {"Unit", "件"}, {"QuotePrice", 200}, {"RetailPrice", 180}});
-        InsertRow("Stock", {{"MatID", "000101"}, {"LocateID", "101"}, {"Qty", 6}, {"Size1", 6}});
         HeldBills::Clear();
     }
     void TearDown() override

@@ -3,7 +3,6 @@
 // types; then a whole sale paid from the cashier window by voucher, card and
 // cash, and a save that fails because another till spent the voucher.
 
-#include "GoodsRules.h"
 #include "MsgRecorder.h"
 #include "RetailWindowOpener.h"
 #include "Schema.h"
@@ -26,13 +25,7 @@ protected:
         RetailWindowTest::SetUp();
         if (IsSkipped())
             return;
-        gSettings.OptBarcodeID = false;
-        gSettings.OptSizeRule = GoodsRules::kSizeBySerial;
-        gSettings.OptCustDiscount = false;
-        gSettings.OptRound = false;
-        InsertRow("MMF", {{"MatID", "000101"}, {"Code", "A100"}, {"KeyMatID", "000101"}, {"Name", "衬衫"},
-                          {"Model", "白"}, {"Unit", "件"}, {"QuotePrice", 200}, {"RetailPrice", 180}});
-        InsertRow("Stock", {{"MatID", "000101"}, {"LocateID", "101"}, {"Qty", 6}, {"Size1", 6}});
+        CashierShirtInStock(200, 180);
         InsertRow("Customer", {{"CustomerID", "V01"}, {"Name", "会员甲"}, {"VipTotal", 150}, {"VipNumber", "K1"}});
         InsertRow("CashPaper", {{"CashPaperID", "Q1"}, {"TOtal", 50}, {"begindate", "2000-01-01"},
                                 {"enddate", "2999-12-31"}});

@@ -4,7 +4,6 @@
 
 #include "DataGrid.h"
 #include "FormStyle.h"
-#include "GoodsRules.h"
 #include "MsgRecorder.h"
 #include "OutListPosData.h"
 #include "PosBillDOSData.h"
@@ -35,13 +34,7 @@ protected:
         RetailWindowTest::SetUp();
         if (IsSkipped())
             return;
-        gSettings.OptBarcodeID = false;
-        gSettings.OptSizeRule = GoodsRules::kSizeBySerial;
-        gSettings.OptCustDiscount = false;
-        gSettings.OptRound = false;
-        InsertRow("MMF", {{"MatID", "000101"}, {"Code", "A100"}, {"KeyMatID", "000101"}, {"Name", "衬衫"},
-                          {"Model", "白"}, {"Unit", "件"}, {"QuotePrice", 100}, {"RetailPrice", 86}});
-        InsertRow("Stock", {{"MatID", "000101"}, {"LocateID", "101"}, {"Qty", 6}, {"Size1", 6}});
+        CashierShirtInStock(100, 86);
         ReceiptPrinter::Output = [this](const RptReport& r, bool preview) {
             printed << ReportPdfText(r);
             previews << preview;
