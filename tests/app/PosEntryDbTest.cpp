@@ -6,6 +6,7 @@
 
 #include "DataGrid.h"
 #include "FormStyle.h"
+#include "HeldBills.h"
 #include "MainMenu.h"
 #include "MainWindowTest.h"
 #include "Schema.h"
@@ -193,5 +194,19 @@ TEST_F(PosEntry, TheCashierKeysFollowTheGrantedRightWords)
         EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
     });
     EXPECT_EQ(opened, QStringList{"积分礼品档案"});
+    EXPECT_TRUE(f->isEnabled());
+
+    // A held sale's window outlives the first one; the main window waits for both.
+    run([&](TfrmPosBillDOS* w) { QTest::keyClick(w->edtMatCode, Qt::Key_F6); });
+    EXPECT_EQ(msgs.last(), "当前挂单号为 1");
+    auto* held = qobject_cast<TfrmPosBillDOS*>(HeldBills::FormAt(1));
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->isVisible());
+    EXPECT_EQ(held->parentWidget(), nullptr);
+    EXPECT_EQ(HeldBills::FormAt(0), nullptr);
+    EXPECT_FALSE(f->isEnabled());
+    held->close();
+    flushDeletes();
+    EXPECT_EQ(cashierWindow(), nullptr);
     EXPECT_TRUE(f->isEnabled());
 }
