@@ -8,16 +8,22 @@
 // PromotionPlans: the cashier's plan dialog opened over 10,000 plans in 1,000
 // shops (three shops a plan, half of the plans running): both plan lists and
 // the pane of the first reached plan. Floor: the two plan statements run raw.
+// BM_PosStockLookup: the cashier's stock look-up of a code prefix over the
+// same 1,000,000 stock rows (ten goods, fifty rows): the panel text read, the
+// stock window's rows opened in the layout's columns and painted. Floor: the
+// same statement run raw, every value read.
 
 #include "BenchDb.h"
 #include "DbTrans.h"
 #include "Globals.h"
 #include "GoodsRules.h"
 #include "PosBillDOSData.h"
+#include "PosStockData.h"
 #include "PrintBillData.h"
 #include "Schema.h"
 #include "SqlServices.h"
 #include "DataGrid.h"
+#include "fPosStock.h"
 #include "fSalePromotionQuery.h"
 
 #include <QLineEdit>
@@ -254,6 +260,34 @@ void prepareReceipt(benchmark::State& state, DbSession* s)
     state.counters["lines"] = kReceiptLines;
 }
 
+void posStockLookup(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    gSettings.OptSizeWidth = 15;
+    gLogin.IsSuperUser = true;
+    const QString typed = QStringLiteral("G000012");
+    double sumCase = 0, sumFloor = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        TfrmPosStock window;
+        window.resize(900, 480);
+        // The look-up as the cashier waits for it: the text read, the rows
+        // opened and shown.
+        const double lookup = timed([&] {
+            const PosStockData::Lookup l = PosStockData::ParseLookup(typed, PosStockData::Switches());
+            window.ShowStock(l.code, l.mode);
+            window.show();
+            window.grdData->view()->viewport()->repaint();
+        });
+        rows = window.grdData->model()->rowCount();
+        window.reject();
+        const SqlCondition statement = PosStockData::StockStatement(typed, PosStockData::kPrefix);
+        const double raw = timed([&] { benchmark::DoNotOptimize(rawReadAll(s->db(), statement.sql, statement.params)); });
+        report(state, lookup, raw, sumCase, sumFloor);
+    }
+    state.counters["rows"] = rows;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -286,5 +320,13 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
+        benchmark::RegisterBenchmark((name + "/BM_PosStockLookup").c_str(), [s, goodsFilled](benchmark::State& st) {
+            if (!std::exchange(*goodsFilled, true))
+                fill(*s);
+            posStockLookup(st, s);
+        })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
     });
 }
