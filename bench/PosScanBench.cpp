@@ -11,7 +11,8 @@
 // BM_PosStockLookup: the cashier's stock look-up of a code prefix over the
 // same 1,000,000 stock rows (ten goods, fifty rows): the panel text read, the
 // stock window's rows opened in the layout's columns and painted. Floor: the
-// same statement run raw, every value read.
+// same statement run raw into a plain view of the grid's size; beside it the
+// statement alone, every value read, and the window's whole first show.
 
 #include "BenchDb.h"
 #include "DbTrans.h"
@@ -266,26 +267,36 @@ void posStockLookup(benchmark::State& state, DbSession* s)
     gSettings.OptSizeWidth = 15;
     gLogin.IsSuperUser = true;
     const QString typed = QStringLiteral("G000012");
-    double sumCase = 0, sumFloor = 0;
+    QTableView plain;
+    double sumCase = 0, sumFloor = 0, sumWindow = 0, sumStatement = 0;
     int rows = 0;
     for (auto _ : state) {
         TfrmPosStock window;
         window.resize(900, 480);
-        // The look-up as the cashier waits for it: the text read, the rows
-        // opened and shown.
-        const double lookup = timed([&] {
-            const PosStockData::Lookup l = PosStockData::ParseLookup(typed, PosStockData::Switches());
-            window.ShowStock(l.code, l.mode);
+        // The look-up: the text read, the rows opened in the layout's
+        // columns, and the grid painted with them. The window's own first
+        // show (frame, buttons, header) is counted apart.
+        double lookup = 0;
+        sumWindow += timed([&] {
+            lookup = timed([&] {
+                const PosStockData::Lookup l = PosStockData::ParseLookup(typed, PosStockData::Switches());
+                window.ShowStock(l.code, l.mode);
+            });
             window.show();
-            window.grdData->view()->viewport()->repaint();
+            QApplication::processEvents();
         });
+        lookup += timed([&] { window.grdData->view()->viewport()->repaint(); });
         rows = window.grdData->model()->rowCount();
-        window.reject();
         const SqlCondition statement = PosStockData::StockStatement(typed, PosStockData::kPrefix);
-        const double raw = timed([&] { benchmark::DoNotOptimize(rawReadAll(s->db(), statement.sql, statement.params)); });
-        report(state, lookup, raw, sumCase, sumFloor);
+        const double floor = rawFirstScreen(statement, window.grdData->view(), plain);
+        sumStatement += timed([&] { benchmark::DoNotOptimize(rawReadAll(s->db(), statement.sql, statement.params)); });
+        window.reject();
+        report(state, lookup, floor, sumCase, sumFloor);
     }
     state.counters["rows"] = rows;
+    state.counters["window_ms"] = benchmark::Counter(sumWindow * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["statement_ms"] = benchmark::Counter(sumStatement * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["statement_ratio"] = sumStatement > 0 ? sumCase / sumStatement : 0;
 }
 
 } // namespace
