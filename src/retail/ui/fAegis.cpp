@@ -59,9 +59,8 @@ TfrmAegis::TfrmAegis(QWidget* parent) : QDialog(parent)
 void TfrmAegis::ShowLock(QWidget* owner)
 {
     CursorScope hidden(Qt::BlankCursor);
-    auto* lock = new TfrmAegis(owner);
-    lock->exec();
-    delete lock;
+    TfrmAegis lock(owner);
+    lock.exec();
 }
 
 QPoint TfrmAegis::randomPoint() const
@@ -105,11 +104,10 @@ void TfrmAegis::AskPassword()
     m_asking = true;
     DialogConfirmed = 0;
     {
-        auto* prompt = new TfrmAegisCheck(this);
+        TfrmAegisCheck prompt(this);
         CursorScope shown(Qt::ArrowCursor);
-        if (prompt->exec() == QDialog::Accepted)
+        if (prompt.exec() == QDialog::Accepted)
             DialogConfirmed = 1;
-        delete prompt;
     }
     m_asking = false;
     if (DialogConfirmed == 1)

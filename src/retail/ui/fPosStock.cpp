@@ -105,11 +105,10 @@ private:
         if (lookup.kind == PosStockData::Lookup::BadSize)
             return;
         if (lookup.kind == PosStockData::Lookup::Found) {
-            auto* stock = new TfrmPosStock(m_cashier);
-            stock->RightsText = m_cashier ? m_cashier->property("RightsText").toString() : QString();
-            stock->ShowStock(lookup.code, lookup.mode);
-            stock->exec();
-            delete stock;
+            TfrmPosStock stock(m_cashier);
+            stock.RightsText = m_cashier ? m_cashier->property("RightsText").toString() : QString();
+            stock.ShowStock(lookup.code, lookup.mode);
+            stock.exec();
         }
         accept();
     }
@@ -140,9 +139,8 @@ TfrmPosStock::TfrmPosStock(QWidget* parent) : TFormBaseModal(parent)
 
 void TfrmPosStock::RunLookupPanel(QWidget* cashier)
 {
-    auto* panel = new LookupPanel(cashier);
-    panel->exec();
-    delete panel;
+    LookupPanel panel(cashier);
+    panel.exec();
     if (auto* pos = qobject_cast<TfrmPosBillDOS*>(cashier))
         pos->edtMatCode->setFocus();
 }
