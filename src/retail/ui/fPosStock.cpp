@@ -156,7 +156,7 @@ void TfrmPosStock::ShowStock(const QString& code, int mode)
     const SqlCondition s = PosStockData::StockStatement(code, mode);
     m_model->open(s.sql, s.params);
     setupColumns();
-    LoadDBGridWidths(widthKey(), grdData);
+    loadWidths();
 }
 
 void TfrmPosStock::setupColumns()
@@ -200,7 +200,26 @@ void TfrmPosStock::btnFormSetClick()
     if (ShowFormatSetting(PosStockData::LayoutId(), this) != 1)
         return;
     setupColumns();
-    LoadDBGridWidths(widthKey(), grdData);
+    loadWidths();
+}
+
+void TfrmPosStock::loadWidths()
+{
+    // Columns the user never sized are as wide as their contents.
+    grdData->autoFitColumns();
+    const QList<int> fitted = grdData->visibleColumns();
+    QList<int> widths;
+    for (int c : fitted) {
+        // Room for the cell's margins.
+        widths << grdData->columnWidth(c) + 12;
+        grdData->setColumnWidth(c, widths.last());
+    }
+    LoadDBGridWidths(widthKey(), grdData, -1);
+    // A column hidden when the widths were saved (the cost without its
+    // right) was stored without a width.
+    for (int i = 0; i < fitted.size(); ++i)
+        if (grdData->columnWidth(fitted[i]) <= 0)
+            grdData->setColumnWidth(fitted[i], widths[i]);
 }
 
 void TfrmPosStock::keyPressEvent(QKeyEvent* e)

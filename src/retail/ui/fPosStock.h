@@ -45,6 +45,7 @@ private:
     QString widthKey() const;
     // Columns from the layout, then the rights and the size mark.
     void setupColumns();
+    void loadWidths();
 
     SqlListModel* m_model;
     int m_mode = 0;

@@ -35,8 +35,9 @@ protected:
                           {"KeyMatID", "M1"}, {"Name", "跑鞋"}, {"QuotePrice", 300}});
         for (const char* locate : {"101", "102"})
             InsertRow("Stock", {{"MatID", "M1"}, {"LocateID", locate}, {"Qty", 4}, {"Size3", 4}, {"CostPrice", 90}});
-        for (const QString& name : RegValueNames(RegRoot::CurrentUser, widthKey()))
-            RegDeleteValue(RegRoot::CurrentUser, widthKey(), name);
+        for (const QString& key : {widthKey(), widthKey() + "grdData"})
+            for (const QString& name : RegValueNames(RegRoot::CurrentUser, key))
+                RegDeleteValue(RegRoot::CurrentUser, key, name);
     }
     void TearDown() override
     {
@@ -145,10 +146,18 @@ TEST_F(TfrmPosStockTest, CostFollowsTheRightAndWidthsAndPlaceAreKept)
         TfrmPosStock stock;
         stock.RightsText = c.rights;
         stock.ShowStock("A100", -1);
+        stock.show();
         const int cost = stock.grdData->columnOfField("CostPrice");
         ASSERT_GE(cost, 0);
         EXPECT_EQ(!stock.grdData->view()->isColumnHidden(cost), c.costShown);
+        // Shown after it was closed hidden: it has a width again.
+        if (c.costShown)
+            EXPECT_GT(stock.grdData->columnWidth(cost), 0);
+        // Unsized columns fit their texts.
+        const int code = stock.grdData->columnOfField("Code");
+        EXPECT_GE(stock.grdData->columnWidth(code), stock.grdData->view()->fontMetrics().horizontalAdvance("A10001") + 8);
         EXPECT_EQ(stock.RedColumn(), -1);
+        stock.reject();
     }
     gLogin.IsSuperUser = false;
 
