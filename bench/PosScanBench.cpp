@@ -8,16 +8,23 @@
 // PromotionPlans: the cashier's plan dialog opened over 10,000 plans in 1,000
 // shops (three shops a plan, half of the plans running): both plan lists and
 // the pane of the first reached plan. Floor: the two plan statements run raw.
+// BM_PosStockLookup: the cashier's stock look-up of a code prefix over the
+// same 1,000,000 stock rows (ten goods, fifty rows): the panel text read, the
+// stock window's rows opened in the layout's columns and painted. Floor: the
+// same statement run raw into a plain view of the grid's size; beside it the
+// statement alone, every value read, and the window's whole first show.
 
 #include "BenchDb.h"
 #include "DbTrans.h"
 #include "Globals.h"
 #include "GoodsRules.h"
 #include "PosBillDOSData.h"
+#include "PosStockData.h"
 #include "PrintBillData.h"
 #include "Schema.h"
 #include "SqlServices.h"
 #include "DataGrid.h"
+#include "fPosStock.h"
 #include "fSalePromotionQuery.h"
 
 #include <QLineEdit>
@@ -254,6 +261,44 @@ void prepareReceipt(benchmark::State& state, DbSession* s)
     state.counters["lines"] = kReceiptLines;
 }
 
+void posStockLookup(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    gSettings.OptSizeWidth = 15;
+    gLogin.IsSuperUser = true;
+    const QString typed = QStringLiteral("G000012");
+    QTableView plain;
+    double sumCase = 0, sumFloor = 0, sumWindow = 0, sumStatement = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        TfrmPosStock window;
+        window.resize(900, 480);
+        // The look-up: the text read, the rows opened in the layout's
+        // columns, and the grid painted with them. The window's own first
+        // show (frame, buttons, header) is counted apart.
+        double lookup = 0;
+        sumWindow += timed([&] {
+            lookup = timed([&] {
+                const PosStockData::Lookup l = PosStockData::ParseLookup(typed, PosStockData::Switches());
+                window.ShowStock(l.code, l.mode);
+            });
+            window.show();
+            QApplication::processEvents();
+        });
+        lookup += timed([&] { window.grdData->view()->viewport()->repaint(); });
+        rows = window.grdData->model()->rowCount();
+        const SqlCondition statement = PosStockData::StockStatement(typed, PosStockData::kPrefix);
+        const double floor = rawFirstScreen(statement, window.grdData->view(), plain);
+        sumStatement += timed([&] { benchmark::DoNotOptimize(rawReadAll(s->db(), statement.sql, statement.params)); });
+        window.reject();
+        report(state, lookup, floor, sumCase, sumFloor);
+    }
+    state.counters["rows"] = rows;
+    state.counters["window_ms"] = benchmark::Counter(sumWindow * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["statement_ms"] = benchmark::Counter(sumStatement * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["statement_ratio"] = sumStatement > 0 ? sumCase / sumStatement : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -286,5 +331,13 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
+        benchmark::RegisterBenchmark((name + "/BM_PosStockLookup").c_str(), [s, goodsFilled](benchmark::State& st) {
+            if (!std::exchange(*goodsFilled, true))
+                fill(*s);
+            posStockLookup(st, s);
+        })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
     });
 }

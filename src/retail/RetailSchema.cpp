@@ -1,13 +1,16 @@
 // Tables of retail: the cash vouchers, the stored-value card ledger, the
-// points gifts, the member card types and the agents' warehouses, read and
-// written by the office POS and member windows and by the cashier; the layout
-// of the POS bill lists and the member function's save button.
+// points gifts, the member card types, the agents' warehouses and the
+// cashier's settings of the account set, read and written by the office POS
+// and member windows and by the cashier; the layout of the POS bill lists and
+// the member function's save button.
 
 #include "RetailSchema.h"
 
 #include "FormStyle.h"
 #include "GoodsRules.h"
 #include "OutListPosData.h"
+#include "PosLockData.h"
+#include "PosStockData.h"
 #include "Rights.h"
 #include "SqlServices.h"
 
@@ -152,6 +155,32 @@ QList<LayoutField> posBillDOSColumns()
     };
 }
 
+// The cashier's stock look-up: one row per goods and warehouse.
+QList<LayoutField> posStockColumns()
+{
+    QList<LayoutField> fields{column("Code", "货号", true),        column("Name", "品名", true),
+                              column("Model", "颜色", true),       column("Qty", "库存数", true, true, true),
+                              column("CostPrice", "成本价", true, true), column("QuotePrice", "吊牌价", true, true)};
+    for (int i = 1; i <= 20; ++i) {
+        const QByteArray name = QStringLiteral("Size%1").arg(i).toLatin1();
+        const QByteArray title = QStringLiteral("尺码%1").arg(i).toUtf8();
+        fields << column(name.constData(), title.constData(), true, true, true);
+    }
+    fields << column("LocateID", "仓库编号", false) << column("LocateNM", "门店/仓库", true);
+    return fields;
+}
+
+// The master password of the screen lock, hashed beforehand so that a new
+// account set never holds it in the clear.
+DeliveredRow lockMasterPassword()
+{
+    return DeliveredInsert(PosLockData::SettingTable(), {QStringLiteral("SettingName")},
+                           {{QStringLiteral("SettingName"), PosLockData::MasterPasswordSetting()},
+                            {QStringLiteral("Value"),
+                             QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$/oNKp4G1+LyQzoMHd5SHeg$"
+                                            "PwWfyaou59Jfjr6XUQORrenz9rQ51td4Esl0ThVOhAA")}});
+}
+
 // The deposit goods: a deposit line of the cashier saves with its MatID, and
 // stock-out posting does not count its stock. Its MatID is no serial, so the
 // shop's first goods still gets the first one.
@@ -218,7 +247,13 @@ QList<TableDef> retailTables()
     locateCust.add(Col::text(QStringLiteral("CustomerID"), 30).required());
     locateCust.add(Col::text(QStringLiteral("locateID"), 20).required());
     locateCust.key({QStringLiteral("CustomerID"), QStringLiteral("locateID")});
-    return {cashPaper, vipFull, gift, vipType, locateCust};
+
+    // The cashier's settings of the account set, by name; passwords hashed.
+    TableDef setting{PosLockData::SettingTable()};
+    setting.add(Col::text(QStringLiteral("SettingName"), 50).required());
+    setting.add(Col::text(QStringLiteral("Value"), 200));
+    setting.key({QStringLiteral("SettingName")});
+    return {cashPaper, vipFull, gift, vipType, locateCust, setting};
 }
 
 // The columns of both plan lists of the cashier's promotion dialog.
@@ -273,6 +308,8 @@ QList<DeliveredRow> RetailDeliveredRows()
             vipListWidths(),
             FormStyle::Delivered(QStringLiteral("PosBillDOS"), posBillDOSColumns()),
             FormStyle::Delivered(QStringLiteral("frmSalePromotionQuery"), salePromotionColumns()),
+            FormStyle::Delivered(PosStockData::LayoutId(), posStockColumns()),
+            lockMasterPassword(),
             depositGoods(),
             {QStringLiteral("FunctionButtons VIP 保存"),
              [] { RegisterFunctionButton(QStringLiteral("VIP"), QStringLiteral("保存")); }},
