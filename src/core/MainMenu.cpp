@@ -82,7 +82,7 @@ const QList<MainMenuEntry>& MainMenuEntries()
         // The cashier window has no tool buttons: these are the names its keys test.
         {"actPos", "商品销售", "Pos", K::Pos,
          {"打印模板设置", "选择业务员", "查库存", "查单", "促销信息", "修改单价", "修改数量", "修改出货类型",
-          "查看积分表", "打折", "折上折", "单项打折", "一口价", "重打小票"}},
+          "查看积分表", "打折", "折上折", "单项打折", "一口价", "重打小票", "成本价"}},
         {"actPosOutList", "POS销售查询", "PosOutBillReport", K::Child, kListButtons},
         {"actVip", "会员资料", "VIP", K::Child, kListButtons},
         {"actGift", "积分礼品", "POS_Gift", K::GiftChild, kListButtons},

@@ -13,10 +13,12 @@
 #include "Rights.h"
 #include "Translate.h"
 #include "WindowOpener.h"
+#include "fAegis.h"
 #include "fBaseGridEx.h"
 #include "fFormatSetting.h"
 #include "fPOS_GiftList.h"
 #include "fPOS_GiftTakeEdit.h"
+#include "fPosStock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -153,11 +155,13 @@ void TfrmPosBillDOS::focusMember()
 
 void TfrmPosBillDOS::LockScreen()
 {
+    TfrmAegis::ShowLock(this);
     edtMatCode->setFocus();
 }
 
 void TfrmPosBillDOS::OpenStockLookup()
 {
+    TfrmPosStock::RunLookupPanel(this);
     edtMatCode->setFocus();
 }
 

@@ -140,8 +140,13 @@ TfrmPosStock::TfrmPosStock(QWidget* parent) : TFormBaseModal(parent)
 void TfrmPosStock::RunLookupPanel(QWidget* cashier)
 {
     LookupPanel panel(cashier);
-    panel.exec();
-    if (auto* pos = qobject_cast<TfrmPosBillDOS*>(cashier))
+    auto* pos = qobject_cast<TfrmPosBillDOS*>(cashier);
+    // The cashier's own dialog runner, so its tests can answer the panel.
+    if (pos && pos->ExecDialog)
+        pos->ExecDialog(&panel);
+    else
+        panel.exec();
+    if (pos)
         pos->edtMatCode->setFocus();
 }
 

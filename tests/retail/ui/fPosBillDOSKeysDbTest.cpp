@@ -154,7 +154,7 @@ TEST_F(PosKeysTest, EachRightWordRefusesAloneAndPassesAsAWholeName)
         {"单项打折", Qt::Key_F10, Qt::NoModifier, [this] { return shown == QStringList{"TfrmInput"}; }},
         {"一口价", Qt::Key_F9, Qt::NoModifier, [this] { return shown == QStringList{"TfrmInput"}; }},
         {"促销信息", Qt::Key_F7, Qt::NoModifier, [this] { return shown == QStringList{"TfrmSalePromotionQuery"}; }},
-        {"查库存", Qt::Key_F8, Qt::ControlModifier, [] { return true; }},
+        {"查库存", Qt::Key_F8, Qt::ControlModifier, [this] { return shown == QStringList{"QDialog"}; }},
     };
     for (const Reached& r : reached) {
         window->RightsText = QStringLiteral("-1;") + QString::fromUtf8(r.right);
