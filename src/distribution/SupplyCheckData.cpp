@@ -389,7 +389,10 @@ bool ReplaceDiff(const QString& poid, const QList<DataRow>& rows)
     try {
         DbTransaction trans;
         ExecuteSQL(DeleteSql(QStringLiteral("SupplyDiff"), {QStringLiteral("MatIOID")}), {poid.trimmed()});
-        ExecRowStatement(InsertStatement(DescribedTable(QStringLiteral("SupplyDiff")), sizeWidth()), rows);
+        QList<DataRow> own = rows;
+        for (DataRow& r : own)
+            r.insert(QStringLiteral("MatIOID"), poid.trimmed());
+        ExecRowStatement(InsertStatement(DescribedTable(QStringLiteral("SupplyDiff")), sizeWidth()), own);
         return trans.commit();
     } catch (const SqlError&) {
         // shown and logged by the services; the unit rolled back
@@ -445,9 +448,8 @@ RptDatasetPtr DiffSizeRows(const RowTable& rows, const QList<SizeTitle>& sizes)
 RptTemplate DiffTemplate()
 {
     constexpr int hcenter = 0x0004, vcenter = 0x0080;
-    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 18);
-    title.objects << RptTextObject(QStringLiteral("Title"), DiffCaption, {0, 0, 190, 10}, 16, true, hcenter | vcenter)
-                  << RptTextObject(QStringLiteral("BillNo"), QStringLiteral("配货单号：[MatIOID]"), {0, 11, 120, 6});
+    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 12);
+    title.objects << RptTextObject(QStringLiteral("Title"), DiffCaption, {0, 0, 190, 10}, 16, true, hcenter | vcenter);
     const QList<RptTableColumn> columns{{QStringLiteral("货号"), QStringLiteral("[Code]"), 30},
                                         {QStringLiteral("名称"), QStringLiteral("[Name]"), 44},
                                         {QStringLiteral("颜色"), QStringLiteral("[Model]"), 20},
@@ -458,6 +460,12 @@ RptTemplate DiffTemplate()
     RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
     RptBand goods = RptMakeBand(RptBandType::MasterData, QStringLiteral("Goods"), 6, DiffDataset);
     RptAddTableColumns(header, goods, columns, QStringLiteral("Caption"), QStringLiteral("Cell"));
+    // The bill number (read from the first row) above the column titles.
+    constexpr double billHeight = 7;
+    for (RptObject& o : header.objects)
+        o.rect.translate(0, billHeight);
+    header.height += billHeight;
+    header.objects << RptTextObject(QStringLiteral("BillNo"), QStringLiteral("配货单号：[MatIOID]"), {0, 0, 120, 6});
     // The sizes under their goods, in the same columns.
     QList<RptTableColumn> sizeColumns = columns;
     for (int i = 0; i < 3; ++i)

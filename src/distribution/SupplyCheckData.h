@@ -128,8 +128,8 @@ RowTable DiffTable(const QList<DataRow>& rows);
 bool HasStoredDiff(const QString& poid);
 // The stored rows of the bill. Failures pass on.
 RowTable StoredDiff(const QString& poid);
-// The bill's rows replaced by these in one unit. False after a failure that
-// has been told (the stored rows kept).
+// The bill's rows replaced by these (each taken as the bill's) in one unit.
+// False after a failure that has been told (the stored rows kept).
 bool ReplaceDiff(const QString& poid, const QList<DataRow>& rows);
 
 // The sizes the goods size layout ("frmMatSize") shows, up to N, with their captions.
