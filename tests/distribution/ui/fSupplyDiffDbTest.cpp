@@ -7,13 +7,12 @@
 #include "CachedTableModel.h"
 #include "DataGrid.h"
 #include "FormStyle.h"
+#include "PreviewPdf.h"
 #include "SupplyCheckData.h"
 #include "fRptDesigner.h"
-#include "fRptPreview.h"
 #include "fSupplyDiff.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -55,20 +54,7 @@ protected:
     }
     static QString previewText(TfrmSupplyDiff& w)
     {
-        QString text;
-        QTimer::singleShot(0, [&text] {
-            auto* preview = qobject_cast<TfrmRptPreview*>(QApplication::activeModalWidget());
-            ASSERT_NE(preview, nullptr);
-            QTemporaryDir dir;
-            preview->exportPdf(dir.filePath("diff.pdf"));
-            QProcess p;
-            p.start("pdftotext", {"-layout", dir.filePath("diff.pdf"), "-"});
-            p.waitForFinished();
-            text = QString::fromUtf8(p.readAllStandardOutput());
-            preview->reject();
-        });
-        w.btnReport->click();
-        return text;
+        return PreviewPdfText([&w] { w.btnReport->click(); });
     }
     RowTable rows;
     MsgRecorder msgs;

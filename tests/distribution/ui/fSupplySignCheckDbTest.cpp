@@ -9,18 +9,16 @@
 #include "DataGrid.h"
 #include "GeneralRoutines.h"
 #include "PickerHooks.h"
+#include "PreviewPdf.h"
 #include "Rights.h"
 #include "SupplyCheckData.h"
 #include "fNewBaseBill.h"
-#include "fRptPreview.h"
 #include "fSupplyDiff.h"
 #include "fSupplySign.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -101,21 +99,6 @@ protected:
             ++diffShown;
             fn(*d);
             d->btnExit->click();
-        });
-    }
-    // The preview's pages as text (PDF read back).
-    static void readPreview(QString& text)
-    {
-        QTimer::singleShot(0, [&text] {
-            auto* preview = qobject_cast<TfrmRptPreview*>(QApplication::activeModalWidget());
-            ASSERT_NE(preview, nullptr);
-            QTemporaryDir dir;
-            preview->exportPdf(dir.filePath("diff.pdf"));
-            QProcess p;
-            p.start("pdftotext", {"-layout", dir.filePath("diff.pdf"), "-"});
-            p.waitForFinished();
-            text = QString::fromUtf8(p.readAllStandardOutput());
-            preview->reject();
         });
     }
     static int diffRows(const char* poid)
@@ -278,8 +261,7 @@ TEST_F(SupplySignCheckTest, SigningComparesFirstWhileTheOptionAsks)
     QString printed;
     msgs.answers = {IDYES};
     onDiffWindow([&](TfrmSupplyDiff& d) {
-        readPreview(printed);
-        d.btnReport->click();
+        printed = PreviewPdfText([&d] { d.btnReport->click(); });
     });
     w->btnSign->click();
     EXPECT_EQ(diffShown, 1);
