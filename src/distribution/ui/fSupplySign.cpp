@@ -17,6 +17,7 @@
 #include "fSupplyDiff.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -189,9 +191,23 @@ void TfrmSupplySign::RecalcCheckQty(int row)
 
 void TfrmSupplySign::checkFieldChanged(int row, const QString& field)
 {
-    if (field.compare(kCode, Qt::CaseInsensitive) == 0)
+    if (field.compare(kCode, Qt::CaseInsensitive) == 0) {
+        // Typed into the grid: the entry may remove or add rows, which must
+        // wait until the editor has handed over its text and gone. A scan
+        // ends with Enter or Tab, which in barcode mode starts the next row.
+        if (QWidget* focus = QApplication::focusWidget(); focus && dbgrdCheck->view()->viewport()->isAncestorOf(focus)) {
+            const QPersistentModelIndex at = m_check->index(row, 0);
+            QTimer::singleShot(0, this, [this, at] {
+                if (!at.isValid())
+                    return;
+                CheckCodeEntry(at.row());
+                if (chkBarCode->isChecked())
+                    StartNewCheckRow();
+            });
+            return;
+        }
         CheckCodeEntry(row);
-    else if (field.contains(QLatin1String("SIZE"), Qt::CaseInsensitive))
+    } else if (field.contains(QLatin1String("SIZE"), Qt::CaseInsensitive))
         RecalcCheckQty(row);
 }
 

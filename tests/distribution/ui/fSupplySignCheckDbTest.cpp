@@ -17,6 +17,8 @@
 #include "fSupplySign.h"
 
 #include <QAction>
+#include <QTableView>
+#include <QTest>
 #include <QApplication>
 #include <QCheckBox>
 #include <QTimer>
@@ -282,4 +284,37 @@ TEST_F(SupplySignCheckTest, SigningComparesFirstWhileTheOptionAsks)
     EXPECT_EQ(msgs.messages.first().text, QStringLiteral("确定签收当前配货单吗?(将自动生成门店进货单)"));
     EXPECT_EQ(bill("PS10", "SignState"), "1");
     EXPECT_EQ(w->CheckModel()->rowCount(), 0);
+}
+
+TEST_F(SupplySignCheckTest, AScannerTypesIntoTheGrid)
+{
+    open("PS10");
+    w->PageControl1->setCurrentIndex(w->PageControl1->count() - 1);
+    QApplication::setActiveWindow(w.get());
+    QTableView* view = w->dbgrdCheck->view();
+    view->setFocus();
+    auto typed = [](const QString& keys) {
+        for (const QChar c : keys)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The editor hands its text over on a later turn of the event loop.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    // "+" starts the first row; each scan ends with Enter, which starts the next.
+    QTest::keyClick(view, '+');
+    ASSERT_EQ(w->CheckModel()->rowCount(), 1);
+    typed("A0101");
+    typed("A0101");
+    typed("B0201");
+    ASSERT_EQ(w->CheckModel()->rowCount(), 3);
+    EXPECT_EQ(counted(0, "Code"), "A01");
+    EXPECT_EQ(counted(0, "Size1"), "2");
+    EXPECT_EQ(counted(1, "Code"), "B02");
+    EXPECT_EQ(view->currentIndex().row(), 2);
+    // A size typed by hand counts in the quantity.
+    view->setCurrentIndex(w->CheckModel()->index(0, w->CheckModel()->fieldColumn("Size2")));
+    typed("1");
+    EXPECT_EQ(counted(0, "Qty"), "3");
+    EXPECT_EQ(w->dbgrdCheck->footerValue("Qty"), "4.00");
 }
