@@ -190,7 +190,8 @@ CheckRows::Result CheckRows::Enter(int row, bool barcodeMode, bool picked)
     if (barcodeMode) {
         if (int other = RowOfCode(e.goodsCode, row); other >= 0) {
             // A further piece of goods already counted: onto its row; the entry row goes.
-            m_rows.setValue(other, e.sizeColumn, (moneyAt(m_rows, other, e.sizeColumn) + Money::fromInt(1)).toPlainString());
+            const Money held = moneyAt(m_rows, other, e.sizeColumn);
+            m_rows.setValue(other, e.sizeColumn, (held + Money::fromInt(1)).toPlainString());
             RecalcQty(other);
             m_rows.removeRowAt(row);
             r.kind = Result::Merged;
@@ -478,7 +479,8 @@ RptTemplate DiffTemplate()
     RptAddTableColumns(unused, sizes, sizeColumns, QStringLiteral("SizeCaption"), QStringLiteral("SizeCell"));
     RptBand summary = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 8);
     summary.objects << RptTextObject(QStringLiteral("Totals"),
-                                     QStringLiteral("合计  配送：[SUM(SupplyDiff.SupplyQty)]    复核：[SUM(SupplyDiff.CheckQty)]"
+                                     QStringLiteral("合计  配送：[SUM(SupplyDiff.SupplyQty)]"
+                                                    "    复核：[SUM(SupplyDiff.CheckQty)]"
                                                     "    差异：[SUM(SupplyDiff.DiffQty)]"),
                                      {0, 1, 190, 6});
     return RptOnePageTemplate(DiffCaption, {title, header, goods, sizes, summary, RptPageNumberFooter()});

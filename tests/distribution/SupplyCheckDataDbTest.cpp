@@ -220,7 +220,8 @@ TEST_F(SupplyCheckDataDbTest, TheReportShowsTheSizesOfTheSizeLayout)
     EXPECT_EQ(shown[0].n, 1);
     EXPECT_EQ(shown[1].caption, "L|40");
 
-    const Differences d = Describe(QStringLiteral("PS04"), Compare({qtyRow("A", "红", {1, 1, 1})}, {qtyRow("A", "红", {1, 0, 2})}));
+    const Differences d =
+        Describe(QStringLiteral("PS04"), Compare({qtyRow("A", "红", {1, 1, 1})}, {qtyRow("A", "红", {1, 0, 2})}));
     const RowTable table = DiffTable(d.rows);
     const RptDatasetPtr sizes = DiffSizeRows(table, shown);
     ASSERT_EQ(sizes->rowCount(), 1); // size 2 is hidden, size 1 agreed

@@ -195,7 +195,8 @@ void TfrmSupplySign::checkFieldChanged(int row, const QString& field)
         // Typed into the grid: the entry may remove or add rows, which must
         // wait until the editor has handed over its text and gone. A scan
         // ends with Enter or Tab, which in barcode mode starts the next row.
-        if (QWidget* focus = QApplication::focusWidget(); focus && dbgrdCheck->view()->viewport()->isAncestorOf(focus)) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && dbgrdCheck->view()->viewport()->isAncestorOf(focus)) {
             const QPersistentModelIndex at = m_check->index(row, 0);
             QTimer::singleShot(0, this, [this, at] {
                 if (!at.isValid())
@@ -360,7 +361,8 @@ bool TfrmSupplySign::eventFilter(QObject* watched, QEvent* event)
 {
     if (dbgrdCheck && watched == dbgrdCheck->view() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool tabOrEnter = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const int k = key->key();
+        const bool tabOrEnter = k == Qt::Key_Tab || k == Qt::Key_Return || k == Qt::Key_Enter;
         if (key->text() == QLatin1String("+") || (tabOrEnter && chkBarCode->isChecked())) {
             StartNewCheckRow();
             return true;

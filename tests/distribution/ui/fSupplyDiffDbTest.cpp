@@ -33,8 +33,8 @@ protected:
                                                        {"Size2", "M", "", "", "", "", ""},
                                                        {"Size3", "L", "√", "", "", "", ""}});
         auto row = [](const char* code, const char* model, const QList<int>& sizes) {
-            QtyRow r{QString::fromLatin1(code), QString::fromLatin1(code), QStringLiteral("货品"), QString::fromUtf8(model),
-                     Money(), {}};
+            const QString c = QString::fromLatin1(code);
+            QtyRow r{c, c, QStringLiteral("货品"), QString::fromUtf8(model), Money(), {}};
             for (int s : sizes) {
                 r.sizes << Money::fromInt(s);
                 r.qty += Money::fromInt(s);
@@ -42,8 +42,9 @@ protected:
             return r;
         };
         // A01: size 2 (hidden) and size 3 differ; B02: size 1.
-        const Differences d = Describe(QStringLiteral("PS20"), Compare({row("A01", "红", {1, 2, 1}), row("B02", "蓝", {3})},
-                                                                       {row("A01", "红", {1, 0, 4}), row("B02", "蓝", {1})}));
+        const Differences d =
+            Describe(QStringLiteral("PS20"), Compare({row("A01", "红", {1, 2, 1}), row("B02", "蓝", {3})},
+                                                     {row("A01", "红", {1, 0, 4}), row("B02", "蓝", {1})}));
         rows = DiffTable(d.rows);
     }
     std::unique_ptr<TfrmSupplyDiff> open()
