@@ -486,36 +486,18 @@ RptTemplate DiffTemplate()
     return RptOnePageTemplate(DiffCaption, {title, header, goods, sizes, summary, RptPageNumberFooter()});
 }
 
-namespace {
-
-LayoutField field(const QString& name, const QString& title, bool right = false, bool total = false,
-                  bool visible = true)
-{
-    LayoutField f;
-    f.FieldNM = name;
-    f.FieldDes = title;
-    f.Visible = visible;
-    f.taRight = right;
-    f.RequereCount = total;
-    return f;
-}
-
-} // namespace
-
 QList<DeliveredRow> DeliveredRows()
 {
-    QList<LayoutField> fields{field(kCode, QStringLiteral("货号")), field(QStringLiteral("Name"), QStringLiteral("品名")),
-                              field(QStringLiteral("Model"), QStringLiteral("颜色")),
-                              field(QStringLiteral("unit"), QStringLiteral("单位"))};
+    using FormStyle::Field;
+    QList<LayoutField> fields{Field(kCode, QStringLiteral("货号")), Field(QStringLiteral("Name"), QStringLiteral("品名")),
+                              Field(QStringLiteral("Model"), QStringLiteral("颜色")),
+                              Field(QStringLiteral("unit"), QStringLiteral("单位"))};
     for (int n = 1; n <= 20; ++n)
-        fields << field(sizeField(n), QStringLiteral("尺码%1").arg(n), true, true);
-    fields << field(kQty, QStringLiteral("数量"), true, true)
-           << field(QStringLiteral("BarCode"), QStringLiteral("条码"), false, false, false)
-           << field(QStringLiteral("Model1"), QStringLiteral("颜色编号"), false, false, false)
-           << field(QStringLiteral("MatID"), QStringLiteral("货品编号"), false, false, false);
-    int order = 0;
-    for (LayoutField& f : fields)
-        f.ShowOrder = ++order;
+        fields << Field(sizeField(n), QStringLiteral("尺码%1").arg(n), true, true);
+    fields << Field(kQty, QStringLiteral("数量"), true, true)
+           << Field(QStringLiteral("BarCode"), QStringLiteral("条码"), false, false, false)
+           << Field(QStringLiteral("Model1"), QStringLiteral("颜色编号"), false, false, false)
+           << Field(QStringLiteral("MatID"), QStringLiteral("货品编号"), false, false, false);
     return {FormStyle::Delivered(Layout, fields)};
 }
 
