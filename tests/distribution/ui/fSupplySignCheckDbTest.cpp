@@ -284,6 +284,15 @@ TEST_F(SupplySignCheckTest, SigningComparesFirstWhileTheOptionAsks)
     EXPECT_EQ(msgs.messages.first().text, QStringLiteral("确定签收当前配货单吗?(将自动生成门店进货单)"));
     EXPECT_EQ(bill("PS10", "SignState"), "1");
     EXPECT_EQ(w->CheckModel()->rowCount(), 0);
+
+    // A signed bill picks no goods.
+    int picks = 0;
+    GoodsPicker() = [&](QWidget*, const QString&, const QString&) {
+        ++picks;
+        return QStringList{"A01"};
+    };
+    w->dbgrdCheckDblClick();
+    EXPECT_EQ(picks, 0);
 }
 
 TEST_F(SupplySignCheckTest, AScannerTypesIntoTheGrid)
