@@ -107,6 +107,24 @@ int firstTwo(const QString& sql, const SqlParams& params, QString& first)
     return count;
 }
 
+// Every goods whose code, barcode, name or mnemonic starts with code: each
+// column by its own index, two rows each in code order, merged. An OR of the
+// four would read the whole table. Up to two; first is the first by Code.
+int goodsByPrefix(const QString& code, QString& first)
+{
+    const QString limit = RequireSession().dialect().limit(2);
+    QStringList parts;
+    SqlParams params;
+    const SqlParams range = PrefixRangeParams(code);
+    for (const char* column : {"Code", "BarCode", "Name", "PYDM"}) {
+        parts << QStringLiteral("SELECT MatID, Code FROM (SELECT MatID, Code FROM MMF WHERE %1 ORDER BY Code%2) AS %3")
+                     .arg(PrefixRangeCondition(QString::fromLatin1(column)), limit,
+                          QStringLiteral("by") + QString::fromLatin1(column));
+        params += range;
+    }
+    return firstTwo(parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") + limit, params, first);
+}
+
 int findGoods(QString& code, bool knownNoCode)
 {
     const QString limit = RequireSession().dialect().limit(2);
@@ -123,20 +141,7 @@ int findGoods(QString& code, bool knownNoCode)
             return count;
         }
     }
-    // Then every goods whose code, barcode, name or mnemonic starts with what
-    // was typed: each column by its own index, two rows each in code order,
-    // merged. An OR of the four would read the whole table.
-    QStringList parts;
-    SqlParams params;
-    const SqlParams range = PrefixRangeParams(code);
-    for (const char* column : {"Code", "BarCode", "Name", "PYDM"}) {
-        parts << QStringLiteral("SELECT MatID, Code FROM (SELECT MatID, Code FROM MMF WHERE %1 ORDER BY Code%2) AS %3")
-                     .arg(PrefixRangeCondition(QString::fromLatin1(column)), limit,
-                          QStringLiteral("by") + QString::fromLatin1(column));
-        params += range;
-    }
-    const int count = firstTwo(parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") + limit, params,
-                               first);
+    const int count = goodsByPrefix(code, first);
     if (count == 0)
         return -1;
     if (!isCode)
@@ -149,6 +154,15 @@ int findGoods(QString& code, bool knownNoCode)
 int BillLineModel::FindGoodsCode(QString& code)
 {
     return findGoods(code, false);
+}
+
+int BillLineModel::FindGoodsByPrefix(QString& code)
+{
+    QString first;
+    const int count = goodsByPrefix(code, first);
+    if (count > 0)
+        code = first;
+    return count;
 }
 
 int BillLineModel::MatchGoods(QString& code)

@@ -54,6 +54,9 @@ public:
     // goods whose Code, BarCode, Name or PYDM begins with code matches. Unless
     // code is itself a goods code, code becomes the first match by Code.
     static int FindGoodsCode(QString& code);
+    // The goods whose Code, BarCode, Name or PYDM begins with code: 0, 1 or
+    // 2 for several; code becomes the first of them by Code.
+    static int FindGoodsByPrefix(QString& code);
     // 1 when code is a goods code, else FindGoodsCode(code).
     static int MatchGoods(QString& code);
 

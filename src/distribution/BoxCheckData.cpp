@@ -475,17 +475,7 @@ RptTemplate BalanceTemplate()
 
 namespace {
 
-LayoutField field(const QString& name, const QString& title, bool right = false, bool total = false,
-                  bool visible = true)
-{
-    LayoutField f;
-    f.FieldNM = name;
-    f.FieldDes = title;
-    f.Visible = visible;
-    f.taRight = right;
-    f.RequereCount = total;
-    return f;
-}
+using FormStyle::Field;
 
 QList<LayoutField> ordered(QList<LayoutField> fields)
 {
@@ -501,7 +491,7 @@ QList<LayoutField> sizes(const QString& family, const QString& prefix, bool tota
 {
     QList<LayoutField> f;
     for (int n = 1; n <= 20; ++n)
-        f << field(QStringLiteral("%1Size%2").arg(family).arg(n), QStringLiteral("%1尺码%2").arg(prefix).arg(n), true,
+        f << Field(QStringLiteral("%1Size%2").arg(family).arg(n), QStringLiteral("%1尺码%2").arg(prefix).arg(n), true,
                    total);
     return f;
 }
@@ -511,38 +501,38 @@ QList<LayoutField> sizes(const QString& family, const QString& prefix, bool tota
 QList<DeliveredRow> DeliveredRows()
 {
     const QList<LayoutField> lines =
-        QList<LayoutField>{field(QStringLiteral("Code"), QStringLiteral("货号")),
-                           field(QStringLiteral("Name"), QStringLiteral("品名")),
-                           field(QStringLiteral("Model"), QStringLiteral("颜色")),
-                           field(QStringLiteral("unit"), QStringLiteral("单位"))} +
+        QList<LayoutField>{Field(QStringLiteral("Code"), QStringLiteral("货号")),
+                           Field(QStringLiteral("Name"), QStringLiteral("品名")),
+                           Field(QStringLiteral("Model"), QStringLiteral("颜色")),
+                           Field(QStringLiteral("unit"), QStringLiteral("单位"))} +
         sizes(QString(), QString(), true) +
-        QList<LayoutField>{field(QStringLiteral("Qty"), QStringLiteral("数量"), true, true),
-                           field(QStringLiteral("Price"), QStringLiteral("单价"), true),
-                           field(QStringLiteral("DisCount"), QStringLiteral("折扣%"), true),
-                           field(QStringLiteral("Total"), QStringLiteral("金额"), true, true),
-                           field(QStringLiteral("QuotePrice"), QStringLiteral("吊牌价"), true),
-                           field(QStringLiteral("QuoteTotal"), QStringLiteral("吊牌金额"), true, true),
-                           field(QStringLiteral("Brand"), QStringLiteral("品牌"), false, false, false),
-                           field(QStringLiteral("BarCode"), QStringLiteral("条码"), false, false, false),
-                           field(QStringLiteral("Des"), QStringLiteral("备注"))};
-    const QList<LayoutField> boxes{field(QStringLiteral("BoxID"), QStringLiteral("箱号")),
-                                   field(QStringLiteral("SupplyID"), QStringLiteral("单号")),
-                                   field(QStringLiteral("LocateNMOut"), QStringLiteral("调出仓库")),
-                                   field(QStringLiteral("LocateNMIn"), QStringLiteral("调入仓库")),
-                                   field(QStringLiteral("FillDate"), QStringLiteral("装箱日期")),
-                                   field(QStringLiteral("TabNM"), QStringLiteral("制单人")),
-                                   field(QStringLiteral("ConfirmNM"), QStringLiteral("审核人")),
-                                   field(QStringLiteral("State"), QStringLiteral("状态")),
-                                   field(QStringLiteral("Qty"), QStringLiteral("数量"), true, true),
-                                   field(QStringLiteral("Total"), QStringLiteral("金额"), true, true)};
+        QList<LayoutField>{Field(QStringLiteral("Qty"), QStringLiteral("数量"), true, true),
+                           Field(QStringLiteral("Price"), QStringLiteral("单价"), true),
+                           Field(QStringLiteral("DisCount"), QStringLiteral("折扣%"), true),
+                           Field(QStringLiteral("Total"), QStringLiteral("金额"), true, true),
+                           Field(QStringLiteral("QuotePrice"), QStringLiteral("吊牌价"), true),
+                           Field(QStringLiteral("QuoteTotal"), QStringLiteral("吊牌金额"), true, true),
+                           Field(QStringLiteral("Brand"), QStringLiteral("品牌"), false, false, false),
+                           Field(QStringLiteral("BarCode"), QStringLiteral("条码"), false, false, false),
+                           Field(QStringLiteral("Des"), QStringLiteral("备注"))};
+    const QList<LayoutField> boxes{Field(QStringLiteral("BoxID"), QStringLiteral("箱号")),
+                                   Field(QStringLiteral("SupplyID"), QStringLiteral("单号")),
+                                   Field(QStringLiteral("LocateNMOut"), QStringLiteral("调出仓库")),
+                                   Field(QStringLiteral("LocateNMIn"), QStringLiteral("调入仓库")),
+                                   Field(QStringLiteral("FillDate"), QStringLiteral("装箱日期")),
+                                   Field(QStringLiteral("TabNM"), QStringLiteral("制单人")),
+                                   Field(QStringLiteral("ConfirmNM"), QStringLiteral("审核人")),
+                                   Field(QStringLiteral("State"), QStringLiteral("状态")),
+                                   Field(QStringLiteral("Qty"), QStringLiteral("数量"), true, true),
+                                   Field(QStringLiteral("Total"), QStringLiteral("金额"), true, true)};
     const QList<LayoutField> balance =
-        QList<LayoutField>{field(QStringLiteral("Code"), QStringLiteral("货号")),
-                           field(QStringLiteral("Name"), QStringLiteral("品名")),
-                           field(QStringLiteral("model"), QStringLiteral("颜色")),
-                           field(QStringLiteral("Kcode"), QStringLiteral("款号"), false, false, false),
-                           field(QStringLiteral("DistributeQty"), QStringLiteral("配货|数量"), true, true),
-                           field(QStringLiteral("DeliverQty"), QStringLiteral("发货|数量"), true, true),
-                           field(QStringLiteral("BalQty"), QStringLiteral("未发|数量"), true, true)} +
+        QList<LayoutField>{Field(QStringLiteral("Code"), QStringLiteral("货号")),
+                           Field(QStringLiteral("Name"), QStringLiteral("品名")),
+                           Field(QStringLiteral("model"), QStringLiteral("颜色")),
+                           Field(QStringLiteral("Kcode"), QStringLiteral("款号"), false, false, false),
+                           Field(QStringLiteral("DistributeQty"), QStringLiteral("配货|数量"), true, true),
+                           Field(QStringLiteral("DeliverQty"), QStringLiteral("发货|数量"), true, true),
+                           Field(QStringLiteral("BalQty"), QStringLiteral("未发|数量"), true, true)} +
         sizes(QStringLiteral("Distribute"), QStringLiteral("配货|"), true) +
         sizes(QStringLiteral("Deliver"), QStringLiteral("发货|"), true) +
         sizes(QStringLiteral("Bal"), QStringLiteral("未发|"), true);

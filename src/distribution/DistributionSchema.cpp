@@ -8,6 +8,7 @@
 #include "BoxCheckData.h"
 #include "CodeTreeData.h"
 #include "SupplyBillData.h"
+#include "SupplyCheckData.h"
 #include "SupplySignData.h"
 #include "SqlServices.h"
 
@@ -147,7 +148,8 @@ QList<DeliveredRow> DistributionDeliveredRows()
 {
     return QList<DeliveredRow>{stockType(CodeTree::OutType, QStringLiteral("配货出库")),
                                stockType(CodeTree::InType, QStringLiteral("配货入库"))} +
-           SupplyBillData::DeliveredRows() + SupplySignData::DeliveredRows() + BoxCheckData::DeliveredRows() +
+           SupplyBillData::DeliveredRows() + SupplySignData::DeliveredRows() + SupplyCheckData::DeliveredRows() +
+           BoxCheckData::DeliveredRows() +
            BoxBillData::DeliveredRows();
 }
 

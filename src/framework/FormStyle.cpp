@@ -172,6 +172,17 @@ void SeedWidths(const QString& frmId, const QList<QPair<QString, int>>& widths)
     tx.commit();
 }
 
+LayoutField Field(const QString& name, const QString& title, bool right, bool total, bool visible)
+{
+    LayoutField f;
+    f.FieldNM = name;
+    f.FieldDes = title;
+    f.Visible = visible;
+    f.taRight = right;
+    f.RequereCount = total;
+    return f;
+}
+
 DeliveredRow Delivered(const QString& frmId, const QList<LayoutField>& fields)
 {
     QStringList what{QStringLiteral("FormStyle ") + frmId};

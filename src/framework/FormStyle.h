@@ -57,6 +57,9 @@ bool Seed(const QString& frmId, const QList<QPair<QString, QString>>& fields);
 // field, so a changed default reaches account sets that lack the layout.
 bool SeedFields(const QString& frmId, const QList<LayoutField>& fields);
 DeliveredRow Delivered(const QString& frmId, const QList<LayoutField>& fields);
+// A delivered field: right-aligned and footer-totalled as told.
+LayoutField Field(const QString& name, const QString& title, bool right = false, bool total = false,
+                  bool visible = true);
 // Gives the layout's fields their delivered column widths where they have
 // none (Size 0); a width set in the format window stays.
 void SeedWidths(const QString& frmId, const QList<QPair<QString, int>>& widths);

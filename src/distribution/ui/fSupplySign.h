@@ -6,10 +6,15 @@
 // bill window's 门店签收 with the rights of "SignShop". Statements and
 // transitions live in SupplySignData.
 
+#include "SupplyCheckData.h"
 #include "fSupplySignBase.h"
 
 #include <QPointer>
 #include <functional>
+
+class QAction;
+class QCheckBox;
+class QMenu;
 
 class TfrmSupplySign : public TfrmSupplySignBase {
     Q_OBJECT
@@ -24,9 +29,50 @@ public:
 
     void btnSignClick() override;
 
+    // ---- The page "配货单复核": what the shop counted of the current bill,
+    // held in memory and emptied whenever the current bill changes.
+    QCheckBox* chkBarCode = nullptr;  // "条码输入,且条码中包含尺码"
+    DataGrid* dbgrdCheck = nullptr;
+    QToolButton* btnCheck = nullptr;   // 配货单复核
+    QToolButton* btnDelete = nullptr;  // 删除 (Ctrl+D)
+    QMenu* CheckMenu = nullptr;
+    QAction* mniChkMachine = nullptr;  // 盘点机数据导入 (F10)
+
+    CachedTableModel* CheckModel() const { return m_check; }
+    // Supplied against counted, per goods code, colour and size; true when
+    // they agree. Differences are told, and on request recorded and shown in
+    // the differences report.
+    bool CompareCheckWithSupply();
+    void btnCheckClick();
+    void btnDeleteClick();
+    // A new row unless a row without a code is there already.
+    void StartNewCheckRow();
+    int FindGoodsByPrefix(QString& code);
+    void RecalcCheckQty(int row);
+    // The code entry of a re-check row (the code typed, scanned or picked).
+    SupplyCheckData::CheckRows::Result CheckCodeEntry(int row, bool picked = false);
+    // The goods picker over the current row.
+    void dbgrdCheckDblClick();
+    // The stocktaking terminal's rows in place of the counted ones.
+    void mniChkMachineClick();
+
+    void BillRowChanged() override;
+    void btnFormSetClick() override;
+
 protected:
     SqlCondition ListStatement() const override;
     void FormCreate() override;
+    bool FormCloseQuery() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildCheckPage();
+    void checkFieldChanged(int row, const QString& field);
+    SupplyCheckData::CheckRows::Result pickGoods(int row, const QString& search);
+    void setCheckRow(int row);
+    void loadCheckLayout();
+
+    CachedTableModel* m_check = nullptr;
 };
 
 // The one signing window, null while none is open.

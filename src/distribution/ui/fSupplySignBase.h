@@ -55,13 +55,14 @@ public:
     // The bills by the filters and the title sort; the current row's lines.
     void RefreshBillList();
     // The button, the signing panel and the lines follow the current bill.
-    void BillRowChanged();
+    virtual void BillRowChanged();
     // Opened for one bill: its number as the prefix filter, the filter panel
     // hidden, every date and state.
     void ShowBill(const QString& poid);
 
     virtual void btnSignClick() = 0;
-    void btnFormSetClick();
+    // The layout dialog of the focused grid.
+    virtual void btnFormSetClick();
     // The staff picker of the remark: the chosen member's name.
     void PickRemark();
     void TitleClick(int modelColumn);
@@ -91,12 +92,16 @@ protected:
     QString m_sortField;
     bool m_descending = false;
 
+    // A grid's columns from its layout with the row count and sums in the
+    // footer, sizes beyond those in use hidden, the widths stored under
+    // widthKey(suffix).
+    void loadLayout(DataGrid* grid, const QString& frmId, const QString& suffix);
+    QString widthKey(const QString& suffix) const;
+
 private:
     void buildFilter(QWidget* parent);
     void buildSignPanel(QWidget* parent);
-    void loadLayout(DataGrid* grid, const QString& frmId, const QString& suffix);
     void applyPriceRights();
-    QString widthKey(const QString& suffix) const;
 
     CachedTableModel* m_bills;
     CachedTableModel* m_lines;
