@@ -198,6 +198,12 @@ protected:
     // Whether a line whose goods record is missing refuses the posting; a
     // kind whose lines may be free text (fee lines) says no.
     virtual bool LinesNeedGoods() const { return true; }
+    // The line check, then the bill's posting groups: false after a refusal
+    // that has been shown, or when there is nothing to post (no message). By
+    // default the check reads the lines on its own and ReadPostingGroups
+    // follows; a kind that reads its lines ungrouped checks those rows
+    // (LineCheck) and reads once.
+    virtual bool ReadCheckedGroups(const QString& billNo, PostingAction action);
     // Reads the bill's posting groups into the kind; false when there is
     // nothing to post (no message).
     virtual bool ReadPostingGroups(const QString& billNo, PostingAction action)
@@ -271,6 +277,41 @@ protected:
     }
 
     // ---- Helpers of the kinds ----
+
+    // The line check over rows read in any order: goods whose record is
+    // missing (when the kind needs goods), and amounts beyond Money's range
+    // or whose magnitudes, summed per column in line order, leave it (every
+    // sum a posting forms, of a group or of the bill, stays below them). The
+    // refusal names the first such line by ID, numbered in line order.
+    class LineCheck {
+    public:
+        explicit LineCheck(const TPostingBill& bill);
+        // The line table's columns checked, in the order Add takes their values.
+        const QStringList& Columns() const { return m_columns; }
+        // A line: its ID, goods as written, whether its goods record exists,
+        // the record's code, and the checked columns' values as read
+        // (nothing when one lies beyond Money's range).
+        void Add(qint64 id, const QString& matId, bool goodsFound, const QString& code,
+                 std::optional<QList<Money>> amounts);
+        // The refusal, empty when every line passes.
+        QString Refusal();
+
+    private:
+        struct Line {
+            qint64 id;
+            QString matId, code;
+            bool goodsFound;
+            std::optional<QList<Money>> amounts;
+        };
+        QStringList m_columns;
+        bool m_needGoods;
+        QList<Line> m_lines;
+    };
+    // The values of count columns of a row from column first on, or nothing
+    // when one lies beyond Money's range.
+    static std::optional<QList<Money>> AmountsAt(const QSqlQuery& query, int first, int count);
+    // Shows the check's refusal; true when there was one.
+    bool Refuses(LineCheck& check) const;
 
     PostingPrompt& prompt() const { return *m_prompt; }
     // The bill of the running call.

@@ -25,9 +25,15 @@ TSupplyPostingBill::TSupplyPostingBill(QString headerTable, QString lineTable, Q
 {
 }
 
-bool TSupplyPostingBill::ReadPostingGroups(const QString& MatIOID, PostingAction)
+bool TSupplyPostingBill::ReadCheckedGroups(const QString& MatIOID, PostingAction)
 {
-    m_groups = ReadGroups(MatIOID);
+    // One read of the lines serves the line check and the groups.
+    LineCheck check(*this);
+    m_groups.clear();
+    const std::optional<QList<Group>> groups = ReadLines(MatIOID, &check);
+    if (!groups)
+        return false;
+    m_groups = *groups;
     return !m_groups.isEmpty();
 }
 
@@ -61,49 +67,162 @@ bool TSupplyPostingBill::ChangeGroup(int group, PostingAction action)
 
 QList<TSupplyPostingBill::Group> TSupplyPostingBill::ReadGroups(const QString& MatIOID) const
 {
-    // Table and column names are this class's own, never input.
-    QString sql = QStringLiteral("SELECT l.MatID, MAX(m.Code), MAX(m.Model), MAX(l.LocateID), "
-                                 "MAX(COALESCE(l.Model3, '')), MAX(COALESCE(l.SOID, '')), COALESCE(SUM(l.Qty), 0), "
-                                 "COALESCE(SUM(l.PackQty), 0), COALESCE(SUM(l.Total), 0), MAX(l.%1), "
-                                 "MAX(h.RedBill), MAX(h.FillDate)")
-                      .arg(m_priceColumn);
-    sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
-    sql += QStringLiteral(" FROM %1 l JOIN %2 h ON h.MatIOID = l.MatIOID JOIN MMF m ON m.MatID = l.MatID "
-                          "WHERE l.MatIOID = ?")
-               .arg(LineTable(), HeaderTable());
-    QString keys = QStringLiteral("l.MatID, l.LocateID");
-    if (gSettings.OptUseModel3)
-        keys += QStringLiteral(", COALESCE(l.Model3, '')");
-    if (gSettings.OptStockSOID)
-        keys += QStringLiteral(", COALESCE(l.SOID, '')");
-    sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
-
-    return GroupsOf(sql, {MatIOID});
+    return *ReadLines(MatIOID, nullptr);
 }
 
-QList<TSupplyPostingBill::Group> TSupplyPostingBill::GroupsOf(const QString& sql, const SqlParams& params)
+std::optional<QList<TSupplyPostingBill::Group>> TSupplyPostingBill::ReadLines(const QString& MatIOID,
+                                                                             LineCheck* check) const
 {
+    // Table and column names are this class's own, never input.
+    LineSource source;
+    source.from = QStringLiteral(" FROM %1 l JOIN %2 h ON h.MatIOID = l.MatIOID LEFT JOIN MMF m ON m.MatID = l.MatID "
+                                 "WHERE l.MatIOID = ?")
+                      .arg(LineTable(), HeaderTable());
+    source.warehouse = QStringLiteral("l.LocateID");
+    source.soid = QStringLiteral("COALESCE(l.SOID, '')");
+    source.redBill = QStringLiteral("h.RedBill");
+    source.fillDate = QStringLiteral("h.FillDate");
+    source.price = QStringLiteral("l.") + m_priceColumn;
+    source.amounts = GroupAmounts(QStringLiteral("l.Qty"), QStringLiteral("l.Total"));
+    // The checked columns are read with the group's amounts, each once.
+    QList<int> checked;
+    if (check) {
+        for (const QString& column : check->Columns()) {
+            const QString expression = QStringLiteral("l.") + column;
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < source.amounts.size() && at < 0; ++i)
+                if (source.amounts.at(i).compare(expression, Qt::CaseInsensitive) == 0)
+                    at = i;
+            if (at < 0) {
+                at = source.amounts.size();
+                source.amounts << expression;
+            }
+            checked << int(at);
+        }
+    }
+    return GroupLines(source, {MatIOID}, check, checked);
+}
+
+QStringList TSupplyPostingBill::GroupAmounts(const QString& qty, const QString& total)
+{
+    QStringList amounts{qty, QStringLiteral("l.PackQty"), total};
+    for (int i = 1; i <= SizeWidth(); ++i)
+        amounts << QStringLiteral("l.Size%1").arg(i);
+    return amounts;
+}
+
+namespace {
+
+// The larger of two texts as both engines order them (without case); equal
+// without case, the first one read stays.
+void keepLarger(QString& kept, const QString& value)
+{
+    if (QString::compare(value, kept, Qt::CaseInsensitive) > 0)
+        kept = value;
+}
+
+} // namespace
+
+std::optional<QList<TSupplyPostingBill::Group>>
+TSupplyPostingBill::GroupLines(const LineSource& source, const SqlParams& params, LineCheck* check,
+                               const QList<int>& checked) const
+{
+    // The lines in the order of their group keys, so that a group's lines
+    // follow one another and the groups come in the order their stock rows
+    // are locked; each key also lowered, as both engines compare texts.
+    QStringList keys{QStringLiteral("l.MatID"), source.warehouse};
+    if (gSettings.OptUseModel3)
+        keys << QStringLiteral("COALESCE(l.Model3, '')");
+    if (gSettings.OptStockSOID && source.soidKey)
+        keys << source.soid;
+    QStringList lowered;
+    for (const QString& key : keys)
+        lowered << QStringLiteral("LOWER(%1)").arg(key);
+    const int keyCount = int(keys.size());
+    const int first = 11 + keyCount;
+    const QString sql = QStringLiteral("SELECT l.ID, m.MatID, l.MatID, m.Code, m.Model, %1, COALESCE(l.Model3, ''), %2, "
+                                       "%3, %4, %5, %6, %7")
+                            .arg(source.warehouse, source.soid, source.redBill, source.fillDate, source.price,
+                                 lowered.join(QStringLiteral(", ")), source.amounts.join(QStringLiteral(", "))) +
+                        source.from + QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", ")) +
+                        QStringLiteral(", l.ID");
+
+    struct Line {
+        bool goods;
+        QStringList key;
+        QString matId, code, model, locateId, model3, soid, redBill, fillDate;
+        QVariant price;
+        std::optional<QList<Money>> amounts;
+    };
+    QList<Line> lines;
+    const int amountCount = int(source.amounts.size());
     // The same few statements run for every bill: prepared once per connection.
-    QList<Group> groups;
     ReadPrepared(sql, params, [&](QSqlQuery& q) {
         while (q.next()) {
-            Group g;
-            g.MatID = TrimmedAt(q, 0);
-            g.Code = TrimmedAt(q, 1);
-            g.Model = TrimmedAt(q, 2);
-            g.LocateID = TrimmedAt(q, 3);
-            g.Model3 = TrimmedAt(q, 4);
-            g.SOID = TrimmedAt(q, 5);
-            g.Qty = Money::fromVariant(q.value(6));
-            g.PackQty = Money::fromVariant(q.value(7));
-            g.Total = Money::fromVariant(q.value(8));
-            g.Price = Money::fromVariant(q.value(9));
-            g.RedBill = TrimmedAt(q, 10);
-            g.FillDate = TrimmedAt(q, 11);
-            g.Sizes = SizesAt(q, 12);
-            groups << std::move(g);
+            Line line{!q.value(1).isNull(), {}, TrimmedAt(q, 2), TrimmedAt(q, 3), TrimmedAt(q, 4), TrimmedAt(q, 5),
+                      TrimmedAt(q, 6), TrimmedAt(q, 7), TrimmedAt(q, 8), TrimmedAt(q, 9), q.value(10),
+                      AmountsAt(q, first, amountCount)};
+            for (int k = 0; k < keyCount; ++k)
+                line.key << q.value(11 + k).toString();
+            if (check) {
+                std::optional<QList<Money>> values;
+                if (line.amounts) {
+                    values.emplace();
+                    for (int at : checked)
+                        values->append(line.amounts->at(at));
+                }
+                check->Add(q.value(0).toLongLong(), line.matId, line.goods, line.code, std::move(values));
+            }
+            lines << std::move(line);
         }
     });
+    // Told after the statement is reset: the prompt may wait on the user.
+    if (check && Refuses(*check))
+        return std::nullopt;
+
+    QList<Group> groups;
+    const QStringList* lastKey = nullptr;
+    for (const Line& line : lines) {
+        // Lines whose goods is missing drop out.
+        if (!line.goods)
+            continue;
+        if (!line.amounts)
+            Money::overflow();
+        const QList<Money>& a = *line.amounts;
+        const bool priced = !line.price.isNull();
+        if (!lastKey || *lastKey != line.key) {
+            Group g;
+            g.MatID = line.matId;
+            g.Code = line.code;
+            g.Model = line.model;
+            g.LocateID = line.locateId;
+            g.Model3 = line.model3;
+            g.SOID = line.soid;
+            g.RedBill = line.redBill;
+            g.FillDate = line.fillDate;
+            g.Sizes = QList<Money>(SizeWidth());
+            groups << g;
+            if (priced)
+                groups.last().Price = Money::fromVariant(line.price);
+        } else {
+            // What is not a key is the largest the group's lines hold.
+            Group& g = groups.last();
+            keepLarger(g.Code, line.code);
+            keepLarger(g.Model, line.model);
+            keepLarger(g.LocateID, line.locateId);
+            keepLarger(g.Model3, line.model3);
+            keepLarger(g.SOID, line.soid);
+            if (priced)
+                g.Price = std::max(g.Price, Money::fromVariant(line.price));
+        }
+        lastKey = &line.key;
+        Group& g = groups.last();
+        g.Qty += a.at(0);
+        g.PackQty += a.at(1);
+        g.Total += a.at(2);
+        for (int i = 0; i < g.Sizes.size(); ++i)
+            g.Sizes[i] += a.at(3 + i);
+    }
     return groups;
 }
 
@@ -139,22 +258,21 @@ std::optional<PostingConsent> TSupplyPostingBill::CheckBeforeGenerated(const QSt
         throw SqlError(KindName() + QStringLiteral(": ") + what + QStringLiteral("前的检查不能在事务中进行"), QString());
     // Grouped as ReadGroups groups the generated lines: every line at one
     // warehouse of the supply bill (a column name of this class's callers,
-    // never input), without an order number.
-    QString sql = QStringLiteral("SELECT l.MatID, MAX(m.Code), MAX(m.Model), MAX(h.%1), "
-                                 "MAX(COALESCE(l.Model3, '')), '', COALESCE(SUM(ABS(l.Qty)), 0), "
-                                 "COALESCE(SUM(l.PackQty), 0), COALESCE(SUM(ABS(l.Total)), 0), MAX(l.Price), '', ''")
-                      .arg(warehouseColumn);
-    sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
-    sql += QStringLiteral(" FROM SupplyList l JOIN Supply h ON h.POID = l.POID JOIN MMF m ON m.MatID = l.MatID "
-                          "WHERE l.POID = ?");
-    QString keys = QStringLiteral("l.MatID");
-    if (gSettings.OptUseModel3)
-        keys += QStringLiteral(", COALESCE(l.Model3, '')");
-    sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
+    // never input), without an order number, quantities as absolute values.
+    LineSource source;
+    source.from = QStringLiteral(" FROM SupplyList l JOIN Supply h ON h.POID = l.POID LEFT JOIN MMF m ON m.MatID = l.MatID "
+                                 "WHERE l.POID = ?");
+    source.warehouse = QStringLiteral("h.") + warehouseColumn;
+    source.soid = QStringLiteral("''");
+    source.soidKey = false;
+    source.redBill = QStringLiteral("''");
+    source.fillDate = QStringLiteral("''");
+    source.price = QStringLiteral("l.Price");
+    source.amounts = GroupAmounts(QStringLiteral("ABS(l.Qty)"), QStringLiteral("ABS(l.Total)"));
 
     std::optional<PostingConsent> consent;
     RefusingOverflow([&] {
-        QList<Group> groups = GroupsOf(sql, {supplyId.trimmed()});
+        QList<Group> groups = *GroupLines(source, {supplyId.trimmed()}, nullptr, {});
         if (groups.isEmpty())
             return false;
         for (Group& g : groups)
