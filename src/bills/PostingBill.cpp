@@ -430,6 +430,106 @@ bool TPostingBill::Refuses(LineCheck& check) const
     return true;
 }
 
+std::optional<QList<TPostingBill::GroupLine>> TPostingBill::ReadGroupLines(const LineQuery& query,
+                                                                          const SqlParams& params,
+                                                                          LineCheck* check) const
+{
+    // The checked columns are read with the amounts, each once.
+    QStringList amounts = query.amounts;
+    QList<int> checked;
+    if (check) {
+        for (const QString& column : check->Columns()) {
+            const QString expression = QStringLiteral("l.") + column;
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < amounts.size() && at < 0; ++i)
+                if (amounts.at(i).compare(expression, Qt::CaseInsensitive) == 0)
+                    at = i;
+            if (at < 0) {
+                at = amounts.size();
+                amounts << expression;
+            }
+            checked << int(at);
+        }
+    }
+    QStringList select{QStringLiteral("l.ID"), QStringLiteral("m.MatID"), QStringLiteral("l.MatID"),
+                       QStringLiteral("m.Code")};
+    select << query.texts << query.values;
+    for (const QString& key : query.keys)
+        select << QStringLiteral("LOWER(%1)").arg(key);
+    select << amounts;
+    const int textsAt = 4;
+    const int valuesAt = textsAt + int(query.texts.size());
+    const int keysAt = valuesAt + int(query.values.size());
+    const int amountsAt = keysAt + int(query.keys.size());
+    const QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + query.from +
+                        QStringLiteral(" ORDER BY ") + query.keys.join(QStringLiteral(", ")) + QStringLiteral(", l.ID");
+
+    struct Read {
+        bool goods;
+        QStringList key;
+        GroupLine line;
+        std::optional<QList<Money>> amounts;
+    };
+    QList<Read> lines;
+    // The same few statements run for every bill: prepared once per connection.
+    ReadPrepared(sql, params, [&](QSqlQuery& q) {
+        while (q.next()) {
+            Read r{!q.value(1).isNull(), {}, {}, AmountsAt(q, amountsAt, int(amounts.size()))};
+            r.line.MatID = TrimmedAt(q, 2);
+            r.line.Code = TrimmedAt(q, 3);
+            for (int i = textsAt; i < valuesAt; ++i)
+                r.line.texts << TrimmedAt(q, i);
+            for (int i = valuesAt; i < keysAt; ++i)
+                r.line.values << q.value(i);
+            for (int i = keysAt; i < amountsAt; ++i)
+                r.key << q.value(i).toString();
+            if (check) {
+                std::optional<QList<Money>> values;
+                if (r.amounts) {
+                    values.emplace();
+                    for (int at : checked)
+                        values->append(r.amounts->at(at));
+                }
+                check->Add(q.value(0).toLongLong(), r.line.MatID, r.goods, r.line.Code, std::move(values));
+            }
+            lines << std::move(r);
+        }
+    });
+    // Told after the statement is reset: the prompt may wait on the user.
+    if (check && Refuses(*check))
+        return std::nullopt;
+
+    QList<GroupLine> result;
+    const QStringList* lastKey = nullptr;
+    for (Read& r : lines) {
+        if (!r.goods)
+            continue;
+        if (!r.amounts)
+            Money::overflow();
+        r.line.opens = !lastKey || *lastKey != r.key;
+        r.line.amounts = std::move(*r.amounts);
+        lastKey = &r.key;
+        result << std::move(r.line);
+    }
+    return result;
+}
+
+void TPostingBill::KeepLarger(QString& kept, const QString& value)
+{
+    if (QString::compare(value, kept, Qt::CaseInsensitive) > 0)
+        kept = value;
+}
+
+void TPostingBill::KeepLarger(Money& kept, bool& found, const QVariant& value)
+{
+    if (value.isNull())
+        return;
+    const Money v = Money::fromVariant(value);
+    if (!found || v > kept)
+        kept = v;
+    found = true;
+}
+
 bool TPostingBill::ReadCheckedGroups(const QString& billNo, PostingAction action)
 {
     return !LinesRefused(billNo) && ReadPostingGroups(billNo, action);

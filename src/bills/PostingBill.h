@@ -313,6 +313,37 @@ protected:
     // Shows the check's refusal; true when there was one.
     bool Refuses(LineCheck& check) const;
 
+    // A bill's lines read once for the line check and the posting groups:
+    // the FROM and WHERE clause over lines l (goods m joined on the left),
+    // the kind's text columns and other columns, the group keys and the
+    // amounts the groups sum; SQL of the kind's own, never input.
+    struct LineQuery {
+        QString from;
+        QStringList texts, values, keys, amounts;
+    };
+    // A line: whether it opens its group, goods as written and its code, the
+    // texts trimmed, the other values as read, and the amounts.
+    struct GroupLine {
+        bool opens = false;
+        QString MatID, Code;
+        QStringList texts;
+        QList<QVariant> values;
+        QList<Money> amounts;
+    };
+    // The lines in the order of their keys, then of entry, so that a group's
+    // lines follow one another and the groups come in the order their stock
+    // rows are locked; a group holds the lines whose keys are equal as both
+    // engines compare texts (without case). With a check every line passes
+    // it first over its columns, read with the amounts (nothing after its
+    // refusal, shown). Lines whose goods is missing drop out.
+    std::optional<QList<GroupLine>> ReadGroupLines(const LineQuery& query, const SqlParams& params,
+                                                   LineCheck* check) const;
+    // What a group keeps of a column that is no key: the larger text as both
+    // engines order texts (without case; the one kept stays when equal so),
+    // the larger value where there is one.
+    static void KeepLarger(QString& kept, const QString& value);
+    static void KeepLarger(Money& kept, bool& found, const QVariant& value);
+
     PostingPrompt& prompt() const { return *m_prompt; }
     // The bill of the running call.
     const QString& CurrentBill() const { return m_bill; }

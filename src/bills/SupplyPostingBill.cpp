@@ -83,140 +83,60 @@ std::optional<QList<TSupplyPostingBill::Group>> TSupplyPostingBill::ReadLines(co
     source.redBill = QStringLiteral("h.RedBill");
     source.fillDate = QStringLiteral("h.FillDate");
     source.price = QStringLiteral("l.") + m_priceColumn;
-    source.amounts = GroupAmounts(QStringLiteral("l.Qty"), QStringLiteral("l.Total"));
-    // The checked columns are read with the group's amounts, each once.
-    QList<int> checked;
-    if (check) {
-        for (const QString& column : check->Columns()) {
-            const QString expression = QStringLiteral("l.") + column;
-            qsizetype at = -1;
-            for (qsizetype i = 0; i < source.amounts.size() && at < 0; ++i)
-                if (source.amounts.at(i).compare(expression, Qt::CaseInsensitive) == 0)
-                    at = i;
-            if (at < 0) {
-                at = source.amounts.size();
-                source.amounts << expression;
-            }
-            checked << int(at);
-        }
-    }
-    return GroupLines(source, {MatIOID}, check, checked);
+    source.qty = QStringLiteral("l.Qty");
+    source.total = QStringLiteral("l.Total");
+    return GroupLines(source, {MatIOID}, check);
 }
-
-QStringList TSupplyPostingBill::GroupAmounts(const QString& qty, const QString& total)
-{
-    QStringList amounts{qty, QStringLiteral("l.PackQty"), total};
-    for (int i = 1; i <= SizeWidth(); ++i)
-        amounts << QStringLiteral("l.Size%1").arg(i);
-    return amounts;
-}
-
-namespace {
-
-// The larger of two texts as both engines order them (without case); equal
-// without case, the first one read stays.
-void keepLarger(QString& kept, const QString& value)
-{
-    if (QString::compare(value, kept, Qt::CaseInsensitive) > 0)
-        kept = value;
-}
-
-} // namespace
 
 std::optional<QList<TSupplyPostingBill::Group>>
-TSupplyPostingBill::GroupLines(const LineSource& source, const SqlParams& params, LineCheck* check,
-                               const QList<int>& checked) const
+TSupplyPostingBill::GroupLines(const LineSource& source, const SqlParams& params, LineCheck* check) const
 {
-    // The lines in the order of their group keys, so that a group's lines
-    // follow one another and the groups come in the order their stock rows
-    // are locked; each key also lowered, as both engines compare texts.
-    QStringList keys{QStringLiteral("l.MatID"), source.warehouse};
+    LineQuery query;
+    query.from = source.from;
+    query.texts = QStringList{QStringLiteral("m.Model"), source.warehouse, QStringLiteral("COALESCE(l.Model3, '')"),
+                              source.soid, source.redBill, source.fillDate};
+    query.values = QStringList{source.price};
+    query.keys = QStringList{QStringLiteral("l.MatID"), source.warehouse};
     if (gSettings.OptUseModel3)
-        keys << QStringLiteral("COALESCE(l.Model3, '')");
+        query.keys << QStringLiteral("COALESCE(l.Model3, '')");
     if (gSettings.OptStockSOID && source.soidKey)
-        keys << source.soid;
-    QStringList lowered;
-    for (const QString& key : keys)
-        lowered << QStringLiteral("LOWER(%1)").arg(key);
-    const int keyCount = int(keys.size());
-    const int first = 11 + keyCount;
-    const QString sql = QStringLiteral("SELECT l.ID, m.MatID, l.MatID, m.Code, m.Model, %1, COALESCE(l.Model3, ''), %2, "
-                                       "%3, %4, %5, %6, %7")
-                            .arg(source.warehouse, source.soid, source.redBill, source.fillDate, source.price,
-                                 lowered.join(QStringLiteral(", ")), source.amounts.join(QStringLiteral(", "))) +
-                        source.from + QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", ")) +
-                        QStringLiteral(", l.ID");
+        query.keys << source.soid;
+    query.amounts = QStringList{source.qty, QStringLiteral("l.PackQty"), source.total};
+    for (int i = 1; i <= SizeWidth(); ++i)
+        query.amounts << QStringLiteral("l.Size%1").arg(i);
 
-    struct Line {
-        bool goods;
-        QStringList key;
-        QString matId, code, model, locateId, model3, soid, redBill, fillDate;
-        QVariant price;
-        std::optional<QList<Money>> amounts;
-    };
-    QList<Line> lines;
-    const int amountCount = int(source.amounts.size());
-    // The same few statements run for every bill: prepared once per connection.
-    ReadPrepared(sql, params, [&](QSqlQuery& q) {
-        while (q.next()) {
-            Line line{!q.value(1).isNull(), {}, TrimmedAt(q, 2), TrimmedAt(q, 3), TrimmedAt(q, 4), TrimmedAt(q, 5),
-                      TrimmedAt(q, 6), TrimmedAt(q, 7), TrimmedAt(q, 8), TrimmedAt(q, 9), q.value(10),
-                      AmountsAt(q, first, amountCount)};
-            for (int k = 0; k < keyCount; ++k)
-                line.key << q.value(11 + k).toString();
-            if (check) {
-                std::optional<QList<Money>> values;
-                if (line.amounts) {
-                    values.emplace();
-                    for (int at : checked)
-                        values->append(line.amounts->at(at));
-                }
-                check->Add(q.value(0).toLongLong(), line.matId, line.goods, line.code, std::move(values));
-            }
-            lines << std::move(line);
-        }
-    });
-    // Told after the statement is reset: the prompt may wait on the user.
-    if (check && Refuses(*check))
+    const std::optional<QList<GroupLine>> lines = ReadGroupLines(query, params, check);
+    if (!lines)
         return std::nullopt;
-
     QList<Group> groups;
-    const QStringList* lastKey = nullptr;
-    for (const Line& line : lines) {
-        // Lines whose goods is missing drop out.
-        if (!line.goods)
-            continue;
-        if (!line.amounts)
-            Money::overflow();
-        const QList<Money>& a = *line.amounts;
-        const bool priced = !line.price.isNull();
-        if (!lastKey || *lastKey != line.key) {
+    bool priced = false;
+    for (const GroupLine& line : *lines) {
+        const QStringList& t = line.texts;
+        if (line.opens) {
             Group g;
-            g.MatID = line.matId;
-            g.Code = line.code;
-            g.Model = line.model;
-            g.LocateID = line.locateId;
-            g.Model3 = line.model3;
-            g.SOID = line.soid;
-            g.RedBill = line.redBill;
-            g.FillDate = line.fillDate;
+            g.MatID = line.MatID;
+            g.Code = line.Code;
+            g.Model = t.at(0);
+            g.LocateID = t.at(1);
+            g.Model3 = t.at(2);
+            g.SOID = t.at(3);
+            g.RedBill = t.at(4);
+            g.FillDate = t.at(5);
             g.Sizes = QList<Money>(SizeWidth());
             groups << g;
-            if (priced)
-                groups.last().Price = Money::fromVariant(line.price);
+            priced = false;
         } else {
-            // What is not a key is the largest the group's lines hold.
+            // What is no key is the largest the group's lines hold.
             Group& g = groups.last();
-            keepLarger(g.Code, line.code);
-            keepLarger(g.Model, line.model);
-            keepLarger(g.LocateID, line.locateId);
-            keepLarger(g.Model3, line.model3);
-            keepLarger(g.SOID, line.soid);
-            if (priced)
-                g.Price = std::max(g.Price, Money::fromVariant(line.price));
+            KeepLarger(g.Code, line.Code);
+            KeepLarger(g.Model, t.at(0));
+            KeepLarger(g.LocateID, t.at(1));
+            KeepLarger(g.Model3, t.at(2));
+            KeepLarger(g.SOID, t.at(3));
         }
-        lastKey = &line.key;
         Group& g = groups.last();
+        KeepLarger(g.Price, priced, line.values.at(0));
+        const QList<Money>& a = line.amounts;
         g.Qty += a.at(0);
         g.PackQty += a.at(1);
         g.Total += a.at(2);
@@ -268,11 +188,12 @@ std::optional<PostingConsent> TSupplyPostingBill::CheckBeforeGenerated(const QSt
     source.redBill = QStringLiteral("''");
     source.fillDate = QStringLiteral("''");
     source.price = QStringLiteral("l.Price");
-    source.amounts = GroupAmounts(QStringLiteral("ABS(l.Qty)"), QStringLiteral("ABS(l.Total)"));
+    source.qty = QStringLiteral("ABS(l.Qty)");
+    source.total = QStringLiteral("ABS(l.Total)");
 
     std::optional<PostingConsent> consent;
     RefusingOverflow([&] {
-        QList<Group> groups = *GroupLines(source, {supplyId.trimmed()}, nullptr, {});
+        QList<Group> groups = *GroupLines(source, {supplyId.trimmed()}, nullptr);
         if (groups.isEmpty())
             return false;
         for (Group& g : groups)

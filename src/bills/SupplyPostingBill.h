@@ -42,22 +42,16 @@ protected:
     const Group& GroupAt(int group) const { return m_groups.at(group); }
     // Where a bill's lines are read from: the FROM and WHERE clause (lines
     // l, header h, goods m joined on the left), the expressions of the
-    // warehouse, SOID, RedBill, FillDate and price, and of the amounts in
-    // GroupAmounts' order (then any further checked column); whether the
-    // SOID is a key by option.
+    // warehouse, SOID, RedBill, FillDate, price, quantity and amount, and
+    // whether the SOID is a key by option.
     struct LineSource {
-        QString from, warehouse, soid, redBill, fillDate, price;
-        QStringList amounts;
+        QString from, warehouse, soid, redBill, fillDate, price, qty, total;
         bool soidKey = true;
     };
-    // Qty, PackQty, Total and the sizes in use, over lines l.
-    static QStringList GroupAmounts(const QString& qty, const QString& total);
-    // The groups of the lines, summed here from the lines read in the order
-    // of their keys (goods and warehouse, plus Model3 and SOID by option);
-    // with a check, the lines pass it first (nothing after its refusal,
-    // shown); its values are the amounts at the indexes checked.
-    std::optional<QList<Group>> GroupLines(const LineSource& source, const SqlParams& params, LineCheck* check,
-                                           const QList<int>& checked) const;
+    // The groups of the lines (goods and warehouse, plus Model3 and SOID by
+    // option), summed here from the lines read once; with a check, the
+    // lines pass it first (nothing after its refusal, shown).
+    std::optional<QList<Group>> GroupLines(const LineSource& source, const SqlParams& params, LineCheck* check) const;
     // Groups read elsewhere than from the kind's own lines (a bill not written yet).
     void UseGroups(QList<Group> groups) { m_groups = std::move(groups); }
     // "货号:<code>,颜色:<colour>", as both kinds name a group.
