@@ -338,11 +338,18 @@ protected:
     // refusal, shown). Lines whose goods is missing drop out.
     std::optional<QList<GroupLine>> ReadGroupLines(const LineQuery& query, const SqlParams& params,
                                                    LineCheck* check) const;
-    // What a group keeps of a column that is no key: the larger text as both
-    // engines order texts (without case; the one kept stays when equal so),
-    // the larger value where there is one.
+    // What a group keeps of a column that is no key: the larger text without
+    // case (as both engines order plain texts; the one kept stays when equal
+    // so), the larger value where there is one.
     static void KeepLarger(QString& kept, const QString& value);
     static void KeepLarger(Money& kept, bool& found, const QVariant& value);
+    // Keeps the groups read; false when the read was refused (shown) or found nothing.
+    template <class Group>
+    static bool TakeGroups(QList<Group>& kept, std::optional<QList<Group>> read)
+    {
+        kept = read ? std::move(*read) : QList<Group>();
+        return !kept.isEmpty();
+    }
 
     PostingPrompt& prompt() const { return *m_prompt; }
     // The bill of the running call.

@@ -29,12 +29,7 @@ bool TSupplyPostingBill::ReadCheckedGroups(const QString& MatIOID, PostingAction
 {
     // One read of the lines serves the line check and the groups.
     LineCheck check(*this);
-    m_groups.clear();
-    const std::optional<QList<Group>> groups = ReadLines(MatIOID, &check);
-    if (!groups)
-        return false;
-    m_groups = *groups;
-    return !m_groups.isEmpty();
+    return TakeGroups(m_groups, ReadLines(MatIOID, &check));
 }
 
 std::optional<TPostingBill::StockLoss> TSupplyPostingBill::GroupLoss(int group, PostingAction action) const
