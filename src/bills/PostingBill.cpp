@@ -229,8 +229,8 @@ std::optional<PostingConsent> TPostingBill::PreCheck(const QString& billNo, Post
     std::optional<PostingConsent> consent;
     RefusingOverflow([&] {
         const std::optional<QString> state = ReadState(billNo, false);
-        if (!state || !StateAllows(*state, action) || KindRefuses(billNo, action) || LinesRefused(billNo) ||
-            !ReadPostingGroups(billNo, action) || GroupsRefused(billNo, action))
+        if (!state || !StateAllows(*state, action) || KindRefuses(billNo, action) ||
+            !ReadCheckedGroups(billNo, action) || GroupsRefused(billNo, action))
             return false;
 
         consent = ConsentOverGroups(billNo, action);
@@ -301,7 +301,7 @@ bool TPostingBill::PostWithConsent(const QString& billNo, const PostingConsent& 
             // workstation waits here for the first one's commit and then
             // finds the bill posted.
             const std::optional<QString> state = ReadState(billNo, true);
-            if (!state || !StateAllows(*state, action) || LinesRefused(billNo) || !ReadPostingGroups(billNo, action) ||
+            if (!state || !StateAllows(*state, action) || !ReadCheckedGroups(billNo, action) ||
                 MonthRefuses(action) || !ChangeState(billNo, action, *state))
                 return false;
             for (int i = 0; i < GroupCount(); ++i) {
@@ -369,49 +369,191 @@ bool TPostingBill::StateAllows(const QString& state, PostingAction action) const
     return true;
 }
 
-bool TPostingBill::LinesRefused(const QString& billNo) const
+TPostingBill::LineCheck::LineCheck(const TPostingBill& bill) : m_needGoods(bill.LinesNeedGoods())
 {
-    const TableDef* table = SchemaRegistry::instance().table(m_lineTable);
-    QStringList columns;
-    for (const QString& column : LineAmountColumns())
+    const TableDef* table = SchemaRegistry::instance().table(bill.LineTable());
+    for (const QString& column : bill.LineAmountColumns())
         if (table && table->column(column))
-            columns << QStringLiteral("l.") + column;
-    // The line table's key column is named like the header's.
-    const QString sql = QStringLiteral("SELECT l.MatID, m.MatID, m.Code%1 FROM %2 l LEFT JOIN MMF m ON m.MatID = l.MatID "
-                                       "WHERE l.%3 = ? ORDER BY l.ID")
-                            .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
-                                 m_lineTable, m_keyField);
-    // Every posting runs it: prepared once per connection.
-    QString refusal;
-    ReadPrepared(sql, {billNo}, [&](QSqlQuery& q) {
-        QList<Money> sums(columns.size());
-        for (int row = 1; q.next(); ++row) {
-            const QString matId = TrimmedAt(q, 0);
-            if (q.value(1).isNull() && LinesNeedGoods()) {
-                refusal = QStringLiteral("第%1行货号:%2的货品资料不存在,单据不能入帐!").arg(row).arg(matId);
-                return;
+            m_columns << column;
+}
+
+void TPostingBill::LineCheck::Add(qint64 id, const QString& matId, bool goodsFound, const QString& code,
+                                  std::optional<QList<Money>> amounts)
+{
+    m_lines.append(Line{id, matId, code, goodsFound, std::move(amounts)});
+}
+
+QString TPostingBill::LineCheck::Refusal()
+{
+    std::sort(m_lines.begin(), m_lines.end(), [](const Line& a, const Line& b) { return a.id < b.id; });
+    QList<Money> sums(m_columns.size());
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines.at(i);
+        const int row = int(i) + 1;
+        if (!line.goodsFound && m_needGoods)
+            return QStringLiteral("第%1行货号:%2的货品资料不存在,单据不能入帐!").arg(row).arg(line.matId);
+        try {
+            if (!line.amounts)
+                Money::overflow();
+            for (qsizetype c = 0; c < sums.size() && c < line.amounts->size(); ++c) {
+                const Money v = line.amounts->at(c);
+                sums[c] += v < Money() ? -v : v;
             }
-            // Every sum a posting forms, of a group or of the bill, stays below
-            // the sum of the magnitudes.
-            try {
-                for (int c = 0; c < columns.size(); ++c) {
-                    const Money v = Money::fromVariant(q.value(3 + c));
-                    sums[c] += v < Money() ? -v : v;
-                }
-            } catch (const std::overflow_error&) {
-                const QString code = TrimmedAt(q, 2);
-                refusal = QStringLiteral("第%1行货号:%2金额超出范围,单据不能入帐!")
-                              .arg(row)
-                              .arg(code.isEmpty() ? matId : code);
-                return;
-            }
+        } catch (const std::overflow_error&) {
+            return QStringLiteral("第%1行货号:%2金额超出范围,单据不能入帐!")
+                .arg(row)
+                .arg(line.code.isEmpty() ? line.matId : line.code);
         }
-    });
-    // Told after the statement is reset: the prompt may wait on the user.
+    }
+    return QString();
+}
+
+std::optional<QList<Money>> TPostingBill::AmountsAt(const QSqlQuery& query, int first, int count)
+{
+    QList<Money> amounts;
+    amounts.reserve(count);
+    try {
+        for (int c = 0; c < count; ++c)
+            amounts << Money::fromVariant(query.value(first + c));
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
+    return amounts;
+}
+
+bool TPostingBill::Refuses(LineCheck& check) const
+{
+    const QString refusal = check.Refusal();
     if (refusal.isEmpty())
         return false;
     prompt().inform(refusal);
     return true;
+}
+
+std::optional<QList<TPostingBill::GroupLine>> TPostingBill::ReadGroupLines(const LineQuery& query,
+                                                                          const SqlParams& params,
+                                                                          LineCheck* check) const
+{
+    // The checked columns are read with the amounts, each once.
+    QStringList amounts = query.amounts;
+    QList<int> checked;
+    if (check) {
+        for (const QString& column : check->Columns()) {
+            const QString expression = QStringLiteral("l.") + column;
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < amounts.size() && at < 0; ++i)
+                if (amounts.at(i).compare(expression, Qt::CaseInsensitive) == 0)
+                    at = i;
+            if (at < 0) {
+                at = amounts.size();
+                amounts << expression;
+            }
+            checked << int(at);
+        }
+    }
+    QStringList select{QStringLiteral("l.ID"), QStringLiteral("m.MatID"), QStringLiteral("l.MatID"),
+                       QStringLiteral("m.Code")};
+    select << query.texts << query.values;
+    for (const QString& key : query.keys)
+        select << QStringLiteral("LOWER(%1)").arg(key);
+    select << amounts;
+    const int textsAt = 4;
+    const int valuesAt = textsAt + int(query.texts.size());
+    const int keysAt = valuesAt + int(query.values.size());
+    const int amountsAt = keysAt + int(query.keys.size());
+    const QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + query.from +
+                        QStringLiteral(" ORDER BY ") + query.keys.join(QStringLiteral(", ")) + QStringLiteral(", l.ID");
+
+    struct Read {
+        bool goods;
+        QStringList key;
+        GroupLine line;
+        std::optional<QList<Money>> amounts;
+    };
+    QList<Read> lines;
+    // The same few statements run for every bill: prepared once per connection.
+    ReadPrepared(sql, params, [&](QSqlQuery& q) {
+        while (q.next()) {
+            Read r{!q.value(1).isNull(), {}, {}, AmountsAt(q, amountsAt, int(amounts.size()))};
+            r.line.MatID = TrimmedAt(q, 2);
+            r.line.Code = TrimmedAt(q, 3);
+            for (int i = textsAt; i < valuesAt; ++i)
+                r.line.texts << TrimmedAt(q, i);
+            for (int i = valuesAt; i < keysAt; ++i)
+                r.line.values << q.value(i);
+            for (int i = keysAt; i < amountsAt; ++i)
+                r.key << q.value(i).toString();
+            if (check) {
+                std::optional<QList<Money>> values;
+                if (r.amounts) {
+                    values.emplace();
+                    for (int at : checked)
+                        values->append(r.amounts->at(at));
+                }
+                check->Add(q.value(0).toLongLong(), r.line.MatID, r.goods, r.line.Code, std::move(values));
+            }
+            lines << std::move(r);
+        }
+    });
+    // Told after the statement is reset: the prompt may wait on the user.
+    if (check && Refuses(*check))
+        return std::nullopt;
+
+    QList<GroupLine> result;
+    const QStringList* lastKey = nullptr;
+    for (Read& r : lines) {
+        if (!r.goods)
+            continue;
+        if (!r.amounts)
+            Money::overflow();
+        r.line.opens = !lastKey || *lastKey != r.key;
+        r.line.amounts = std::move(*r.amounts);
+        lastKey = &r.key;
+        result << std::move(r.line);
+    }
+    return result;
+}
+
+void TPostingBill::KeepLarger(QString& kept, const QString& value)
+{
+    if (QString::compare(value, kept, Qt::CaseInsensitive) > 0)
+        kept = value;
+}
+
+void TPostingBill::KeepLarger(Money& kept, bool& found, const QVariant& value)
+{
+    if (value.isNull())
+        return;
+    const Money v = Money::fromVariant(value);
+    if (!found || v > kept)
+        kept = v;
+    found = true;
+}
+
+bool TPostingBill::ReadCheckedGroups(const QString& billNo, PostingAction action)
+{
+    return !LinesRefused(billNo) && ReadPostingGroups(billNo, action);
+}
+
+bool TPostingBill::LinesRefused(const QString& billNo) const
+{
+    LineCheck check(*this);
+    QStringList columns;
+    for (const QString& column : check.Columns())
+        columns << QStringLiteral("l.") + column;
+    // The line table's key column is named like the header's.
+    const QString sql = QStringLiteral("SELECT l.ID, l.MatID, m.MatID, m.Code%1 FROM %2 l "
+                                       "LEFT JOIN MMF m ON m.MatID = l.MatID WHERE l.%3 = ?")
+                            .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
+                                 m_lineTable, m_keyField);
+    // Every posting runs it: prepared once per connection.
+    ReadPrepared(sql, {billNo}, [&](QSqlQuery& q) {
+        while (q.next())
+            check.Add(q.value(0).toLongLong(), TrimmedAt(q, 1), !q.value(2).isNull(), TrimmedAt(q, 3),
+                      AmountsAt(q, 4, int(columns.size())));
+    });
+    // Told after the statement is reset: the prompt may wait on the user.
+    return Refuses(check);
 }
 
 bool TPostingBill::ChangeState(const QString& billNo, PostingAction action, const QString& expected)

@@ -198,6 +198,12 @@ protected:
     // Whether a line whose goods record is missing refuses the posting; a
     // kind whose lines may be free text (fee lines) says no.
     virtual bool LinesNeedGoods() const { return true; }
+    // The line check, then the bill's posting groups: false after a refusal
+    // that has been shown, or when there is nothing to post (no message). By
+    // default the check reads the lines on its own and ReadPostingGroups
+    // follows; a kind that reads its lines ungrouped checks those rows
+    // (LineCheck) and reads once.
+    virtual bool ReadCheckedGroups(const QString& billNo, PostingAction action);
     // Reads the bill's posting groups into the kind; false when there is
     // nothing to post (no message).
     virtual bool ReadPostingGroups(const QString& billNo, PostingAction action)
@@ -271,6 +277,79 @@ protected:
     }
 
     // ---- Helpers of the kinds ----
+
+    // The line check over rows read in any order: goods whose record is
+    // missing (when the kind needs goods), and amounts beyond Money's range
+    // or whose magnitudes, summed per column in line order, leave it (every
+    // sum a posting forms, of a group or of the bill, stays below them). The
+    // refusal names the first such line by ID, numbered in line order.
+    class LineCheck {
+    public:
+        explicit LineCheck(const TPostingBill& bill);
+        // The line table's columns checked, in the order Add takes their values.
+        const QStringList& Columns() const { return m_columns; }
+        // A line: its ID, goods as written, whether its goods record exists,
+        // the record's code, and the checked columns' values as read
+        // (nothing when one lies beyond Money's range).
+        void Add(qint64 id, const QString& matId, bool goodsFound, const QString& code,
+                 std::optional<QList<Money>> amounts);
+        // The refusal, empty when every line passes.
+        QString Refusal();
+
+    private:
+        struct Line {
+            qint64 id;
+            QString matId, code;
+            bool goodsFound;
+            std::optional<QList<Money>> amounts;
+        };
+        QStringList m_columns;
+        bool m_needGoods;
+        QList<Line> m_lines;
+    };
+    // The values of count columns of a row from column first on, or nothing
+    // when one lies beyond Money's range.
+    static std::optional<QList<Money>> AmountsAt(const QSqlQuery& query, int first, int count);
+    // Shows the check's refusal; true when there was one.
+    bool Refuses(LineCheck& check) const;
+
+    // A bill's lines read once for the line check and the posting groups:
+    // the FROM and WHERE clause over lines l (goods m joined on the left),
+    // the kind's text columns and other columns, the group keys and the
+    // amounts the groups sum; SQL of the kind's own, never input.
+    struct LineQuery {
+        QString from;
+        QStringList texts, values, keys, amounts;
+    };
+    // A line: whether it opens its group, goods as written and its code, the
+    // texts trimmed, the other values as read, and the amounts.
+    struct GroupLine {
+        bool opens = false;
+        QString MatID, Code;
+        QStringList texts;
+        QList<QVariant> values;
+        QList<Money> amounts;
+    };
+    // The lines in the order of their keys, then of entry, so that a group's
+    // lines follow one another and the groups come in the order their stock
+    // rows are locked; a group holds the lines whose keys are equal as both
+    // engines compare texts (without case). With a check every line passes
+    // it first over its columns, read with the amounts (nothing after its
+    // refusal, shown). Lines whose goods is missing drop out.
+    std::optional<QList<GroupLine>> ReadGroupLines(const LineQuery& query, const SqlParams& params,
+                                                   LineCheck* check) const;
+    // What a group keeps of a column that is no key: the larger text without
+    // case (as both engines order plain texts; the one kept stays when equal
+    // so), the larger value where there is one.
+    static void KeepLarger(QString& kept, const QString& value);
+    static void KeepLarger(Money& kept, bool& found, const QVariant& value);
+    // Keeps the groups read; false when the read was refused (shown) or found nothing.
+    template <class Group>
+    static bool TakeGroups(QList<Group>& kept, std::optional<QList<Group>> read)
+    {
+        kept = read ? std::move(*read) : QList<Group>();
+        return !kept.isEmpty();
+    }
 
     PostingPrompt& prompt() const { return *m_prompt; }
     // The bill of the running call.

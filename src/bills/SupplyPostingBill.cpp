@@ -25,10 +25,11 @@ TSupplyPostingBill::TSupplyPostingBill(QString headerTable, QString lineTable, Q
 {
 }
 
-bool TSupplyPostingBill::ReadPostingGroups(const QString& MatIOID, PostingAction)
+bool TSupplyPostingBill::ReadCheckedGroups(const QString& MatIOID, PostingAction)
 {
-    m_groups = ReadGroups(MatIOID);
-    return !m_groups.isEmpty();
+    // One read of the lines serves the line check and the groups.
+    LineCheck check(*this);
+    return TakeGroups(m_groups, ReadLines(MatIOID, &check));
 }
 
 std::optional<TPostingBill::StockLoss> TSupplyPostingBill::GroupLoss(int group, PostingAction action) const
@@ -61,49 +62,82 @@ bool TSupplyPostingBill::ChangeGroup(int group, PostingAction action)
 
 QList<TSupplyPostingBill::Group> TSupplyPostingBill::ReadGroups(const QString& MatIOID) const
 {
-    // Table and column names are this class's own, never input.
-    QString sql = QStringLiteral("SELECT l.MatID, MAX(m.Code), MAX(m.Model), MAX(l.LocateID), "
-                                 "MAX(COALESCE(l.Model3, '')), MAX(COALESCE(l.SOID, '')), COALESCE(SUM(l.Qty), 0), "
-                                 "COALESCE(SUM(l.PackQty), 0), COALESCE(SUM(l.Total), 0), MAX(l.%1), "
-                                 "MAX(h.RedBill), MAX(h.FillDate)")
-                      .arg(m_priceColumn);
-    sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
-    sql += QStringLiteral(" FROM %1 l JOIN %2 h ON h.MatIOID = l.MatIOID JOIN MMF m ON m.MatID = l.MatID "
-                          "WHERE l.MatIOID = ?")
-               .arg(LineTable(), HeaderTable());
-    QString keys = QStringLiteral("l.MatID, l.LocateID");
-    if (gSettings.OptUseModel3)
-        keys += QStringLiteral(", COALESCE(l.Model3, '')");
-    if (gSettings.OptStockSOID)
-        keys += QStringLiteral(", COALESCE(l.SOID, '')");
-    sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
-
-    return GroupsOf(sql, {MatIOID});
+    return *ReadLines(MatIOID, nullptr);
 }
 
-QList<TSupplyPostingBill::Group> TSupplyPostingBill::GroupsOf(const QString& sql, const SqlParams& params)
+std::optional<QList<TSupplyPostingBill::Group>> TSupplyPostingBill::ReadLines(const QString& MatIOID,
+                                                                             LineCheck* check) const
 {
-    // The same few statements run for every bill: prepared once per connection.
+    // Table and column names are this class's own, never input.
+    LineSource source;
+    source.from = QStringLiteral(" FROM %1 l JOIN %2 h ON h.MatIOID = l.MatIOID LEFT JOIN MMF m ON m.MatID = l.MatID "
+                                 "WHERE l.MatIOID = ?")
+                      .arg(LineTable(), HeaderTable());
+    source.warehouse = QStringLiteral("l.LocateID");
+    source.soid = QStringLiteral("COALESCE(l.SOID, '')");
+    source.redBill = QStringLiteral("h.RedBill");
+    source.fillDate = QStringLiteral("h.FillDate");
+    source.price = QStringLiteral("l.") + m_priceColumn;
+    source.qty = QStringLiteral("l.Qty");
+    source.total = QStringLiteral("l.Total");
+    return GroupLines(source, {MatIOID}, check);
+}
+
+std::optional<QList<TSupplyPostingBill::Group>>
+TSupplyPostingBill::GroupLines(const LineSource& source, const SqlParams& params, LineCheck* check) const
+{
+    LineQuery query;
+    query.from = source.from;
+    query.texts = QStringList{QStringLiteral("m.Model"), source.warehouse, QStringLiteral("COALESCE(l.Model3, '')"),
+                              source.soid, source.redBill, source.fillDate};
+    query.values = QStringList{source.price};
+    query.keys = QStringList{QStringLiteral("l.MatID"), source.warehouse};
+    if (gSettings.OptUseModel3)
+        query.keys << QStringLiteral("COALESCE(l.Model3, '')");
+    if (gSettings.OptStockSOID && source.soidKey)
+        query.keys << source.soid;
+    query.amounts = QStringList{source.qty, QStringLiteral("l.PackQty"), source.total};
+    for (int i = 1; i <= SizeWidth(); ++i)
+        query.amounts << QStringLiteral("l.Size%1").arg(i);
+
+    const std::optional<QList<GroupLine>> lines = ReadGroupLines(query, params, check);
+    if (!lines)
+        return std::nullopt;
     QList<Group> groups;
-    ReadPrepared(sql, params, [&](QSqlQuery& q) {
-        while (q.next()) {
+    bool priced = false;
+    for (const GroupLine& line : *lines) {
+        const QStringList& t = line.texts;
+        if (line.opens) {
             Group g;
-            g.MatID = TrimmedAt(q, 0);
-            g.Code = TrimmedAt(q, 1);
-            g.Model = TrimmedAt(q, 2);
-            g.LocateID = TrimmedAt(q, 3);
-            g.Model3 = TrimmedAt(q, 4);
-            g.SOID = TrimmedAt(q, 5);
-            g.Qty = Money::fromVariant(q.value(6));
-            g.PackQty = Money::fromVariant(q.value(7));
-            g.Total = Money::fromVariant(q.value(8));
-            g.Price = Money::fromVariant(q.value(9));
-            g.RedBill = TrimmedAt(q, 10);
-            g.FillDate = TrimmedAt(q, 11);
-            g.Sizes = SizesAt(q, 12);
-            groups << std::move(g);
+            g.MatID = line.MatID;
+            g.Code = line.Code;
+            g.Model = t.at(0);
+            g.LocateID = t.at(1);
+            g.Model3 = t.at(2);
+            g.SOID = t.at(3);
+            g.RedBill = t.at(4);
+            g.FillDate = t.at(5);
+            g.Sizes = QList<Money>(SizeWidth());
+            groups << g;
+            priced = false;
+        } else {
+            // What is no key is the largest the group's lines hold.
+            Group& g = groups.last();
+            KeepLarger(g.Code, line.Code);
+            KeepLarger(g.Model, t.at(0));
+            KeepLarger(g.LocateID, t.at(1));
+            KeepLarger(g.Model3, t.at(2));
+            KeepLarger(g.SOID, t.at(3));
         }
-    });
+        Group& g = groups.last();
+        KeepLarger(g.Price, priced, line.values.at(0));
+        const QList<Money>& a = line.amounts;
+        g.Qty += a.at(0);
+        g.PackQty += a.at(1);
+        g.Total += a.at(2);
+        for (int i = 0; i < g.Sizes.size(); ++i)
+            g.Sizes[i] += a.at(3 + i);
+    }
     return groups;
 }
 
@@ -139,22 +173,22 @@ std::optional<PostingConsent> TSupplyPostingBill::CheckBeforeGenerated(const QSt
         throw SqlError(KindName() + QStringLiteral(": ") + what + QStringLiteral("前的检查不能在事务中进行"), QString());
     // Grouped as ReadGroups groups the generated lines: every line at one
     // warehouse of the supply bill (a column name of this class's callers,
-    // never input), without an order number.
-    QString sql = QStringLiteral("SELECT l.MatID, MAX(m.Code), MAX(m.Model), MAX(h.%1), "
-                                 "MAX(COALESCE(l.Model3, '')), '', COALESCE(SUM(ABS(l.Qty)), 0), "
-                                 "COALESCE(SUM(l.PackQty), 0), COALESCE(SUM(ABS(l.Total)), 0), MAX(l.Price), '', ''")
-                      .arg(warehouseColumn);
-    sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
-    sql += QStringLiteral(" FROM SupplyList l JOIN Supply h ON h.POID = l.POID JOIN MMF m ON m.MatID = l.MatID "
-                          "WHERE l.POID = ?");
-    QString keys = QStringLiteral("l.MatID");
-    if (gSettings.OptUseModel3)
-        keys += QStringLiteral(", COALESCE(l.Model3, '')");
-    sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
+    // never input), without an order number, quantities as absolute values.
+    LineSource source;
+    source.from = QStringLiteral(" FROM SupplyList l JOIN Supply h ON h.POID = l.POID LEFT JOIN MMF m ON m.MatID = l.MatID "
+                                 "WHERE l.POID = ?");
+    source.warehouse = QStringLiteral("h.") + warehouseColumn;
+    source.soid = QStringLiteral("''");
+    source.soidKey = false;
+    source.redBill = QStringLiteral("''");
+    source.fillDate = QStringLiteral("''");
+    source.price = QStringLiteral("l.Price");
+    source.qty = QStringLiteral("ABS(l.Qty)");
+    source.total = QStringLiteral("ABS(l.Total)");
 
     std::optional<PostingConsent> consent;
     RefusingOverflow([&] {
-        QList<Group> groups = GroupsOf(sql, {supplyId.trimmed()});
+        QList<Group> groups = *GroupLines(source, {supplyId.trimmed()}, nullptr);
         if (groups.isEmpty())
             return false;
         for (Group& g : groups)

@@ -28,7 +28,7 @@ protected:
                        PostingPrompt* prompt);
 
     // The skeleton's hooks both kinds fill alike.
-    bool ReadPostingGroups(const QString& MatIOID, PostingAction action) override;
+    bool ReadCheckedGroups(const QString& MatIOID, PostingAction action) override;
     int GroupCount() const override { return int(m_groups.size()); }
     QString GroupCode(int group) const override { return m_groups.at(group).Code; }
     QString BillDate() const override { return m_groups.first().FillDate; }
@@ -40,10 +40,18 @@ protected:
     virtual CostRule GroupCost(const Group& g, int sign) const = 0;
     virtual bool WritesSOID() const = 0;
     const Group& GroupAt(int group) const { return m_groups.at(group); }
-    // The groups a statement selects in ReadGroups' columns: goods, code,
-    // colour, warehouse, Model3, SOID, Qty, PackQty, Total, price, RedBill,
-    // FillDate, then the sizes.
-    static QList<Group> GroupsOf(const QString& sql, const SqlParams& params);
+    // Where a bill's lines are read from: the FROM and WHERE clause (lines
+    // l, header h, goods m joined on the left), the expressions of the
+    // warehouse, SOID, RedBill, FillDate, price, quantity and amount, and
+    // whether the SOID is a key by option.
+    struct LineSource {
+        QString from, warehouse, soid, redBill, fillDate, price, qty, total;
+        bool soidKey = true;
+    };
+    // The groups of the lines (goods and warehouse, plus Model3 and SOID by
+    // option), summed here from the lines read once; with a check, the
+    // lines pass it first (nothing after its refusal, shown).
+    std::optional<QList<Group>> GroupLines(const LineSource& source, const SqlParams& params, LineCheck* check) const;
     // Groups read elsewhere than from the kind's own lines (a bill not written yet).
     void UseGroups(QList<Group> groups) { m_groups = std::move(groups); }
     // "货号:<code>,颜色:<colour>", as both kinds name a group.
@@ -65,6 +73,9 @@ protected:
     bool PostGenerated(const QString& MatIOID, const QString& supplyId, const PostingConsent& consent);
 
 private:
+    // The bill's own lines grouped, after the check when one is given.
+    std::optional<QList<Group>> ReadLines(const QString& MatIOID, LineCheck* check) const;
+
     QString m_priceColumn;
     int m_postingSign;
     QList<Group> m_groups;

@@ -15,41 +15,64 @@ TUMoveBill::TUMoveBill(PostingPrompt* prompt)
 
 QList<TUMoveBill::Group> TUMoveBill::ReadGroups(const QString& MatIOID) const
 {
-    QString sql = QStringLiteral(
-        "SELECT l.MatID, MAX(m.Code), MAX(l.Model), MAX(COALESCE(l.Model3, '')), MAX(COALESCE(l.SOIDOut, '')), "
-        "MAX(COALESCE(l.SOIDIn, '')), MAX(h.LocateIDOut), MAX(h.LocateIDIN), MAX(h.FillDate), "
-        "COALESCE(SUM(l.Qty), 0), COALESCE(SUM(l.PackQty), 0), MAX(l.CostPrice)");
-    sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
-    sql += QStringLiteral(" FROM MatMoveList l JOIN MatMove h ON h.MatIOID = l.MatIOID "
-                          "JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ? GROUP BY l.MatID");
-    QString order = QStringLiteral(" ORDER BY l.MatID");
-    if (gSettings.OptUseModel3) {
-        sql += QStringLiteral(", COALESCE(l.Model3, '')");
-        order += QStringLiteral(", COALESCE(l.Model3, '')");
-    }
-    if (gSettings.OptStockSOID) {
-        sql += QStringLiteral(", COALESCE(l.SOIDOut, ''), COALESCE(l.SOIDIn, '')");
-        order += QStringLiteral(", COALESCE(l.SOIDOut, ''), COALESCE(l.SOIDIn, '')");
-    }
+    return *ReadLines(MatIOID, nullptr);
+}
+
+std::optional<QList<TUMoveBill::Group>> TUMoveBill::ReadLines(const QString& MatIOID, LineCheck* check) const
+{
+    LineQuery query;
+    query.from = QStringLiteral(" FROM MatMoveList l JOIN MatMove h ON h.MatIOID = l.MatIOID "
+                                "LEFT JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
+    query.texts = QStringList{QStringLiteral("l.Model"),          QStringLiteral("COALESCE(l.Model3, '')"),
+                              QStringLiteral("COALESCE(l.SOIDOut, '')"), QStringLiteral("COALESCE(l.SOIDIn, '')"),
+                              QStringLiteral("h.LocateIDOut"),    QStringLiteral("h.LocateIDIN"),
+                              QStringLiteral("h.FillDate")};
+    query.values = QStringList{QStringLiteral("l.CostPrice")};
+    query.keys = QStringList{QStringLiteral("l.MatID")};
+    if (gSettings.OptUseModel3)
+        query.keys << QStringLiteral("COALESCE(l.Model3, '')");
+    if (gSettings.OptStockSOID)
+        query.keys << QStringLiteral("COALESCE(l.SOIDOut, '')") << QStringLiteral("COALESCE(l.SOIDIn, '')");
+    query.amounts = QStringList{QStringLiteral("l.Qty"), QStringLiteral("l.PackQty")};
+    for (int i = 1; i <= SizeWidth(); ++i)
+        query.amounts << QStringLiteral("l.Size%1").arg(i);
+
+    const std::optional<QList<GroupLine>> lines = ReadGroupLines(query, {MatIOID}, check);
+    if (!lines)
+        return std::nullopt;
     QList<Group> groups;
-    ReadPrepared(sql + order, {MatIOID}, [&](QSqlQuery& q) {
-        while (q.next()) {
+    bool costed = false;
+    for (const GroupLine& line : *lines) {
+        const QStringList& t = line.texts;
+        if (line.opens) {
             Group& g = groups.emplaceBack();
-            g.MatID = TrimmedAt(q, 0);
-            g.Code = TrimmedAt(q, 1);
-            g.Model = TrimmedAt(q, 2);
-            g.Model3 = TrimmedAt(q, 3);
-            g.SOIDOut = TrimmedAt(q, 4);
-            g.SOIDIn = TrimmedAt(q, 5);
-            g.LocateIDOut = TrimmedAt(q, 6);
-            g.LocateIDIN = TrimmedAt(q, 7);
-            g.FillDate = TrimmedAt(q, 8);
-            g.Qty = Money::fromVariant(q.value(9));
-            g.PackQty = Money::fromVariant(q.value(10));
-            g.CostPrice = Money::fromVariant(q.value(11));
-            g.Sizes = SizesAt(q, 12);
+            g.MatID = line.MatID;
+            g.Code = line.Code;
+            g.Model = t.at(0);
+            g.Model3 = t.at(1);
+            g.SOIDOut = t.at(2);
+            g.SOIDIn = t.at(3);
+            g.LocateIDOut = t.at(4);
+            g.LocateIDIN = t.at(5);
+            g.FillDate = t.at(6);
+            g.Sizes = QList<Money>(SizeWidth());
+            costed = false;
+        } else {
+            // What is no key is the largest the group's lines hold.
+            Group& g = groups.last();
+            KeepLarger(g.Code, line.Code);
+            KeepLarger(g.Model, t.at(0));
+            KeepLarger(g.Model3, t.at(1));
+            KeepLarger(g.SOIDOut, t.at(2));
+            KeepLarger(g.SOIDIn, t.at(3));
         }
-    });
+        Group& g = groups.last();
+        KeepLarger(g.CostPrice, costed, line.values.at(0));
+        g.Qty += line.amounts.at(0);
+        g.PackQty += line.amounts.at(1);
+        for (int i = 0; i < g.Sizes.size(); ++i)
+            g.Sizes[i] += line.amounts.at(2 + i);
+    }
     return groups;
 }
 
@@ -63,10 +86,11 @@ QVariantMap TUMoveBill::HeaderColumns(PostingAction) const
     return {{QStringLiteral("ConfirmDate"), Today()}};
 }
 
-bool TUMoveBill::ReadPostingGroups(const QString& MatIOID, PostingAction)
+bool TUMoveBill::ReadCheckedGroups(const QString& MatIOID, PostingAction)
 {
-    m_groups = ReadGroups(MatIOID);
-    return !m_groups.isEmpty();
+    // One read of the lines serves the line check and the groups.
+    LineCheck check(*this);
+    return TakeGroups(m_groups, ReadLines(MatIOID, &check));
 }
 
 std::optional<TPostingBill::StockLoss> TUMoveBill::GroupLoss(int group, PostingAction) const

@@ -34,7 +34,7 @@ protected:
     bool HasUnposting() const override { return false; }
     QString KindName() const override { return QStringLiteral("调拨单"); }
     QVariantMap HeaderColumns(PostingAction action) const override;
-    bool ReadPostingGroups(const QString& MatIOID, PostingAction action) override;
+    bool ReadCheckedGroups(const QString& MatIOID, PostingAction action) override;
     int GroupCount() const override { return int(m_groups.size()); }
     QString GroupCode(int group) const override { return m_groups.at(group).Code; }
     // The sending side loses a positive quantity, the receiving side a negative one.
@@ -45,6 +45,8 @@ protected:
     bool ChangeGroup(int group, PostingAction action) override;
 
 private:
+    // The bill's lines grouped, after the check when one is given.
+    std::optional<QList<Group>> ReadLines(const QString& MatIOID, LineCheck* check) const;
     void MoveGroup(const Group& g, const StockRows& sending) const;
 
     QList<Group> m_groups;

@@ -122,6 +122,14 @@ Money Money::fromVariant(const QVariant& v)
         double d = v.toDouble();
         if (!std::isfinite(d))
             overflow();
+        // Nearly every stored value is a four-decimal one of at most 15
+        // digits; its double is the nearest to exactly one such value, the
+        // one its shortest text names, so it is taken without the text.
+        if (std::fabs(d) < 1e11) {
+            const long long units = std::llround(d * double(Scale));
+            if (double(units) / double(Scale) == d)
+                return fromUnits(units);
+        }
         return fromString(QString::number(d, 'f', QLocale::FloatingPointShortest));
     }
     default:

@@ -56,102 +56,60 @@ bool lockedFlag(const QString& poid, const QString& column, bool* found)
     return set;
 }
 
-Money moneyOf(const QVariant& v)
-{
-    return Money::fromVariant(v);
-}
+// A column of a generated bill's line and the expression over supply line l
+// that gives it ("?" bound).
+using CopiedColumn = std::pair<QString, QString>;
 
-QVariant absolute(const Money& m)
-{
-    return QVariant::fromValue(m < Money() ? -m : m);
-}
-
-QVariant money(const Money& m)
-{
-    return QVariant::fromValue(m);
-}
-
-// A line of a supply bill as the generated bills copy it.
-struct SupplyLine {
-    QString matId, model, model1, model2, model3, brand;
-    Money qty, price, retailPrice, discount, total, packModel, packQty, quotePrice, quoteTotal;
-    QList<Money> sizes;
-};
-
-QList<SupplyLine> supplyLines(const QString& poid)
-{
-    QList<SupplyLine> lines;
-    QString sql = QStringLiteral("SELECT MatID, Model, Model1, Model2, Model3, Qty, Price, RetailPrice, Discount, Total, "
-                                 "PackModel, PackQty, Brand, QuotePrice, QuoteTotal") +
-                  TPostingBill::SizeColumns(QStringLiteral("Size%1")) +
-                  QStringLiteral(" FROM SupplyList WHERE POID = ? ORDER BY ID");
-    const int width = TPostingBill::SizeWidth();
-    ReadPrepared(sql, {poid}, [&](QSqlQuery& q) {
-        while (q.next()) {
-            SupplyLine l{VariantText(q.value(0)), VariantText(q.value(1)), VariantText(q.value(2)),
-                         VariantText(q.value(3)), VariantText(q.value(4)), VariantText(q.value(12)),
-                         moneyOf(q.value(5)), moneyOf(q.value(6)), moneyOf(q.value(7)), moneyOf(q.value(8)),
-                         moneyOf(q.value(9)), moneyOf(q.value(10)), moneyOf(q.value(11)), moneyOf(q.value(13)),
-                         moneyOf(q.value(14)), {}};
-            for (int i = 1; i <= width; ++i)
-                l.sizes << moneyOf(q.value(14 + i));
-            lines << l;
-        }
-    });
-    return lines;
-}
-
-// The columns both generated bills write for a supply line at warehouse
-// locate: quantities and amounts as absolute values, a size of 0 as NULL.
-DataRow generatedLine(const SupplyLine& s, const QString& matIOID, const QString& locate)
-{
-    DataRow l{{QStringLiteral("MatIOID"), matIOID},
-              {QStringLiteral("MatID"), s.matId},
-              {QStringLiteral("Model"), s.model},
-              {QStringLiteral("Model1"), s.model1},
-              {QStringLiteral("Model2"), s.model2},
-              {QStringLiteral("Model3"), s.model3},
-              {QStringLiteral("Qty"), absolute(s.qty)},
-              {QStringLiteral("Price"), money(s.price)},
-              {QStringLiteral("Discount"), money(s.discount)},
-              {QStringLiteral("Total"), absolute(s.total)},
-              {QStringLiteral("LocateID"), locate},
-              {QStringLiteral("CostPrice"), money(s.price)},
-              {QStringLiteral("CostTotal"), absolute(s.total)},
-              {QStringLiteral("PackModel"), money(s.packModel)},
-              {QStringLiteral("PackQty"), money(s.packQty)},
-              {QStringLiteral("Brand"), s.brand},
-              {QStringLiteral("QuotePrice"), money(s.quotePrice)},
-              {QStringLiteral("QuoteTotal"), money(s.quoteTotal)}};
-    // Named once: every line of every generated bill writes them.
-    static const QStringList sizeNames = [] {
-        QStringList names;
-        for (int i = 1; i <= 20; ++i)
-            names << QStringLiteral("Size%1").arg(i);
-        return names;
-    }();
-    for (int i = 0; i < s.sizes.size(); ++i)
-        l.insert(i < sizeNames.size() ? sizeNames.at(i) : QStringLiteral("Size%1").arg(i + 1),
-                 s.sizes.at(i).isZero() ? QVariant() : money(s.sizes.at(i)));
-    return l;
-}
-
-// The rows a transition writes: header and one line per supply line in entry order.
+// The rows a transition writes: the header, and the supply bill's lines
+// copied at warehouse locate with the kind's own columns besides the shared ones.
 struct Generated {
     DataRow header;
-    QList<DataRow> lines;
+    QString locate;
+    QList<CopiedColumn> own;
+    SqlParams ownParams;
 };
 
-// Writes the generated bill: the header, then the lines through one statement.
-void writeGenerated(const QString& header, const QString& lineTable, const Generated& g)
+// Writes the generated bill: the header, then the supply bill's lines in
+// entry order through one INSERT ... SELECT (quantities and amounts as
+// absolute values, a size of 0 as NULL, names as the supply lines hold them).
+void writeGenerated(const QString& header, const QString& lineTable, const QString& poid, const Generated& g)
 {
     InsertRow(header, g.header);
-    if (!g.lines.isEmpty())
-        ExecRowStatement(InsertStatement(DescribedTable(lineTable), TPostingBill::SizeWidth(), g.lines.first().keys()),
-                         g.lines);
+    const QString matIOID = RowValue(g.header, QStringLiteral("MatIOID")).toString();
+    QList<CopiedColumn> columns{
+        {QStringLiteral("MatIOID"), QStringLiteral("?")},
+        {QStringLiteral("MatID"), QStringLiteral("COALESCE(l.MatID, '')")},
+        {QStringLiteral("Model"), QStringLiteral("COALESCE(l.Model, '')")},
+        {QStringLiteral("Model1"), QStringLiteral("COALESCE(l.Model1, '')")},
+        {QStringLiteral("Model2"), QStringLiteral("COALESCE(l.Model2, '')")},
+        {QStringLiteral("Model3"), QStringLiteral("COALESCE(l.Model3, '')")},
+        {QStringLiteral("Qty"), QStringLiteral("ABS(COALESCE(l.Qty, 0))")},
+        {QStringLiteral("Price"), QStringLiteral("COALESCE(l.Price, 0)")},
+        {QStringLiteral("Discount"), QStringLiteral("COALESCE(l.Discount, 0)")},
+        {QStringLiteral("Total"), QStringLiteral("ABS(COALESCE(l.Total, 0))")},
+        {QStringLiteral("LocateID"), QStringLiteral("?")},
+        {QStringLiteral("CostPrice"), QStringLiteral("COALESCE(l.Price, 0)")},
+        {QStringLiteral("CostTotal"), QStringLiteral("ABS(COALESCE(l.Total, 0))")},
+        {QStringLiteral("PackModel"), QStringLiteral("COALESCE(l.PackModel, 0)")},
+        {QStringLiteral("PackQty"), QStringLiteral("COALESCE(l.PackQty, 0)")},
+        {QStringLiteral("Brand"), QStringLiteral("COALESCE(l.Brand, '')")},
+        {QStringLiteral("QuotePrice"), QStringLiteral("COALESCE(l.QuotePrice, 0)")},
+        {QStringLiteral("QuoteTotal"), QStringLiteral("COALESCE(l.QuoteTotal, 0)")}};
+    for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
+        columns << CopiedColumn{QStringLiteral("Size%1").arg(i), QStringLiteral("NULLIF(l.Size%1, 0)").arg(i)};
+    columns << g.own;
+    QStringList names, expressions;
+    for (const CopiedColumn& c : columns) {
+        names << c.first;
+        expressions << c.second;
+    }
+    // Table and column names are this file's own; every value is bound.
+    ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM SupplyList l WHERE l.POID = ? ORDER BY l.ID")
+                   .arg(lineTable, names.join(QStringLiteral(", ")), expressions.join(QStringLiteral(", "))),
+               SqlParams{matIOID, g.locate} + g.ownParams + SqlParams{poid});
 }
 
-Generated generateOut(const QString& poid, const QString& matIOID, const SupplySignData::IssueRequest& r,
+Generated generateOut(const QString& matIOID, const SupplySignData::IssueRequest& r,
                       const SupplySignData::SignBill& bill)
 {
     Generated g;
@@ -168,16 +126,12 @@ Generated generateOut(const QString& poid, const QString& matIOID, const SupplyS
                 {QStringLiteral("IsSupply"), QStringLiteral("√")},
                 {QStringLiteral("SignNM"), r.signNM},
                 {QStringLiteral("Des"), r.remark}};
-    for (const SupplyLine& s : supplyLines(poid)) {
-        DataRow l = generatedLine(s, matIOID, bill.locateOut);
-        l.insert(QStringLiteral("RetailPrice"), money(s.retailPrice));
-        g.lines << l;
-    }
+    g.locate = bill.locateOut;
+    g.own = {{QStringLiteral("RetailPrice"), QStringLiteral("COALESCE(l.RetailPrice, 0)")}};
     return g;
 }
 
-Generated generateIn(const QString& poid, const QString& matIOID, const SupplySignData::SignRequest& r,
-                     const SupplySignData::SignBill& bill)
+Generated generateIn(const QString& matIOID, const SupplySignData::SignRequest& r, const SupplySignData::SignBill& bill)
 {
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
     Generated g;
@@ -196,13 +150,11 @@ Generated generateIn(const QString& poid, const QString& matIOID, const SupplySi
                 {QStringLiteral("SignNM"), r.signNM},
                 {QStringLiteral("Des"), r.remark},
                 {QStringLiteral("EditDate"), now}};
-    for (const SupplyLine& s : supplyLines(poid)) {
-        DataRow l = generatedLine(s, matIOID, bill.locateIn);
-        l.insert(QStringLiteral("InPrice"), money(s.price));
-        l.insert(QStringLiteral("InTotal"), absolute(s.total));
-        l.insert(QStringLiteral("EditDate"), now);
-        g.lines << l;
-    }
+    g.locate = bill.locateIn;
+    g.own = {{QStringLiteral("InPrice"), QStringLiteral("COALESCE(l.Price, 0)")},
+             {QStringLiteral("InTotal"), QStringLiteral("ABS(COALESCE(l.Total, 0))")},
+             {QStringLiteral("EditDate"), QStringLiteral("?")}};
+    g.ownParams = {now};
     return g;
 }
 
@@ -400,7 +352,7 @@ QString Issue(const IssueRequest& r)
             const SignBill bill = found ? ReadBill(poid) : SignBill{};
             if (bill.found) {
                 const QString no = posting.NextBillNo();
-                writeGenerated(QStringLiteral("MatOut"), QStringLiteral("MatOutList"), generateOut(poid, no, r, bill));
+                writeGenerated(QStringLiteral("MatOut"), QStringLiteral("MatOutList"), poid, generateOut(no, r, bill));
                 // The flag is set only while it is still clear.
                 if (posting.PostIssuedBill(no, poid, *consent) &&
                     UpdateOneRowInUnit(
@@ -570,7 +522,7 @@ QString Sign(const SignRequest& r)
             if (bill.found) {
                 // Numbered with the workstation's warehouse, not the shop's.
                 const QString no = posting.NextBillNo();
-                writeGenerated(QStringLiteral("MatIN"), QStringLiteral("MatINList"), generateIn(poid, no, r, bill));
+                writeGenerated(QStringLiteral("MatIN"), QStringLiteral("MatINList"), poid, generateIn(no, r, bill));
                 if (posting.PostSignedBill(no, poid, *consent) &&
                     UpdateOneRowInUnit(QStringLiteral("UPDATE MatIN SET State = '已入帐', INKind = '正式入库' "
                                                       "WHERE MatIOID = ?"),

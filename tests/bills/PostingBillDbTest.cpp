@@ -127,11 +127,12 @@ TEST_F(PostingSkeleton, NegativeLinesAreTestedOnTheSideThatLosesStock)
 
 TEST_F(PostingSkeleton, ALineWhoseGoodsIsGoneRefusesTheBill)
 {
-    goods("A1");
-    stock("A1", "01", "100");
-    transfer("M1", {{"A1", "5"}, {"B1", "5"}});
-    stockIn("I1", {{"A1", "5"}, {"B1", "5"}});
-    stockOut("O1", {{"A1", "5"}, {"B1", "5"}});
+    // Named by its place in entry order, though its goods sorts first.
+    goods("C1");
+    stock("C1", "01", "100");
+    transfer("M1", {{"C1", "5"}, {"B1", "5"}});
+    stockIn("I1", {{"C1", "5"}, {"B1", "5"}});
+    stockOut("O1", {{"C1", "5"}, {"B1", "5"}});
     struct Case {
         const char* table;
         const char* bill;
@@ -142,7 +143,7 @@ TEST_F(PostingSkeleton, ALineWhoseGoodsIsGoneRefusesTheBill)
         {"MatIN", "I1", [] { return TUInBill().PostBill(QStringLiteral("I1"), true); }},
         {"MatOut", "O1", [] { return TUOutBill().PostBill(QStringLiteral("O1"), true); }},
     };
-    const QStringList before = stockOf("A1");
+    const QStringList before = stockOf("C1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         const QString state = stateOf(c.table, c.bill);
@@ -150,7 +151,7 @@ TEST_F(PostingSkeleton, ALineWhoseGoodsIsGoneRefusesTheBill)
         EXPECT_FALSE(c.call());
         EXPECT_EQ(msgs.last(), QStringLiteral("第2行货号:B1的货品资料不存在,单据不能入帐!"));
         EXPECT_EQ(msgs.count(), 1);
-        EXPECT_EQ(stockOf("A1"), before);
+        EXPECT_EQ(stockOf("C1"), before);
         EXPECT_EQ(stockOf("B1"), QStringList());
         EXPECT_EQ(stateOf(c.table, c.bill), state);
     }

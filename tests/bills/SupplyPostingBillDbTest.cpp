@@ -410,3 +410,46 @@ TEST_F(SupplyPosting, SizePackSplitsTheGroupsWhenItIsPartOfTheKey)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE MatID = 'A1' AND LocateID = '02'")), 2);
     EXPECT_EQ(SQLFirstValue(QStringLiteral("SELECT Qty FROM Stock WHERE Model3 = 'M'")), QStringLiteral("3"));
 }
+
+TEST_F(SupplyPosting, LinesAreCheckedInEntryOrderAndGroupedAsTheEngineComparesGoods)
+{
+    // The offending line is the second entered, though its goods sorts first.
+    struct Case {
+        const char* table;
+        const char* matId;
+        const char* qty;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"MatIN", "A0", "1", "第2行货号:A0的货品资料不存在,单据不能入帐!"},
+        {"MatOut", "A0", "1", "第2行货号:A0的货品资料不存在,单据不能入帐!"},
+        {"MatIN", "A1", "900000000000000", "第2行货号:A1金额超出范围,单据不能入帐!"},
+        {"MatOut", "A1", "900000000000000", "第2行货号:A1金额超出范围,单据不能入帐!"},
+    };
+    int bills = 0;
+    for (const Case& c : cases) {
+        const QByteArray number = "C" + QByteArray::number(++bills);
+        const char* no = number.constData();
+        SCOPED_TRACE(no);
+        const bool in = QByteArray(c.table) == "MatIN";
+        const char* lines = in ? "MatINList" : "MatOutList";
+        bill(c.table, no, in ? "未入帐" : "已审核");
+        line(lines, no, "B1", c.qty);
+        line(lines, no, c.matId, c.qty);
+        MsgRecorder msgs;
+        const QString id = QString::fromLatin1(no);
+        EXPECT_FALSE(in ? TUInBillSupply().PostBill(id, true) : TUOutBillSupply().PostBill(id, true));
+        EXPECT_EQ(msgs.count(), 1);
+        EXPECT_EQ(msgs.last(), QString::fromUtf8(c.message));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock")), 0);
+    }
+
+    // Goods written in another case is the same goods on both engines: one group, one row.
+    bill("MatIN", "I1", "未入帐");
+    line("MatINList", "I1", "a1", "2", {{"Price", mv("10")}, {"Total", mv("20")}});
+    line("MatINList", "I1", "A1", "3", {{"Price", mv("10")}, {"Total", mv("30")}});
+    MsgRecorder msgs;
+    ASSERT_TRUE(TUInBillSupply().PostBill(QStringLiteral("I1"), true));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock")), 1);
+    EXPECT_EQ(qtyAt("A1", "02"), QStringLiteral("5"));
+}

@@ -1,7 +1,12 @@
 #include "Money.h"
 
 #include <gtest/gtest.h>
+#include <QList>
+#include <QLocale>
+
+#include <cmath>
 #include <limits>
+#include <random>
 
 TEST(Money, ParsesAndFormats)
 {
@@ -58,6 +63,23 @@ TEST(Money, DoubleIsRoundedToFourDecimalsOnce)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Money::fromVariant(QVariant(c.in)).toString(4), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(Money, DoubleReadsAsItsShortestText)
+{
+    // Whatever way a double is read, the value is the one its shortest text rounds to.
+    auto byText = [](double d) { return Money::fromString(QString::number(d, 'f', QLocale::FloatingPointShortest)); };
+    std::mt19937_64 random(96);
+    std::uniform_int_distribution<long long> units(-999999999999999LL, 999999999999999LL);
+    std::uniform_real_distribution<double> any(-2e11, 2e11);
+    QList<double> values{0.0, -0.0, 0.1, 0.3, 0.1 + 0.2, 1e-5, 5e-5, -5e-5, 99999999999.9999, 1e11, 123.45675, 2.00005};
+    for (int i = 0; i < 20000; ++i) {
+        const double exact = double(units(random)) / 10000.0;
+        values << exact << std::nextafter(exact, 1e300) << std::nextafter(exact, -1e300) << any(random)
+               << any(random) / 1e9;
+    }
+    for (double d : values)
+        ASSERT_EQ(Money::fromVariant(QVariant(d)), byText(d)) << QString::number(d, 'g', 17).toStdString();
 }
 
 TEST(Money, OverflowIsRaisedNeverWrapped)
