@@ -559,17 +559,6 @@ void seedBills(int)
     }
 }
 
-LayoutField lineColumn(const QString& name, const QString& title, bool visible, bool right = false, bool total = false)
-{
-    LayoutField f;
-    f.FieldNM = name;
-    f.FieldDes = title;
-    f.Visible = visible;
-    f.taRight = right;
-    f.RequereCount = total;
-    return f;
-}
-
 // The stock-out line query's columns, in its order (ID and the line number
 // first): goods, amounts, warehouse, sizes, costs and tag prices, the goods'
 // attributes, the stock on hand.
@@ -610,12 +599,13 @@ QList<LayoutField> outListColumns()
     };
     QList<LayoutField> fields;
     auto add = [&fields](const C& c) {
-        fields << lineColumn(QString::fromLatin1(c.name), QString::fromUtf8(c.title), c.visible, c.right, c.total);
+        fields << FormStyle::Field(QString::fromLatin1(c.name), QString::fromUtf8(c.title), c.right, c.total,
+                                   c.visible);
     };
     for (const C& c : before)
         add(c);
     for (int i = 1; i <= 20; ++i)
-        fields << lineColumn(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), true, true, true);
+        fields << FormStyle::Field(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), true, true);
     for (const C& c : after)
         add(c);
     return fields;

@@ -448,12 +448,7 @@ QList<DeliveredRow> DeliveredRows()
                        {"Brand", "商标", false, false, false},     {"Des", "备注", true, false, false}};
     QList<LayoutField> fields;
     auto add = [&fields](const QString& name, const QString& title, bool visible, bool right, bool total) {
-        LayoutField f;
-        f.FieldNM = name;
-        f.FieldDes = title;
-        f.Visible = visible;
-        f.taRight = right;
-        f.RequereCount = total;
+        LayoutField f = FormStyle::Field(name, title, right, total, visible);
         f.ShowOrder = int(fields.size()) + 1;
         fields << f;
     };

@@ -534,18 +534,6 @@ std::optional<QString> StockWarning(const CachedTableModel& lines, int row, bool
 
 namespace {
 
-LayoutField layoutField(const QString& name, const QString& title, bool visible, bool right, bool total, int order = 0)
-{
-    LayoutField f;
-    f.FieldNM = name;
-    f.FieldDes = title;
-    f.Visible = visible;
-    f.taRight = right;
-    f.RequereCount = total;
-    f.ShowOrder = order;
-    return f;
-}
-
 QList<LayoutField> layoutFields()
 {
     struct C {
@@ -580,7 +568,8 @@ QList<LayoutField> layoutFields()
     };
     QList<LayoutField> fields;
     auto add = [&fields](const C& c) {
-        fields << layoutField(QString::fromLatin1(c.name), QString::fromUtf8(c.title), c.visible, c.right, c.total);
+        fields << FormStyle::Field(QString::fromLatin1(c.name), QString::fromUtf8(c.title), c.right, c.total,
+                                   c.visible);
     };
     for (const C& c : before)
         add(c);
@@ -588,8 +577,8 @@ QList<LayoutField> layoutFields()
         add(c);
     // The sizes follow the goods' columns; the size layout spreads its titles when saved.
     for (int i = 1; i <= 20; ++i)
-        fields.insert(3 + i - 1, layoutField(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), true,
-                                             true, true));
+        fields.insert(3 + i - 1,
+                      FormStyle::Field(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), true, true));
     return fields;
 }
 

@@ -384,11 +384,7 @@ QList<DeliveredRow> DeliveredRows()
     };
     QList<LayoutField> fields;
     for (const Column& c : columns) {
-        LayoutField f;
-        f.FieldNM = QString::fromLatin1(c.name);
-        f.FieldDes = QString::fromUtf8(c.title);
-        f.taRight = c.right;
-        f.RequereCount = c.total;
+        LayoutField f = FormStyle::Field(QString::fromLatin1(c.name), QString::fromUtf8(c.title), c.right, c.total);
         f.Size = c.size;
         f.ShowOrder = int(fields.size()) + 1;
         fields << f;

@@ -424,23 +424,15 @@ QString Neighbour(Step step, const QString& current, LineKind kind)
 
 QList<DeliveredRow> DeliveredRows()
 {
-    auto column = [](const QString& name, const QString& title, bool right, bool total) {
-        LayoutField f;
-        f.FieldNM = name;
-        f.FieldDes = title;
-        f.taRight = right;
-        f.RequereCount = total;
-        return f;
-    };
-    QList<LayoutField> fields{column(QStringLiteral("Code"), QStringLiteral("货号"), false, false),
-                              column(QStringLiteral("Name"), QStringLiteral("品名"), false, false),
-                              column(QStringLiteral("Model"), QStringLiteral("颜色"), false, false)};
+    QList<LayoutField> fields{FormStyle::Field(QStringLiteral("Code"), QStringLiteral("货号")),
+                              FormStyle::Field(QStringLiteral("Name"), QStringLiteral("品名")),
+                              FormStyle::Field(QStringLiteral("Model"), QStringLiteral("颜色"))};
     for (int i = 1; i <= 20; ++i)
-        fields << column(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), true, true);
-    fields << column(QStringLiteral("Qty"), QStringLiteral("数量"), true, true)
-           << column(QStringLiteral("Price"), QStringLiteral("单价"), true, false)
-           << column(QStringLiteral("Total"), QStringLiteral("金额"), true, true)
-           << column(QStringLiteral("LocateID"), QStringLiteral("仓库"), false, false);
+        fields << FormStyle::Field(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), true, true);
+    fields << FormStyle::Field(QStringLiteral("Qty"), QStringLiteral("数量"), true, true)
+           << FormStyle::Field(QStringLiteral("Price"), QStringLiteral("单价"), true)
+           << FormStyle::Field(QStringLiteral("Total"), QStringLiteral("金额"), true, true)
+           << FormStyle::Field(QStringLiteral("LocateID"), QStringLiteral("仓库"));
     for (int i = 0; i < fields.size(); ++i)
         fields[i].ShowOrder = i + 1;
 

@@ -38,12 +38,7 @@ QString FreeLineCategoryName()
 QList<DeliveredRow> DeliveredRows()
 {
     auto column = [](const char* name, const char* title, bool right, bool total) {
-        LayoutField f;
-        f.FieldNM = QString::fromLatin1(name);
-        f.FieldDes = QString::fromUtf8(title);
-        f.taRight = right;
-        f.RequereCount = total;
-        return f;
+        return FormStyle::Field(QString::fromLatin1(name), QString::fromUtf8(title), right, total);
     };
     const QList<LayoutField> fields{column("Code", "编号", false, false), column("Name", "品名", false, false),
                                     column("Des", "摘要", false, false),  column("Qty", "数量", true, true),

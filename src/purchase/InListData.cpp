@@ -426,11 +426,7 @@ RptDatasetPtr BatchPrintRows(const QStringList& matIoIds, bool withOrderNumber)
 QList<DeliveredRow> DeliveredRows()
 {
     auto column = [](const QString& name, const QString& title, bool right, bool total, int size) {
-        LayoutField f;
-        f.FieldNM = name;
-        f.FieldDes = title;
-        f.taRight = right;
-        f.RequereCount = total;
+        LayoutField f = FormStyle::Field(name, title, right, total);
         f.Size = size;
         return f;
     };

@@ -109,11 +109,7 @@ QList<DeliveredRow> DeliveredRows()
     auto layout = [](const QString& id, const QList<Column>& columns) {
         QList<LayoutField> fields;
         for (const Column& c : columns) {
-            LayoutField f;
-            f.FieldNM = QString::fromLatin1(c.name);
-            f.FieldDes = QString::fromUtf8(c.title);
-            f.taRight = c.right;
-            f.RequereCount = c.total;
+            LayoutField f = FormStyle::Field(QString::fromLatin1(c.name), QString::fromUtf8(c.title), c.right, c.total);
             f.Size = c.size;
             f.ShowOrder = fields.size() + 1;
             fields << f;

@@ -16,15 +16,10 @@
 
 namespace {
 
+// Visibility first: these lists name it on every column.
 LayoutField column(const char* name, const char* title, bool visible, bool right = false, bool total = false)
 {
-    LayoutField f;
-    f.FieldNM = QString::fromLatin1(name);
-    f.FieldDes = QString::fromUtf8(title);
-    f.Visible = visible;
-    f.taRight = right;
-    f.RequereCount = total;
-    return f;
+    return FormStyle::Field(QString::fromLatin1(name), QString::fromUtf8(title), right, total, visible);
 }
 
 // The result columns of the POS bill list (one row per bill), shared by the

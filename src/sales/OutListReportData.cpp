@@ -300,20 +300,11 @@ RptTemplate PrintTemplate(const QString& caption, const RptTemplate& gridBody)
 
 QList<DeliveredRow> DeliveredRows()
 {
-    auto column = [](const QString& name, const QString& title, bool visible, bool right, bool total) {
-        LayoutField f;
-        f.FieldNM = name;
-        f.FieldDes = title;
-        f.Visible = visible;
-        f.taRight = right;
-        f.RequereCount = total;
-        return f;
+    auto shown = [](const char* name, const char* title, bool right = false, bool total = false) {
+        return FormStyle::Field(QString::fromLatin1(name), QString::fromUtf8(title), right, total);
     };
-    auto shown = [&](const char* name, const char* title, bool right = false, bool total = false) {
-        return column(QString::fromLatin1(name), QString::fromUtf8(title), true, right, total);
-    };
-    auto hidden = [&](const char* name, const char* title, bool right = false, bool total = false) {
-        return column(QString::fromLatin1(name), QString::fromUtf8(title), false, right, total);
+    auto hidden = [](const char* name, const char* title, bool right = false, bool total = false) {
+        return FormStyle::Field(QString::fromLatin1(name), QString::fromUtf8(title), right, total, false);
     };
     QList<LayoutField> fields{
         hidden("ID", "序号"),
@@ -354,7 +345,7 @@ QList<DeliveredRow> DeliveredRows()
         shown("Total", "金额", true, true),
     };
     for (int i = 1; i <= 20; ++i)
-        fields << column(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), i <= 10, true, true);
+        fields << FormStyle::Field(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), true, true, i <= 10);
     fields << hidden("packqty", "件数", true, true) << hidden("packModel", "每箱件数", true)
            << shown("CostPrice", "成本价", true) << shown("CostTotal", "成本金额", true, true)
            << hidden("QuotePrice", "吊牌价", true) << hidden("QuoteTotal", "吊牌金额", true, true)

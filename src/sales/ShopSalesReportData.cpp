@@ -413,19 +413,11 @@ QList<DeliveredRow> DeliveredRows()
         const char* title;
         bool visible, right, total;
     };
-    auto field = [](const QString& name, const QString& title, bool visible, bool right, bool total) {
-        LayoutField f;
-        f.FieldNM = name;
-        f.FieldDes = title;
-        f.Visible = visible;
-        f.taRight = right;
-        f.RequereCount = total;
-        return f;
-    };
-    auto fieldsOf = [&field](const QList<Column>& columns) {
+    auto fieldsOf = [](const QList<Column>& columns) {
         QList<LayoutField> fields;
         for (const Column& c : columns)
-            fields << field(QString::fromLatin1(c.name), QString::fromUtf8(c.title), c.visible, c.right, c.total);
+            fields << FormStyle::Field(QString::fromLatin1(c.name), QString::fromUtf8(c.title), c.right, c.total,
+                                       c.visible);
         return fields;
     };
     auto numbered = [](QList<LayoutField> fields) {
@@ -446,7 +438,7 @@ QList<DeliveredRow> DeliveredRows()
          {"PYDM", "拼音码", false, false, false},      {"Unit", "单位", true, false, false},
          {"LocateID", "仓库编号", false, false, false}});
     for (int i = 1; i <= 20; ++i)
-        profit << field(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), i <= 10, true, true);
+        profit << FormStyle::Field(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), true, true, i <= 10);
     profit << fieldsOf({{"Qty", "销售数量", true, true, true},         {"Total", "销售金额", true, true, true},
                         {"Price", "平均售价", true, true, false},      {"QuotePrice", "吊牌价", false, true, false},
                         {"RetailPrice", "现价", true, true, false},    {"RetailTotal", "现价金额", true, true, true},

@@ -912,60 +912,51 @@ const QStringList& RightWords()
 
 QList<DeliveredRow> DeliveredRows()
 {
-    auto column = [](const QString& name, const QString& title, bool right = false, bool total = false,
-                     bool visible = true) {
-        LayoutField f;
-        f.FieldNM = name;
-        f.FieldDes = title;
-        f.taRight = right;
-        f.RequereCount = total;
-        f.Visible = visible;
-        return f;
-    };
+    using FormStyle::Field;
     auto sizes = [&](const QString& prefix, const QString& title, QList<LayoutField>& out) {
         for (int i = 1; i <= 20; ++i)
-            out << column(prefix + QString::number(i), title + QStringLiteral("尺码%1").arg(i), true, true);
+            out << Field(prefix + QString::number(i), title + QStringLiteral("尺码%1").arg(i), true, true);
     };
     auto numbered = [](QList<LayoutField> fields) {
         for (int i = 0; i < fields.size(); ++i)
             fields[i].ShowOrder = i + 1;
         return fields;
     };
-    const QList<LayoutField> goods{column(QStringLiteral("Code"), QStringLiteral("货号")),
-                                   column(QStringLiteral("Name"), QStringLiteral("品名")),
-                                   column(QStringLiteral("Model"), QStringLiteral("颜色"))};
+    const QList<LayoutField> goods{Field(QStringLiteral("Code"), QStringLiteral("货号")),
+                                   Field(QStringLiteral("Name"), QStringLiteral("品名")),
+                                   Field(QStringLiteral("Model"), QStringLiteral("颜色"))};
 
     QList<LayoutField> lines = goods;
-    lines << column(QStringLiteral("LocateID"), QStringLiteral("仓库"))
-          << column(QStringLiteral("LocateNM"), QStringLiteral("仓库名称"))
-          << column(QStringLiteral("Model3"), QStringLiteral("配码"))
-          << column(QStringLiteral("ChkPackQty"), QStringLiteral("实盘箱数"), true, true);
+    lines << Field(QStringLiteral("LocateID"), QStringLiteral("仓库"))
+          << Field(QStringLiteral("LocateNM"), QStringLiteral("仓库名称"))
+          << Field(QStringLiteral("Model3"), QStringLiteral("配码"))
+          << Field(QStringLiteral("ChkPackQty"), QStringLiteral("实盘箱数"), true, true);
     sizes(QStringLiteral("ChkSize"), QStringLiteral("实盘数|"), lines);
-    lines << column(QStringLiteral("ChkQty"), QStringLiteral("实盘数"), true, true)
-          << column(QStringLiteral("OldQty"), QStringLiteral("帐存数"), true, true)
-          << column(QStringLiteral("LossQty"), QStringLiteral("盈亏数"), true, true)
-          << column(QStringLiteral("CostPrice"), QStringLiteral("成本价"), true)
-          << column(QStringLiteral("LossTotal"), QStringLiteral("盈亏金额"), true, true)
-          << column(QStringLiteral("Locate1"), QStringLiteral("货位"));
+    lines << Field(QStringLiteral("ChkQty"), QStringLiteral("实盘数"), true, true)
+          << Field(QStringLiteral("OldQty"), QStringLiteral("帐存数"), true, true)
+          << Field(QStringLiteral("LossQty"), QStringLiteral("盈亏数"), true, true)
+          << Field(QStringLiteral("CostPrice"), QStringLiteral("成本价"), true)
+          << Field(QStringLiteral("LossTotal"), QStringLiteral("盈亏金额"), true, true)
+          << Field(QStringLiteral("Locate1"), QStringLiteral("货位"));
 
     QList<LayoutField> locate = goods;
-    locate << column(QStringLiteral("LocateNM"), QStringLiteral("仓库"));
+    locate << Field(QStringLiteral("LocateNM"), QStringLiteral("仓库"));
     sizes(QStringLiteral("OldSize"), QStringLiteral("库存数|"), locate);
-    locate << column(QStringLiteral("OldQty"), QStringLiteral("帐存数"), true, true)
-           << column(QStringLiteral("ChkQty"), QStringLiteral("实盘数"), true, true)
-           << column(QStringLiteral("LossQty"), QStringLiteral("盈亏数"), true, true)
-           << column(QStringLiteral("OldCostTotal"), QStringLiteral("帐存金额"), true, true)
-           << column(QStringLiteral("ChkCostTotal"), QStringLiteral("实盘金额"), true, true)
-           << column(QStringLiteral("LossTotal"), QStringLiteral("盈亏金额"), true, true);
+    locate << Field(QStringLiteral("OldQty"), QStringLiteral("帐存数"), true, true)
+           << Field(QStringLiteral("ChkQty"), QStringLiteral("实盘数"), true, true)
+           << Field(QStringLiteral("LossQty"), QStringLiteral("盈亏数"), true, true)
+           << Field(QStringLiteral("OldCostTotal"), QStringLiteral("帐存金额"), true, true)
+           << Field(QStringLiteral("ChkCostTotal"), QStringLiteral("实盘金额"), true, true)
+           << Field(QStringLiteral("LossTotal"), QStringLiteral("盈亏金额"), true, true);
 
     QList<LayoutField> missing = goods;
-    missing << column(QStringLiteral("LocateNM"), QStringLiteral("仓库"))
-            << column(QStringLiteral("Qty"), QStringLiteral("库存数"), true, true);
+    missing << Field(QStringLiteral("LocateNM"), QStringLiteral("仓库"))
+            << Field(QStringLiteral("Qty"), QStringLiteral("库存数"), true, true);
 
     QList<LayoutField> scan = goods;
-    scan << column(QStringLiteral("LocateID"), QStringLiteral("仓库"));
+    scan << Field(QStringLiteral("LocateID"), QStringLiteral("仓库"));
     sizes(QStringLiteral("ChkSize"), QStringLiteral("实盘数|"), scan);
-    scan << column(QStringLiteral("ChkQty"), QStringLiteral("实盘数"), true, true);
+    scan << Field(QStringLiteral("ChkQty"), QStringLiteral("实盘数"), true, true);
 
     QList<DeliveredRow> rows{FormStyle::Delivered(LineLayout, numbered(lines)),
                              FormStyle::Delivered(LocateLayout, numbered(locate)),

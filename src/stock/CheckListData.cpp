@@ -486,11 +486,7 @@ RptTemplate BatchTemplate()
 QList<DeliveredRow> DeliveredRows()
 {
     auto column = [](const QString& name, const QString& title, bool right = false, bool total = false) {
-        LayoutField f;
-        f.FieldNM = name;
-        f.FieldDes = title;
-        f.taRight = right;
-        f.RequereCount = total;
+        LayoutField f = FormStyle::Field(name, title, right, total);
         f.Size = 80;
         return f;
     };

@@ -471,34 +471,26 @@ TableDef CardTable()
 
 QList<DeliveredRow> DeliveredRows()
 {
-    auto column = [](const QString& name, const QString& title, bool visible, bool right = false, bool total = false) {
-        LayoutField f;
-        f.FieldNM = name;
-        f.FieldDes = title;
-        f.Visible = visible;
-        f.taRight = right;
-        f.RequereCount = total;
-        return f;
-    };
-    QList<LayoutField> fields{column(QStringLiteral("FillDate"), QStringLiteral("日期"), true),
-                              column(QStringLiteral("MatIOID"), QStringLiteral("单号"), true),
-                              column(QStringLiteral("Company"), QStringLiteral("往来单位"), true),
-                              column(QStringLiteral("BillType"), QStringLiteral("类型"), true)};
+    using FormStyle::Field;
+    QList<LayoutField> fields{Field(QStringLiteral("FillDate"), QStringLiteral("日期")),
+                              Field(QStringLiteral("MatIOID"), QStringLiteral("单号")),
+                              Field(QStringLiteral("Company"), QStringLiteral("往来单位")),
+                              Field(QStringLiteral("BillType"), QStringLiteral("类型"))};
     const QList<QPair<QString, QString>> families{{QStringLiteral("Begin"), QStringLiteral("期初")},
                                                   {QStringLiteral("IN"), QStringLiteral("入库")},
                                                   {QStringLiteral("Out"), QStringLiteral("出库")},
                                                   {QStringLiteral("End"), QStringLiteral("结存")}};
     // The quantities side by side, then the sizes of each; the running balance is no sum.
     for (const auto& [family, title] : families)
-        fields << column(family + QStringLiteral("Qty"), title + QStringLiteral("数量"), true, true,
-                         family != QLatin1String("End"));
+        fields << Field(family + QStringLiteral("Qty"), title + QStringLiteral("数量"), true,
+                        family != QLatin1String("End"));
     for (const auto& [family, title] : families) {
         const bool total = family != QLatin1String("End");
         for (int i = 1; i <= 20; ++i)
-            fields << column(QStringLiteral("%1Size%2").arg(family).arg(i), title + QStringLiteral("尺码%1").arg(i),
-                             i <= 10, true, total);
+            fields << Field(QStringLiteral("%1Size%2").arg(family).arg(i), title + QStringLiteral("尺码%1").arg(i),
+                            true, total, i <= 10);
     }
-    fields << column(QStringLiteral("ID"), QStringLiteral("序号"), false);
+    fields << Field(QStringLiteral("ID"), QStringLiteral("序号"), false, false, false);
     for (int i = 0; i < fields.size(); ++i)
         fields[i].ShowOrder = i + 1;
     return {FormStyle::Delivered(LayoutId, fields)};

@@ -468,40 +468,31 @@ RptTemplate PrintTemplate()
 
 QList<DeliveredRow> DeliveredRows()
 {
-    auto column = [](const QString& name, const QString& title, bool right = false, bool total = false,
-                     bool visible = true) {
-        LayoutField f;
-        f.FieldNM = name;
-        f.FieldDes = title;
-        f.taRight = right;
-        f.RequereCount = total;
-        f.Visible = visible;
-        return f;
-    };
+    using FormStyle::Field;
     // Every line column; those a transfer seldom needs start hidden.
-    auto hidden = [&](const char* name, const char* title, bool right = false, bool total = false) {
-        return column(QString::fromLatin1(name), QString::fromUtf8(title), right, total, false);
+    auto hidden = [](const char* name, const char* title, bool right = false, bool total = false) {
+        return Field(QString::fromLatin1(name), QString::fromUtf8(title), right, total, false);
     };
-    QList<LayoutField> fields{column(QStringLiteral("Code"), QStringLiteral("货号")),
+    QList<LayoutField> fields{Field(QStringLiteral("Code"), QStringLiteral("货号")),
                               hidden("KCode", "款号"),
-                              column(QStringLiteral("Name"), QStringLiteral("品名")),
-                              column(QStringLiteral("Model"), QStringLiteral("颜色")),
+                              Field(QStringLiteral("Name"), QStringLiteral("品名")),
+                              Field(QStringLiteral("Model"), QStringLiteral("颜色")),
                               hidden("ColorID", "颜色编号"),
-                              column(QStringLiteral("unit"), QStringLiteral("单位")),
+                              Field(QStringLiteral("unit"), QStringLiteral("单位")),
                               hidden("Model1", "品牌"),
                               hidden("Model2", "规格"),
                               hidden("Model3", "配码"),
                               hidden("PackModel", "每箱件数", true),
                               hidden("PackQty", "箱数", true, true)};
     for (int i = 1; i <= 20; ++i)
-        fields << column(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), true, true);
-    fields << column(QStringLiteral("Qty"), QStringLiteral("数量"), true, true)
-           << column(QStringLiteral("Price"), QStringLiteral("单价"), true)
-           << column(QStringLiteral("Total"), QStringLiteral("金额"), true, true)
-           << column(QStringLiteral("LocateIDOut"), QStringLiteral("调出仓库"))
-           << column(QStringLiteral("LocateNMOut"), QStringLiteral("调出仓名"))
-           << column(QStringLiteral("LocateIDIN"), QStringLiteral("调入仓库"))
-           << column(QStringLiteral("LocateNMIn"), QStringLiteral("调入仓名"))
+        fields << Field(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), true, true);
+    fields << Field(QStringLiteral("Qty"), QStringLiteral("数量"), true, true)
+           << Field(QStringLiteral("Price"), QStringLiteral("单价"), true)
+           << Field(QStringLiteral("Total"), QStringLiteral("金额"), true, true)
+           << Field(QStringLiteral("LocateIDOut"), QStringLiteral("调出仓库"))
+           << Field(QStringLiteral("LocateNMOut"), QStringLiteral("调出仓名"))
+           << Field(QStringLiteral("LocateIDIN"), QStringLiteral("调入仓库"))
+           << Field(QStringLiteral("LocateNMIn"), QStringLiteral("调入仓名"))
            << hidden("Locate1Out", "调出货位") << hidden("Locate1IN", "调入货位")
            << hidden("CostPrice", "成本价", true) << hidden("CostTotal", "成本金额", true, true)
            << hidden("QuotePrice", "吊牌价", true) << hidden("QuoteTotal", "吊牌金额", true, true)
@@ -511,7 +502,7 @@ QList<DeliveredRow> DeliveredRows()
            << hidden("Brand", "商标") << hidden("BarCode", "条码") << hidden("SeriesNM", "类别")
            << hidden("EnglishName", "英文名") << hidden("Pydm", "拼音码") << hidden("Property1", "属性1")
            << hidden("Property2", "属性2") << hidden("Property3", "属性3")
-           << column(QStringLiteral("Des"), QStringLiteral("备注"));
+           << Field(QStringLiteral("Des"), QStringLiteral("备注"));
     for (int i = 0; i < fields.size(); ++i)
         fields[i].ShowOrder = i + 1;
     return {FormStyle::Delivered(LineLayout, fields)};

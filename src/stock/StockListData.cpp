@@ -358,20 +358,11 @@ RptTemplate PrintTemplate()
 
 QList<DeliveredRow> DeliveredRows()
 {
-    auto column = [](const QString& name, const QString& title, bool visible, bool right = false, bool total = false) {
-        LayoutField f;
-        f.FieldNM = name;
-        f.FieldDes = title;
-        f.Visible = visible;
-        f.taRight = right;
-        f.RequereCount = total;
-        return f;
+    auto shown = [](const char* name, const char* title, bool right = false, bool total = false) {
+        return FormStyle::Field(QString::fromLatin1(name), QString::fromUtf8(title), right, total);
     };
-    auto shown = [&](const char* name, const char* title, bool right = false, bool total = false) {
-        return column(QString::fromLatin1(name), QString::fromUtf8(title), true, right, total);
-    };
-    auto hidden = [&](const char* name, const char* title, bool right = false, bool total = false) {
-        return column(QString::fromLatin1(name), QString::fromUtf8(title), false, right, total);
+    auto hidden = [](const char* name, const char* title, bool right = false, bool total = false) {
+        return FormStyle::Field(QString::fromLatin1(name), QString::fromUtf8(title), right, total, false);
     };
     QList<LayoutField> fields{hidden("ID", "序号"),          hidden("Cost", "成本", true),
                               hidden("MatID", "货品编号"),   shown("Code", "货号"),
@@ -398,11 +389,12 @@ QList<DeliveredRow> DeliveredRows()
                               hidden("QtyInRoad", "在途入库", true), hidden("QtyOutRoad", "在途出库", true),
                               hidden("SizeIndex", "尺码组")};
     for (int i = 1; i <= 20; ++i)
-        fields << column(QStringLiteral("size%1").arg(i), QStringLiteral("尺码%1").arg(i), i <= 10, true, true);
+        fields << FormStyle::Field(QStringLiteral("size%1").arg(i), QStringLiteral("尺码%1").arg(i), true, true, i <= 10);
     fields << hidden("DisCount", "折扣%", true) << hidden("SaleQtyRate", "销售比率", true)
            << hidden("UsedQty", "可用数", true) << hidden("UsedPackQty", "可用件数", true);
     for (int i = 1; i <= 20; ++i)
-        fields << column(QStringLiteral("UsedSize%1").arg(i), QStringLiteral("可用尺码%1").arg(i), false, true);
+        fields << FormStyle::Field(QStringLiteral("UsedSize%1").arg(i), QStringLiteral("可用尺码%1").arg(i), true, false,
+                                   false);
     fields << shown("Locate1", "库位");
     for (int i = 0; i < fields.size(); ++i)
         fields[i].ShowOrder = i + 1;

@@ -11,22 +11,18 @@
 #include "MainMenu.h"
 #include "MainWindowTest.h"
 #include "Money.h"
+#include "PreviewPdf.h"
 #include "UInBill.h"
 #include "UInBillFee.h"
 #include "UPayBill.h"
 #include "ZEdit.h"
 #include "fINBillFee.h"
 #include "fInPayEx.h"
-#include "fRptPreview.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -103,20 +99,7 @@ TEST_F(InPayExEntry, TheStatementOpensFromTheMenuBuildsPrintsAndOpensTheFeeBill)
     EXPECT_EQ(w->Lines->lines().last().MustPayLeft, Money::fromInt(25));
 
     // 打印 previews the built-in layout.
-    QString text;
-    QTimer::singleShot(0, [&text] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* preview = qobject_cast<TfrmRptPreview*>(top); preview && preview->isVisible()) {
-                QTemporaryDir dir;
-                preview->exportPdf(dir.filePath("statement.pdf"));
-                QProcess p;
-                p.start("pdftotext", {"-layout", dir.filePath("statement.pdf"), "-"});
-                p.waitForFinished();
-                text = QString::fromUtf8(p.readAllStandardOutput());
-                preview->reject();
-            }
-    });
-    w->btnPrint->click();
+    const QString text = PreviewPdfText([&w] { w->btnPrint->click(); });
     const QString flat = QString(text).remove(' ');
     EXPECT_TRUE(flat.contains("供应商对帐明细表")) << qPrintable(text);
     EXPECT_TRUE(flat.contains("供应商：宏达鞋业")) << qPrintable(text);

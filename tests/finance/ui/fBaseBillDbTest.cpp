@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "MsgRecorder.h"
 #include "PageSettings.h"
+#include "PreviewPdf.h"
 #include "RecordNav.h"
 #include "Rights.h"
 #include "SpreadsheetUi.h"
@@ -11,18 +12,13 @@
 #include "TestDb.h"
 #include "ZStringGrid.h"
 #include "fBaseBill.h"
-#include "fRptPreview.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -81,21 +77,6 @@ void addPayRows()
     for (const auto& r : rows)
         ExecuteSQL("INSERT INTO Pay (PayID, ProviderID, Des, PayDate, State, Total, ISPrePay) VALUES (?, 'P01', ?, ?, ?, 0, 0)",
                    {r[0], r[1], r[2], r[3]});
-}
-
-QString pdfTextOfPreview(const QString& pdf)
-{
-    auto* preview = qobject_cast<TfrmRptPreview*>(QApplication::activeModalWidget());
-    if (!preview)
-        return QStringLiteral("(no preview)");
-    const bool ok = preview->exportPdf(pdf);
-    preview->reject();
-    if (!ok)
-        return QStringLiteral("(no pdf)");
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 void fillBill(TfrmBaseBill* w)
@@ -398,7 +379,6 @@ TEST_F(fBaseBillDbTest, DeletingTheOnlyLineNeedsItsFirstCell)
 
 TEST_F(fBaseBillDbTest, ExportAndPrintAreLaidOutFromTheWindow)
 {
-    QTemporaryDir dir;
     const PrinterCatalogue previous = SetPrinterCatalogue([] { return QList<PrinterDesc>{}; });
     MsgRecorder msgs;
     ProbeWindow w("-1;打印,导出", true);
@@ -436,9 +416,7 @@ TEST_F(fBaseBillDbTest, ExportAndPrintAreLaidOutFromTheWindow)
         EXPECT_TRUE(headerTexts.contains(QString::fromUtf8(expected))) << expected;
     QFile::remove(w->LastExportPath());
 
-    QString text;
-    QTimer::singleShot(0, [&] { text = pdfTextOfPreview(dir.filePath("bill.pdf")); });
-    w->btnPrint->click();
+    const QString text = PreviewPdfText([&w] { w->btnPrint->click(); });
     for (const char* expected : {"供 应 商:", "P01", "№:", "X9", "A100", "衬衫", "7.50", "草稿", "制 单:", "交货人:"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(text);
     // The people's names are not printed: only their captions.
@@ -474,7 +452,6 @@ TEST_F(fBaseBillDbTest, DeliveredRightsOfThePaymentBillDriveTheWindow)
     EXPECT_TRUE(HasButtonRight(rights, "新单")) << qPrintable(rights);
 
     const PrinterCatalogue previous = SetPrinterCatalogue([] { return QList<PrinterDesc>{}; });
-    QTemporaryDir dir;
     MsgRecorder msgs;
     ProbeWindow source(rights, true);
     source->FunctionId = "PayBill";
@@ -493,9 +470,7 @@ TEST_F(fBaseBillDbTest, DeliveredRightsOfThePaymentBillDriveTheWindow)
     EXPECT_EQ(source->edtDes->toPlainText(), "三");
     EXPECT_TRUE(source->g_bIsNew);
 
-    QString text;
-    QTimer::singleShot(0, [&] { text = pdfTextOfPreview(dir.filePath("paid.pdf")); });
-    source->btnPrint->click();
+    const QString text = PreviewPdfText([&source] { source->btnPrint->click(); });
     EXPECT_TRUE(text.contains("P003-A")) << qPrintable(text);
     source->btnExport->click();
     SheetTable sheet;

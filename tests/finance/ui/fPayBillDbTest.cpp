@@ -7,6 +7,7 @@
 #include "MsgRecorder.h"
 #include "PayBillData.h"
 #include "PickerHooks.h"
+#include "PreviewPdf.h"
 #include "Registry.h"
 #include "Rights.h"
 #include "TestUser.h"
@@ -17,18 +18,14 @@
 #include "ZStringGrid.h"
 #include "fBaseData.h"
 #include "fPayBill.h"
-#include "fRptPreview.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QRadioButton>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 
@@ -765,28 +762,14 @@ TEST_F(TfrmPayBillDbTest, FreshDatabaseSavesPostsAndPrintsForTheGrantedUser)
     w->btnConfirmClick();
     ASSERT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
 
-    // 打印 previews the built-in layout.
-    QString text;
-    QTimer::singleShot(0, [&text] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* preview = qobject_cast<TfrmRptPreview*>(top); preview && preview->isVisible()) {
-                QTemporaryDir dir;
-                preview->exportPdf(dir.filePath("pay.pdf"));
-                QProcess p;
-                p.start("pdftotext", {"-layout", dir.filePath("pay.pdf"), "-"});
-                p.waitForFinished();
-                text = QString::fromUtf8(p.readAllStandardOutput());
-                preview->reject();
-            }
-    });
-    // The mouse over 打印 offers 模板打印 and 模板设置.
+    // The mouse over 打印 offers 模板打印 and 模板设置; 模板打印 previews the built-in layout.
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(w->btnPrint, &enter);
     EXPECT_TRUE(w->PanelPrint->isVisible());
     EXPECT_EQ(w->SpeedButton2->text(), "模板打印");
     EXPECT_EQ(w->SpeedButton3->text(), "模板设置");
     w->PanelPrint->hide();
-    w->SpeedButton2->trigger();
+    const QString text = PreviewPdfText([&w] { w->SpeedButton2->trigger(); });
     EXPECT_TRUE(QString(text).remove(QLatin1Char(' ')).contains("付款单")) << qPrintable(text);
     EXPECT_TRUE(text.contains(number)) << qPrintable(text);
     EXPECT_TRUE(text.contains("IN2603-0001")) << qPrintable(text);

@@ -8,6 +8,7 @@
 #include "BillPickMarks.h"
 #include "DataGrid.h"
 #include "GoodsPrinter.h"
+#include "ReportPdf.h"
 #include "SqlListModel.h"
 #include "UInBill.h"
 #include "ZComboBox.h"
@@ -18,8 +19,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -27,19 +26,6 @@ namespace {
 
 const QString kInListRights = QStringLiteral(
     "新增,修改,删除,打印,设置,确认入帐,撤消入帐,批量入帐,作废,会计凭证生成,不控制制单人查询,显示单价");
-
-// The text of a report as a PDF reads back.
-QString inListPdfText(const RptReport& report)
-{
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("list.pdf");
-    if (!report.exportPdf(pdf))
-        return {};
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -52,7 +38,7 @@ protected:
             return;
         gSettings.RegBasePath = QStringLiteral("KVSoft\\InListTest");
         gSettings.FormFormatRegPath = QStringLiteral("KVSoft\\InListTest\\FormFormat\\");
-        GoodsPrinter::Output = [this](const RptReport& r, bool) { printed << inListPdfText(r); };
+        GoodsPrinter::Output = [this](const RptReport& r, bool) { printed << ReportPdfText(r); };
     }
     void TearDown() override
     {
