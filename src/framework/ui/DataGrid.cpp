@@ -13,6 +13,7 @@
 #include <QStyleOptionHeader>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 // ---------------------------------------------------------------- header
 
@@ -239,6 +240,36 @@ private:
 
 namespace {
 
+// Moves a view's header sections with the header's signals held, so the view
+// lays itself out once after the last move instead of after each one (a
+// reset model starts from its own order, so a layout moves most columns).
+class HeldMoves {
+public:
+    explicit HeldMoves(QTableView* view) : m_view(view) {}
+    HeldMoves(const HeldMoves&) = delete;
+    HeldMoves& operator=(const HeldMoves&) = delete;
+    ~HeldMoves()
+    {
+        if (!m_blocker)
+            return;
+        m_blocker.reset();
+        m_view->doItemsLayout();
+    }
+    void move(int from, int to)
+    {
+        if (from == to)
+            return;
+        if (!m_blocker)
+            m_blocker.emplace(m_view->horizontalHeader());
+        m_view->horizontalHeader()->moveSection(from, to);
+    }
+    bool moved() const { return m_blocker.has_value(); }
+
+private:
+    QTableView* m_view;
+    std::optional<QSignalBlocker> m_blocker;
+};
+
 // Row labels are row numbers: the width follows the widest number, measured
 // once per digit count, where the plain header measures up to two hundred
 // labels each time a row comes or goes (a bill filled line by line paid for
@@ -459,23 +490,13 @@ void DataGrid::setColumns(const QList<DataGridColumn>& columns)
     for (int c = 0; c < m->columnCount(); ++c)
         if (!shown.contains(c) && !m_view->isColumnHidden(c))
             m_view->setColumnHidden(c, true);
-    // Visual order follows the layout. The view lays itself out once after
-    // the last move instead of after each (a reset model starts from the
-    // model's order, so a layout moves most of its columns).
-    bool moved = false;
-    for (int i = 0; i < order.size(); ++i) {
-        int from = m_header->visualIndex(order[i]);
-        if (from == i)
-            continue;
-        if (!moved)
-            m_header->blockSignals(true);
-        moved = true;
-        m_header->moveSection(from, i);
-    }
-    if (moved) {
-        m_header->blockSignals(false);
-        m_view->doItemsLayout();
-        m_footer->update();
+    // Visual order follows the layout.
+    {
+        HeldMoves moves(m_view);
+        for (int i = 0; i < order.size(); ++i)
+            moves.move(m_header->visualIndex(order[i]), i);
+        if (moves.moved())
+            m_footer->update();
     }
     m_header->updateGeometry();
     syncFrozen();
@@ -504,17 +525,19 @@ void DataGrid::syncFrozen()
     for (int c = 0; c < m->columnCount(); ++c) {
         int v = m_header->visualIndex(c);
         bool frozen = v < m_frozen && !m_view->isColumnHidden(c);
-        m_frozenView->setColumnHidden(c, !frozen);
+        if (m_frozenView->isColumnHidden(c) == frozen)
+            m_frozenView->setColumnHidden(c, !frozen);
         if (frozen) {
-            m_frozenView->setColumnWidth(c, m_view->columnWidth(c));
+            if (m_frozenView->columnWidth(c) != m_view->columnWidth(c))
+                m_frozenView->setColumnWidth(c, m_view->columnWidth(c));
             width += m_view->columnWidth(c);
         }
     }
-    auto* fh = m_frozenView->horizontalHeader();
-    for (int c = 0; c < m->columnCount(); ++c) {
-        int from = fh->visualIndex(c), to = m_header->visualIndex(c);
-        if (from != to)
-            fh->moveSection(from, to);
+    {
+        auto* fh = m_frozenView->horizontalHeader();
+        HeldMoves moves(m_frozenView);
+        for (int c = 0; c < m->columnCount(); ++c)
+            moves.move(fh->visualIndex(c), m_header->visualIndex(c));
     }
     int x = m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0;
     m_frozenView->horizontalHeader()->setFixedHeight(m_header->height());
