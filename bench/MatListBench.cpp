@@ -61,7 +61,9 @@ void growTo(DbSession& s, int count)
             q.exec(QStringLiteral("INSERT INTO Stock (MatID, LocateID, Qty) SELECT %1, '%2', g % 13 FROM (%3) n")
                        .arg(id, QLatin1String(l), stocked));
     }
-    q.exec(QStringLiteral("ANALYZE"));
+    // As autovacuum leaves a table a while after a bulk load: the row count
+    // of a list can then read an index alone on PostgreSQL too.
+    q.exec(s.isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     have = count;
 }
 
