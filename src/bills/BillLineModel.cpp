@@ -92,55 +92,56 @@ BillLineModel::BarcodeSplit BillLineModel::SplitLineBarcode(const QString& text)
 
 namespace {
 
-int findGoods(QString& code, bool knownNoCode)
+// Up to two goods (MatID, Code), first by code, from a statement whose rows
+// are already (MatID, Code) in code order.
+int firstTwo(const QString& sql, const SqlParams& params, QString& first)
 {
-    // One statement, one round trip, each part served by its own index: the
-    // exact code (unless the caller knows it is none), then the exact barcode
-    // or its alias, then every goods whose code, barcode, name or mnemonic
-    // starts with what was typed. Each part reads at most two rows in code
-    // order; an OR of the four prefixes would read the whole table.
-    enum Kind { ExactCode, ExactBarCode, Prefix, Kinds };
-    const QString limit = RequireSession().dialect().limit(2);
-    QStringList parts;
-    SqlParams params;
-    auto part = [&](Kind kind, const QString& from, const QString& where, const SqlParams& values, const QString& name) {
-        parts << QStringLiteral("SELECT %1 AS Kind, MatID, Code FROM (SELECT m.MatID, m.Code FROM %2 WHERE %3 "
-                                "ORDER BY m.Code%4) AS %5")
-                     .arg(int(kind))
-                     .arg(from, where, limit, name);
-        params += values;
-    };
-    if (!knownNoCode)
-        part(ExactCode, QStringLiteral("MMF m"), QStringLiteral("m.Code = ?"), {code}, QStringLiteral("byCode"));
-    part(ExactBarCode, QStringLiteral("MMF m"), QStringLiteral("m.BarCode = ?"), {code}, QStringLiteral("byBarCode"));
-    part(ExactBarCode, QStringLiteral("mmfbarcode a JOIN MMF m ON m.BarCode = a.NewBarCode"),
-         QStringLiteral("a.BarCode = ?"), {code}, QStringLiteral("byAlias"));
-    const SqlParams range = PrefixRangeParams(code);
-    for (const char* column : {"Code", "BarCode", "Name", "PYDM"})
-        part(Prefix, QStringLiteral("MMF m"), PrefixRangeCondition(QStringLiteral("m.") + QString::fromLatin1(column)),
-             range, QStringLiteral("starts") + QString::fromLatin1(column));
-    // UNION keeps a goods once per kind (a barcode that is also an alias's).
-    int count[Kinds] = {};
-    QString first[Kinds];
-    ReadPrepared(parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY 1, 3"), params, [&](QSqlQuery& q) {
-        while (q.next()) {
-            const int kind = q.value(0).toInt();
-            if (kind < 0 || kind >= Kinds || count[kind] >= 2)
-                continue;
-            if (count[kind]++ == 0)
-                first[kind] = FieldText(q, 2).trimmed();
+    int count = 0;
+    ReadPrepared(sql, params, [&](QSqlQuery& q) {
+        while (count < 2 && q.next()) {
+            if (count == 0)
+                first = FieldText(q, 1).trimmed();
+            ++count;
         }
     });
-    const bool isCode = count[ExactCode] > 0;
-    if (!isCode && count[ExactBarCode] > 0) {
-        code = first[ExactBarCode];
-        return count[ExactBarCode];
+    return count;
+}
+
+int findGoods(QString& code, bool knownNoCode)
+{
+    const QString limit = RequireSession().dialect().limit(2);
+    QString first;
+    const bool isCode = !knownNoCode && KeyValueExists(QStringLiteral("MMF"), QStringLiteral("Code"), code);
+    if (!isCode) {
+        // A scanned barcode or its alias: one look-up by the barcode index.
+        const QString exact =
+            QStringLiteral("SELECT MatID, Code FROM MMF WHERE BarCode = ? UNION SELECT m.MatID, m.Code FROM mmfbarcode a "
+                           "JOIN MMF m ON m.BarCode = a.NewBarCode WHERE a.BarCode = ? ORDER BY 2") + limit;
+        const int count = firstTwo(exact, {code, code}, first);
+        if (count > 0) {
+            code = first;
+            return count;
+        }
     }
-    if (count[Prefix] == 0)
+    // Then every goods whose code, barcode, name or mnemonic starts with what
+    // was typed: each column by its own index, two rows each in code order,
+    // merged. An OR of the four would read the whole table.
+    QStringList parts;
+    SqlParams params;
+    const SqlParams range = PrefixRangeParams(code);
+    for (const char* column : {"Code", "BarCode", "Name", "PYDM"}) {
+        parts << QStringLiteral("SELECT MatID, Code FROM (SELECT MatID, Code FROM MMF WHERE %1 ORDER BY Code%2) AS %3")
+                     .arg(PrefixRangeCondition(QString::fromLatin1(column)), limit,
+                          QStringLiteral("by") + QString::fromLatin1(column));
+        params += range;
+    }
+    const int count = firstTwo(parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") + limit, params,
+                               first);
+    if (count == 0)
         return -1;
     if (!isCode)
-        code = first[Prefix];
-    return count[Prefix];
+        code = first;
+    return count;
 }
 
 } // namespace
