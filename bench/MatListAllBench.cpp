@@ -79,7 +79,9 @@ void growTo(DbSession& s, int count)
         q.addBindValue(QStringLiteral("%1").arg(kPictured, 6, 10, QLatin1Char('0')));
         q.exec();
     }
-    q.exec(QStringLiteral("ANALYZE"));
+    // As autovacuum leaves a table a while after a bulk load: the row count
+    // of a list can then read an index alone on PostgreSQL too.
+    q.exec(s.isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     have = count;
 }
 

@@ -1,6 +1,7 @@
 // The goods list window on both engines at 10,000, 100,000 and 1,000,000
-// goods (three stock rows each for the first 50,000): opening the window to
-// its first painted screen with "显示前100条记录" ticked and unticked, and a
+// goods (three stock rows each for the first 50,000): opening the window
+// (built, shown, first screen painted; build_ms is the building part) with
+// "显示前100条记录" ticked and unticked, and a
 // scroll to the last row at 100,000. Floor: the first screen read raw (the
 // window's statement limited to one screen of rows) and painted in a plain
 // table view of the grid's size. rss_kib: resident memory the unticked open
@@ -22,6 +23,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <map>
+#include <optional>
 
 using namespace BenchDb;
 
@@ -59,7 +61,9 @@ void growTo(DbSession& s, int count)
             q.exec(QStringLiteral("INSERT INTO Stock (MatID, LocateID, Qty) SELECT %1, '%2', g % 13 FROM (%3) n")
                        .arg(id, QLatin1String(l), stocked));
     }
-    q.exec(QStringLiteral("ANALYZE"));
+    // As autovacuum leaves a table a while after a bulk load: the row count
+    // of a list can then read an index alone on PostgreSQL too.
+    q.exec(s.isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     have = count;
 }
 
@@ -72,21 +76,32 @@ void openWindow(benchmark::State& state, DbSession* s, int goods, bool ticked)
     double sumCase = 0, sumFloor = 0;
     long added = 0;
     int loaded = 0;
+    double sumBuild = 0;
     for (auto _ : state) {
         const long before = residentKiB();
-        TfrmMatList w;
-        const double open = timed([&] {
-            w.chk100->setChecked(ticked);
-            w.Create();
-            w.show();
-            QApplication::processEvents();
-            w.DBGrdData->view()->viewport()->repaint();
-        });
-        added = std::max(added, residentKiB() - before);
-        loaded = w.listModel()->rowCount();
-        const double floor = rawFirstScreen(w.FullSql, w.DBGrdData->view(), plain);
+        double open = 0, floor = 0;
+        {
+            std::optional<TfrmMatList> w;
+            // From the menu's click: building the window, its first open and paint.
+            const double build = timed([&] { w.emplace(); });
+            open = build + timed([&] {
+                w->chk100->setChecked(ticked);
+                w->Create();
+                w->show();
+                QApplication::processEvents();
+                w->DBGrdData->view()->viewport()->repaint();
+            });
+            sumBuild += build;
+            added = std::max(added, residentKiB() - before);
+            loaded = w->listModel()->rowCount();
+            floor = rawFirstScreen(w->FullSql, w->DBGrdData->view(), plain);
+            w->close();
+        }
+        // What the close left queued (its settings written out, the window's
+        // deferred delete) runs before the next open is timed.
+        QApplication::processEvents();
         report(state, open, floor, sumCase, sumFloor);
-        w.close();
+        state.counters["build_ms"] = benchmark::Counter(sumBuild * 1000, benchmark::Counter::kAvgIterations);
     }
     state.counters["rows_loaded"] = loaded;
     state.counters["rss_kib"] = double(added);

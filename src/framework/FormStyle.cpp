@@ -42,20 +42,24 @@ bool ticked(const QString& s)
     return !s.trimmed().isEmpty();
 }
 
+// The columns query() reads, in the order readField takes them.
+const QString kLayoutColumns = QStringLiteral(
+    "FieldNM, FieldDes, Visible, taRight, RequereCount, ShowOrder, KeyID, Size, FieldNMCondition, FieldType, IsCondition");
+
 LayoutField readField(const QSqlQuery& q)
 {
     LayoutField f;
-    f.FieldNM = FieldText(q, QStringLiteral("FieldNM"));
-    f.FieldDes = FieldText(q, QStringLiteral("FieldDes"));
-    f.Visible = FieldText(q, QStringLiteral("Visible")).toInt() != 0;
-    f.taRight = FieldText(q, QStringLiteral("taRight")).toInt() != 0;
-    f.RequereCount = FieldText(q, QStringLiteral("RequereCount")).toInt() != 0;
-    f.ShowOrder = FieldText(q, QStringLiteral("ShowOrder")).toInt();
-    f.KeyID = FieldText(q, QStringLiteral("KeyID"));
-    f.Size = FieldText(q, QStringLiteral("Size")).toInt();
-    f.FieldNMCondition = FieldText(q, QStringLiteral("FieldNMCondition"));
-    f.FieldType = FieldText(q, QStringLiteral("FieldType"));
-    f.IsCondition = FieldText(q, QStringLiteral("IsCondition")).toInt() != 0;
+    f.FieldNM = FieldText(q, 0);
+    f.FieldDes = FieldText(q, 1);
+    f.Visible = FieldText(q, 2).toInt() != 0;
+    f.taRight = FieldText(q, 3).toInt() != 0;
+    f.RequereCount = FieldText(q, 4).toInt() != 0;
+    f.ShowOrder = FieldText(q, 5).toInt();
+    f.KeyID = FieldText(q, 6);
+    f.Size = FieldText(q, 7).toInt();
+    f.FieldNMCondition = FieldText(q, 8);
+    f.FieldType = FieldText(q, 9);
+    f.IsCondition = FieldText(q, 10).toInt() != 0;
     return f;
 }
 
@@ -63,7 +67,8 @@ QList<LayoutField> query(const QString& where, const QString& order, const SqlPa
 {
     QList<LayoutField> out;
     QSqlQuery q = NewQuery();
-    if (!OpenQuerySQL(q, QStringLiteral("SELECT * FROM FormStyle WHERE %1 ORDER BY %2").arg(where, order), params))
+    if (!OpenQuerySQL(q, QStringLiteral("SELECT %1 FROM FormStyle WHERE %2 ORDER BY %3").arg(kLayoutColumns, where, order),
+                      params))
         return out;
     while (q.next())
         out << readField(q);

@@ -57,7 +57,10 @@ TableDef goods()
         .containsIndex(QStringLiteral("SX_MMF_PYDM"), QStringLiteral("PYDM"))
         .index(QStringLiteral("IX_MMF_KCode"), {QStringLiteral("KCode")})
         .index(QStringLiteral("IX_MMF_KeyMatID"), {QStringLiteral("KeyMatID")})
-        .index(QStringLiteral("IX_MMF_SeriesID"), {QStringLiteral("SeriesID")});
+        .index(QStringLiteral("IX_MMF_SeriesID"), {QStringLiteral("SeriesID")})
+        // The goods report's row count reads this instead of every goods row
+        // with its picture.
+        .index(QStringLiteral("IX_MMF_IsMatAdd"), {QStringLiteral("IsMatAdd")});
     return t;
 }
 

@@ -13,6 +13,7 @@
 #include <QStyleOptionHeader>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 // ---------------------------------------------------------------- header
 
@@ -37,7 +38,7 @@ int GroupHeaderView::levels() const
         return n;
     for (int i = 0; i < count(); ++i)
         if (!isSectionHidden(i))
-            n = std::max(n, int(parts(i).size()));
+            n = std::max(n, int(model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString().count(QLatin1Char('|'))) + 1);
     return n;
 }
 
@@ -84,10 +85,46 @@ QPair<int, int> GroupHeaderView::spanAt(int section, int level) const
 
 QSize GroupHeaderView::sizeHint() const
 {
-    QSize s = QHeaderView::sizeHint();
-    int line = fontMetrics().height() + 6;
+    // As the plain header works it out (the largest of the first and last
+    // hundred shown sections), but each title measured once: the view asks
+    // again after every section shown, hidden or retitled, and measuring
+    // shapes the text each time.
+    QSize s(0, 0);
+    if (model()) {
+        const int n = count();
+        auto take = [&](int logical) {
+            // The sort indicator widens every section while it is shown.
+            QString text = model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (isSortIndicatorShown())
+                text += QChar(0);
+            auto it = m_sectionHints.constFind(text);
+            if (it == m_sectionHints.constEnd())
+                it = m_sectionHints.insert(text, sectionSizeFromContents(logical));
+            s = s.expandedTo(*it);
+        };
+        int i = 0;
+        for (int checked = 0; checked < 100 && i < n; ++i)
+            if (!isSectionHidden(i)) {
+                take(i);
+                ++checked;
+            }
+        for (int j = n - 1, checked = 0; j >= std::max(i, n - 100) && checked < 100; --j)
+            if (!isSectionHidden(j)) {
+                take(j);
+                ++checked;
+            }
+    }
+    const int line = fontMetrics().height() + 6;
     s.setHeight(std::max(s.height(), line * levels()));
     return s;
+}
+
+void GroupHeaderView::changeEvent(QEvent* e)
+{
+    // Measured titles hold for one font and style.
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        m_sectionHints.clear();
+    QHeaderView::changeEvent(e);
 }
 
 void GroupHeaderView::paintSection(QPainter* painter, const QRect& rect, int logical) const
@@ -202,6 +239,36 @@ private:
 } // namespace
 
 namespace {
+
+// Moves a view's header sections with the header's signals held, so the view
+// lays itself out once after the last move instead of after each one (a
+// reset model starts from its own order, so a layout moves most columns).
+class HeldMoves {
+public:
+    explicit HeldMoves(QTableView* view) : m_view(view) {}
+    HeldMoves(const HeldMoves&) = delete;
+    HeldMoves& operator=(const HeldMoves&) = delete;
+    ~HeldMoves()
+    {
+        if (!m_blocker)
+            return;
+        m_blocker.reset();
+        m_view->doItemsLayout();
+    }
+    void move(int from, int to)
+    {
+        if (from == to)
+            return;
+        if (!m_blocker)
+            m_blocker.emplace(m_view->horizontalHeader());
+        m_view->horizontalHeader()->moveSection(from, to);
+    }
+    bool moved() const { return m_blocker.has_value(); }
+
+private:
+    QTableView* m_view;
+    std::optional<QSignalBlocker> m_blocker;
+};
 
 // Row labels are row numbers: the width follows the widest number, measured
 // once per digit count, where the plain header measures up to two hundred
@@ -405,25 +472,31 @@ void DataGrid::setColumns(const QList<DataGridColumn>& columns)
         const int mc = found[i];
         if (mc < 0)
             continue;
-        // The field name stays reachable after the title replaces the header text.
-        m->setHeaderData(mc, Qt::Horizontal, c.fieldName, Qt::UserRole);
-        m->setHeaderData(mc, Qt::Horizontal, c.title, Qt::DisplayRole);
-        m_view->setColumnHidden(mc, !c.visible);
+        // The field name stays reachable after the title replaces the header
+        // text. A layout given again changes no header: each change makes
+        // the view measure its header anew.
+        if (m->headerData(mc, Qt::Horizontal, Qt::UserRole).toString() != c.fieldName)
+            m->setHeaderData(mc, Qt::Horizontal, c.fieldName, Qt::UserRole);
+        if (m->headerData(mc, Qt::Horizontal, Qt::DisplayRole).toString() != c.title)
+            m->setHeaderData(mc, Qt::Horizontal, c.title, Qt::DisplayRole);
+        const bool hidden = !c.visible || c.width <= 0;
+        if (m_view->isColumnHidden(mc) != hidden)
+            m_view->setColumnHidden(mc, hidden);
         if (c.width > 0)
             m_view->setColumnWidth(mc, c.width);
-        else
-            m_view->setColumnHidden(mc, true);
         order << mc;
         shown.insert(mc);
     }
     for (int c = 0; c < m->columnCount(); ++c)
-        if (!shown.contains(c))
+        if (!shown.contains(c) && !m_view->isColumnHidden(c))
             m_view->setColumnHidden(c, true);
     // Visual order follows the layout.
-    for (int i = 0; i < order.size(); ++i) {
-        int from = m_header->visualIndex(order[i]);
-        if (from != i)
-            m_header->moveSection(from, i);
+    {
+        HeldMoves moves(m_view);
+        for (int i = 0; i < order.size(); ++i)
+            moves.move(m_header->visualIndex(order[i]), i);
+        if (moves.moved())
+            m_footer->update();
     }
     m_header->updateGeometry();
     syncFrozen();
@@ -452,17 +525,19 @@ void DataGrid::syncFrozen()
     for (int c = 0; c < m->columnCount(); ++c) {
         int v = m_header->visualIndex(c);
         bool frozen = v < m_frozen && !m_view->isColumnHidden(c);
-        m_frozenView->setColumnHidden(c, !frozen);
+        if (m_frozenView->isColumnHidden(c) == frozen)
+            m_frozenView->setColumnHidden(c, !frozen);
         if (frozen) {
-            m_frozenView->setColumnWidth(c, m_view->columnWidth(c));
+            if (m_frozenView->columnWidth(c) != m_view->columnWidth(c))
+                m_frozenView->setColumnWidth(c, m_view->columnWidth(c));
             width += m_view->columnWidth(c);
         }
     }
-    auto* fh = m_frozenView->horizontalHeader();
-    for (int c = 0; c < m->columnCount(); ++c) {
-        int from = fh->visualIndex(c), to = m_header->visualIndex(c);
-        if (from != to)
-            fh->moveSection(from, to);
+    {
+        auto* fh = m_frozenView->horizontalHeader();
+        HeldMoves moves(m_frozenView);
+        for (int c = 0; c < m->columnCount(); ++c)
+            moves.move(fh->visualIndex(c), m_header->visualIndex(c));
     }
     int x = m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0;
     m_frozenView->horizontalHeader()->setFixedHeight(m_header->height());

@@ -8,6 +8,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QHash>
 #include <QHeaderView>
 #include <QList>
 #include <functional>
@@ -58,9 +59,11 @@ public:
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logical) const override;
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     QStringList parts(int logicalIndex) const;
+    mutable QHash<QString, QSize> m_sectionHints; // title -> its section's size from contents
 };
 
 class DataGrid : public QWidget {

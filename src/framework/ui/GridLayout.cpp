@@ -9,6 +9,11 @@
 
 void SetupGridFromFormStyle(const QString& frmId, DataGrid* grid)
 {
+    grid->setColumns(GridColumnsFromFormStyle(frmId, grid));
+}
+
+QList<DataGridColumn> GridColumnsFromFormStyle(const QString& frmId, const DataGrid* grid)
+{
     QList<DataGridColumn> cols;
     try {
         const QList<LayoutField> fields = FormStyle::Load(frmId);
@@ -33,7 +38,18 @@ void SetupGridFromFormStyle(const QString& frmId, DataGrid* grid)
     } catch (const SqlError&) {
         // The columns read so far stay.
     }
-    grid->setColumns(cols);
+    return cols;
+}
+
+void ApplyGridLayout(DataGrid* grid, const QList<DataGridColumn>& columns, const QString& keyPath, int emptyWidth)
+{
+    if (!columns.isEmpty()) {
+        const int frozen = grid->frozenColumns();
+        grid->setFrozenColumns(0);
+        grid->setColumns(columns);
+        grid->setFrozenColumns(frozen);
+    }
+    LoadDBGridWidths(keyPath, grid, emptyWidth);
 }
 
 bool InitFormStyleFromGrid(const QString& frmId, const DataGrid* grid)

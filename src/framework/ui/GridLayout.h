@@ -2,7 +2,10 @@
 // Building data-grid columns from a FormStyle layout, and the grid helpers
 // that go with it.
 
+#include <QList>
 #include <QString>
+
+struct DataGridColumn;
 
 class DataGrid;
 
@@ -12,6 +15,14 @@ class DataGrid;
 // has one, else its current width cut to 100. A failure leaves the columns
 // built so far.
 void SetupGridFromFormStyle(const QString& frmId, DataGrid* grid);
+// The columns SetupGridFromFormStyle gives the grid, for a caller that adds
+// to them before the grid takes them.
+QList<DataGridColumn> GridColumnsFromFormStyle(const QString& frmId, const DataGrid* grid);
+
+// Gives the grid a layout's columns (its frozen columns stay), then the
+// widths stored under keyPath (LoadDBGridWidths): one pass over the columns.
+// Nothing changes the columns when the layout is empty.
+void ApplyGridLayout(DataGrid* grid, const QList<DataGridColumn>& columns, const QString& keyPath, int emptyWidth);
 
 // Seeds a missing layout from the grid's current columns (field name and title).
 bool InitFormStyleFromGrid(const QString& frmId, const DataGrid* grid);

@@ -6,7 +6,13 @@
 
 void ShowRowCountFooter(DataGrid* grid)
 {
-    QList<DataGridColumn> cols = grid->columns();
+    const QList<DataGridColumn> cols = WithRowCountFooter(grid->columns());
+    if (!cols.isEmpty())
+        grid->setColumns(cols);
+}
+
+QList<DataGridColumn> WithRowCountFooter(QList<DataGridColumn> cols)
+{
     bool first = true;
     for (DataGridColumn& c : cols) {
         c.footerCount = false;
@@ -18,8 +24,7 @@ void ShowRowCountFooter(DataGrid* grid)
             first = false;
         }
     }
-    if (!cols.isEmpty())
-        grid->setColumns(cols);
+    return cols;
 }
 
 SheetExport GridSheet(const DataGrid* grid, const QString& title, const QString& sheetName,

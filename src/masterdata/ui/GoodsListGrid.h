@@ -5,14 +5,17 @@
 
 #include "Spreadsheet.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 
 class DataGrid;
+struct DataGridColumn;
 class QLineEdit;
 
 // The first visible column's footer reads "合计:" + the row count; the others none.
 void ShowRowCountFooter(DataGrid* grid);
+QList<DataGridColumn> WithRowCountFooter(QList<DataGridColumn> columns);
 // The visible columns in their shown order, titles as the header shows them;
 // numeric tells the fields kept as numbers.
 SheetExport GridSheet(const DataGrid* grid, const QString& title, const QString& sheetName,

@@ -443,12 +443,12 @@ void TfrmMatList::FormCreate()
 void TfrmMatList::FormShow()
 {
     TfrmBaseTreeList::FormShow();
-    // The layout first, so the widths the user left are the ones the list shows.
-    LoadLayout();
+    // The layout is read before the list opens: the open gives it to the grid
+    // once, with the widths the user left.
+    readLayout();
     RefreshList();
     setFrozen(1);
     markColumns();
-    ApplyPriceRights();
     pgeData->setCurrentIndex(0);
 }
 
@@ -488,11 +488,7 @@ void TfrmMatList::RefreshList()
     m_loaded = false;
     Sql.FixedWhere = MatListData::FixedWhere(f_sCurID, cbxID->currentText());
     Sql.BaseWhere.clear();
-    if (OpenListQuery()) {
-        LoadDBGridWidths(widthKey(), DBGrdData, MatListData::kEmptyColumnWidth);
-        showRowCount();
-        ApplyPriceRights();
-    }
+    OpenListQuery();
     m_loaded = true;
     enterRow();
 }
@@ -513,8 +509,7 @@ bool TfrmMatList::OpenListQuery()
         return false;
     Reload.Opened(FullSql);
     // A reset model shows every column again: the layout decides once more.
-    if (!DBGrdData->columns().isEmpty())
-        DBGrdData->setColumns(DBGrdData->columns());
+    applyLayout();
     if (m_model->rowCount() > 0)
         DBGrdData->view()->setCurrentIndex(m_model->index(0, qMax(0, m_model->fieldColumn(QStringLiteral("Code")))));
     m_mapper->setCurrentIndex(currentRow());
@@ -523,20 +518,23 @@ bool TfrmMatList::OpenListQuery()
     return true;
 }
 
-void TfrmMatList::showRowCount()
+void TfrmMatList::readLayout()
 {
-    ShowRowCountFooter(DBGrdData);
-    LoadDBGridWidths(widthKey(), DBGrdData, MatListData::kEmptyColumnWidth);
+    m_layout = WithRowCountFooter(GridColumnsFromFormStyle(kLayout, DBGrdData));
+}
+
+void TfrmMatList::applyLayout()
+{
+    // Columns, then the widths the user left (the layout's widths where none
+    // is stored), then the price columns the rights withhold.
+    ApplyGridLayout(DBGrdData, m_layout, widthKey(), MatListData::kEmptyColumnWidth);
+    ApplyPriceRights();
 }
 
 void TfrmMatList::LoadLayout()
 {
-    const int frozen = DBGrdData->frozenColumns();
-    DBGrdData->setFrozenColumns(0);
-    SetupGridFromFormStyle(kLayout, DBGrdData);
-    LoadDBGridWidths(gSettings.FormFormatRegPath + windowTitle(), DBGrdData, MatListData::kEmptyColumnWidth);
-    DBGrdData->setFrozenColumns(frozen);
-    showRowCount();
+    readLayout();
+    applyLayout();
 }
 
 void TfrmMatList::markColumns()
@@ -577,9 +575,7 @@ void TfrmMatList::btnFormSetClick()
     if (gDialog.DialogConfirmed != 1)
         return;
     LoadLayout();
-    LoadDBGridWidths(widthKey(), DBGrdData, MatListData::kEmptyColumnWidth);
     markColumns();
-    ApplyPriceRights();
 }
 
 void TfrmMatList::TitleClick(int modelColumn)

@@ -6,6 +6,7 @@
 // import, it adds, saves, copies and deletes goods (with pack units and the
 // picture) and runs the batch commands; the statements are in MatListSave.
 
+#include "DataGrid.h"
 #include "fBaseTreeList.h"
 
 #include "MatListSave.h"
@@ -16,7 +17,6 @@
 #include <optional>
 
 class CachedTableModel;
-class DataGrid;
 class MatListPrint;
 class QCheckBox;
 class QComboBox;
@@ -157,7 +157,10 @@ private:
     void buildEditor(QWidget* parent);
     void bind(QLineEdit* edit, const char* field);
     void markColumns();
-    void showRowCount();
+    // The goods layout with the row count in the footer, read from the table.
+    void readLayout();
+    // Gives the grid the layout read last, the stored widths and the price rights.
+    void applyLayout();
     void currentChanged(const QModelIndex& current, const QModelIndex& previous);
     void enterRow();
     void setFrozen(int count);
@@ -180,6 +183,7 @@ private:
     QList<QPair<QLineEdit*, QString>> m_bound;
     SqlCondition m_findSql;
     QString m_order;
+    QList<DataGridColumn> m_layout;
     QHash<QString, int> m_markers; // field -> 0 none, 1 descending arrow, 2 ascending arrow
     bool m_reloading = false;
     QString m_unitsMatId;

@@ -560,9 +560,8 @@ bool TfrmMatListAll::OpenListQuery()
     if (!opened)
         return false;
     Reload.Opened(FullSql);
-    if (!dbgrdData->columns().isEmpty())
-        dbgrdData->setColumns(dbgrdData->columns());
-    LoadDBGridWidths(widthKey(QStringLiteral("货品")), dbgrdData, kEmptyWidth);
+    // A reset model shows every column again: the layout decides once more.
+    applyListLayout();
     ApplyPriceRights();
     dbgrdData->recalcFooter();
     setCurrentRow(0);
@@ -722,18 +721,22 @@ void TfrmMatListAll::ViewPicture()
 
 void TfrmMatListAll::LoadLayouts()
 {
-    const int frozen = dbgrdData->frozenColumns();
-    dbgrdData->setFrozenColumns(0);
-    SetupGridFromFormStyle(kListLayout, dbgrdData);
-    dbgrdData->setFrozenColumns(frozen);
-    ShowRowCountFooter(dbgrdData);
-    LoadDBGridWidths(widthKey(QStringLiteral("货品")), dbgrdData, kEmptyWidth);
+    // The list's layout is read here and given to the grid as the list opens
+    // (once, with the stored widths); an open list takes it at once.
+    m_listLayout = WithRowCountFooter(GridColumnsFromFormStyle(kListLayout, dbgrdData));
+    if (m_listReady)
+        applyListLayout();
     loadDetailLayout(kSizeLayout, grdSize, QStringLiteral("尺码组"));
     loadDetailLayout(kColorLayout, grdColor, QStringLiteral("颜色组"));
     loadDetailLayout(kAlarmLayout, grdAlarm, QStringLiteral("存货报警"));
     for (const auto& [grid, suffix] : widthGrids())
         if (grid == grdReturnRate || grid == grdReturnRateP || grid == grdPriceType || grid == grdBom)
             LoadDBGridWidths(widthKey(suffix), grid, kEmptyWidth);
+}
+
+void TfrmMatListAll::applyListLayout()
+{
+    ApplyGridLayout(dbgrdData, m_listLayout, widthKey(QStringLiteral("货品")), kEmptyWidth);
 }
 
 void TfrmMatListAll::loadDetailLayout(const QString& frmId, DataGrid* grid, const QString& suffix)

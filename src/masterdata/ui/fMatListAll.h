@@ -7,6 +7,7 @@
 // buffers (one CachedTableModel each) until the style save writes them; the
 // key-only commands 新增, 保存, 删除 and 另存 hang on the virtual hooks below.
 
+#include "DataGrid.h"
 #include "fBaseTreeList.h"
 
 #include <QHash>
@@ -14,7 +15,6 @@
 #include <optional>
 
 class CachedTableModel;
-class DataGrid;
 class MatListAllPrint;
 class QCheckBox;
 class QComboBox;
@@ -144,6 +144,8 @@ private:
     void setFrozen(int count);
     void setPixmapFromBytes();
     void loadDetailLayout(const QString& frmId, DataGrid* grid, const QString& suffix);
+    // Gives the list's grid the layout LoadLayouts read, then the stored widths.
+    void applyListLayout();
     QString widthKey(const QString& suffix) const;
     QString flagsKey() const;
     void readFlags();
@@ -156,6 +158,7 @@ private:
     QHash<QString, int> m_markers; // field -> 0 none, 1 descending marker, 2 ascending marker
     SqlCondition m_findSql;
     QString m_order;
+    QList<DataGridColumn> m_listLayout; // the list's layout with the row count footer
     QString m_enteredCode;
     QByteArray m_pictureBytes;
     bool m_pictureChanged = false;

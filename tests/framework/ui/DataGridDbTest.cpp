@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QSqlError>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTest>
@@ -73,6 +74,60 @@ TEST_F(DataGridTest, RowHeaderFitsTheWidestRowNumber)
     EXPECT_GT(rows->sizeHint().width(), oneDigit);
     m->removeRows(9, 991);
     EXPECT_EQ(rows->sizeHint().width(), oneDigit);
+}
+
+TEST_F(DataGridTest, LayoutGivenAgainAfterAResetKeepsOrderAndHeaderHint)
+{
+    DataGrid grid;
+    auto* m = makeModel(&grid);
+    grid.setModel(m);
+    const QList<DataGridColumn> layout{{"Note", "备注", true, 70}, {"Qty", "数量|合计", true, 50},
+                                       {"MatID", "货号", true, 60}, {"Amount", "金额", false, 80}};
+    GroupHeaderView* h = grid.header();
+    // The header's height is what the plain header measures, or one line per level.
+    const auto hintAsPlain = [&] {
+        const int line = h->fontMetrics().height() + 6;
+        EXPECT_EQ(h->sizeHint().height(), std::max(h->QHeaderView::sizeHint().height(), line * h->levels()));
+    };
+    const auto inLayoutOrder = [&] {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(h->visualIndex(grid.columnOfField(layout[i].fieldName)), i) << i;
+        EXPECT_TRUE(grid.view()->isColumnHidden(grid.columnOfField("Amount")));
+        EXPECT_EQ(h->levels(), 2);
+        hintAsPlain();
+    };
+    grid.setColumns(layout);
+    inLayoutOrder();
+
+    // Given again, the layout changes no title.
+    QSignalSpy retitled(m, &QAbstractItemModel::headerDataChanged);
+    grid.setColumns(layout);
+    EXPECT_EQ(retitled.count(), 0);
+    inLayoutOrder();
+
+    // A reset model starts from its own order; the layout moves it back, and
+    // the view lays out the moved columns.
+    grid.resize(400, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    m->clear();
+    m->setColumnCount(4);
+    m->setRowCount(2);
+    for (int c = 0; c < 4; ++c)
+        m->setHeaderData(c, Qt::Horizontal, QStringList{"MatID", "Qty", "Amount", "Note"}[c], Qt::EditRole);
+    grid.setColumns(layout);
+    inLayoutOrder();
+    const int note = grid.columnOfField("Note");
+    EXPECT_EQ(grid.view()->columnViewportPosition(note), 0);
+    EXPECT_EQ(grid.view()->columnViewportPosition(grid.columnOfField("Qty")), grid.columnWidth(note));
+
+    // A larger font measures the titles again.
+    const int before = h->sizeHint().height();
+    QFont big = h->font();
+    big.setPointSize(big.pointSize() * 3);
+    h->setFont(big);
+    EXPECT_GT(h->sizeHint().height(), before);
+    hintAsPlain();
 }
 
 TEST_F(DataGridTest, MultiLevelTitlesMergeNeighbours)
