@@ -167,6 +167,7 @@ void PosSale::NewBill()
     PromoNote.clear();
     PromoAmount.clear();
     PromoAddMoney.clear();
+    SizeCaptions.clear();
     IsNewBill = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Money.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -59,6 +60,10 @@ public:
     QString PromoKind, PromoNote, PromoAmount, PromoAddMoney;
 
     bool IsNewBill = true;
+
+    // Size captions read for this sale's lines, by size column and group.
+    // NewBill forgets them: a size layout saved meanwhile shows from the next sale.
+    QHash<QString, QString> SizeCaptions;
 
     // True when the text (upper-cased) starts a deposit: "DJ" or "-DJ".
     static bool IsDepositText(const QString& text);
