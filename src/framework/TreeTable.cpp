@@ -145,7 +145,16 @@ SqlCondition TreeTable::SubtreeCondition(const QString& table, const QString& ke
     const QString c = code.trimmed();
     if (c.isEmpty() || c == QLatin1String("1"))
         return {};
-    const QString treeId = LookupFieldValue(table, keyField, c, kTreeID).trimmed();
+    return SubtreeConditionOfTree(table, keyField, c, LookupFieldValue(table, keyField, c, kTreeID), column);
+}
+
+SqlCondition TreeTable::SubtreeConditionOfTree(const QString& table, const QString& keyField, const QString& code,
+                                               const QString& treeIdOfCode, const QString& column)
+{
+    const QString c = code.trimmed();
+    if (c.isEmpty() || c == QLatin1String("1"))
+        return {};
+    const QString treeId = treeIdOfCode.trimmed();
     // A row deleted from the tree (outside the program) leaves rows stored
     // under its code: asked for by that code, they are still found.
     if (treeId.isEmpty())

@@ -20,9 +20,11 @@
 #include "SqlPrefix.h"
 #include "SqlServices.h"
 #include "StockLookups.h"
+#include "TreeTable.h"
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -192,14 +194,19 @@ int FindMember(QString& text)
     return count;
 }
 
-std::optional<Goods> ReadGoods(const QString& code)
+namespace {
+
+// The goods row of code; with stock (a statement over the outer goods m) its
+// value comes in the same read.
+std::optional<Goods> readGoods(const QString& code, const SqlCondition& stock, Money* stockValue)
 {
     std::optional<Goods> found;
+    const QString stockColumn = stock.isEmpty() ? QString() : QStringLiteral(", (%1)").arg(stock.sql);
     ReadPrepared(QStringLiteral("SELECT m.MatID, m.Code, m.Name, m.Model, m.Unit, m.QuotePrice, m.RetailPrice, "
-                                "m.SaleQtyRate, (SELECT z.SizeIndex FROM mmfsize z WHERE z.MatID = m.KeyMatID) "
-                                "FROM MMF m WHERE m.Code = ?%1")
-                     .arg(limit(1)),
-                 {code}, [&](QSqlQuery& q) {
+                                "m.SaleQtyRate, (SELECT z.SizeIndex FROM mmfsize z WHERE z.MatID = m.KeyMatID)%1 "
+                                "FROM MMF m WHERE m.Code = ?%2")
+                     .arg(stockColumn, limit(1)),
+                 stock.params + SqlParams{code}, [&](QSqlQuery& q) {
                      if (!q.next())
                          return;
                      Goods g;
@@ -212,9 +219,27 @@ std::optional<Goods> ReadGoods(const QString& code)
                      g.goods.RetailPrice = Money::fromVariant(q.value(6));
                      g.goods.SaleQtyRate = Money::fromVariant(q.value(7));
                      g.SizeIndex = FieldText(q, 8).trimmed();
+                     if (stockValue)
+                         *stockValue = Money::fromVariant(q.value(9));
                      found = g;
                  });
     return found;
+}
+
+// A value that stays for the sale, read on its first use.
+QString readOnce(PosSale& sale, const QString& key, const std::function<QString()>& read)
+{
+    auto known = sale.ReadOnce.constFind(key);
+    if (known == sale.ReadOnce.constEnd())
+        known = sale.ReadOnce.insert(key, read());
+    return *known;
+}
+
+} // namespace
+
+std::optional<Goods> ReadGoods(const QString& code)
+{
+    return readGoods(code, {}, nullptr);
 }
 
 QString DepositMatID()
@@ -289,23 +314,30 @@ ScanResult AddGoodsLine(PosSale& sale, const QString& code, Money qty, const QSt
                         const QString& sizeCaption, const QString& locateId)
 {
     ScanResult r;
-    const std::optional<Goods> g = ReadGoods(code);
+    const QString field = sizeField.isEmpty() ? QStringLiteral("Size1") : sizeField;
+    // The shop's stock of the size over its subtree, read with the goods.
+    const QString shop = locateId.trimmed();
+    const QString shopTree = readOnce(sale, QStringLiteral("tree|") + shop, [&] {
+        return LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), shop, QStringLiteral("TreeID"));
+    });
+    const SqlCondition stockSum = StockColumnSum(
+        SqlCondition(QStringLiteral("m.MatID")), QString(),
+        TreeTable::SubtreeConditionOfTree(QStringLiteral("Locate"), QStringLiteral("LocateID"), shop, shopTree,
+                                          QStringLiteral("LocateID")),
+        field);
+    Money stock;
+    const std::optional<Goods> g = readGoods(code, stockSum, &stock);
     if (!g) {
         r.kind = ScanResult::NoGoods;
         return r;
     }
-    const QString field = sizeField.isEmpty() ? QStringLiteral("Size1") : sizeField;
     QString caption = sizeCaption;
     // Under the size-number rule the caption comes from the goods' size group.
     if (caption.isEmpty() && !sizeField.isEmpty() && sizeBySerial()) {
         const QString group = g->SizeIndex.isEmpty() ? QStringLiteral("1") : g->SizeIndex;
-        const QString key = field + QLatin1Char('|') + group;
-        auto known = sale.SizeCaptions.constFind(key);
-        if (known == sale.SizeCaptions.constEnd())
-            known = sale.SizeCaptions.insert(key, GoodsRules::SizeCaption(field.mid(4).toInt(), group));
-        caption = *known;
+        caption = readOnce(sale, QStringLiteral("caption|%1|%2").arg(field, group),
+                           [&] { return GoodsRules::SizeCaption(field.mid(4).toInt(), group); });
     }
-    const Money stock = SumStockColumn(g->goods.MatID, QString(), QString(), locateId, field);
     r.kind = ScanResult::Added;
     r.row = sale.AddGoods(g->goods, qty, field, caption, stock, gSettings.OptCustDiscount);
     r.sizeField = field;

@@ -167,7 +167,7 @@ void PosSale::NewBill()
     PromoNote.clear();
     PromoAmount.clear();
     PromoAddMoney.clear();
-    SizeCaptions.clear();
+    ReadOnce.clear();
     IsNewBill = true;
 }
 

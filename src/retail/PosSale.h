@@ -61,9 +61,10 @@ public:
 
     bool IsNewBill = true;
 
-    // Size captions read for this sale's lines, by size column and group.
-    // NewBill forgets them: a size layout saved meanwhile shows from the next sale.
-    QHash<QString, QString> SizeCaptions;
+    // Look-ups that stay for the sale, read on their first use (size captions
+    // by column and group, the shop's place in the warehouse tree). NewBill
+    // forgets them: a layout or tree saved meanwhile counts from the next sale.
+    QHash<QString, QString> ReadOnce;
 
     // True when the text (upper-cased) starts a deposit: "DJ" or "-DJ".
     static bool IsDepositText(const QString& text);
