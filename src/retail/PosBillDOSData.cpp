@@ -119,7 +119,9 @@ struct Completion {
 std::pair<Completion, Completion> completeBoth(const QString& whole, const QString& goodsPart)
 {
     const SqlCondition part = completion(goodsPart);
-    const SqlCondition pydm = ContainsCondition(QStringLiteral("MMF"), QStringLiteral("PYDM"), whole, QStringLiteral("m"));
+    // The goods part's matches are few: their mnemonics are read as they are,
+    // without the contains index.
+    const SqlCondition pydm(LikeCastSql(QStringLiteral("m.PYDM")), {LikeContainsPattern(whole)});
     const SqlParams range = PrefixRangeParams(whole);
     const QString matchesWhole =
         QStringLiteral("EXISTS (SELECT 1 FROM MMF m WHERE m.Code = u.Code AND ((%1) OR (%2) OR %3))")
