@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
@@ -84,9 +85,28 @@ QPair<int, int> GroupHeaderView::spanAt(int section, int level) const
 
 QSize GroupHeaderView::sizeHint() const
 {
+    // The table asks at every change of its current cell, and the hint reads
+    // every section's title through the style: it is kept by what it is made
+    // of (titles, hidden sections, font, style, sort mark), as new rows change none of them.
+    QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                      .arg(font().key())
+                      .arg(reinterpret_cast<quintptr>(style()))
+                      .arg(int(defaultAlignment()))
+                      .arg(isSortIndicatorShown() ? sortIndicatorSection() : -1)
+                      .arg(int(sortIndicatorOrder()))
+                      .arg(minimumSectionSize())
+                      .arg(count());
+    if (QAbstractItemModel* m = model())
+        for (int i = 0; i < count(); ++i)
+            key += (isSectionHidden(i) ? QStringLiteral("\x1f-") : QStringLiteral("\x1f+")) +
+                   m->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+    static QHash<QString, QSize> known;
+    if (const auto hint = known.constFind(key); hint != known.constEnd())
+        return *hint;
     QSize s = QHeaderView::sizeHint();
     int line = fontMetrics().height() + 6;
     s.setHeight(std::max(s.height(), line * levels()));
+    known.insert(key, s);
     return s;
 }
 
