@@ -178,17 +178,26 @@ Money GetStockQtyAt(const QString& MatID, const QString& LocateID)
         {MatID, LocateID});
 }
 
-Money SumStockColumn(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocatePrefix,
-                     const QString& Column)
+SqlCondition StockColumnSum(const SqlCondition& MatID, const QString& Model3, const SqlCondition& Locates,
+                            const QString& Column)
 {
     const QString col = stockMoneyColumn(Column);
-    const SqlCondition where = SqlCondition(QStringLiteral("MatID = ? AND %1 <> 0").arg(col), {MatID}) &&
-                               TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), LocatePrefix,
-                                                           QStringLiteral("LocateID"));
+    const SqlCondition where =
+        SqlCondition(QStringLiteral("MatID = %1 AND %2 <> 0").arg(MatID.sql, col), MatID.params) && Locates;
     QString sql = QStringLiteral("SELECT SUM(%1) FROM Stock WHERE %2").arg(col, where.sql);
     SqlParams params = where.params;
     addModel3(sql, params, Model3);
-    return moneyOf(sql, params);
+    return SqlCondition(sql, params);
+}
+
+Money SumStockColumn(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocatePrefix,
+                     const QString& Column)
+{
+    const SqlCondition sum = StockColumnSum(
+        SqlCondition(QStringLiteral("?"), {MatID}), Model3,
+        TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), LocatePrefix, QStringLiteral("LocateID")),
+        Column);
+    return moneyOf(sum.sql, sum.params);
 }
 
 Money SumStockColumnLike(const QString& MatID, const QString& LocatePrefix, const QString& Column)

@@ -7,6 +7,7 @@
 // (SqlError). Quantities and amounts are Money; an empty sum is 0.
 
 #include "Money.h"
+#include "SqlCondition.h"
 
 #include <QDate>
 #include <QHash>
@@ -36,6 +37,11 @@ Money GetStockQtyAt(const QString& MatID, const QString& LocateID);
 // when OptUseModel3. The column must be a quantity column of Stock.
 Money SumStockColumn(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocatePrefix,
                      const QString& Column);
+// The statement of SumStockColumn for the goods MatID (a bound value or a
+// column of an outer statement) over Locates (a SubtreeCondition on
+// "LocateID"; empty: every warehouse), to read beside other values.
+SqlCondition StockColumnSum(const SqlCondition& MatID, const QString& Model3, const SqlCondition& Locates,
+                            const QString& Column);
 // The same without the size pack, codes compared trimmed, rows with stock only.
 Money SumStockColumnLike(const QString& MatID, const QString& LocatePrefix, const QString& Column);
 // The bin of the goods' first stock row at the warehouse; empty when none.

@@ -724,11 +724,13 @@ SqlCondition ContainsCondition(const QString& table, const QString& column, cons
     if (text.size() < 3)
         return LikeCondition(qualified, pattern);
     // The trigram table takes no ESCAPE: a typed wildcard becomes "any one
-    // character" there, a wider match that the exact LIKE then narrows.
+    // character" there, a wider match that the exact LIKE then narrows. Both
+    // patterns are expressions: a bare bound pattern makes SQLite prepare the
+    // statement again for every new text.
     QString loose = text;
     loose.replace(QLatin1Char('%'), QLatin1Char('_'));
     const QString rowid = alias.isEmpty() ? QStringLiteral("rowid") : alias + QStringLiteral(".rowid");
-    return SqlCondition(QStringLiteral("(%1 IN (SELECT rowid FROM %2 WHERE %3 LIKE ?) AND %4)")
-                            .arg(rowid, index->name, column, LikeSql(qualified)),
+    return SqlCondition(QStringLiteral("(%1 IN (SELECT rowid FROM %2 WHERE %3 LIKE CAST(? AS TEXT)) AND %4)")
+                            .arg(rowid, index->name, column, LikeCastSql(qualified)),
                         {QStringLiteral("%") + loose + QStringLiteral("%"), pattern});
 }

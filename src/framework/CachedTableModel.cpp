@@ -22,6 +22,7 @@ void CachedTableModel::setComputedColumns(const QList<ComputedColumn>& columns, 
 {
     beginResetModel();
     m_computed = columns;
+    m_fieldIndex.clear();
     m_computedParams = params;
     clearRows();
     m_open = false;
@@ -232,6 +233,7 @@ bool CachedTableModel::openStatement(const SqlCondition& select)
     m_key.clear();
     clearRows();
     m_columns.clear();
+    m_fieldIndex.clear();
     m_types.clear();
     m_titles.clear();
     m_readOnly.clear();
@@ -243,6 +245,7 @@ bool CachedTableModel::openStatement(const SqlCondition& select)
             m_columns << rec.fieldName(i);
             m_types << rec.field(i).metaType().id();
         }
+        m_fieldIndex.clear();
         while (q.next()) {
             Row r;
             for (int i = 0; i < m_columns.size(); ++i)
@@ -478,13 +481,19 @@ void CachedTableModel::removeAllRows()
 
 int CachedTableModel::fieldColumn(const QString& field) const
 {
-    for (int i = 0; i < m_columns.size(); ++i)
+    // Asked for on every cell a line rule reads, in a few spellings: each
+    // spelling is looked for once.
+    if (const auto known = m_fieldIndex.constFind(field); known != m_fieldIndex.constEnd())
+        return *known;
+    int found = -1;
+    for (int i = 0; i < m_columns.size() && found < 0; ++i)
         if (m_columns[i].compare(field, Qt::CaseInsensitive) == 0)
-            return i;
-    for (int i = 0; i < m_computed.size(); ++i)
+            found = i;
+    for (int i = 0; i < m_computed.size() && found < 0; ++i)
         if (m_computed[i].name.compare(field, Qt::CaseInsensitive) == 0)
-            return int(m_columns.size()) + i;
-    return -1;
+            found = int(m_columns.size()) + i;
+    m_fieldIndex.insert(field, found);
+    return found;
 }
 
 QVariant CachedTableModel::value(int row, const QString& field) const
@@ -562,6 +571,14 @@ bool CachedTableModel::IsTicked(const QVariant& v)
     bool isNumber = false;
     const int n = t.toInt(&isNumber);
     return isNumber ? n != 0 : t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+void CachedTableModel::forEachShown(int column, const std::function<void(const QVariant&)>& take) const
+{
+    if (column < 0 || column >= columnCount() || isTickColumn(column))
+        return;
+    for (const Row& r : m_rows)
+        take(r.values[column]);
 }
 
 bool CachedTableModel::isTickColumn(int column) const

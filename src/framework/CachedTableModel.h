@@ -147,6 +147,9 @@ public:
 
     int fieldColumn(const QString& field) const;
     QVariant value(int row, const QString& field) const;
+    // The values of a column as data() shows them, row by row, for a caller
+    // that walks every row (a footer sum); a tick column shows none.
+    void forEachShown(int column, const std::function<void(const QVariant&)>& take) const;
     // The value as last read or written; invalid for a new row.
     QVariant storedValue(int row, const QString& field) const;
     bool setValue(int row, const QString& field, const QVariant& v);
@@ -184,6 +187,7 @@ private:
     QString m_key;
     QStringList m_columns;
     QList<ComputedColumn> m_computed;
+    mutable QHash<QString, int> m_fieldIndex; // fieldColumn's answers by spelling; cleared when the columns change
     QVariantList m_computedParams;
     int m_limit = 0;
     std::function<bool(int row)> m_rowCheck;

@@ -5,6 +5,7 @@
 #include "GeneralRoutines.h"
 #include "MsgBox.h"
 #include "Schema.h"
+#include "SqlPrefix.h"
 #include "TreeCodeRules.h"
 
 #include <QDateTime>
@@ -144,13 +145,25 @@ SqlCondition TreeTable::SubtreeCondition(const QString& table, const QString& ke
     const QString c = code.trimmed();
     if (c.isEmpty() || c == QLatin1String("1"))
         return {};
-    const QString treeId = LookupFieldValue(table, keyField, c, kTreeID).trimmed();
+    return SubtreeConditionOfTree(table, keyField, c, LookupFieldValue(table, keyField, c, kTreeID), column);
+}
+
+SqlCondition TreeTable::SubtreeConditionOfTree(const QString& table, const QString& keyField, const QString& code,
+                                               const QString& treeIdOfCode, const QString& column)
+{
+    const QString c = code.trimmed();
+    if (c.isEmpty() || c == QLatin1String("1"))
+        return {};
+    const QString treeId = treeIdOfCode.trimmed();
     // A row deleted from the tree (outside the program) leaves rows stored
     // under its code: asked for by that code, they are still found.
     if (treeId.isEmpty())
         return SqlCondition(column + QStringLiteral(" = ?"), {c});
-    return SqlCondition(QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)").arg(column, keyField, table, LikeSql(kTreeID)),
-                        {LikePrefixPattern(treeId)});
+    // A range rather than a LIKE against a bare bound pattern, which SQLite
+    // prepares again for every value.
+    return SqlCondition(
+        QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)").arg(column, keyField, table, PrefixRangeCondition(kTreeID)),
+        PrefixRangeParams(treeId));
 }
 
 bool TreeTable::CodeExists(const QString& code) const

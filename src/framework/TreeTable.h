@@ -94,6 +94,9 @@ public:
     // exactly that code. The one rule of "a code and everything below it".
     static SqlCondition SubtreeCondition(const QString& table, const QString& keyField, const QString& code,
                                          const QString& column);
+    // The same with the code's TreeID already read (empty when the code has no row).
+    static SqlCondition SubtreeConditionOfTree(const QString& table, const QString& keyField, const QString& code,
+                                               const QString& treeIdOfCode, const QString& column);
 
     // "yyyy-MM-dd hh:mm" of now, as the EditDate column holds it.
     static QString EditDateNow();

@@ -20,9 +20,13 @@
 #include "SqlPrefix.h"
 #include "SqlServices.h"
 #include "StockLookups.h"
+#include "TreeTable.h"
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <functional>
+#include <tuple>
+#include <utility>
 
 namespace PosBillDOSData {
 
@@ -75,17 +79,20 @@ QString flag(bool on)
 
 } // namespace
 
-int CompleteCode(QString& code)
+namespace {
+
+// The completion of text: code and barcode each by its own index, five rows
+// each in code order; the mnemonic part through the mnemonic's contains
+// index; the union's first five by code. Empty when the text is blank.
+SqlCondition completion(const QString& text)
 {
-    const SqlCondition pydm = code.trimmed().isEmpty()
+    const SqlCondition pydm = text.trimmed().isEmpty()
                                   ? SqlCondition()
-                                  : ContainsCondition(QStringLiteral("MMF"), QStringLiteral("PYDM"), code);
+                                  : ContainsCondition(QStringLiteral("MMF"), QStringLiteral("PYDM"), text);
     if (pydm.isEmpty())
-        return -1;
-    // Code and barcode each by its own index, five rows each in code order;
-    // the mnemonic part through the mnemonic's contains index.
+        return {};
     const QString lim = limit(5);
-    const SqlParams range = PrefixRangeParams(code);
+    const SqlParams range = PrefixRangeParams(text);
     QStringList parts;
     const QStringList conditions{PrefixRangeCondition(QStringLiteral("Code")),
                                  PrefixRangeCondition(QStringLiteral("BarCode"))};
@@ -94,16 +101,72 @@ int CompleteCode(QString& code)
                      .arg(conditions[i], lim)
                      .arg(i);
     parts << QStringLiteral("SELECT Code FROM MMF WHERE %1").arg(pydm.sql);
+    return SqlCondition(parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") + lim,
+                        range + range + pydm.params);
+}
+
+// What CompleteCode answers for a text.
+struct Completion {
+    int count = -1;
     QString first;
-    int count = 0;
-    ReadPrepared(parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") + lim,
-                 range + range + pydm.params, [&](QSqlQuery& q) {
+};
+
+// The completions of a scanned text and of its goods part (a prefix of it) in
+// one statement where that is exact: whatever the whole text matches, its goods
+// part matches too, so while the goods part has fewer than five matches they
+// are all read, and each is marked when it matches the whole text. With five
+// or more the whole text is completed on its own.
+std::pair<Completion, Completion> completeBoth(const QString& whole, const QString& goodsPart)
+{
+    const SqlCondition part = completion(goodsPart);
+    // The goods part's matches are few: their mnemonics are read as they are,
+    // without the contains index.
+    const SqlCondition pydm(LikeCastSql(QStringLiteral("m.PYDM")), {LikeContainsPattern(whole)});
+    const SqlParams range = PrefixRangeParams(whole);
+    const QString matchesWhole =
+        QStringLiteral("EXISTS (SELECT 1 FROM MMF m WHERE m.Code = u.Code AND ((%1) OR (%2) OR %3))")
+            .arg(PrefixRangeCondition(QStringLiteral("m.Code")), PrefixRangeCondition(QStringLiteral("m.BarCode")),
+                 pydm.sql);
+    Completion w, g;
+    int partRows = 0, wholeRows = 0;
+    ReadPrepared(QStringLiteral("SELECT u.Code, CASE WHEN %1 THEN 1 ELSE 0 END FROM (%2) AS u").arg(matchesWhole, part.sql),
+                 range + range + pydm.params + part.params, [&](QSqlQuery& q) {
                      while (q.next()) {
-                         if (count == 0)
-                             first = FieldText(q, 0).trimmed();
-                         ++count;
+                         const QString code = FieldText(q, 0).trimmed();
+                         // Order does not matter: the first is used only when it is the one match.
+                         if (partRows++ == 0)
+                             g.first = code;
+                         if (q.value(1).toInt() == 1 && wholeRows++ == 0)
+                             w.first = code;
                      }
                  });
+    if (partRows >= 5) {
+        w.first = whole;
+        w.count = CompleteCode(w.first);
+        g.count = partRows;
+        return {w, g};
+    }
+    w.count = wholeRows > 0 ? wholeRows : -1;
+    g.count = partRows > 0 ? partRows : -1;
+    return {w, g};
+}
+
+} // namespace
+
+int CompleteCode(QString& code)
+{
+    const SqlCondition statement = completion(code);
+    if (statement.isEmpty())
+        return -1;
+    QString first;
+    int count = 0;
+    ReadPrepared(statement.sql, statement.params, [&](QSqlQuery& q) {
+        while (q.next()) {
+            if (count == 0)
+                first = FieldText(q, 0).trimmed();
+            ++count;
+        }
+    });
     if (count == 0)
         return -1;
     code = first;
@@ -133,14 +196,19 @@ int FindMember(QString& text)
     return count;
 }
 
-std::optional<Goods> ReadGoods(const QString& code)
+namespace {
+
+// The goods row of code; with stock (a statement over the outer goods m) its
+// value comes in the same read.
+std::optional<Goods> readGoods(const QString& code, const SqlCondition& stock, Money* stockValue)
 {
     std::optional<Goods> found;
+    const QString stockColumn = stock.isEmpty() ? QString() : QStringLiteral(", (%1)").arg(stock.sql);
     ReadPrepared(QStringLiteral("SELECT m.MatID, m.Code, m.Name, m.Model, m.Unit, m.QuotePrice, m.RetailPrice, "
-                                "m.SaleQtyRate, (SELECT z.SizeIndex FROM mmfsize z WHERE z.MatID = m.KeyMatID) "
-                                "FROM MMF m WHERE m.Code = ?%1")
-                     .arg(limit(1)),
-                 {code}, [&](QSqlQuery& q) {
+                                "m.SaleQtyRate, (SELECT z.SizeIndex FROM mmfsize z WHERE z.MatID = m.KeyMatID)%1 "
+                                "FROM MMF m WHERE m.Code = ?%2")
+                     .arg(stockColumn, limit(1)),
+                 stock.params + SqlParams{code}, [&](QSqlQuery& q) {
                      if (!q.next())
                          return;
                      Goods g;
@@ -153,9 +221,27 @@ std::optional<Goods> ReadGoods(const QString& code)
                      g.goods.RetailPrice = Money::fromVariant(q.value(6));
                      g.goods.SaleQtyRate = Money::fromVariant(q.value(7));
                      g.SizeIndex = FieldText(q, 8).trimmed();
+                     if (stockValue)
+                         *stockValue = Money::fromVariant(q.value(9));
                      found = g;
                  });
     return found;
+}
+
+// A value that stays for the sale, read on its first use.
+QString readOnce(PosSale& sale, const QString& key, const std::function<QString()>& read)
+{
+    auto known = sale.ReadOnce.constFind(key);
+    if (known == sale.ReadOnce.constEnd())
+        known = sale.ReadOnce.insert(key, read());
+    return *known;
+}
+
+} // namespace
+
+std::optional<Goods> ReadGoods(const QString& code)
+{
+    return readGoods(code, {}, nullptr);
 }
 
 QString DepositMatID()
@@ -230,17 +316,30 @@ ScanResult AddGoodsLine(PosSale& sale, const QString& code, Money qty, const QSt
                         const QString& sizeCaption, const QString& locateId)
 {
     ScanResult r;
-    const std::optional<Goods> g = ReadGoods(code);
+    const QString field = sizeField.isEmpty() ? QStringLiteral("Size1") : sizeField;
+    // The shop's stock of the size over its subtree, read with the goods.
+    const QString shop = locateId.trimmed();
+    const QString shopTree = readOnce(sale, QStringLiteral("tree|") + shop, [&] {
+        return LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), shop, QStringLiteral("TreeID"));
+    });
+    const SqlCondition stockSum = StockColumnSum(
+        SqlCondition(QStringLiteral("m.MatID")), QString(),
+        TreeTable::SubtreeConditionOfTree(QStringLiteral("Locate"), QStringLiteral("LocateID"), shop, shopTree,
+                                          QStringLiteral("LocateID")),
+        field);
+    Money stock;
+    const std::optional<Goods> g = readGoods(code, stockSum, &stock);
     if (!g) {
         r.kind = ScanResult::NoGoods;
         return r;
     }
-    const QString field = sizeField.isEmpty() ? QStringLiteral("Size1") : sizeField;
     QString caption = sizeCaption;
     // Under the size-number rule the caption comes from the goods' size group.
-    if (caption.isEmpty() && !sizeField.isEmpty() && sizeBySerial())
-        caption = GoodsRules::SizeCaption(field.mid(4).toInt(), g->SizeIndex.isEmpty() ? QStringLiteral("1") : g->SizeIndex);
-    const Money stock = SumStockColumn(g->goods.MatID, QString(), QString(), locateId, field);
+    if (caption.isEmpty() && !sizeField.isEmpty() && sizeBySerial()) {
+        const QString group = g->SizeIndex.isEmpty() ? QStringLiteral("1") : g->SizeIndex;
+        caption = readOnce(sale, QStringLiteral("caption|%1|%2").arg(field, group),
+                           [&] { return GoodsRules::SizeCaption(field.mid(4).toInt(), group); });
+    }
     r.kind = ScanResult::Added;
     r.row = sale.AddGoods(g->goods, qty, field, caption, stock, gSettings.OptCustDiscount);
     r.sizeField = field;
@@ -262,18 +361,26 @@ ScanResult Scan(PosSale& sale, const QString& text, Money qty, const QString& lo
         return r;
     }
     const QString w = withoutSerial(code);
-    QString match = w;
-    const int n = CompleteCode(match);
-    if (n > 1) {
+    QString goodsPart, sizeField;
+    // By size number the split reads nothing, so a text that splits is
+    // completed together with its goods part; by caption the split may read
+    // and ask, so it waits until the text itself matched nothing.
+    const bool splitFirst =
+        sizeBySerial() && SplitBarcode(w, goodsPart, sizeField) && !goodsPart.trimmed().isEmpty();
+    Completion whole{-1, w}, part;
+    if (splitFirst)
+        std::tie(whole, part) = completeBoth(w, goodsPart);
+    else
+        whole.count = CompleteCode(whole.first);
+    if (whole.count > 1) {
         r.kind = ScanResult::Pick;
         r.filter = code;
         return r;
     }
-    if (n == 1)
-        return AddGoodsLine(sale, match, qty, QString(), QString(), locateId);
+    if (whole.count == 1)
+        return AddGoodsLine(sale, whole.first, qty, QString(), QString(), locateId);
 
-    QString goodsPart, sizeField;
-    if (!SplitBarcode(w, goodsPart, sizeField)) {
+    if (!splitFirst && !SplitBarcode(w, goodsPart, sizeField)) {
         r.kind = ScanResult::BadBarcode;
         return r;
     }
@@ -282,7 +389,10 @@ ScanResult Scan(PosSale& sale, const QString& text, Money qty, const QString& lo
         caption = gSettings.OptBarColorFix ? w.mid(goodsPart.size())
                                            : w.mid(goodsPart.size(), std::max(gSettings.OptBarSize, 1));
     QString goods = goodsPart;
-    if (CompleteCode(goods) != 1) {
+    const int partCount = splitFirst ? part.count : CompleteCode(goods);
+    if (splitFirst && partCount == 1)
+        goods = part.first;
+    if (partCount != 1) {
         r.kind = ScanResult::Pick;
         r.filter = goodsPart;
         r.split = true;

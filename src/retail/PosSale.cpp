@@ -167,6 +167,7 @@ void PosSale::NewBill()
     PromoNote.clear();
     PromoAmount.clear();
     PromoAddMoney.clear();
+    ReadOnce.clear();
     IsNewBill = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Money.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -59,6 +60,11 @@ public:
     QString PromoKind, PromoNote, PromoAmount, PromoAddMoney;
 
     bool IsNewBill = true;
+
+    // Look-ups that stay for the sale, read on their first use (size captions
+    // by column and group, the shop's place in the warehouse tree). NewBill
+    // forgets them: a layout or tree saved meanwhile counts from the next sale.
+    QHash<QString, QString> ReadOnce;
 
     // True when the text (upper-cased) starts a deposit: "DJ" or "-DJ".
     static bool IsDepositText(const QString& text);

@@ -235,3 +235,18 @@ TEST_F(CachedTableModelTest, PagedReadsAsTheViewAsksAndKeepsItsChanges)
     ASSERT_TRUE(m.open({}, "MMF.Code"));
     EXPECT_EQ(m.totals({price}).sums.value(price), Money::fromString("7.5")); // C000001 .. C000003
 }
+
+// Field names answer in any spelling, and by the columns of the statement
+// open now, not of one opened before.
+TEST_F(CachedTableModelTest, FieldColumnsFollowTheOpenStatement)
+{
+    CachedTableModel m("MMFColor", "", {});
+    ASSERT_TRUE(m.openStatement(SqlCondition("SELECT MatID, ColorID, ColorNM FROM MMFColor")));
+    EXPECT_EQ(m.fieldColumn("colornm"), 2);
+    EXPECT_EQ(m.fieldColumn("ColorNM"), 2);
+    EXPECT_EQ(m.fieldColumn("IsCheck"), -1);
+    ASSERT_TRUE(m.openStatement(SqlCondition("SELECT ColorNM, IsCheck FROM MMFColor")));
+    EXPECT_EQ(m.fieldColumn("colornm"), 0);
+    EXPECT_EQ(m.fieldColumn("ISCHECK"), 1);
+    EXPECT_EQ(m.fieldColumn("MatID"), -1);
+}

@@ -133,6 +133,45 @@ TEST_F(PosBillDOSDataDbTest, GoodsEntryByCodeMnemonicBarcodeAliasAndSplit)
     EXPECT_EQ(PosBillDOSData::AddGoodsLine(sale, "NONE", Money::fromInt(1), QString(), QString(), "101").kind, R::NoGoods);
 }
 
+// A text that splits is completed together with its goods part; what the
+// whole text matches still comes first, and many goods-part matches do not hide it.
+TEST_F(PosBillDOSDataDbTest, SplitTextCompletesWholeTextFirst)
+{
+    using R = PosBillDOSData::ScanResult;
+    goods("000201", "C300", "Q880203Q", "", "10", "10"); // mnemonic holds the whole text 880203
+    goods("000202", "D400", "", "8802", "10", "10");     // barcode is its goods part
+    for (const char* barcode : {"550101", "550102", "550103", "550104", "550105", "550106"})
+        goods(barcode, QByteArray("E").append(barcode).constData(), "", barcode, "10", "10");
+    goods("000203", "F500", "", "66019", "10", "10");
+    goods("000204", "F501", "", "66018", "10", "10");
+    struct Case {
+        const char* text;
+        R::Kind kind;
+        const char* code;      // the line's goods when added
+        const char* sizeField; // or the picker's filter
+    };
+    const Case cases[] = {
+        {"880203", R::Added, "C300", "Size1"},   // whole text by mnemonic, not goods part 8802
+        {"550103", R::Added, "E550103", "Size1"}, // whole barcode among six goods-part matches
+        {"550107", R::Pick, "", "5501"},         // six goods-part matches: the picker
+        {"660103", R::Pick, "", "6601"},         // two goods-part matches
+        {"770203", R::Added, "B200", "Size3"},   // goods part only
+    };
+    for (const Case& c : cases) {
+        PosSale sale;
+        const R r = PosBillDOSData::Scan(sale, QString::fromLatin1(c.text), Money::fromInt(1), QStringLiteral("101"));
+        EXPECT_EQ(r.kind, c.kind) << c.text;
+        if (c.kind == R::Pick) {
+            EXPECT_TRUE(r.split) << c.text;
+            EXPECT_EQ(r.filter, c.sizeField) << c.text;
+            continue;
+        }
+        ASSERT_EQ(sale.Lines.size(), 1) << c.text;
+        EXPECT_EQ(sale.Lines[0].Code, c.code) << c.text;
+        EXPECT_EQ(sale.Lines[0].SizeField, c.sizeField) << c.text;
+    }
+}
+
 TEST_F(PosBillDOSDataDbTest, DepositLinesCarryTheDeliveredGoods)
 {
     using R = PosBillDOSData::ScanResult;

@@ -32,6 +32,7 @@
 #include "Spreadsheet.h"
 
 #include <QAction>
+#include <QHash>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QSplitter>
@@ -239,14 +240,29 @@ QList<LineGridColumn> TfrmNewBaseBill::GridColumns() const
 {
     QList<LineGridColumn> out;
     const QHeaderView* h = dbgrdData->view()->horizontalHeader();
+    // Whether a field is one of the grid's columns, kept while the grid's
+    // column names stay the same.
+    const QList<DataGridColumn>& gridColumns = dbgrdData->columns();
+    bool same = m_listedFor.size() == gridColumns.size();
+    for (int i = 0; same && i < gridColumns.size(); ++i)
+        same = m_listedFor[i] == gridColumns[i].fieldName;
+    if (!same) {
+        m_listedFor.clear();
+        for (const DataGridColumn& c : gridColumns)
+            m_listedFor << c.fieldName;
+        m_listed.clear();
+    }
     for (int visual = 0; visual < h->count(); ++visual) {
         const int column = h->logicalIndex(visual);
         const QString field = dbgrdData->fieldName(column);
-        bool listed = dbgrdData->columns().isEmpty();
-        for (const DataGridColumn& c : dbgrdData->columns())
-            if (c.fieldName.compare(field, Qt::CaseInsensitive) == 0)
-                listed = true;
-        if (listed)
+        auto listed = m_listed.constFind(field);
+        if (listed == m_listed.constEnd()) {
+            bool found = m_listedFor.isEmpty();
+            for (const QString& name : m_listedFor)
+                found = found || name.compare(field, Qt::CaseInsensitive) == 0;
+            listed = m_listed.insert(field, found);
+        }
+        if (*listed)
             out << LineGridColumn{field, !dbgrdData->view()->isColumnHidden(column)};
     }
     return out;
@@ -1027,8 +1043,9 @@ void TfrmNewBaseBill::UpdateFooterTotals(CachedTableModel* DataSet, DataGrid* Gr
             Grid->setFooterText(i, QStringLiteral("合计: %1行").arg(DataSet->rowCount()));
             break;
         }
-    const int rows = DataSet->rowCount();
     const QList<int> listed = Grid == A_grdStockList ? m_stockTotals : FooterTotalColumns.value(Slot);
+    // Cells repeat the same few texts ("1", "2", a price): each is read as a number once.
+    QHash<QString, std::optional<Money>> numbers;
     for (int i : listed) {
         if (i < 0 || i >= cols.size())
             continue;
@@ -1037,13 +1054,18 @@ void TfrmNewBaseBill::UpdateFooterTotals(CachedTableModel* DataSet, DataGrid* Gr
         try {
             Money sum;
             if (dc >= 0 && FieldVisible(field))
-                for (int r = 0; r < rows; ++r) {
-                    const QString text = DataSet->data(DataSet->index(r, dc)).toString().trimmed();
-                    if (text.isEmpty() || !IsNumberStr(text, true, true))
-                        continue;
-                    if (const std::optional<Money> v = Money::parse(text))
-                        sum += *v;
-                }
+                DataSet->forEachShown(dc, [&](const QVariant& value) {
+                    if (!value.isValid())
+                        return;
+                    const QString text = value.toString().trimmed();
+                    if (text.isEmpty())
+                        return;
+                    auto number = numbers.constFind(text);
+                    if (number == numbers.constEnd())
+                        number = numbers.insert(text, IsNumberStr(text, true, true) ? Money::parse(text) : std::nullopt);
+                    if (*number)
+                        sum += **number;
+                });
             Grid->setFooterText(i, sum.rounded(4).toPlainString());
         } catch (const std::exception&) {
             // a sum beyond range: this footer stays as it was

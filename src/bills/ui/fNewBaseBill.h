@@ -22,6 +22,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class CachedTableModel;
@@ -253,6 +254,9 @@ private:
     void updatePopupState();
     DataGrid* focusedGrid() const;
     QSet<QString> m_hiddenFields;
+    // GridColumns' answers (is a field one of the grid's columns) for the column names they were found in.
+    mutable QStringList m_listedFor;
+    mutable QHash<QString, bool> m_listed;
     // The stock grid's total columns: its slot 0 is the line grid's too.
     QList<int> m_stockTotals;
     // Line fields whose editor has the warehouse ellipsis (lower case).

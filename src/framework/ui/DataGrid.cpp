@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
