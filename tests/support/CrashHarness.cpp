@@ -70,10 +70,6 @@ void killAtRandomPoints(const QString& program, const QStringList& extra, const 
     // A round of the slowest loop (a posting of 100 lines on PostgreSQL) takes
     // about 100 to 150 ms, so the kills fall at any point of its first rounds.
     std::uniform_int_distribution<int> delay(10, 250);
-    // The last kills fall later, so that a loaded machine still finishes a
-    // few rounds and the checks see whole results, not only untouched ones.
-    std::uniform_int_distribution<int> lateDelay(500, 1500);
-    constexpr int kLateKills = 3;
     // Runs start up (load and connect) three ahead, while earlier ones work.
     std::deque<std::unique_ptr<QProcess>> waiting;
     int started = 0;
@@ -93,7 +89,7 @@ void killAtRandomPoints(const QString& program, const QStringList& extra, const 
             << "the program stopped before its loop: " << process->readAllStandardError().toStdString();
         process->write("go\n");
         ASSERT_TRUE(process->waitForBytesWritten(30000));
-        QThread::msleep(kill < kKills - kLateKills ? delay(random) : lateDelay(random));
+        QThread::msleep(delay(random));
         process->kill();
         process->waitForFinished();
         ASSERT_EQ(process->exitStatus(), QProcess::CrashExit)

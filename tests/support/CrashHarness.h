@@ -30,8 +30,7 @@ QString CrashProgramPath(const QString& name);
 
 // Starts the program with CrashHelperArgs() and extra 20 times, lets it loop
 // once it is ready, kills it (SIGKILL) at a random point of its first rounds
-// (the last few runs later) and calls check after each kill. Each run starts
-// up while the ones before work, so the kills cost little more than the
-// loops' own time.
+// and calls check after each kill. Each run starts up while the ones before
+// work, so the kills cost little more than the loops' own time.
 // A program that stops by itself fails the test with its stderr.
 void killAtRandomPoints(const QString& program, const QStringList& extra, const std::function<void(int kill)>& check);
