@@ -118,6 +118,7 @@ public:
     // The GROUP BY keys of a bill's lines (alias l) that match one stock row:
     // goods and warehouse, plus colour, pack and order by option.
     static QString LineStockKeys();
+    static QStringList LineStockKeyList();
     // "the line row stands for the stock row": goods and warehouse, the colour
     // (always with colourAlways, else by option), pack code and order by
     // option; line and stock are the rows' aliases or table names.

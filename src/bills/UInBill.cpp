@@ -107,57 +107,90 @@ TUInBill::TUInBill(PostingPrompt* prompt)
 
 QList<TUInBill::Group> TUInBill::ReadGroups(const QString& MatIOID) const
 {
-    return readGroups(MatIOID, nullptr);
+    return *readGroups(MatIOID, nullptr, nullptr);
 }
 
-QList<TUInBill::Group> TUInBill::readGroups(const QString& MatIOID, const QString* copyLocate) const
+std::optional<QList<TUInBill::Group>> TUInBill::readGroups(const QString& MatIOID, const QString* copyLocate,
+                                                           LineCheck* check) const
 {
     // A copy's groups come from the stock-out's lines, all in the copy's
     // warehouse, with what the copy leaves empty (order, source, bin) empty
     // and the sending warehouse as provider.
     const bool copy = copyLocate != nullptr;
-    QString sql = QStringLiteral("SELECT l.MatID, MAX(m.Code), MAX(l.Model), ");
-    sql += copy ? QStringLiteral("'', MAX(COALESCE(l.Model3, '')), '', ")
-                : QStringLiteral("MAX(l.LocateID), MAX(COALESCE(l.Model3, '')), MAX(COALESCE(l.POID, '')), ");
-    sql += QStringLiteral("MAX(COALESCE(l.SOID, '')), COALESCE(SUM(l.Qty), 0), COALESCE(SUM(l.PackQty), 0), "
-                          "COALESCE(SUM(l.Total), 0), MAX(l.Price), MAX(m.CostPrice), MAX(h.RedBill), MAX(h.FillDate), ");
-    sql += copy ? QStringLiteral("'', MAX(h.TabNM), MAX(h.LocateID), ''")
-                : QStringLiteral("MAX(h.SourID), MAX(h.TabNM), MAX(h.ProviderID), MAX(l.Locate1)");
-    sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
-    sql += copy ? QStringLiteral(" FROM MatOutList l JOIN MatOut h ON h.MatIOID = l.MatIOID")
-                : QStringLiteral(" FROM MatINList l JOIN MatIN h ON h.MatIOID = l.MatIOID");
-    sql += QStringLiteral(" JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
-    QString keys = LineStockKeys();
+    const QString none = QStringLiteral("''");
+    LineQuery query;
+    query.from = copy ? QStringLiteral(" FROM MatOutList l JOIN MatOut h ON h.MatIOID = l.MatIOID")
+                      : QStringLiteral(" FROM MatINList l JOIN MatIN h ON h.MatIOID = l.MatIOID");
+    query.from += QStringLiteral(" LEFT JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
+    query.texts = QStringList{QStringLiteral("l.Model"),
+                              copy ? none : QStringLiteral("l.LocateID"),
+                              QStringLiteral("COALESCE(l.Model3, '')"),
+                              copy ? none : QStringLiteral("COALESCE(l.POID, '')"),
+                              QStringLiteral("COALESCE(l.SOID, '')"),
+                              QStringLiteral("h.RedBill"),
+                              QStringLiteral("h.FillDate"),
+                              copy ? none : QStringLiteral("h.SourID"),
+                              QStringLiteral("h.TabNM"),
+                              copy ? QStringLiteral("h.LocateID") : QStringLiteral("h.ProviderID")};
+    query.values = QStringList{QStringLiteral("l.Price"), QStringLiteral("m.CostPrice"),
+                               copy ? none : QStringLiteral("l.Locate1")};
+    query.keys = LineStockKeyList();
     // The copy's lines share one warehouse: the stock-out's warehouses split nothing.
     if (copy)
-        keys.replace(QStringLiteral("l.MatID, l.LocateID"), QStringLiteral("l.MatID"));
-    sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
+        query.keys.removeAt(1);
+    query.amounts = QStringList{QStringLiteral("l.Qty"), QStringLiteral("l.PackQty"), QStringLiteral("l.Total")};
+    for (int i = 1; i <= SizeWidth(); ++i)
+        query.amounts << QStringLiteral("l.Size%1").arg(i);
+    const std::optional<QList<GroupLine>> lines = ReadGroupLines(query, {MatIOID}, check);
+    if (!lines)
+        return std::nullopt;
 
     QList<Group> groups;
-    ReadPrepared(sql, {MatIOID}, [&](QSqlQuery& q) {
-        while (q.next()) {
+    bool priced = false, costed = false;
+    for (const GroupLine& line : *lines) {
+        const QStringList& t = line.texts;
+        // The bin as stored, untrimmed.
+        const QString locate1 = VariantText(line.values.at(2));
+        if (line.opens) {
             Group& g = groups.emplaceBack();
-            g.MatID = TrimmedAt(q, 0);
-            g.Code = TrimmedAt(q, 1);
-            g.Model = TrimmedAt(q, 2);
-            g.LocateID = copy ? copyLocate->trimmed() : TrimmedAt(q, 3);
-            g.Model3 = TrimmedAt(q, 4);
-            g.POID = TrimmedAt(q, 5);
-            g.SOID = TrimmedAt(q, 6);
-            g.Qty = Money::fromVariant(q.value(7));
-            g.PackQty = Money::fromVariant(q.value(8));
-            g.Total = Money::fromVariant(q.value(9));
-            g.Price = Money::fromVariant(q.value(10));
-            g.MMFPrice = Money::fromVariant(q.value(11));
-            g.RedBill = TrimmedAt(q, 12);
-            g.FillDate = TrimmedAt(q, 13);
-            g.SourID = TrimmedAt(q, 14);
-            g.TabNM = TrimmedAt(q, 15);
-            g.ProviderID = TrimmedAt(q, 16);
-            g.Locate1 = FieldText(q, 17);
-            g.Sizes = SizesAt(q, 18);
+            g.MatID = line.MatID;
+            g.Code = line.Code;
+            g.Model = t.at(0);
+            g.LocateID = copy ? copyLocate->trimmed() : t.at(1);
+            g.Model3 = t.at(2);
+            g.POID = t.at(3);
+            g.SOID = t.at(4);
+            g.RedBill = t.at(5);
+            g.FillDate = t.at(6);
+            g.SourID = t.at(7);
+            g.TabNM = t.at(8);
+            g.ProviderID = t.at(9);
+            g.Locate1 = locate1;
+            g.Sizes = QList<Money>(SizeWidth());
+            priced = costed = false;
+        } else {
+            // What is no key is the largest the group's lines hold; the
+            // header's values are the same in every line.
+            Group& g = groups.last();
+            KeepLarger(g.Code, line.Code);
+            KeepLarger(g.Model, t.at(0));
+            if (!copy)
+                KeepLarger(g.LocateID, t.at(1));
+            KeepLarger(g.Model3, t.at(2));
+            KeepLarger(g.POID, t.at(3));
+            KeepLarger(g.SOID, t.at(4));
+            KeepLarger(g.Locate1, locate1);
         }
-    });
+        Group& g = groups.last();
+        KeepLarger(g.Price, priced, line.values.at(0));
+        KeepLarger(g.MMFPrice, costed, line.values.at(1));
+        const QList<Money>& a = line.amounts;
+        g.Qty += a.at(0);
+        g.PackQty += a.at(1);
+        g.Total += a.at(2);
+        for (int i = 0; i < g.Sizes.size(); ++i)
+            g.Sizes[i] += a.at(3 + i);
+    }
     return groups;
 }
 
@@ -167,7 +200,7 @@ std::optional<PostingConsent> TUInBill::CheckBeforePostCopy(const QString& MatIO
     if (InDbTrans())
         throw SqlError(KindName() + QStringLiteral(": 入帐前的检查不能在事务中进行"), QString());
     // A copy posted already is refused when the unit writes it again.
-    m_groups = readGroups(MatIOID, &LocateID);
+    m_groups = *readGroups(MatIOID, &LocateID, nullptr);
     if (m_groups.isEmpty())
         return std::nullopt;
     std::optional<PostingConsent> consent;
@@ -483,10 +516,11 @@ bool TUInBill::KindRefuses(const QString& MatIOID, PostingAction action)
     return true;
 }
 
-bool TUInBill::ReadPostingGroups(const QString& MatIOID, PostingAction)
+bool TUInBill::ReadCheckedGroups(const QString& MatIOID, PostingAction)
 {
-    m_groups = ReadGroups(MatIOID);
-    if (m_groups.isEmpty())
+    // One read of the lines serves the line check and the groups.
+    LineCheck check(*this);
+    if (!TakeGroups(m_groups, readGroups(MatIOID, nullptr, &check)))
         return false;
     const QString sour = m_groups.first().SourID.trimmed(); // every group carries the header's values
     m_direct = !sour.isEmpty() && !sour.contains(QLatin1Char(';')) && !gSettings.OptUseModel3 &&
