@@ -125,8 +125,8 @@ std::optional<QList<TUInBill::Group>> TUInBill::readGroups(const QString& MatIOI
     query.texts = QStringList{QStringLiteral("l.Model"),
                               copy ? none : QStringLiteral("l.LocateID"),
                               QStringLiteral("COALESCE(l.Model3, '')"),
-                              copy ? none : QStringLiteral("COALESCE(l.POID, '')"),
                               QStringLiteral("COALESCE(l.SOID, '')"),
+                              copy ? none : QStringLiteral("COALESCE(l.POID, '')"),
                               QStringLiteral("h.RedBill"),
                               QStringLiteral("h.FillDate"),
                               copy ? none : QStringLiteral("h.SourID"),
@@ -151,45 +151,25 @@ std::optional<QList<TUInBill::Group>> TUInBill::readGroups(const QString& MatIOI
         const QStringList& t = line.texts;
         // The bin as stored, untrimmed.
         const QString locate1 = VariantText(line.values.at(2));
+        Group& g = AddStockLine(groups, line, Group());
         if (line.opens) {
-            Group& g = groups.emplaceBack();
-            g.MatID = line.MatID;
-            g.Code = line.Code;
-            g.Model = t.at(0);
-            g.LocateID = copy ? copyLocate->trimmed() : t.at(1);
-            g.Model3 = t.at(2);
-            g.POID = t.at(3);
-            g.SOID = t.at(4);
+            // The header's values are the same in every line.
+            if (copy)
+                g.LocateID = copyLocate->trimmed();
+            g.POID = t.at(4);
             g.RedBill = t.at(5);
             g.FillDate = t.at(6);
             g.SourID = t.at(7);
             g.TabNM = t.at(8);
             g.ProviderID = t.at(9);
             g.Locate1 = locate1;
-            g.Sizes = QList<Money>(SizeWidth());
             priced = costed = false;
         } else {
-            // What is no key is the largest the group's lines hold; the
-            // header's values are the same in every line.
-            Group& g = groups.last();
-            KeepLarger(g.Code, line.Code);
-            KeepLarger(g.Model, t.at(0));
-            if (!copy)
-                KeepLarger(g.LocateID, t.at(1));
-            KeepLarger(g.Model3, t.at(2));
-            KeepLarger(g.POID, t.at(3));
-            KeepLarger(g.SOID, t.at(4));
+            KeepLarger(g.POID, t.at(4));
             KeepLarger(g.Locate1, locate1);
         }
-        Group& g = groups.last();
         KeepLarger(g.Price, priced, line.values.at(0));
         KeepLarger(g.MMFPrice, costed, line.values.at(1));
-        const QList<Money>& a = line.amounts;
-        g.Qty += a.at(0);
-        g.PackQty += a.at(1);
-        g.Total += a.at(2);
-        for (int i = 0; i < g.Sizes.size(); ++i)
-            g.Sizes[i] += a.at(3 + i);
     }
     return groups;
 }

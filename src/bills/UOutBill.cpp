@@ -92,36 +92,14 @@ std::optional<QList<TUOutBill::Group>> TUOutBill::ReadLines(const QString& MatIO
     QList<qint64> lastIds;
     bool costed = false;
     for (const GroupLine& line : *lines) {
-        const QStringList& t = line.texts;
+        Group& g = AddStockLine(groups, line, header);
+        const qint64 id = line.values.at(0).toLongLong();
         if (line.opens) {
-            Group& g = groups.emplaceBack(header);
-            g.MatID = line.MatID;
-            g.Code = line.Code;
-            g.Model = t.at(0);
-            g.LocateID = t.at(1);
-            g.Model3 = t.at(2);
-            g.SOID = t.at(3);
-            g.Sizes = QList<Money>(SizeWidth());
-            lastIds << line.values.at(0).toLongLong();
+            lastIds << id;
             costed = false;
-        } else {
-            // What is no key is the largest the group's lines hold.
-            Group& g = groups.last();
-            KeepLarger(g.Code, line.Code);
-            KeepLarger(g.Model, t.at(0));
-            KeepLarger(g.LocateID, t.at(1));
-            KeepLarger(g.Model3, t.at(2));
-            KeepLarger(g.SOID, t.at(3));
-            lastIds.last() = std::max(lastIds.last(), line.values.at(0).toLongLong());
         }
-        Group& g = groups.last();
+        lastIds.last() = std::max(lastIds.last(), id);
         KeepLarger(g.CostPrice, costed, line.values.at(1));
-        const QList<Money>& a = line.amounts;
-        g.Qty += a.at(0);
-        g.PackQty += a.at(1);
-        g.Total += a.at(2);
-        for (int i = 0; i < g.Sizes.size(); ++i)
-            g.Sizes[i] += a.at(3 + i);
     }
     for (qsizetype i = 0; i < groups.size(); ++i)
         groups[i].ID = QString::number(lastIds.at(i));
