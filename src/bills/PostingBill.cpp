@@ -105,16 +105,21 @@ int TPostingBill::SizeWidth()
     return std::clamp(gSettings.OptSizeWidth, 1, 20);
 }
 
+QStringList TPostingBill::LineStockKeyList()
+{
+    QStringList keys{QStringLiteral("l.MatID"), QStringLiteral("l.LocateID")};
+    if (gSettings.OptUsedModel)
+        keys << QStringLiteral("COALESCE(l.Model, '')");
+    if (gSettings.OptUseModel3)
+        keys << QStringLiteral("COALESCE(l.Model3, '')");
+    if (gSettings.OptStockSOID)
+        keys << QStringLiteral("COALESCE(l.SOID, '')");
+    return keys;
+}
+
 QString TPostingBill::LineStockKeys()
 {
-    QString keys = QStringLiteral("l.MatID, l.LocateID");
-    if (gSettings.OptUsedModel)
-        keys += QStringLiteral(", COALESCE(l.Model, '')");
-    if (gSettings.OptUseModel3)
-        keys += QStringLiteral(", COALESCE(l.Model3, '')");
-    if (gSettings.OptStockSOID)
-        keys += QStringLiteral(", COALESCE(l.SOID, '')");
-    return keys;
+    return LineStockKeyList().join(QStringLiteral(", "));
 }
 
 QString TPostingBill::StockKeyMatch(const QString& line, const QString& stock, bool colourAlways)
@@ -481,8 +486,9 @@ std::optional<QList<TPostingBill::GroupLine>> TPostingBill::ReadGroupLines(const
                 r.line.texts << TrimmedAt(q, i);
             for (int i = valuesAt; i < keysAt; ++i)
                 r.line.values << q.value(i);
+            // A NULL key is a group of its own, apart from the empty text.
             for (int i = keysAt; i < amountsAt; ++i)
-                r.key << q.value(i).toString();
+                r.key << (q.value(i).isNull() ? QString() : QLatin1Char('=') + q.value(i).toString());
             if (check) {
                 std::optional<QList<Money>> values;
                 if (r.amounts) {

@@ -118,6 +118,7 @@ public:
     // The GROUP BY keys of a bill's lines (alias l) that match one stock row:
     // goods and warehouse, plus colour, pack and order by option.
     static QString LineStockKeys();
+    static QStringList LineStockKeyList();
     // "the line row stands for the stock row": goods and warehouse, the colour
     // (always with colourAlways, else by option), pack code and order by
     // option; line and stock are the rows' aliases or table names.
@@ -343,6 +344,40 @@ protected:
     // so), the larger value where there is one.
     static void KeepLarger(QString& kept, const QString& value);
     static void KeepLarger(Money& kept, bool& found, const QVariant& value);
+    // Adds a line to the groups of a kind whose texts start with model,
+    // warehouse, colour and order, and whose amounts are quantity, packs,
+    // total, then the sizes: an opening line starts a group from blank with
+    // its values; what is no key is the largest the group's lines hold.
+    template <class Group>
+    static Group& AddStockLine(QList<Group>& groups, const GroupLine& line, const Group& blank)
+    {
+        const QStringList& t = line.texts;
+        if (line.opens) {
+            Group& g = groups.emplaceBack(blank);
+            g.MatID = line.MatID;
+            g.Code = line.Code;
+            g.Model = t.at(0);
+            g.LocateID = t.at(1);
+            g.Model3 = t.at(2);
+            g.SOID = t.at(3);
+            g.Sizes = QList<Money>(SizeWidth());
+        } else {
+            Group& g = groups.last();
+            KeepLarger(g.Code, line.Code);
+            KeepLarger(g.Model, t.at(0));
+            KeepLarger(g.LocateID, t.at(1));
+            KeepLarger(g.Model3, t.at(2));
+            KeepLarger(g.SOID, t.at(3));
+        }
+        Group& g = groups.last();
+        const QList<Money>& a = line.amounts;
+        g.Qty += a.at(0);
+        g.PackQty += a.at(1);
+        g.Total += a.at(2);
+        for (int i = 0; i < g.Sizes.size(); ++i)
+            g.Sizes[i] += a.at(3 + i);
+        return g;
+    }
     // Keeps the groups read; false when the read was refused (shown) or found nothing.
     template <class Group>
     static bool TakeGroups(QList<Group>& kept, std::optional<QList<Group>> read)

@@ -106,37 +106,13 @@ TSupplyPostingBill::GroupLines(const LineSource& source, const SqlParams& params
     QList<Group> groups;
     bool priced = false;
     for (const GroupLine& line : *lines) {
-        const QStringList& t = line.texts;
+        Group& g = AddStockLine(groups, line, Group());
         if (line.opens) {
-            Group g;
-            g.MatID = line.MatID;
-            g.Code = line.Code;
-            g.Model = t.at(0);
-            g.LocateID = t.at(1);
-            g.Model3 = t.at(2);
-            g.SOID = t.at(3);
-            g.RedBill = t.at(4);
-            g.FillDate = t.at(5);
-            g.Sizes = QList<Money>(SizeWidth());
-            groups << g;
+            g.RedBill = line.texts.at(4);
+            g.FillDate = line.texts.at(5);
             priced = false;
-        } else {
-            // What is no key is the largest the group's lines hold.
-            Group& g = groups.last();
-            KeepLarger(g.Code, line.Code);
-            KeepLarger(g.Model, t.at(0));
-            KeepLarger(g.LocateID, t.at(1));
-            KeepLarger(g.Model3, t.at(2));
-            KeepLarger(g.SOID, t.at(3));
         }
-        Group& g = groups.last();
         KeepLarger(g.Price, priced, line.values.at(0));
-        const QList<Money>& a = line.amounts;
-        g.Qty += a.at(0);
-        g.PackQty += a.at(1);
-        g.Total += a.at(2);
-        for (int i = 0; i < g.Sizes.size(); ++i)
-            g.Sizes[i] += a.at(3 + i);
     }
     return groups;
 }

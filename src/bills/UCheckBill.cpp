@@ -107,44 +107,58 @@ bool TUCheckBill::MonthRefuses(PostingAction action)
     return !m_periodEnd.isValid();
 }
 
-bool TUCheckBill::ReadPostingGroups(const QString& CheckID, PostingAction action)
+bool TUCheckBill::ReadCheckedGroups(const QString& CheckID, PostingAction action)
 {
     m_monthId =
         LookupFieldValue(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), CheckID, QStringLiteral("MonthID"))
             .trimmed();
     const int n = SizeWidth();
     const Money sign = Money::fromInt(action == PostingAction::Post ? 1 : -1);
-    // Only lines whose sizes differ are posted, whatever their quantities.
-    QString sql = QStringLiteral("SELECT l.MatID, l.Model, l.Model3, l.LocateID, l.Locate1, l.CostPrice, "
-                                 "COALESCE(l.ChkQty, 0) - COALESCE(l.OldQty, 0), "
-                                 "COALESCE(l.ChkPackQty, 0) - COALESCE(l.OldPackQty, 0), l.ChkPackModel, "
-                                 "m.BatchPrice, m.RetailPrice");
-    sql += SizeColumns(QStringLiteral("COALESCE(l.ChkSize%1, 0) - COALESCE(l.OldSize%1, 0)"));
-    sql += QStringLiteral(" FROM CheckBillList l LEFT JOIN MMF m ON m.MatID = l.MatID WHERE l.CheckID = ? AND (");
+    // One read of the lines serves the line check and the posting; only
+    // lines whose sizes differ are posted, whatever their quantities.
+    LineQuery query;
+    query.from = QStringLiteral(" FROM CheckBillList l LEFT JOIN MMF m ON m.MatID = l.MatID WHERE l.CheckID = ?");
+    query.texts = QStringList{QStringLiteral("l.Model"), QStringLiteral("l.Model3"), QStringLiteral("l.LocateID"),
+                              QStringLiteral("l.Locate1")};
+    QString differs;
     for (int i = 1; i <= n; ++i)
-        sql += QStringLiteral("%1COALESCE(l.OldSize%2, 0) <> COALESCE(l.ChkSize%2, 0)")
-                   .arg(i > 1 ? QStringLiteral(" OR ") : QString())
-                   .arg(i);
-    sql += QStringLiteral(") ORDER BY l.MatID, l.ID");
+        differs += QStringLiteral("%1COALESCE(l.OldSize%2, 0) <> COALESCE(l.ChkSize%2, 0)")
+                       .arg(i > 1 ? QStringLiteral(" OR ") : QString())
+                       .arg(i);
+    query.values = QStringList{QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(differs),
+                               QStringLiteral("l.CostPrice"),
+                               QStringLiteral("COALESCE(l.ChkQty, 0) - COALESCE(l.OldQty, 0)"),
+                               QStringLiteral("COALESCE(l.ChkPackQty, 0) - COALESCE(l.OldPackQty, 0)"),
+                               QStringLiteral("l.ChkPackModel"),
+                               QStringLiteral("m.BatchPrice"),
+                               QStringLiteral("m.RetailPrice")};
+    for (int i = 1; i <= n; ++i)
+        query.values << QStringLiteral("COALESCE(l.ChkSize%1, 0) - COALESCE(l.OldSize%1, 0)").arg(i);
+    query.keys = QStringList{QStringLiteral("l.MatID")};
+    LineCheck check(*this);
     m_lines.clear();
-    ReadPrepared(sql, {CheckID}, [&](QSqlQuery& q) {
-        while (q.next()) {
-            Line& l = m_lines.emplaceBack();
-            l.MatID = TrimmedAt(q, 0);
-            l.Model = TrimmedAt(q, 1);
-            l.Model3 = TrimmedAt(q, 2);
-            l.LocateID = TrimmedAt(q, 3);
-            l.Locate1 = TrimmedAt(q, 4);
-            l.Cost = Money::fromVariant(q.value(5)).rounded(2);
-            l.Diff = Money::fromVariant(q.value(6)) * sign;
-            l.PackDiff = Money::fromVariant(q.value(7)) * sign;
-            l.PackModel = Money::fromVariant(q.value(8));
-            l.BatchPrice = Money::fromVariant(q.value(9));
-            l.RetailPrice = Money::fromVariant(q.value(10));
-            for (const Money& d : SizesAt(q, 11))
-                l.SizeDiffs << d * sign;
-        }
-    });
+    const std::optional<QList<GroupLine>> lines = ReadGroupLines(query, {CheckID}, &check);
+    if (!lines)
+        return false;
+    for (const GroupLine& line : *lines) {
+        const QList<QVariant>& v = line.values;
+        if (v.at(0).toInt() == 0)
+            continue;
+        Line& l = m_lines.emplaceBack();
+        l.MatID = line.MatID;
+        l.Model = line.texts.at(0);
+        l.Model3 = line.texts.at(1);
+        l.LocateID = line.texts.at(2);
+        l.Locate1 = line.texts.at(3);
+        l.Cost = Money::fromVariant(v.at(1)).rounded(2);
+        l.Diff = Money::fromVariant(v.at(2)) * sign;
+        l.PackDiff = Money::fromVariant(v.at(3)) * sign;
+        l.PackModel = Money::fromVariant(v.at(4));
+        l.BatchPrice = Money::fromVariant(v.at(5));
+        l.RetailPrice = Money::fromVariant(v.at(6));
+        for (int i = 0; i < n; ++i)
+            l.SizeDiffs << Money::fromVariant(v.at(7 + i)) * sign;
+    }
     // A bill whose counts all agree still changes its state.
     return true;
 }

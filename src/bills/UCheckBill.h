@@ -61,7 +61,7 @@ protected:
     QString NotPostedRefusal() const override { return QStringLiteral("未入帐的单据不能撤消入帐!"); }
     QVariantMap HeaderColumns(PostingAction action) const override;
     QStringList LineAmountColumns() const override;
-    bool ReadPostingGroups(const QString& CheckID, PostingAction action) override;
+    bool ReadCheckedGroups(const QString& CheckID, PostingAction action) override;
     int GroupCount() const override { return int(m_lines.size()); }
     QString GroupCode(int group) const override;
     // The month is the bill's MonthID.

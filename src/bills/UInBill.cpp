@@ -107,57 +107,70 @@ TUInBill::TUInBill(PostingPrompt* prompt)
 
 QList<TUInBill::Group> TUInBill::ReadGroups(const QString& MatIOID) const
 {
-    return readGroups(MatIOID, nullptr);
+    return *readGroups(MatIOID, nullptr, nullptr);
 }
 
-QList<TUInBill::Group> TUInBill::readGroups(const QString& MatIOID, const QString* copyLocate) const
+std::optional<QList<TUInBill::Group>> TUInBill::readGroups(const QString& MatIOID, const QString* copyLocate,
+                                                           LineCheck* check) const
 {
     // A copy's groups come from the stock-out's lines, all in the copy's
     // warehouse, with what the copy leaves empty (order, source, bin) empty
     // and the sending warehouse as provider.
     const bool copy = copyLocate != nullptr;
-    QString sql = QStringLiteral("SELECT l.MatID, MAX(m.Code), MAX(l.Model), ");
-    sql += copy ? QStringLiteral("'', MAX(COALESCE(l.Model3, '')), '', ")
-                : QStringLiteral("MAX(l.LocateID), MAX(COALESCE(l.Model3, '')), MAX(COALESCE(l.POID, '')), ");
-    sql += QStringLiteral("MAX(COALESCE(l.SOID, '')), COALESCE(SUM(l.Qty), 0), COALESCE(SUM(l.PackQty), 0), "
-                          "COALESCE(SUM(l.Total), 0), MAX(l.Price), MAX(m.CostPrice), MAX(h.RedBill), MAX(h.FillDate), ");
-    sql += copy ? QStringLiteral("'', MAX(h.TabNM), MAX(h.LocateID), ''")
-                : QStringLiteral("MAX(h.SourID), MAX(h.TabNM), MAX(h.ProviderID), MAX(l.Locate1)");
-    sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
-    sql += copy ? QStringLiteral(" FROM MatOutList l JOIN MatOut h ON h.MatIOID = l.MatIOID")
-                : QStringLiteral(" FROM MatINList l JOIN MatIN h ON h.MatIOID = l.MatIOID");
-    sql += QStringLiteral(" JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
-    QString keys = LineStockKeys();
+    const QString none = QStringLiteral("''");
+    LineQuery query;
+    query.from = copy ? QStringLiteral(" FROM MatOutList l JOIN MatOut h ON h.MatIOID = l.MatIOID")
+                      : QStringLiteral(" FROM MatINList l JOIN MatIN h ON h.MatIOID = l.MatIOID");
+    query.from += QStringLiteral(" LEFT JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
+    query.texts = QStringList{QStringLiteral("l.Model"),
+                              copy ? none : QStringLiteral("l.LocateID"),
+                              QStringLiteral("COALESCE(l.Model3, '')"),
+                              QStringLiteral("COALESCE(l.SOID, '')"),
+                              copy ? none : QStringLiteral("COALESCE(l.POID, '')"),
+                              QStringLiteral("h.RedBill"),
+                              QStringLiteral("h.FillDate"),
+                              copy ? none : QStringLiteral("h.SourID"),
+                              QStringLiteral("h.TabNM"),
+                              copy ? QStringLiteral("h.LocateID") : QStringLiteral("h.ProviderID")};
+    query.values = QStringList{QStringLiteral("l.Price"), QStringLiteral("m.CostPrice"),
+                               copy ? none : QStringLiteral("l.Locate1")};
+    query.keys = LineStockKeyList();
     // The copy's lines share one warehouse: the stock-out's warehouses split nothing.
     if (copy)
-        keys.replace(QStringLiteral("l.MatID, l.LocateID"), QStringLiteral("l.MatID"));
-    sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
+        query.keys.removeAt(1);
+    query.amounts = QStringList{QStringLiteral("l.Qty"), QStringLiteral("l.PackQty"), QStringLiteral("l.Total")};
+    for (int i = 1; i <= SizeWidth(); ++i)
+        query.amounts << QStringLiteral("l.Size%1").arg(i);
+    const std::optional<QList<GroupLine>> lines = ReadGroupLines(query, {MatIOID}, check);
+    if (!lines)
+        return std::nullopt;
 
     QList<Group> groups;
-    ReadPrepared(sql, {MatIOID}, [&](QSqlQuery& q) {
-        while (q.next()) {
-            Group& g = groups.emplaceBack();
-            g.MatID = TrimmedAt(q, 0);
-            g.Code = TrimmedAt(q, 1);
-            g.Model = TrimmedAt(q, 2);
-            g.LocateID = copy ? copyLocate->trimmed() : TrimmedAt(q, 3);
-            g.Model3 = TrimmedAt(q, 4);
-            g.POID = TrimmedAt(q, 5);
-            g.SOID = TrimmedAt(q, 6);
-            g.Qty = Money::fromVariant(q.value(7));
-            g.PackQty = Money::fromVariant(q.value(8));
-            g.Total = Money::fromVariant(q.value(9));
-            g.Price = Money::fromVariant(q.value(10));
-            g.MMFPrice = Money::fromVariant(q.value(11));
-            g.RedBill = TrimmedAt(q, 12);
-            g.FillDate = TrimmedAt(q, 13);
-            g.SourID = TrimmedAt(q, 14);
-            g.TabNM = TrimmedAt(q, 15);
-            g.ProviderID = TrimmedAt(q, 16);
-            g.Locate1 = FieldText(q, 17);
-            g.Sizes = SizesAt(q, 18);
+    bool priced = false, costed = false;
+    for (const GroupLine& line : *lines) {
+        const QStringList& t = line.texts;
+        // The bin as stored, untrimmed.
+        const QString locate1 = VariantText(line.values.at(2));
+        Group& g = AddStockLine(groups, line, Group());
+        if (line.opens) {
+            // The header's values are the same in every line.
+            if (copy)
+                g.LocateID = copyLocate->trimmed();
+            g.POID = t.at(4);
+            g.RedBill = t.at(5);
+            g.FillDate = t.at(6);
+            g.SourID = t.at(7);
+            g.TabNM = t.at(8);
+            g.ProviderID = t.at(9);
+            g.Locate1 = locate1;
+            priced = costed = false;
+        } else {
+            KeepLarger(g.POID, t.at(4));
+            KeepLarger(g.Locate1, locate1);
         }
-    });
+        KeepLarger(g.Price, priced, line.values.at(0));
+        KeepLarger(g.MMFPrice, costed, line.values.at(1));
+    }
     return groups;
 }
 
@@ -167,7 +180,7 @@ std::optional<PostingConsent> TUInBill::CheckBeforePostCopy(const QString& MatIO
     if (InDbTrans())
         throw SqlError(KindName() + QStringLiteral(": 入帐前的检查不能在事务中进行"), QString());
     // A copy posted already is refused when the unit writes it again.
-    m_groups = readGroups(MatIOID, &LocateID);
+    m_groups = *readGroups(MatIOID, &LocateID, nullptr);
     if (m_groups.isEmpty())
         return std::nullopt;
     std::optional<PostingConsent> consent;
@@ -483,10 +496,11 @@ bool TUInBill::KindRefuses(const QString& MatIOID, PostingAction action)
     return true;
 }
 
-bool TUInBill::ReadPostingGroups(const QString& MatIOID, PostingAction)
+bool TUInBill::ReadCheckedGroups(const QString& MatIOID, PostingAction)
 {
-    m_groups = ReadGroups(MatIOID);
-    if (m_groups.isEmpty())
+    // One read of the lines serves the line check and the groups.
+    LineCheck check(*this);
+    if (!TakeGroups(m_groups, readGroups(MatIOID, nullptr, &check)))
         return false;
     const QString sour = m_groups.first().SourID.trimmed(); // every group carries the header's values
     m_direct = !sour.isEmpty() && !sour.contains(QLatin1Char(';')) && !gSettings.OptUseModel3 &&

@@ -62,7 +62,7 @@ protected:
     QString KindName() const override { return QStringLiteral("入库单"); }
     QVariantMap HeaderColumns(PostingAction action) const override;
     bool KindRefuses(const QString& MatIOID, PostingAction action) override;
-    bool ReadPostingGroups(const QString& MatIOID, PostingAction action) override;
+    bool ReadCheckedGroups(const QString& MatIOID, PostingAction action) override;
     int GroupCount() const override { return int(m_groups.size()); }
     QString GroupCode(int group) const override { return m_groups.at(group).Code; }
     std::optional<StockLoss> GroupLoss(int group, PostingAction action) const override;
@@ -74,8 +74,9 @@ protected:
 
 private:
     // The groups of the stock-in or, with copyLocate, those its copy of the
-    // stock-out MatIOID will hold in that warehouse.
-    QList<Group> readGroups(const QString& MatIOID, const QString* copyLocate) const;
+    // stock-out MatIOID will hold in that warehouse; after the check when
+    // one is given (nothing after its refusal, shown).
+    std::optional<QList<Group>> readGroups(const QString& MatIOID, const QString* copyLocate, LineCheck* check) const;
     // What one line or group brings to order lines.
     struct Amounts {
         Money Qty, PackQty;

@@ -13,6 +13,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 const QString kPosted = QStringLiteral("已入帐");
@@ -40,6 +42,12 @@ TUOutBill::TUOutBill(PostingPrompt* prompt)
 
 QList<TUOutBill::Group> TUOutBill::ReadGroups(const QString& MatIOID, bool posting) const
 {
+    return *ReadLines(MatIOID, posting, nullptr);
+}
+
+std::optional<QList<TUOutBill::Group>> TUOutBill::ReadLines(const QString& MatIOID, bool posting,
+                                                            LineCheck* check) const
+{
     // The header's values, read once and shared by every group.
     Group header;
     bool found = false;
@@ -63,36 +71,41 @@ QList<TUOutBill::Group> TUOutBill::ReadGroups(const QString& MatIOID, bool posti
                      header.IsPos = TrimmedAt(q, 11);
                  });
     if (!found)
-        return {};
+        return QList<Group>();
 
-    QString sql = QStringLiteral(
-        "SELECT MAX(l.ID), l.MatID, MAX(m.Code), MAX(l.Model), MAX(l.LocateID), MAX(COALESCE(l.Model3, '')), "
-        "MAX(COALESCE(l.SOID, '')), COALESCE(SUM(l.Qty), 0), COALESCE(SUM(l.PackQty), 0), COALESCE(SUM(l.Total), 0), "
-        "MAX(l.CostPrice)");
-    sql += SizeColumns(QStringLiteral("COALESCE(SUM(l.Size%1), 0)"));
-    sql += QStringLiteral(" FROM MatOutList l JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
-    const QString keys = LineStockKeys();
-    sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") +
-           (posting ? QStringLiteral("MAX(l.ID)") : keys);
+    // Each group's values come from its lines, read once in the order of
+    // their keys; a posting then takes the groups by their last line.
+    LineQuery query;
+    query.from = QStringLiteral(" FROM MatOutList l LEFT JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ?");
+    query.texts = QStringList{QStringLiteral("l.Model"), QStringLiteral("l.LocateID"),
+                              QStringLiteral("COALESCE(l.Model3, '')"), QStringLiteral("COALESCE(l.SOID, '')")};
+    query.values = QStringList{QStringLiteral("l.ID"), QStringLiteral("l.CostPrice")};
+    query.keys = LineStockKeyList();
+    query.amounts = QStringList{QStringLiteral("l.Qty"), QStringLiteral("l.PackQty"), QStringLiteral("l.Total")};
+    for (int i = 1; i <= SizeWidth(); ++i)
+        query.amounts << QStringLiteral("l.Size%1").arg(i);
+    const std::optional<QList<GroupLine>> lines = ReadGroupLines(query, {MatIOID}, check);
+    if (!lines)
+        return std::nullopt;
 
     QList<Group> groups;
-    ReadPrepared(sql, {MatIOID}, [&](QSqlQuery& q) {
-        while (q.next()) {
-            Group& g = groups.emplaceBack(header);
-            g.ID = TrimmedAt(q, 0);
-            g.MatID = TrimmedAt(q, 1);
-            g.Code = TrimmedAt(q, 2);
-            g.Model = TrimmedAt(q, 3);
-            g.LocateID = TrimmedAt(q, 4);
-            g.Model3 = TrimmedAt(q, 5);
-            g.SOID = TrimmedAt(q, 6);
-            g.Qty = Money::fromVariant(q.value(7));
-            g.PackQty = Money::fromVariant(q.value(8));
-            g.Total = Money::fromVariant(q.value(9));
-            g.CostPrice = Money::fromVariant(q.value(10));
-            g.Sizes = SizesAt(q, 11);
+    QList<qint64> lastIds;
+    bool costed = false;
+    for (const GroupLine& line : *lines) {
+        Group& g = AddStockLine(groups, line, header);
+        const qint64 id = line.values.at(0).toLongLong();
+        if (line.opens) {
+            lastIds << id;
+            costed = false;
         }
-    });
+        lastIds.last() = std::max(lastIds.last(), id);
+        KeepLarger(g.CostPrice, costed, line.values.at(1));
+    }
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        groups[i].ID = QString::number(lastIds.at(i));
+    if (posting)
+        std::sort(groups.begin(), groups.end(),
+                  [](const Group& a, const Group& b) { return a.ID.toLongLong() < b.ID.toLongLong(); });
     // The bill's total over all its lines.
     Money total;
     for (const Group& g : groups)
@@ -425,11 +438,12 @@ bool TUOutBill::KindRefuses(const QString& MatIOID, PostingAction action)
     return true;
 }
 
-bool TUOutBill::ReadPostingGroups(const QString& MatIOID, PostingAction action)
+bool TUOutBill::ReadCheckedGroups(const QString& MatIOID, PostingAction action)
 {
     m_warehouseExempt.clear();
-    m_groups = ReadGroups(MatIOID, action == PostingAction::Post);
-    return !m_groups.isEmpty();
+    // One read of the lines serves the line check and the groups.
+    LineCheck check(*this);
+    return TakeGroups(m_groups, ReadLines(MatIOID, action == PostingAction::Post, &check));
 }
 
 bool TUOutBill::GroupsRefused(const QString&, PostingAction action)

@@ -66,7 +66,7 @@ protected:
     QString UnpostedState() const override { return QStringLiteral("未审核"); }
     QVariantMap HeaderColumns(PostingAction action) const override;
     bool KindRefuses(const QString& MatIOID, PostingAction action) override;
-    bool ReadPostingGroups(const QString& MatIOID, PostingAction action) override;
+    bool ReadCheckedGroups(const QString& MatIOID, PostingAction action) override;
     int GroupCount() const override { return int(m_groups.size()); }
     QString GroupCode(int group) const override { return m_groups.at(group).Code; }
     std::optional<StockLoss> GroupLoss(int group, PostingAction action) const override;
@@ -78,6 +78,8 @@ protected:
     bool ClosingSteps(const QString& MatIOID, PostingAction action) override;
 
 private:
+    // The bill's groups, after the check when one is given (nothing after its refusal, shown).
+    std::optional<QList<Group>> ReadLines(const QString& MatIOID, bool posting, LineCheck* check) const;
     // The warehouse's stock-out bills are not tested against stock.
     bool WarehouseExempt(const QString& LocateID) const;
     // The per-size test of posting: true when one stock row holds every size
