@@ -105,6 +105,13 @@ int TPostingBill::SizeWidth()
     return std::clamp(gSettings.OptSizeWidth, 1, 20);
 }
 
+QStringList TPostingBill::LineAmounts(QStringList leading)
+{
+    for (int i = 1; i <= SizeWidth(); ++i)
+        leading << QStringLiteral("l.Size%1").arg(i);
+    return leading;
+}
+
 QStringList TPostingBill::LineStockKeyList()
 {
     QStringList keys{QStringLiteral("l.MatID"), QStringLiteral("l.LocateID")};

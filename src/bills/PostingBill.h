@@ -115,6 +115,8 @@ public:
     // ", <pattern for 1>, ..., <pattern for N>" for the size columns in use;
     // %1 in pattern is the size's number ("COALESCE(SUM(l.Size%1), 0)").
     static QString SizeColumns(const QString& pattern);
+    // The amounts a grouped read sums: the leading ones, then l.Size1..N.
+    static QStringList LineAmounts(QStringList leading);
     // The GROUP BY keys of a bill's lines (alias l) that match one stock row:
     // goods and warehouse, plus colour, pack and order by option.
     static QString LineStockKeys();

@@ -96,9 +96,7 @@ TSupplyPostingBill::GroupLines(const LineSource& source, const SqlParams& params
         query.keys << QStringLiteral("COALESCE(l.Model3, '')");
     if (gSettings.OptStockSOID && source.soidKey)
         query.keys << source.soid;
-    query.amounts = QStringList{source.qty, QStringLiteral("l.PackQty"), source.total};
-    for (int i = 1; i <= SizeWidth(); ++i)
-        query.amounts << QStringLiteral("l.Size%1").arg(i);
+    query.amounts = LineAmounts({source.qty, QStringLiteral("l.PackQty"), source.total});
 
     const std::optional<QList<GroupLine>> lines = ReadGroupLines(query, params, check);
     if (!lines)

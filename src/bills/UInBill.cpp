@@ -138,9 +138,7 @@ std::optional<QList<TUInBill::Group>> TUInBill::readGroups(const QString& MatIOI
     // The copy's lines share one warehouse: the stock-out's warehouses split nothing.
     if (copy)
         query.keys.removeAt(1);
-    query.amounts = QStringList{QStringLiteral("l.Qty"), QStringLiteral("l.PackQty"), QStringLiteral("l.Total")};
-    for (int i = 1; i <= SizeWidth(); ++i)
-        query.amounts << QStringLiteral("l.Size%1").arg(i);
+    query.amounts = LineAmounts({QStringLiteral("l.Qty"), QStringLiteral("l.PackQty"), QStringLiteral("l.Total")});
     const std::optional<QList<GroupLine>> lines = ReadGroupLines(query, {MatIOID}, check);
     if (!lines)
         return std::nullopt;

@@ -33,9 +33,7 @@ std::optional<QList<TUMoveBill::Group>> TUMoveBill::ReadLines(const QString& Mat
         query.keys << QStringLiteral("COALESCE(l.Model3, '')");
     if (gSettings.OptStockSOID)
         query.keys << QStringLiteral("COALESCE(l.SOIDOut, '')") << QStringLiteral("COALESCE(l.SOIDIn, '')");
-    query.amounts = QStringList{QStringLiteral("l.Qty"), QStringLiteral("l.PackQty")};
-    for (int i = 1; i <= SizeWidth(); ++i)
-        query.amounts << QStringLiteral("l.Size%1").arg(i);
+    query.amounts = LineAmounts({QStringLiteral("l.Qty"), QStringLiteral("l.PackQty")});
 
     const std::optional<QList<GroupLine>> lines = ReadGroupLines(query, {MatIOID}, check);
     if (!lines)

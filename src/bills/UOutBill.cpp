@@ -81,9 +81,7 @@ std::optional<QList<TUOutBill::Group>> TUOutBill::ReadLines(const QString& MatIO
                               QStringLiteral("COALESCE(l.Model3, '')"), QStringLiteral("COALESCE(l.SOID, '')")};
     query.values = QStringList{QStringLiteral("l.ID"), QStringLiteral("l.CostPrice")};
     query.keys = LineStockKeyList();
-    query.amounts = QStringList{QStringLiteral("l.Qty"), QStringLiteral("l.PackQty"), QStringLiteral("l.Total")};
-    for (int i = 1; i <= SizeWidth(); ++i)
-        query.amounts << QStringLiteral("l.Size%1").arg(i);
+    query.amounts = LineAmounts({QStringLiteral("l.Qty"), QStringLiteral("l.PackQty"), QStringLiteral("l.Total")});
     const std::optional<QList<GroupLine>> lines = ReadGroupLines(query, {MatIOID}, check);
     if (!lines)
         return std::nullopt;
