@@ -483,8 +483,8 @@ int CachedTableModel::fieldColumn(const QString& field) const
 {
     // Asked for on every cell a line rule reads, in a few spellings: each
     // spelling is looked for once.
-    if (const auto known = m_fieldIndex.constFind(field); known != m_fieldIndex.constEnd())
-        return *known;
+    if (const auto known = m_fieldIndex.find(field); known != m_fieldIndex.end())
+        return known->second;
     int found = -1;
     for (int i = 0; i < m_columns.size() && found < 0; ++i)
         if (m_columns[i].compare(field, Qt::CaseInsensitive) == 0)
@@ -492,7 +492,7 @@ int CachedTableModel::fieldColumn(const QString& field) const
     for (int i = 0; i < m_computed.size() && found < 0; ++i)
         if (m_computed[i].name.compare(field, Qt::CaseInsensitive) == 0)
             found = int(m_columns.size()) + i;
-    m_fieldIndex.insert(field, found);
+    m_fieldIndex.emplace(field, found);
     return found;
 }
 

@@ -28,6 +28,7 @@
 #include "RowTable.h"
 #include "SqlCondition.h"
 #include "SqlListModel.h"
+#include "TextKeyHash.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -187,7 +188,7 @@ private:
     QString m_key;
     QStringList m_columns;
     QList<ComputedColumn> m_computed;
-    mutable QHash<QString, int> m_fieldIndex; // fieldColumn's answers by spelling; cleared when the columns change
+    mutable TextKeyMap<int> m_fieldIndex; // fieldColumn's answers by spelling; cleared when the columns change
     QVariantList m_computedParams;
     int m_limit = 0;
     std::function<bool(int row)> m_rowCheck;

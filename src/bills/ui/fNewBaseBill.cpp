@@ -255,14 +255,14 @@ QList<LineGridColumn> TfrmNewBaseBill::GridColumns() const
     for (int visual = 0; visual < h->count(); ++visual) {
         const int column = h->logicalIndex(visual);
         const QString field = dbgrdData->fieldName(column);
-        auto listed = m_listed.constFind(field);
-        if (listed == m_listed.constEnd()) {
+        auto listed = m_listed.find(field);
+        if (listed == m_listed.end()) {
             bool found = m_listedFor.isEmpty();
             for (const QString& name : m_listedFor)
                 found = found || name.compare(field, Qt::CaseInsensitive) == 0;
-            listed = m_listed.insert(field, found);
+            listed = m_listed.emplace(field, found).first;
         }
-        if (*listed)
+        if (listed->second)
             out << LineGridColumn{field, !dbgrdData->view()->isColumnHidden(column)};
     }
     return out;
@@ -1045,7 +1045,7 @@ void TfrmNewBaseBill::UpdateFooterTotals(CachedTableModel* DataSet, DataGrid* Gr
         }
     const QList<int> listed = Grid == A_grdStockList ? m_stockTotals : FooterTotalColumns.value(Slot);
     // Cells repeat the same few texts ("1", "2", a price): each is read as a number once.
-    QHash<QString, std::optional<Money>> numbers;
+    TextKeyMap<std::optional<Money>> numbers;
     for (int i : listed) {
         if (i < 0 || i >= cols.size())
             continue;
@@ -1060,11 +1060,11 @@ void TfrmNewBaseBill::UpdateFooterTotals(CachedTableModel* DataSet, DataGrid* Gr
                     const QString text = value.toString().trimmed();
                     if (text.isEmpty())
                         return;
-                    auto number = numbers.constFind(text);
-                    if (number == numbers.constEnd())
-                        number = numbers.insert(text, IsNumberStr(text, true, true) ? Money::parse(text) : std::nullopt);
-                    if (*number)
-                        sum += **number;
+                    auto number = numbers.find(text);
+                    if (number == numbers.end())
+                        number = numbers.emplace(text, IsNumberStr(text, true, true) ? Money::parse(text) : std::nullopt).first;
+                    if (number->second)
+                        sum += *number->second;
                 });
             Grid->setFooterText(i, sum.rounded(4).toPlainString());
         } catch (const std::exception&) {

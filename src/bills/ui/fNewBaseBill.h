@@ -16,6 +16,7 @@
 #include "BillStep.h"
 #include "ListQuery.h"
 #include "Spreadsheet.h"
+#include "TextKeyHash.h"
 #include "fBase.h"
 
 #include <QHash>
@@ -256,7 +257,7 @@ private:
     QSet<QString> m_hiddenFields;
     // GridColumns' answers (is a field one of the grid's columns) for the column names they were found in.
     mutable QStringList m_listedFor;
-    mutable QHash<QString, bool> m_listed;
+    mutable TextKeyMap<bool> m_listed;
     // The stock grid's total columns: its slot 0 is the line grid's too.
     QList<int> m_stockTotals;
     // Line fields whose editor has the warehouse ellipsis (lower case).
