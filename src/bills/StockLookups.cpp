@@ -222,12 +222,17 @@ Money GetOldestStockPrice(const QString& MatID, const QString& LocateID, const Q
 {
     const QString col = stockMoneyColumn(PriceColumn);
     // Batches without a date count as the oldest, on both engines.
-    QSqlQuery q = openRows(QStringLiteral("SELECT %1 FROM Stock WHERE MatID = ? AND LocateID = ? AND Qty <> 0 "
-                                          "ORDER BY CASE WHEN InDate IS NULL THEN 0 ELSE 1 END, InDate, ID%2")
-                               .arg(col, RequireSession().dialect().limit(1)),
-                           {MatID, LocateID});
-    if (q.next())
-        return Money::fromVariant(q.value(0));
+    // Asked for each line filled: the statement is prepared once per connection.
+    std::optional<Money> oldest;
+    ReadPrepared(QStringLiteral("SELECT %1 FROM Stock WHERE MatID = ? AND LocateID = ? AND Qty <> 0 "
+                                "ORDER BY CASE WHEN InDate IS NULL THEN 0 ELSE 1 END, InDate, ID%2")
+                     .arg(col, RequireSession().dialect().limit(1)),
+                 {MatID, LocateID}, [&](QSqlQuery& q) {
+                     if (q.next())
+                         oldest = Money::fromVariant(q.value(0));
+                 });
+    if (oldest)
+        return *oldest;
 
     QString goodsColumn = col;
     const QString upper = col.toUpper();

@@ -98,10 +98,10 @@ QSize GroupHeaderView::sizeHint() const
             QString text = model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
             if (isSortIndicatorShown())
                 text += QChar(0);
-            auto it = m_sectionHints.constFind(text);
-            if (it == m_sectionHints.constEnd())
-                it = m_sectionHints.insert(text, sectionSizeFromContents(logical));
-            s = s.expandedTo(*it);
+            auto it = m_sectionHints.find(text);
+            if (it == m_sectionHints.end())
+                it = m_sectionHints.emplace(text, sectionSizeFromContents(logical)).first;
+            s = s.expandedTo(it->second);
         };
         int i = 0;
         for (int checked = 0; checked < 100 && i < n; ++i)

@@ -5,6 +5,7 @@
 // 100,000 rows costs what the model costs.
 
 #include "GridColumnMarks.h"
+#include "TextKeyHash.h"
 
 #include <QBrush>
 #include <QColor>
@@ -63,7 +64,7 @@ protected:
 
 private:
     QStringList parts(int logicalIndex) const;
-    mutable QHash<QString, QSize> m_sectionHints; // title -> its section's size from contents
+    mutable TextKeyMap<QSize> m_sectionHints; // title -> its section's size from contents
 };
 
 class DataGrid : public QWidget {
