@@ -95,6 +95,10 @@ void scan(benchmark::State& state, DbSession* s)
                               QString::fromLatin1(column));
         const QString prefix = parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") +
                                RequireSession().dialect().limit(2);
+        const auto readAll = [](QSqlQuery& q) {
+            while (q.next())
+                benchmark::DoNotOptimize(q.value(0));
+        };
         const double floor = timed([&] {
             for (int i = 0; i < kScans; ++i) {
                 const QString g = id(goodsOf(i));
@@ -105,18 +109,15 @@ void scan(benchmark::State& state, DbSession* s)
                 benchmark::DoNotOptimize(SQLFirstValue(QStringLiteral("SELECT Code FROM MMF WHERE Code = ?"), {code}));
                 ReadPrepared(prefix, PrefixRangeParams(code) + PrefixRangeParams(code) + PrefixRangeParams(code) +
                                          PrefixRangeParams(code),
-                             [](QSqlQuery& q) {
-                                 while (q.next())
-                                     benchmark::DoNotOptimize(q.value(0));
-                             });
-                benchmark::DoNotOptimize(SQLFirstValue(
-                    QStringLiteral("SELECT l.Size3 FROM MatOutList l JOIN MMF m ON m.MatID = l.MatID "
-                                   "WHERE m.Code = ? AND l.MatIOID = ?"),
-                    {code, QStringLiteral("OUT1")}));
-                benchmark::DoNotOptimize(SQLFirstValue(
-                    QStringLiteral("SELECT bl.Size3 FROM Box b JOIN BoxList bl ON bl.BoxID = b.BoxID "
-                                   "JOIN MMF m ON m.MatID = bl.MatID WHERE b.SupplyID = ? AND m.Code = ? AND b.BoxID <> ?"),
-                    {QStringLiteral("OUT1"), code, QString()}));
+                             readAll);
+                // P and B sum every matching row, as the window does.
+                ReadPrepared(QStringLiteral("SELECT l.Size3 FROM MatOutList l JOIN MMF m ON m.MatID = l.MatID "
+                                            "WHERE m.Code = ? AND l.MatIOID = ?"),
+                             {code, QStringLiteral("OUT1")}, readAll);
+                // No box is being edited, so every saved box is read (a NULL box number would match none).
+                ReadPrepared(QStringLiteral("SELECT bl.Size3 FROM Box b JOIN BoxList bl ON bl.BoxID = b.BoxID "
+                                            "JOIN MMF m ON m.MatID = bl.MatID WHERE b.SupplyID = ? AND m.Code = ?"),
+                             {QStringLiteral("OUT1"), code}, readAll);
                 if (i >= kOnBill)
                     continue;
                 // The new line: the goods row, its warehouse's name, stock and oldest batch.
