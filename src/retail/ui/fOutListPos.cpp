@@ -392,26 +392,12 @@ void TfrmOutListPos::btnVoucherOKClick()
 
 // ---- printing
 
-RptReport TfrmOutListPos::ListReport()
-{
-    RptReport report;
-    RptTemplate layout;
-    if (BuildGridReport(layout)) {
-        layout.title = windowTitle();
-        report.setTemplate(layout);
-    }
-    auto rows = std::make_shared<RptQueryDataset>();
-    rows->open(FullSql.sql, FullSql.params);
-    report.setDataset(QStringLiteral("qrydata"), rows);
-    return report;
-}
-
 void TfrmOutListPos::btnPrintClick()
 {
     GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
     if (!printer.MayPrint() || qrydata->statement().isEmpty())
         return;
-    RptReport report = ListReport();
+    RptReport report = GridListReport();
     printer.Print(report, QString());
 }
 
@@ -420,7 +406,7 @@ void TfrmOutListPos::btnPageSetupClick()
     GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
     if (!printer.MayDesign() || qrydata->statement().isEmpty())
         return;
-    RptReport report = ListReport();
+    RptReport report = GridListReport();
     printer.Design(report, QString());
 }
 

@@ -54,8 +54,6 @@ public:
 
     // The post button's caption and "删除" for the current row's state.
     void UpdateStateButtons();
-    // The list as the print takes it, over the built-in layout of the grid.
-    RptReport ListReport();
 
 protected:
     void FormCreate() override;

@@ -213,26 +213,12 @@ void TfrmOutListPosFront::btnDeleteClick()
         RefreshList();
 }
 
-RptReport TfrmOutListPosFront::ListReport()
-{
-    RptReport report;
-    RptTemplate layout;
-    if (BuildGridReport(layout)) {
-        layout.title = windowTitle();
-        report.setTemplate(layout);
-    }
-    auto rows = std::make_shared<RptQueryDataset>();
-    rows->open(FullSql.sql, FullSql.params);
-    report.setDataset(QStringLiteral("qrydata"), rows);
-    return report;
-}
-
 void TfrmOutListPosFront::btnPrintClick()
 {
     GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
     if (!printer.MayPrint() || qrydata->statement().isEmpty())
         return;
-    RptReport report = ListReport();
+    RptReport report = GridListReport();
     printer.Print(report, QString());
 }
 
@@ -241,7 +227,7 @@ void TfrmOutListPosFront::btnPageSetupClick()
     GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
     if (!printer.MayDesign() || qrydata->statement().isEmpty())
         return;
-    RptReport report = ListReport();
+    RptReport report = GridListReport();
     printer.Design(report, QString());
 }
 

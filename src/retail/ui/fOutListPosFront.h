@@ -34,7 +34,6 @@ public:
     void btnFormSetClick();
     void FormActivate();
     void UpdateDeleteButton();
-    RptReport ListReport();
 
 protected:
     void FormCreate() override;
