@@ -38,6 +38,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QDir>
 #include <QFrame>
@@ -497,11 +498,10 @@ void TfrmNewBaseBill::dbgrdDataDblClick()
 bool TfrmNewBaseBill::dbgrdDataKeyPress(QKeyEvent* key)
 {
     bool swallowed = false;
-    if (isTabOrEnter(key) && chkBarCode->isChecked()) {
+    if ((isTabOrEnter(key) && chkBarCode->isChecked()) || key->text() == QLatin1String("+")) {
         swallowed = true;
-        AppendEmptyRow();
-    } else if (key->text() == QLatin1String("+")) {
-        swallowed = true;
+        // A scan typed into an open cell ends with the key: its line takes the text before the new line.
+        CommitOpenEditor();
         AppendEmptyRow();
     }
     const int row = CurrentRow();
@@ -597,6 +597,17 @@ void TfrmNewBaseBill::AppendEmptyRow()
             return;
     const int row = qryList->appendRow({});
     dbgrdData->view()->setCurrentIndex(qryList->index(row, std::max(0, dbgrdData->view()->horizontalHeader()->logicalIndex(0))));
+}
+
+void TfrmNewBaseBill::CommitOpenEditor()
+{
+    QAbstractItemView* view = dbgrdData->view();
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor || editor->parentWidget() != view->viewport())
+        return;
+    QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
 void TfrmNewBaseBill::RefreshLineStock()
@@ -739,6 +750,8 @@ private:
     std::function<void(Qt::MouseButton)> m_onPress;
 };
 
+} // namespace
+
 // Line columns of warehouses get an ellipsis button in their editor.
 class BillGridDelegate : public GridMarksDelegate {
 public:
@@ -763,11 +776,18 @@ public:
         });
         return editor;
     }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QScopedValueRollback committing(m_owner->m_editorCommitting, true);
+        GridMarksDelegate::setModelData(editor, model, index);
+    }
 
 private:
     TfrmNewBaseBill* m_owner;
     const QSet<QString>* m_buttonFields;
 };
+
+namespace {
 
 bool isNumberType(int typeId)
 {

@@ -108,6 +108,8 @@ public:
     // repeated scan counts there.
     int OtherLineOf(int row, const QString& code) const;
     void AppendEmptyRow();
+    // Hands the text of the line grid's open editor to the lines and closes it.
+    void CommitOpenEditor();
     // A posted, void or audited bill's lines take no typing.
     void SetLinesEditable(bool editable);
     void RefreshLineStock();
@@ -274,6 +276,9 @@ protected:
     virtual QString LastPriceProviderId() const;
     // The footer totals of the line grid.
     void UpdateFooterTotals();
+    // True while the line grid's editor hands its text to the lines: a handler
+    // that removes lines or asks the user must wait until the editor has gone.
+    bool EditorCommitting() const { return m_editorCommitting; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -286,6 +291,8 @@ private:
 
     BillLineModel m_lines;
     bool m_isRedBill = false;
+    bool m_editorCommitting = false;
+    friend class BillGridDelegate;
 
     // --- Copy and paste of a bill, spreadsheet and terminal imports, goods
     // locate and the look-ups of the descendants ---

@@ -17,8 +17,11 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -134,6 +137,56 @@ TEST_F(TfrmBoxBillSupplyTest, OpensOnTheSupplyBillAndAsksInsteadOfRefusing)
     EXPECT_EQ(msgs.last(), QStringLiteral("本条码检货数量超过配货数量,重扫条码吗!"));
     ASSERT_EQ(w->qryList->rowCount(), 1);
     EXPECT_EQ(size1(w, 0), QStringLiteral("1"));
+}
+
+// Codes typed into the grid's cell and ended with Enter, as a user or a scanner
+// does, in both modes. The over-quantity question runs a real dialog, whose
+// own event loop runs while the editor's text is being handed over; answering
+// 是 drops the scanned line.
+TEST_F(TfrmBoxBillSupplyTest, CodesTypedIntoTheCellAndEndedWithEnterAreCountedOrDropped)
+{
+    const MsgBoxPresenter previous = SetMsgBoxPresenter([](const MsgBoxRequest& r) {
+        QMessageBox box(QMessageBox::Question, r.caption, r.text, QMessageBox::Yes | QMessageBox::No,
+                        QApplication::activeWindow());
+        QTimer::singleShot(0, &box, [&box] { box.button(QMessageBox::Yes)->click(); });
+        return box.exec() == QMessageBox::Yes ? int(IDYES) : int(IDNO);
+    });
+    for (const bool barcode : {false, true}) {
+        SCOPED_TRACE(barcode ? "barcode mode" : "code mode");
+        TfrmBoxBillSupply* w = packing("新单,保存");
+        w->chkBarCode->setChecked(barcode);
+        w->show();
+        QTableView* view = w->dbgrdData->view();
+        auto typeAndEnter = [&](const QString& text) {
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            w->AppendEmptyRow();
+            const int row = w->qryList->rowCount() - 1;
+            w->SetCurrent(row, QStringLiteral("Code"));
+            view->setFocus();
+            view->edit(view->currentIndex());
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_TRUE(editor && editor->parentWidget() == view->viewport());
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        };
+        // A code alone fills its line and counts nothing; a barcode counts its size.
+        const QString code = barcode ? QStringLiteral("A0101") : QStringLiteral("A01");
+        for (int i = barcode ? 1 : 0; i < 3; ++i)
+            typeAndEnter(code);
+        EXPECT_EQ(w->qryList->value(0, "MatID").toString(), QStringLiteral("M1"));
+        EXPECT_EQ(size1(w, 0), QStringLiteral("2"));
+        // Beyond the 2 asked: 是 drops the scan.
+        typeAndEnter(code);
+        EXPECT_EQ(size1(w, 0), QStringLiteral("2"));
+        int lines = 0;
+        for (int r = 0; r < w->qryList->rowCount(); ++r)
+            lines += w->qryList->value(r, "Code").toString().trimmed().isEmpty() ? 0 : 1;
+        EXPECT_EQ(lines, 1);
+        delete w;
+    }
+    SetMsgBoxPresenter(previous);
 }
 
 TEST_F(TfrmBoxBillSupplyTest, AnIssuedBillTakesNoKeyAndNoCheckButBoxesMayBeDeleted)
