@@ -1,9 +1,12 @@
 #include "CrashHarness.h"
 
+#include "DbSession.h"
+#include "SqlServices.h"
 #include "TestDb.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QThread>
 #include <cstdio>
 #include <deque>
@@ -44,7 +47,15 @@ QString CrashProgramPath(const QString& name)
 
 bool WaitForCrashStart()
 {
-    std::printf("ready\n");
+    // On PostgreSQL the server process of this connection, so the harness can
+    // wait for it to end: a COMMIT it has received still lands after the kill.
+    QString backend;
+    if (DbSession* session = CurrentSession(); session && session->isPostgres()) {
+        QSqlQuery q;
+        if (OpenQuerySQL(q, QStringLiteral("SELECT pg_backend_pid()")) && q.next())
+            backend = q.value(0).toString();
+    }
+    std::printf(backend.isEmpty() ? "ready\n" : "ready %s\n", qPrintable(backend));
     std::fflush(stdout);
     char line[16];
     return std::fgets(line, sizeof line, stdin) != nullptr;
@@ -52,13 +63,32 @@ bool WaitForCrashStart()
 
 namespace {
 
-// A loop program's "ready": its database is open. False when it stops first.
-bool waitUntilReady(QProcess& process)
+// A loop program's "ready": its database is open. False when it stops first;
+// backend is the server process of its connection (PostgreSQL), or empty.
+bool waitUntilReady(QProcess& process, QString& backend)
 {
     while (!process.canReadLine())
         if (!process.waitForReadyRead(30000))
             return false;
-    return process.readLine().trimmed() == "ready";
+    const QList<QByteArray> words = process.readLine().trimmed().split(' ');
+    backend = words.size() > 1 ? QString::fromLatin1(words.at(1)) : QString();
+    return words.value(0) == "ready";
+}
+
+// Waits until the killed program's server process has ended, so whatever it
+// was committing has landed or not before the check reads.
+void waitForBackendEnd(const QString& backend)
+{
+    if (backend.isEmpty())
+        return;
+    for (int i = 0; i < 1000; ++i) {
+        QSqlQuery q;
+        if (!OpenQuerySQL(q, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {backend.toInt()}) ||
+            !q.next() || q.value(0).toInt() == 0)
+            return;
+        QThread::msleep(10);
+    }
+    ADD_FAILURE() << "the server process " << qPrintable(backend) << " of the killed program did not end";
 }
 
 } // namespace
@@ -85,7 +115,8 @@ void killAtRandomPoints(const QString& program, const QStringList& extra, const 
         waiting.pop_front();
         startUpTo(3);
         ASSERT_TRUE(process->waitForStarted()) << qPrintable(program) << ": " << qPrintable(process->errorString());
-        ASSERT_TRUE(waitUntilReady(*process))
+        QString backend;
+        ASSERT_TRUE(waitUntilReady(*process, backend))
             << "the program stopped before its loop: " << process->readAllStandardError().toStdString();
         process->write("go\n");
         ASSERT_TRUE(process->waitForBytesWritten(30000));
@@ -95,6 +126,7 @@ void killAtRandomPoints(const QString& program, const QStringList& extra, const 
         ASSERT_EQ(process->exitStatus(), QProcess::CrashExit)
             << "the program stopped by itself with " << process->exitCode() << ": "
             << process->readAllStandardError().toStdString();
+        waitForBackendEnd(backend);
         check(kill);
     }
 }
