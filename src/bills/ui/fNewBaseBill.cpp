@@ -38,7 +38,6 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QApplication>
-#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QDir>
 #include <QFrame>
@@ -194,8 +193,7 @@ TfrmNewBaseBill::TfrmNewBaseBill(QWidget* parent)
     connect(btnNext, &QAbstractButton::clicked, this, [this] { btnNextClick(); });
     connect(btnLast, &QAbstractButton::clicked, this, [this] { btnLastClick(); });
 
-    connect(qryList, &CachedTableModel::fieldChanged, this,
-            [this](int row, const QString& field) { dsListDataChange(row, field); });
+    dbgrdData->onFieldChanged(qryList, this, [this](int row, const QString& field) { dsListDataChange(row, field); });
     connect(dbgrdData->view(), &QAbstractItemView::doubleClicked, this, [this] { dbgrdDataDblClick(); });
     connect(dbgrdData, &DataGrid::currentRowChanged, this, [this] { qryListAfterScroll(); });
     buildLayoutParts();
@@ -750,8 +748,6 @@ private:
     std::function<void(Qt::MouseButton)> m_onPress;
 };
 
-} // namespace
-
 // Line columns of warehouses get an ellipsis button in their editor.
 class BillGridDelegate : public GridMarksDelegate {
 public:
@@ -776,18 +772,11 @@ public:
         });
         return editor;
     }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        const QScopedValueRollback committing(m_owner->m_editorCommitting, true);
-        GridMarksDelegate::setModelData(editor, model, index);
-    }
 
 private:
     TfrmNewBaseBill* m_owner;
     const QSet<QString>* m_buttonFields;
 };
-
-namespace {
 
 bool isNumberType(int typeId)
 {

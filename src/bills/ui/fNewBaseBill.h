@@ -276,9 +276,6 @@ protected:
     virtual QString LastPriceProviderId() const;
     // The footer totals of the line grid.
     void UpdateFooterTotals();
-    // True while the line grid's editor hands its text to the lines: a handler
-    // that removes lines or asks the user must wait until the editor has gone.
-    bool EditorCommitting() const { return m_editorCommitting; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -291,8 +288,6 @@ private:
 
     BillLineModel m_lines;
     bool m_isRedBill = false;
-    bool m_editorCommitting = false;
-    friend class BillGridDelegate;
 
     // --- Copy and paste of a bill, spreadsheet and terminal imports, goods
     // locate and the look-ups of the descendants ---

@@ -31,7 +31,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
-#include <QTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -696,17 +695,6 @@ void TfrmBoxBill::dsListDataChange(int row, const QString& field)
     if (field.isEmpty() || row < 0 || row >= qryList->rowCount() || !qryBill->isOpen() || StateLocked() ||
         m_state == BoxState::Audited)
         return;
-    // A scan may ask the user and remove lines: not while the grid's editor is
-    // still handing over its text (a dialog's own event loop there would close
-    // and delete that editor under the view's commit).
-    if (EditorCommitting()) {
-        const QPersistentModelIndex at = qryList->index(row, 0);
-        QTimer::singleShot(0, this, [this, at, field] {
-            if (at.isValid())
-                dsListDataChange(at.row(), field);
-        });
-        return;
-    }
     Modified = true;
     QWidget* view = dbgrdData->view();
     const bool updates = view->updatesEnabled();

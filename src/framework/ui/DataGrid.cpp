@@ -709,3 +709,27 @@ SheetExport DataGrid::sheet(const QList<int>& modelColumns, const QString& title
         s.footer.clear();
     return s;
 }
+
+bool DataGrid::editorCommitting() const
+{
+    for (const QTableView* v : {m_view, m_frozenView})
+        if (const auto* d = dynamic_cast<const GridMarksDelegate*>(v->itemDelegate()); d && d->committing())
+            return true;
+    return false;
+}
+
+void DataGrid::onFieldChanged(CachedTableModel* model, QObject* context,
+                              std::function<void(int row, const QString& field)> handler)
+{
+    connect(model, &CachedTableModel::fieldChanged, context, [this, model, context, handler](int row, const QString& field) {
+        if (!editorCommitting()) {
+            handler(row, field);
+            return;
+        }
+        const QPersistentModelIndex at = model->index(row, 0);
+        QTimer::singleShot(0, context, [at, field, handler] {
+            if (at.isValid())
+                handler(at.row(), field);
+        });
+    });
+}

@@ -17,6 +17,7 @@
 #include <QTableView>
 
 class QAbstractItemModel;
+class CachedTableModel;
 class DataGridFooter;
 class QTimer;
 struct SheetExport;
@@ -133,6 +134,16 @@ public:
     // The model columns as a sheet: their captions and texts, the footer row
     // (none when every footer is empty), title, and the grid's font size + 1.
     SheetExport sheet(const QList<int>& modelColumns, const QString& title) const;
+
+    // True while one of the grid's editors hands its text to the model.
+    bool editorCommitting() const;
+    // Calls handler with every changed field of model (shown by this grid).
+    // A change handed over by the grid's own editor reaches it once the editor
+    // has gone: a handler that asks the user or removes lines would otherwise
+    // run a dialog's event loop under the view's commit, which can close and
+    // delete that editor before the commit ends.
+    void onFieldChanged(CachedTableModel* model, QObject* context,
+                        std::function<void(int row, const QString& field)> handler);
 
 signals:
     void currentRowChanged(int row);

@@ -3,6 +3,7 @@
 #include "DataGrid.h"
 
 #include <QAbstractItemModel>
+#include <QScopedValueRollback>
 
 void GridColumnMarks::SetColumnsReadOnly(const DataGrid* grid, const QStringList& fields, bool readOnly, bool others)
 {
@@ -41,6 +42,12 @@ QWidget* GridMarksDelegate::createEditor(QWidget* parent, const QStyleOptionView
     if (m_marks->IsReadOnly(m_grid->fieldName(index.column())))
         return nullptr;
     return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void GridMarksDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    const QScopedValueRollback committing(m_committing, true);
+    QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 void GridMarksDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

@@ -30,9 +30,15 @@ class GridMarksDelegate : public QStyledItemDelegate {
 public:
     GridMarksDelegate(const DataGrid* grid, const GridColumnMarks* marks, QObject* parent);
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // True while one of its editors hands its text to the model.
+    bool committing() const { return m_committing; }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
     const DataGrid* m_grid;
     const GridColumnMarks* m_marks;
+
+private:
+    mutable bool m_committing = false;
 };

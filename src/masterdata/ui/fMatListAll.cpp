@@ -264,7 +264,7 @@ TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent)
             [this](const QModelIndex& cur, const QModelIndex& prev) { currentChanged(cur, prev); });
     connect(dbgrdData->view(), &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { pickInList(i.column()); });
-    connect(m_model, &CachedTableModel::fieldChanged, this, [this](int row, const QString& f) { fieldChanged(row, f); });
+    dbgrdData->onFieldChanged(m_model, this, [this](int row, const QString& f) { fieldChanged(row, f); });
     connect(m_color, &CachedTableModel::fieldChanged, this, [this](int row, const QString& f) { colourChanged(row, f); });
     connect(edtSeriesID, &QLineEdit::textChanged, this,
             [this](const QString& t) { edtSeriesNM->setText(MatListAllData::SeriesName(t)); });

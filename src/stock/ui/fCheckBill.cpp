@@ -367,8 +367,7 @@ void TfrmCheckBill::buildButtons()
     dbgrdBarCode->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(dbgrdBarCode->view(), &QWidget::customContextMenuRequested, this,
             [this] { PopupMenu2->popup(QCursor::pos()); });
-    connect(qryBarCode, &CachedTableModel::fieldChanged, this,
-            [this](int row, const QString& field) { dsBarCodeDataChange(row, field); });
+    dbgrdBarCode->onFieldChanged(qryBarCode, this, [this](int row, const QString& field) { dsBarCodeDataChange(row, field); });
     // The panel's 确认 takes the focus: the scan grid gets it back first.
     disconnect(edtExcelOK, &QPushButton::clicked, this, nullptr);
     connect(edtExcelOK, &QPushButton::clicked, this, [this] {

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -252,4 +253,45 @@ TEST_F(DataGridTest, ColumnsComeFromTheLayout)
     EXPECT_FALSE(InitFormStyleFromGrid("frmTest", &grid));
     EXPECT_TRUE(InitFormStyleFromGrid("frmOther", &grid));
     EXPECT_EQ(FormStyle::Load("frmOther").size(), 5);
+}
+
+#include "CachedTableModel.h"
+
+// A handler that removes its line is handed a change typed into the grid only
+// once the editor has gone; a change made in code reaches it at once.
+TEST_F(DataGridTest, FieldChangesFromTheEditorReachTheHandlerAfterTheCommit)
+{
+    for (const char* user : {"001", "002"})
+        ExecuteSQL("INSERT INTO GrantFunc (UsrID, FunctionID, GrantFunc, GrantCtrl) VALUES (?, '1010101', 1, '')",
+                   {QString::fromLatin1(user)});
+    CachedTableModel m("GrantFunc", "GrantFuncID", {"UsrID", "FunctionID", "GrantCtrl"});
+    ASSERT_TRUE(m.open(SqlCondition("FunctionID = ?", {"1010101"}), "UsrID"));
+    DataGrid grid;
+    grid.setModel(&m);
+    grid.show();
+    QStringList seen;
+    bool committingSeen = false;
+    grid.onFieldChanged(&m, &grid, [&](int row, const QString& field) {
+        committingSeen = committingSeen || grid.editorCommitting();
+        seen << QStringLiteral("%1 %2").arg(m.value(row, "UsrID").toString(), field);
+        if (m.value(row, field).toString() == QLatin1String("drop"))
+            m.removeRowAt(row);
+    });
+
+    m.setValue(0, "GrantCtrl", "x");
+    EXPECT_EQ(seen, QStringList({"001 GrantCtrl"}));
+
+    seen.clear();
+    QTableView* view = grid.view();
+    view->setCurrentIndex(m.index(1, m.fieldColumn("GrantCtrl")));
+    view->edit(view->currentIndex());
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("drop"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    for (int i = 0; i < 20 && seen.isEmpty(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(seen, QStringList({"002 GrantCtrl"}));
+    EXPECT_FALSE(committingSeen);
+    EXPECT_EQ(m.rowCount(), 1);
 }
