@@ -85,8 +85,9 @@ namespace {
 // each in code order; the mnemonic part through the mnemonic's contains
 // index, searched only when some mnemonic is long enough to hold the text (a
 // scanned barcode usually is longer than any): the length index answers that
-// first, and the cross join keeps both engines from starting the search
-// before it. The union's first five by code. Empty when the text is blank.
+// first (SQLite keeps a cross join's order; PostgreSQL puts the one-row
+// probe outermost), so an empty probe leaves the search unrun. The union's
+// first five by code. Empty when the text is blank.
 SqlCondition completion(const QString& text)
 {
     const SqlCondition pydm =
