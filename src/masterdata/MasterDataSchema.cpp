@@ -55,6 +55,9 @@ TableDef goods()
         .index(QStringLiteral("IX_MMF_Name"), {QStringLiteral("Name")})
         .index(QStringLiteral("IX_MMF_PYDM"), {QStringLiteral("PYDM")})
         .containsIndex(QStringLiteral("SX_MMF_PYDM"), QStringLiteral("PYDM"))
+        // The longest mnemonic, read before a contains search: a scanned
+        // barcode longer than every mnemonic skips the trigram search.
+        .index(QStringLiteral("IX_MMF_PYDMLength"), {QStringLiteral("LENGTH(PYDM)")})
         .index(QStringLiteral("IX_MMF_KCode"), {QStringLiteral("KCode")})
         .index(QStringLiteral("IX_MMF_KeyMatID"), {QStringLiteral("KeyMatID")})
         .index(QStringLiteral("IX_MMF_SeriesID"), {QStringLiteral("SeriesID")})

@@ -83,12 +83,17 @@ namespace {
 
 // The completion of text: code and barcode each by its own index, five rows
 // each in code order; the mnemonic part through the mnemonic's contains
-// index; the union's first five by code. Empty when the text is blank.
+// index, searched only when some mnemonic is long enough to hold the text (a
+// scanned barcode usually is longer than any): the length index answers that
+// first (SQLite keeps a cross join's order; PostgreSQL puts the one-row
+// probe outermost), so an empty probe leaves the search unrun. The union's
+// first five by code. Empty when the text is blank.
 SqlCondition completion(const QString& text)
 {
-    const SqlCondition pydm = text.trimmed().isEmpty()
-                                  ? SqlCondition()
-                                  : ContainsCondition(QStringLiteral("MMF"), QStringLiteral("PYDM"), text);
+    const SqlCondition pydm =
+        text.trimmed().isEmpty()
+            ? SqlCondition()
+            : ContainsCondition(QStringLiteral("MMF"), QStringLiteral("PYDM"), text, QStringLiteral("m"));
     if (pydm.isEmpty())
         return {};
     const QString lim = limit(5);
@@ -100,9 +105,13 @@ SqlCondition completion(const QString& text)
         parts << QStringLiteral("SELECT Code FROM (SELECT Code FROM MMF WHERE %1 ORDER BY Code%2) AS part%3")
                      .arg(conditions[i], lim)
                      .arg(i);
-    parts << QStringLiteral("SELECT Code FROM MMF WHERE %1").arg(pydm.sql);
+    // Characters, as LENGTH counts them; a literal contains match keeps them.
+    const int characters = int(text.toUcs4().size());
+    parts << QStringLiteral("SELECT m.Code FROM (SELECT 1 FROM MMF WHERE LENGTH(PYDM) >= ?%1) AS roomy "
+                            "CROSS JOIN MMF m WHERE %2")
+                 .arg(limit(1), pydm.sql);
     return SqlCondition(parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") + lim,
-                        range + range + pydm.params);
+                        range + range + SqlParams{characters} + pydm.params);
 }
 
 // What CompleteCode answers for a text.

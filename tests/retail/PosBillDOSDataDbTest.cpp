@@ -172,6 +172,29 @@ TEST_F(PosBillDOSDataDbTest, SplitTextCompletesWholeTextFirst)
     }
 }
 
+// The mnemonic search runs only while some mnemonic is long enough to hold
+// the text, counted in characters: one exactly as long still matches, also
+// when its characters take two UTF-16 units each.
+TEST_F(PosBillDOSDataDbTest, MnemonicMatchesNeedALongEnoughMnemonic)
+{
+    struct Case {
+        const char* text;
+        int count;
+        const char* first;
+    };
+    auto check = [](std::initializer_list<Case> cases) {
+        for (const Case& c : cases) {
+            QString code = QString::fromUtf8(c.text);
+            EXPECT_EQ(PosBillDOSData::CompleteCode(code), c.count) << c.text;
+            EXPECT_EQ(code, QString::fromUtf8(c.first)) << c.text;
+        }
+    };
+    goods("000301", "H100", "𠮷𠮷𠮷", "", "10", "10");
+    check({{"𠮷𠮷𠮷", 1, "H100"}, {"𠮷𠮷𠮷𠮷", -1, "𠮷𠮷𠮷𠮷"}});
+    goods("000302", "H200", "LONGMNEMO", "", "10", "10");
+    check({{"longmnemo", 1, "H200"}, {"GMNEM", 1, "H200"}, {"LONGMNEMOX", -1, "LONGMNEMOX"}, {"cs", 1, "A100"}});
+}
+
 TEST_F(PosBillDOSDataDbTest, DepositLinesCarryTheDeliveredGoods)
 {
     using R = PosBillDOSData::ScanResult;
