@@ -5,6 +5,7 @@
 // list one row at a time, each move reading the row's size set, colours, price
 // types, return rates and picture, against reading the row's picture alone.
 
+#include "BackgroundRead.h"
 #include "BenchDb.h"
 #include "CachedTableModel.h"
 #include "DataGrid.h"
@@ -105,6 +106,9 @@ void openWindow(benchmark::State& state, DbSession* s, int goods)
         const double floor = rawFirstScreen(w.FullSql, w.dbgrdData->view(), plain);
         report(state, open, floor, sumCase, sumFloor);
         w.close();
+        // The footer's count, read off the UI thread, is in before the next open.
+        BackgroundRead::WaitForAll();
+        QApplication::processEvents();
     }
     state.counters["rows_loaded"] = loaded;
 }

@@ -1,5 +1,6 @@
 #include "CachedTableModel.h"
 
+#include "BackgroundRead.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "Schema.h"
@@ -102,7 +103,7 @@ void CachedTableModel::clearRows()
     m_deletedStored.clear();
     m_insertedKeys.clear();
     m_sqlTotals = ListTotals();
-    m_sqlTotalsRun = false;
+    forgetSqlTotals();
     m_sqlTotalsColumns.clear();
 }
 
@@ -161,43 +162,112 @@ void CachedTableModel::fetchAll()
         fetchMore();
 }
 
-ListTotals CachedTableModel::totals(const QList<int>& sumColumns)
+QList<int> CachedTableModel::totalsColumns(const QList<int>& sumColumns) const
 {
     QList<int> wanted = m_sqlTotalsColumns;
     for (int c : sumColumns)
         if (c >= 0 && c < columnCount() && !wanted.contains(c))
             wanted << c;
+    return wanted;
+}
+
+SqlCondition CachedTableModel::totalsStatement(const QList<int>& wanted) const
+{
+    // SQLite adds decimals in floating point: there each value is summed as a
+    // whole number of 1/10,000 units, which it adds exactly.
+    const bool pg = RequireSession().isPostgres();
+    QStringList select{QStringLiteral("COUNT(*)")};
+    for (int c : wanted) {
+        const QString field = headerData(c, Qt::Horizontal, Qt::UserRole).toString();
+        select << (pg ? QStringLiteral("SUM(ROUND(CAST(q.%1 AS NUMERIC), 4))").arg(field)
+                      : QStringLiteral("SUM(CAST(ROUND(CAST(q.%1 AS NUMERIC) * %2) AS BIGINT))")
+                            .arg(field)
+                            .arg(Money::Scale));
+    }
+    const SqlCondition stmt = statement(m_where, m_order);
+    // The order changes no sum; under a row limit it says which rows count.
+    const QString rows = m_limit > 0 ? stmt.sql : WithoutTrailingOrderBy(stmt.sql);
+    return SqlCondition(QStringLiteral("SELECT %1 FROM (%2) q").arg(select.join(QStringLiteral(", ")), rows),
+                        stmt.params);
+}
+
+void CachedTableModel::takeSqlTotals(const QList<int>& wanted, const QVariantList& row, bool pg)
+{
+    m_sqlTotalsRun = true;
+    m_sqlTotalsColumns = wanted;
+    m_sqlTotals = ListTotals();
+    if (row.size() != wanted.size() + 1)
+        return;
+    m_sqlTotals.ok = true;
+    m_sqlTotals.rows = row[0].toLongLong();
+    for (int i = 0; i < wanted.size(); ++i)
+        m_sqlTotals.sums[wanted[i]] = pg ? Money::fromVariant(row[i + 1]) : Money::fromUnits(row[i + 1].toLongLong());
+}
+
+void CachedTableModel::forgetSqlTotals()
+{
+    m_sqlTotalsRun = false;
+    ++m_totalsGeneration;
+}
+
+ListTotals CachedTableModel::totals(const QList<int>& sumColumns)
+{
+    const QList<int> wanted = totalsColumns(sumColumns);
     if (!m_sqlTotalsRun || wanted.size() != m_sqlTotalsColumns.size()) {
         m_sqlTotalsRun = true;
         m_sqlTotalsColumns = wanted;
         m_sqlTotals = ListTotals();
         if (m_open && !m_statementMode && CurrentSession()) {
-            // SQLite adds decimals in floating point: there each value is
-            // summed as a whole number of 1/10,000 units, which it adds exactly.
             const bool pg = RequireSession().isPostgres();
-            QStringList select{QStringLiteral("COUNT(*)")};
-            for (int c : wanted) {
-                const QString field = headerData(c, Qt::Horizontal, Qt::UserRole).toString();
-                select << (pg ? QStringLiteral("SUM(ROUND(CAST(q.%1 AS NUMERIC), 4))").arg(field)
-                              : QStringLiteral("SUM(CAST(ROUND(CAST(q.%1 AS NUMERIC) * %2) AS BIGINT))")
-                                    .arg(field)
-                                    .arg(Money::Scale));
-            }
-            const SqlCondition stmt = statement(m_where, m_order);
-            // The order changes no sum; under a row limit it says which rows count.
-            const QString rows = m_limit > 0 ? stmt.sql : WithoutTrailingOrderBy(stmt.sql);
-            ReadPrepared(QStringLiteral("SELECT %1 FROM (%2) q").arg(select.join(QStringLiteral(", ")), rows),
-                         stmt.params, [&](QSqlQuery& q) {
-                             if (!q.next())
-                                 return;
-                             m_sqlTotals.ok = true;
-                             m_sqlTotals.rows = q.value(0).toLongLong();
-                             for (int i = 0; i < wanted.size(); ++i)
-                                 m_sqlTotals.sums[wanted[i]] = pg ? Money::fromVariant(q.value(i + 1))
-                                                                  : Money::fromUnits(q.value(i + 1).toLongLong());
-                         });
+            const SqlCondition stmt = totalsStatement(wanted);
+            ReadPrepared(stmt.sql, stmt.params, [&](QSqlQuery& q) {
+                if (!q.next())
+                    return;
+                QVariantList row;
+                for (int i = 0; i <= wanted.size(); ++i)
+                    row << q.value(i);
+                takeSqlTotals(wanted, row, pg);
+            });
         }
     }
+    return withBuffer(wanted);
+}
+
+std::optional<ListTotals> CachedTableModel::totalsSoon(const QList<int>& sumColumns)
+{
+    const QList<int> wanted = totalsColumns(sumColumns);
+    // Known already, nothing to read, or at most a limit's rows: at once.
+    if ((m_sqlTotalsRun && wanted.size() == m_sqlTotalsColumns.size()) || !m_open || m_statementMode ||
+        !CurrentSession() || m_limit > 0)
+        return totals(sumColumns);
+    if (m_totalsAsked == m_totalsGeneration && m_totalsAskedColumns == wanted)
+        return std::nullopt;
+    const quint64 generation = m_totalsGeneration;
+    const bool pg = RequireSession().isPostgres();
+    const SqlCondition stmt = totalsStatement(wanted);
+    const bool started = BackgroundRead::Start(
+        stmt.sql, stmt.params, this, [this, generation, wanted, pg](const BackgroundRead::Result& r) {
+            // Reopened, written or asked for more columns since: not these rows' totals.
+            if (generation != m_totalsGeneration || m_totalsAskedColumns != wanted)
+                return;
+            m_totalsAsked = 0;
+            if (m_sqlTotalsRun && m_sqlTotalsColumns.size() == wanted.size())
+                return; // read meanwhile by a caller that could not wait
+            if (r.ok && r.rows.size() == 1)
+                takeSqlTotals(wanted, r.rows.first(), pg);
+            else
+                totals(wanted); // again here, where a failure is reported
+            emit totalsArrived();
+        });
+    if (!started)
+        return totals(sumColumns);
+    m_totalsAsked = generation;
+    m_totalsAskedColumns = wanted;
+    return std::nullopt;
+}
+
+ListTotals CachedTableModel::withBuffer(const QList<int>& wanted) const
+{
     ListTotals t = m_sqlTotals;
     if (!t.ok)
         return t;
@@ -345,7 +415,7 @@ bool CachedTableModel::changesWritten(AfterApply after)
     }
     m_deleted.clear();
     m_deletedStored.clear();
-    m_sqlTotalsRun = false;
+    forgetSqlTotals();
     return true;
 }
 
@@ -382,7 +452,7 @@ void CachedTableModel::forgetRow(int row)
     m_rows.removeAt(row);
     endRemoveRows();
     // Its caller changed the table: the whole statement's totals are read again.
-    m_sqlTotalsRun = false;
+    forgetSqlTotals();
 }
 
 int CachedTableModel::appendRow(const QVariantMap& values)
