@@ -95,6 +95,9 @@ void openWindow(benchmark::State& state, DbSession* s, int goods)
     double sumCase = 0, sumFloor = 0;
     int loaded = 0;
     for (auto _ : state) {
+        // The last open's footer count, read off the UI thread, is in before this one.
+        BackgroundRead::WaitForAll();
+        QApplication::processEvents();
         TfrmMatListAll w;
         const double open = timed([&] {
             w.Create();
@@ -106,9 +109,6 @@ void openWindow(benchmark::State& state, DbSession* s, int goods)
         const double floor = rawFirstScreen(w.FullSql, w.dbgrdData->view(), plain);
         report(state, open, floor, sumCase, sumFloor);
         w.close();
-        // The footer's count, read off the UI thread, is in before the next open.
-        BackgroundRead::WaitForAll();
-        QApplication::processEvents();
     }
     state.counters["rows_loaded"] = loaded;
 }
