@@ -5,8 +5,8 @@
 // scroll to the last row at 100,000. Floor: the first screen read raw (the
 // window's statement limited to one screen of rows) and painted in a plain
 // table view of the grid's size. rss_kib: resident memory the unticked open
-// added, which stays flat in the goods count; totals_ms: unticked, from the
-// click until the footer's count and sums, read off the UI thread, arrived.
+// added, which stays flat in the goods count; totals_ms: from the click until
+// the footer's count and sums, read off the UI thread, arrived.
 
 #include "BenchDb.h"
 #include "CachedTableModel.h"
@@ -99,11 +99,9 @@ void openWindow(benchmark::State& state, DbSession* s, int goods, bool ticked)
             });
             sumBuild += build;
             // The footer's totals, read off the UI thread, fill it a moment later.
-            if (!ticked) {
-                while (!arrived && !w->listModel()->fetchedAll() && clock.elapsed() < 60000)
-                    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-                sumTotals += clock.nsecsElapsed() / 1e9;
-            }
+            while (!arrived && !w->listModel()->fetchedAll() && clock.elapsed() < 60000)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            sumTotals += clock.nsecsElapsed() / 1e9;
             added = std::max(added, residentKiB() - before);
             loaded = w->listModel()->rowCount();
             floor = rawFirstScreen(w->FullSql, w->DBGrdData->view(), plain);
@@ -114,8 +112,7 @@ void openWindow(benchmark::State& state, DbSession* s, int goods, bool ticked)
         QApplication::processEvents();
         report(state, open, floor, sumCase, sumFloor);
         state.counters["build_ms"] = benchmark::Counter(sumBuild * 1000, benchmark::Counter::kAvgIterations);
-        if (!ticked)
-            state.counters["totals_ms"] = benchmark::Counter(sumTotals * 1000, benchmark::Counter::kAvgIterations);
+        state.counters["totals_ms"] = benchmark::Counter(sumTotals * 1000, benchmark::Counter::kAvgIterations);
     }
     state.counters["rows_loaded"] = loaded;
     state.counters["rss_kib"] = double(added);

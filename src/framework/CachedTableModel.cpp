@@ -236,9 +236,9 @@ ListTotals CachedTableModel::totals(const QList<int>& sumColumns)
 std::optional<ListTotals> CachedTableModel::totalsSoon(const QList<int>& sumColumns)
 {
     const QList<int> wanted = totalsColumns(sumColumns);
-    // Known already, nothing to read, or at most a limit's rows: at once.
+    // Known already, or nothing to read: at once.
     if ((m_sqlTotalsRun && wanted.size() == m_sqlTotalsColumns.size()) || !m_open || m_statementMode ||
-        !CurrentSession() || m_limit > 0)
+        !CurrentSession())
         return totals(sumColumns);
     if (m_totalsAsked == m_totalsGeneration && m_totalsAskedColumns == wanted)
         return std::nullopt;

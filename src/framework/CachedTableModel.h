@@ -80,8 +80,8 @@ public:
     // The same, but an aggregate not read yet runs off the UI thread (see
     // BackgroundRead) and nothing comes back until totalsArrived(): a first
     // screen never waits for a count over the whole statement. A reopen, a
-    // write, or more columns asked for drop a result still on its way. Under
-    // a row limit, or where the read cannot run apart, as totals().
+    // write, or more columns asked for drop a result still on its way. Where
+    // the read cannot run apart, as totals().
     std::optional<ListTotals> totalsSoon(const QList<int>& sumColumns);
     // Called for every new or changed row before anything is written; false
     // (the check tells why) stops the apply with nothing written.
