@@ -4,6 +4,7 @@
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "Schema.h"
+#include "SqlError.h"
 #include "SqlServices.h"
 #include "SqlText.h"
 
@@ -13,6 +14,32 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <optional>
+
+namespace {
+// Runs a whole read on the session's prepared statement for it (one round trip
+// where a fresh statement costs three on PostgreSQL); false, told, when it fails.
+bool readStatement(const SqlCondition& stmt, const std::function<void(QSqlQuery&)>& read)
+{
+    if (stmt.sql.trimmed().isEmpty())
+        return false;
+    // Inside a transaction a failed read must leave the unit usable, as
+    // OpenQuerySQL sees to.
+    if (RequireSession().txDepth > 0) {
+        QSqlQuery q = NewQuery();
+        q.setForwardOnly(true);
+        if (!OpenQuerySQL(q, stmt.sql, stmt.params))
+            return false;
+        read(q);
+        return true;
+    }
+    try {
+        ReadPrepared(stmt.sql, stmt.params, read, QStringLiteral("数据集打开失败或内容为空,请重试!\rSQL语句:"));
+    } catch (const SqlError&) {
+        return false; // told
+    }
+    return true;
+}
+} // namespace
 
 CachedTableModel::CachedTableModel(QString table, QString keyColumn, QStringList columns, QObject* parent)
     : QAbstractTableModel(parent), m_table(std::move(table)), m_key(std::move(keyColumn)), m_columns(std::move(columns))
@@ -77,9 +104,7 @@ bool CachedTableModel::open(const SqlCondition& where, const QString& orderBy)
         return m_open;
     }
     const int n = columnCount();
-    QSqlQuery q = NewQuery();
-    q.setForwardOnly(true);
-    if (OpenQuerySQL(q, stmt.sql, stmt.params)) {
+    m_open = readStatement(stmt, [&](QSqlQuery& q) {
         while (q.next()) {
             Row r;
             r.key = q.value(0);
@@ -89,8 +114,7 @@ bool CachedTableModel::open(const SqlCondition& where, const QString& orderBy)
             r.stored = r.values;
             m_rows << r;
         }
-        m_open = true;
-    }
+    });
     endResetModel();
     return m_open;
 }
@@ -308,8 +332,7 @@ bool CachedTableModel::openStatement(const SqlCondition& select)
     m_titles.clear();
     m_readOnly.clear();
     m_open = false;
-    QSqlQuery q = NewQuery();
-    if (OpenQuerySQL(q, select.sql, select.params)) {
+    m_open = readStatement(select, [&](QSqlQuery& q) {
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i) {
             m_columns << rec.fieldName(i);
@@ -322,8 +345,7 @@ bool CachedTableModel::openStatement(const SqlCondition& select)
                 r.values << QVariant(FieldText(q, i));
             m_rows << r;
         }
-        m_open = true;
-    }
+    });
     endResetModel();
     return m_open;
 }
