@@ -5,6 +5,7 @@
 // list one row at a time, each move reading the row's size set, colours, price
 // types, return rates and picture, against reading the row's picture alone.
 
+#include "BackgroundRead.h"
 #include "BenchDb.h"
 #include "CachedTableModel.h"
 #include "DataGrid.h"
@@ -94,6 +95,9 @@ void openWindow(benchmark::State& state, DbSession* s, int goods)
     double sumCase = 0, sumFloor = 0;
     int loaded = 0;
     for (auto _ : state) {
+        // The last open's footer count, read off the UI thread, is in before this one.
+        BackgroundRead::WaitForAll();
+        QApplication::processEvents();
         TfrmMatListAll w;
         const double open = timed([&] {
             w.Create();

@@ -5,7 +5,8 @@
 // scroll to the last row at 100,000. Floor: the first screen read raw (the
 // window's statement limited to one screen of rows) and painted in a plain
 // table view of the grid's size. rss_kib: resident memory the unticked open
-// added, which stays flat in the goods count.
+// added, which stays flat in the goods count; totals_ms: from the click until
+// the footer's count and sums, read off the UI thread, arrived.
 
 #include "BenchDb.h"
 #include "CachedTableModel.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -76,14 +78,18 @@ void openWindow(benchmark::State& state, DbSession* s, int goods, bool ticked)
     double sumCase = 0, sumFloor = 0;
     long added = 0;
     int loaded = 0;
-    double sumBuild = 0;
+    double sumBuild = 0, sumTotals = 0;
     for (auto _ : state) {
         const long before = residentKiB();
         double open = 0, floor = 0;
         {
             std::optional<TfrmMatList> w;
+            QElapsedTimer clock;
+            clock.start();
             // From the menu's click: building the window, its first open and paint.
             const double build = timed([&] { w.emplace(); });
+            bool arrived = false;
+            QObject::connect(w->listModel(), &CachedTableModel::totalsArrived, [&arrived] { arrived = true; });
             open = build + timed([&] {
                 w->chk100->setChecked(ticked);
                 w->Create();
@@ -92,6 +98,10 @@ void openWindow(benchmark::State& state, DbSession* s, int goods, bool ticked)
                 w->DBGrdData->view()->viewport()->repaint();
             });
             sumBuild += build;
+            // The footer's totals, read off the UI thread, fill it a moment later.
+            while (!arrived && !w->listModel()->fetchedAll() && clock.elapsed() < 60000)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            sumTotals += clock.nsecsElapsed() / 1e9;
             added = std::max(added, residentKiB() - before);
             loaded = w->listModel()->rowCount();
             floor = rawFirstScreen(w->FullSql, w->DBGrdData->view(), plain);
@@ -102,6 +112,7 @@ void openWindow(benchmark::State& state, DbSession* s, int goods, bool ticked)
         QApplication::processEvents();
         report(state, open, floor, sumCase, sumFloor);
         state.counters["build_ms"] = benchmark::Counter(sumBuild * 1000, benchmark::Counter::kAvgIterations);
+        state.counters["totals_ms"] = benchmark::Counter(sumTotals * 1000, benchmark::Counter::kAvgIterations);
     }
     state.counters["rows_loaded"] = loaded;
     state.counters["rss_kib"] = double(added);

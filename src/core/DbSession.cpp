@@ -52,6 +52,52 @@ QString ConnectionProfile::describe() const
     return s + QLatin1Char('/') + database;
 }
 
+namespace {
+// Adds and opens the Qt connection name with the profile's settings and runs
+// the dialect's session set-up; removes it again when it does not open.
+bool configure(const ConnectionProfile& profile, const Dialect& dialect, const QString& name, QString* error)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialect.driverName(), name);
+    if (profile.type == DbType::SQLite) {
+        QString path = profile.sqliteFilePath();
+        if (path.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("数据库文件名为空");
+            QSqlDatabase::removeDatabase(name);
+            return false;
+        }
+        db.setDatabaseName(path);
+    } else {
+        if (!profile.server.isEmpty())
+            db.setHostName(profile.server);
+        if (profile.port > 0)
+            db.setPort(profile.port);
+        db.setDatabaseName(profile.database);
+        if (!profile.user.isEmpty())
+            db.setUserName(profile.user);
+        // Without a typed password libpq reads its password file.
+        if (!profile.password.isEmpty())
+            db.setPassword(profile.password);
+    }
+    db.setConnectOptions(dialect.connectOptions());
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open()) {
+        // The driver speaks English: a Chinese line first, its text below.
+        if (error)
+            *error = QStringLiteral("数据库连接失败,请检查服务器、端口、数据库名和用户!") + QStringLiteral("\r\r") +
+                     db.lastError().text().trimmed();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        return false;
+    }
+    for (const QString& stmt : dialect.sessionSetup()) {
+        QSqlQuery q(db);
+        q.exec(stmt);
+    }
+    return true;
+}
+} // namespace
+
 std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QString* error, const QString& purpose)
 {
     if (!profile.refusal.isEmpty()) {
@@ -80,44 +126,20 @@ std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QSt
         static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
         Q_UNUSED(configured);
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(s->m_dialect->driverName(), s->m_name);
-    if (profile.type == DbType::SQLite) {
-        QString path = profile.sqliteFilePath();
-        if (path.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("数据库文件名为空");
-            QSqlDatabase::removeDatabase(s->m_name);
-            return nullptr;
-        }
-        db.setDatabaseName(path);
-    } else {
-        if (!profile.server.isEmpty())
-            db.setHostName(profile.server);
-        if (profile.port > 0)
-            db.setPort(profile.port);
-        db.setDatabaseName(profile.database);
-        if (!profile.user.isEmpty())
-            db.setUserName(profile.user);
-        // Without a typed password libpq reads its password file.
-        if (!profile.password.isEmpty())
-            db.setPassword(profile.password);
-    }
-    db.setConnectOptions(s->m_dialect->connectOptions());
-    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!db.open()) {
-        // The driver speaks English: a Chinese line first, its text below.
-        if (error)
-            *error = QStringLiteral("数据库连接失败,请检查服务器、端口、数据库名和用户!") + QStringLiteral("\r\r") +
-                     db.lastError().text().trimmed();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(s->m_name);
+    if (!configure(profile, *s->m_dialect, s->m_name, error))
         return nullptr;
-    }
-    for (const QString& stmt : s->m_dialect->sessionSetup()) {
-        QSqlQuery q(db);
-        q.exec(stmt);
-    }
     return s;
+}
+
+QString DbSession::OpenThreadConnection(const ConnectionProfile& profile, QString* error)
+{
+    if (!profile.refusal.isEmpty()) {
+        if (error)
+            *error = profile.refusal;
+        return QString();
+    }
+    const QString name = QStringLiteral("kovi_thread_%1").arg(++g_counter);
+    return configure(profile, *MakeDialect(profile.type), name, error) ? name : QString();
 }
 
 DbSession::~DbSession()

@@ -34,6 +34,12 @@ public:
     // fills error when the server or file cannot be opened.
     static std::unique_ptr<DbSession> open(const ConnectionProfile& profile, QString* error,
                                            const QString& purpose = QStringLiteral("main"));
+    // Opens a bare connection with a session's settings for the calling
+    // thread, which is not the UI thread (a Qt connection serves the thread
+    // that opened it): no catalogue, no statements kept, never current. Its
+    // connection name, empty (error filled) when it does not open; the caller
+    // closes and removes it.
+    static QString OpenThreadConnection(const ConnectionProfile& profile, QString* error);
     ~DbSession();
     DbSession(const DbSession&) = delete;
     DbSession& operator=(const DbSession&) = delete;

@@ -1,8 +1,10 @@
 #include "CachedTableModel.h"
 
+#include "BackgroundRead.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "Schema.h"
+#include "SqlError.h"
 #include "SqlServices.h"
 #include "SqlText.h"
 
@@ -12,6 +14,32 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <optional>
+
+namespace {
+// Runs a whole read on the session's prepared statement for it (one round trip
+// where a fresh statement costs three on PostgreSQL); false, told, when it fails.
+bool readStatement(const SqlCondition& stmt, const std::function<void(QSqlQuery&)>& read)
+{
+    if (stmt.sql.trimmed().isEmpty())
+        return false;
+    // Inside a transaction a failed read must leave the unit usable, as
+    // OpenQuerySQL sees to.
+    if (RequireSession().txDepth > 0) {
+        QSqlQuery q = NewQuery();
+        q.setForwardOnly(true);
+        if (!OpenQuerySQL(q, stmt.sql, stmt.params))
+            return false;
+        read(q);
+        return true;
+    }
+    try {
+        ReadPrepared(stmt.sql, stmt.params, read, QStringLiteral("数据集打开失败或内容为空,请重试!\rSQL语句:"));
+    } catch (const SqlError&) {
+        return false; // told
+    }
+    return true;
+}
+} // namespace
 
 CachedTableModel::CachedTableModel(QString table, QString keyColumn, QStringList columns, QObject* parent)
     : QAbstractTableModel(parent), m_table(std::move(table)), m_key(std::move(keyColumn)), m_columns(std::move(columns))
@@ -76,9 +104,7 @@ bool CachedTableModel::open(const SqlCondition& where, const QString& orderBy)
         return m_open;
     }
     const int n = columnCount();
-    QSqlQuery q = NewQuery();
-    q.setForwardOnly(true);
-    if (OpenQuerySQL(q, stmt.sql, stmt.params)) {
+    m_open = readStatement(stmt, [&](QSqlQuery& q) {
         while (q.next()) {
             Row r;
             r.key = q.value(0);
@@ -88,8 +114,7 @@ bool CachedTableModel::open(const SqlCondition& where, const QString& orderBy)
             r.stored = r.values;
             m_rows << r;
         }
-        m_open = true;
-    }
+    });
     endResetModel();
     return m_open;
 }
@@ -102,7 +127,7 @@ void CachedTableModel::clearRows()
     m_deletedStored.clear();
     m_insertedKeys.clear();
     m_sqlTotals = ListTotals();
-    m_sqlTotalsRun = false;
+    forgetSqlTotals();
     m_sqlTotalsColumns.clear();
 }
 
@@ -161,43 +186,112 @@ void CachedTableModel::fetchAll()
         fetchMore();
 }
 
-ListTotals CachedTableModel::totals(const QList<int>& sumColumns)
+QList<int> CachedTableModel::totalsColumns(const QList<int>& sumColumns) const
 {
     QList<int> wanted = m_sqlTotalsColumns;
     for (int c : sumColumns)
         if (c >= 0 && c < columnCount() && !wanted.contains(c))
             wanted << c;
+    return wanted;
+}
+
+SqlCondition CachedTableModel::totalsStatement(const QList<int>& wanted) const
+{
+    // SQLite adds decimals in floating point: there each value is summed as a
+    // whole number of 1/10,000 units, which it adds exactly.
+    const bool pg = RequireSession().isPostgres();
+    QStringList select{QStringLiteral("COUNT(*)")};
+    for (int c : wanted) {
+        const QString field = headerData(c, Qt::Horizontal, Qt::UserRole).toString();
+        select << (pg ? QStringLiteral("SUM(ROUND(CAST(q.%1 AS NUMERIC), 4))").arg(field)
+                      : QStringLiteral("SUM(CAST(ROUND(CAST(q.%1 AS NUMERIC) * %2) AS BIGINT))")
+                            .arg(field)
+                            .arg(Money::Scale));
+    }
+    const SqlCondition stmt = statement(m_where, m_order);
+    // The order changes no sum; under a row limit it says which rows count.
+    const QString rows = m_limit > 0 ? stmt.sql : WithoutTrailingOrderBy(stmt.sql);
+    return SqlCondition(QStringLiteral("SELECT %1 FROM (%2) q").arg(select.join(QStringLiteral(", ")), rows),
+                        stmt.params);
+}
+
+void CachedTableModel::takeSqlTotals(const QList<int>& wanted, const QVariantList& row, bool pg)
+{
+    m_sqlTotalsRun = true;
+    m_sqlTotalsColumns = wanted;
+    m_sqlTotals = ListTotals();
+    if (row.size() != wanted.size() + 1)
+        return;
+    m_sqlTotals.ok = true;
+    m_sqlTotals.rows = row[0].toLongLong();
+    for (int i = 0; i < wanted.size(); ++i)
+        m_sqlTotals.sums[wanted[i]] = pg ? Money::fromVariant(row[i + 1]) : Money::fromUnits(row[i + 1].toLongLong());
+}
+
+void CachedTableModel::forgetSqlTotals()
+{
+    m_sqlTotalsRun = false;
+    ++m_totalsGeneration;
+}
+
+ListTotals CachedTableModel::totals(const QList<int>& sumColumns)
+{
+    const QList<int> wanted = totalsColumns(sumColumns);
     if (!m_sqlTotalsRun || wanted.size() != m_sqlTotalsColumns.size()) {
         m_sqlTotalsRun = true;
         m_sqlTotalsColumns = wanted;
         m_sqlTotals = ListTotals();
         if (m_open && !m_statementMode && CurrentSession()) {
-            // SQLite adds decimals in floating point: there each value is
-            // summed as a whole number of 1/10,000 units, which it adds exactly.
             const bool pg = RequireSession().isPostgres();
-            QStringList select{QStringLiteral("COUNT(*)")};
-            for (int c : wanted) {
-                const QString field = headerData(c, Qt::Horizontal, Qt::UserRole).toString();
-                select << (pg ? QStringLiteral("SUM(ROUND(CAST(q.%1 AS NUMERIC), 4))").arg(field)
-                              : QStringLiteral("SUM(CAST(ROUND(CAST(q.%1 AS NUMERIC) * %2) AS BIGINT))")
-                                    .arg(field)
-                                    .arg(Money::Scale));
-            }
-            const SqlCondition stmt = statement(m_where, m_order);
-            // The order changes no sum; under a row limit it says which rows count.
-            const QString rows = m_limit > 0 ? stmt.sql : WithoutTrailingOrderBy(stmt.sql);
-            ReadPrepared(QStringLiteral("SELECT %1 FROM (%2) q").arg(select.join(QStringLiteral(", ")), rows),
-                         stmt.params, [&](QSqlQuery& q) {
-                             if (!q.next())
-                                 return;
-                             m_sqlTotals.ok = true;
-                             m_sqlTotals.rows = q.value(0).toLongLong();
-                             for (int i = 0; i < wanted.size(); ++i)
-                                 m_sqlTotals.sums[wanted[i]] = pg ? Money::fromVariant(q.value(i + 1))
-                                                                  : Money::fromUnits(q.value(i + 1).toLongLong());
-                         });
+            const SqlCondition stmt = totalsStatement(wanted);
+            ReadPrepared(stmt.sql, stmt.params, [&](QSqlQuery& q) {
+                if (!q.next())
+                    return;
+                QVariantList row;
+                for (int i = 0; i <= wanted.size(); ++i)
+                    row << q.value(i);
+                takeSqlTotals(wanted, row, pg);
+            });
         }
     }
+    return withBuffer(wanted);
+}
+
+std::optional<ListTotals> CachedTableModel::totalsSoon(const QList<int>& sumColumns)
+{
+    const QList<int> wanted = totalsColumns(sumColumns);
+    // Known already, or nothing to read: at once.
+    if ((m_sqlTotalsRun && wanted.size() == m_sqlTotalsColumns.size()) || !m_open || m_statementMode ||
+        !CurrentSession())
+        return totals(sumColumns);
+    if (m_totalsAsked == m_totalsGeneration && m_totalsAskedColumns == wanted)
+        return std::nullopt;
+    const quint64 generation = m_totalsGeneration;
+    const bool pg = RequireSession().isPostgres();
+    const SqlCondition stmt = totalsStatement(wanted);
+    const bool started = BackgroundRead::Start(
+        stmt.sql, stmt.params, this, [this, generation, wanted, pg](const BackgroundRead::Result& r) {
+            // Reopened, written or asked for more columns since: not these rows' totals.
+            if (generation != m_totalsGeneration || m_totalsAskedColumns != wanted)
+                return;
+            m_totalsAsked = 0;
+            if (m_sqlTotalsRun && m_sqlTotalsColumns.size() == wanted.size())
+                return; // read meanwhile by a caller that could not wait
+            if (r.ok && r.rows.size() == 1)
+                takeSqlTotals(wanted, r.rows.first(), pg);
+            else
+                totals(wanted); // again here, where a failure is reported
+            emit totalsArrived();
+        });
+    if (!started)
+        return totals(sumColumns);
+    m_totalsAsked = generation;
+    m_totalsAskedColumns = wanted;
+    return std::nullopt;
+}
+
+ListTotals CachedTableModel::withBuffer(const QList<int>& wanted) const
+{
     ListTotals t = m_sqlTotals;
     if (!t.ok)
         return t;
@@ -238,8 +332,7 @@ bool CachedTableModel::openStatement(const SqlCondition& select)
     m_titles.clear();
     m_readOnly.clear();
     m_open = false;
-    QSqlQuery q = NewQuery();
-    if (OpenQuerySQL(q, select.sql, select.params)) {
+    m_open = readStatement(select, [&](QSqlQuery& q) {
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i) {
             m_columns << rec.fieldName(i);
@@ -252,8 +345,7 @@ bool CachedTableModel::openStatement(const SqlCondition& select)
                 r.values << QVariant(FieldText(q, i));
             m_rows << r;
         }
-        m_open = true;
-    }
+    });
     endResetModel();
     return m_open;
 }
@@ -345,7 +437,7 @@ bool CachedTableModel::changesWritten(AfterApply after)
     }
     m_deleted.clear();
     m_deletedStored.clear();
-    m_sqlTotalsRun = false;
+    forgetSqlTotals();
     return true;
 }
 
@@ -382,7 +474,7 @@ void CachedTableModel::forgetRow(int row)
     m_rows.removeAt(row);
     endRemoveRows();
     // Its caller changed the table: the whole statement's totals are read again.
-    m_sqlTotalsRun = false;
+    forgetSqlTotals();
 }
 
 int CachedTableModel::appendRow(const QVariantMap& values)

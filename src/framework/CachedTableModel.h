@@ -38,6 +38,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class CachedTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -76,6 +77,12 @@ public:
     // per open (again when a column not summed yet is asked for, or after a
     // write), the buffer's changes added to it.
     ListTotals totals(const QList<int>& sumColumns);
+    // The same, but an aggregate not read yet runs off the UI thread (see
+    // BackgroundRead) and nothing comes back until totalsArrived(): a first
+    // screen never waits for a count over the whole statement. A reopen, a
+    // write, or more columns asked for drop a result still on its way. Where
+    // the read cannot run apart, as totals().
+    std::optional<ListTotals> totalsSoon(const QList<int>& sumColumns);
     // Called for every new or changed row before anything is written; false
     // (the check tells why) stops the apply with nothing written.
     void setRowCheck(std::function<bool(int row)> check) { m_rowCheck = std::move(check); }
@@ -171,6 +178,8 @@ public:
 
 signals:
     void fieldChanged(int row, const QString& field);
+    // The aggregate totalsSoon() started came: it now answers at once.
+    void totalsArrived();
 
 private:
     struct Row {
@@ -181,6 +190,11 @@ private:
         bool tail = false;        // appended behind the rows still to come
     };
     QList<Row> readPage(int n);
+    QList<int> totalsColumns(const QList<int>& sumColumns) const;
+    SqlCondition totalsStatement(const QList<int>& wanted) const;
+    void takeSqlTotals(const QList<int>& wanted, const QVariantList& row, bool pg);
+    ListTotals withBuffer(const QList<int>& wanted) const;
+    void forgetSqlTotals();
     void clearRows();
     bool assign(const QModelIndex& index, const QVariant& value);
     bool keyIsColumn() const { return fieldColumn(m_key) >= 0 && fieldColumn(m_key) < m_columns.size(); }
@@ -211,6 +225,9 @@ private:
     ListTotals m_sqlTotals;            // of the stored rows
     bool m_sqlTotalsRun = false;
     QList<int> m_sqlTotalsColumns;
+    quint64 m_totalsGeneration = 1; // moves on whenever the stored rows' totals may have changed
+    quint64 m_totalsAsked = 0;      // the generation a background aggregate is on its way for
+    QList<int> m_totalsAskedColumns;
     QSet<int> m_readOnly;
     QSet<QString> m_tickFields; // lower case
     bool isTickColumn(int column) const;

@@ -1,9 +1,12 @@
 #include "CachedTableModel.h"
+#include "BackgroundRead.h"
 #include "DbTrans.h"
 #include "SqlServices.h"
 #include "TestDb.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QSignalSpy>
 
 class CachedTableModelTest : public DbTest {};
 
@@ -234,6 +237,61 @@ TEST_F(CachedTableModelTest, PagedReadsAsTheViewAsksAndKeepsItsChanges)
     m.setLimit(3);
     ASSERT_TRUE(m.open({}, "MMF.Code"));
     EXPECT_EQ(m.totals({price}).sums.value(price), Money::fromString("7.5")); // C000001 .. C000003
+}
+
+// The footer's way to the totals: read off the UI thread, nothing until they
+// arrive, then the whole statement's with the buffer's changes. A result for a
+// statement the model no longer holds (reopened on another condition before it
+// came) is dropped; inside an open transaction they are read at once.
+TEST_F(CachedTableModelTest, TotalsReadInTheBackgroundFollowTheOpenStatement)
+{
+    {
+        DbTransaction tx;
+        SqlStatement insert(QStringLiteral("INSERT INTO MMF (MatID, Code, Name, RetailPrice) VALUES (?, ?, ?, ?)"));
+        for (int i = 1; i <= 200; ++i)
+            insert.exec({goodsId(i), QStringLiteral("C") + goodsId(i), i % 2 ? QStringLiteral("单") : QStringLiteral("双"),
+                         QStringLiteral("%1.25").arg(i)});
+        ASSERT_TRUE(tx.commit());
+    }
+    CachedTableModel m("MMF", "MatID", {"MatID", "Code", "Name", "RetailPrice"});
+    m.setPaged(true);
+    const int price = m.fieldColumn("RetailPrice");
+    QSignalSpy arrived(&m, &CachedTableModel::totalsArrived);
+    const auto sqlSum = [](const char* where) {
+        return Money::fromString(SQLFirstValue(QStringLiteral("SELECT SUM(RetailPrice) FROM MMF WHERE %1").arg(QString::fromUtf8(where))));
+    };
+
+    ASSERT_TRUE(m.open({}, "MMF.Code"));
+    EXPECT_FALSE(m.totalsSoon({price}).has_value());
+    EXPECT_FALSE(m.totalsSoon({price}).has_value()); // asked once
+    ASSERT_TRUE(arrived.wait(10000));
+    m.setValue(0, "RetailPrice", "101.25"); // was 1.25
+    std::optional<ListTotals> t = m.totalsSoon({price});
+    ASSERT_TRUE(t && t->ok);
+    EXPECT_EQ(t->rows, 200);
+    EXPECT_EQ(t->sums.value(price), sqlSum("1 = 1") + Money::fromString("100"));
+
+    // Reopened on another condition before the first answer came: only the second counts.
+    ASSERT_TRUE(m.open({}, "MMF.Code"));
+    EXPECT_FALSE(m.totalsSoon({price}).has_value());
+    ASSERT_TRUE(m.open(SqlCondition("Name = ?", {"单"}), "MMF.Code"));
+    EXPECT_FALSE(m.totalsSoon({price}).has_value());
+    BackgroundRead::WaitForAll();
+    arrived.clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(arrived.size(), 1);
+    t = m.totalsSoon({price});
+    ASSERT_TRUE(t && t->ok);
+    EXPECT_EQ(t->rows, 100);
+    EXPECT_EQ(t->sums.value(price), sqlSum("Name = '单'"));
+
+    // Inside a transaction only this connection sees its rows: read at once.
+    DbTransaction tx;
+    ExecuteSQL("UPDATE MMF SET RetailPrice = 0 WHERE Name = '单'");
+    ASSERT_TRUE(m.open(SqlCondition("Name = ?", {"单"}), "MMF.Code"));
+    t = m.totalsSoon({price});
+    ASSERT_TRUE(t && t->ok);
+    EXPECT_EQ(t->sums.value(price), Money());
 }
 
 // Field names answer in any spelling, and by the columns of the statement

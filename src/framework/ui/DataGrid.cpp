@@ -343,7 +343,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_footerTimer->setSingleShot(true);
     m_footerTimer->setInterval(0);
     connect(m_footerTimer, &QTimer::timeout, this, [this] {
-        computeFooter();
+        computeFooter(false);
         m_footer->update();
     });
 
@@ -395,6 +395,8 @@ void DataGrid::setModel(QAbstractItemModel* model)
         connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::recalcFooter);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::recalcFooter);
         connect(model, &QAbstractItemModel::dataChanged, this, &DataGrid::recalcFooter);
+        if (auto* cached = qobject_cast<CachedTableModel*>(model))
+            connect(cached, &CachedTableModel::totalsArrived, this, &DataGrid::recalcFooter);
     }
     if (!m_columns.isEmpty())
         setColumns(m_columns);
@@ -562,7 +564,7 @@ bool countsRows(const DataGridColumn& c)
 }
 } // namespace
 
-void DataGrid::computeFooter() const
+void DataGrid::computeFooter(bool wait) const
 {
     if (!m_footerDirty)
         return;
@@ -591,7 +593,15 @@ void DataGrid::computeFooter() const
     // An editable list that has not read every row yet sums in SQL as well.
     auto* cached = qobject_cast<CachedTableModel*>(m);
     if (cached && !cached->fetchedAll() && (wantsCount || !sumColumns.isEmpty())) {
-        paged = cached->totals(sumColumns);
+        if (wait) {
+            paged = cached->totals(sumColumns);
+        } else if (const std::optional<ListTotals> soon = cached->totalsSoon(sumColumns)) {
+            paged = *soon;
+        } else {
+            // Shown when the aggregate arrives; a reader meanwhile waits for it.
+            m_footerDirty = true;
+            paged.ok = false;
+        }
         totals = &paged;
     }
     if (totals && !totals->ok)

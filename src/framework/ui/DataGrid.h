@@ -150,7 +150,9 @@ signals:
 
 private:
     void syncFrozen();
-    void computeFooter() const;
+    // Wait false (the footer's own refresh): an editable list's totals still
+    // to be read in the background leave the footer empty until they come.
+    void computeFooter(bool wait = true) const;
     void fieldsChanged() { m_fieldsValid = false; }
     void loadFields() const;
     friend class DataGridFooter;

@@ -26,7 +26,9 @@ namespace {
 const QString kTreeWidth = QStringLiteral("TreeViewWidth");
 }
 
-TfrmBaseTreeList::TfrmBaseTreeList(QWidget* parent) : TFormBase(parent)
+TfrmBaseTreeList::TfrmBaseTreeList(QWidget* parent) : TfrmBaseTreeList(parent, OwnGrid::Built) {}
+
+TfrmBaseTreeList::TfrmBaseTreeList(QWidget* parent, OwnGrid grid) : TFormBase(parent)
 {
     setObjectName(QStringLiteral("frmBaseTreeList"));
     setButtonCaption(btnNew, QStringLiteral(" 新增"));
@@ -62,12 +64,14 @@ TfrmBaseTreeList::TfrmBaseTreeList(QWidget* parent) : TFormBase(parent)
     PanelAll->setObjectName(QStringLiteral("PanelAll"));
     auto* pl = new QVBoxLayout(PanelAll);
     pl->setContentsMargins(0, 0, 0, 0);
-    grdData = new ZGrid(PanelAll);
-    grdData->setObjectName(QStringLiteral("grdData"));
-    grdData->SetColCount(8);
-    grdData->SetRowCount(2);
-    grdData->SetFixedCols(0);
-    pl->addWidget(grdData);
+    if (grid == OwnGrid::Built) {
+        grdData = new ZGrid(PanelAll);
+        grdData->setObjectName(QStringLiteral("grdData"));
+        grdData->SetColCount(8);
+        grdData->SetRowCount(2);
+        grdData->SetFixedCols(0);
+        pl->addWidget(grdData);
+    }
     rl->addWidget(PanelAll, 1);
     Splitter2->addWidget(tvwData);
     Splitter2->addWidget(right);
@@ -101,7 +105,8 @@ TfrmBaseTreeList::TfrmBaseTreeList(QWidget* parent) : TFormBase(parent)
     connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
     connect(btnPageSetup, &QToolButton::clicked, this, [this] { btnPageSetupClick(); });
     connect(btnExport, &QToolButton::clicked, this, [this] { btnExportClick(); });
-    connect(grdData, &ZGrid::SelectCell, this, [this] { grdDataClick(); });
+    if (grdData)
+        connect(grdData, &ZGrid::SelectCell, this, [this] { grdDataClick(); });
 }
 
 void TfrmBaseTreeList::FormCreate()
@@ -112,7 +117,8 @@ void TfrmBaseTreeList::FormCreate()
     gDialog.FindConditionSql.clear();
     Sql.BaseWhere.clear();
     Sql.WhereSql.clear();
-    grdData->SetupGrid();
+    if (grdData)
+        grdData->SetupGrid();
 }
 
 int TfrmBaseTreeList::TreeWidth() const
@@ -262,7 +268,7 @@ void TfrmBaseTreeList::btnPageSetupClick()
 
 void TfrmBaseTreeList::btnExportClick()
 {
-    if (!CheckButtonRight(btnExport))
+    if (!CheckButtonRight(btnExport) || !grdData)
         return;
     ExportToExcel(grdData);
 }
@@ -275,6 +281,8 @@ SheetResult TfrmBaseTreeList::ExportToExcel(ZGrid* grid)
 
 void TfrmBaseTreeList::grdDataClick()
 {
+    if (!grdData)
+        return;
     const QString c = grdData->Cells(0, grdData->Row()).trimmed();
     const bool on = !c.isEmpty() && !c.contains(QStringLiteral("合计"));
     for (QToolButton* b : {btnEdit, btnDel})
@@ -285,7 +293,7 @@ void TfrmBaseTreeList::grdDataClick()
 
 bool TfrmBaseTreeList::DeleteRow(const QString& table, const QString& keyField)
 {
-    if (!DeleteZGridRow(grdData, table, keyField, windowTitle(), true))
+    if (!grdData || !DeleteZGridRow(grdData, table, keyField, windowTitle(), true))
         return false;
     WriteZGridRecordCount(grdData, QStringLiteral("合计:"));
     grdDataClick();
@@ -294,7 +302,8 @@ bool TfrmBaseTreeList::DeleteRow(const QString& table, const QString& keyField)
 
 void TfrmBaseTreeList::FormActivate()
 {
-    ReloadAfterEditorSaved(grdData, Reload, [this] { RefreshList(); });
+    if (grdData)
+        ReloadAfterEditorSaved(grdData, Reload, [this] { RefreshList(); });
 }
 
 void TfrmBaseTreeList::useMarks(DataGrid* grid)

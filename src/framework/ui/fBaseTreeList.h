@@ -25,6 +25,9 @@ class TfrmBaseTreeList : public TFormBase {
     Q_OBJECT
 public:
     explicit TfrmBaseTreeList(QWidget* parent = nullptr);
+    // A window that lists in a grid of its own builds no grdData (null).
+    enum class OwnGrid { Built, None };
+    TfrmBaseTreeList(QWidget* parent, OwnGrid grid);
 
     QToolButton* btnEdit;
     QToolButton* btnDel;
@@ -33,7 +36,7 @@ public:
     QSplitter* Splitter2;
     QLabel* lblTitle;
     QWidget* PanelAll;
-    ZGrid* grdData;
+    ZGrid* grdData = nullptr;
     QMenu* PopupMenu1;
     QAction* popNew;
     QAction* popEdit;

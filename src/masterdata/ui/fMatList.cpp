@@ -82,7 +82,7 @@ const PriceEditor kPriceEditors[] = {
 
 } // namespace
 
-TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
+TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent, OwnGrid::None)
 {
     setObjectName(QStringLiteral("frmMatList"));
     setWindowTitle(QStringLiteral("货品档案"));
@@ -104,7 +104,6 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent)
     // "显示前100条记录" unticked, the list reads a page at a time all the same.
     m_model->setPaged(true);
 
-    grdData->hide();
     auto* panel = static_cast<QVBoxLayout*>(PanelAll->layout());
     auto* search = new QWidget(PanelAll);
     auto* sl = new QHBoxLayout(search);

@@ -126,7 +126,7 @@ DataGrid* newGrid(QWidget* parent, const char* name, QAbstractItemModel* model)
 
 } // namespace
 
-TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent)
+TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent, OwnGrid::None)
 {
     setObjectName(QStringLiteral("frmMatListAll"));
     setWindowTitle(QStringLiteral("货品档案例表"));
@@ -153,7 +153,6 @@ TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent)
     for (int i = 1; i <= 20; ++i)
         m_size->setTickField(QStringLiteral("Size%1").arg(i));
 
-    grdData->hide();
     auto* panel = static_cast<QVBoxLayout*>(PanelAll->layout());
     auto* top = new QWidget(PanelAll);
     auto* tl = new QHBoxLayout(top);
