@@ -1,8 +1,7 @@
 #include "fInList.h"
 
+#include "BillListSupport.h"
 #include "DataGrid.h"
-#include "FilterBarKeys.h"
-#include "GoodsPrinter.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "ReportDataset.h"
@@ -22,9 +21,6 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFont>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -59,45 +55,11 @@ TfrmInList::TfrmInList(QWidget* parent) : TfrmBaseListEx(parent)
     btnDepose->setStyleSheet(QStringLiteral("color: red"));
 
     // The filter bar: dates, warehouse, bill number, the query button.
-    Label3->hide();
-    cbxID->hide();
-    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
-    dtBeginDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
-    dtEndDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
-    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    edtLocate = new QLineEdit(Panel1);
-    edtLocate->setObjectName(QStringLiteral("edtLocate"));
-    cbxBillID = new QComboBox(Panel1);
-    cbxBillID->setObjectName(QStringLiteral("cbxBillID"));
-    cbxBillID->setEditable(true);
-    int at = 0;
-    bar->insertWidget(at++, new QLabel(QStringLiteral("日 期"), Panel1));
-    bar->insertWidget(at++, dtBeginDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
-    bar->insertWidget(at++, dtEndDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("仓库"), Panel1));
-    bar->insertWidget(at++, edtLocate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("单号"), Panel1));
-    bar->insertWidget(at++, cbxBillID);
-    auto* enter = new FilterBarKeys(this, edtLocate, [this] { RefreshList(); });
-    for (QWidget* w : {static_cast<QWidget*>(dtBeginDate), static_cast<QWidget*>(dtEndDate),
-                       static_cast<QWidget*>(edtLocate), static_cast<QWidget*>(cbxBillID)})
-        w->installEventFilter(enter);
+    AddBillFilterBar(this, BillFilterOrder::DatesLocateBill, QStringLiteral("仓库"), [this] { RefreshList(); },
+                     dtBeginDate, dtEndDate, edtLocate, cbxBillID);
 
     // Void bills on grey.
-    DBGrdData->setRowStyle([](const QAbstractItemModel* model, int row) {
-        const auto* list = static_cast<const SqlListModel*>(model);
-        const int state = list->fieldColumn(QStringLiteral("State"));
-        DataGridRowStyle style;
-        if (state >= 0 && model->index(row, state).data().toString().trimmed() == kVoid)
-            style.background = QColor(240, 240, 240);
-        return style;
-    });
+    ShadeVoidBills(DBGrdData);
     DBGrdData->view()->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrdData->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(DBGrdData, &DataGrid::currentRowChanged, this, [this] { UpdateStateButtons(); });
@@ -145,20 +107,13 @@ bool TfrmInList::event(QEvent* e)
 
 void TfrmInList::FormActivate()
 {
-    // A bill window loaded, saved or posted a bill, or a dialog was confirmed.
-    if (gDialog.DialogConfirmed != 1)
-        return;
-    gDialog.DialogConfirmed = 0;
-    RefreshList(qrydata->statement().isEmpty() ? QString() : CurrentValue(QStringLiteral("MatIOID")));
+    RefreshOnConfirmedDialog(*this, QStringLiteral("MatIOID"));
 }
 
 InListData::ListFilter TfrmInList::Filter() const
 {
     InListData::ListFilter f;
-    f.BeginDate = dtBeginDate->date();
-    f.EndDate = dtEndDate->date();
-    f.LocateName = edtLocate->text();
-    f.BillId = cbxBillID->currentText();
+    FillBillFilter(*this, f);
     f.AllMakers = gLogin.IsSuperUser || HasButtonRight(RightsText, QStringLiteral("不控制制单人查询"));
     f.MakerName = gLogin.CurrentUserName;
     return f;
@@ -172,28 +127,14 @@ void TfrmInList::RefreshList(const QString& keyValue, const QString& keyField)
     // A reload starts without marks, this user's at this workstation only.
     if (ClearsVoucherMarks())
         InListData::ClearVoucherMarks();
-    const ListSqlParts parts = ListStatement();
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
-    Sql.TailSql = parts.TailSql;
-    Reload.ForceReload = true;
-    if (!OpenListQuery())
-        return;
-    Reload.ForceReload = false;
-    ShowRowCountFooter();
-    StandOnKey(QStringLiteral("MatIOID"), keyValue.trimmed(), 0);
-    UpdateStateButtons();
+    if (ReloadBillList(*this, ListStatement(), QStringLiteral("MatIOID"), keyValue))
+        UpdateStateButtons();
 }
 
 void TfrmInList::ReopenList(const QString& keyValue)
 {
-    const int row = CurrentRow();
-    if (!ReopenListAdoQuery())
-        return;
-    DBGrdData->recalcFooter();
-    StandOnKey(QStringLiteral("MatIOID"), keyValue, row);
-    UpdateStateButtons();
+    if (ReopenBillList(*this, QStringLiteral("MatIOID"), keyValue))
+        UpdateStateButtons();
 }
 
 void TfrmInList::UpdateStateButtons()
@@ -324,13 +265,7 @@ void TfrmInList::SpeedButton1Click()
         return;
     if (ShowMsgBox(QStringLiteral("确认进行批量入帐操作吗?"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
-    qrydata->fetchAll();
-    const int key = qrydata->fieldColumn(QStringLiteral("MatIOID"));
-    const int state = qrydata->fieldColumn(QStringLiteral("State"));
-    QList<InListData::ListedBill> bills;
-    for (int r = 0; key >= 0 && state >= 0 && r < qrydata->rowCount(); ++r)
-        bills << InListData::ListedBill{qrydata->index(r, key).data().toString(),
-                                        qrydata->index(r, state).data().toString()};
+    const QList<InListData::ListedBill> bills = ListedBills<InListData::ListedBill>(*this);
     InListData::PostUnposted(bills);
     ReopenList(bills.isEmpty() ? QString() : bills.last().MatIOID.trimmed());
     ShowMsgBox(QStringLiteral("批量入帐完成!"), MB_OK | MB_ICONINFORMATION);
@@ -367,14 +302,6 @@ void TfrmInList::btnDeposeClick()
 
 // ---- voucher marks and the voucher run
 
-bool TfrmInList::voucherRight()
-{
-    if (!CheckRights || gLogin.IsSuperUser || HasButtonRight(RightsText, QStringLiteral("会计凭证生成")))
-        return true;
-    ShowMsgBox(QStringLiteral("你无此[会计凭证生成]按钮的权限!"), MB_OK | MB_ICONWARNING);
-    return false;
-}
-
 void TfrmInList::markAll(InListData::MarkAll how)
 {
     if (qrydata->statement().isEmpty())
@@ -385,13 +312,13 @@ void TfrmInList::markAll(InListData::MarkAll how)
 
 void TfrmInList::N2Click()
 {
-    if (voucherRight())
+    if (CheckVoucherRight(*this))
         markAll(InListData::MarkAll::All);
 }
 
 void TfrmInList::popVoucherBuildClick()
 {
-    if (!voucherRight())
+    if (!CheckVoucherRight(*this))
         return;
     if (!InListData::HasVoucherMarks()) {
         ShowMsgBox(QStringLiteral("请在凭证状况栏双击打勾,选择入库单生成凭证"), MB_OK | MB_ICONINFORMATION);
@@ -402,10 +329,7 @@ void TfrmInList::popVoucherBuildClick()
     edtVoucherDebit->setText(VoucherRuns::StockGoods);
     edtVoucherLender->setText(VoucherRuns::Payables);
     edtVoucherGroup->setCurrentText(VoucherRuns::ByPartner);
-    PanelVoucher->move(qMax(0, (PanelRight->width() - PanelVoucher->width()) / 2),
-                       qMax(0, (PanelRight->height() - PanelVoucher->height()) / 2));
-    PanelVoucher->show();
-    PanelVoucher->raise();
+    ShowVoucherPanel(*this);
 }
 
 void TfrmInList::btnVoucherOKClick()
@@ -436,40 +360,19 @@ void TfrmInList::btnPrintClick()
 
 void TfrmInList::N13Click()
 {
-    GoodsPrinter printer(this, DBGrdData, PrintTitlePrefix());
-    if (!printer.MayPrint() || qrydata->statement().isEmpty())
-        return;
-    RptReport report = GridListReport();
-    printer.Print(report, QString());
+    PrintListGrid(*this, PrintTitlePrefix(), false);
 }
 
 void TfrmInList::NModuleClick()
 {
-    GoodsPrinter printer(this, DBGrdData, PrintTitlePrefix());
-    if (!printer.MayDesign() || qrydata->statement().isEmpty())
-        return;
-    RptReport report = GridListReport();
-    printer.Design(report, QString());
+    PrintListGrid(*this, PrintTitlePrefix(), true);
 }
 
 bool TfrmInList::FillBatchPrintQuery()
 {
-    BatchRows.reset();
-    if (qrydata->statement().isEmpty())
-        return false;
-    qrydata->fetchAll();
-    const int key = qrydata->fieldColumn(QStringLiteral("MatIOID"));
-    QStringList ids;
-    for (int r = 0; key >= 0 && r < qrydata->rowCount(); ++r)
-        ids << qrydata->index(r, key).data().toString().trimmed();
-    if (ids.isEmpty())
-        return false;
-    try {
-        BatchRows = InListData::BatchPrintRows(ids, BatchListsOrderNumber());
-    } catch (const SqlError&) {
-        return false;
-    }
-    return true;
+    return FillBatchRows(*this, QStringLiteral("MatIOID"), BatchRows, [this](const QStringList& ids) {
+        return InListData::BatchPrintRows(ids, BatchListsOrderNumber());
+    });
 }
 
 RptTemplate TfrmInList::BatchTemplate()
@@ -515,22 +418,14 @@ RptTemplate TfrmInList::BatchTemplate()
 
 void TfrmInList::nBatchClick()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
-    if (!printer.MayPrint() || !FillBatchPrintQuery())
-        return;
-    RptReport report(BatchTemplate());
-    report.setDataset(QStringLiteral("Query1"), BatchRows);
-    printer.Print(report, QStringLiteral("批量"));
+    PrintListBatch(*this, QStringLiteral("报表 - "), false, [this] { return FillBatchPrintQuery(); }, BatchRows,
+                   BatchTemplate());
 }
 
 void TfrmInList::NBachMClick()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
-    if (!printer.MayDesign() || !FillBatchPrintQuery())
-        return;
-    RptReport report(BatchTemplate());
-    report.setDataset(QStringLiteral("Query1"), BatchRows);
-    printer.Design(report, QStringLiteral("批量"));
+    PrintListBatch(*this, QStringLiteral("报表 - "), true, [this] { return FillBatchPrintQuery(); }, BatchRows,
+                   BatchTemplate());
 }
 
 // ---- layout
@@ -544,10 +439,7 @@ void TfrmInList::btnFormSetClick()
 {
     if (!CheckButtonRight(btnFormSet))
         return;
-    SaveColumnWidths(windowTitle());
-    if (OpenFormatSetting(InListData::LayoutId) != 1)
-        return;
-    LoadGridLayout(InListData::LayoutId);
-    ApplyPriceRights();
-    LoadColumnWidths(windowTitle());
+    RunListFormatSetting(
+        *this, [this] { return OpenFormatSetting(InListData::LayoutId); },
+        [this] { LoadGridLayout(InListData::LayoutId); });
 }

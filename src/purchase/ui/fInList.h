@@ -86,5 +86,4 @@ protected:
 
 private:
     void markAll(InListData::MarkAll how);
-    bool voucherRight();
 };

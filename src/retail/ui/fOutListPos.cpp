@@ -1,9 +1,8 @@
 #include "fOutListPos.h"
 
+#include "BillListSupport.h"
 #include "DataGrid.h"
-#include "FilterBarKeys.h"
 #include "Globals.h"
-#include "GoodsPrinter.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
 #include "ReportDataset.h"
@@ -19,8 +18,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -50,35 +47,8 @@ TfrmOutListPos::TfrmOutListPos(QWidget* parent) : TfrmBaseListEx(parent)
                                  QStringLiteral("将列表中未入帐的单据全部入帐"));
 
     // The filter bar: warehouse, dates, bill number, the query button.
-    Label3->hide();
-    cbxID->hide();
-    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
-    edtLocate = new QLineEdit(Panel1);
-    edtLocate->setObjectName(QStringLiteral("edtLocate"));
-    dtBeginDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
-    dtEndDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
-    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    cbxBillID = new QComboBox(Panel1);
-    cbxBillID->setObjectName(QStringLiteral("cbxBillID"));
-    cbxBillID->setEditable(true);
-    int at = 0;
-    bar->insertWidget(at++, new QLabel(QStringLiteral("门店/仓 库"), Panel1));
-    bar->insertWidget(at++, edtLocate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("日 期"), Panel1));
-    bar->insertWidget(at++, dtBeginDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
-    bar->insertWidget(at++, dtEndDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("单号"), Panel1));
-    bar->insertWidget(at++, cbxBillID);
-    auto* enter = new FilterBarKeys(this, edtLocate, [this] { RefreshList(); });
-    for (QWidget* w : {static_cast<QWidget*>(dtBeginDate), static_cast<QWidget*>(dtEndDate),
-                       static_cast<QWidget*>(edtLocate), static_cast<QWidget*>(cbxBillID)})
-        w->installEventFilter(enter);
+    AddBillFilterBar(this, BillFilterOrder::LocateDatesBill, QStringLiteral("门店/仓 库"), [this] { RefreshList(); },
+                     dtBeginDate, dtEndDate, edtLocate, cbxBillID);
 
     // Red bills in a red font.
     DBGrdData->setRowStyle([](const QAbstractItemModel* model, int row) {
@@ -130,20 +100,13 @@ bool TfrmOutListPos::event(QEvent* e)
 
 void TfrmOutListPos::FormActivate()
 {
-    // The POS bill editor loaded or saved a bill, or a dialog was confirmed.
-    if (gDialog.DialogConfirmed != 1)
-        return;
-    gDialog.DialogConfirmed = 0;
-    RefreshList(qrydata->statement().isEmpty() ? QString() : CurrentValue(QStringLiteral("MatIOID")));
+    RefreshOnConfirmedDialog(*this, QStringLiteral("MatIOID"));
 }
 
 OutListPosData::ListFilter TfrmOutListPos::Filter() const
 {
     OutListPosData::ListFilter f;
-    f.BeginDate = dtBeginDate->date();
-    f.EndDate = dtEndDate->date();
-    f.LocateName = edtLocate->text();
-    f.BillId = cbxBillID->currentText();
+    FillBillFilter(*this, f);
     return f;
 }
 
@@ -152,28 +115,14 @@ OutListPosData::ListFilter TfrmOutListPos::Filter() const
 void TfrmOutListPos::RefreshList(const QString& keyValue, const QString& keyField)
 {
     Q_UNUSED(keyField);
-    const ListSqlParts parts = OutListPosData::ListParts(Filter());
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
-    Sql.TailSql = parts.TailSql;
-    Reload.ForceReload = true;
-    if (!OpenListQuery())
-        return;
-    Reload.ForceReload = false;
-    ShowRowCountFooter();
-    StandOnKey(QStringLiteral("MatIOID"), keyValue.trimmed(), 0);
-    UpdateStateButtons();
+    if (ReloadBillList(*this, OutListPosData::ListParts(Filter()), QStringLiteral("MatIOID"), keyValue))
+        UpdateStateButtons();
 }
 
 void TfrmOutListPos::ReopenList(const QString& keyValue)
 {
-    const int row = CurrentRow();
-    if (!ReopenListAdoQuery())
-        return;
-    DBGrdData->recalcFooter();
-    StandOnKey(QStringLiteral("MatIOID"), keyValue, row);
-    UpdateStateButtons();
+    if (ReopenBillList(*this, QStringLiteral("MatIOID"), keyValue))
+        UpdateStateButtons();
 }
 
 void TfrmOutListPos::UpdateStateButtons()
@@ -298,13 +247,7 @@ void TfrmOutListPos::SpeedButton1Click()
         return;
     if (ShowMsgBox(QStringLiteral("确认进行批量入帐操作吗?"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
-    qrydata->fetchAll();
-    const int key = qrydata->fieldColumn(QStringLiteral("MatIOID"));
-    const int state = qrydata->fieldColumn(QStringLiteral("State"));
-    QList<OutListPosData::ListedBill> bills;
-    for (int r = 0; key >= 0 && state >= 0 && r < qrydata->rowCount(); ++r)
-        bills << OutListPosData::ListedBill{qrydata->index(r, key).data().toString(),
-                                            qrydata->index(r, state).data().toString()};
+    const QList<OutListPosData::ListedBill> bills = ListedBills<OutListPosData::ListedBill>(*this);
     const QString current = CurrentValue(QStringLiteral("MatIOID"));
     OutListPosData::BatchPostPrompt prompt;
     OutListPosData::PostUnposted(bills, &prompt);
@@ -317,14 +260,6 @@ void TfrmOutListPos::SpeedButton1Click()
 
 // ---- voucher marks and the voucher run
 
-bool TfrmOutListPos::voucherRight()
-{
-    if (!CheckRights || gLogin.IsSuperUser || HasButtonRight(RightsText, QStringLiteral("会计凭证生成")))
-        return true;
-    ShowMsgBox(QStringLiteral("你无此[会计凭证生成]按钮的权限!"), MB_OK | MB_ICONWARNING);
-    return false;
-}
-
 void TfrmOutListPos::markAll(OutListPosData::MarkAll how)
 {
     if (qrydata->statement().isEmpty())
@@ -335,7 +270,7 @@ void TfrmOutListPos::markAll(OutListPosData::MarkAll how)
 
 void TfrmOutListPos::N2Click()
 {
-    if (voucherRight())
+    if (CheckVoucherRight(*this))
         markAll(OutListPosData::MarkAll::All);
 }
 
@@ -346,7 +281,7 @@ QString TfrmOutListPos::PickSubject()
 
 void TfrmOutListPos::popVoucherBuildClick()
 {
-    if (!voucherRight())
+    if (!CheckVoucherRight(*this))
         return;
     if (!OutListPosData::HasVoucherMarks()) {
         ShowMsgBox(QStringLiteral("请在凭证状况栏双击打勾,选择出货单生成凭证"), MB_OK | MB_ICONINFORMATION);
@@ -357,10 +292,7 @@ void TfrmOutListPos::popVoucherBuildClick()
     edtVoucherGroup->setCurrentText(VoucherRuns::ByPartner);
     edtVoucherDebit->setText(VoucherRuns::Receivables);
     edtVoucherLender->setText(VoucherRuns::SalesRevenue);
-    PanelVoucher->move(qMax(0, (PanelRight->width() - PanelVoucher->width()) / 2),
-                       qMax(0, (PanelRight->height() - PanelVoucher->height()) / 2));
-    PanelVoucher->show();
-    PanelVoucher->raise();
+    ShowVoucherPanel(*this);
 }
 
 void TfrmOutListPos::edtVoucherGroupChange()
@@ -394,20 +326,12 @@ void TfrmOutListPos::btnVoucherOKClick()
 
 void TfrmOutListPos::btnPrintClick()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
-    if (!printer.MayPrint() || qrydata->statement().isEmpty())
-        return;
-    RptReport report = GridListReport();
-    printer.Print(report, QString());
+    PrintListGrid(*this, QStringLiteral("报表 - "), false);
 }
 
 void TfrmOutListPos::btnPageSetupClick()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
-    if (!printer.MayDesign() || qrydata->statement().isEmpty())
-        return;
-    RptReport report = GridListReport();
-    printer.Design(report, QString());
+    PrintListGrid(*this, QStringLiteral("报表 - "), true);
 }
 
 // ---- layout
@@ -422,10 +346,7 @@ void TfrmOutListPos::btnFormSetClick()
     if (!CheckButtonRight(btnFormSet))
         return;
     OutListPosData::AddCashPaperRow();
-    SaveColumnWidths(windowTitle());
-    if (OpenFormatSetting(OutListPosData::LayoutId) != 1)
-        return;
-    LoadGridLayout(OutListPosData::LayoutId);
-    ApplyPriceRights();
-    LoadColumnWidths(windowTitle());
+    RunListFormatSetting(
+        *this, [this] { return OpenFormatSetting(OutListPosData::LayoutId); },
+        [this] { LoadGridLayout(OutListPosData::LayoutId); });
 }

@@ -64,5 +64,4 @@ protected:
 
 private:
     void markAll(OutListPosData::MarkAll how);
-    bool voucherRight();
 };

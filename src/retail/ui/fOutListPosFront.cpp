@@ -1,9 +1,8 @@
 #include "fOutListPosFront.h"
 
+#include "BillListSupport.h"
 #include "DataGrid.h"
-#include "FilterBarKeys.h"
 #include "Globals.h"
-#include "GoodsPrinter.h"
 #include "MsgBox.h"
 #include "Rights.h"
 #include "SqlListModel.h"
@@ -15,9 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -40,31 +37,8 @@ TfrmOutListPosFront::TfrmOutListPosFront(QWidget* parent) : TfrmBaseListEx(paren
     setButtonCaption(btnLocate, QStringLiteral("查找"));
     QToolButton* more = addToolButton(QStringLiteral("HotLink1"), QStringLiteral("更多条件..."), QString());
 
-    Label3->hide();
-    cbxID->hide();
-    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
-    edtLocate = new QLineEdit(Panel1);
-    edtLocate->setObjectName(QStringLiteral("edtLocate"));
-    dtBeginDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
-    dtEndDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
-    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    cbxBillID = new QComboBox(Panel1);
-    cbxBillID->setObjectName(QStringLiteral("cbxBillID"));
-    cbxBillID->setEditable(true);
-    int at = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             new QLabel(QStringLiteral("门店/仓 库"), Panel1), edtLocate, new QLabel(QStringLiteral("日 期"), Panel1),
-             dtBeginDate, new QLabel(QStringLiteral("至"), Panel1), dtEndDate,
-             new QLabel(QStringLiteral("单号"), Panel1), cbxBillID})
-        bar->insertWidget(at++, w);
-    auto* keys = new FilterBarKeys(this, edtLocate, [this] { RefreshList(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{dtBeginDate, dtEndDate, edtLocate, cbxBillID})
-        w->installEventFilter(keys);
+    AddBillFilterBar(this, BillFilterOrder::LocateDatesBill, QStringLiteral("门店/仓 库"), [this] { RefreshList(); },
+                     dtBeginDate, dtEndDate, edtLocate, cbxBillID);
 
     // Return bills in red, bills sold off their retail price in blue.
     DBGrdData->setRowStyle([](const QAbstractItemModel* model, int row) {
@@ -114,40 +88,23 @@ void TfrmOutListPosFront::keyPressEvent(QKeyEvent* e)
 
 void TfrmOutListPosFront::FormActivate()
 {
-    if (gDialog.DialogConfirmed != 1)
-        return;
-    gDialog.DialogConfirmed = 0;
-    RefreshList(qrydata->statement().isEmpty() ? QString() : CurrentValue(QStringLiteral("MatIOID")));
+    RefreshOnConfirmedDialog(*this, QStringLiteral("MatIOID"));
 }
 
 OutListPosFrontData::ListFilter TfrmOutListPosFront::Filter() const
 {
     OutListPosFrontData::ListFilter f;
-    f.BeginDate = dtBeginDate->date();
-    f.EndDate = dtEndDate->date();
-    f.LocateName = edtLocate->text();
-    f.BillId = cbxBillID->currentText();
+    FillBillFilter(*this, f);
     return f;
 }
 
 void TfrmOutListPosFront::RefreshList(const QString& keyValue, const QString& keyField)
 {
     Q_UNUSED(keyField);
-    const ListSqlParts parts =
-        OutListPosFrontData::ListParts(Filter(), gLogin.CurrentUserName, gSettings.OptPosOutTypeID);
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
     // The condition of the last confirmed find stays with every refresh.
-    Sql.WhereSql = MergeWhere(Sql.BaseWhere, FindSql);
-    Sql.TailSql = parts.TailSql;
-    Reload.ForceReload = true;
-    if (!OpenListQuery())
-        return;
-    Reload.ForceReload = false;
-    ShowRowCountFooter();
-    StandOnKey(QStringLiteral("MatIOID"), keyValue.trimmed(), 0);
-    UpdateDeleteButton();
+    if (ReloadBillList(*this, OutListPosFrontData::ListParts(Filter(), gLogin.CurrentUserName, gSettings.OptPosOutTypeID),
+                       QStringLiteral("MatIOID"), keyValue))
+        UpdateDeleteButton();
 }
 
 void TfrmOutListPosFront::UpdateDeleteButton()
@@ -215,20 +172,12 @@ void TfrmOutListPosFront::btnDeleteClick()
 
 void TfrmOutListPosFront::btnPrintClick()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
-    if (!printer.MayPrint() || qrydata->statement().isEmpty())
-        return;
-    RptReport report = GridListReport();
-    printer.Print(report, QString());
+    PrintListGrid(*this, QStringLiteral("报表 - "), false);
 }
 
 void TfrmOutListPosFront::btnPageSetupClick()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
-    if (!printer.MayDesign() || qrydata->statement().isEmpty())
-        return;
-    RptReport report = GridListReport();
-    printer.Design(report, QString());
+    PrintListGrid(*this, QStringLiteral("报表 - "), true);
 }
 
 int TfrmOutListPosFront::OpenFormatSetting(const QString& frmId)
@@ -240,10 +189,7 @@ void TfrmOutListPosFront::btnFormSetClick()
 {
     if (!CheckButtonRight(btnFormSet))
         return;
-    SaveColumnWidths(windowTitle());
-    if (OpenFormatSetting(OutListPosFrontData::LayoutId) != 1)
-        return;
-    LoadGridLayout(OutListPosFrontData::LayoutId);
-    ApplyPriceRights();
-    LoadColumnWidths(windowTitle());
+    RunListFormatSetting(
+        *this, [this] { return OpenFormatSetting(OutListPosFrontData::LayoutId); },
+        [this] { LoadGridLayout(OutListPosFrontData::LayoutId); });
 }

@@ -1,0 +1,181 @@
+#include "BillListSupport.h"
+
+#include "DataGrid.h"
+#include "FilterBarKeys.h"
+#include "Globals.h"
+#include "GoodsPrinter.h"
+#include "MsgBox.h"
+#include "Rights.h"
+#include "SqlError.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+void AddBillFilterBar(TfrmBaseListEx* list, BillFilterOrder order, const QString& locateCaption,
+                      std::function<void()> reload, QDateEdit*& beginDate, QDateEdit*& endDate, QLineEdit*& locate,
+                      QComboBox*& billId)
+{
+    list->Label3->hide();
+    list->cbxID->hide();
+    QWidget* panel = list->Panel1;
+    auto* bar = static_cast<QHBoxLayout*>(panel->layout());
+    // Created in the order of the boxes' focus, as they always were.
+    auto makeLocate = [&] {
+        locate = new QLineEdit(panel);
+        locate->setObjectName(QStringLiteral("edtLocate"));
+    };
+    if (order == BillFilterOrder::LocateDatesBill)
+        makeLocate();
+    beginDate = new QDateEdit(QDate::currentDate(), panel);
+    beginDate->setObjectName(QStringLiteral("dtBeginDate"));
+    endDate = new QDateEdit(QDate::currentDate(), panel);
+    endDate->setObjectName(QStringLiteral("dtEndDate"));
+    for (QDateEdit* d : {beginDate, endDate}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    if (order != BillFilterOrder::LocateDatesBill)
+        makeLocate();
+    billId = new QComboBox(panel);
+    billId->setObjectName(QStringLiteral("cbxBillID"));
+    billId->setEditable(true);
+
+    const QList<QWidget*> dates{new QLabel(QStringLiteral("日 期"), panel), beginDate,
+                                new QLabel(QStringLiteral("至"), panel), endDate};
+    const QList<QWidget*> where{new QLabel(locateCaption, panel), locate};
+    const QList<QWidget*> number{new QLabel(QStringLiteral("单号"), panel), billId};
+    QList<QWidget*> boxes;
+    switch (order) {
+    case BillFilterOrder::DatesLocateBill: boxes << dates << where << number; break;
+    case BillFilterOrder::LocateDatesBill: boxes << where << dates << number; break;
+    case BillFilterOrder::DatesBillLocate: boxes << dates << number << where; break;
+    }
+    int at = 0;
+    for (QWidget* w : boxes)
+        bar->insertWidget(at++, w);
+    auto* keys = new FilterBarKeys(list, locate, std::move(reload));
+    for (QWidget* w : std::initializer_list<QWidget*>{beginDate, endDate, locate, billId})
+        w->installEventFilter(keys);
+}
+
+void ShadeVoidBills(DataGrid* grid)
+{
+    grid->setRowStyle([](const QAbstractItemModel* model, int row) {
+        const auto* list = static_cast<const SqlListModel*>(model);
+        const int state = list->fieldColumn(QStringLiteral("State"));
+        DataGridRowStyle style;
+        if (state >= 0 && model->index(row, state).data().toString().trimmed() == QStringLiteral("已作废"))
+            style.background = QColor(240, 240, 240);
+        return style;
+    });
+}
+
+bool ReloadBillList(TfrmBaseListEx& list, const ListSqlParts& parts, const QString& keyField, const QString& keyValue,
+                    bool whole)
+{
+    list.Sql.SelectSql = parts.SelectSql;
+    list.Sql.SelectParams = parts.SelectParams;
+    list.Sql.BaseWhere = parts.BaseWhere;
+    list.Sql.TailSql = parts.TailSql;
+    list.Reload.ForceReload = true;
+    if (!list.OpenListQuery())
+        return false;
+    list.Reload.ForceReload = false;
+    list.ShowRowCountFooter();
+    list.StandOnKey(keyField, keyValue.trimmed(), 0, whole);
+    return true;
+}
+
+bool ReopenBillList(TfrmBaseListEx& list, const QString& keyField, const QString& keyValue)
+{
+    const int row = list.CurrentRow();
+    if (!list.ReopenListAdoQuery())
+        return false;
+    list.DBGrdData->recalcFooter();
+    list.StandOnKey(keyField, keyValue, row);
+    return true;
+}
+
+void RefreshOnConfirmedDialog(TfrmBaseListEx& list, const QString& keyField)
+{
+    if (gDialog.DialogConfirmed != 1)
+        return;
+    gDialog.DialogConfirmed = 0;
+    list.RefreshList(list.qrydata->statement().isEmpty() ? QString() : list.CurrentValue(keyField));
+}
+
+void PrintListGrid(TfrmBaseListEx& list, const QString& titlePrefix, bool design)
+{
+    GoodsPrinter printer(&list, list.DBGrdData, titlePrefix);
+    if (!(design ? printer.MayDesign() : printer.MayPrint()) || list.qrydata->statement().isEmpty())
+        return;
+    RptReport report = list.GridListReport();
+    if (design)
+        printer.Design(report, QString());
+    else
+        printer.Print(report, QString());
+}
+
+bool FillBatchRows(TfrmBaseListEx& list, const QString& keyField, RptDatasetPtr& rows,
+                   const std::function<RptDatasetPtr(const QStringList&)>& read)
+{
+    rows.reset();
+    if (list.qrydata->statement().isEmpty())
+        return false;
+    list.qrydata->fetchAll();
+    const int key = list.qrydata->fieldColumn(keyField);
+    QStringList ids;
+    for (int r = 0; key >= 0 && r < list.qrydata->rowCount(); ++r)
+        ids << list.qrydata->index(r, key).data().toString().trimmed();
+    if (ids.isEmpty())
+        return false;
+    try {
+        rows = read(ids);
+    } catch (const SqlError&) {
+        return false;
+    }
+    return true;
+}
+
+void PrintListBatch(TfrmBaseListEx& list, const QString& titlePrefix, bool design, const std::function<bool()>& fill,
+                    const RptDatasetPtr& rows, const RptTemplate& layout)
+{
+    GoodsPrinter printer(&list, list.DBGrdData, titlePrefix);
+    if (!(design ? printer.MayDesign() : printer.MayPrint()) || !fill())
+        return;
+    RptReport report(layout);
+    report.setDataset(QStringLiteral("Query1"), rows);
+    if (design)
+        printer.Design(report, QStringLiteral("批量"));
+    else
+        printer.Print(report, QStringLiteral("批量"));
+}
+
+void RunListFormatSetting(TfrmBaseListEx& list, const std::function<int()>& open,
+                          const std::function<void()>& loadLayout)
+{
+    list.SaveColumnWidths(list.windowTitle());
+    if (open() != 1)
+        return;
+    loadLayout();
+    list.ApplyPriceRights();
+    list.LoadColumnWidths(list.windowTitle());
+}
+
+bool CheckVoucherRight(TfrmBaseListEx& list)
+{
+    if (!list.CheckRights || gLogin.IsSuperUser || HasButtonRight(list.RightsText, QStringLiteral("会计凭证生成")))
+        return true;
+    ShowMsgBox(QStringLiteral("你无此[会计凭证生成]按钮的权限!"), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void ShowVoucherPanel(TfrmBaseListEx& list)
+{
+    QWidget* panel = list.PanelVoucher;
+    panel->move(qMax(0, (list.PanelRight->width() - panel->width()) / 2),
+                qMax(0, (list.PanelRight->height() - panel->height()) / 2));
+    panel->show();
+    panel->raise();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// What the bill list windows share over the list base: the filter bar (dates,
+// warehouse, bill number), the reload that stands on a bill, the list and
+// batch prints, the format window and the voucher panel. Each list keeps its
+// own statements, states and messages.
+
+#include "Report.h"
+#include "SqlListModel.h"
+#include "fBaseListEx.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <functional>
+
+class DataGrid;
+
+// The order of the filter bar's boxes, left to right.
+enum class BillFilterOrder { DatesLocateBill, LocateDatesBill, DatesBillLocate };
+
+// Builds the bar into the list's filter panel ahead of its own buttons (the
+// plain code box hidden): Enter in a box reloads, a double-click in the
+// warehouse box picks a warehouse by name and reloads.
+void AddBillFilterBar(TfrmBaseListEx* list, BillFilterOrder order, const QString& locateCaption,
+                      std::function<void()> reload, QDateEdit*& beginDate, QDateEdit*& endDate, QLineEdit*& locate,
+                      QComboBox*& billId);
+
+// The bar's values into a list filter.
+template <class List, class Filter>
+void FillBillFilter(const List& list, Filter& f)
+{
+    f.BeginDate = list.dtBeginDate->date();
+    f.EndDate = list.dtEndDate->date();
+    f.LocateName = list.edtLocate->text();
+    f.BillId = list.cbxBillID->currentText();
+}
+
+// Void bills ("已作废" in State) on grey.
+void ShadeVoidBills(DataGrid* grid);
+
+// Opens the list over parts and stands on the row whose keyField is keyValue
+// (the first row without one); false when the list did not open.
+bool ReloadBillList(TfrmBaseListEx& list, const ListSqlParts& parts, const QString& keyField, const QString& keyValue,
+                    bool whole = false);
+// Reads the list again as it is, standing on keyValue's row (else the row it was on).
+bool ReopenBillList(TfrmBaseListEx& list, const QString& keyField, const QString& keyValue);
+// A bill window loaded, saved or posted a bill, or a dialog was confirmed:
+// reloads standing on the current bill.
+void RefreshOnConfirmedDialog(TfrmBaseListEx& list, const QString& keyField);
+
+// Every listed bill as {key, state}, untrimmed, all pages read.
+template <class Bill>
+QList<Bill> ListedBills(TfrmBaseListEx& list, const QString& keyField = QStringLiteral("MatIOID"))
+{
+    list.qrydata->fetchAll();
+    const int key = list.qrydata->fieldColumn(keyField);
+    const int state = list.qrydata->fieldColumn(QStringLiteral("State"));
+    QList<Bill> bills;
+    for (int r = 0; key >= 0 && state >= 0 && r < list.qrydata->rowCount(); ++r)
+        bills << Bill{list.qrydata->index(r, key).data().toString(), list.qrydata->index(r, state).data().toString()};
+    return bills;
+}
+
+// The grid printed or its template designed, with the printer's title prefix.
+void PrintListGrid(TfrmBaseListEx& list, const QString& titlePrefix, bool design);
+// The rows of every listed bill's lines into rows, read by their trimmed keys;
+// false for a closed or empty list or a failed read.
+bool FillBatchRows(TfrmBaseListEx& list, const QString& keyField, RptDatasetPtr& rows,
+                   const std::function<RptDatasetPtr(const QStringList&)>& read);
+// The lines of the listed bills printed or designed ("批量") over layout;
+// fill reads them into rows first.
+void PrintListBatch(TfrmBaseListEx& list, const QString& titlePrefix, bool design, const std::function<bool()>& fill,
+                    const RptDatasetPtr& rows, const RptTemplate& layout);
+
+// The format window (open), the widths kept over it; once confirmed the
+// layout (loadLayout), the price rights and the widths again.
+void RunListFormatSetting(TfrmBaseListEx& list, const std::function<int()>& open,
+                          const std::function<void()>& loadLayout);
+
+// The voucher run's right; a refusal is told.
+bool CheckVoucherRight(TfrmBaseListEx& list);
+// The voucher panel shown in the middle of the list.
+void ShowVoucherPanel(TfrmBaseListEx& list);
