@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 
 void AddBillFilterBar(TfrmBaseListEx* list, BillFilterOrder order, const QString& locateCaption,
                       std::function<void()> reload, QDateEdit*& beginDate, QDateEdit*& endDate, QLineEdit*& locate,
@@ -178,4 +179,50 @@ void ShowVoucherPanel(TfrmBaseListEx& list)
                 qMax(0, (list.PanelRight->height() - panel->height()) / 2));
     panel->show();
     panel->raise();
+}
+
+QString RunBillPosting(TfrmBaseListEx& list, const BillListPosting& how)
+{
+    const QString posted = QStringLiteral("已入帐");
+    const QString caption = list.btnConfirm->text().trimmed();
+    const bool posting = caption == QStringLiteral("入帐");
+    if (!list.CheckButtonRight(posting ? QStringLiteral("确认入帐") : QStringLiteral("撤消入帐")))
+        return {};
+    const QString id = list.CurrentValue(how.KeyField);
+    if (id.isEmpty()) {
+        ShowMsgBox(QStringLiteral("你选中的单号为空或无选择单号,不能进行[") + caption + QStringLiteral("]操作!"),
+                   MB_OK | MB_ICONWARNING);
+        return {};
+    }
+    const QString state = list.CurrentValue(QStringLiteral("State"));
+    if (posting) {
+        if (state == posted) {
+            ShowMsgBox(how.RepostRefusal, MB_OK | MB_ICONWARNING);
+            return {};
+        }
+        if (how.PostRefused && how.PostRefused(id))
+            return {};
+        if (ShowMsgBox(QStringLiteral("单据确认审核后，将正式生效\r\r审核后单据不能再作删除或修改，只能用红字单进行冲减!"
+                                      "\r\r确认此单据进行审核吗?"),
+                       MB_OKCANCEL | MB_ICONQUESTION, gSettings.AppTitle) != IDOK)
+            return {};
+    } else {
+        if (state != posted) {
+            ShowMsgBox(QStringLiteral("未入帐的单据不能撤消入帐!"), MB_OK | MB_ICONWARNING);
+            return {};
+        }
+        if (how.UnpostRefused && how.UnpostRefused(id))
+            return {};
+        if (ShowMsgBox(how.UnpostQuestion, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return {};
+    }
+    if (!how.Run(id, posting)) {
+        ShowMsgBox(QStringLiteral("审核入帐失败!"), MB_OK | MB_ICONERROR);
+        return {};
+    }
+    if (posting)
+        ShowMsgBox(QStringLiteral("审核入帐成功！\r\r审核后的单据不能修改和删除!"), MB_OK | MB_ICONINFORMATION);
+    else
+        ShowMsgBox(QStringLiteral("撤消入帐成功！\r\r撤消审核成功后的单据可以进行修改!"), MB_OK | MB_ICONINFORMATION);
+    return id;
 }

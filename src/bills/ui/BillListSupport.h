@@ -80,3 +80,18 @@ void RunListFormatSetting(TfrmBaseListEx& list, const std::function<int()>& open
 bool CheckVoucherRight(TfrmBaseListEx& list);
 // The voucher panel shown in the middle of the list.
 void ShowVoucherPanel(TfrmBaseListEx& list);
+
+// The post button on the current bill: "入帐" posts, "撤消入帐" unposts. The
+// right, the refusals and questions, the run and its outcome told; the bill
+// posted or unposted is returned (empty when nothing was done) for the list
+// to read again on it.
+struct BillListPosting {
+    QString KeyField = QStringLiteral("MatIOID");
+    QString RepostRefusal;  // posting a posted bill
+    QString UnpostQuestion; // asked before unposting
+    // Further refusals ahead of the question, told by them; none when unset.
+    std::function<bool(const QString& id)> PostRefused;
+    std::function<bool(const QString& id)> UnpostRefused;
+    std::function<bool(const QString& id, bool posting)> Run;
+};
+QString RunBillPosting(TfrmBaseListEx& list, const BillListPosting& how);

@@ -1,5 +1,6 @@
 #include "fInList.h"
 
+#include "BillBatchTemplate.h"
 #include "BillListSupport.h"
 #include "DataGrid.h"
 #include "Globals.h"
@@ -210,53 +211,20 @@ void TfrmInList::btnDeleteClick()
 
 void TfrmInList::btnConfirmClick()
 {
-    const QString caption = btnConfirm->text().trimmed();
-    const bool posting = caption == kPostCaption;
-    if (!CheckButtonRight(posting ? QStringLiteral("确认入帐") : kUnpostCaption))
-        return;
-    const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("你选中的单号为空或无选择单号,不能进行[") + caption + QStringLiteral("]操作!"),
-                   MB_OK | MB_ICONWARNING);
-        return;
-    }
-    const QString state = CurrentValue(QStringLiteral("State"));
-    TUInBill poster;
-    bool done = false;
-    if (posting) {
-        if (state == kPosted) {
-            ShowMsgBox(QStringLiteral("已经入帐的单据不能重复入帐!"), MB_OK | MB_ICONWARNING);
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("单据确认审核后，将正式生效\r\r审核后单据不能再作删除或修改，只能用红字单进行冲减!"
-                                      "\r\r确认此单据进行审核吗?"),
-                       MB_OKCANCEL | MB_ICONQUESTION, gSettings.AppTitle) != IDOK)
-            return;
+    BillListPosting how;
+    how.RepostRefusal = QStringLiteral("已经入帐的单据不能重复入帐!");
+    how.UnpostQuestion = QStringLiteral("确认撤消入帐此入库单吗?");
+    how.Run = [](const QString& id, bool posting) {
+        TUInBill poster;
         try {
-            done = poster.PostBill(id, true);
+            return posting ? poster.PostBill(id, true) : poster.UnpostBill(id, true);
         } catch (const SqlError&) {
+            return false;
         }
-        if (done)
-            ShowMsgBox(QStringLiteral("审核入帐成功！\r\r审核后的单据不能修改和删除!"), MB_OK | MB_ICONINFORMATION);
-    } else {
-        if (state != kPosted) {
-            ShowMsgBox(QStringLiteral("未入帐的单据不能撤消入帐!"), MB_OK | MB_ICONWARNING);
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("确认撤消入帐此入库单吗?"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return;
-        try {
-            done = poster.UnpostBill(id, true);
-        } catch (const SqlError&) {
-        }
-        if (done)
-            ShowMsgBox(QStringLiteral("撤消入帐成功！\r\r撤消审核成功后的单据可以进行修改!"), MB_OK | MB_ICONINFORMATION);
-    }
-    if (!done) {
-        ShowMsgBox(QStringLiteral("审核入帐失败!"), MB_OK | MB_ICONERROR);
-        return;
-    }
-    RefreshList(id);
+    };
+    const QString id = RunBillPosting(*this, how);
+    if (!id.isEmpty())
+        RefreshList(id);
 }
 
 void TfrmInList::SpeedButton1Click()
@@ -377,43 +345,14 @@ bool TfrmInList::FillBatchPrintQuery()
 
 RptTemplate TfrmInList::BatchTemplate()
 {
-    auto text = [](const QString& name, double x, double w, const QString& content, bool bold = false) {
-        RptObject o;
-        o.name = name;
-        o.rect = QRectF(x, 0, w, 6);
-        o.text = content;
-        o.font.bold = bold;
-        return o;
-    };
-    RptBand title;
-    title.type = RptBandType::ReportTitle;
-    title.name = QStringLiteral("Title");
-    title.height = 10;
-    title.objects << text(QStringLiteral("Memo1"), 0, 190, QStringLiteral("入库单明细"), true);
-    RptBand group;
-    group.type = RptBandType::GroupHeader;
-    group.name = QStringLiteral("Bill");
-    group.groupExpr = QStringLiteral("[单号]");
-    group.height = 7;
-    group.objects << text(QStringLiteral("Memo2"), 0, 190,
-                          QStringLiteral("单号:[单号]  供应商:[供应商名称]  日期:[填发日期]  制单人:[制单人]"), true);
-    RptBand lines;
-    lines.type = RptBandType::MasterData;
-    lines.name = QStringLiteral("Lines");
-    lines.dataset = QStringLiteral("Query1");
-    lines.height = 6;
-    lines.objects << text(QStringLiteral("Memo3"), 0, 30, QStringLiteral("[款号]"))
-                  << text(QStringLiteral("Memo4"), 30, 50, QStringLiteral("[款名]"))
-                  << text(QStringLiteral("Memo5"), 80, 30, QStringLiteral("[颜色]"))
-                  << text(QStringLiteral("Memo6"), 110, 25, QStringLiteral("[数量]"))
-                  << text(QStringLiteral("Memo7"), 135, 25, QStringLiteral("[单价]"))
-                  << text(QStringLiteral("Memo8"), 160, 30, QStringLiteral("[金额]"));
-    RptPage page;
-    page.bands << title << group << lines;
-    RptTemplate t;
-    t.title = QStringLiteral("入库单明细");
-    t.pages << page;
-    return t;
+    return BillBatchTemplate(QStringLiteral("入库单明细"), QStringLiteral("[单号]"),
+                             QStringLiteral("单号:[单号]  供应商:[供应商名称]  日期:[填发日期]  制单人:[制单人]"),
+                             {{30, QStringLiteral("[款号]")},
+                              {50, QStringLiteral("[款名]")},
+                              {30, QStringLiteral("[颜色]")},
+                              {25, QStringLiteral("[数量]")},
+                              {25, QStringLiteral("[单价]")},
+                              {30, QStringLiteral("[金额]")}});
 }
 
 void TfrmInList::nBatchClick()

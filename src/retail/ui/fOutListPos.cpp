@@ -199,46 +199,15 @@ void TfrmOutListPos::btnDeleteClick()
 
 void TfrmOutListPos::btnConfirmClick()
 {
-    const QString caption = btnConfirm->text().trimmed();
-    const bool posting = caption == kPostCaption;
-    if (!CheckButtonRight(posting ? QStringLiteral("确认入帐") : kUnpostCaption))
-        return;
-    const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("你选中的单号为空或无选择单号,不能进行[") + caption + QStringLiteral("]操作!"),
-                   MB_OK | MB_ICONWARNING);
-        return;
-    }
-    const QString state = CurrentValue(QStringLiteral("State"));
-    bool done = false;
-    if (posting) {
-        if (state == kPosted) {
-            ShowMsgBox(QStringLiteral("已经审核的单据不能重复入帐!"), MB_OK | MB_ICONWARNING);
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("单据确认审核后，将正式生效\r\r审核后单据不能再作删除或修改，只能用红字单进行冲减!"
-                                      "\r\r确认此单据进行审核吗?"),
-                       MB_OKCANCEL | MB_ICONQUESTION, gSettings.AppTitle) != IDOK)
-            return;
-        done = OutListPosData::PostBill(id);
-        if (done)
-            ShowMsgBox(QStringLiteral("审核入帐成功！\r\r审核后的单据不能修改和删除!"), MB_OK | MB_ICONINFORMATION);
-    } else {
-        if (state != kPosted) {
-            ShowMsgBox(QStringLiteral("未入帐的单据不能撤消入帐!"), MB_OK | MB_ICONWARNING);
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("确认撤消入帐此销售单吗?"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return;
-        done = OutListPosData::UnpostBill(id);
-        if (done)
-            ShowMsgBox(QStringLiteral("撤消入帐成功！\r\r撤消审核成功后的单据可以进行修改!"), MB_OK | MB_ICONINFORMATION);
-    }
-    if (!done) {
-        ShowMsgBox(QStringLiteral("审核入帐失败!"), MB_OK | MB_ICONERROR);
-        return;
-    }
-    ReopenList(id);
+    BillListPosting how;
+    how.RepostRefusal = QStringLiteral("已经审核的单据不能重复入帐!");
+    how.UnpostQuestion = QStringLiteral("确认撤消入帐此销售单吗?");
+    how.Run = [](const QString& id, bool posting) {
+        return posting ? OutListPosData::PostBill(id) : OutListPosData::UnpostBill(id);
+    };
+    const QString id = RunBillPosting(*this, how);
+    if (!id.isEmpty())
+        ReopenList(id);
 }
 
 void TfrmOutListPos::SpeedButton1Click()
