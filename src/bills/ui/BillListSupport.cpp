@@ -226,3 +226,35 @@ QString RunBillPosting(TfrmBaseListEx& list, const BillListPosting& how)
         ShowMsgBox(QStringLiteral("撤消入帐成功！\r\r撤消审核成功后的单据可以进行修改!"), MB_OK | MB_ICONINFORMATION);
     return id;
 }
+
+QString BillToModify(TfrmBaseListEx& list, const QString& keyField)
+{
+    if (!list.CheckButtonRight(list.btnModify) || list.qrydata->statement().isEmpty())
+        return {};
+    const QString id = list.CurrentValue(keyField);
+    if (id.isEmpty())
+        ShowMsgBox(QStringLiteral("请选中具体单号进行修改"), MB_OK | MB_ICONWARNING);
+    return id;
+}
+
+QString BillToDelete(TfrmBaseListEx& list, const QString& keyField)
+{
+    if (!list.CheckButtonRight(list.btnDelete))
+        return {};
+    const QString id = list.CurrentValue(keyField);
+    if (id.isEmpty())
+        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
+    return id;
+}
+
+bool OnVoucherMarkCell(const TfrmBaseListEx& list)
+{
+    const int column = list.DBGrdData->view()->currentIndex().column();
+    return list.DBGrdData->fieldName(column).compare(QStringLiteral("VoucherState"), Qt::CaseInsensitive) == 0;
+}
+
+bool ConfirmBillDelete(const QString& billName, const QString& id)
+{
+    return ShowMsgBox(QStringLiteral("确认删除") + billName + id + QStringLiteral("吗?"),
+                      MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES;
+}

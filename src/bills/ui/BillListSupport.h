@@ -95,3 +95,14 @@ struct BillListPosting {
     std::function<bool(const QString& id, bool posting)> Run;
 };
 QString RunBillPosting(TfrmBaseListEx& list, const BillListPosting& how);
+
+// The current bill for 修改: the button's right, a loaded list and a row
+// (asked for when there is none); empty otherwise.
+QString BillToModify(TfrmBaseListEx& list, const QString& keyField = QStringLiteral("MatIOID"));
+// The current bill for 删除: the button's right and a row (asked for); empty otherwise.
+QString BillToDelete(TfrmBaseListEx& list, const QString& keyField = QStringLiteral("MatIOID"));
+// The current cell is the voucher-mark cell, where 修改 marks the bill for
+// the next voucher run instead.
+bool OnVoucherMarkCell(const TfrmBaseListEx& list);
+// "确认删除<billName><id>吗?" answered yes.
+bool ConfirmBillDelete(const QString& billName, const QString& id);

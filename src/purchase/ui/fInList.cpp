@@ -167,16 +167,10 @@ void TfrmInList::btnNewClick()
 
 void TfrmInList::btnModifyClick()
 {
-    if (!CheckButtonRight(btnModify) || qrydata->statement().isEmpty())
+    const QString id = BillToModify(*this);
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行修改"), MB_OK | MB_ICONWARNING);
-        return;
-    }
-    const int column = DBGrdData->view()->currentIndex().column();
-    if (DBGrdData->fieldName(column).compare(QStringLiteral("VoucherState"), Qt::CaseInsensitive) == 0) {
-        // The voucher-mark cell marks the bill for the next voucher run instead.
+    if (OnVoucherMarkCell(*this)) {
         if (InListData::ToggleVoucherMark(id))
             ReopenList(id);
         return;
@@ -187,13 +181,9 @@ void TfrmInList::btnModifyClick()
 
 void TfrmInList::btnDeleteClick()
 {
-    if (!CheckButtonRight(btnDelete))
+    const QString id = BillToDelete(*this);
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
-        return;
-    }
     const QString state = CurrentValue(QStringLiteral("State"));
     if (state == kPosted) {
         ShowMsgBox(QStringLiteral("此单已入帐,请先撤消入帐再删除!"), MB_OK | MB_ICONWARNING);

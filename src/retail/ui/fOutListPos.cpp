@@ -160,16 +160,10 @@ void TfrmOutListPos::btnNewClick()
 
 void TfrmOutListPos::btnModifyClick()
 {
-    if (!CheckButtonRight(btnModify) || qrydata->statement().isEmpty())
+    const QString id = BillToModify(*this);
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行修改"), MB_OK | MB_ICONWARNING);
-        return;
-    }
-    const int column = DBGrdData->view()->currentIndex().column();
-    if (DBGrdData->fieldName(column).compare(QStringLiteral("VoucherState"), Qt::CaseInsensitive) == 0) {
-        // The voucher-mark cell marks the bill for the next voucher run instead.
+    if (OnVoucherMarkCell(*this)) {
         if (OutListPosData::ToggleVoucherMark(id))
             ReopenList(id);
         return;
@@ -179,19 +173,14 @@ void TfrmOutListPos::btnModifyClick()
 
 void TfrmOutListPos::btnDeleteClick()
 {
-    if (!CheckButtonRight(btnDelete))
+    const QString id = BillToDelete(*this);
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
-        return;
-    }
     if (CurrentValue(QStringLiteral("State")) == kPosted) {
         ShowMsgBox(QStringLiteral("出货单已经审核,不能删除,如确需删除，请先撤消入帐!"), MB_OK | MB_ICONWARNING);
         return;
     }
-    if (ShowMsgBox(QStringLiteral("确认删除出货单") + id + QStringLiteral("吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) !=
-        IDYES)
+    if (!ConfirmBillDelete(QStringLiteral("出货单"), id))
         return;
     if (OutListPosData::DeleteBill(id, QStringLiteral("POS销售单")))
         ReopenList(QString());

@@ -151,19 +151,14 @@ TfrmOutBillLeagueEx* TfrmOutListPosFront::btnModifyClick()
 
 void TfrmOutListPosFront::btnDeleteClick()
 {
-    if (!CheckButtonRight(btnDelete))
+    const QString id = BillToDelete(*this);
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
-        return;
-    }
     if (CurrentValue(QStringLiteral("State")) == kPosted) {
         ShowMsgBox(QStringLiteral("出货单已经审核,不能删除,如确需删除，请先撤消入帐!"), MB_OK | MB_ICONWARNING);
         return;
     }
-    if (ShowMsgBox(QStringLiteral("确认删除出货单") + id + QStringLiteral("吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) !=
-        IDYES)
+    if (!ConfirmBillDelete(QStringLiteral("出货单"), id))
         return;
     // The office list's delete: stored state read again, all in one unit.
     if (OutListPosData::DeleteBill(id, windowTitle()))

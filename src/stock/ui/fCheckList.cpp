@@ -187,26 +187,18 @@ void TfrmCheckListBase::btnNewClick()
 
 void TfrmCheckListBase::btnModifyClick()
 {
-    if (!CheckButtonRight(btnModify) || qrydata->statement().isEmpty())
+    const QString id = BillToModify(*this, kKey);
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(kKey);
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行修改"), MB_OK | MB_ICONWARNING);
-        return;
-    }
     if (TfrmCheckBill* bill = openBillWindow())
         bill->LoadBill(id);
 }
 
 void TfrmCheckListBase::btnDeleteClick()
 {
-    if (!CheckButtonRight(btnDelete))
+    const QString id = BillToDelete(*this, kKey);
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(kKey);
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
-        return;
-    }
     const QString state = CurrentValue(QStringLiteral("State"));
     if (state == kVoid) {
         ShowMsgBox(QStringLiteral("盘点单已经作废,不能删除,如确需删除，请先撤消作废!"), MB_OK | MB_ICONWARNING);
@@ -216,8 +208,7 @@ void TfrmCheckListBase::btnDeleteClick()
         ShowMsgBox(QStringLiteral("盘点单已经入帐,不能删除,如确需删除，请先撤消入帐!"), MB_OK | MB_ICONWARNING);
         return;
     }
-    if (ShowMsgBox(QStringLiteral("确认删除盘点单") + id + QStringLiteral("吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) !=
-        IDYES)
+    if (!ConfirmBillDelete(QStringLiteral("盘点单"), id))
         return;
     const int row = CurrentRow();
     if (!CheckListData::DeleteBill(id, windowTitle()))
