@@ -75,10 +75,7 @@ void ShadeVoidBills(DataGrid* grid)
 bool ReloadBillList(TfrmBaseListEx& list, const ListSqlParts& parts, const QString& keyField, const QString& keyValue,
                     bool whole)
 {
-    list.Sql.SelectSql = parts.SelectSql;
-    list.Sql.SelectParams = parts.SelectParams;
-    list.Sql.BaseWhere = parts.BaseWhere;
-    list.Sql.TailSql = parts.TailSql;
+    list.SetListStatement(parts);
     list.Reload.ForceReload = true;
     if (!list.OpenListQuery())
         return false;

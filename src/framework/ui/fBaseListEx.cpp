@@ -358,6 +358,22 @@ bool TfrmBaseListEx::openModel(const SqlCondition& statement)
     return true;
 }
 
+void TfrmBaseListEx::SetListStatement(const ListSqlParts& parts)
+{
+    Sql.SelectSql = parts.SelectSql;
+    Sql.SelectParams = parts.SelectParams;
+    Sql.BaseWhere = parts.BaseWhere;
+    Sql.TailSql = parts.TailSql;
+}
+
+bool TfrmBaseListEx::OpenListForced()
+{
+    Reload.ForceReload = true;
+    const bool opened = OpenListQuery();
+    Reload.ForceReload = false;
+    return opened;
+}
+
 bool TfrmBaseListEx::OpenListQuery()
 {
     Sql.WhereSql = MergeWhere(Sql.BaseWhere, FindSql);

@@ -100,6 +100,12 @@ public:
     void AutoFitColumns();
     void ExportSqlToIni();
 
+    // The statement parts a window built (select, its values, base condition,
+    // tail) into Sql; the find condition is joined at the open.
+    void SetListStatement(const ListSqlParts& parts);
+    // Opens the list read again even when the statement is unchanged (rows
+    // move under the same statement); the next open is not forced.
+    bool OpenListForced();
     bool OpenListQuery();
     bool OpenListAdoQuery();
     bool ReopenListAdoQuery();

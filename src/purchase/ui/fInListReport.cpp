@@ -93,10 +93,7 @@ ListSqlParts TfrmInListReport::ReportParts(const InReportData::ReportFilter& fil
 void TfrmInListReport::RefreshList(const QString& keyValue, const QString& keyField)
 {
     const ListSqlParts parts = ReportParts(Filter());
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
-    Sql.TailSql = parts.TailSql;
+    SetListStatement(parts);
     Reload.ForceReload = true;
     // The find dialog's condition (FindSql) joins the bar's every time.
     if (!OpenListQuery())

@@ -105,15 +105,9 @@ void TfrmOutListReport::RefreshList(const QString& keyValue, const QString& keyF
     } catch (const SqlError&) {
         return;
     }
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
-    Sql.TailSql = parts.TailSql;
+    SetListStatement(parts);
     // Bills are posted while the window is open: every run reads them again.
-    Reload.ForceReload = true;
-    const bool opened = OpenListQuery();
-    Reload.ForceReload = false;
-    if (opened)
+    if (OpenListForced())
         ShowRowCountFooter();
 }
 

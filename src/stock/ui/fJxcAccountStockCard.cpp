@@ -159,15 +159,9 @@ void TfrmJxcAccountStockCard::showRows()
     } catch (const SqlError&) {
         return;
     }
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
-    Sql.TailSql = parts.TailSql;
+    SetListStatement(parts);
     // The work rows change under the same statement at every run.
-    Reload.ForceReload = true;
-    const bool opened = OpenListQuery();
-    Reload.ForceReload = false;
-    if (opened)
+    if (OpenListForced())
         ShowRowCountFooter();
 }
 

@@ -208,15 +208,9 @@ void TfrmStockList::RefreshList(const QString& keyValue, const QString& keyField
     } catch (const SqlError&) {
         return;
     }
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
-    Sql.TailSql = parts.TailSql;
+    SetListStatement(parts);
     // Every run reads the book again: stock moves while the window is open.
-    Reload.ForceReload = true;
-    const bool opened = OpenListQuery();
-    Reload.ForceReload = false;
-    if (opened)
+    if (OpenListForced())
         ShowRowCountFooter();
 }
 
