@@ -150,17 +150,6 @@ void PrintListBatch(TfrmBaseListEx& list, const QString& titlePrefix, bool desig
         printer.Print(report, QStringLiteral("批量"));
 }
 
-void RunListFormatSetting(TfrmBaseListEx& list, const std::function<int()>& open,
-                          const std::function<void()>& loadLayout)
-{
-    list.SaveColumnWidths(list.windowTitle());
-    if (open() != 1)
-        return;
-    loadLayout();
-    list.ApplyPriceRights();
-    list.LoadColumnWidths(list.windowTitle());
-}
-
 bool CheckVoucherRight(TfrmBaseListEx& list)
 {
     if (!list.CheckRights || gLogin.IsSuperUser || HasButtonRight(list.RightsText, QStringLiteral("会计凭证生成")))

@@ -1,7 +1,7 @@
 #pragma once
 // What the bill list windows share over the list base: the filter bar (dates,
 // warehouse, bill number), the reload that stands on a bill, the list and
-// batch prints, the format window and the voucher panel. Each list keeps its
+// batch prints, the posting dialogue and the voucher panel. Each list keeps its
 // own statements, states and messages.
 
 #include "Report.h"
@@ -70,11 +70,6 @@ bool FillBatchRows(TfrmBaseListEx& list, const QString& keyField, RptDatasetPtr&
 // fill reads them into rows first.
 void PrintListBatch(TfrmBaseListEx& list, const QString& titlePrefix, bool design, const std::function<bool()>& fill,
                     const RptDatasetPtr& rows, const RptTemplate& layout);
-
-// The format window (open), the widths kept over it; once confirmed the
-// layout (loadLayout), the price rights and the widths again.
-void RunListFormatSetting(TfrmBaseListEx& list, const std::function<int()>& open,
-                          const std::function<void()>& loadLayout);
 
 // The voucher run's right; a refusal is told.
 bool CheckVoucherRight(TfrmBaseListEx& list);

@@ -1,6 +1,7 @@
 #include "fBaseListEx.h"
 
 #include "fCondition.h"
+#include "fFormatSetting.h"
 
 #include "AppPaths.h"
 #include "DataGrid.h"
@@ -356,6 +357,24 @@ bool TfrmBaseListEx::openModel(const SqlCondition& statement)
     DBGrdData->header()->setSortIndicatorShown(false);
     afterOpen();
     return true;
+}
+
+int TfrmBaseListEx::OpenFormatSetting(const QString& frmId)
+{
+    return ShowFormatSetting(frmId, this);
+}
+
+void TfrmBaseListEx::RunFormatSetting(const QString& layoutId, const QString& widthKey,
+                                      const std::function<void()>& loadLayout, const std::function<void()>& beforeOpen)
+{
+    SaveColumnWidths(widthKey);
+    if (beforeOpen)
+        beforeOpen();
+    if (OpenFormatSetting(layoutId) != 1)
+        return;
+    loadLayout();
+    ApplyPriceRights();
+    LoadColumnWidths(widthKey);
 }
 
 void TfrmBaseListEx::SetListStatement(const ListSqlParts& parts)

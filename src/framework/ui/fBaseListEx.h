@@ -13,6 +13,7 @@
 #include "fBaseGridEx.h"
 
 #include <QSet>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -153,6 +154,14 @@ public:
     void PrintGrid(bool print);
 
 protected:
+    // The format window for the layout frmId; 1 when confirmed (tests answer).
+    virtual int OpenFormatSetting(const QString& frmId);
+    // The format window over layoutId, the column widths kept under widthKey
+    // across it; once confirmed the layout again (loadLayout), the price
+    // rights and the widths. beforeOpen runs once the widths are kept.
+    void RunFormatSetting(const QString& layoutId, const QString& widthKey, const std::function<void()>& loadLayout,
+                          const std::function<void()>& beforeOpen = {});
+
     void FormCreate() override;
     void FormShow() override;
     bool FormCloseQuery() override;

@@ -11,7 +11,6 @@
 #include "UInBill.h"
 #include "VoucherRuns.h"
 #include "WindowOpener.h"
-#include "fFormatSetting.h"
 #include "fINBill.h"
 #include "fInReportFind.h"
 
@@ -359,16 +358,9 @@ void TfrmInList::NBachMClick()
 
 // ---- layout
 
-int TfrmInList::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
-}
-
 void TfrmInList::btnFormSetClick()
 {
     if (!CheckButtonRight(btnFormSet))
         return;
-    RunListFormatSetting(
-        *this, [this] { return OpenFormatSetting(InListData::LayoutId); },
-        [this] { LoadGridLayout(InListData::LayoutId); });
+    RunFormatSetting(InListData::LayoutId, windowTitle(), [this] { LoadGridLayout(InListData::LayoutId); });
 }

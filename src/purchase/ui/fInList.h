@@ -72,8 +72,6 @@ public:
 protected:
     void FormCreate() override;
     bool event(QEvent* e) override;
-    // The format window; the layout's id is handed over (tests answer).
-    virtual int OpenFormatSetting(const QString& frmId);
     // The filter of the list from the bar.
     InListData::ListFilter Filter() const;
     // The list statement, and whether a reload starts without voucher marks.

@@ -7,7 +7,6 @@
 #include "GoodsPrinter.h"
 #include "ReportDataset.h"
 #include "SqlListModel.h"
-#include "fFormatSetting.h"
 #include "fInReportFind.h"
 #include "fShowMatImage.h"
 
@@ -191,19 +190,9 @@ void TfrmInListReport::btnPageSetupClick()
 
 // ---- layout
 
-int TfrmInListReport::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
-}
-
 void TfrmInListReport::btnFormSetClick()
 {
     if (!CheckButtonRight(QStringLiteral("格式")))
         return;
-    SaveColumnWidths(WidthKey());
-    if (OpenFormatSetting(LayoutId()) != 1)
-        return;
-    LoadGridLayout(LayoutId());
-    ApplyPriceRights();
-    LoadColumnWidths(WidthKey());
+    RunFormatSetting(LayoutId(), WidthKey(), [this] { LoadGridLayout(LayoutId()); });
 }

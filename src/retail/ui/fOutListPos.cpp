@@ -10,7 +10,6 @@
 #include "SqlListModel.h"
 #include "VoucherRuns.h"
 #include "WindowOpener.h"
-#include "fFormatSetting.h"
 #include "fOutBillPos.h"
 #include "fOutPosReportFind.h"
 
@@ -294,17 +293,10 @@ void TfrmOutListPos::btnPageSetupClick()
 
 // ---- layout
 
-int TfrmOutListPos::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
-}
-
 void TfrmOutListPos::btnFormSetClick()
 {
     if (!CheckButtonRight(btnFormSet))
         return;
     OutListPosData::AddCashPaperRow();
-    RunListFormatSetting(
-        *this, [this] { return OpenFormatSetting(OutListPosData::LayoutId); },
-        [this] { LoadGridLayout(OutListPosData::LayoutId); });
+    RunFormatSetting(OutListPosData::LayoutId, windowTitle(), [this] { LoadGridLayout(OutListPosData::LayoutId); });
 }

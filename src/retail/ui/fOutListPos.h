@@ -58,8 +58,6 @@ public:
 protected:
     void FormCreate() override;
     bool event(QEvent* e) override;
-    // The format window; the layout's id is handed over (tests answer).
-    virtual int OpenFormatSetting(const QString& frmId);
     OutListPosData::ListFilter Filter() const;
 
 private:

@@ -6,7 +6,6 @@
 #include "MsgBox.h"
 #include "Rights.h"
 #include "SqlListModel.h"
-#include "fFormatSetting.h"
 #include "fOutBillLeagueEx.h"
 #include "fOutReportFind.h"
 #include "fSaleDayReportFind.h"
@@ -175,16 +174,9 @@ void TfrmOutListPosFront::btnPageSetupClick()
     PrintListGrid(*this, QStringLiteral("报表 - "), true);
 }
 
-int TfrmOutListPosFront::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
-}
-
 void TfrmOutListPosFront::btnFormSetClick()
 {
     if (!CheckButtonRight(btnFormSet))
         return;
-    RunListFormatSetting(
-        *this, [this] { return OpenFormatSetting(OutListPosFrontData::LayoutId); },
-        [this] { LoadGridLayout(OutListPosFrontData::LayoutId); });
+    RunFormatSetting(OutListPosFrontData::LayoutId, windowTitle(), [this] { LoadGridLayout(OutListPosFrontData::LayoutId); });
 }

@@ -39,6 +39,5 @@ protected:
     void FormCreate() override;
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    virtual int OpenFormatSetting(const QString& frmId);
     OutListPosFrontData::ListFilter Filter() const;
 };

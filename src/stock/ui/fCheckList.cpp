@@ -11,7 +11,6 @@
 #include "SqlListModel.h"
 #include "WindowOpener.h"
 #include "fCheckBill.h"
-#include "fFormatSetting.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -340,17 +339,11 @@ void TfrmCheckListBase::NBachMClick()
 
 // ---- layout
 
-int TfrmCheckListBase::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
-}
-
 void TfrmCheckListBase::btnFormSetClick()
 {
     if (!CheckButtonRight(btnFormSet))
         return;
-    RunListFormatSetting(
-        *this, [this] { return OpenFormatSetting(CheckListData::LayoutId); }, [this] { loadLayout(); });
+    RunFormatSetting(CheckListData::LayoutId, windowTitle(), [this] { loadLayout(); });
 }
 
 // ---- the two lists

@@ -69,7 +69,6 @@ protected:
     TfrmCheckListBase(bool ini, QWidget* parent);
     void FormCreate() override;
     bool event(QEvent* e) override;
-    virtual int OpenFormatSetting(const QString& frmId);
     CheckListData::ListFilter Filter() const;
     // The stocktaking window, opened with this list's function's rights.
     TfrmCheckBill* openBillWindow();

@@ -11,7 +11,6 @@
 #include "StockListData.h"
 #include "WindowOpener.h"
 #include "fCheckBill.h"
-#include "fFormatSetting.h"
 #include "fMoveBill.h"
 
 #include <QAbstractItemView>
@@ -262,11 +261,6 @@ void TfrmJxcAccountStockCard::btnPageSetupClick()
         return;
     RptReport report = PrintReport();
     printer.Design(report, QString(), [this](RptReport& r) { FillMemos(r); });
-}
-
-int TfrmJxcAccountStockCard::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
 }
 
 void TfrmJxcAccountStockCard::btnFormSetClick()

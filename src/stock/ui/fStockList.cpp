@@ -12,7 +12,6 @@
 #include "SqlListModel.h"
 #include "SqlServices.h"
 #include "StockRebuild.h"
-#include "fFormatSetting.h"
 #include "fShowMatImage.h"
 #include "fStockFind.h"
 #include "flocateFind.h"
@@ -403,19 +402,9 @@ void TfrmStockList::btnPageSetupClick()
     printer.Design(report, QString());
 }
 
-int TfrmStockList::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
-}
-
 void TfrmStockList::btnFormSetClick()
 {
     if (!CheckButtonRight(btnFormSet))
         return;
-    SaveColumnWidths(WidthKey());
-    if (OpenFormatSetting(StockListData::LayoutId) != 1)
-        return;
-    loadLayout();
-    ApplyPriceRights();
-    LoadColumnWidths(WidthKey());
+    RunFormatSetting(StockListData::LayoutId, WidthKey(), [this] { loadLayout(); });
 }
