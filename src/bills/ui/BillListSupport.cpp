@@ -244,3 +244,23 @@ bool ConfirmBillDelete(const QString& billName, const QString& id)
     return ShowMsgBox(QStringLiteral("确认删除") + billName + id + QStringLiteral("吗?"),
                       MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES;
 }
+
+bool RunVoucherPanel(TfrmBaseListEx& list,
+                     const std::function<VoucherRuns::Outcome(const VoucherRuns::Request&)>& run)
+{
+    VoucherRuns::Request r;
+    r.Grouping = list.edtVoucherGroup->currentText();
+    r.DebitSubject = list.edtVoucherDebit->text();
+    r.CreditSubject = list.edtVoucherLender->text();
+    r.Description = list.edtVoucherDes->text();
+    r.VoucherDate = list.dtVoucherDate->date();
+    r.Caption = list.windowTitle();
+    const VoucherRuns::Outcome outcome = run(r);
+    if (outcome == VoucherRuns::Outcome::Refused)
+        return false; // the panel stays for a subject
+    list.PanelVoucher->hide();
+    if (outcome != VoucherRuns::Outcome::Done)
+        return false;
+    ShowMsgBox(QStringLiteral("生成凭证成功!"), MB_OK | MB_ICONINFORMATION);
+    return true;
+}

@@ -6,6 +6,7 @@
 
 #include "Report.h"
 #include "SqlListModel.h"
+#include "VoucherRuns.h"
 #include "fBaseListEx.h"
 
 #include <QDateEdit>
@@ -75,6 +76,10 @@ void PrintListBatch(TfrmBaseListEx& list, const QString& titlePrefix, bool desig
 bool CheckVoucherRight(TfrmBaseListEx& list);
 // The voucher panel shown in the middle of the list.
 void ShowVoucherPanel(TfrmBaseListEx& list);
+// The voucher run over the panel's values: the panel stays when the run was
+// refused for a subject, else it goes; true when vouchers were written (told).
+bool RunVoucherPanel(TfrmBaseListEx& list,
+                     const std::function<VoucherRuns::Outcome(const VoucherRuns::Request&)>& run);
 
 // The post button on the current bill: "入帐" posts, "撤消入帐" unposts. The
 // right, the refusals and questions, the run and its outcome told; the bill

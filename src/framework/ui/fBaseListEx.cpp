@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QEvent>
 #include <QDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -357,6 +358,13 @@ bool TfrmBaseListEx::openModel(const SqlCondition& statement)
     DBGrdData->header()->setSortIndicatorShown(false);
     afterOpen();
     return true;
+}
+
+bool TfrmBaseListEx::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TfrmBaseGridEx::event(e);
 }
 
 int TfrmBaseListEx::OpenFormatSetting(const QString& frmId)

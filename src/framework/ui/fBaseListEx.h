@@ -70,6 +70,9 @@ public:
         ApplyPriceRights();
     }
 
+    // The window came to the front (a bill window or a dialog may have changed
+    // the rows).
+    virtual void FormActivate() {}
     // The reload hook.
     virtual void RefreshList(const QString& keyValue = {}, const QString& keyField = QStringLiteral("MatIOID"))
     {
@@ -162,6 +165,7 @@ protected:
     void RunFormatSetting(const QString& layoutId, const QString& widthKey, const std::function<void()>& loadLayout,
                           const std::function<void()>& beforeOpen = {});
 
+    bool event(QEvent* e) override;
     void FormCreate() override;
     void FormShow() override;
     bool FormCloseQuery() override;

@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
-#include <QEvent>
 #include <QFont>
 #include <QLineEdit>
 #include <QMenu>
@@ -96,13 +95,6 @@ void TfrmInList::FormCreate()
     LoadColumnWidths(windowTitle());
     dtBeginDate->setDate(QDate::currentDate());
     dtEndDate->setDate(QDate::currentDate());
-}
-
-bool TfrmInList::event(QEvent* e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TfrmBaseListEx::event(e);
 }
 
 void TfrmInList::FormActivate()
@@ -291,21 +283,8 @@ void TfrmInList::popVoucherBuildClick()
 
 void TfrmInList::btnVoucherOKClick()
 {
-    VoucherRuns::Request r;
-    r.Grouping = edtVoucherGroup->currentText();
-    r.DebitSubject = edtVoucherDebit->text();
-    r.CreditSubject = edtVoucherLender->text();
-    r.Description = edtVoucherDes->text();
-    r.VoucherDate = dtVoucherDate->date();
-    r.Caption = windowTitle();
-    const VoucherRuns::Outcome outcome = VoucherRuns::RunPurchaseVouchers(r, InListData::VoucherMarks);
-    if (outcome == VoucherRuns::Outcome::Refused)
-        return; // the panel stays for a subject
-    PanelVoucher->hide();
-    if (outcome == VoucherRuns::Outcome::Done) {
-        ShowMsgBox(QStringLiteral("生成凭证成功!"), MB_OK | MB_ICONINFORMATION);
+    if (RunVoucherPanel(*this, [](const VoucherRuns::Request& r) { return VoucherRuns::RunPurchaseVouchers(r, InListData::VoucherMarks); }))
         ReopenList(CurrentValue(QStringLiteral("MatIOID")));
-    }
 }
 
 // ---- printing

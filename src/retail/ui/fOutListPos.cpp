@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -88,13 +87,6 @@ void TfrmOutListPos::FormCreate()
     dtEndDate->setDate(QDate::currentDate());
     LoadGridLayout(OutListPosData::LayoutId);
     LoadColumnWidths(windowTitle());
-}
-
-bool TfrmOutListPos::event(QEvent* e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TfrmBaseListEx::event(e);
 }
 
 void TfrmOutListPos::FormActivate()
@@ -262,21 +254,8 @@ void TfrmOutListPos::edtVoucherGroupChange()
 
 void TfrmOutListPos::btnVoucherOKClick()
 {
-    VoucherRuns::Request r;
-    r.Grouping = edtVoucherGroup->currentText();
-    r.DebitSubject = edtVoucherDebit->text();
-    r.CreditSubject = edtVoucherLender->text();
-    r.Description = edtVoucherDes->text();
-    r.VoucherDate = dtVoucherDate->date();
-    r.Caption = windowTitle();
-    const VoucherRuns::Outcome outcome = VoucherRuns::RunSalesVouchers(r, OutListPosData::VoucherMarks);
-    if (outcome == VoucherRuns::Outcome::Refused)
-        return; // the panel stays for a subject
-    PanelVoucher->hide();
-    if (outcome == VoucherRuns::Outcome::Done) {
-        ShowMsgBox(QStringLiteral("生成凭证成功!"), MB_OK | MB_ICONINFORMATION);
+    if (RunVoucherPanel(*this, [](const VoucherRuns::Request& r) { return VoucherRuns::RunSalesVouchers(r, OutListPosData::VoucherMarks); }))
         ReopenList(CurrentValue(QStringLiteral("MatIOID")));
-    }
 }
 
 // ---- printing

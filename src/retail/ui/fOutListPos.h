@@ -49,7 +49,7 @@ public:
     void btnPrintClick() override;
     void btnPageSetupClick() override;
     void btnFormSetClick();
-    void FormActivate();
+    void FormActivate() override;
     QString PickSubject() override;
 
     // The post button's caption and "删除" for the current row's state.
@@ -57,7 +57,6 @@ public:
 
 protected:
     void FormCreate() override;
-    bool event(QEvent* e) override;
     OutListPosData::ListFilter Filter() const;
 
 private:

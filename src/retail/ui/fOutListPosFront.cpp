@@ -69,13 +69,6 @@ void TfrmOutListPosFront::FormCreate()
     LoadColumnWidths(windowTitle());
 }
 
-bool TfrmOutListPosFront::event(QEvent* e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TfrmBaseListEx::event(e);
-}
-
 void TfrmOutListPosFront::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {

@@ -32,12 +32,11 @@ public:
     void btnPrintClick() override;
     void btnPageSetupClick() override;
     void btnFormSetClick();
-    void FormActivate();
+    void FormActivate() override;
     void UpdateDeleteButton();
 
 protected:
     void FormCreate() override;
-    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     OutListPosFrontData::ListFilter Filter() const;
 };

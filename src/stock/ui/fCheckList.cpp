@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
-#include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,13 +105,6 @@ void TfrmCheckListBase::loadLayout()
         if (c.fieldName.compare(QStringLiteral("CheckType"), Qt::CaseInsensitive) == 0)
             c.visible = false;
     DBGrdData->setColumns(columns);
-}
-
-bool TfrmCheckListBase::event(QEvent* e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TfrmBaseListEx::event(e);
 }
 
 void TfrmCheckListBase::FormActivate()
