@@ -444,6 +444,14 @@ bool TfrmBaseListEx::RunFindDialog(QDialog* dialog)
     return true;
 }
 
+void TfrmBaseListEx::RunFindAndReload(QDialog* dialog)
+{
+    if (!RunFindDialog(dialog))
+        return;
+    gDialog.FindConditionSql.clear();
+    RefreshList();
+}
+
 bool TfrmBaseListEx::OpenUniversalQuery(const QString& frmId, const QString& selectSql, SqlCondition& condition)
 {
     TfrmCondition::ShowCondition(frmId, selectSql);

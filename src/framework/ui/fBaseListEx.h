@@ -114,6 +114,9 @@ public:
     bool OpenListAdoQuery();
     bool ReopenListAdoQuery();
     bool RunFindDialog(QDialog* dialog);
+    // The find dialog; once confirmed the list holds its condition, the
+    // channel is left empty for the next dialog, and the list reloads.
+    void RunFindAndReload(QDialog* dialog);
     void LoadGridLayout(const QString& frmId, DataGrid* grid = nullptr) { loadLayout(frmId, grid, 80); }
     void LoadGridLayoutWide(const QString& frmId, DataGrid* grid = nullptr) { loadLayout(frmId, grid, 100); }
     void ShowRowCountFooter(DataGrid* grid = nullptr);

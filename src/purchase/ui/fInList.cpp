@@ -139,11 +139,7 @@ void TfrmInList::UpdateStateButtons()
 
 void TfrmInList::btnLocateClick()
 {
-    if (RunFindDialog(new TfrmInReportFind(this))) {
-        // The list holds the condition; the channel is left for the next dialog.
-        gDialog.FindConditionSql.clear();
-        RefreshList();
-    }
+    RunFindAndReload(new TfrmInReportFind(this));
 }
 
 // ---- bills

@@ -114,11 +114,7 @@ void TfrmInListReport::RefreshList(const QString& keyValue, const QString& keyFi
 
 void TfrmInListReport::btnLocateClick()
 {
-    if (RunFindDialog(new TfrmInReportFind(this))) {
-        // The report holds the condition; the channel is left for the next dialog.
-        gDialog.FindConditionSql.clear();
-        RefreshList();
-    }
+    RunFindAndReload(new TfrmInReportFind(this));
 }
 
 void TfrmInListReport::DBGrdDataDblClick()

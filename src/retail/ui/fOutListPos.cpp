@@ -133,11 +133,7 @@ void TfrmOutListPos::UpdateStateButtons()
 
 void TfrmOutListPos::btnLocateClick()
 {
-    if (RunFindDialog(new TfrmOutPosReportFind(this))) {
-        // The list holds the condition; the channel is left for the next dialog.
-        gDialog.FindConditionSql.clear();
-        RefreshList();
-    }
+    RunFindAndReload(new TfrmOutPosReportFind(this));
 }
 
 // ---- bills

@@ -113,11 +113,7 @@ void TfrmOutListReport::RefreshList(const QString& keyValue, const QString& keyF
 
 void TfrmOutListReport::btnLocateClick()
 {
-    if (RunFindDialog(new TfrmOutReportFind(this))) {
-        // The list holds the condition; the channel is left for the next dialog.
-        gDialog.FindConditionSql.clear();
-        RefreshList();
-    }
+    RunFindAndReload(new TfrmOutReportFind(this));
 }
 
 void TfrmOutListReport::MemoRange(QDate& begin, QDate& end) const

@@ -143,10 +143,7 @@ void TfrmOutListReportHistory::DBGrdDataTitleClick(int modelColumn)
 
 void TfrmOutListReportHistory::HotLink1Click()
 {
-    if (RunFindDialog(new TfrmSaleDayReportFind(this))) {
-        gDialog.FindConditionSql.clear();
-        RefreshList();
-    }
+    RunFindAndReload(new TfrmSaleDayReportFind(this));
 }
 
 void TfrmOutListReportHistory::EnterPressed(QObject* box)

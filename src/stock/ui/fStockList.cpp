@@ -215,11 +215,7 @@ void TfrmStockList::RefreshList(const QString& keyValue, const QString& keyField
 
 void TfrmStockList::btnLocateClick()
 {
-    if (RunFindDialog(new TfrmStockFind(this))) {
-        // The list holds the condition; the channel is left for the next dialog.
-        gDialog.FindConditionSql.clear();
-        RefreshList();
-    }
+    RunFindAndReload(new TfrmStockFind(this));
 }
 
 void TfrmStockList::ExecDialog(QDialog* dialog)
