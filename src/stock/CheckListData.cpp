@@ -2,6 +2,7 @@
 
 #include "CheckBillData.h"
 
+#include "BillBatchTemplate.h"
 #include "BillSql.h"
 #include "DbSession.h"
 #include "DbTrans.h"
@@ -440,45 +441,15 @@ RptDatasetPtr BatchPrintRows(const QStringList& checkIds)
 
 RptTemplate BatchTemplate()
 {
-    auto text = [](const QString& name, double x, double w, const QString& content, bool bold = false) {
-        RptObject o;
-        o.name = name;
-        o.rect = QRectF(x, 0, w, 6);
-        o.text = content;
-        o.font.bold = bold;
-        return o;
-    };
-    RptBand title;
-    title.type = RptBandType::ReportTitle;
-    title.name = QStringLiteral("Title");
-    title.height = 10;
-    title.objects << text(QStringLiteral("Memo1"), 0, 190, QStringLiteral("盘点单明细"), true);
-    RptBand group;
-    group.type = RptBandType::GroupHeader;
-    group.name = QStringLiteral("Bill");
-    group.groupExpr = QStringLiteral("[CheckID]");
-    group.height = 7;
-    group.objects << text(QStringLiteral("Memo2"), 0, 190,
-                          QStringLiteral("单号:[CheckID]  仓库:[LocateNM]  日期:[FillDate]  制单人:[TabNM]  "
-                                         "合计数量:[SumQty]  合计成本:[SumCostTotal]"),
-                          true);
-    RptBand lines;
-    lines.type = RptBandType::MasterData;
-    lines.name = QStringLiteral("Lines");
-    lines.dataset = QStringLiteral("Query1");
-    lines.height = 6;
-    lines.objects << text(QStringLiteral("Memo3"), 0, 30, QStringLiteral("[Code]"))
-                  << text(QStringLiteral("Memo4"), 30, 50, QStringLiteral("[Name]"))
-                  << text(QStringLiteral("Memo5"), 80, 25, QStringLiteral("[Model]"))
-                  << text(QStringLiteral("Memo6"), 105, 25, QStringLiteral("[OldQty]"))
-                  << text(QStringLiteral("Memo7"), 130, 25, QStringLiteral("[ChkQty]"))
-                  << text(QStringLiteral("Memo8"), 155, 25, QStringLiteral("[LossQty]"));
-    RptPage page;
-    page.bands << title << group << lines;
-    RptTemplate t;
-    t.title = QStringLiteral("盘点单明细");
-    t.pages << page;
-    return t;
+    return BillBatchTemplate(QStringLiteral("盘点单明细"), QStringLiteral("[CheckID]"),
+                             QStringLiteral("单号:[CheckID]  仓库:[LocateNM]  日期:[FillDate]  制单人:[TabNM]  "
+                                            "合计数量:[SumQty]  合计成本:[SumCostTotal]"),
+                             {{30, QStringLiteral("[Code]")},
+                              {50, QStringLiteral("[Name]")},
+                              {25, QStringLiteral("[Model]")},
+                              {25, QStringLiteral("[OldQty]")},
+                              {25, QStringLiteral("[ChkQty]")},
+                              {25, QStringLiteral("[LossQty]")}});
 }
 
 // ---- delivered rows

@@ -10,7 +10,6 @@
 #include "SqlServices.h"
 #include "WindowOpener.h"
 #include "fBaseData.h"
-#include "fFormatSetting.h"
 #include "fRptDesigner.h"
 #include "fRptPreview.h"
 
@@ -222,19 +221,9 @@ QString TfrmInPayEx::DesignReport(RptReport& report)
 
 // ---- layout
 
-int TfrmInPayEx::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
-}
-
 void TfrmInPayEx::btnFormSetClick()
 {
     if (!CheckButtonRight(QStringLiteral("格式")))
         return;
-    SaveColumnWidths(WidthKey());
-    if (OpenFormatSetting(InPayExData::LayoutId) != 1)
-        return;
-    LoadGridLayout(InPayExData::LayoutId);
-    ApplyPriceRights();
-    LoadColumnWidths(WidthKey());
+    RunFormatSetting(InPayExData::LayoutId, WidthKey(), [this] { LoadGridLayout(InPayExData::LayoutId); });
 }

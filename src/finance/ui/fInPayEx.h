@@ -48,7 +48,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The provider picker; the picked code, empty when none. Tests answer.
     virtual QString PickProvider(const QString& filter);
-    virtual int OpenFormatSetting(const QString& frmId);
     virtual void ShowReport(const RptReport& report);
     // The designer; the file saved, empty when none.
     virtual QString DesignReport(RptReport& report);

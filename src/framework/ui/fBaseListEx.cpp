@@ -1,6 +1,7 @@
 #include "fBaseListEx.h"
 
 #include "fCondition.h"
+#include "fFormatSetting.h"
 
 #include "AppPaths.h"
 #include "DataGrid.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QEvent>
 #include <QDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -358,6 +360,47 @@ bool TfrmBaseListEx::openModel(const SqlCondition& statement)
     return true;
 }
 
+bool TfrmBaseListEx::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TfrmBaseGridEx::event(e);
+}
+
+int TfrmBaseListEx::OpenFormatSetting(const QString& frmId)
+{
+    return ShowFormatSetting(frmId, this);
+}
+
+void TfrmBaseListEx::RunFormatSetting(const QString& layoutId, const QString& widthKey,
+                                      const std::function<void()>& loadLayout, const std::function<void()>& beforeOpen)
+{
+    SaveColumnWidths(widthKey);
+    if (beforeOpen)
+        beforeOpen();
+    if (OpenFormatSetting(layoutId) != 1)
+        return;
+    loadLayout();
+    ApplyPriceRights();
+    LoadColumnWidths(widthKey);
+}
+
+void TfrmBaseListEx::SetListStatement(const ListSqlParts& parts)
+{
+    Sql.SelectSql = parts.SelectSql;
+    Sql.SelectParams = parts.SelectParams;
+    Sql.BaseWhere = parts.BaseWhere;
+    Sql.TailSql = parts.TailSql;
+}
+
+bool TfrmBaseListEx::OpenListForced()
+{
+    Reload.ForceReload = true;
+    const bool opened = OpenListQuery();
+    Reload.ForceReload = false;
+    return opened;
+}
+
 bool TfrmBaseListEx::OpenListQuery()
 {
     Sql.WhereSql = MergeWhere(Sql.BaseWhere, FindSql);
@@ -399,6 +442,14 @@ bool TfrmBaseListEx::RunFindDialog(QDialog* dialog)
     FindSql = gDialog.FindConditionSql;
     Sql.WhereSql = MergeWhere(Sql.BaseWhere, FindSql);
     return true;
+}
+
+void TfrmBaseListEx::RunFindAndReload(QDialog* dialog)
+{
+    if (!RunFindDialog(dialog))
+        return;
+    gDialog.FindConditionSql.clear();
+    RefreshList();
 }
 
 bool TfrmBaseListEx::OpenUniversalQuery(const QString& frmId, const QString& selectSql, SqlCondition& condition)

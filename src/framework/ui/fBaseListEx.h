@@ -13,6 +13,7 @@
 #include "fBaseGridEx.h"
 
 #include <QSet>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -69,6 +70,9 @@ public:
         ApplyPriceRights();
     }
 
+    // The window came to the front (a bill window or a dialog may have changed
+    // the rows).
+    virtual void FormActivate() {}
     // The reload hook.
     virtual void RefreshList(const QString& keyValue = {}, const QString& keyField = QStringLiteral("MatIOID"))
     {
@@ -100,10 +104,19 @@ public:
     void AutoFitColumns();
     void ExportSqlToIni();
 
+    // The statement parts a window built (select, its values, base condition,
+    // tail) into Sql; the find condition is joined at the open.
+    void SetListStatement(const ListSqlParts& parts);
+    // Opens the list read again even when the statement is unchanged (rows
+    // move under the same statement); the next open is not forced.
+    bool OpenListForced();
     bool OpenListQuery();
     bool OpenListAdoQuery();
     bool ReopenListAdoQuery();
     bool RunFindDialog(QDialog* dialog);
+    // The find dialog; once confirmed the list holds its condition, the
+    // channel is left empty for the next dialog, and the list reloads.
+    void RunFindAndReload(QDialog* dialog);
     void LoadGridLayout(const QString& frmId, DataGrid* grid = nullptr) { loadLayout(frmId, grid, 80); }
     void LoadGridLayoutWide(const QString& frmId, DataGrid* grid = nullptr) { loadLayout(frmId, grid, 100); }
     void ShowRowCountFooter(DataGrid* grid = nullptr);
@@ -147,6 +160,15 @@ public:
     void PrintGrid(bool print);
 
 protected:
+    // The format window for the layout frmId; 1 when confirmed (tests answer).
+    virtual int OpenFormatSetting(const QString& frmId);
+    // The format window over layoutId, the column widths kept under widthKey
+    // across it; once confirmed the layout again (loadLayout), the price
+    // rights and the widths. beforeOpen runs once the widths are kept.
+    void RunFormatSetting(const QString& layoutId, const QString& widthKey, const std::function<void()>& loadLayout,
+                          const std::function<void()>& beforeOpen = {});
+
+    bool event(QEvent* e) override;
     void FormCreate() override;
     void FormShow() override;
     bool FormCloseQuery() override;

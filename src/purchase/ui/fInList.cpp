@@ -1,8 +1,8 @@
 #include "fInList.h"
 
+#include "BillBatchTemplate.h"
+#include "BillListSupport.h"
 #include "DataGrid.h"
-#include "FilterBarKeys.h"
-#include "GoodsPrinter.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "ReportDataset.h"
@@ -11,7 +11,6 @@
 #include "UInBill.h"
 #include "VoucherRuns.h"
 #include "WindowOpener.h"
-#include "fFormatSetting.h"
 #include "fINBill.h"
 #include "fInReportFind.h"
 
@@ -20,11 +19,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
-#include <QEvent>
 #include <QFont>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -59,45 +54,11 @@ TfrmInList::TfrmInList(QWidget* parent) : TfrmBaseListEx(parent)
     btnDepose->setStyleSheet(QStringLiteral("color: red"));
 
     // The filter bar: dates, warehouse, bill number, the query button.
-    Label3->hide();
-    cbxID->hide();
-    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
-    dtBeginDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
-    dtEndDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
-    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    edtLocate = new QLineEdit(Panel1);
-    edtLocate->setObjectName(QStringLiteral("edtLocate"));
-    cbxBillID = new QComboBox(Panel1);
-    cbxBillID->setObjectName(QStringLiteral("cbxBillID"));
-    cbxBillID->setEditable(true);
-    int at = 0;
-    bar->insertWidget(at++, new QLabel(QStringLiteral("日 期"), Panel1));
-    bar->insertWidget(at++, dtBeginDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
-    bar->insertWidget(at++, dtEndDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("仓库"), Panel1));
-    bar->insertWidget(at++, edtLocate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("单号"), Panel1));
-    bar->insertWidget(at++, cbxBillID);
-    auto* enter = new FilterBarKeys(this, edtLocate, [this] { RefreshList(); });
-    for (QWidget* w : {static_cast<QWidget*>(dtBeginDate), static_cast<QWidget*>(dtEndDate),
-                       static_cast<QWidget*>(edtLocate), static_cast<QWidget*>(cbxBillID)})
-        w->installEventFilter(enter);
+    AddBillFilterBar(this, BillFilterOrder::DatesLocateBill, QStringLiteral("仓库"), [this] { RefreshList(); },
+                     dtBeginDate, dtEndDate, edtLocate, cbxBillID);
 
     // Void bills on grey.
-    DBGrdData->setRowStyle([](const QAbstractItemModel* model, int row) {
-        const auto* list = static_cast<const SqlListModel*>(model);
-        const int state = list->fieldColumn(QStringLiteral("State"));
-        DataGridRowStyle style;
-        if (state >= 0 && model->index(row, state).data().toString().trimmed() == kVoid)
-            style.background = QColor(240, 240, 240);
-        return style;
-    });
+    ShadeVoidBills(DBGrdData);
     DBGrdData->view()->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrdData->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(DBGrdData, &DataGrid::currentRowChanged, this, [this] { UpdateStateButtons(); });
@@ -136,29 +97,15 @@ void TfrmInList::FormCreate()
     dtEndDate->setDate(QDate::currentDate());
 }
 
-bool TfrmInList::event(QEvent* e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TfrmBaseListEx::event(e);
-}
-
 void TfrmInList::FormActivate()
 {
-    // A bill window loaded, saved or posted a bill, or a dialog was confirmed.
-    if (gDialog.DialogConfirmed != 1)
-        return;
-    gDialog.DialogConfirmed = 0;
-    RefreshList(qrydata->statement().isEmpty() ? QString() : CurrentValue(QStringLiteral("MatIOID")));
+    RefreshOnConfirmedDialog(*this, QStringLiteral("MatIOID"));
 }
 
 InListData::ListFilter TfrmInList::Filter() const
 {
     InListData::ListFilter f;
-    f.BeginDate = dtBeginDate->date();
-    f.EndDate = dtEndDate->date();
-    f.LocateName = edtLocate->text();
-    f.BillId = cbxBillID->currentText();
+    FillBillFilter(*this, f);
     f.AllMakers = gLogin.IsSuperUser || HasButtonRight(RightsText, QStringLiteral("不控制制单人查询"));
     f.MakerName = gLogin.CurrentUserName;
     return f;
@@ -172,28 +119,14 @@ void TfrmInList::RefreshList(const QString& keyValue, const QString& keyField)
     // A reload starts without marks, this user's at this workstation only.
     if (ClearsVoucherMarks())
         InListData::ClearVoucherMarks();
-    const ListSqlParts parts = ListStatement();
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
-    Sql.TailSql = parts.TailSql;
-    Reload.ForceReload = true;
-    if (!OpenListQuery())
-        return;
-    Reload.ForceReload = false;
-    ShowRowCountFooter();
-    StandOnKey(QStringLiteral("MatIOID"), keyValue.trimmed(), 0);
-    UpdateStateButtons();
+    if (ReloadBillList(*this, ListStatement(), QStringLiteral("MatIOID"), keyValue))
+        UpdateStateButtons();
 }
 
 void TfrmInList::ReopenList(const QString& keyValue)
 {
-    const int row = CurrentRow();
-    if (!ReopenListAdoQuery())
-        return;
-    DBGrdData->recalcFooter();
-    StandOnKey(QStringLiteral("MatIOID"), keyValue, row);
-    UpdateStateButtons();
+    if (ReopenBillList(*this, QStringLiteral("MatIOID"), keyValue))
+        UpdateStateButtons();
 }
 
 void TfrmInList::UpdateStateButtons()
@@ -206,11 +139,7 @@ void TfrmInList::UpdateStateButtons()
 
 void TfrmInList::btnLocateClick()
 {
-    if (RunFindDialog(new TfrmInReportFind(this))) {
-        // The list holds the condition; the channel is left for the next dialog.
-        gDialog.FindConditionSql.clear();
-        RefreshList();
-    }
+    RunFindAndReload(new TfrmInReportFind(this));
 }
 
 // ---- bills
@@ -225,16 +154,10 @@ void TfrmInList::btnNewClick()
 
 void TfrmInList::btnModifyClick()
 {
-    if (!CheckButtonRight(btnModify) || qrydata->statement().isEmpty())
+    const QString id = BillToModify(*this);
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行修改"), MB_OK | MB_ICONWARNING);
-        return;
-    }
-    const int column = DBGrdData->view()->currentIndex().column();
-    if (DBGrdData->fieldName(column).compare(QStringLiteral("VoucherState"), Qt::CaseInsensitive) == 0) {
-        // The voucher-mark cell marks the bill for the next voucher run instead.
+    if (OnVoucherMarkCell(*this)) {
         if (InListData::ToggleVoucherMark(id))
             ReopenList(id);
         return;
@@ -245,13 +168,9 @@ void TfrmInList::btnModifyClick()
 
 void TfrmInList::btnDeleteClick()
 {
-    if (!CheckButtonRight(btnDelete))
+    const QString id = BillToDelete(*this);
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
-        return;
-    }
     const QString state = CurrentValue(QStringLiteral("State"));
     if (state == kPosted) {
         ShowMsgBox(QStringLiteral("此单已入帐,请先撤消入帐再删除!"), MB_OK | MB_ICONWARNING);
@@ -269,53 +188,20 @@ void TfrmInList::btnDeleteClick()
 
 void TfrmInList::btnConfirmClick()
 {
-    const QString caption = btnConfirm->text().trimmed();
-    const bool posting = caption == kPostCaption;
-    if (!CheckButtonRight(posting ? QStringLiteral("确认入帐") : kUnpostCaption))
-        return;
-    const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("你选中的单号为空或无选择单号,不能进行[") + caption + QStringLiteral("]操作!"),
-                   MB_OK | MB_ICONWARNING);
-        return;
-    }
-    const QString state = CurrentValue(QStringLiteral("State"));
-    TUInBill poster;
-    bool done = false;
-    if (posting) {
-        if (state == kPosted) {
-            ShowMsgBox(QStringLiteral("已经入帐的单据不能重复入帐!"), MB_OK | MB_ICONWARNING);
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("单据确认审核后，将正式生效\r\r审核后单据不能再作删除或修改，只能用红字单进行冲减!"
-                                      "\r\r确认此单据进行审核吗?"),
-                       MB_OKCANCEL | MB_ICONQUESTION, gSettings.AppTitle) != IDOK)
-            return;
+    BillListPosting how;
+    how.RepostRefusal = QStringLiteral("已经入帐的单据不能重复入帐!");
+    how.UnpostQuestion = QStringLiteral("确认撤消入帐此入库单吗?");
+    how.Run = [](const QString& id, bool posting) {
+        TUInBill poster;
         try {
-            done = poster.PostBill(id, true);
+            return posting ? poster.PostBill(id, true) : poster.UnpostBill(id, true);
         } catch (const SqlError&) {
+            return false;
         }
-        if (done)
-            ShowMsgBox(QStringLiteral("审核入帐成功！\r\r审核后的单据不能修改和删除!"), MB_OK | MB_ICONINFORMATION);
-    } else {
-        if (state != kPosted) {
-            ShowMsgBox(QStringLiteral("未入帐的单据不能撤消入帐!"), MB_OK | MB_ICONWARNING);
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("确认撤消入帐此入库单吗?"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return;
-        try {
-            done = poster.UnpostBill(id, true);
-        } catch (const SqlError&) {
-        }
-        if (done)
-            ShowMsgBox(QStringLiteral("撤消入帐成功！\r\r撤消审核成功后的单据可以进行修改!"), MB_OK | MB_ICONINFORMATION);
-    }
-    if (!done) {
-        ShowMsgBox(QStringLiteral("审核入帐失败!"), MB_OK | MB_ICONERROR);
-        return;
-    }
-    RefreshList(id);
+    };
+    const QString id = RunBillPosting(*this, how);
+    if (!id.isEmpty())
+        RefreshList(id);
 }
 
 void TfrmInList::SpeedButton1Click()
@@ -324,13 +210,7 @@ void TfrmInList::SpeedButton1Click()
         return;
     if (ShowMsgBox(QStringLiteral("确认进行批量入帐操作吗?"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
-    qrydata->fetchAll();
-    const int key = qrydata->fieldColumn(QStringLiteral("MatIOID"));
-    const int state = qrydata->fieldColumn(QStringLiteral("State"));
-    QList<InListData::ListedBill> bills;
-    for (int r = 0; key >= 0 && state >= 0 && r < qrydata->rowCount(); ++r)
-        bills << InListData::ListedBill{qrydata->index(r, key).data().toString(),
-                                        qrydata->index(r, state).data().toString()};
+    const QList<InListData::ListedBill> bills = ListedBills<InListData::ListedBill>(*this);
     InListData::PostUnposted(bills);
     ReopenList(bills.isEmpty() ? QString() : bills.last().MatIOID.trimmed());
     ShowMsgBox(QStringLiteral("批量入帐完成!"), MB_OK | MB_ICONINFORMATION);
@@ -367,14 +247,6 @@ void TfrmInList::btnDeposeClick()
 
 // ---- voucher marks and the voucher run
 
-bool TfrmInList::voucherRight()
-{
-    if (!CheckRights || gLogin.IsSuperUser || HasButtonRight(RightsText, QStringLiteral("会计凭证生成")))
-        return true;
-    ShowMsgBox(QStringLiteral("你无此[会计凭证生成]按钮的权限!"), MB_OK | MB_ICONWARNING);
-    return false;
-}
-
 void TfrmInList::markAll(InListData::MarkAll how)
 {
     if (qrydata->statement().isEmpty())
@@ -385,13 +257,13 @@ void TfrmInList::markAll(InListData::MarkAll how)
 
 void TfrmInList::N2Click()
 {
-    if (voucherRight())
+    if (CheckVoucherRight(*this))
         markAll(InListData::MarkAll::All);
 }
 
 void TfrmInList::popVoucherBuildClick()
 {
-    if (!voucherRight())
+    if (!CheckVoucherRight(*this))
         return;
     if (!InListData::HasVoucherMarks()) {
         ShowMsgBox(QStringLiteral("请在凭证状况栏双击打勾,选择入库单生成凭证"), MB_OK | MB_ICONINFORMATION);
@@ -402,29 +274,13 @@ void TfrmInList::popVoucherBuildClick()
     edtVoucherDebit->setText(VoucherRuns::StockGoods);
     edtVoucherLender->setText(VoucherRuns::Payables);
     edtVoucherGroup->setCurrentText(VoucherRuns::ByPartner);
-    PanelVoucher->move(qMax(0, (PanelRight->width() - PanelVoucher->width()) / 2),
-                       qMax(0, (PanelRight->height() - PanelVoucher->height()) / 2));
-    PanelVoucher->show();
-    PanelVoucher->raise();
+    ShowVoucherPanel(*this);
 }
 
 void TfrmInList::btnVoucherOKClick()
 {
-    VoucherRuns::Request r;
-    r.Grouping = edtVoucherGroup->currentText();
-    r.DebitSubject = edtVoucherDebit->text();
-    r.CreditSubject = edtVoucherLender->text();
-    r.Description = edtVoucherDes->text();
-    r.VoucherDate = dtVoucherDate->date();
-    r.Caption = windowTitle();
-    const VoucherRuns::Outcome outcome = VoucherRuns::RunPurchaseVouchers(r, InListData::VoucherMarks);
-    if (outcome == VoucherRuns::Outcome::Refused)
-        return; // the panel stays for a subject
-    PanelVoucher->hide();
-    if (outcome == VoucherRuns::Outcome::Done) {
-        ShowMsgBox(QStringLiteral("生成凭证成功!"), MB_OK | MB_ICONINFORMATION);
+    if (RunVoucherPanel(*this, [](const VoucherRuns::Request& r) { return VoucherRuns::RunPurchaseVouchers(r, InListData::VoucherMarks); }))
         ReopenList(CurrentValue(QStringLiteral("MatIOID")));
-    }
 }
 
 // ---- printing
@@ -436,118 +292,50 @@ void TfrmInList::btnPrintClick()
 
 void TfrmInList::N13Click()
 {
-    GoodsPrinter printer(this, DBGrdData, PrintTitlePrefix());
-    if (!printer.MayPrint() || qrydata->statement().isEmpty())
-        return;
-    RptReport report = GridListReport();
-    printer.Print(report, QString());
+    PrintListGrid(*this, PrintTitlePrefix(), false);
 }
 
 void TfrmInList::NModuleClick()
 {
-    GoodsPrinter printer(this, DBGrdData, PrintTitlePrefix());
-    if (!printer.MayDesign() || qrydata->statement().isEmpty())
-        return;
-    RptReport report = GridListReport();
-    printer.Design(report, QString());
+    PrintListGrid(*this, PrintTitlePrefix(), true);
 }
 
 bool TfrmInList::FillBatchPrintQuery()
 {
-    BatchRows.reset();
-    if (qrydata->statement().isEmpty())
-        return false;
-    qrydata->fetchAll();
-    const int key = qrydata->fieldColumn(QStringLiteral("MatIOID"));
-    QStringList ids;
-    for (int r = 0; key >= 0 && r < qrydata->rowCount(); ++r)
-        ids << qrydata->index(r, key).data().toString().trimmed();
-    if (ids.isEmpty())
-        return false;
-    try {
-        BatchRows = InListData::BatchPrintRows(ids, BatchListsOrderNumber());
-    } catch (const SqlError&) {
-        return false;
-    }
-    return true;
+    return FillBatchRows(*this, QStringLiteral("MatIOID"), BatchRows, [this](const QStringList& ids) {
+        return InListData::BatchPrintRows(ids, BatchListsOrderNumber());
+    });
 }
 
 RptTemplate TfrmInList::BatchTemplate()
 {
-    auto text = [](const QString& name, double x, double w, const QString& content, bool bold = false) {
-        RptObject o;
-        o.name = name;
-        o.rect = QRectF(x, 0, w, 6);
-        o.text = content;
-        o.font.bold = bold;
-        return o;
-    };
-    RptBand title;
-    title.type = RptBandType::ReportTitle;
-    title.name = QStringLiteral("Title");
-    title.height = 10;
-    title.objects << text(QStringLiteral("Memo1"), 0, 190, QStringLiteral("入库单明细"), true);
-    RptBand group;
-    group.type = RptBandType::GroupHeader;
-    group.name = QStringLiteral("Bill");
-    group.groupExpr = QStringLiteral("[单号]");
-    group.height = 7;
-    group.objects << text(QStringLiteral("Memo2"), 0, 190,
-                          QStringLiteral("单号:[单号]  供应商:[供应商名称]  日期:[填发日期]  制单人:[制单人]"), true);
-    RptBand lines;
-    lines.type = RptBandType::MasterData;
-    lines.name = QStringLiteral("Lines");
-    lines.dataset = QStringLiteral("Query1");
-    lines.height = 6;
-    lines.objects << text(QStringLiteral("Memo3"), 0, 30, QStringLiteral("[款号]"))
-                  << text(QStringLiteral("Memo4"), 30, 50, QStringLiteral("[款名]"))
-                  << text(QStringLiteral("Memo5"), 80, 30, QStringLiteral("[颜色]"))
-                  << text(QStringLiteral("Memo6"), 110, 25, QStringLiteral("[数量]"))
-                  << text(QStringLiteral("Memo7"), 135, 25, QStringLiteral("[单价]"))
-                  << text(QStringLiteral("Memo8"), 160, 30, QStringLiteral("[金额]"));
-    RptPage page;
-    page.bands << title << group << lines;
-    RptTemplate t;
-    t.title = QStringLiteral("入库单明细");
-    t.pages << page;
-    return t;
+    return BillBatchTemplate(QStringLiteral("入库单明细"), QStringLiteral("[单号]"),
+                             QStringLiteral("单号:[单号]  供应商:[供应商名称]  日期:[填发日期]  制单人:[制单人]"),
+                             {{30, QStringLiteral("[款号]")},
+                              {50, QStringLiteral("[款名]")},
+                              {30, QStringLiteral("[颜色]")},
+                              {25, QStringLiteral("[数量]")},
+                              {25, QStringLiteral("[单价]")},
+                              {30, QStringLiteral("[金额]")}});
 }
 
 void TfrmInList::nBatchClick()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
-    if (!printer.MayPrint() || !FillBatchPrintQuery())
-        return;
-    RptReport report(BatchTemplate());
-    report.setDataset(QStringLiteral("Query1"), BatchRows);
-    printer.Print(report, QStringLiteral("批量"));
+    PrintListBatch(*this, QStringLiteral("报表 - "), false, [this] { return FillBatchPrintQuery(); }, BatchRows,
+                   BatchTemplate());
 }
 
 void TfrmInList::NBachMClick()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
-    if (!printer.MayDesign() || !FillBatchPrintQuery())
-        return;
-    RptReport report(BatchTemplate());
-    report.setDataset(QStringLiteral("Query1"), BatchRows);
-    printer.Design(report, QStringLiteral("批量"));
+    PrintListBatch(*this, QStringLiteral("报表 - "), true, [this] { return FillBatchPrintQuery(); }, BatchRows,
+                   BatchTemplate());
 }
 
 // ---- layout
-
-int TfrmInList::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
-}
 
 void TfrmInList::btnFormSetClick()
 {
     if (!CheckButtonRight(btnFormSet))
         return;
-    SaveColumnWidths(windowTitle());
-    if (OpenFormatSetting(InListData::LayoutId) != 1)
-        return;
-    LoadGridLayout(InListData::LayoutId);
-    ApplyPriceRights();
-    LoadColumnWidths(windowTitle());
+    RunFormatSetting(InListData::LayoutId, windowTitle(), [this] { LoadGridLayout(InListData::LayoutId); });
 }

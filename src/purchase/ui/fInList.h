@@ -60,7 +60,7 @@ public:
     void NModuleClick();
     void NBachMClick();
     void btnFormSetClick();
-    void FormActivate();
+    void FormActivate() override;
     // The rows of the listed bills for the batch print; false for an empty list.
     bool FillBatchPrintQuery();
 
@@ -71,9 +71,6 @@ public:
 
 protected:
     void FormCreate() override;
-    bool event(QEvent* e) override;
-    // The format window; the layout's id is handed over (tests answer).
-    virtual int OpenFormatSetting(const QString& frmId);
     // The filter of the list from the bar.
     InListData::ListFilter Filter() const;
     // The list statement, and whether a reload starts without voucher marks.
@@ -86,5 +83,4 @@ protected:
 
 private:
     void markAll(InListData::MarkAll how);
-    bool voucherRight();
 };

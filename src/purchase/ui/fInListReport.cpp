@@ -7,7 +7,6 @@
 #include "GoodsPrinter.h"
 #include "ReportDataset.h"
 #include "SqlListModel.h"
-#include "fFormatSetting.h"
 #include "fInReportFind.h"
 #include "fShowMatImage.h"
 
@@ -93,10 +92,7 @@ ListSqlParts TfrmInListReport::ReportParts(const InReportData::ReportFilter& fil
 void TfrmInListReport::RefreshList(const QString& keyValue, const QString& keyField)
 {
     const ListSqlParts parts = ReportParts(Filter());
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
-    Sql.TailSql = parts.TailSql;
+    SetListStatement(parts);
     Reload.ForceReload = true;
     // The find dialog's condition (FindSql) joins the bar's every time.
     if (!OpenListQuery())
@@ -118,11 +114,7 @@ void TfrmInListReport::RefreshList(const QString& keyValue, const QString& keyFi
 
 void TfrmInListReport::btnLocateClick()
 {
-    if (RunFindDialog(new TfrmInReportFind(this))) {
-        // The report holds the condition; the channel is left for the next dialog.
-        gDialog.FindConditionSql.clear();
-        RefreshList();
-    }
+    RunFindAndReload(new TfrmInReportFind(this));
 }
 
 void TfrmInListReport::DBGrdDataDblClick()
@@ -194,19 +186,9 @@ void TfrmInListReport::btnPageSetupClick()
 
 // ---- layout
 
-int TfrmInListReport::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
-}
-
 void TfrmInListReport::btnFormSetClick()
 {
     if (!CheckButtonRight(QStringLiteral("格式")))
         return;
-    SaveColumnWidths(WidthKey());
-    if (OpenFormatSetting(LayoutId()) != 1)
-        return;
-    LoadGridLayout(LayoutId());
-    ApplyPriceRights();
-    LoadColumnWidths(WidthKey());
+    RunFormatSetting(LayoutId(), WidthKey(), [this] { LoadGridLayout(LayoutId()); });
 }

@@ -44,8 +44,6 @@ protected:
     // The statement and the layout of the report.
     virtual ListSqlParts ReportParts(const InReportData::ReportFilter& filter) const;
     virtual QString LayoutId() const { return InReportData::DetailLayoutId; }
-    // The format window; the layout's id is handed over (tests answer).
-    virtual int OpenFormatSetting(const QString& frmId);
     // Shows the picture of the goods (tests record the code).
     virtual void ShowPicture(const QString& code);
 };

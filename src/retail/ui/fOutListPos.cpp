@@ -1,9 +1,8 @@
 #include "fOutListPos.h"
 
+#include "BillListSupport.h"
 #include "DataGrid.h"
-#include "FilterBarKeys.h"
 #include "Globals.h"
-#include "GoodsPrinter.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
 #include "ReportDataset.h"
@@ -11,16 +10,12 @@
 #include "SqlListModel.h"
 #include "VoucherRuns.h"
 #include "WindowOpener.h"
-#include "fFormatSetting.h"
 #include "fOutBillPos.h"
 #include "fOutPosReportFind.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -50,35 +45,8 @@ TfrmOutListPos::TfrmOutListPos(QWidget* parent) : TfrmBaseListEx(parent)
                                  QStringLiteral("将列表中未入帐的单据全部入帐"));
 
     // The filter bar: warehouse, dates, bill number, the query button.
-    Label3->hide();
-    cbxID->hide();
-    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
-    edtLocate = new QLineEdit(Panel1);
-    edtLocate->setObjectName(QStringLiteral("edtLocate"));
-    dtBeginDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
-    dtEndDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
-    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    cbxBillID = new QComboBox(Panel1);
-    cbxBillID->setObjectName(QStringLiteral("cbxBillID"));
-    cbxBillID->setEditable(true);
-    int at = 0;
-    bar->insertWidget(at++, new QLabel(QStringLiteral("门店/仓 库"), Panel1));
-    bar->insertWidget(at++, edtLocate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("日 期"), Panel1));
-    bar->insertWidget(at++, dtBeginDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
-    bar->insertWidget(at++, dtEndDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("单号"), Panel1));
-    bar->insertWidget(at++, cbxBillID);
-    auto* enter = new FilterBarKeys(this, edtLocate, [this] { RefreshList(); });
-    for (QWidget* w : {static_cast<QWidget*>(dtBeginDate), static_cast<QWidget*>(dtEndDate),
-                       static_cast<QWidget*>(edtLocate), static_cast<QWidget*>(cbxBillID)})
-        w->installEventFilter(enter);
+    AddBillFilterBar(this, BillFilterOrder::LocateDatesBill, QStringLiteral("门店/仓 库"), [this] { RefreshList(); },
+                     dtBeginDate, dtEndDate, edtLocate, cbxBillID);
 
     // Red bills in a red font.
     DBGrdData->setRowStyle([](const QAbstractItemModel* model, int row) {
@@ -121,29 +89,15 @@ void TfrmOutListPos::FormCreate()
     LoadColumnWidths(windowTitle());
 }
 
-bool TfrmOutListPos::event(QEvent* e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TfrmBaseListEx::event(e);
-}
-
 void TfrmOutListPos::FormActivate()
 {
-    // The POS bill editor loaded or saved a bill, or a dialog was confirmed.
-    if (gDialog.DialogConfirmed != 1)
-        return;
-    gDialog.DialogConfirmed = 0;
-    RefreshList(qrydata->statement().isEmpty() ? QString() : CurrentValue(QStringLiteral("MatIOID")));
+    RefreshOnConfirmedDialog(*this, QStringLiteral("MatIOID"));
 }
 
 OutListPosData::ListFilter TfrmOutListPos::Filter() const
 {
     OutListPosData::ListFilter f;
-    f.BeginDate = dtBeginDate->date();
-    f.EndDate = dtEndDate->date();
-    f.LocateName = edtLocate->text();
-    f.BillId = cbxBillID->currentText();
+    FillBillFilter(*this, f);
     return f;
 }
 
@@ -152,28 +106,14 @@ OutListPosData::ListFilter TfrmOutListPos::Filter() const
 void TfrmOutListPos::RefreshList(const QString& keyValue, const QString& keyField)
 {
     Q_UNUSED(keyField);
-    const ListSqlParts parts = OutListPosData::ListParts(Filter());
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
-    Sql.TailSql = parts.TailSql;
-    Reload.ForceReload = true;
-    if (!OpenListQuery())
-        return;
-    Reload.ForceReload = false;
-    ShowRowCountFooter();
-    StandOnKey(QStringLiteral("MatIOID"), keyValue.trimmed(), 0);
-    UpdateStateButtons();
+    if (ReloadBillList(*this, OutListPosData::ListParts(Filter()), QStringLiteral("MatIOID"), keyValue))
+        UpdateStateButtons();
 }
 
 void TfrmOutListPos::ReopenList(const QString& keyValue)
 {
-    const int row = CurrentRow();
-    if (!ReopenListAdoQuery())
-        return;
-    DBGrdData->recalcFooter();
-    StandOnKey(QStringLiteral("MatIOID"), keyValue, row);
-    UpdateStateButtons();
+    if (ReopenBillList(*this, QStringLiteral("MatIOID"), keyValue))
+        UpdateStateButtons();
 }
 
 void TfrmOutListPos::UpdateStateButtons()
@@ -193,11 +133,7 @@ void TfrmOutListPos::UpdateStateButtons()
 
 void TfrmOutListPos::btnLocateClick()
 {
-    if (RunFindDialog(new TfrmOutPosReportFind(this))) {
-        // The list holds the condition; the channel is left for the next dialog.
-        gDialog.FindConditionSql.clear();
-        RefreshList();
-    }
+    RunFindAndReload(new TfrmOutPosReportFind(this));
 }
 
 // ---- bills
@@ -211,16 +147,10 @@ void TfrmOutListPos::btnNewClick()
 
 void TfrmOutListPos::btnModifyClick()
 {
-    if (!CheckButtonRight(btnModify) || qrydata->statement().isEmpty())
+    const QString id = BillToModify(*this);
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行修改"), MB_OK | MB_ICONWARNING);
-        return;
-    }
-    const int column = DBGrdData->view()->currentIndex().column();
-    if (DBGrdData->fieldName(column).compare(QStringLiteral("VoucherState"), Qt::CaseInsensitive) == 0) {
-        // The voucher-mark cell marks the bill for the next voucher run instead.
+    if (OnVoucherMarkCell(*this)) {
         if (OutListPosData::ToggleVoucherMark(id))
             ReopenList(id);
         return;
@@ -230,19 +160,14 @@ void TfrmOutListPos::btnModifyClick()
 
 void TfrmOutListPos::btnDeleteClick()
 {
-    if (!CheckButtonRight(btnDelete))
+    const QString id = BillToDelete(*this);
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
-        return;
-    }
     if (CurrentValue(QStringLiteral("State")) == kPosted) {
         ShowMsgBox(QStringLiteral("出货单已经审核,不能删除,如确需删除，请先撤消入帐!"), MB_OK | MB_ICONWARNING);
         return;
     }
-    if (ShowMsgBox(QStringLiteral("确认删除出货单") + id + QStringLiteral("吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) !=
-        IDYES)
+    if (!ConfirmBillDelete(QStringLiteral("出货单"), id))
         return;
     if (OutListPosData::DeleteBill(id, QStringLiteral("POS销售单")))
         ReopenList(QString());
@@ -250,46 +175,15 @@ void TfrmOutListPos::btnDeleteClick()
 
 void TfrmOutListPos::btnConfirmClick()
 {
-    const QString caption = btnConfirm->text().trimmed();
-    const bool posting = caption == kPostCaption;
-    if (!CheckButtonRight(posting ? QStringLiteral("确认入帐") : kUnpostCaption))
-        return;
-    const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("你选中的单号为空或无选择单号,不能进行[") + caption + QStringLiteral("]操作!"),
-                   MB_OK | MB_ICONWARNING);
-        return;
-    }
-    const QString state = CurrentValue(QStringLiteral("State"));
-    bool done = false;
-    if (posting) {
-        if (state == kPosted) {
-            ShowMsgBox(QStringLiteral("已经审核的单据不能重复入帐!"), MB_OK | MB_ICONWARNING);
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("单据确认审核后，将正式生效\r\r审核后单据不能再作删除或修改，只能用红字单进行冲减!"
-                                      "\r\r确认此单据进行审核吗?"),
-                       MB_OKCANCEL | MB_ICONQUESTION, gSettings.AppTitle) != IDOK)
-            return;
-        done = OutListPosData::PostBill(id);
-        if (done)
-            ShowMsgBox(QStringLiteral("审核入帐成功！\r\r审核后的单据不能修改和删除!"), MB_OK | MB_ICONINFORMATION);
-    } else {
-        if (state != kPosted) {
-            ShowMsgBox(QStringLiteral("未入帐的单据不能撤消入帐!"), MB_OK | MB_ICONWARNING);
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("确认撤消入帐此销售单吗?"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return;
-        done = OutListPosData::UnpostBill(id);
-        if (done)
-            ShowMsgBox(QStringLiteral("撤消入帐成功！\r\r撤消审核成功后的单据可以进行修改!"), MB_OK | MB_ICONINFORMATION);
-    }
-    if (!done) {
-        ShowMsgBox(QStringLiteral("审核入帐失败!"), MB_OK | MB_ICONERROR);
-        return;
-    }
-    ReopenList(id);
+    BillListPosting how;
+    how.RepostRefusal = QStringLiteral("已经审核的单据不能重复入帐!");
+    how.UnpostQuestion = QStringLiteral("确认撤消入帐此销售单吗?");
+    how.Run = [](const QString& id, bool posting) {
+        return posting ? OutListPosData::PostBill(id) : OutListPosData::UnpostBill(id);
+    };
+    const QString id = RunBillPosting(*this, how);
+    if (!id.isEmpty())
+        ReopenList(id);
 }
 
 void TfrmOutListPos::SpeedButton1Click()
@@ -298,13 +192,7 @@ void TfrmOutListPos::SpeedButton1Click()
         return;
     if (ShowMsgBox(QStringLiteral("确认进行批量入帐操作吗?"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
-    qrydata->fetchAll();
-    const int key = qrydata->fieldColumn(QStringLiteral("MatIOID"));
-    const int state = qrydata->fieldColumn(QStringLiteral("State"));
-    QList<OutListPosData::ListedBill> bills;
-    for (int r = 0; key >= 0 && state >= 0 && r < qrydata->rowCount(); ++r)
-        bills << OutListPosData::ListedBill{qrydata->index(r, key).data().toString(),
-                                            qrydata->index(r, state).data().toString()};
+    const QList<OutListPosData::ListedBill> bills = ListedBills<OutListPosData::ListedBill>(*this);
     const QString current = CurrentValue(QStringLiteral("MatIOID"));
     OutListPosData::BatchPostPrompt prompt;
     OutListPosData::PostUnposted(bills, &prompt);
@@ -317,14 +205,6 @@ void TfrmOutListPos::SpeedButton1Click()
 
 // ---- voucher marks and the voucher run
 
-bool TfrmOutListPos::voucherRight()
-{
-    if (!CheckRights || gLogin.IsSuperUser || HasButtonRight(RightsText, QStringLiteral("会计凭证生成")))
-        return true;
-    ShowMsgBox(QStringLiteral("你无此[会计凭证生成]按钮的权限!"), MB_OK | MB_ICONWARNING);
-    return false;
-}
-
 void TfrmOutListPos::markAll(OutListPosData::MarkAll how)
 {
     if (qrydata->statement().isEmpty())
@@ -335,7 +215,7 @@ void TfrmOutListPos::markAll(OutListPosData::MarkAll how)
 
 void TfrmOutListPos::N2Click()
 {
-    if (voucherRight())
+    if (CheckVoucherRight(*this))
         markAll(OutListPosData::MarkAll::All);
 }
 
@@ -346,7 +226,7 @@ QString TfrmOutListPos::PickSubject()
 
 void TfrmOutListPos::popVoucherBuildClick()
 {
-    if (!voucherRight())
+    if (!CheckVoucherRight(*this))
         return;
     if (!OutListPosData::HasVoucherMarks()) {
         ShowMsgBox(QStringLiteral("请在凭证状况栏双击打勾,选择出货单生成凭证"), MB_OK | MB_ICONINFORMATION);
@@ -357,10 +237,7 @@ void TfrmOutListPos::popVoucherBuildClick()
     edtVoucherGroup->setCurrentText(VoucherRuns::ByPartner);
     edtVoucherDebit->setText(VoucherRuns::Receivables);
     edtVoucherLender->setText(VoucherRuns::SalesRevenue);
-    PanelVoucher->move(qMax(0, (PanelRight->width() - PanelVoucher->width()) / 2),
-                       qMax(0, (PanelRight->height() - PanelVoucher->height()) / 2));
-    PanelVoucher->show();
-    PanelVoucher->raise();
+    ShowVoucherPanel(*this);
 }
 
 void TfrmOutListPos::edtVoucherGroupChange()
@@ -373,59 +250,28 @@ void TfrmOutListPos::edtVoucherGroupChange()
 
 void TfrmOutListPos::btnVoucherOKClick()
 {
-    VoucherRuns::Request r;
-    r.Grouping = edtVoucherGroup->currentText();
-    r.DebitSubject = edtVoucherDebit->text();
-    r.CreditSubject = edtVoucherLender->text();
-    r.Description = edtVoucherDes->text();
-    r.VoucherDate = dtVoucherDate->date();
-    r.Caption = windowTitle();
-    const VoucherRuns::Outcome outcome = VoucherRuns::RunSalesVouchers(r, OutListPosData::VoucherMarks);
-    if (outcome == VoucherRuns::Outcome::Refused)
-        return; // the panel stays for a subject
-    PanelVoucher->hide();
-    if (outcome == VoucherRuns::Outcome::Done) {
-        ShowMsgBox(QStringLiteral("生成凭证成功!"), MB_OK | MB_ICONINFORMATION);
+    if (RunVoucherPanel(*this, [](const VoucherRuns::Request& r) { return VoucherRuns::RunSalesVouchers(r, OutListPosData::VoucherMarks); }))
         ReopenList(CurrentValue(QStringLiteral("MatIOID")));
-    }
 }
 
 // ---- printing
 
 void TfrmOutListPos::btnPrintClick()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
-    if (!printer.MayPrint() || qrydata->statement().isEmpty())
-        return;
-    RptReport report = GridListReport();
-    printer.Print(report, QString());
+    PrintListGrid(*this, QStringLiteral("报表 - "), false);
 }
 
 void TfrmOutListPos::btnPageSetupClick()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
-    if (!printer.MayDesign() || qrydata->statement().isEmpty())
-        return;
-    RptReport report = GridListReport();
-    printer.Design(report, QString());
+    PrintListGrid(*this, QStringLiteral("报表 - "), true);
 }
 
 // ---- layout
-
-int TfrmOutListPos::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
-}
 
 void TfrmOutListPos::btnFormSetClick()
 {
     if (!CheckButtonRight(btnFormSet))
         return;
     OutListPosData::AddCashPaperRow();
-    SaveColumnWidths(windowTitle());
-    if (OpenFormatSetting(OutListPosData::LayoutId) != 1)
-        return;
-    LoadGridLayout(OutListPosData::LayoutId);
-    ApplyPriceRights();
-    LoadColumnWidths(windowTitle());
+    RunFormatSetting(OutListPosData::LayoutId, windowTitle(), [this] { LoadGridLayout(OutListPosData::LayoutId); });
 }

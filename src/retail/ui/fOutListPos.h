@@ -49,7 +49,7 @@ public:
     void btnPrintClick() override;
     void btnPageSetupClick() override;
     void btnFormSetClick();
-    void FormActivate();
+    void FormActivate() override;
     QString PickSubject() override;
 
     // The post button's caption and "删除" for the current row's state.
@@ -57,12 +57,8 @@ public:
 
 protected:
     void FormCreate() override;
-    bool event(QEvent* e) override;
-    // The format window; the layout's id is handed over (tests answer).
-    virtual int OpenFormatSetting(const QString& frmId);
     OutListPosData::ListFilter Filter() const;
 
 private:
     void markAll(OutListPosData::MarkAll how);
-    bool voucherRight();
 };

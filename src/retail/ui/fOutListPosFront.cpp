@@ -1,13 +1,11 @@
 #include "fOutListPosFront.h"
 
+#include "BillListSupport.h"
 #include "DataGrid.h"
-#include "FilterBarKeys.h"
 #include "Globals.h"
-#include "GoodsPrinter.h"
 #include "MsgBox.h"
 #include "Rights.h"
 #include "SqlListModel.h"
-#include "fFormatSetting.h"
 #include "fOutBillLeagueEx.h"
 #include "fOutReportFind.h"
 #include "fSaleDayReportFind.h"
@@ -15,9 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -40,31 +36,8 @@ TfrmOutListPosFront::TfrmOutListPosFront(QWidget* parent) : TfrmBaseListEx(paren
     setButtonCaption(btnLocate, QStringLiteral("查找"));
     QToolButton* more = addToolButton(QStringLiteral("HotLink1"), QStringLiteral("更多条件..."), QString());
 
-    Label3->hide();
-    cbxID->hide();
-    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
-    edtLocate = new QLineEdit(Panel1);
-    edtLocate->setObjectName(QStringLiteral("edtLocate"));
-    dtBeginDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
-    dtEndDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
-    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    cbxBillID = new QComboBox(Panel1);
-    cbxBillID->setObjectName(QStringLiteral("cbxBillID"));
-    cbxBillID->setEditable(true);
-    int at = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             new QLabel(QStringLiteral("门店/仓 库"), Panel1), edtLocate, new QLabel(QStringLiteral("日 期"), Panel1),
-             dtBeginDate, new QLabel(QStringLiteral("至"), Panel1), dtEndDate,
-             new QLabel(QStringLiteral("单号"), Panel1), cbxBillID})
-        bar->insertWidget(at++, w);
-    auto* keys = new FilterBarKeys(this, edtLocate, [this] { RefreshList(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{dtBeginDate, dtEndDate, edtLocate, cbxBillID})
-        w->installEventFilter(keys);
+    AddBillFilterBar(this, BillFilterOrder::LocateDatesBill, QStringLiteral("门店/仓 库"), [this] { RefreshList(); },
+                     dtBeginDate, dtEndDate, edtLocate, cbxBillID);
 
     // Return bills in red, bills sold off their retail price in blue.
     DBGrdData->setRowStyle([](const QAbstractItemModel* model, int row) {
@@ -96,13 +69,6 @@ void TfrmOutListPosFront::FormCreate()
     LoadColumnWidths(windowTitle());
 }
 
-bool TfrmOutListPosFront::event(QEvent* e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TfrmBaseListEx::event(e);
-}
-
 void TfrmOutListPosFront::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
@@ -114,40 +80,23 @@ void TfrmOutListPosFront::keyPressEvent(QKeyEvent* e)
 
 void TfrmOutListPosFront::FormActivate()
 {
-    if (gDialog.DialogConfirmed != 1)
-        return;
-    gDialog.DialogConfirmed = 0;
-    RefreshList(qrydata->statement().isEmpty() ? QString() : CurrentValue(QStringLiteral("MatIOID")));
+    RefreshOnConfirmedDialog(*this, QStringLiteral("MatIOID"));
 }
 
 OutListPosFrontData::ListFilter TfrmOutListPosFront::Filter() const
 {
     OutListPosFrontData::ListFilter f;
-    f.BeginDate = dtBeginDate->date();
-    f.EndDate = dtEndDate->date();
-    f.LocateName = edtLocate->text();
-    f.BillId = cbxBillID->currentText();
+    FillBillFilter(*this, f);
     return f;
 }
 
 void TfrmOutListPosFront::RefreshList(const QString& keyValue, const QString& keyField)
 {
     Q_UNUSED(keyField);
-    const ListSqlParts parts =
-        OutListPosFrontData::ListParts(Filter(), gLogin.CurrentUserName, gSettings.OptPosOutTypeID);
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
     // The condition of the last confirmed find stays with every refresh.
-    Sql.WhereSql = MergeWhere(Sql.BaseWhere, FindSql);
-    Sql.TailSql = parts.TailSql;
-    Reload.ForceReload = true;
-    if (!OpenListQuery())
-        return;
-    Reload.ForceReload = false;
-    ShowRowCountFooter();
-    StandOnKey(QStringLiteral("MatIOID"), keyValue.trimmed(), 0);
-    UpdateDeleteButton();
+    if (ReloadBillList(*this, OutListPosFrontData::ListParts(Filter(), gLogin.CurrentUserName, gSettings.OptPosOutTypeID),
+                       QStringLiteral("MatIOID"), keyValue))
+        UpdateDeleteButton();
 }
 
 void TfrmOutListPosFront::UpdateDeleteButton()
@@ -194,19 +143,14 @@ TfrmOutBillLeagueEx* TfrmOutListPosFront::btnModifyClick()
 
 void TfrmOutListPosFront::btnDeleteClick()
 {
-    if (!CheckButtonRight(btnDelete))
+    const QString id = BillToDelete(*this);
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
-        return;
-    }
     if (CurrentValue(QStringLiteral("State")) == kPosted) {
         ShowMsgBox(QStringLiteral("出货单已经审核,不能删除,如确需删除，请先撤消入帐!"), MB_OK | MB_ICONWARNING);
         return;
     }
-    if (ShowMsgBox(QStringLiteral("确认删除出货单") + id + QStringLiteral("吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) !=
-        IDYES)
+    if (!ConfirmBillDelete(QStringLiteral("出货单"), id))
         return;
     // The office list's delete: stored state read again, all in one unit.
     if (OutListPosData::DeleteBill(id, windowTitle()))
@@ -215,35 +159,17 @@ void TfrmOutListPosFront::btnDeleteClick()
 
 void TfrmOutListPosFront::btnPrintClick()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
-    if (!printer.MayPrint() || qrydata->statement().isEmpty())
-        return;
-    RptReport report = GridListReport();
-    printer.Print(report, QString());
+    PrintListGrid(*this, QStringLiteral("报表 - "), false);
 }
 
 void TfrmOutListPosFront::btnPageSetupClick()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
-    if (!printer.MayDesign() || qrydata->statement().isEmpty())
-        return;
-    RptReport report = GridListReport();
-    printer.Design(report, QString());
-}
-
-int TfrmOutListPosFront::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
+    PrintListGrid(*this, QStringLiteral("报表 - "), true);
 }
 
 void TfrmOutListPosFront::btnFormSetClick()
 {
     if (!CheckButtonRight(btnFormSet))
         return;
-    SaveColumnWidths(windowTitle());
-    if (OpenFormatSetting(OutListPosFrontData::LayoutId) != 1)
-        return;
-    LoadGridLayout(OutListPosFrontData::LayoutId);
-    ApplyPriceRights();
-    LoadColumnWidths(windowTitle());
+    RunFormatSetting(OutListPosFrontData::LayoutId, windowTitle(), [this] { LoadGridLayout(OutListPosFrontData::LayoutId); });
 }

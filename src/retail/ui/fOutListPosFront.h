@@ -32,13 +32,11 @@ public:
     void btnPrintClick() override;
     void btnPageSetupClick() override;
     void btnFormSetClick();
-    void FormActivate();
+    void FormActivate() override;
     void UpdateDeleteButton();
 
 protected:
     void FormCreate() override;
-    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    virtual int OpenFormatSetting(const QString& frmId);
     OutListPosFrontData::ListFilter Filter() const;
 };

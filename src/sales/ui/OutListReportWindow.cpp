@@ -9,7 +9,6 @@
 #include "ReportDataset.h"
 #include "SqlListModel.h"
 #include "ZFieldText.h"
-#include "fFormatSetting.h"
 #include "fShowMatImage.h"
 
 #include <QComboBox>
@@ -105,11 +104,6 @@ void OutListReportWindow::ExecDialog(QDialog* dialog)
     dialog->exec();
 }
 
-int OutListReportWindow::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
-}
-
 void OutListReportWindow::ShowPicture(const QString& code)
 {
     ShowGoodsPicture(code, this);
@@ -179,11 +173,5 @@ void OutListReportWindow::btnFormSetClick()
 {
     if (!CheckButtonRight(btnFormSet))
         return;
-    SaveColumnWidths(WidthKey());
-    PrepareFormat();
-    if (OpenFormatSetting(LayoutId()) != 1)
-        return;
-    loadLayout();
-    ApplyPriceRights();
-    LoadColumnWidths(WidthKey());
+    RunFormatSetting(LayoutId(), WidthKey(), [this] { loadLayout(); }, [this] { PrepareFormat(); });
 }

@@ -55,6 +55,5 @@ protected:
 
     // Modal dialogs of the window (tests answer them).
     virtual void ExecDialog(QDialog* dialog);
-    virtual int OpenFormatSetting(const QString& frmId);
     virtual void ShowPicture(const QString& code);
 };

@@ -63,16 +63,11 @@ bool ShopSalesReportWindow::OpenReport(const std::function<ListSqlParts()>& buil
         qrydata->clear();
         return false;
     }
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
-    Sql.TailSql = parts.TailSql;
+    SetListStatement(parts);
     bool opened = false;
     if (withFindCondition) {
         // Sales are made while the window is open: every run reads them again.
-        Reload.ForceReload = true;
-        opened = OpenListQuery();
-        Reload.ForceReload = false;
+        opened = OpenListForced();
     } else {
         // The statement alone, no find condition.
         Sql.WhereSql = Sql.BaseWhere;

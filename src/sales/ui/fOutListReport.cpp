@@ -105,25 +105,15 @@ void TfrmOutListReport::RefreshList(const QString& keyValue, const QString& keyF
     } catch (const SqlError&) {
         return;
     }
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
-    Sql.TailSql = parts.TailSql;
+    SetListStatement(parts);
     // Bills are posted while the window is open: every run reads them again.
-    Reload.ForceReload = true;
-    const bool opened = OpenListQuery();
-    Reload.ForceReload = false;
-    if (opened)
+    if (OpenListForced())
         ShowRowCountFooter();
 }
 
 void TfrmOutListReport::btnLocateClick()
 {
-    if (RunFindDialog(new TfrmOutReportFind(this))) {
-        // The list holds the condition; the channel is left for the next dialog.
-        gDialog.FindConditionSql.clear();
-        RefreshList();
-    }
+    RunFindAndReload(new TfrmOutReportFind(this));
 }
 
 void TfrmOutListReport::MemoRange(QDate& begin, QDate& end) const

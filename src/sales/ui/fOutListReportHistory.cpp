@@ -100,10 +100,7 @@ void TfrmOutListReportHistory::RefreshList(const QString& keyValue, const QStrin
     } catch (const SqlError&) {
         return;
     }
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
-    Sql.TailSql = parts.TailSql;
+    SetListStatement(parts);
     // A column sorted by its title keeps its order through later runs.
     QString sortedField;
     for (auto it = m_marks.cbegin(); it != m_marks.cend(); ++it)
@@ -111,9 +108,7 @@ void TfrmOutListReportHistory::RefreshList(const QString& keyValue, const QStrin
             sortedField = it.key();
             Sql.TailSql = OutListReportData::HistorySortTail(it.key(), it.value());
         }
-    Reload.ForceReload = true;
-    const bool opened = OpenListQuery();
-    Reload.ForceReload = false;
+    const bool opened = OpenListForced();
     // The money columns follow the rights from the first query on.
     ApplyPriceRights();
     if (opened && !sortedField.isEmpty()) {
@@ -148,10 +143,7 @@ void TfrmOutListReportHistory::DBGrdDataTitleClick(int modelColumn)
 
 void TfrmOutListReportHistory::HotLink1Click()
 {
-    if (RunFindDialog(new TfrmSaleDayReportFind(this))) {
-        gDialog.FindConditionSql.clear();
-        RefreshList();
-    }
+    RunFindAndReload(new TfrmSaleDayReportFind(this));
 }
 
 void TfrmOutListReportHistory::EnterPressed(QObject* box)

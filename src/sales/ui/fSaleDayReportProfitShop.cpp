@@ -40,18 +40,12 @@ void TfrmSaleDayReportProfitShop::RefreshList(const QString& keyValue, const QSt
 
 void TfrmSaleDayReportProfitShop::btnLocateClick()
 {
-    if (RunFindDialog(new TfrmMMFFind(this))) {
-        gDialog.FindConditionSql.clear();
-        RefreshList();
-    }
+    RunFindAndReload(new TfrmMMFFind(this));
 }
 
 void TfrmSaleDayReportProfitShop::HotLink1Click()
 {
-    if (RunFindDialog(new TfrmSaleDayReportFind(this))) {
-        gDialog.FindConditionSql.clear();
-        RefreshList();
-    }
+    RunFindAndReload(new TfrmSaleDayReportFind(this));
 }
 
 void TfrmSaleDayReportProfitShop::popOutListReportClick()

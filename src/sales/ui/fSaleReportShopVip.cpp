@@ -19,11 +19,7 @@ void TfrmSaleReportShopVip::RefreshList(const QString& keyValue, const QString& 
 
 void TfrmSaleReportShopVip::btnLocateClick()
 {
-    if (RunFindDialog(new TfrmOutReportFind(this))) {
-        // The list holds the condition; the channel is left for the next dialog.
-        gDialog.FindConditionSql.clear();
-        RefreshList();
-    }
+    RunFindAndReload(new TfrmOutReportFind(this));
 }
 
 void TfrmSaleReportShopVip::PrepareFormat()

@@ -1,27 +1,23 @@
 #include "fCheckList.h"
 
 #include "AccountingPeriod.h"
+#include "BillListSupport.h"
 #include "CheckBillData.h"
 #include "DataGrid.h"
 #include "GeneralRoutines.h"
-#include "GoodsPrinter.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "Rights.h"
 #include "SqlListModel.h"
 #include "WindowOpener.h"
 #include "fCheckBill.h"
-#include "fFormatSetting.h"
-#include "fLocate.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
-#include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,41 +33,6 @@ const QString kUnpostCaption = QStringLiteral("撤消入帐");
 const QString kVoidCaption = QStringLiteral("作废单据");
 const QString kUndoVoidCaption = QStringLiteral("撤消作废");
 const QString kKey = QStringLiteral("CheckID");
-
-// Enter in a filter box reloads the list; a double click on the warehouse
-// box picks a warehouse by name.
-class CheckListEnterReloads : public QObject {
-public:
-    CheckListEnterReloads(TfrmCheckListBase* list) : QObject(list), m_list(list) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_list->RefreshList();
-                return true;
-            }
-        }
-        if (event->type() == QEvent::MouseButtonDblClick && watched == m_list->edtLocate) {
-            TfrmLocate picker(m_list);
-            picker.f_bPickMode = true;
-            picker.f_bPickName = true;
-            gDialog.PickedValue.clear();
-            picker.exec();
-            if (!gDialog.PickedValue.trimmed().isEmpty()) {
-                m_list->edtLocate->setText(gDialog.PickedValue.trimmed());
-                m_list->RefreshList();
-            }
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TfrmCheckListBase* m_list;
-};
 
 } // namespace
 
@@ -92,45 +53,11 @@ TfrmCheckListBase::TfrmCheckListBase(bool ini, QWidget* parent) : TfrmBaseListEx
     btnDepose->setFont(bold);
     btnDepose->setStyleSheet(QStringLiteral("color: red"));
 
-    Label3->hide();
-    cbxID->hide();
-    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
-    dtBeginDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
-    dtEndDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
-    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    edtLocate = new QLineEdit(Panel1);
-    edtLocate->setObjectName(QStringLiteral("edtLocate"));
-    cbxBillID = new QComboBox(Panel1);
-    cbxBillID->setObjectName(QStringLiteral("cbxBillID"));
-    cbxBillID->setEditable(true);
-    int at = 0;
-    bar->insertWidget(at++, new QLabel(QStringLiteral("日 期"), Panel1));
-    bar->insertWidget(at++, dtBeginDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
-    bar->insertWidget(at++, dtEndDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("单号"), Panel1));
-    bar->insertWidget(at++, cbxBillID);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("仓库"), Panel1));
-    bar->insertWidget(at++, edtLocate);
-    auto* enter = new CheckListEnterReloads(this);
-    for (QWidget* w : {static_cast<QWidget*>(dtBeginDate), static_cast<QWidget*>(dtEndDate),
-                       static_cast<QWidget*>(edtLocate), static_cast<QWidget*>(cbxBillID)})
-        w->installEventFilter(enter);
+    AddBillFilterBar(this, BillFilterOrder::DatesBillLocate, QStringLiteral("仓库"), [this] { RefreshList(); },
+                     dtBeginDate, dtEndDate, edtLocate, cbxBillID);
 
     // Void bills in the button-face colour.
-    DBGrdData->setRowStyle([](const QAbstractItemModel* model, int row) {
-        const auto* list = static_cast<const SqlListModel*>(model);
-        const int state = list->fieldColumn(QStringLiteral("State"));
-        DataGridRowStyle style;
-        if (state >= 0 && model->index(row, state).data().toString().trimmed() == kVoid)
-            style.background = QColor(240, 240, 240);
-        return style;
-    });
+    ShadeVoidBills(DBGrdData);
     // Several bills are selected for a merge with the mouse and Ctrl.
     DBGrdData->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrdData->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -180,30 +107,18 @@ void TfrmCheckListBase::loadLayout()
     DBGrdData->setColumns(columns);
 }
 
-bool TfrmCheckListBase::event(QEvent* e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TfrmBaseListEx::event(e);
-}
-
 void TfrmCheckListBase::FormActivate()
 {
     // The initialisation list does not reload on activation.
-    if (m_ini || gDialog.DialogConfirmed != 1)
-        return;
-    gDialog.DialogConfirmed = 0;
-    RefreshList(qrydata->statement().isEmpty() ? QString() : CurrentValue(kKey));
+    if (!m_ini)
+        RefreshOnConfirmedDialog(*this, kKey);
 }
 
 CheckListData::ListFilter TfrmCheckListBase::Filter() const
 {
     CheckListData::ListFilter f;
     f.Ini = m_ini;
-    f.BeginDate = dtBeginDate->date();
-    f.EndDate = dtEndDate->date();
-    f.LocateName = edtLocate->text();
-    f.BillId = cbxBillID->currentText();
+    FillBillFilter(*this, f);
     f.AllMakers = gLogin.IsSuperUser || HasButtonRight(RightsText, QStringLiteral("不控制制单人查询"));
     f.MakerName = gLogin.CurrentUserName;
     return f;
@@ -214,18 +129,8 @@ CheckListData::ListFilter TfrmCheckListBase::Filter() const
 void TfrmCheckListBase::RefreshList(const QString& keyValue, const QString& keyField)
 {
     Q_UNUSED(keyField);
-    const ListSqlParts parts = CheckListData::ListParts(Filter());
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
-    Sql.TailSql = parts.TailSql;
-    Reload.ForceReload = true;
-    if (!OpenListQuery())
-        return;
-    Reload.ForceReload = false;
-    ShowRowCountFooter();
-    StandOnKey(kKey, keyValue.trimmed(), 0, true);
-    UpdateStateButtons();
+    if (ReloadBillList(*this, CheckListData::ListParts(Filter()), kKey, keyValue, true))
+        UpdateStateButtons();
 }
 
 QStringList TfrmCheckListBase::SelectedBills() const
@@ -273,26 +178,18 @@ void TfrmCheckListBase::btnNewClick()
 
 void TfrmCheckListBase::btnModifyClick()
 {
-    if (!CheckButtonRight(btnModify) || qrydata->statement().isEmpty())
+    const QString id = BillToModify(*this, kKey);
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(kKey);
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行修改"), MB_OK | MB_ICONWARNING);
-        return;
-    }
     if (TfrmCheckBill* bill = openBillWindow())
         bill->LoadBill(id);
 }
 
 void TfrmCheckListBase::btnDeleteClick()
 {
-    if (!CheckButtonRight(btnDelete))
+    const QString id = BillToDelete(*this, kKey);
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(kKey);
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
-        return;
-    }
     const QString state = CurrentValue(QStringLiteral("State"));
     if (state == kVoid) {
         ShowMsgBox(QStringLiteral("盘点单已经作废,不能删除,如确需删除，请先撤消作废!"), MB_OK | MB_ICONWARNING);
@@ -302,8 +199,7 @@ void TfrmCheckListBase::btnDeleteClick()
         ShowMsgBox(QStringLiteral("盘点单已经入帐,不能删除,如确需删除，请先撤消入帐!"), MB_OK | MB_ICONWARNING);
         return;
     }
-    if (ShowMsgBox(QStringLiteral("确认删除盘点单") + id + QStringLiteral("吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) !=
-        IDYES)
+    if (!ConfirmBillDelete(QStringLiteral("盘点单"), id))
         return;
     const int row = CurrentRow();
     if (!CheckListData::DeleteBill(id, windowTitle()))
@@ -315,52 +211,23 @@ void TfrmCheckListBase::btnDeleteClick()
 
 void TfrmCheckListBase::btnConfirmClick()
 {
-    const QString caption = btnConfirm->text().trimmed();
-    const bool posting = caption == kPostCaption;
-    if (!CheckButtonRight(posting ? QStringLiteral("确认入帐") : kUnpostCaption))
-        return;
-    const QString id = CurrentValue(kKey);
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("你选中的单号为空或无选择单号,不能进行[") + caption + QStringLiteral("]操作!"),
-                   MB_OK | MB_ICONWARNING);
-        return;
-    }
-    const QString state = CurrentValue(QStringLiteral("State"));
-    bool done = false;
-    if (posting) {
-        if (state == kPosted) {
-            ShowMsgBox(QStringLiteral("已经入帐的单据不能重复入帐!"), MB_OK | MB_ICONWARNING);
-            return;
-        }
-        if (CheckListData::TellRepeatedGoods(id))
-            return;
-        if (ShowMsgBox(QStringLiteral("单据确认审核后，将正式生效\r\r审核后单据不能再作删除或修改，只能用红字单进行冲减!"
-                                      "\r\r确认此单据进行审核吗?"),
-                       MB_OKCANCEL | MB_ICONQUESTION, gSettings.AppTitle) != IDOK)
-            return;
-        done = CheckListData::PostBill(id, nullptr);
-        if (done)
-            ShowMsgBox(QStringLiteral("审核入帐成功！\r\r审核后的单据不能修改和删除!"), MB_OK | MB_ICONINFORMATION);
-    } else {
-        if (state != kPosted) {
-            ShowMsgBox(QStringLiteral("未入帐的单据不能撤消入帐!"), MB_OK | MB_ICONWARNING);
-            return;
-        }
-        if (!m_ini && CurrentValue(QStringLiteral("CheckType")) == QStringLiteral("全盘")) {
-            ShowMsgBox(QStringLiteral("全盘的单据不能撤消入帐!"), MB_OK | MB_ICONWARNING);
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("确认撤消入帐此盘点单吗?"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return;
-        done = CheckListData::UnpostBill(id, m_ini, nullptr);
-        if (done)
-            ShowMsgBox(QStringLiteral("撤消入帐成功！\r\r撤消审核成功后的单据可以进行修改!"), MB_OK | MB_ICONINFORMATION);
-    }
-    if (!done) {
-        ShowMsgBox(QStringLiteral("审核入帐失败!"), MB_OK | MB_ICONERROR);
-        return;
-    }
-    RefreshList(id);
+    BillListPosting how;
+    how.KeyField = kKey;
+    how.RepostRefusal = QStringLiteral("已经入帐的单据不能重复入帐!");
+    how.UnpostQuestion = QStringLiteral("确认撤消入帐此盘点单吗?");
+    how.PostRefused = [](const QString& id) { return CheckListData::TellRepeatedGoods(id); };
+    how.UnpostRefused = [this](const QString&) {
+        if (m_ini || CurrentValue(QStringLiteral("CheckType")) != QStringLiteral("全盘"))
+            return false;
+        ShowMsgBox(QStringLiteral("全盘的单据不能撤消入帐!"), MB_OK | MB_ICONWARNING);
+        return true;
+    };
+    how.Run = [this](const QString& id, bool posting) {
+        return posting ? CheckListData::PostBill(id, nullptr) : CheckListData::UnpostBill(id, m_ini, nullptr);
+    };
+    const QString id = RunBillPosting(*this, how);
+    if (!id.isEmpty())
+        RefreshList(id);
 }
 
 void TfrmCheckListBase::btnDeposeClick()
@@ -436,79 +303,39 @@ QString TfrmCheckListBase::printTitle() const
 
 void TfrmCheckListBase::N13Click()
 {
-    GoodsPrinter printer(this, DBGrdData, printTitle());
-    if (!printer.MayPrint() || qrydata->statement().isEmpty())
-        return;
-    RptReport report = GridListReport();
-    printer.Print(report, QString());
+    PrintListGrid(*this, printTitle(), false);
 }
 
 void TfrmCheckListBase::NModuleClick()
 {
-    GoodsPrinter printer(this, DBGrdData, printTitle());
-    if (!printer.MayDesign() || qrydata->statement().isEmpty())
-        return;
-    RptReport report = GridListReport();
-    printer.Design(report, QString());
+    PrintListGrid(*this, printTitle(), true);
 }
 
 bool TfrmCheckListBase::FillBatchPrintQuery()
 {
-    BatchRows.reset();
-    if (qrydata->statement().isEmpty())
-        return false;
-    qrydata->fetchAll();
-    const int key = qrydata->fieldColumn(kKey);
-    QStringList ids;
-    for (int r = 0; key >= 0 && r < qrydata->rowCount(); ++r)
-        ids << qrydata->index(r, key).data().toString().trimmed();
-    if (ids.isEmpty())
-        return false;
-    try {
-        BatchRows = CheckListData::BatchPrintRows(ids);
-    } catch (const SqlError&) {
-        return false;
-    }
-    return true;
+    return FillBatchRows(*this, kKey, BatchRows,
+                         [](const QStringList& ids) { return CheckListData::BatchPrintRows(ids); });
 }
 
 void TfrmCheckListBase::nBatchClick()
 {
-    GoodsPrinter printer(this, DBGrdData, printTitle());
-    if (!printer.MayPrint() || !FillBatchPrintQuery())
-        return;
-    RptReport report(CheckListData::BatchTemplate());
-    report.setDataset(QStringLiteral("Query1"), BatchRows);
-    printer.Print(report, QStringLiteral("批量"));
+    PrintListBatch(*this, printTitle(), false, [this] { return FillBatchPrintQuery(); }, BatchRows,
+                   CheckListData::BatchTemplate());
 }
 
 void TfrmCheckListBase::NBachMClick()
 {
-    GoodsPrinter printer(this, DBGrdData, printTitle());
-    if (!printer.MayDesign() || !FillBatchPrintQuery())
-        return;
-    RptReport report(CheckListData::BatchTemplate());
-    report.setDataset(QStringLiteral("Query1"), BatchRows);
-    printer.Design(report, QStringLiteral("批量"));
+    PrintListBatch(*this, printTitle(), true, [this] { return FillBatchPrintQuery(); }, BatchRows,
+                   CheckListData::BatchTemplate());
 }
 
 // ---- layout
-
-int TfrmCheckListBase::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
-}
 
 void TfrmCheckListBase::btnFormSetClick()
 {
     if (!CheckButtonRight(btnFormSet))
         return;
-    SaveColumnWidths(windowTitle());
-    if (OpenFormatSetting(CheckListData::LayoutId) != 1)
-        return;
-    loadLayout();
-    ApplyPriceRights();
-    LoadColumnWidths(windowTitle());
+    RunFormatSetting(CheckListData::LayoutId, windowTitle(), [this] { loadLayout(); });
 }
 
 // ---- the two lists

@@ -57,7 +57,7 @@ public:
     void NModuleClick();
     void NBachMClick();
     void btnFormSetClick();
-    void FormActivate();
+    void FormActivate() override;
     // The rows of the listed bills for the batch print; false for an empty list.
     bool FillBatchPrintQuery();
 
@@ -68,8 +68,6 @@ public:
 protected:
     TfrmCheckListBase(bool ini, QWidget* parent);
     void FormCreate() override;
-    bool event(QEvent* e) override;
-    virtual int OpenFormatSetting(const QString& frmId);
     CheckListData::ListFilter Filter() const;
     // The stocktaking window, opened with this list's function's rights.
     TfrmCheckBill* openBillWindow();

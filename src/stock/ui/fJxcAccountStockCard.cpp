@@ -11,7 +11,6 @@
 #include "StockListData.h"
 #include "WindowOpener.h"
 #include "fCheckBill.h"
-#include "fFormatSetting.h"
 #include "fMoveBill.h"
 
 #include <QAbstractItemView>
@@ -159,15 +158,9 @@ void TfrmJxcAccountStockCard::showRows()
     } catch (const SqlError&) {
         return;
     }
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
-    Sql.TailSql = parts.TailSql;
+    SetListStatement(parts);
     // The work rows change under the same statement at every run.
-    Reload.ForceReload = true;
-    const bool opened = OpenListQuery();
-    Reload.ForceReload = false;
-    if (opened)
+    if (OpenListForced())
         ShowRowCountFooter();
 }
 
@@ -268,11 +261,6 @@ void TfrmJxcAccountStockCard::btnPageSetupClick()
         return;
     RptReport report = PrintReport();
     printer.Design(report, QString(), [this](RptReport& r) { FillMemos(r); });
-}
-
-int TfrmJxcAccountStockCard::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
 }
 
 void TfrmJxcAccountStockCard::btnFormSetClick()

@@ -53,7 +53,6 @@ public:
 protected:
     void FormCreate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    virtual int OpenFormatSetting(const QString& frmId);
 
 private:
     void showRows();

@@ -12,7 +12,6 @@
 #include "SqlListModel.h"
 #include "SqlServices.h"
 #include "StockRebuild.h"
-#include "fFormatSetting.h"
 #include "fShowMatImage.h"
 #include "fStockFind.h"
 #include "flocateFind.h"
@@ -208,25 +207,15 @@ void TfrmStockList::RefreshList(const QString& keyValue, const QString& keyField
     } catch (const SqlError&) {
         return;
     }
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.BaseWhere = parts.BaseWhere;
-    Sql.TailSql = parts.TailSql;
+    SetListStatement(parts);
     // Every run reads the book again: stock moves while the window is open.
-    Reload.ForceReload = true;
-    const bool opened = OpenListQuery();
-    Reload.ForceReload = false;
-    if (opened)
+    if (OpenListForced())
         ShowRowCountFooter();
 }
 
 void TfrmStockList::btnLocateClick()
 {
-    if (RunFindDialog(new TfrmStockFind(this))) {
-        // The list holds the condition; the channel is left for the next dialog.
-        gDialog.FindConditionSql.clear();
-        RefreshList();
-    }
+    RunFindAndReload(new TfrmStockFind(this));
 }
 
 void TfrmStockList::ExecDialog(QDialog* dialog)
@@ -409,19 +398,9 @@ void TfrmStockList::btnPageSetupClick()
     printer.Design(report, QString());
 }
 
-int TfrmStockList::OpenFormatSetting(const QString& frmId)
-{
-    return ShowFormatSetting(frmId, this);
-}
-
 void TfrmStockList::btnFormSetClick()
 {
     if (!CheckButtonRight(btnFormSet))
         return;
-    SaveColumnWidths(WidthKey());
-    if (OpenFormatSetting(StockListData::LayoutId) != 1)
-        return;
-    loadLayout();
-    ApplyPriceRights();
-    LoadColumnWidths(WidthKey());
+    RunFormatSetting(StockListData::LayoutId, WidthKey(), [this] { loadLayout(); });
 }

@@ -73,7 +73,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Modal dialogs of the window (tests answer them).
     virtual void ExecDialog(QDialog* dialog);
-    virtual int OpenFormatSetting(const QString& frmId);
     virtual void ShowPicture(const QString& code);
 
 private:

@@ -99,6 +99,17 @@ TEST_F(TfrmCheckListTest, EachListShowsItsBillsAndTellsItsRefusals)
     select("C3");
     EXPECT_EQ(w->btnDepose->text(), "撤消作废");
 
+    // Posting a count, then a stale post button on the posted bill.
+    select("C1");
+    w->btnConfirm->click();
+    EXPECT_EQ(msgs.last(), "审核入帐成功！\r\r审核后的单据不能修改和删除!");
+    EXPECT_EQ(CheckBillData::StoredState("C1").value_or(""), "已入帐");
+    EXPECT_EQ(w->CurrentValue("CheckID"), "C1");
+    EXPECT_EQ(w->btnConfirm->text(), "撤消入帐");
+    w->btnConfirm->setText("入帐");
+    w->btnConfirm->click();
+    EXPECT_EQ(msgs.last(), "已经入帐的单据不能重复入帐!");
+
     // The initialisation list unposts a full count.
     open<TfrmCheckListIni>();
     ASSERT_EQ(w->qrydata->rowCount(), 1);
