@@ -1,5 +1,6 @@
 #include "fNewBaseBill.h"
 
+#include "BillHeaderUi.h"
 #include "BillLookups.h"
 
 #include "CachedTableModel.h"
@@ -22,6 +23,7 @@
 #include "Registry.h"
 #include "Rights.h"
 #include "SpreadsheetUi.h"
+#include "fBaseData.h"
 #include "fBaseGridEx.h"
 #include "fBaseList.h"
 #include "fFormatSetting.h"
@@ -1834,4 +1836,52 @@ void TfrmNewBaseBill::OpenStockList()
 {
     // Stock control binds the window; one stock query is open at a time.
     OpenKeyedWindow(QStringLiteral("StockList"), QStringList());
+}
+
+// ---- header look-ups
+
+void TfrmNewBaseBill::ExecPicker(QDialog* dialog)
+{
+    dialog->exec();
+}
+
+QString TfrmNewBaseBill::PickFromList(const QString& caption, const QString& keyField, const QString& nameField,
+                                      int returned, const QString& table, const QStringList& titles,
+                                      const QList<int>& fields)
+{
+    TfrmBaseData w(this);
+    w.SetTable(caption, keyField, nameField, returned, table);
+    w.FillList(titles, fields);
+    ExecPicker(&w);
+    return gDialog.PickedValue;
+}
+
+void TfrmNewBaseBill::BindHeaderName(QLineEdit* code, QLineEdit* name, std::function<QString(const QString&)> lookup,
+                                     std::function<bool()> skip)
+{
+    connect(code, &QLineEdit::textChanged, this, [this, code, name, lookup = std::move(lookup), skip = std::move(skip)] {
+        if (m_showingHeader || (skip && skip()))
+            return;
+        try {
+            name->setText(lookup(code->text()));
+        } catch (const SqlError&) {
+        }
+    });
+}
+
+void TfrmNewBaseBill::ShowHeaderLocate(const std::function<QString(const QString&)>& lookup, bool keepBins,
+                                       bool keepLine)
+{
+    if (m_showingHeader)
+        return;
+    const QString locate = edtLocateID->text().trimmed();
+    try {
+        const QString name = lookup(locate);
+        edtLocateNM->setText(name);
+        const int current = keepLine ? CurrentRow() : -1;
+        BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, keepBins);
+        if (current >= 0)
+            SetCurrent(current);
+    } catch (const SqlError&) {
+    }
 }

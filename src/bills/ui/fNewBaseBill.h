@@ -31,6 +31,8 @@ class DataGrid;
 class QAction;
 class QCheckBox;
 class QDateEdit;
+class QDialog;
+class QLineEdit;
 class QFrame;
 class QPushButton;
 class TZEdit2;
@@ -324,6 +326,25 @@ public:
     static int FindCustomerCode(QString& Code);
     // True when DataSet has a field named FieldName, in any case.
     static bool DataSetHasField(const QString& FieldName, const CachedTableModel* DataSet);
+
+protected:
+    // True while a loaded header is put into the edits: their change handlers
+    // leave the lines and the other edits alone.
+    bool m_showingHeader = false;
+    // Runs a picker dialog; tests answer it instead.
+    virtual void ExecPicker(QDialog* dialog);
+    // A list picker over table: the value of keyField of the row picked
+    // (empty when none), its columns titled by titles over fields.
+    QString PickFromList(const QString& caption, const QString& keyField, const QString& nameField, int returned,
+                         const QString& table, const QStringList& titles, const QList<int>& fields);
+    // A change typed into code shows lookup(code's text) in name; a failed
+    // look-up leaves it. Nothing while the header is shown or skip() holds.
+    void BindHeaderName(QLineEdit* code, QLineEdit* name, std::function<QString(const QString&)> lookup,
+                        std::function<bool()> skip = {});
+    // The header warehouse (edtLocateID) named through lookup and put onto
+    // every line (a line's own bin kept when keepBins), the current line
+    // chosen again when keepLine.
+    void ShowHeaderLocate(const std::function<QString(const QString&)>& lookup, bool keepBins, bool keepLine);
 
 private:
     void buildCopyAndImports();

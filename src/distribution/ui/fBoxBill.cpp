@@ -145,7 +145,7 @@ void TfrmBoxBill::buildHeader()
     grid->addWidget(lblState, 0, 9, 2, 2);
 
     connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
-    connect(edtLocateIDIN, &QLineEdit::textChanged, this, [this] { edtLocateIDINChange(); });
+    BindHeaderName(edtLocateIDIN, edtLocateNMIN, &BoxBillData::LocateName);
     if (!supply)
         connect(chkBarCode, &QCheckBox::clicked, this, [this] { chkBarCodeClick(); });
 }
@@ -555,16 +555,6 @@ void TfrmBoxBill::edtLocateIDChange()
         dbgrdData->view()->setUpdatesEnabled(true);
     } catch (const SqlError&) {
         dbgrdData->view()->setUpdatesEnabled(true);
-    }
-}
-
-void TfrmBoxBill::edtLocateIDINChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtLocateNMIN->setText(BoxBillData::LocateName(edtLocateIDIN->text()));
-    } catch (const SqlError&) {
     }
 }
 

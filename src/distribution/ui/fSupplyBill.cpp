@@ -125,7 +125,7 @@ void TfrmSupplyBill::buildHeader()
     grid->addWidget(lblState, 0, 12, 2, 2);
 
     connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
-    connect(edtlocateIDIn, &QLineEdit::textChanged, this, [this] { edtlocateIDInChange(); });
+    BindHeaderName(edtlocateIDIn, edtLocateINNM, &SupplyBillData::LocateName, [this] { return !qryBill->isOpen(); });
 }
 
 void TfrmSupplyBill::buildWorkflow()
@@ -427,16 +427,6 @@ void TfrmSupplyBill::edtLocateIDChange()
         dbgrdData->view()->setUpdatesEnabled(true);
     } catch (const SqlError&) {
         dbgrdData->view()->setUpdatesEnabled(true);
-    }
-}
-
-void TfrmSupplyBill::edtlocateIDInChange()
-{
-    if (m_showingHeader || !qryBill->isOpen())
-        return;
-    try {
-        edtLocateINNM->setText(SupplyBillData::LocateName(edtlocateIDIn->text()));
-    } catch (const SqlError&) {
     }
 }
 

@@ -180,9 +180,9 @@ void TfrmInBill::buildHeader()
     m_codeEdits = {edtInTypeID, edtProviderID, edtLocateID, edtPurchaser, edtManager, edtTabNM, edtAcceptNM, edtPoPaper};
 
     connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
-    connect(edtInTypeID, &QLineEdit::textChanged, this, [this] { edtInTypeIDChange(); });
+    BindHeaderName(edtInTypeID, edtInTypeNM, &InBillData::InTypeName);
     connect(edtProviderID, &QLineEdit::textChanged, this, [this] { edtProviderIDChange(); });
-    connect(edtSubjectID, &QLineEdit::textChanged, this, [this] { edtSubjectIDChange(); });
+    BindHeaderName(edtSubjectID, edtSubject, &InBillData::SubjectName);
     connect(edtPoPaper, &QLineEdit::textChanged, this, [this] { OrderImported = false; });
 }
 
@@ -342,11 +342,6 @@ void TfrmInBill::LoadBill(const QString& MatIOID)
 
 // ---- header look-ups and changes
 
-void TfrmInBill::ExecPicker(QDialog* dialog)
-{
-    dialog->exec();
-}
-
 void TfrmInBill::LookupHeaderField()
 {
     if (StateLocked())
@@ -380,21 +375,15 @@ void TfrmInBill::LookupHeaderField()
             ExecPicker(&w);
             picked = gDialog.PickedValue;
         } else if (focused == edtPayType || (focused && edtPayType->isAncestorOf(focused))) {
-            TfrmBaseData w(this);
-            w.SetTable(QStringLiteral("付款方式"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"), 0,
-                       QStringLiteral("PayType"));
-            w.FillList({QStringLiteral("付款方式")}, {1});
-            ExecPicker(&w);
-            if (!gDialog.PickedValue.isEmpty())
-                edtPayType->setCurrentText(gDialog.PickedValue);
+            picked = PickFromList(QStringLiteral("付款方式"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"), 0,
+                                  QStringLiteral("PayType"), {QStringLiteral("付款方式")}, {1});
+            if (!picked.isEmpty())
+                edtPayType->setCurrentText(picked);
             return;
         } else if (focused == edtManager || focused == edtPurchaser || focused == edtTabNM || focused == edtAcceptNM) {
-            TfrmBaseData w(this);
-            w.SetTable(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("PersonnelID"), 0,
-                       QStringLiteral("Personnel"));
-            w.FillList({QStringLiteral("姓名")}, {1});
-            ExecPicker(&w);
-            picked = gDialog.PickedValue;
+            picked = PickFromList(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"),
+                                  QStringLiteral("PersonnelID"), 0, QStringLiteral("Personnel"),
+                                  {QStringLiteral("姓名")}, {1});
         } else {
             return;
         }
@@ -407,35 +396,7 @@ void TfrmInBill::LookupHeaderField()
 
 void TfrmInBill::edtLocateIDChange()
 {
-    if (m_showingHeader)
-        return;
-    const QString locate = edtLocateID->text().trimmed();
-    try {
-        const QString name = InBillData::LocateName(locate);
-        edtLocateNM->setText(name);
-        BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, true);
-    } catch (const SqlError&) {
-    }
-}
-
-void TfrmInBill::edtInTypeIDChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtInTypeNM->setText(InBillData::InTypeName(edtInTypeID->text()));
-    } catch (const SqlError&) {
-    }
-}
-
-void TfrmInBill::edtSubjectIDChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtSubject->setText(InBillData::SubjectName(edtSubjectID->text()));
-    } catch (const SqlError&) {
-    }
+    ShowHeaderLocate(&InBillData::LocateName, true, false);
 }
 
 void TfrmInBill::edtProviderIDChange()

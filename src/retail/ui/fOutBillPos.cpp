@@ -168,7 +168,7 @@ void TfrmOutBillPos::buildHeader()
     m_pickEdits = {edtPayType, edtLocateID, edtOutTypeID, edtCustomerID, edtSaler, edtTabNM};
 
     connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
-    connect(edtOutTypeID, &QLineEdit::textChanged, this, [this] { edtOutTypeIDChange(); });
+    BindHeaderName(edtOutTypeID, edtOutTypeNM, &OutBillPosData::OutTypeName);
     connect(edtCustomerID, &QLineEdit::textChanged, this, [this] { edtCustomerIDChange(); });
     connect(edtCustomerID, &QLineEdit::editingFinished, this, [this] { edtCustomerIDExit(); });
     connect(chkValueAdd, &QCheckBox::clicked, this, [this] { chkValueAddClick(); });
@@ -378,11 +378,6 @@ QString TfrmOutBillPos::NeighbourBill(BillStep step)
 
 // ---- header look-ups and changes
 
-void TfrmOutBillPos::ExecPicker(QDialog* dialog)
-{
-    dialog->exec();
-}
-
 void TfrmOutBillPos::LookupHeaderField()
 {
     if (StateLocked())
@@ -393,11 +388,7 @@ void TfrmOutBillPos::LookupHeaderField()
     gDialog.PickedValue.clear();
     auto listPicker = [this](const QString& caption, const QString& key, const QString& table,
                              const QStringList& titles, int returned) {
-        TfrmBaseData w(this);
-        w.SetTable(caption, key, key, returned, table);
-        w.FillList(titles, {0, 1});
-        ExecPicker(&w);
-        return gDialog.PickedValue;
+        return PickFromList(caption, key, key, returned, table, titles, {0, 1});
     };
     try {
         if (focused == edtOutTypeID) {
@@ -438,28 +429,7 @@ void TfrmOutBillPos::LookupHeaderField()
 
 void TfrmOutBillPos::edtLocateIDChange()
 {
-    if (m_showingHeader)
-        return;
-    const QString locate = edtLocateID->text().trimmed();
-    try {
-        const QString name = OutBillPosData::LocateName(locate);
-        edtLocateNM->setText(name);
-        const int current = CurrentRow();
-        BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, false);
-        if (current >= 0)
-            SetCurrent(current);
-    } catch (const SqlError&) {
-    }
-}
-
-void TfrmOutBillPos::edtOutTypeIDChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtOutTypeNM->setText(OutBillPosData::OutTypeName(edtOutTypeID->text()));
-    } catch (const SqlError&) {
-    }
+    ShowHeaderLocate(&OutBillPosData::LocateName, false, true);
 }
 
 void TfrmOutBillPos::edtCustomerIDChange()

@@ -24,7 +24,6 @@
 #include "UOutBill.h"
 #include "WindowOpener.h"
 #include "ZEdit.h"
-#include "fBaseData.h"
 #include "fBaseDataMMFEx.h"
 #include "fCreditLimit.h"
 #include "fOutType.h"
@@ -243,10 +242,10 @@ void TfrmOutBill::buildHeader()
                    edtPayType,   edtCoin,     edtManager,   edtSaler,    edtTabNM,        edtStore, edttrantypeID};
 
     connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
-    connect(edtOutTypeID, &QLineEdit::textChanged, this, [this] { edtOutTypeIDChange(); });
-    connect(edtSubjectID, &QLineEdit::textChanged, this, [this] { edtSubjectIDChange(); });
-    connect(edtNextLocateID, &QLineEdit::textChanged, this, [this] { edtNextLocateIDChange(); });
-    connect(edttrantypeID, &QLineEdit::textChanged, this, [this] { edttrantypeIDChange(); });
+    BindHeaderName(edtOutTypeID, edtOutTypeNM, &OutBillData::OutTypeName);
+    BindHeaderName(edtSubjectID, edtSubject, &OutBillData::SubjectName);
+    BindHeaderName(edtNextLocateID, edtNextLocateNM, &OutBillData::LocateName);
+    BindHeaderName(edttrantypeID, edtTranTypeNM, &OutBillData::TranTypeName);
     connect(edtCustomerID, &QLineEdit::textChanged, this, [this] { edtCustomerIDChange(); });
     edtCustomerID->installEventFilter(this);
     connect(edtOutKind, &QComboBox::currentTextChanged, this, [this] { edtOutKindChange(); });
@@ -551,11 +550,6 @@ QString TfrmOutBill::NeighbourBill(BillStep step)
 
 // ---- header look-ups and changes
 
-void TfrmOutBill::ExecPicker(QDialog* dialog)
-{
-    dialog->exec();
-}
-
 void TfrmOutBill::LookupHeaderField()
 {
     if (StateLocked())
@@ -567,14 +561,10 @@ void TfrmOutBill::LookupHeaderField()
     // A list picker over a code table, answering with the column returned.
     auto listPicker = [this](const QString& caption, const QString& key, const QString& table,
                              const QStringList& titles, int returned) {
-        TfrmBaseData w(this);
         QList<int> fields;
         for (int i = 0; i < titles.size(); ++i)
             fields << i;
-        w.SetTable(caption, key, key, returned, table);
-        w.FillList(titles, fields);
-        ExecPicker(&w);
-        return gDialog.PickedValue;
+        return PickFromList(caption, key, key, returned, table, titles, fields);
     };
     try {
         if (focused == edtSubjectID) {
@@ -635,58 +625,7 @@ void TfrmOutBill::LookupHeaderField()
 
 void TfrmOutBill::edtLocateIDChange()
 {
-    if (m_showingHeader)
-        return;
-    const QString locate = edtLocateID->text().trimmed();
-    try {
-        const QString name = OutBillData::LocateName(locate);
-        edtLocateNM->setText(name);
-        const int current = CurrentRow();
-        BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, false);
-        if (current >= 0)
-            SetCurrent(current);
-    } catch (const SqlError&) {
-    }
-}
-
-void TfrmOutBill::edtOutTypeIDChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtOutTypeNM->setText(OutBillData::OutTypeName(edtOutTypeID->text()));
-    } catch (const SqlError&) {
-    }
-}
-
-void TfrmOutBill::edtSubjectIDChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtSubject->setText(OutBillData::SubjectName(edtSubjectID->text()));
-    } catch (const SqlError&) {
-    }
-}
-
-void TfrmOutBill::edtNextLocateIDChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtNextLocateNM->setText(OutBillData::LocateName(edtNextLocateID->text()));
-    } catch (const SqlError&) {
-    }
-}
-
-void TfrmOutBill::edttrantypeIDChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtTranTypeNM->setText(OutBillData::TranTypeName(edttrantypeID->text()));
-    } catch (const SqlError&) {
-    }
+    ShowHeaderLocate(&OutBillData::LocateName, false, true);
 }
 
 void TfrmOutBill::edtCustomerIDChange()

@@ -17,7 +17,6 @@
 #include "StockLookups.h"
 #include "UMoveBill.h"
 #include "ZEdit.h"
-#include "fBaseData.h"
 
 #include <QAction>
 #include <QApplication>
@@ -232,11 +231,6 @@ void TfrmMoveBill::LoadBill(const QString& MatIOID)
 
 // ---- header look-ups and changes
 
-void TfrmMoveBill::ExecPicker(QDialog* dialog)
-{
-    dialog->exec();
-}
-
 void TfrmMoveBill::LookupHeaderField()
 {
     if (StateLocked())
@@ -249,12 +243,9 @@ void TfrmMoveBill::LookupHeaderField()
         if (focused == edtLocateID || focused == edtLocateIDIn) {
             picked = LocatePicker()(this);
         } else if (focused == edtManager || focused == edtDeliverNM || focused == edtTabNM || focused == edtAcceptNM) {
-            TfrmBaseData w(this);
-            w.SetTable(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("PersonnelID"), 1,
-                       QStringLiteral("Personnel"));
-            w.FillList({QStringLiteral("编号"), QStringLiteral("姓名")}, {0, 1});
-            ExecPicker(&w);
-            picked = gDialog.PickedValue;
+            picked = PickFromList(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"),
+                                  QStringLiteral("PersonnelID"), 1, QStringLiteral("Personnel"),
+                                  {QStringLiteral("编号"), QStringLiteral("姓名")}, {0, 1});
         } else {
             return;
         }
