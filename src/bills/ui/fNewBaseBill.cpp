@@ -2,6 +2,7 @@
 
 #include "BillHeaderUi.h"
 #include "BillLookups.h"
+#include "SizeRows.h"
 
 #include "CachedTableModel.h"
 #include "DataGrid.h"
@@ -56,6 +57,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -327,6 +330,46 @@ bool TfrmNewBaseBill::resolveGoods(int row, const QString& field, QString& candi
         sizeColumn = split.sizeColumn;
     }
     return TakeGoodsMatch(BillLineModel::MatchGoods(candidate), typed);
+}
+
+bool TfrmNewBaseBill::TypedGoods(int row, QString& code, QString& sizeColumn, bool& barcode)
+{
+    code = qryList->value(row, kCode).toString().trimmed();
+    if (code.isEmpty())
+        return false;
+    const QString alias = TerminalData::Alias(code);
+    if (!alias.isEmpty())
+        code = alias;
+    barcode = chkBarCode->isChecked();
+    sizeColumn = QStringLiteral("Size1");
+    if (barcode) {
+        QString goods, size;
+        if (SplitBarcode(code, goods, size)) {
+            code = goods;
+            sizeColumn = size;
+        }
+    }
+    return TakeGoodsMatch(BillLineModel::MatchGoods(code), qryList->value(row, kCode).toString());
+}
+
+bool TfrmNewBaseBill::CountScanOnOtherLine(int row, const QString& code, const QString& sizeColumn,
+                                           const std::function<void(int)>& recalc)
+{
+    int other = OtherLineOf(row, code);
+    if (other < 0)
+        return false;
+    const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        qryList->removeRowAt(row);
+        if (other > row)
+            --other;
+        qryList->setValue(other, sizeColumn, (held + Money::fromInt(1)).toPlainString());
+    }
+    recalc(other);
+    SetCurrent(other);
+    UpdateFooterTotals();
+    return true;
 }
 
 bool TfrmNewBaseBill::TakeGoodsMatch(int count, const QString& typed)
@@ -1839,6 +1882,18 @@ void TfrmNewBaseBill::OpenStockList()
 }
 
 // ---- header look-ups
+
+QString TfrmNewBaseBill::SavedNumber(const std::function<QString()>& save)
+{
+    try {
+        return save();
+    } catch (const SqlError&) {
+        return {};
+    } catch (const std::overflow_error&) {
+        info(QStringLiteral("数量或金额超出范围!"));
+        return {};
+    }
+}
 
 void TfrmNewBaseBill::ExecPicker(QDialog* dialog)
 {

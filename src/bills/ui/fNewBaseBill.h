@@ -109,6 +109,15 @@ public:
     // The line other than row that holds the goods code; -1 when none. A
     // repeated scan counts there.
     int OtherLineOf(int row, const QString& code) const;
+    // The goods code typed on line row with a terminal alias taken and, with
+    // barcode entry (barcode), the size split off into sizeColumn ("Size1"
+    // unless split); false when nothing is typed or TakeGoodsMatch refuses.
+    bool TypedGoods(int row, QString& code, QString& sizeColumn, bool& barcode);
+    // A scan of goods held on another line counts one more of sizeColumn
+    // there, row removed, the line recalculated through recalc and made
+    // current: true. False when no other line holds the goods.
+    bool CountScanOnOtherLine(int row, const QString& code, const QString& sizeColumn,
+                              const std::function<void(int)>& recalc);
     void AppendEmptyRow();
     // Hands the text of the line grid's open editor to the lines and closes it.
     void CommitOpenEditor();
@@ -331,6 +340,9 @@ protected:
     // True while a loaded header is put into the edits: their change handlers
     // leave the lines and the other edits alone.
     bool m_showingHeader = false;
+    // The number save gives; empty after a failed statement (shown and
+    // logged: nothing was kept) or a quantity or amount out of range (told).
+    QString SavedNumber(const std::function<QString()>& save);
     // Runs a picker dialog; tests answer it instead.
     virtual void ExecPicker(QDialog* dialog);
     // A list picker over table: the value of keyField of the row picked

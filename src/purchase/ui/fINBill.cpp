@@ -726,10 +726,9 @@ void TfrmInBill::btnSaveClick()
         return;
     if (chkUniteGoods->isChecked())
         UniteLines();
-    QString number;
-    try {
+    const QString number = SavedNumber([&]() -> QString {
         if (!CheckBeforeSave())
-            return;
+            return {};
         const bool noPrefix = InBillData::PurchaseOrderPrefix().isEmpty();
         InBillData::SaveRequest request;
         request.header = HeaderRow();
@@ -742,13 +741,8 @@ void TfrmInBill::btnSaveClick()
         request.tel = edtTel->text().trimmed();
         request.requireSource = noPrefix;
         request.drawNumber = [this] { return DrawBillNo(); };
-        number = InBillData::Save(request);
-    } catch (const SqlError&) {
-        number.clear(); // shown and logged; nothing was kept
-    } catch (const std::overflow_error&) {
-        info(QStringLiteral("数量或金额超出范围!"));
-        number.clear();
-    }
+        return InBillData::Save(request);
+    });
     if (number.isEmpty())
         return; // the window keeps what was typed
     IsNewBill = false;

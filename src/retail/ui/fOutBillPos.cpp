@@ -609,22 +609,9 @@ void TfrmOutBillPos::dsListDataChange(int row, const QString& field)
 
 bool TfrmOutBillPos::enterGoodsCode(int row)
 {
-    QString code = qryList->value(row, kCode).toString().trimmed();
-    if (code.isEmpty())
-        return false;
-    const QString alias = TerminalData::Alias(code);
-    if (!alias.isEmpty())
-        code = alias;
-    const bool barcode = chkBarCode->isChecked();
-    QString sizeColumn = QStringLiteral("Size1");
-    if (barcode) {
-        QString goods, size;
-        if (SplitBarcode(code, goods, size)) {
-            code = goods;
-            sizeColumn = size;
-        }
-    }
-    if (!TakeGoodsMatch(BillLineModel::MatchGoods(code), qryList->value(row, kCode).toString()))
+    QString code, sizeColumn;
+    bool barcode = false;
+    if (!TypedGoods(row, code, sizeColumn, barcode))
         return false;
     if (sizeColumn.isEmpty())
         sizeColumn = QStringLiteral("Size1");
@@ -632,20 +619,8 @@ bool TfrmOutBillPos::enterGoodsCode(int row)
         if (!ScannedSizeDefined(row, code, sizeColumn))
             return false;
         // A second scan of the goods counts on the line that holds it.
-        if (int other = OtherLineOf(row, code); other >= 0) {
-            const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
-            {
-                CachedTableModel::Suspend quiet(*qryList);
-                qryList->removeRowAt(row);
-                if (other > row)
-                    --other;
-                qryList->setValue(other, sizeColumn, (held + Money::fromInt(1)).toPlainString());
-            }
-            RecalcLine(other);
-            SetCurrent(other);
-            UpdateFooterTotals();
+        if (CountScanOnOtherLine(row, code, sizeColumn, [this](int line) { RecalcLine(line); }))
             return false;
-        }
     }
     FillGoods(row, code, barcode, sizeColumn);
     fillSale(row);
@@ -937,18 +912,12 @@ void TfrmOutBillPos::btnSaveClick()
 {
     if (!CheckButtonRight(btnSave))
         return;
-    QString number;
-    try {
+    const QString number = SavedNumber([&]() -> QString {
         OutBillPosData::SaveRequest request = saveRequest();
         if (!ValidateBill(request))
-            return;
-        number = OutBillPosData::Save(request);
-    } catch (const SqlError&) {
-        number.clear(); // shown and logged; nothing was kept
-    } catch (const std::overflow_error&) {
-        info(QStringLiteral("数量或金额超出范围!"));
-        number.clear();
-    }
+            return {};
+        return OutBillPosData::Save(request);
+    });
     if (number.isEmpty())
         return; // the window keeps what was typed
     IsNewBill = false;

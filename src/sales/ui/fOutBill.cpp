@@ -847,22 +847,9 @@ void TfrmOutBill::dsListDataChange(int row, const QString& field)
 
 bool TfrmOutBill::enterGoodsCode(int row)
 {
-    QString code = qryList->value(row, kCode).toString().trimmed();
-    if (code.isEmpty())
-        return false;
-    const QString alias = TerminalData::Alias(code);
-    if (!alias.isEmpty())
-        code = alias;
-    const bool barcode = chkBarCode->isChecked();
-    QString sizeColumn = QStringLiteral("Size1");
-    if (barcode) {
-        QString goods, size;
-        if (SplitBarcode(code, goods, size)) {
-            code = goods;
-            sizeColumn = size;
-        }
-    }
-    if (!TakeGoodsMatch(BillLineModel::MatchGoods(code), qryList->value(row, kCode).toString()))
+    QString code, sizeColumn;
+    bool barcode = false;
+    if (!TypedGoods(row, code, sizeColumn, barcode))
         return false;
     if (sizeColumn.isEmpty())
         sizeColumn = QStringLiteral("Size1");
@@ -870,20 +857,8 @@ bool TfrmOutBill::enterGoodsCode(int row)
         if (!ScannedSizeDefined(row, code, sizeColumn))
             return false;
         // A second scan of the goods counts on the line that holds it.
-        if (int other = OtherLineOf(row, code); other >= 0) {
-            const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
-            {
-                CachedTableModel::Suspend quiet(*qryList);
-                qryList->removeRowAt(row);
-                if (other > row)
-                    --other;
-                qryList->setValue(other, sizeColumn, (held + Money::fromInt(1)).toPlainString());
-            }
-            RecalcLine(other);
-            SetCurrent(other);
-            UpdateFooterTotals();
+        if (CountScanOnOtherLine(row, code, sizeColumn, [this](int line) { RecalcLine(line); }))
             return false;
-        }
     }
     {
         CachedTableModel::Suspend quiet(*qryList);
@@ -1546,26 +1521,25 @@ void TfrmOutBill::btnSaveClick()
         return;
     if (chkUniteGoods->isChecked())
         UniteLines();
-    QString number;
-    try {
+    const QString number = SavedNumber([&]() -> QString {
         if (!gLogin.IsSuperUser && !OutBillData::UserMayUseLocate(gLogin.CurrentUserId, edtLocateID->text())) {
             info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
-            return;
+            return {};
         }
         if (!ValidateBill())
-            return;
+            return {};
         const QString shown = IsNewBill ? edtMatIoID->text().trimmed() : shownNumber();
         if (!shown.isEmpty() && OutBillData::StoredState(shown) == OutBillData::Posted) {
             info(QStringLiteral("已入帐的单据不能再保存"));
-            return;
+            return {};
         }
         if (!StockPacksAccepted())
-            return;
+            return {};
         if (IsRedBill() && !CheckReturnAllowed())
-            return;
+            return {};
         if (IsNewBill && shown.isEmpty() && gSettings.OptUseAutoPre && BillPrefix().isEmpty()) {
             info(QStringLiteral("请输入单据前缀！"));
-            return;
+            return {};
         }
         OutBillData::SaveRequest request;
         request.header = HeaderRow();
@@ -1583,13 +1557,8 @@ void TfrmOutBill::btnSaveClick()
         request.address = qryBill->value(0, QStringLiteral("Address")).toString();
         request.shipTo = edtShipAddress->text();
         request.drawNumber = [this] { return DrawBillNo(); };
-        number = OutBillData::Save(request);
-    } catch (const SqlError&) {
-        number.clear(); // shown and logged; nothing was kept
-    } catch (const std::overflow_error&) {
-        info(QStringLiteral("数量或金额超出范围!"));
-        number.clear();
-    }
+        return OutBillData::Save(request);
+    });
     if (number.isEmpty())
         return; // the window keeps what was typed
     BillSaved();
