@@ -1911,6 +1911,23 @@ QString TfrmNewBaseBill::PickFromList(const QString& caption, const QString& key
     return gDialog.PickedValue;
 }
 
+void TfrmNewBaseBill::PickHeaderField(const std::function<QString(QWidget* focused)>& pick)
+{
+    if (StateLocked())
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(focused);
+    gDialog.PickedValue.clear();
+    QString picked;
+    try {
+        picked = pick(focused);
+    } catch (const SqlError&) {
+        return;
+    }
+    if (!picked.isEmpty() && edit)
+        edit->setText(picked);
+}
+
 void TfrmNewBaseBill::BindHeaderName(QLineEdit* code, QLineEdit* name, std::function<QString(const QString&)> lookup,
                                      std::function<bool()> skip)
 {

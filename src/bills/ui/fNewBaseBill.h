@@ -349,6 +349,10 @@ protected:
     // (empty when none), its columns titled by titles over fields.
     QString PickFromList(const QString& caption, const QString& keyField, const QString& nameField, int returned,
                          const QString& table, const QStringList& titles, const QList<int>& fields);
+    // The header picker of the focused control: pick(focused) gives what the
+    // focused line edit takes (empty: nothing, or the picker has filled its
+    // controls itself). Nothing on a locked bill; a failed look-up is nothing.
+    void PickHeaderField(const std::function<QString(QWidget* focused)>& pick);
     // A change typed into code shows lookup(code's text) in name; a failed
     // look-up leaves it. Nothing while the header is shown or skip() holds.
     void BindHeaderName(QLineEdit* code, QLineEdit* name, std::function<QString(const QString&)> lookup,

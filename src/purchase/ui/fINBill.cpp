@@ -344,21 +344,16 @@ void TfrmInBill::LoadBill(const QString& MatIOID)
 
 void TfrmInBill::LookupHeaderField()
 {
-    if (StateLocked())
-        return;
-    QWidget* focused = QApplication::focusWidget();
-    auto* edit = qobject_cast<QLineEdit*>(focused);
-    QString picked;
-    gDialog.PickedValue.clear();
-    try {
+    PickHeaderField([&](QWidget* focused) -> QString {
+        QString picked;
         if (focused == edtPoPaper) {
             edtPoPaperDblClick();
-            return;
+            return {};
         } else if (focused == edtSubjectID) {
             picked = SubjectPicker()(this);
         } else if (focused == edtPayTotal) {
             edtPayTotal->setText(GetFooterValue(QStringLiteral("Total")));
-            return;
+            return {};
         } else if (focused == edtLocateID) {
             picked = LocatePicker()(this);
         } else if (focused == edtInTypeID) {
@@ -379,19 +374,16 @@ void TfrmInBill::LookupHeaderField()
                                   QStringLiteral("PayType"), {QStringLiteral("付款方式")}, {1});
             if (!picked.isEmpty())
                 edtPayType->setCurrentText(picked);
-            return;
+            return {};
         } else if (focused == edtManager || focused == edtPurchaser || focused == edtTabNM || focused == edtAcceptNM) {
             picked = PickFromList(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"),
                                   QStringLiteral("PersonnelID"), 0, QStringLiteral("Personnel"),
                                   {QStringLiteral("姓名")}, {1});
         } else {
-            return;
+            return {};
         }
-    } catch (const SqlError&) {
-        return;
-    }
-    if (!picked.isEmpty() && edit)
-        edit->setText(picked);
+        return picked;
+    });
 }
 
 void TfrmInBill::edtLocateIDChange()

@@ -380,17 +380,12 @@ QString TfrmOutBillPos::NeighbourBill(BillStep step)
 
 void TfrmOutBillPos::LookupHeaderField()
 {
-    if (StateLocked())
-        return;
-    QWidget* focused = QApplication::focusWidget();
-    auto* edit = qobject_cast<QLineEdit*>(focused);
-    QString picked;
-    gDialog.PickedValue.clear();
     auto listPicker = [this](const QString& caption, const QString& key, const QString& table,
                              const QStringList& titles, int returned) {
         return PickFromList(caption, key, key, returned, table, titles, {0, 1});
     };
-    try {
+    PickHeaderField([&](QWidget* focused) -> QString {
+        QString picked;
         if (focused == edtOutTypeID) {
             TfrmOutType w(this);
             w.f_bPickMode = true;
@@ -413,18 +408,15 @@ void TfrmOutBillPos::LookupHeaderField()
                                 {QStringLiteral("编号"), QStringLiteral("付款方式")}, 1);
             if (!picked.isEmpty())
                 edtPayType->setCurrentText(picked);
-            return;
+            return {};
         } else if (focused == edtSaler || focused == edtTabNM) {
             picked = listPicker(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("Personnel"),
                                 {QStringLiteral("编号"), QStringLiteral("姓名")}, 1);
         } else {
-            return;
+            return {};
         }
-    } catch (const SqlError&) {
-        return;
-    }
-    if (!picked.isEmpty() && edit)
-        edit->setText(picked);
+        return picked;
+    });
 }
 
 void TfrmOutBillPos::edtLocateIDChange()

@@ -552,12 +552,6 @@ QString TfrmOutBill::NeighbourBill(BillStep step)
 
 void TfrmOutBill::LookupHeaderField()
 {
-    if (StateLocked())
-        return;
-    QWidget* focused = QApplication::focusWidget();
-    auto* edit = qobject_cast<QLineEdit*>(focused);
-    QString picked;
-    gDialog.PickedValue.clear();
     // A list picker over a code table, answering with the column returned.
     auto listPicker = [this](const QString& caption, const QString& key, const QString& table,
                              const QStringList& titles, int returned) {
@@ -566,12 +560,13 @@ void TfrmOutBill::LookupHeaderField()
             fields << i;
         return PickFromList(caption, key, key, returned, table, titles, fields);
     };
-    try {
+    PickHeaderField([&](QWidget* focused) -> QString {
+        QString picked;
         if (focused == edtSubjectID) {
             picked = SubjectPicker()(this);
         } else if (focused == edtPayTotal) {
             edtPayTotal->setText(GetFooterValue(QStringLiteral("Total")));
-            return;
+            return {};
         } else if (focused == edtOutTypeID) {
             TfrmOutType w(this);
             w.f_bPickMode = true;
@@ -590,13 +585,13 @@ void TfrmOutBill::LookupHeaderField()
                 edtCustomerID->setText(picked);
                 edtNextLocateID->setText(OutBillData::CustomerWarehouse(picked));
             }
-            return;
+            return {};
         } else if (focused == edtPayType || (focused && edtPayType->isAncestorOf(focused))) {
             picked = listPicker(QStringLiteral("付款方式"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"),
                                 {QStringLiteral("编号"), QStringLiteral("付款方式")}, 1);
             if (!picked.isEmpty())
                 edtPayType->setCurrentText(picked);
-            return;
+            return {};
         } else if (focused == edtCoin) {
             picked = listPicker(QStringLiteral("币种"), QStringLiteral("CoinID"), QStringLiteral("Coin"),
                                 {QStringLiteral("编号"), QStringLiteral("币种"), QStringLiteral("汇率")}, 1);
@@ -606,7 +601,7 @@ void TfrmOutBill::LookupHeaderField()
                 if (!rate.isEmpty())
                     edtExchRate->setText(rate);
             }
-            return;
+            return {};
         } else if (focused == edtManager || focused == edtSaler || focused == edtTabNM || focused == edtStore) {
             picked = listPicker(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("Personnel"),
                                 {QStringLiteral("编号"), QStringLiteral("姓名")}, 1);
@@ -614,13 +609,10 @@ void TfrmOutBill::LookupHeaderField()
             picked = listPicker(QStringLiteral("运输方式"), QStringLiteral("TranTypeID"), QStringLiteral("TranType"),
                                 {QStringLiteral("编号"), QStringLiteral("运输方式")}, 0);
         } else {
-            return;
+            return {};
         }
-    } catch (const SqlError&) {
-        return;
-    }
-    if (!picked.isEmpty() && edit)
-        edit->setText(picked);
+        return picked;
+    });
 }
 
 void TfrmOutBill::edtLocateIDChange()

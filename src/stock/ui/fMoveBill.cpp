@@ -233,13 +233,8 @@ void TfrmMoveBill::LoadBill(const QString& MatIOID)
 
 void TfrmMoveBill::LookupHeaderField()
 {
-    if (StateLocked())
-        return;
-    QWidget* focused = QApplication::focusWidget();
-    auto* edit = qobject_cast<QLineEdit*>(focused);
-    QString picked;
-    gDialog.PickedValue.clear();
-    try {
+    PickHeaderField([&](QWidget* focused) -> QString {
+        QString picked;
         if (focused == edtLocateID || focused == edtLocateIDIn) {
             picked = LocatePicker()(this);
         } else if (focused == edtManager || focused == edtDeliverNM || focused == edtTabNM || focused == edtAcceptNM) {
@@ -247,13 +242,10 @@ void TfrmMoveBill::LookupHeaderField()
                                   QStringLiteral("PersonnelID"), 1, QStringLiteral("Personnel"),
                                   {QStringLiteral("编号"), QStringLiteral("姓名")}, {0, 1});
         } else {
-            return;
+            return {};
         }
-    } catch (const SqlError&) {
-        return;
-    }
-    if (!picked.isEmpty() && edit)
-        edit->setText(picked);
+        return picked;
+    });
 }
 
 void TfrmMoveBill::edtLocateIDChange()
