@@ -454,3 +454,32 @@ private:
     mutable QHash<QString, std::shared_ptr<SqlStatement>> m_statements;
     mutable QString m_editDate; // the stock rows' Editdate, one for the whole body
 };
+
+// A posting kind that also unposts, called with or without a unit of its own.
+class TReversiblePostingBill : public TPostingBill {
+public:
+    using TPostingBill::TPostingBill;
+
+    // True when posted (unposted) and, with OwnTransaction, committed; false
+    // after a refusal that has been shown (a bill without lines: without a
+    // message); a failed statement raises SqlError, rolled back when the call
+    // owns its transaction. Without OwnTransaction the caller rolls back after
+    // false or an error.
+    bool PostBill(const QString& MatIOID, bool OwnTransaction)
+    {
+        return Perform(MatIOID, PostingAction::Post, OwnTransaction);
+    }
+    bool UnpostBill(const QString& MatIOID, bool OwnTransaction)
+    {
+        return Perform(MatIOID, PostingAction::Unpost, OwnTransaction);
+    }
+    // In the caller's transaction, after CheckBeforePost / CheckBeforeUnpost.
+    bool PostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Post);
+    }
+    bool UnpostBill(const QString& MatIOID, const PostingConsent& consent)
+    {
+        return PostJoined(MatIOID, consent, PostingAction::Unpost);
+    }
+};

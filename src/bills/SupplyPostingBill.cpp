@@ -19,8 +19,8 @@ QString supplyKey(const QString& supplyId)
 
 TSupplyPostingBill::TSupplyPostingBill(QString headerTable, QString lineTable, QString billKind,
                                        QString priceColumn, int postingSign, PostingPrompt* prompt)
-    : TPostingBill(std::move(headerTable), std::move(lineTable), QStringLiteral("MatIOID"), std::move(billKind),
-                   prompt),
+    : TReversiblePostingBill(std::move(headerTable), std::move(lineTable), QStringLiteral("MatIOID"),
+                             std::move(billKind), prompt),
       m_priceColumn(std::move(priceColumn)), m_postingSign(postingSign)
 {
 }

@@ -8,7 +8,7 @@
 
 #include "PostingBill.h"
 
-class TSupplyPostingBill : public TPostingBill {
+class TSupplyPostingBill : public TReversiblePostingBill {
 public:
     struct Group {
         QString MatID, Code, Model, LocateID, Model3, SOID;

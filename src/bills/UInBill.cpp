@@ -100,8 +100,8 @@ const QList<Family>& families(bool purchase, int sizes)
 } // namespace
 
 TUInBill::TUInBill(PostingPrompt* prompt)
-    : TPostingBill(QStringLiteral("MatIN"), QStringLiteral("MatINList"), QStringLiteral("MatIOID"),
-                   QStringLiteral("IN"), prompt)
+    : TReversiblePostingBill(QStringLiteral("MatIN"), QStringLiteral("MatINList"), QStringLiteral("MatIOID"),
+                             QStringLiteral("IN"), prompt)
 {
 }
 
@@ -465,16 +465,6 @@ void TUInBill::UpdateOrderLines(const QString& MatIOID, int Direction, bool with
         po += QStringLiteral(" ORDER BY (SELECT FillDate FROM PO WHERE PO.POID = POList.POID), POID, ID");
         ApplyToOrderLines(OrderKind::Purchase, po, params, l.amounts, sign, l.FillDate);
     }
-}
-
-bool TUInBill::PostBill(const QString& MatIOID, bool OwnTransaction)
-{
-    return Perform(MatIOID, PostingAction::Post, OwnTransaction);
-}
-
-bool TUInBill::UnpostBill(const QString& MatIOID, bool OwnTransaction)
-{
-    return Perform(MatIOID, PostingAction::Unpost, OwnTransaction);
 }
 
 QVariantMap TUInBill::HeaderColumns(PostingAction) const

@@ -8,26 +8,9 @@
 #include "PostingBill.h"
 #include "RowStatement.h"
 
-class TUInBill : public TPostingBill {
+class TUInBill : public TReversiblePostingBill {
 public:
     explicit TUInBill(PostingPrompt* prompt = nullptr);
-
-    // True when posted (unposted) and, with OwnTransaction, committed; false
-    // after a refusal that has been shown (a bill without lines: without a
-    // message); a failed statement raises SqlError, rolled back when the call
-    // owns its transaction. Without OwnTransaction the caller rolls back after
-    // false or an error.
-    bool PostBill(const QString& MatIOID, bool OwnTransaction);
-    bool UnpostBill(const QString& MatIOID, bool OwnTransaction);
-    // In the caller's transaction, after CheckBeforePost / CheckBeforeUnpost.
-    bool PostBill(const QString& MatIOID, const PostingConsent& consent)
-    {
-        return PostJoined(MatIOID, consent, PostingAction::Post);
-    }
-    bool UnpostBill(const QString& MatIOID, const PostingConsent& consent)
-    {
-        return PostJoined(MatIOID, consent, PostingAction::Unpost);
-    }
 
     // The pre-check of the stock-in copy "IN" + MatIOID that
     // TUOutBill::CreateSupplyStockIn will write for warehouse LocateID, run

@@ -9,16 +9,6 @@ TUInBillSupply::TUInBillSupply(PostingPrompt* prompt)
 {
 }
 
-bool TUInBillSupply::PostBill(const QString& MatIOID, bool OwnTransaction)
-{
-    return Perform(MatIOID, PostingAction::Post, OwnTransaction);
-}
-
-bool TUInBillSupply::UnpostBill(const QString& MatIOID, bool OwnTransaction)
-{
-    return Perform(MatIOID, PostingAction::Unpost, OwnTransaction);
-}
-
 QVariantMap TUInBillSupply::HeaderColumns(PostingAction) const
 {
     return ConfirmedBy(QStringLiteral("Manager"));

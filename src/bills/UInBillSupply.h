@@ -11,23 +11,6 @@ class TUInBillSupply : public TSupplyPostingBill {
 public:
     explicit TUInBillSupply(PostingPrompt* prompt = nullptr);
 
-    // True when posted (unposted) and, with OwnTransaction, committed (inside
-    // a transaction the caller has open, joined to it); false after a refusal
-    // that has been shown (a bill without lines: without a message); a failed
-    // statement raises SqlError, rolled back when the call owns its
-    // transaction.
-    bool PostBill(const QString& MatIOID, bool OwnTransaction);
-    bool UnpostBill(const QString& MatIOID, bool OwnTransaction);
-    // In the caller's transaction, after CheckBeforePost / CheckBeforeUnpost.
-    bool PostBill(const QString& MatIOID, const PostingConsent& consent)
-    {
-        return PostJoined(MatIOID, consent, PostingAction::Post);
-    }
-    bool UnpostBill(const QString& MatIOID, const PostingConsent& consent)
-    {
-        return PostJoined(MatIOID, consent, PostingAction::Unpost);
-    }
-
     // Signing a supply bill writes the stock-in inside the caller's unit, so
     // its pre-check runs over the supply bill's lines as the stock-in will
     // carry them (each line at the receiving shop, quantities as absolute

@@ -34,8 +34,8 @@ Money absolute(const Money& m)
 } // namespace
 
 TUOutBill::TUOutBill(PostingPrompt* prompt)
-    : TPostingBill(QStringLiteral("MatOut"), QStringLiteral("MatOutList"), QStringLiteral("MatIOID"),
-                   QStringLiteral("Out"), prompt),
+    : TReversiblePostingBill(QStringLiteral("MatOut"), QStringLiteral("MatOutList"), QStringLiteral("MatIOID"),
+                             QStringLiteral("Out"), prompt),
       Vouchers{MakeSalesVoucher, MakeOutBillReceiptVoucher, DeleteBillVouchers}
 {
 }
@@ -405,16 +405,6 @@ bool TUOutBill::WriteInvoice(const Group& head)
          QVariant::fromValue(head.OutTotal), QVariant::fromValue(head.TaxRate), QVariant::fromValue(tax),
          head.TabNM, gLogin.CurrentUserName});
     return true;
-}
-
-bool TUOutBill::PostBill(const QString& MatIOID, bool OwnTransaction)
-{
-    return Perform(MatIOID, PostingAction::Post, OwnTransaction);
-}
-
-bool TUOutBill::UnpostBill(const QString& MatIOID, bool OwnTransaction)
-{
-    return Perform(MatIOID, PostingAction::Unpost, OwnTransaction);
 }
 
 QVariantMap TUOutBill::HeaderColumns(PostingAction) const

@@ -10,25 +10,10 @@
 
 #include <functional>
 
-class TUOutBill : public TPostingBill {
+class TUOutBill : public TReversiblePostingBill {
 public:
     explicit TUOutBill(PostingPrompt* prompt = nullptr);
-
-    // True when posted (unposted) and, with OwnTransaction, committed; false
-    // after a refusal that has been shown (a voucher writer's false without a
-    // message); a failed statement raises SqlError, rolled back when the call
-    // owns its transaction.
-    bool PostBill(const QString& MatIOID, bool OwnTransaction);
-    bool UnpostBill(const QString& MatIOID, bool OwnTransaction);
-    // In the caller's transaction, after CheckBeforePost / CheckBeforeUnpost.
-    bool PostBill(const QString& MatIOID, const PostingConsent& consent)
-    {
-        return PostJoined(MatIOID, consent, PostingAction::Post);
-    }
-    bool UnpostBill(const QString& MatIOID, const PostingConsent& consent)
-    {
-        return PostJoined(MatIOID, consent, PostingAction::Unpost);
-    }
+    // PostBill's false also follows a voucher writer's false, without a message.
 
     // Allocates the bill to the customer's approved sales-order lines, oldest
     // order first: Direction 1 delivers (posting), 0 gives back (unposting).

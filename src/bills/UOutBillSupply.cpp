@@ -9,16 +9,6 @@ TUOutBillSupply::TUOutBillSupply(PostingPrompt* prompt)
 {
 }
 
-bool TUOutBillSupply::PostBill(const QString& MatIOID, bool OwnTransaction)
-{
-    return Perform(MatIOID, PostingAction::Post, OwnTransaction);
-}
-
-bool TUOutBillSupply::UnpostBill(const QString& MatIOID, bool OwnTransaction)
-{
-    return Perform(MatIOID, PostingAction::Unpost, OwnTransaction);
-}
-
 std::optional<PostingConsent> TUOutBillSupply::CheckBeforeIssue(const QString& supplyId, const QString& issueDate)
 {
     return CheckBeforeGenerated(supplyId, issueDate, QStringLiteral("LocateIDOut"), QStringLiteral("签发"));

@@ -11,23 +11,6 @@ class TUOutBillSupply : public TSupplyPostingBill {
 public:
     explicit TUOutBillSupply(PostingPrompt* prompt = nullptr);
 
-    // True when posted (unposted) and, with OwnTransaction, committed; false
-    // after a refusal that has been shown (a bill without lines: without a
-    // message); a failed statement raises SqlError, rolled back when the call
-    // owns its transaction. Without OwnTransaction the caller rolls back after
-    // false or an error.
-    bool PostBill(const QString& MatIOID, bool OwnTransaction);
-    bool UnpostBill(const QString& MatIOID, bool OwnTransaction);
-    // In the caller's transaction, after CheckBeforePost / CheckBeforeUnpost.
-    bool PostBill(const QString& MatIOID, const PostingConsent& consent)
-    {
-        return PostJoined(MatIOID, consent, PostingAction::Post);
-    }
-    bool UnpostBill(const QString& MatIOID, const PostingConsent& consent)
-    {
-        return PostJoined(MatIOID, consent, PostingAction::Unpost);
-    }
-
     // Issuing a supply bill writes the stock-out inside the caller's unit, so
     // its pre-check runs over the supply bill's lines as the stock-out will
     // carry them (each line's warehouse the out warehouse, quantities as

@@ -1,6 +1,8 @@
 #include "fNewBaseBill.h"
 
+#include "BillHeaderUi.h"
 #include "BillLookups.h"
+#include "SizeRows.h"
 
 #include "CachedTableModel.h"
 #include "DataGrid.h"
@@ -22,6 +24,7 @@
 #include "Registry.h"
 #include "Rights.h"
 #include "SpreadsheetUi.h"
+#include "fBaseData.h"
 #include "fBaseGridEx.h"
 #include "fBaseList.h"
 #include "fFormatSetting.h"
@@ -54,6 +57,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -325,6 +330,46 @@ bool TfrmNewBaseBill::resolveGoods(int row, const QString& field, QString& candi
         sizeColumn = split.sizeColumn;
     }
     return TakeGoodsMatch(BillLineModel::MatchGoods(candidate), typed);
+}
+
+bool TfrmNewBaseBill::TypedGoods(int row, QString& code, QString& sizeColumn, bool& barcode)
+{
+    code = qryList->value(row, kCode).toString().trimmed();
+    if (code.isEmpty())
+        return false;
+    const QString alias = TerminalData::Alias(code);
+    if (!alias.isEmpty())
+        code = alias;
+    barcode = chkBarCode->isChecked();
+    sizeColumn = QStringLiteral("Size1");
+    if (barcode) {
+        QString goods, size;
+        if (SplitBarcode(code, goods, size)) {
+            code = goods;
+            sizeColumn = size;
+        }
+    }
+    return TakeGoodsMatch(BillLineModel::MatchGoods(code), qryList->value(row, kCode).toString());
+}
+
+bool TfrmNewBaseBill::CountScanOnOtherLine(int row, const QString& code, const QString& sizeColumn,
+                                           const std::function<void(int)>& recalc)
+{
+    int other = OtherLineOf(row, code);
+    if (other < 0)
+        return false;
+    const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        qryList->removeRowAt(row);
+        if (other > row)
+            --other;
+        qryList->setValue(other, sizeColumn, (held + Money::fromInt(1)).toPlainString());
+    }
+    recalc(other);
+    SetCurrent(other);
+    UpdateFooterTotals();
+    return true;
 }
 
 bool TfrmNewBaseBill::TakeGoodsMatch(int count, const QString& typed)
@@ -1834,4 +1879,81 @@ void TfrmNewBaseBill::OpenStockList()
 {
     // Stock control binds the window; one stock query is open at a time.
     OpenKeyedWindow(QStringLiteral("StockList"), QStringList());
+}
+
+// ---- header look-ups
+
+QString TfrmNewBaseBill::SavedNumber(const std::function<QString()>& save)
+{
+    try {
+        return save();
+    } catch (const SqlError&) {
+        return {};
+    } catch (const std::overflow_error&) {
+        info(QStringLiteral("数量或金额超出范围!"));
+        return {};
+    }
+}
+
+void TfrmNewBaseBill::ExecPicker(QDialog* dialog)
+{
+    dialog->exec();
+}
+
+QString TfrmNewBaseBill::PickFromList(const QString& caption, const QString& keyField, const QString& nameField,
+                                      int returned, const QString& table, const QStringList& titles,
+                                      const QList<int>& fields)
+{
+    TfrmBaseData w(this);
+    w.SetTable(caption, keyField, nameField, returned, table);
+    w.FillList(titles, fields);
+    ExecPicker(&w);
+    return gDialog.PickedValue;
+}
+
+void TfrmNewBaseBill::PickHeaderField(const std::function<QString(QWidget* focused)>& pick)
+{
+    if (StateLocked())
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(focused);
+    gDialog.PickedValue.clear();
+    QString picked;
+    try {
+        picked = pick(focused);
+    } catch (const SqlError&) {
+        return;
+    }
+    if (!picked.isEmpty() && edit)
+        edit->setText(picked);
+}
+
+void TfrmNewBaseBill::BindHeaderName(QLineEdit* code, QLineEdit* name, std::function<QString(const QString&)> lookup,
+                                     std::function<bool()> skip)
+{
+    connect(code, &QLineEdit::textChanged, this, [this, code, name, lookup = std::move(lookup), skip = std::move(skip)] {
+        if (m_showingHeader || (skip && skip()))
+            return;
+        try {
+            name->setText(lookup(code->text()));
+        } catch (const SqlError&) {
+        }
+    });
+}
+
+void TfrmNewBaseBill::ShowHeaderLocate(const std::function<QString(const QString&)>& lookup, bool keepBins,
+                                       bool keepLine)
+{
+    if (m_showingHeader)
+        return;
+    const QString locate = edtLocateID->text().trimmed();
+    try {
+        const QString name = lookup(locate);
+        edtLocateNM->setText(name);
+        const int current = keepLine ? CurrentRow() : -1;
+        BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, keepBins);
+        if (current >= 0)
+            SetCurrent(current);
+    } catch (const SqlError&) {
+    }
 }

@@ -31,6 +31,8 @@ class DataGrid;
 class QAction;
 class QCheckBox;
 class QDateEdit;
+class QDialog;
+class QLineEdit;
 class QFrame;
 class QPushButton;
 class TZEdit2;
@@ -107,6 +109,15 @@ public:
     // The line other than row that holds the goods code; -1 when none. A
     // repeated scan counts there.
     int OtherLineOf(int row, const QString& code) const;
+    // The goods code typed on line row with a terminal alias taken and, with
+    // barcode entry (barcode), the size split off into sizeColumn ("Size1"
+    // unless split); false when nothing is typed or TakeGoodsMatch refuses.
+    bool TypedGoods(int row, QString& code, QString& sizeColumn, bool& barcode);
+    // A scan of goods held on another line counts one more of sizeColumn
+    // there, row removed, the line recalculated through recalc and made
+    // current: true. False when no other line holds the goods.
+    bool CountScanOnOtherLine(int row, const QString& code, const QString& sizeColumn,
+                              const std::function<void(int)>& recalc);
     void AppendEmptyRow();
     // Hands the text of the line grid's open editor to the lines and closes it.
     void CommitOpenEditor();
@@ -324,6 +335,32 @@ public:
     static int FindCustomerCode(QString& Code);
     // True when DataSet has a field named FieldName, in any case.
     static bool DataSetHasField(const QString& FieldName, const CachedTableModel* DataSet);
+
+protected:
+    // True while a loaded header is put into the edits: their change handlers
+    // leave the lines and the other edits alone.
+    bool m_showingHeader = false;
+    // The number save gives; empty after a failed statement (shown and
+    // logged: nothing was kept) or a quantity or amount out of range (told).
+    QString SavedNumber(const std::function<QString()>& save);
+    // Runs a picker dialog; tests answer it instead.
+    virtual void ExecPicker(QDialog* dialog);
+    // A list picker over table: the value of keyField of the row picked
+    // (empty when none), its columns titled by titles over fields.
+    QString PickFromList(const QString& caption, const QString& keyField, const QString& nameField, int returned,
+                         const QString& table, const QStringList& titles, const QList<int>& fields);
+    // The header picker of the focused control: pick(focused) gives what the
+    // focused line edit takes (empty: nothing, or the picker has filled its
+    // controls itself). Nothing on a locked bill; a failed look-up is nothing.
+    void PickHeaderField(const std::function<QString(QWidget* focused)>& pick);
+    // A change typed into code shows lookup(code's text) in name; a failed
+    // look-up leaves it. Nothing while the header is shown or skip() holds.
+    void BindHeaderName(QLineEdit* code, QLineEdit* name, std::function<QString(const QString&)> lookup,
+                        std::function<bool()> skip = {});
+    // The header warehouse (edtLocateID) named through lookup and put onto
+    // every line (a line's own bin kept when keepBins), the current line
+    // chosen again when keepLine.
+    void ShowHeaderLocate(const std::function<QString(const QString&)>& lookup, bool keepBins, bool keepLine);
 
 private:
     void buildCopyAndImports();

@@ -145,7 +145,7 @@ void TfrmBoxBill::buildHeader()
     grid->addWidget(lblState, 0, 9, 2, 2);
 
     connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
-    connect(edtLocateIDIN, &QLineEdit::textChanged, this, [this] { edtLocateIDINChange(); });
+    BindHeaderName(edtLocateIDIN, edtLocateNMIN, &BoxBillData::LocateName);
     if (!supply)
         connect(chkBarCode, &QCheckBox::clicked, this, [this] { chkBarCodeClick(); });
 }
@@ -419,10 +419,9 @@ void TfrmBoxBill::btnSaveClick()
 {
     if (!CheckButtonRight(btnSave))
         return;
-    QString number;
-    try {
+    const QString number = SavedNumber([&]() -> QString {
         if (!ValidateBill())
-            return;
+            return {};
         BoxBillData::SaveRequest request;
         request.header = headerRow();
         request.lines = BoxBillData::LinesOf(*qryList);
@@ -431,13 +430,8 @@ void TfrmBoxBill::btnSaveClick()
         request.logKind = windowTitle();
         request.logDescription =
             (m_owner == BoxBillData::BoxOwner::Supply ? QStringLiteral("配货单号") : QStringLiteral("出货单号")) + BillNo();
-        number = BoxBillData::Save(request);
-    } catch (const SqlError&) {
-        number.clear(); // shown and logged; nothing was kept
-    } catch (const std::overflow_error&) {
-        info(QStringLiteral("数量或金额超出范围!"));
-        number.clear();
-    }
+        return BoxBillData::Save(request);
+    });
     if (number.isEmpty())
         return; // the window keeps what was typed
     LoadBill(number);
@@ -555,16 +549,6 @@ void TfrmBoxBill::edtLocateIDChange()
         dbgrdData->view()->setUpdatesEnabled(true);
     } catch (const SqlError&) {
         dbgrdData->view()->setUpdatesEnabled(true);
-    }
-}
-
-void TfrmBoxBill::edtLocateIDINChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtLocateNMIN->setText(BoxBillData::LocateName(edtLocateIDIN->text()));
-    } catch (const SqlError&) {
     }
 }
 

@@ -94,7 +94,6 @@ public:
     void btnWavPathClick();
     void btnWavOKClick();
     void edtLocateIDChange();
-    void edtLocateIDINChange();
 
     void N1Click();
     void N2Click();
@@ -137,7 +136,6 @@ private:
     QString m_state;
     // The box number the box is stored under; empty for a new box.
     QString m_storedBoxId;
-    bool m_showingHeader = false;
     QSoundEffect* m_sound = nullptr;
 };
 

@@ -125,7 +125,7 @@ void TfrmSupplyBill::buildHeader()
     grid->addWidget(lblState, 0, 12, 2, 2);
 
     connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
-    connect(edtlocateIDIn, &QLineEdit::textChanged, this, [this] { edtlocateIDInChange(); });
+    BindHeaderName(edtlocateIDIn, edtLocateINNM, &SupplyBillData::LocateName, [this] { return !qryBill->isOpen(); });
 }
 
 void TfrmSupplyBill::buildWorkflow()
@@ -356,26 +356,20 @@ void TfrmSupplyBill::btnSaveClick()
         return;
     if (chkUniteGoods->isChecked())
         UniteLines();
-    QString number;
-    try {
+    const QString number = SavedNumber([&]() -> QString {
         if (!gLogin.IsSuperUser && !SupplyBillData::UserMayUseLocate(gLogin.CurrentUserId, edtLocateID->text())) {
             info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
-            return;
+            return {};
         }
         if (!ValidateBill())
-            return;
+            return {};
         SupplyBillData::SaveRequest request;
         request.header = headerRow();
         request.isNew = IsNewBill;
         request.caption = windowTitle();
         request.requestNos = RequestNos;
-        number = SupplyBillData::Save(request, *qryList);
-    } catch (const SqlError&) {
-        number.clear(); // shown and logged; nothing was kept
-    } catch (const std::overflow_error&) {
-        info(QStringLiteral("数量或金额超出范围!"));
-        number.clear();
-    }
+        return SupplyBillData::Save(request, *qryList);
+    });
     if (number.isEmpty())
         return; // the window keeps what was typed
     LoadBill(number);
@@ -427,16 +421,6 @@ void TfrmSupplyBill::edtLocateIDChange()
         dbgrdData->view()->setUpdatesEnabled(true);
     } catch (const SqlError&) {
         dbgrdData->view()->setUpdatesEnabled(true);
-    }
-}
-
-void TfrmSupplyBill::edtlocateIDInChange()
-{
-    if (m_showingHeader || !qryBill->isOpen())
-        return;
-    try {
-        edtLocateINNM->setText(SupplyBillData::LocateName(edtlocateIDIn->text()));
-    } catch (const SqlError&) {
     }
 }
 

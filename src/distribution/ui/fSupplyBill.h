@@ -67,7 +67,6 @@ public:
     bool ValidateBill();
 
     void edtLocateIDChange();
-    void edtlocateIDInChange();
 
     void btnConfirmClick();
     void btnOutCheckClick();
@@ -103,8 +102,6 @@ private:
     bool enterGoodsCode(int row);
     QString headerValue(const QString& column) const;
 
-    // Guards the header change handlers while a bill is being shown.
-    bool m_showingHeader = false;
 };
 
 // The newest supply bill window; null once it has closed. The box check

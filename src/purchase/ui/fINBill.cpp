@@ -180,9 +180,9 @@ void TfrmInBill::buildHeader()
     m_codeEdits = {edtInTypeID, edtProviderID, edtLocateID, edtPurchaser, edtManager, edtTabNM, edtAcceptNM, edtPoPaper};
 
     connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
-    connect(edtInTypeID, &QLineEdit::textChanged, this, [this] { edtInTypeIDChange(); });
+    BindHeaderName(edtInTypeID, edtInTypeNM, &InBillData::InTypeName);
     connect(edtProviderID, &QLineEdit::textChanged, this, [this] { edtProviderIDChange(); });
-    connect(edtSubjectID, &QLineEdit::textChanged, this, [this] { edtSubjectIDChange(); });
+    BindHeaderName(edtSubjectID, edtSubject, &InBillData::SubjectName);
     connect(edtPoPaper, &QLineEdit::textChanged, this, [this] { OrderImported = false; });
 }
 
@@ -342,28 +342,18 @@ void TfrmInBill::LoadBill(const QString& MatIOID)
 
 // ---- header look-ups and changes
 
-void TfrmInBill::ExecPicker(QDialog* dialog)
-{
-    dialog->exec();
-}
-
 void TfrmInBill::LookupHeaderField()
 {
-    if (StateLocked())
-        return;
-    QWidget* focused = QApplication::focusWidget();
-    auto* edit = qobject_cast<QLineEdit*>(focused);
-    QString picked;
-    gDialog.PickedValue.clear();
-    try {
+    PickHeaderField([&](QWidget* focused) -> QString {
+        QString picked;
         if (focused == edtPoPaper) {
             edtPoPaperDblClick();
-            return;
+            return {};
         } else if (focused == edtSubjectID) {
             picked = SubjectPicker()(this);
         } else if (focused == edtPayTotal) {
             edtPayTotal->setText(GetFooterValue(QStringLiteral("Total")));
-            return;
+            return {};
         } else if (focused == edtLocateID) {
             picked = LocatePicker()(this);
         } else if (focused == edtInTypeID) {
@@ -380,62 +370,25 @@ void TfrmInBill::LookupHeaderField()
             ExecPicker(&w);
             picked = gDialog.PickedValue;
         } else if (focused == edtPayType || (focused && edtPayType->isAncestorOf(focused))) {
-            TfrmBaseData w(this);
-            w.SetTable(QStringLiteral("付款方式"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"), 0,
-                       QStringLiteral("PayType"));
-            w.FillList({QStringLiteral("付款方式")}, {1});
-            ExecPicker(&w);
-            if (!gDialog.PickedValue.isEmpty())
-                edtPayType->setCurrentText(gDialog.PickedValue);
-            return;
+            picked = PickFromList(QStringLiteral("付款方式"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"), 0,
+                                  QStringLiteral("PayType"), {QStringLiteral("付款方式")}, {1});
+            if (!picked.isEmpty())
+                edtPayType->setCurrentText(picked);
+            return {};
         } else if (focused == edtManager || focused == edtPurchaser || focused == edtTabNM || focused == edtAcceptNM) {
-            TfrmBaseData w(this);
-            w.SetTable(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("PersonnelID"), 0,
-                       QStringLiteral("Personnel"));
-            w.FillList({QStringLiteral("姓名")}, {1});
-            ExecPicker(&w);
-            picked = gDialog.PickedValue;
+            picked = PickFromList(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"),
+                                  QStringLiteral("PersonnelID"), 0, QStringLiteral("Personnel"),
+                                  {QStringLiteral("姓名")}, {1});
         } else {
-            return;
+            return {};
         }
-    } catch (const SqlError&) {
-        return;
-    }
-    if (!picked.isEmpty() && edit)
-        edit->setText(picked);
+        return picked;
+    });
 }
 
 void TfrmInBill::edtLocateIDChange()
 {
-    if (m_showingHeader)
-        return;
-    const QString locate = edtLocateID->text().trimmed();
-    try {
-        const QString name = InBillData::LocateName(locate);
-        edtLocateNM->setText(name);
-        BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, true);
-    } catch (const SqlError&) {
-    }
-}
-
-void TfrmInBill::edtInTypeIDChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtInTypeNM->setText(InBillData::InTypeName(edtInTypeID->text()));
-    } catch (const SqlError&) {
-    }
-}
-
-void TfrmInBill::edtSubjectIDChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtSubject->setText(InBillData::SubjectName(edtSubjectID->text()));
-    } catch (const SqlError&) {
-    }
+    ShowHeaderLocate(&InBillData::LocateName, true, false);
 }
 
 void TfrmInBill::edtProviderIDChange()
@@ -765,10 +718,9 @@ void TfrmInBill::btnSaveClick()
         return;
     if (chkUniteGoods->isChecked())
         UniteLines();
-    QString number;
-    try {
+    const QString number = SavedNumber([&]() -> QString {
         if (!CheckBeforeSave())
-            return;
+            return {};
         const bool noPrefix = InBillData::PurchaseOrderPrefix().isEmpty();
         InBillData::SaveRequest request;
         request.header = HeaderRow();
@@ -781,13 +733,8 @@ void TfrmInBill::btnSaveClick()
         request.tel = edtTel->text().trimmed();
         request.requireSource = noPrefix;
         request.drawNumber = [this] { return DrawBillNo(); };
-        number = InBillData::Save(request);
-    } catch (const SqlError&) {
-        number.clear(); // shown and logged; nothing was kept
-    } catch (const std::overflow_error&) {
-        info(QStringLiteral("数量或金额超出范围!"));
-        number.clear();
-    }
+        return InBillData::Save(request);
+    });
     if (number.isEmpty())
         return; // the window keeps what was typed
     IsNewBill = false;

@@ -103,9 +103,7 @@ public:
     bool HasGoodsLines() const;
 
     void edtLocateIDChange();
-    void edtInTypeIDChange();
     void edtProviderIDChange();
-    void edtSubjectIDChange();
 
     // The number prefix chosen in the prefix box (its code).
     QString BillPrefix() const;
@@ -144,8 +142,6 @@ protected:
     virtual QString ReportTitle() const { return QStringLiteral("通用报表 - "); }
     // The prompt the window's posting objects speak through.
     PostingPrompt* PostingPromptOf() const { return m_prompt.get(); }
-    // Runs a picker dialog modally.
-    virtual void ExecPicker(QDialog* dialog);
 
     // The header row the controls and the header buffer make.
     DataRow HeaderRow() const;
@@ -170,6 +166,4 @@ private:
     QList<Bound> m_bound;
     QList<QWidget*> m_codeEdits;
     std::unique_ptr<PostingPrompt> m_prompt;
-    // Guards the header change handlers while the header is being shown.
-    bool m_showingHeader = false;
 };

@@ -168,7 +168,7 @@ void TfrmOutBillPos::buildHeader()
     m_pickEdits = {edtPayType, edtLocateID, edtOutTypeID, edtCustomerID, edtSaler, edtTabNM};
 
     connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
-    connect(edtOutTypeID, &QLineEdit::textChanged, this, [this] { edtOutTypeIDChange(); });
+    BindHeaderName(edtOutTypeID, edtOutTypeNM, &OutBillPosData::OutTypeName);
     connect(edtCustomerID, &QLineEdit::textChanged, this, [this] { edtCustomerIDChange(); });
     connect(edtCustomerID, &QLineEdit::editingFinished, this, [this] { edtCustomerIDExit(); });
     connect(chkValueAdd, &QCheckBox::clicked, this, [this] { chkValueAddClick(); });
@@ -378,28 +378,14 @@ QString TfrmOutBillPos::NeighbourBill(BillStep step)
 
 // ---- header look-ups and changes
 
-void TfrmOutBillPos::ExecPicker(QDialog* dialog)
-{
-    dialog->exec();
-}
-
 void TfrmOutBillPos::LookupHeaderField()
 {
-    if (StateLocked())
-        return;
-    QWidget* focused = QApplication::focusWidget();
-    auto* edit = qobject_cast<QLineEdit*>(focused);
-    QString picked;
-    gDialog.PickedValue.clear();
     auto listPicker = [this](const QString& caption, const QString& key, const QString& table,
                              const QStringList& titles, int returned) {
-        TfrmBaseData w(this);
-        w.SetTable(caption, key, key, returned, table);
-        w.FillList(titles, {0, 1});
-        ExecPicker(&w);
-        return gDialog.PickedValue;
+        return PickFromList(caption, key, key, returned, table, titles, {0, 1});
     };
-    try {
+    PickHeaderField([&](QWidget* focused) -> QString {
+        QString picked;
         if (focused == edtOutTypeID) {
             TfrmOutType w(this);
             w.f_bPickMode = true;
@@ -422,44 +408,20 @@ void TfrmOutBillPos::LookupHeaderField()
                                 {QStringLiteral("编号"), QStringLiteral("付款方式")}, 1);
             if (!picked.isEmpty())
                 edtPayType->setCurrentText(picked);
-            return;
+            return {};
         } else if (focused == edtSaler || focused == edtTabNM) {
             picked = listPicker(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("Personnel"),
                                 {QStringLiteral("编号"), QStringLiteral("姓名")}, 1);
         } else {
-            return;
+            return {};
         }
-    } catch (const SqlError&) {
-        return;
-    }
-    if (!picked.isEmpty() && edit)
-        edit->setText(picked);
+        return picked;
+    });
 }
 
 void TfrmOutBillPos::edtLocateIDChange()
 {
-    if (m_showingHeader)
-        return;
-    const QString locate = edtLocateID->text().trimmed();
-    try {
-        const QString name = OutBillPosData::LocateName(locate);
-        edtLocateNM->setText(name);
-        const int current = CurrentRow();
-        BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, false);
-        if (current >= 0)
-            SetCurrent(current);
-    } catch (const SqlError&) {
-    }
-}
-
-void TfrmOutBillPos::edtOutTypeIDChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtOutTypeNM->setText(OutBillPosData::OutTypeName(edtOutTypeID->text()));
-    } catch (const SqlError&) {
-    }
+    ShowHeaderLocate(&OutBillPosData::LocateName, false, true);
 }
 
 void TfrmOutBillPos::edtCustomerIDChange()
@@ -639,22 +601,9 @@ void TfrmOutBillPos::dsListDataChange(int row, const QString& field)
 
 bool TfrmOutBillPos::enterGoodsCode(int row)
 {
-    QString code = qryList->value(row, kCode).toString().trimmed();
-    if (code.isEmpty())
-        return false;
-    const QString alias = TerminalData::Alias(code);
-    if (!alias.isEmpty())
-        code = alias;
-    const bool barcode = chkBarCode->isChecked();
-    QString sizeColumn = QStringLiteral("Size1");
-    if (barcode) {
-        QString goods, size;
-        if (SplitBarcode(code, goods, size)) {
-            code = goods;
-            sizeColumn = size;
-        }
-    }
-    if (!TakeGoodsMatch(BillLineModel::MatchGoods(code), qryList->value(row, kCode).toString()))
+    QString code, sizeColumn;
+    bool barcode = false;
+    if (!TypedGoods(row, code, sizeColumn, barcode))
         return false;
     if (sizeColumn.isEmpty())
         sizeColumn = QStringLiteral("Size1");
@@ -662,20 +611,8 @@ bool TfrmOutBillPos::enterGoodsCode(int row)
         if (!ScannedSizeDefined(row, code, sizeColumn))
             return false;
         // A second scan of the goods counts on the line that holds it.
-        if (int other = OtherLineOf(row, code); other >= 0) {
-            const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
-            {
-                CachedTableModel::Suspend quiet(*qryList);
-                qryList->removeRowAt(row);
-                if (other > row)
-                    --other;
-                qryList->setValue(other, sizeColumn, (held + Money::fromInt(1)).toPlainString());
-            }
-            RecalcLine(other);
-            SetCurrent(other);
-            UpdateFooterTotals();
+        if (CountScanOnOtherLine(row, code, sizeColumn, [this](int line) { RecalcLine(line); }))
             return false;
-        }
     }
     FillGoods(row, code, barcode, sizeColumn);
     fillSale(row);
@@ -967,18 +904,12 @@ void TfrmOutBillPos::btnSaveClick()
 {
     if (!CheckButtonRight(btnSave))
         return;
-    QString number;
-    try {
+    const QString number = SavedNumber([&]() -> QString {
         OutBillPosData::SaveRequest request = saveRequest();
         if (!ValidateBill(request))
-            return;
-        number = OutBillPosData::Save(request);
-    } catch (const SqlError&) {
-        number.clear(); // shown and logged; nothing was kept
-    } catch (const std::overflow_error&) {
-        info(QStringLiteral("数量或金额超出范围!"));
-        number.clear();
-    }
+            return {};
+        return OutBillPosData::Save(request);
+    });
     if (number.isEmpty())
         return; // the window keeps what was typed
     IsNewBill = false;

@@ -92,7 +92,6 @@ public:
 
     // Header edit events.
     void edtLocateIDChange();
-    void edtOutTypeIDChange();
     void edtCustomerIDChange();
     void edtCustomerIDExit();
     // Enter in the customer edit and in the number edit; false keeps the focus.
@@ -117,8 +116,6 @@ protected:
     void FormCreate() override;
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Runs a picker dialog modally; tests answer it.
-    virtual void ExecPicker(QDialog* dialog);
     // The credit of the customer just left in the customer edit.
     virtual void ShowCustomerCreditDialog(const QString& customerId);
     // Shows the filled credit dialog modally.
@@ -187,5 +184,4 @@ private:
     QList<QWidget*> m_pickEdits;
     QSet<const QToolButton*> m_pending;
     QHash<const QToolButton*, bool> m_stateAllowed;
-    bool m_showingHeader = false;
 };

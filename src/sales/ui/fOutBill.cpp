@@ -24,7 +24,6 @@
 #include "UOutBill.h"
 #include "WindowOpener.h"
 #include "ZEdit.h"
-#include "fBaseData.h"
 #include "fBaseDataMMFEx.h"
 #include "fCreditLimit.h"
 #include "fOutType.h"
@@ -243,10 +242,10 @@ void TfrmOutBill::buildHeader()
                    edtPayType,   edtCoin,     edtManager,   edtSaler,    edtTabNM,        edtStore, edttrantypeID};
 
     connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
-    connect(edtOutTypeID, &QLineEdit::textChanged, this, [this] { edtOutTypeIDChange(); });
-    connect(edtSubjectID, &QLineEdit::textChanged, this, [this] { edtSubjectIDChange(); });
-    connect(edtNextLocateID, &QLineEdit::textChanged, this, [this] { edtNextLocateIDChange(); });
-    connect(edttrantypeID, &QLineEdit::textChanged, this, [this] { edttrantypeIDChange(); });
+    BindHeaderName(edtOutTypeID, edtOutTypeNM, &OutBillData::OutTypeName);
+    BindHeaderName(edtSubjectID, edtSubject, &OutBillData::SubjectName);
+    BindHeaderName(edtNextLocateID, edtNextLocateNM, &OutBillData::LocateName);
+    BindHeaderName(edttrantypeID, edtTranTypeNM, &OutBillData::TranTypeName);
     connect(edtCustomerID, &QLineEdit::textChanged, this, [this] { edtCustomerIDChange(); });
     edtCustomerID->installEventFilter(this);
     connect(edtOutKind, &QComboBox::currentTextChanged, this, [this] { edtOutKindChange(); });
@@ -551,37 +550,23 @@ QString TfrmOutBill::NeighbourBill(BillStep step)
 
 // ---- header look-ups and changes
 
-void TfrmOutBill::ExecPicker(QDialog* dialog)
-{
-    dialog->exec();
-}
-
 void TfrmOutBill::LookupHeaderField()
 {
-    if (StateLocked())
-        return;
-    QWidget* focused = QApplication::focusWidget();
-    auto* edit = qobject_cast<QLineEdit*>(focused);
-    QString picked;
-    gDialog.PickedValue.clear();
     // A list picker over a code table, answering with the column returned.
     auto listPicker = [this](const QString& caption, const QString& key, const QString& table,
                              const QStringList& titles, int returned) {
-        TfrmBaseData w(this);
         QList<int> fields;
         for (int i = 0; i < titles.size(); ++i)
             fields << i;
-        w.SetTable(caption, key, key, returned, table);
-        w.FillList(titles, fields);
-        ExecPicker(&w);
-        return gDialog.PickedValue;
+        return PickFromList(caption, key, key, returned, table, titles, fields);
     };
-    try {
+    PickHeaderField([&](QWidget* focused) -> QString {
+        QString picked;
         if (focused == edtSubjectID) {
             picked = SubjectPicker()(this);
         } else if (focused == edtPayTotal) {
             edtPayTotal->setText(GetFooterValue(QStringLiteral("Total")));
-            return;
+            return {};
         } else if (focused == edtOutTypeID) {
             TfrmOutType w(this);
             w.f_bPickMode = true;
@@ -600,13 +585,13 @@ void TfrmOutBill::LookupHeaderField()
                 edtCustomerID->setText(picked);
                 edtNextLocateID->setText(OutBillData::CustomerWarehouse(picked));
             }
-            return;
+            return {};
         } else if (focused == edtPayType || (focused && edtPayType->isAncestorOf(focused))) {
             picked = listPicker(QStringLiteral("付款方式"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"),
                                 {QStringLiteral("编号"), QStringLiteral("付款方式")}, 1);
             if (!picked.isEmpty())
                 edtPayType->setCurrentText(picked);
-            return;
+            return {};
         } else if (focused == edtCoin) {
             picked = listPicker(QStringLiteral("币种"), QStringLiteral("CoinID"), QStringLiteral("Coin"),
                                 {QStringLiteral("编号"), QStringLiteral("币种"), QStringLiteral("汇率")}, 1);
@@ -616,7 +601,7 @@ void TfrmOutBill::LookupHeaderField()
                 if (!rate.isEmpty())
                     edtExchRate->setText(rate);
             }
-            return;
+            return {};
         } else if (focused == edtManager || focused == edtSaler || focused == edtTabNM || focused == edtStore) {
             picked = listPicker(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("Personnel"),
                                 {QStringLiteral("编号"), QStringLiteral("姓名")}, 1);
@@ -624,69 +609,15 @@ void TfrmOutBill::LookupHeaderField()
             picked = listPicker(QStringLiteral("运输方式"), QStringLiteral("TranTypeID"), QStringLiteral("TranType"),
                                 {QStringLiteral("编号"), QStringLiteral("运输方式")}, 0);
         } else {
-            return;
+            return {};
         }
-    } catch (const SqlError&) {
-        return;
-    }
-    if (!picked.isEmpty() && edit)
-        edit->setText(picked);
+        return picked;
+    });
 }
 
 void TfrmOutBill::edtLocateIDChange()
 {
-    if (m_showingHeader)
-        return;
-    const QString locate = edtLocateID->text().trimmed();
-    try {
-        const QString name = OutBillData::LocateName(locate);
-        edtLocateNM->setText(name);
-        const int current = CurrentRow();
-        BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, false);
-        if (current >= 0)
-            SetCurrent(current);
-    } catch (const SqlError&) {
-    }
-}
-
-void TfrmOutBill::edtOutTypeIDChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtOutTypeNM->setText(OutBillData::OutTypeName(edtOutTypeID->text()));
-    } catch (const SqlError&) {
-    }
-}
-
-void TfrmOutBill::edtSubjectIDChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtSubject->setText(OutBillData::SubjectName(edtSubjectID->text()));
-    } catch (const SqlError&) {
-    }
-}
-
-void TfrmOutBill::edtNextLocateIDChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtNextLocateNM->setText(OutBillData::LocateName(edtNextLocateID->text()));
-    } catch (const SqlError&) {
-    }
-}
-
-void TfrmOutBill::edttrantypeIDChange()
-{
-    if (m_showingHeader)
-        return;
-    try {
-        edtTranTypeNM->setText(OutBillData::TranTypeName(edttrantypeID->text()));
-    } catch (const SqlError&) {
-    }
+    ShowHeaderLocate(&OutBillData::LocateName, false, true);
 }
 
 void TfrmOutBill::edtCustomerIDChange()
@@ -908,22 +839,9 @@ void TfrmOutBill::dsListDataChange(int row, const QString& field)
 
 bool TfrmOutBill::enterGoodsCode(int row)
 {
-    QString code = qryList->value(row, kCode).toString().trimmed();
-    if (code.isEmpty())
-        return false;
-    const QString alias = TerminalData::Alias(code);
-    if (!alias.isEmpty())
-        code = alias;
-    const bool barcode = chkBarCode->isChecked();
-    QString sizeColumn = QStringLiteral("Size1");
-    if (barcode) {
-        QString goods, size;
-        if (SplitBarcode(code, goods, size)) {
-            code = goods;
-            sizeColumn = size;
-        }
-    }
-    if (!TakeGoodsMatch(BillLineModel::MatchGoods(code), qryList->value(row, kCode).toString()))
+    QString code, sizeColumn;
+    bool barcode = false;
+    if (!TypedGoods(row, code, sizeColumn, barcode))
         return false;
     if (sizeColumn.isEmpty())
         sizeColumn = QStringLiteral("Size1");
@@ -931,20 +849,8 @@ bool TfrmOutBill::enterGoodsCode(int row)
         if (!ScannedSizeDefined(row, code, sizeColumn))
             return false;
         // A second scan of the goods counts on the line that holds it.
-        if (int other = OtherLineOf(row, code); other >= 0) {
-            const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
-            {
-                CachedTableModel::Suspend quiet(*qryList);
-                qryList->removeRowAt(row);
-                if (other > row)
-                    --other;
-                qryList->setValue(other, sizeColumn, (held + Money::fromInt(1)).toPlainString());
-            }
-            RecalcLine(other);
-            SetCurrent(other);
-            UpdateFooterTotals();
+        if (CountScanOnOtherLine(row, code, sizeColumn, [this](int line) { RecalcLine(line); }))
             return false;
-        }
     }
     {
         CachedTableModel::Suspend quiet(*qryList);
@@ -1607,26 +1513,25 @@ void TfrmOutBill::btnSaveClick()
         return;
     if (chkUniteGoods->isChecked())
         UniteLines();
-    QString number;
-    try {
+    const QString number = SavedNumber([&]() -> QString {
         if (!gLogin.IsSuperUser && !OutBillData::UserMayUseLocate(gLogin.CurrentUserId, edtLocateID->text())) {
             info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
-            return;
+            return {};
         }
         if (!ValidateBill())
-            return;
+            return {};
         const QString shown = IsNewBill ? edtMatIoID->text().trimmed() : shownNumber();
         if (!shown.isEmpty() && OutBillData::StoredState(shown) == OutBillData::Posted) {
             info(QStringLiteral("已入帐的单据不能再保存"));
-            return;
+            return {};
         }
         if (!StockPacksAccepted())
-            return;
+            return {};
         if (IsRedBill() && !CheckReturnAllowed())
-            return;
+            return {};
         if (IsNewBill && shown.isEmpty() && gSettings.OptUseAutoPre && BillPrefix().isEmpty()) {
             info(QStringLiteral("请输入单据前缀！"));
-            return;
+            return {};
         }
         OutBillData::SaveRequest request;
         request.header = HeaderRow();
@@ -1644,13 +1549,8 @@ void TfrmOutBill::btnSaveClick()
         request.address = qryBill->value(0, QStringLiteral("Address")).toString();
         request.shipTo = edtShipAddress->text();
         request.drawNumber = [this] { return DrawBillNo(); };
-        number = OutBillData::Save(request);
-    } catch (const SqlError&) {
-        number.clear(); // shown and logged; nothing was kept
-    } catch (const std::overflow_error&) {
-        info(QStringLiteral("数量或金额超出范围!"));
-        number.clear();
-    }
+        return OutBillData::Save(request);
+    });
     if (number.isEmpty())
         return; // the window keeps what was typed
     BillSaved();

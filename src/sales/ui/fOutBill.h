@@ -127,10 +127,6 @@ public:
 
     // Header edit events.
     void edtLocateIDChange();
-    void edtOutTypeIDChange();
-    void edtSubjectIDChange();
-    void edtNextLocateIDChange();
-    void edttrantypeIDChange();
     void edtCustomerIDChange();
     // Leaving the customer edit: the credit dialog, for a bill that is not
     // red, with OptAutoMaxSale on and a customer.
@@ -228,8 +224,6 @@ protected:
     bool FormCloseQuery() override;
     void FormClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Runs a picker dialog modally; tests answer it.
-    virtual void ExecPicker(QDialog* dialog);
     // Shows the filled credit dialog modally; tests read it instead.
     virtual void ExecCreditDialog(TfrmCreditLimit* dialog);
 
@@ -278,8 +272,6 @@ private:
     QHash<const QToolButton*, bool> m_stateAllowed;
     QHash<int, QAction*> m_printItems;
     QHash<int, QAction*> m_designItems;
-    // Guards the change handlers while a bill is being shown.
-    bool m_showingHeader = false;
     // An import fills its source fields without asking for another import.
     bool m_importing = false;
     // The header from a source bill; cleared (the receipt "0") without one.

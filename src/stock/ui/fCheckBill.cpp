@@ -231,7 +231,7 @@ void TfrmCheckBill::buildHeader()
     grid->addWidget(chkLinkRow, 5, 5);
 
     connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
-    connect(edtSeriesID, &QLineEdit::textChanged, this, [this] { edtSeriesIDChange(); });
+    BindHeaderName(edtSeriesID, edtSeriesNM, &CheckBillData::SeriesName, [this] { return !m_ready; });
 }
 
 void TfrmCheckBill::buildPages()
@@ -635,16 +635,6 @@ void TfrmCheckBill::edtLocateIDChange()
         edtLocateNM->setText(name);
         CheckBillLines::SetLocate(*qryList, locate, name);
         CheckBillLines::SetLocate(*qryBarCode, locate, name);
-    } catch (const SqlError&) {
-    }
-}
-
-void TfrmCheckBill::edtSeriesIDChange()
-{
-    if (!m_ready)
-        return;
-    try {
-        edtSeriesNM->setText(CheckBillData::SeriesName(edtSeriesID->text()));
     } catch (const SqlError&) {
     }
 }

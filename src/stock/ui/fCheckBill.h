@@ -122,7 +122,6 @@ public:
     QAction* N2;
 
     void edtLocateIDChange();
-    void edtSeriesIDChange();
     void rgpFilterClick();
     // The filter's index (0 all, 1 盈/亏, 2 盈, 3 亏).
     int FilterIndex() const;

@@ -17,7 +17,6 @@
 #include "StockLookups.h"
 #include "UMoveBill.h"
 #include "ZEdit.h"
-#include "fBaseData.h"
 
 #include <QAction>
 #include <QApplication>
@@ -232,37 +231,21 @@ void TfrmMoveBill::LoadBill(const QString& MatIOID)
 
 // ---- header look-ups and changes
 
-void TfrmMoveBill::ExecPicker(QDialog* dialog)
-{
-    dialog->exec();
-}
-
 void TfrmMoveBill::LookupHeaderField()
 {
-    if (StateLocked())
-        return;
-    QWidget* focused = QApplication::focusWidget();
-    auto* edit = qobject_cast<QLineEdit*>(focused);
-    QString picked;
-    gDialog.PickedValue.clear();
-    try {
+    PickHeaderField([&](QWidget* focused) -> QString {
+        QString picked;
         if (focused == edtLocateID || focused == edtLocateIDIn) {
             picked = LocatePicker()(this);
         } else if (focused == edtManager || focused == edtDeliverNM || focused == edtTabNM || focused == edtAcceptNM) {
-            TfrmBaseData w(this);
-            w.SetTable(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("PersonnelID"), 1,
-                       QStringLiteral("Personnel"));
-            w.FillList({QStringLiteral("编号"), QStringLiteral("姓名")}, {0, 1});
-            ExecPicker(&w);
-            picked = gDialog.PickedValue;
+            picked = PickFromList(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"),
+                                  QStringLiteral("PersonnelID"), 1, QStringLiteral("Personnel"),
+                                  {QStringLiteral("编号"), QStringLiteral("姓名")}, {0, 1});
         } else {
-            return;
+            return {};
         }
-    } catch (const SqlError&) {
-        return;
-    }
-    if (!picked.isEmpty() && edit)
-        edit->setText(picked);
+        return picked;
+    });
 }
 
 void TfrmMoveBill::edtLocateIDChange()
@@ -351,21 +334,9 @@ void TfrmMoveBill::fillFromGoods(int row, const DataRow& goods)
 
 bool TfrmMoveBill::enterGoodsCode(int row)
 {
-    QString code = qryList->value(row, kCode).toString().trimmed();
-    if (code.isEmpty())
-        return false;
-    if (const QString alias = TerminalData::Alias(code); !alias.isEmpty())
-        code = alias;
-    const bool barcode = chkBarCode->isChecked();
-    QString sizeColumn = QStringLiteral("Size1");
-    if (barcode) {
-        QString goods, size;
-        if (SplitBarcode(code, goods, size)) {
-            code = goods;
-            sizeColumn = size;
-        }
-    }
-    if (!TakeGoodsMatch(BillLineModel::MatchGoods(code), qryList->value(row, kCode).toString()))
+    QString code, sizeColumn;
+    bool barcode = false;
+    if (!TypedGoods(row, code, sizeColumn, barcode))
         return false;
     const DataRow goods = MoveBillData::GoodsLine(code, edtLocateID->text());
     if (goods.isEmpty())
@@ -516,26 +487,20 @@ void TfrmMoveBill::btnSaveClick()
 {
     if (!CheckButtonRight(btnSave))
         return;
-    QString number;
-    try {
+    const QString number = SavedNumber([&]() -> QString {
         if (!gLogin.IsSuperUser && !MoveBillData::UserMayUseLocate(gLogin.CurrentUserId, edtLocateID->text())) {
             info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
-            return;
+            return {};
         }
         if (!ValidateBill())
-            return;
+            return {};
         MoveBillData::SaveRequest request;
         request.header = headerRow();
         request.lines = MoveBillData::LinesForSave(*qryList, edtLocateID->text());
         request.isNew = IsNewBill;
         request.caption = windowTitle();
-        number = MoveBillData::Save(request);
-    } catch (const SqlError&) {
-        number.clear(); // shown and logged; nothing was kept
-    } catch (const std::overflow_error&) {
-        info(QStringLiteral("数量或金额超出范围!"));
-        number.clear();
-    }
+        return MoveBillData::Save(request);
+    });
     if (number.isEmpty())
         return; // the window keeps what was typed
     IsNewBill = false;

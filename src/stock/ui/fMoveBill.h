@@ -59,8 +59,6 @@ public:
 protected:
     void FormCreate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Runs a picker dialog modally.
-    virtual void ExecPicker(QDialog* dialog);
 
 private:
     struct Bound {
@@ -80,6 +78,4 @@ private:
     QList<Bound> m_bound;
     QList<QWidget*> m_lockedEdits;
     std::unique_ptr<PostingPrompt> m_prompt;
-    // Guards the header change handlers while the header is being shown.
-    bool m_showingHeader = false;
 };
