@@ -36,8 +36,10 @@ Result run(const ConnectionProfile& profile, const QString& sql, const SqlParams
         QSqlQuery q(QSqlDatabase::database(name, false));
         q.setForwardOnly(true);
         if (q.prepare(sql)) {
+            // Bound as every other read binds them (dates and flags as stored), so
+            // the totals cover the same rows as the list.
             for (const QVariant& v : params)
-                q.addBindValue(v);
+                q.addBindValue(BindableValue(v));
             if (q.exec()) {
                 const int columns = q.record().count();
                 while (q.next()) {

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSignalSpy>
 
 class CachedTableModelTest : public DbTest {};
@@ -284,6 +285,17 @@ TEST_F(CachedTableModelTest, TotalsReadInTheBackgroundFollowTheOpenStatement)
     ASSERT_TRUE(t && t->ok);
     EXPECT_EQ(t->rows, 100);
     EXPECT_EQ(t->sums.value(price), sqlSum("Name = '单'"));
+
+    // A date bound in the condition covers the same rows as the list's own read.
+    ExecuteSQL("UPDATE MMF SET BeginDate = ? WHERE Name = '双'", {QDateTime(QDate(2026, 12, 1), QTime(9, 30))});
+    const SqlCondition since("BeginDate >= ?", {QDateTime(QDate(2026, 12, 1), QTime(9, 30))});
+    ASSERT_TRUE(m.open(since, "MMF.Code"));
+    EXPECT_FALSE(m.totalsSoon({price}).has_value());
+    ASSERT_TRUE(arrived.wait(10000));
+    t = m.totalsSoon({price});
+    ASSERT_TRUE(t && t->ok);
+    EXPECT_EQ(t->rows, 100);
+    EXPECT_EQ(t->sums.value(price), sqlSum("Name = '双'"));
 
     // Inside a transaction only this connection sees its rows: read at once.
     DbTransaction tx;
