@@ -92,61 +92,156 @@ BillLineModel::BarcodeSplit BillLineModel::SplitLineBarcode(const QString& text)
 
 namespace {
 
-// Up to two goods (MatID, Code), first by code, from a statement whose rows
-// are already (MatID, Code) in code order.
-int firstTwo(const QString& sql, const SqlParams& params, QString& first)
+// The distinct goods the code column's look-ups found, counted up to two
+// (several), and the first of them by code.
+class GoodsMatches {
+public:
+    // rowsInCodeOrder: the rows come sorted by the statement, the first is the
+    // first by code. Otherwise the first is sought as SQLite sorts the code
+    // columns (NOCASE: ASCII letters folded, then UTF-8 bytes, i.e. code points).
+    explicit GoodsMatches(bool rowsInCodeOrder) : m_inOrder(rowsInCodeOrder) {}
+
+    // A goods found; several: the look-up it came from found more goods, this
+    // one the first of them by code.
+    void add(const QString& matId, const QString& code, bool several = false)
+    {
+        m_several = m_several || several;
+        if (!m_ids.contains(matId))
+            m_ids << matId;
+        if (!m_hasFirst || (!m_inOrder && sortKey(code) < sortKey(m_first))) {
+            m_first = code;
+            m_hasFirst = true;
+        }
+    }
+    int count() const { return m_several || m_ids.size() > 1 ? 2 : int(m_ids.size()); }
+    QString first() const { return m_first; }
+
+private:
+    static QByteArray sortKey(const QString& code)
+    {
+        QByteArray key = code.toUtf8();
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c + ('a' - 'A'));
+        return key;
+    }
+
+    bool m_inOrder;
+    bool m_several = false;
+    bool m_hasFirst = false;
+    QStringList m_ids;
+    QString m_first;
+};
+
+const char* const kPrefixColumns[] = {"Code", "BarCode", "Name", "PYDM"};
+
+// Every goods whose code, barcode, name or mnemonic starts with code, each
+// column by its own index (an OR of the four would read the whole table).
+// PostgreSQL: two rows a column in code order, merged and sorted in one
+// statement. SQLite: the code column in its index order, the other three as
+// their first row by code and their count (SQLite gives MIN's row to the bare
+// columns), which spares it a temporary sort for each; where the range alone
+// is exact the LIKE is left out too.
+GoodsMatches prefixMatches(const QString& code)
 {
-    int count = 0;
-    ReadPrepared(sql, params, [&](QSqlQuery& q) {
-        while (count < 2 && q.next()) {
-            if (count == 0)
-                first = FieldText(q, 1).trimmed();
-            ++count;
+    const SqlParams range = PrefixRangeParams(code);
+    SqlParams params;
+    if (RequireSession().isPostgres()) {
+        static const QString sql = [] {
+            const QString limit = RequireSession().dialect().limit(2);
+            QStringList parts;
+            for (const char* column : kPrefixColumns)
+                parts << QStringLiteral("SELECT MatID, Code FROM (SELECT MatID, Code FROM MMF WHERE %1 ORDER BY Code%2) "
+                                        "AS by%3")
+                             .arg(PrefixRangeCondition(QString::fromLatin1(column)), limit, QString::fromLatin1(column));
+            return parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") + limit;
+        }();
+        for (int i = 0; i < 4; ++i)
+            params += range;
+        GoodsMatches found(true);
+        ReadPrepared(sql, params, [&](QSqlQuery& q) {
+            while (q.next())
+                found.add(q.value(0).toString(), FieldText(q, 1).trimmed());
+        });
+        return found;
+    }
+    const bool exact = PrefixRangeIsExact(code);
+    static const auto statement = [](bool withLike) {
+        auto condition = [withLike](const char* column) {
+            const QString c = QString::fromLatin1(column);
+            return withLike ? PrefixRangeCondition(c) : QStringLiteral("%1 >= ? AND %1 < ?").arg(c);
+        };
+        QStringList parts{QStringLiteral("SELECT MatID, Code, 1 FROM (SELECT MatID, Code FROM MMF WHERE %1 "
+                                         "ORDER BY Code%2) AS byCode")
+                              .arg(condition("Code"), RequireSession().dialect().limit(2))};
+        for (const char* column : {"BarCode", "Name", "PYDM"})
+            parts << QStringLiteral("SELECT MatID, MIN(Code), COUNT(*) FROM MMF WHERE %1").arg(condition(column));
+        return parts.join(QStringLiteral(" UNION ALL "));
+    };
+    static const QString withLike = statement(true);
+    static const QString rangeOnly = statement(false);
+    for (int i = 0; i < 4; ++i)
+        params += exact ? range.mid(0, 2) : range;
+    GoodsMatches found(false);
+    ReadPrepared(exact ? rangeOnly : withLike, params, [&](QSqlQuery& q) {
+        while (q.next()) {
+            const int n = q.value(2).toInt();
+            if (n > 0)
+                found.add(q.value(0).toString(), FieldText(q, 1).trimmed(), n > 1);
         }
     });
-    return count;
+    return found;
 }
 
-// Every goods whose code, barcode, name or mnemonic starts with code: each
-// column by its own index, two rows each in code order, merged. An OR of the
-// four would read the whole table. Up to two; first is the first by Code.
-int goodsByPrefix(const QString& code, QString& first)
-{
-    const QString limit = RequireSession().dialect().limit(2);
-    QStringList parts;
-    SqlParams params;
-    const SqlParams range = PrefixRangeParams(code);
-    for (const char* column : {"Code", "BarCode", "Name", "PYDM"}) {
-        parts << QStringLiteral("SELECT MatID, Code FROM (SELECT MatID, Code FROM MMF WHERE %1 ORDER BY Code%2) AS %3")
-                     .arg(PrefixRangeCondition(QString::fromLatin1(column)), limit,
-                          QStringLiteral("by") + QString::fromLatin1(column));
-        params += range;
-    }
-    return firstTwo(parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") + limit, params, first);
-}
+// The exact look-ups: whether code is a goods code, and (when it is not) the
+// goods whose barcode or barcode alias is code.
+struct ExactMatches {
+    bool isCode = false;
+    GoodsMatches byBarcode;
+};
 
-int findGoods(QString& code, bool knownNoCode)
+ExactMatches exactMatches(const QString& code)
 {
-    const QString limit = RequireSession().dialect().limit(2);
-    QString first;
-    const bool isCode = !knownNoCode && KeyValueExists(QStringLiteral("MMF"), QStringLiteral("Code"), code);
-    if (!isCode) {
-        // A scanned barcode or its alias: one look-up by the barcode index.
-        const QString exact =
-            QStringLiteral("SELECT MatID, Code FROM MMF WHERE BarCode = ? UNION SELECT m.MatID, m.Code FROM mmfbarcode a "
-                           "JOIN MMF m ON m.BarCode = a.NewBarCode WHERE a.BarCode = ? ORDER BY 2") + limit;
-        const int count = firstTwo(exact, {code, code}, first);
-        if (count > 0) {
-            code = first;
-            return count;
+    // The three index look-ups in one statement; rows (kind, MatID, Code,
+    // goods). PostgreSQL sorts the barcode matches by code; SQLite takes the
+    // first by code and the count of the barcode's goods through MIN, without
+    // a temporary sort.
+    const bool pg = RequireSession().isPostgres();
+    static const QString pgSql = QStringLiteral(
+        "SELECT 0, MatID, Code, 1 FROM MMF WHERE Code = ? UNION ALL SELECT 1, MatID, Code, 1 FROM MMF WHERE BarCode = ? "
+        "UNION ALL SELECT 1, m.MatID, m.Code, 1 FROM mmfbarcode a JOIN MMF m ON m.BarCode = a.NewBarCode "
+        "WHERE a.BarCode = ? ORDER BY 1, 3");
+    static const QString sqliteSql = QStringLiteral(
+        "SELECT 0, MatID, Code, 1 FROM MMF WHERE Code = ? UNION ALL SELECT 1, MatID, MIN(Code), COUNT(*) FROM MMF "
+        "WHERE BarCode = ? UNION ALL SELECT 1, m.MatID, m.Code, 1 FROM mmfbarcode a JOIN MMF m "
+        "ON m.BarCode = a.NewBarCode WHERE a.BarCode = ?");
+    ExactMatches e{false, GoodsMatches(pg)};
+    ReadPrepared(pg ? pgSql : sqliteSql, {code, code, code}, [&](QSqlQuery& q) {
+        while (q.next()) {
+            const int goods = q.value(3).toInt();
+            if (q.value(0).toInt() == 0)
+                e.isCode = true;
+            else if (goods > 0)
+                e.byBarcode.add(q.value(1).toString(), FieldText(q, 2).trimmed(), goods > 1);
         }
-    }
-    const int count = goodsByPrefix(code, first);
-    if (count == 0)
+    });
+    if (e.isCode)
+        e.byBarcode = GoodsMatches(pg);
+    return e;
+}
+
+// FindGoodsCode, or with codeAlone MatchGoods (a goods code matches alone).
+int findGoods(QString& code, bool codeAlone)
+{
+    const ExactMatches exact = exactMatches(code);
+    if (exact.isCode && codeAlone)
+        return 1;
+    const GoodsMatches found = exact.byBarcode.count() > 0 ? exact.byBarcode : prefixMatches(code);
+    if (found.count() == 0)
         return -1;
-    if (!isCode)
-        code = first;
-    return count;
+    if (!exact.isCode)
+        code = found.first();
+    return found.count();
 }
 
 } // namespace
@@ -158,17 +253,14 @@ int BillLineModel::FindGoodsCode(QString& code)
 
 int BillLineModel::FindGoodsByPrefix(QString& code)
 {
-    QString first;
-    const int count = goodsByPrefix(code, first);
-    if (count > 0)
-        code = first;
-    return count;
+    const GoodsMatches found = prefixMatches(code);
+    if (found.count() > 0)
+        code = found.first();
+    return found.count();
 }
 
 int BillLineModel::MatchGoods(QString& code)
 {
-    if (KeyValueExists(QStringLiteral("MMF"), QStringLiteral("Code"), code))
-        return 1;
     return findGoods(code, true);
 }
 

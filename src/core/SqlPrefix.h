@@ -10,6 +10,12 @@
 QString PrefixRangeCondition(const QString& column);
 // The values PrefixRangeCondition's "?"s take, in order.
 SqlParams PrefixRangeParams(const QString& prefix);
+// True when PrefixRangeParams' range alone holds exactly the texts that start
+// with prefix as SQLite compares them (ASCII letters folded, as its NOCASE and
+// LIKE fold them): the range is closed above and its raised last character
+// folds to itself. There the LIKE adds nothing on SQLite. PostgreSQL folds
+// more letters and keeps the LIKE.
+bool PrefixRangeIsExact(const QString& prefix);
 // "expr LIKE CAST(? AS TEXT) ESCAPE '\'": the pattern as an expression. SQLite
 // prepares a LIKE against a bare bound pattern again for every new value; the
 // range already gives the index its bounds. Written beside LikeSql.

@@ -164,6 +164,9 @@ TEST_F(BillLineModelTest, FindGoodsCodeMatchesPrefixesInCodeOrder)
     Goods("000004", "B_1", {{"BarCode", "69001"}});
     Goods("000005", "C7", {{"BarCode", "6900"}, {"Name", "Zebra衫"}});
     Goods("000006", "D8", {{"BarCode", "69009"}, {"Name", "Zero裤"}, {"PYDM", "ZK"}});
+    Goods("000007", "F2", {{"BarCode", "777"}});
+    Goods("000008", "F1", {{"BarCode", "777"}});
+    Goods("000009", "E5", {{"Name", "E5衫"}, {"PYDM", "E5"}});
     InsertRow(QStringLiteral("mmfbarcode"), {{QStringLiteral("BarCode"), QStringLiteral("2001")},
                                              {QStringLiteral("NewBarCode"), QStringLiteral("69009")}});
     constexpr int none = -1, one = 1, several = 2;
@@ -188,6 +191,9 @@ TEST_F(BillLineModelTest, FindGoodsCodeMatchesPrefixesInCodeOrder)
         {"690", several, "B_1"}, // barcode prefix
         {"69001", one, "B_1"},
         {"2001", one, "D8"},     // a barcode alias
+        {"777", several, "F1"},  // a barcode of two goods: the first by code
+        {"E5", one, "E5"},       // one goods found by code, name and mnemonic counts once
+        {"e5衫", one, "E5"},
         {"B%", none, "B%"},      // "%" is a plain character
         {"A_", none, "A_"},
         {"Z", several, "C7"},
@@ -217,9 +223,17 @@ TEST_F(BillLineModelTest, PrefixRangeFindsWhatLikeFinds)
         const QString prefix = QString::fromUtf8(p);
         const QString like = QStringLiteral("SELECT COUNT(*) FROM MMF WHERE ") + LikeSql(QStringLiteral("Name"));
         const QString range = QStringLiteral("SELECT COUNT(*) FROM MMF WHERE ") + PrefixRangeCondition("Name");
-        EXPECT_EQ(SQLFirstValue(range, PrefixRangeParams(prefix)), SQLFirstValue(like, {LikePrefixPattern(prefix)}))
-            << p;
+        const QString likeCount = SQLFirstValue(like, {LikePrefixPattern(prefix)});
+        EXPECT_EQ(SQLFirstValue(range, PrefixRangeParams(prefix)), likeCount) << p;
+        // Where the range is exact, SQLite needs no LIKE.
+        if (PrefixRangeIsExact(prefix) && !RequireSession().isPostgres())
+            EXPECT_EQ(SQLFirstValue(QStringLiteral("SELECT COUNT(*) FROM MMF WHERE Name >= ? AND Name < ?"),
+                                    PrefixRangeParams(prefix).mid(0, 2)),
+                      likeCount)
+                << p;
     }
+    EXPECT_FALSE(PrefixRangeIsExact(QStringLiteral("a@")));
+    EXPECT_TRUE(PrefixRangeIsExact(QStringLiteral("红")));
 }
 
 TEST_F(BillLineModelTest, FillFromGoodsTakesTheGoodsPriceAndStock)
