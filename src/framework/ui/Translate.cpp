@@ -41,7 +41,7 @@ void SetCaptionOf(QWidget* w, const QString& text)
         w->setWindowTitle(text);
 }
 
-void TranslateForm(QWidget* form, const QString& suffix)
+void TranslateForm(QWidget* form, const QString& suffix, QWidget* part)
 {
     if (!form || !CurrentSession() || !IsKnownTable(QStringLiteral("systrans")))
         return;
@@ -58,9 +58,10 @@ void TranslateForm(QWidget* form, const QString& suffix)
     if (!OpenQuerySQL(q, QStringLiteral("SELECT %1, conname FROM systrans WHERE frmClassID = ?").arg(column),
                       {QString::fromLatin1(form->metaObject()->className()) + suffix}))
         return;
+    QWidget* scope = part ? part : form;
     while (q.next()) {
         const QString name = FieldText(q, 1).trimmed();
-        QWidget* target = form->objectName() == name ? form : form->findChild<QWidget*>(name);
+        QWidget* target = scope->objectName() == name ? scope : scope->findChild<QWidget*>(name);
         // Rows naming a control without a caption are left alone.
         if (target && HasCaption(target))
             SetCaptionOf(target, FieldText(q, 0));
