@@ -112,7 +112,7 @@ QWidget* TFormBase::Part(int id)
     DeferredPart& part = m_parts[id];
     if (!part.root) {
         part.root = part.build();
-        // Before FormCreate the whole window is translated yet.
+        // Built before FormCreate, it is translated there with the rest.
         if (m_created)
             TranslateForm(this, QString(), part.root);
     }
