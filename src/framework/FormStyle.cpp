@@ -66,12 +66,15 @@ LayoutField readField(const QSqlQuery& q)
 QList<LayoutField> query(const QString& where, const QString& order, const SqlParams& params)
 {
     QList<LayoutField> out;
-    QSqlQuery q = NewQuery();
-    if (!OpenQuerySQL(q, QStringLiteral("SELECT %1 FROM FormStyle WHERE %2 ORDER BY %3").arg(kLayoutColumns, where, order),
-                      params))
-        return out;
-    while (q.next())
-        out << readField(q);
+    // Read at every window's open: on the session's prepared statement.
+    try {
+        ReadPrepared(QStringLiteral("SELECT %1 FROM FormStyle WHERE %2 ORDER BY %3").arg(kLayoutColumns, where, order),
+                     params, [&out](QSqlQuery& q) {
+                         while (q.next())
+                             out << readField(q);
+                     }, QStringLiteral("数据集打开失败或内容为空,请重试!\rSQL语句:"));
+    } catch (const SqlError&) {
+    }
     return out;
 }
 

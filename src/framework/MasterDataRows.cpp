@@ -84,7 +84,12 @@ QByteArray ReadBlobByKey(const QString& table, const QString& keyField, const QS
 {
     RequireColumn(table, keyField);
     RequireColumn(table, column);
-    QSqlQuery q =
-        OpenBoundQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, keyField), {keyValue});
-    return q.next() ? q.value(0).toByteArray() : QByteArray();
+    // Read as rows are entered: on the session's prepared statement.
+    QByteArray blob;
+    ReadPrepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, keyField), {keyValue},
+                 [&blob](QSqlQuery& q) {
+                     if (q.next())
+                         blob = q.value(0).toByteArray();
+                 }, QStringLiteral("数据集打开失败或内容为空,请重试!\rSQL语句:"));
+    return blob;
 }

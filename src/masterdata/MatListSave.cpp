@@ -113,9 +113,10 @@ QString NewGoodsCode()
 QList<PackUnit> LoadPackUnits(const QString& matId)
 {
     QList<PackUnit> units;
-    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT PackUnit, UnitRate FROM MMFUnit WHERE MatID = ?"), {matId});
-    while (q.next())
-        units << PackUnit{FieldText(q, 0), FieldText(q, 1)};
+    ReadPrepared(QStringLiteral("SELECT PackUnit, UnitRate FROM MMFUnit WHERE MatID = ?"), {matId}, [&units](QSqlQuery& q) {
+        while (q.next())
+            units << PackUnit{FieldText(q, 0), FieldText(q, 1)};
+    });
     return units;
 }
 

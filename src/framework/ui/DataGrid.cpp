@@ -18,6 +18,16 @@
 
 // ---------------------------------------------------------------- header
 
+namespace {
+// Sections' sizes from contents by title, font, style and model kind, shared
+// by every grid: a new window's headers would shape the same titles again.
+TextKeyMap<QSize>& sectionHints()
+{
+    static TextKeyMap<QSize> hints;
+    return hints;
+}
+} // namespace
+
 GroupHeaderView::GroupHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
 {
     setSectionsClickable(true);
@@ -34,6 +44,9 @@ QStringList GroupHeaderView::parts(int logicalIndex) const
 
 int GroupHeaderView::levels() const
 {
+    // Every section painted asks for it: worked out once per paint.
+    if (m_paintLevels > 0)
+        return m_paintLevels;
     int n = 1;
     if (!model())
         return n;
@@ -93,14 +106,16 @@ QSize GroupHeaderView::sizeHint() const
     QSize s(0, 0);
     if (model()) {
         const int n = count();
+        const QString measure = font().key() + QChar(1) + QString::number(quintptr(style()), 16) + QChar(1) +
+                                QLatin1String(model()->metaObject()->className()) + QChar(1);
         auto take = [&](int logical) {
             // The sort indicator widens every section while it is shown.
-            QString text = model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+            QString text = measure + model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
             if (isSortIndicatorShown())
                 text += QChar(0);
-            auto it = m_sectionHints.find(text);
-            if (it == m_sectionHints.end())
-                it = m_sectionHints.emplace(text, sectionSizeFromContents(logical)).first;
+            auto it = sectionHints().find(text);
+            if (it == sectionHints().end())
+                it = sectionHints().emplace(text, sectionSizeFromContents(logical)).first;
             s = s.expandedTo(it->second);
         };
         int i = 0;
@@ -122,9 +137,9 @@ QSize GroupHeaderView::sizeHint() const
 
 void GroupHeaderView::changeEvent(QEvent* e)
 {
-    // Measured titles hold for one font and style.
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
-        m_sectionHints.clear();
+    // A style sheet can change what a style draws without a new style object.
+    if (e->type() == QEvent::StyleChange)
+        sectionHints().clear();
     QHeaderView::changeEvent(e);
 }
 
@@ -167,7 +182,10 @@ void GroupHeaderView::paintEvent(QPaintEvent* e)
 {
     // Merged cells reach over neighbours: repaint the whole header each time.
     viewport()->update();
+    m_paintLevels = 0;
+    m_paintLevels = levels();
     QHeaderView::paintEvent(e);
+    m_paintLevels = 0;
 }
 
 // ---------------------------------------------------------------- footer

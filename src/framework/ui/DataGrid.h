@@ -65,7 +65,7 @@ protected:
 
 private:
     QStringList parts(int logicalIndex) const;
-    mutable TextKeyMap<QSize> m_sectionHints; // title -> its section's size from contents
+    int m_paintLevels = 0; // levels() while a paint lasts
 };
 
 class DataGrid : public QWidget {

@@ -41,7 +41,7 @@ void SetCaptionOf(QWidget* w, const QString& text)
         w->setWindowTitle(text);
 }
 
-void TranslateForm(QWidget* form, const QString& suffix)
+void TranslateForm(QWidget* form, const QString& suffix, QWidget* part)
 {
     if (!form || !CurrentSession() || !IsKnownTable(QStringLiteral("systrans")))
         return;
@@ -54,15 +54,19 @@ void TranslateForm(QWidget* form, const QString& suffix)
         column = QStringLiteral("EngText");
     else
         return;
-    QSqlQuery q = NewQuery();
-    if (!OpenQuerySQL(q, QStringLiteral("SELECT %1, conname FROM systrans WHERE frmClassID = ?").arg(column),
-                      {QString::fromLatin1(form->metaObject()->className()) + suffix}))
-        return;
-    while (q.next()) {
-        const QString name = FieldText(q, 1).trimmed();
-        QWidget* target = form->objectName() == name ? form : form->findChild<QWidget*>(name);
-        // Rows naming a control without a caption are left alone.
-        if (target && HasCaption(target))
-            SetCaptionOf(target, FieldText(q, 0));
+    QWidget* scope = part ? part : form;
+    // Read at every window's open: on the session's prepared statement.
+    try {
+        ReadPrepared(QStringLiteral("SELECT %1, conname FROM systrans WHERE frmClassID = ?").arg(column),
+                     {QString::fromLatin1(form->metaObject()->className()) + suffix}, [scope](QSqlQuery& q) {
+                         while (q.next()) {
+                             const QString name = FieldText(q, 1).trimmed();
+                             QWidget* target = scope->objectName() == name ? scope : scope->findChild<QWidget*>(name);
+                             // Rows naming a control without a caption are left alone.
+                             if (target && HasCaption(target))
+                                 SetCaptionOf(target, FieldText(q, 0));
+                         }
+                     }, QStringLiteral("数据集打开失败或内容为空,请重试!\rSQL语句:"));
+    } catch (const SqlError&) {
     }
 }

@@ -13,8 +13,9 @@ QString CaptionOf(const QWidget* w);
 void SetCaptionOf(QWidget* w, const QString& text);
 
 // Applies the translated captions (LanguageCode "01" simplified, "02"
-// traditional, "03" English; anything else changes nothing).
-void TranslateForm(QWidget* form, const QString& suffix = QString());
+// traditional, "03" English; anything else changes nothing). With part set,
+// only the controls within that part of the window.
+void TranslateForm(QWidget* form, const QString& suffix = QString(), QWidget* part = nullptr);
 
 // Opens the caption translation window on a window's captions, first storing
 // them in systrans when the window class has no rows there.

@@ -101,6 +101,30 @@ void TFormBase::Create()
     FormCreate();
 }
 
+int TFormBase::DeferPart(std::function<QWidget*()> build)
+{
+    m_parts.append({std::move(build), nullptr});
+    return int(m_parts.size()) - 1;
+}
+
+QWidget* TFormBase::Part(int id)
+{
+    DeferredPart& part = m_parts[id];
+    if (!part.root) {
+        part.root = part.build();
+        // Built before FormCreate, it is translated there with the rest.
+        if (m_created)
+            TranslateForm(this, QString(), part.root);
+    }
+    return part.root;
+}
+
+void TFormBase::BuildDeferredParts()
+{
+    for (int i = 0; i < m_parts.size(); ++i)
+        Part(i);
+}
+
 void TFormBase::FormCreate()
 {
     CheckRights = true;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QSplitter;
 class QToolButton;
@@ -64,6 +65,17 @@ public:
     // even when a translation changed the shown text.
     static QString BuiltInCaption(const QAbstractButton* button);
 
+    // A part of the window built on its first use instead of with the window
+    // (a hidden panel): build makes its controls under the window and returns
+    // their root. Part(id) builds it once and returns the root; built after
+    // FormCreate, its captions are translated as the window's were.
+    int DeferPart(std::function<QWidget*()> build);
+    QWidget* Part(int id);
+
+    // Builds the parts still waiting for their first use (collecting the
+    // window's captions needs every control).
+    void BuildDeferredParts();
+
 signals:
     // After the window accepted a close request and ran FormClose.
     void formClosed();
@@ -89,6 +101,11 @@ private slots:
 
 private:
     QVBoxLayout* m_buttonColumn;
+    struct DeferredPart {
+        std::function<QWidget*()> build;
+        QWidget* root = nullptr;
+    };
+    QList<DeferredPart> m_parts;
     bool m_created = false;
     bool m_shown = false;
 };

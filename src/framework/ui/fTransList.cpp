@@ -113,6 +113,8 @@ void CollectFormTexts(QWidget* form, const QString& suffix)
 {
     if (!form || !IsKnownTable(QStringLiteral("systrans")))
         return;
+    if (auto* window = qobject_cast<TFormBase*>(form))
+        window->BuildDeferredParts();
     const QString cls = QString::fromLatin1(form->metaObject()->className()) + suffix;
     TfrmTransList list;
     list.OpenClass(cls);

@@ -15,18 +15,34 @@
 
 using namespace GoodsLabels;
 
+LabelQtyPanel* MatListAllPrint::PanelQty()
+{
+    return static_cast<LabelQtyPanel*>(w->Part(m_qtyPart));
+}
+
+LabelQtyPanel* MatListAllPrint::PnlQuote()
+{
+    return static_cast<LabelQtyPanel*>(w->Part(m_quotePart));
+}
+
 MatListAllPrint::MatListAllPrint(TfrmMatListAll* window)
     : QObject(window), w(window), m_printer(window, window->dbgrdData, QStringLiteral("报表 - "))
 {
     m_printer.setWithheldFields([this] { return w->WithheldPriceFields(); });
-    PanelQty = new LabelQtyPanel(w, QStringLiteral("条码批量打印"),
-                                 {"PanelQty", "edtQty", "edtSizeBegin", "edtSizeEnd", "chkSize", "edtNumType",
-                                  "rbnPreview", "ZRadioButton2", false});
-    PnlQuote = new LabelQtyPanel(w, QStringLiteral("吊牌批量打印"),
-                                 {"PnlQuote", "CBQuoteQty", "CbSizeBegin", "CbSizeEnd", nullptr, nullptr, "R1", "R2",
-                                  true});
-    connect(PanelQty, &LabelQtyPanel::Confirmed, this, [this] { ConfirmLabelBatch(); });
-    connect(PnlQuote, &LabelQtyPanel::Confirmed, this, [this] { ConfirmTagBatch(); });
+    m_qtyPart = w->DeferPart([this] {
+        auto* p = new LabelQtyPanel(w, QStringLiteral("条码批量打印"),
+                                    {"PanelQty", "edtQty", "edtSizeBegin", "edtSizeEnd", "chkSize", "edtNumType",
+                                     "rbnPreview", "ZRadioButton2", false});
+        connect(p, &LabelQtyPanel::Confirmed, this, [this] { ConfirmLabelBatch(); });
+        return p;
+    });
+    m_quotePart = w->DeferPart([this] {
+        auto* p = new LabelQtyPanel(w, QStringLiteral("吊牌批量打印"),
+                                    {"PnlQuote", "CBQuoteQty", "CbSizeBegin", "CbSizeEnd", nullptr, nullptr, "R1",
+                                     "R2", true});
+        connect(p, &LabelQtyPanel::Confirmed, this, [this] { ConfirmTagBatch(); });
+        return p;
+    });
 
     QMenu* m = w->PrintMenu;
     auto item = [this, m](const QString& text, const std::function<void()>& slot) {
@@ -54,14 +70,14 @@ MatListAllPrint::MatListAllPrint(TfrmMatListAll* window)
     mniLabelSet = item(QStringLiteral("条码模板设置"), [this] { design(GoodsReports::Label(), GoodsReports::kLabelSlot); });
     mniLabelBatchSet = item(QStringLiteral("条码批量模板"), [this] {
         design(GoodsReports::LabelBatch(), GoodsReports::kLabelBatchSlot, [this](RptReport& r) {
-            r.setDataset(GoodsReports::kQueue, StatementRows(LabelBatchStatement(PanelQty->edtNumType->text())));
+            r.setDataset(GoodsReports::kQueue, StatementRows(LabelBatchStatement(PanelQty()->edtNumType->text())));
             return true;
         });
     });
     mniTagSet = item(QStringLiteral("吊牌模板设置"), [this] { design(GoodsReports::Tag(), GoodsReports::kTagSlot); });
     mniTagBatchSet = item(QStringLiteral("吊牌批量模板"), [this] {
         design(GoodsReports::Tag(GoodsReports::kQueue), GoodsReports::kTagBatchSlot, [this](RptReport& r) {
-            r.setDataset(GoodsReports::kQueue, StatementRows(TagBatchStatement(PanelQty->edtNumType->text())));
+            r.setDataset(GoodsReports::kQueue, StatementRows(TagBatchStatement(PanelQty()->edtNumType->text())));
             return true;
         });
     });
@@ -142,8 +158,8 @@ QVariant MatListAllPrint::stock() const
 void MatListAllPrint::FillSizeBoxes()
 {
     const QStringList items = w->currentRow() < 0 ? QStringList() : SizeItems(currentGoods().MatID);
-    PanelQty->SetSizeItems(items);
-    PnlQuote->SetSizeItems(items);
+    PanelQty()->SetSizeItems(items);
+    PnlQuote()->SetSizeItems(items);
 }
 
 void MatListAllPrint::OpenLabelBatch()
@@ -151,7 +167,7 @@ void MatListAllPrint::OpenLabelBatch()
     if (w->currentRow() < 0)
         return;
     FillSizeBoxes();
-    PanelQty->Open(stock());
+    PanelQty()->Open(stock());
 }
 
 void MatListAllPrint::OpenTagBatch()
@@ -159,7 +175,7 @@ void MatListAllPrint::OpenTagBatch()
     if (w->currentRow() < 0)
         return;
     FillSizeBoxes();
-    PnlQuote->Open(stock());
+    PnlQuote()->Open(stock());
 }
 
 bool MatListAllPrint::refused(const FillResult& r, LabelQtyPanel* panel)
@@ -185,26 +201,26 @@ bool MatListAllPrint::refused(const FillResult& r, LabelQtyPanel* panel)
 bool MatListAllPrint::FillLabelQueue()
 {
     LabelRun run;
-    run.quantity = PanelQty->edtQty->currentText();
-    run.bySize = PanelQty->chkSize->isChecked();
-    run.sizeFrom = PanelQty->edtSizeBegin->currentText();
-    run.sizeTo = PanelQty->edtSizeEnd->currentText();
-    return !refused(GoodsLabels::FillLabelQueue(currentGoods(), run), PanelQty);
+    run.quantity = PanelQty()->edtQty->currentText();
+    run.bySize = PanelQty()->chkSize->isChecked();
+    run.sizeFrom = PanelQty()->edtSizeBegin->currentText();
+    run.sizeTo = PanelQty()->edtSizeEnd->currentText();
+    return !refused(GoodsLabels::FillLabelQueue(currentGoods(), run), PanelQty());
 }
 
 bool MatListAllPrint::FillTagQueue()
 {
     LabelRun run;
-    run.quantity = PnlQuote->edtQty->currentText();
-    run.sizeFrom = PnlQuote->edtSizeBegin->currentText();
-    run.sizeTo = PnlQuote->edtSizeEnd->currentText();
+    run.quantity = PnlQuote()->edtQty->currentText();
+    run.sizeFrom = PnlQuote()->edtSizeBegin->currentText();
+    run.sizeTo = PnlQuote()->edtSizeEnd->currentText();
     QList<TagColour> colours;
     const CachedTableModel* list = w->colorModel();
     for (int r = 0; r < list->rowCount(); ++r)
         if (CachedTableModel::IsTicked(list->value(r, QStringLiteral("IsCheck"))))
             colours << TagColour{VariantText(list->value(r, QStringLiteral("ColorID"))),
                                  VariantText(list->value(r, QStringLiteral("ColorNM")))};
-    return !refused(GoodsLabels::FillTagQueue(currentGoods(), colours, run), PnlQuote);
+    return !refused(GoodsLabels::FillTagQueue(currentGoods(), colours, run), PnlQuote());
 }
 
 QString MatListAllPrint::SizeCaption(int sizeColumn) const
@@ -218,12 +234,12 @@ void MatListAllPrint::ConfirmLabelBatch()
         return;
     if (m_printer.MayPrint()) {
         RptReport r(GoodsReports::LabelBatch());
-        if (RptDatasetPtr rows = StatementRows(LabelBatchStatement(PanelQty->edtNumType->text()))) {
+        if (RptDatasetPtr rows = StatementRows(LabelBatchStatement(PanelQty()->edtNumType->text()))) {
             r.setDataset(GoodsReports::kQueue, rows);
-            m_printer.Print(r, GoodsReports::kLabelBatchSlot, PanelQty->PreviewFirst());
+            m_printer.Print(r, GoodsReports::kLabelBatchSlot, PanelQty()->PreviewFirst());
         }
     }
-    PanelQty->hide();
+    PanelQty()->hide();
 }
 
 void MatListAllPrint::ConfirmTagBatch()
@@ -232,12 +248,12 @@ void MatListAllPrint::ConfirmTagBatch()
         return;
     if (m_printer.MayPrint()) {
         RptReport r(GoodsReports::Tag(GoodsReports::kQueue));
-        if (RptDatasetPtr rows = StatementRows(TagBatchStatement(PanelQty->edtNumType->text()))) {
+        if (RptDatasetPtr rows = StatementRows(TagBatchStatement(PanelQty()->edtNumType->text()))) {
             r.setDataset(GoodsReports::kQueue, rows);
-            m_printer.Print(r, GoodsReports::kTagBatchSlot, PnlQuote->PreviewFirst());
+            m_printer.Print(r, GoodsReports::kTagBatchSlot, PnlQuote()->PreviewFirst());
         }
     }
-    PnlQuote->hide();
+    PnlQuote()->hide();
 }
 
 void MatListAllPrint::design(RptTemplate builtIn, const QString& suffix, const std::function<bool(RptReport&)>& data)

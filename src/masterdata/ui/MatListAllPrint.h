@@ -18,8 +18,9 @@ class MatListAllPrint : public QObject {
 public:
     explicit MatListAllPrint(TfrmMatListAll* window);
 
-    LabelQtyPanel* PanelQty;
-    LabelQtyPanel* PnlQuote;
+    // The batch panels, each built when first needed.
+    LabelQtyPanel* PanelQty();
+    LabelQtyPanel* PnlQuote();
     QAction *mniStyleList, *mniColourList, *mniLabel, *mniLabelBatch, *mniTag, *mniTagBatch;
     QAction *mniStyleListSet, *mniColourListSet, *mniLabelSet, *mniLabelBatchSet, *mniTagSet, *mniTagBatchSet;
 
@@ -51,4 +52,5 @@ private:
 
     TfrmMatListAll* w;
     GoodsPrinter m_printer;
+    int m_qtyPart, m_quotePart;
 };

@@ -17,14 +17,22 @@
 
 using namespace GoodsLabels;
 
+LabelQtyPanel* MatListPrint::PanelQty()
+{
+    return static_cast<LabelQtyPanel*>(w->Part(m_panelPart));
+}
+
 MatListPrint::MatListPrint(TfrmMatList* window)
     : QObject(window), w(window), m_printer(window, window->DBGrdData, QStringLiteral("通用报表 - "))
 {
     m_printer.setWithheldFields([this] { return w->WithheldPriceFields(); });
-    PanelQty = new LabelQtyPanel(w, QStringLiteral("条码批量打印"),
-                                 {"PanelQty", "edtQty", nullptr, nullptr, nullptr, nullptr, "rbnPreview", "rbnDirect",
-                                  true});
-    connect(PanelQty, &LabelQtyPanel::Confirmed, this, [this] { ConfirmLabelRun(); });
+    m_panelPart = w->DeferPart([this] {
+        auto* p = new LabelQtyPanel(w, QStringLiteral("条码批量打印"),
+                                    {"PanelQty", "edtQty", nullptr, nullptr, nullptr, nullptr, "rbnPreview",
+                                     "rbnDirect", true});
+        connect(p, &LabelQtyPanel::Confirmed, this, [this] { ConfirmLabelRun(); });
+        return p;
+    });
 
     PrintMenu = new QMenu(w);
     mniList = PrintMenu->addAction(QStringLiteral("货品档案打印"), this, [this] { PrintList(); });
@@ -78,14 +86,14 @@ void MatListPrint::OpenLabelRun()
     const int row = w->currentRow();
     if (row < 0)
         return;
-    PanelQty->Open(w->listModel()->value(row, QStringLiteral("StockQty")));
+    PanelQty()->Open(w->listModel()->value(row, QStringLiteral("StockQty")));
 }
 
 bool MatListPrint::FillLabelQueue()
 {
-    const FillResult r = FillListLabelQueue(LabelGoodsOf(*w->listModel(), w->currentRow()), PanelQty->edtQty->currentText());
+    const FillResult r = FillListLabelQueue(LabelGoodsOf(*w->listModel(), w->currentRow()), PanelQty()->edtQty->currentText());
     if (!r.filled && r.box == LabelBox::Quantity)
-        PanelQty->FocusBox(PanelQty->edtQty);
+        PanelQty()->FocusBox(PanelQty()->edtQty);
     return r.filled;
 }
 
@@ -97,10 +105,10 @@ void MatListPrint::ConfirmLabelRun()
         if (RptDatasetPtr rows = StatementRows(ListLabelStatement())) {
             RptReport r(GoodsReports::ListLabelRun());
             r.setDataset(GoodsReports::kQueue, rows);
-            m_printer.Print(r, GoodsReports::kLabelBatchSlot, PanelQty->PreviewFirst());
+            m_printer.Print(r, GoodsReports::kLabelBatchSlot, PanelQty()->PreviewFirst());
         }
     }
-    PanelQty->hide();
+    PanelQty()->hide();
 }
 
 void MatListPrint::design(const RptTemplate& builtIn, const QString& suffix)

@@ -20,7 +20,8 @@ public:
 
     QMenu* PrintMenu;
     QAction *mniList, *mniLabel, *mniListSet, *mniLabelSet;
-    LabelQtyPanel* PanelQty;
+    // The label run's quantity panel, built when first needed.
+    LabelQtyPanel* PanelQty();
 
     // The rights test of "打印", then the menu at the mouse.
     void btnPrintClick();
@@ -38,4 +39,5 @@ private:
 
     TfrmMatList* w;
     GoodsPrinter m_printer;
+    int m_panelPart;
 };

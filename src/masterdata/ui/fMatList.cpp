@@ -47,7 +47,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <tuple>
 
 namespace {
 
@@ -289,73 +288,87 @@ QFrame* TfrmMatList::newPanel(const QString& name, const QString& title)
     return p;
 }
 
+namespace {
+
+QPushButton* panelButton(QFrame* p, const QString& text, const char* name)
+{
+    auto* b = new QPushButton(text, p);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QLineEdit* panelEdit(QFrame* p, const char* name)
+{
+    auto* e = new QLineEdit(p);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+} // namespace
+
+void TfrmMatList::batchPanel(QFrame* p, const QString& label1, QWidget* box1, const QString& label2, QWidget* box2,
+                             const char* const names[3], QCheckBox*& check, QPushButton*& ok, QPushButton*& cancel,
+                             const std::function<void()>& confirm)
+{
+    auto* grid = static_cast<QGridLayout*>(p->layout());
+    check = new QCheckBox(QStringLiteral("批量更新"), p);
+    check->setObjectName(QString::fromLatin1(names[0]));
+    ok = panelButton(p, QStringLiteral("确认"), names[1]);
+    cancel = panelButton(p, QStringLiteral("取消"), names[2]);
+    grid->addWidget(new QLabel(label1, p), 1, 0);
+    grid->addWidget(box1, 1, 1);
+    grid->addWidget(new QLabel(label2, p), 2, 0);
+    grid->addWidget(box2, 2, 1);
+    grid->addWidget(check, 3, 0, 1, 2);
+    grid->addWidget(ok, 4, 0);
+    grid->addWidget(cancel, 4, 1);
+    connect(ok, &QPushButton::clicked, this, confirm);
+    connect(cancel, &QPushButton::clicked, p, &QWidget::hide);
+}
+
 void TfrmMatList::buildPanels()
 {
-    auto button = [](QFrame* p, const QString& text, const char* name) {
-        auto* b = new QPushButton(text, p);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    auto edit = [](QFrame* p, const char* name) {
-        auto* e = new QLineEdit(p);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
+    // Seldom used: each is built when its command first shows it.
+    m_saveAsPart = DeferPart([this] {
+        pnlSaveAs = newPanel(QStringLiteral("pnlSaveAs"), QStringLiteral("另存为编号..."));
+        auto* g = static_cast<QGridLayout*>(pnlSaveAs->layout());
+        edtSaveAsCode = panelEdit(pnlSaveAs, "edtSaveAsCode");
+        g->addWidget(edtSaveAsCode, 1, 0, 1, 2);
+        btnSaveAsOK = panelButton(pnlSaveAs, QStringLiteral("确认"), "btnSaveAsOK");
+        btnSaveAsCancel = panelButton(pnlSaveAs, QStringLiteral("取消"), "btnSaveAsCancel");
+        g->addWidget(btnSaveAsOK, 2, 0);
+        g->addWidget(btnSaveAsCancel, 2, 1);
+        connect(btnSaveAsOK, &QPushButton::clicked, this, [this] { SaveAsConfirm(); });
+        connect(btnSaveAsCancel, &QPushButton::clicked, pnlSaveAs, &QWidget::hide);
+        return pnlSaveAs;
+    });
 
-    pnlSaveAs = newPanel(QStringLiteral("pnlSaveAs"), QStringLiteral("另存为编号..."));
-    auto* g = static_cast<QGridLayout*>(pnlSaveAs->layout());
-    edtSaveAsCode = edit(pnlSaveAs, "edtSaveAsCode");
-    g->addWidget(edtSaveAsCode, 1, 0, 1, 2);
-    btnSaveAsOK = button(pnlSaveAs, QStringLiteral("确认"), "btnSaveAsOK");
-    btnSaveAsCancel = button(pnlSaveAs, QStringLiteral("取消"), "btnSaveAsCancel");
-    g->addWidget(btnSaveAsOK, 2, 0);
-    g->addWidget(btnSaveAsCancel, 2, 1);
-    connect(btnSaveAsOK, &QPushButton::clicked, this, [this] { SaveAsConfirm(); });
-    connect(btnSaveAsCancel, &QPushButton::clicked, pnlSaveAs, &QWidget::hide);
+    m_fieldPart = DeferPart([this] {
+        pnlField = newPanel(QStringLiteral("pnlField"), QStringLiteral("批量修改"));
+        edtField = new QComboBox(pnlField);
+        edtField->setObjectName(QStringLiteral("edtField"));
+        edtField->setEditable(true);
+        edtField->addItems(MatListSave::FieldItems());
+        edtField->setCurrentIndex(-1);
+        edtValue = panelEdit(pnlField, "edtValue");
+        static const char* const names[3] = {"chkBatchEdit", "btnFieldOK", "btnFieldCancel"};
+        batchPanel(pnlField, QStringLiteral("修改字段"), edtField, QStringLiteral("修改为"), edtValue, names,
+                   chkBatchEdit, btnFieldOK, btnFieldCancel, [this] { BatchEditConfirm(); });
+        return pnlField;
+    });
 
-    // A batch panel: two labelled boxes, "批量更新", 确认 and 取消.
-    auto batchPanel = [this, button](QFrame* p, const QString& label1, QWidget* box1, const QString& label2,
-                                     QWidget* box2, const char* names[3], QPushButton*& ok,
-                                     const std::function<void()>& confirm) {
-        auto* grid = static_cast<QGridLayout*>(p->layout());
-        auto* check = new QCheckBox(QStringLiteral("批量更新"), p);
-        check->setObjectName(QString::fromLatin1(names[0]));
-        ok = button(p, QStringLiteral("确认"), names[1]);
-        QPushButton* cancel = button(p, QStringLiteral("取消"), names[2]);
-        grid->addWidget(new QLabel(label1, p), 1, 0);
-        grid->addWidget(box1, 1, 1);
-        grid->addWidget(new QLabel(label2, p), 2, 0);
-        grid->addWidget(box2, 2, 1);
-        grid->addWidget(check, 3, 0, 1, 2);
-        grid->addWidget(ok, 4, 0);
-        grid->addWidget(cancel, 4, 1);
-        connect(ok, &QPushButton::clicked, this, confirm);
-        connect(cancel, &QPushButton::clicked, p, &QWidget::hide);
-        return std::make_pair(check, cancel);
-    };
-
-    pnlField = newPanel(QStringLiteral("pnlField"), QStringLiteral("批量修改"));
-    edtField = new QComboBox(pnlField);
-    edtField->setObjectName(QStringLiteral("edtField"));
-    edtField->setEditable(true);
-    edtField->addItems(MatListSave::FieldItems());
-    edtField->setCurrentIndex(-1);
-    edtValue = edit(pnlField, "edtValue");
-    const char* fieldNames[3] = {"chkBatchEdit", "btnFieldOK", "btnFieldCancel"};
-    std::tie(chkBatchEdit, btnFieldCancel) =
-        batchPanel(pnlField, QStringLiteral("修改字段"), edtField, QStringLiteral("修改为"), edtValue, fieldNames,
-                   btnFieldOK, [this] { BatchEditConfirm(); });
-
-    pnlSeries = newPanel(QStringLiteral("pnlSeries"), QStringLiteral("批量修改货品分类"));
-    edtSeriesIDEdit = edit(pnlSeries, "edtSeriesIDEdit");
-    edtSeriesNMEdit = edit(pnlSeries, "edtSeriesNMEdit");
-    edtSeriesNMEdit->setReadOnly(true);
-    const char* seriesNames[3] = {"chkBatch", "btnSeriesOK", "btnSeriesCancel"};
-    std::tie(chkBatch, btnSeriesCancel) =
+    m_seriesPart = DeferPart([this] {
+        pnlSeries = newPanel(QStringLiteral("pnlSeries"), QStringLiteral("批量修改货品分类"));
+        edtSeriesIDEdit = panelEdit(pnlSeries, "edtSeriesIDEdit");
+        edtSeriesNMEdit = panelEdit(pnlSeries, "edtSeriesNMEdit");
+        edtSeriesNMEdit->setReadOnly(true);
+        static const char* const names[3] = {"chkBatch", "btnSeriesOK", "btnSeriesCancel"};
         batchPanel(pnlSeries, QStringLiteral("分类编号"), edtSeriesIDEdit, QStringLiteral("分类名称"),
-                   edtSeriesNMEdit, seriesNames, btnSeriesOK, [this] { BatchSeriesConfirm(); });
-    connect(edtSeriesIDEdit, &QLineEdit::textChanged, this, showNameOf(edtSeriesNMEdit, "Series", "SeriesID"));
-    edtSeriesIDEdit->installEventFilter(this);
+                   edtSeriesNMEdit, names, chkBatch, btnSeriesOK, btnSeriesCancel, [this] { BatchSeriesConfirm(); });
+        connect(edtSeriesIDEdit, &QLineEdit::textChanged, this, showNameOf(edtSeriesNMEdit, "Series", "SeriesID"));
+        edtSeriesIDEdit->installEventFilter(this);
+        return pnlSeries;
+    });
 }
 
 void TfrmMatList::buildEditor(QWidget* parent)
@@ -891,6 +904,7 @@ void TfrmMatList::SaveAsClick()
     const int row = currentRow();
     if (row < 0)
         return;
+    Part(m_saveAsPart);
     edtSaveAsCode->setText(m_model->value(row, QStringLiteral("Code")).toString());
     showPanel(pnlSaveAs);
     edtSaveAsCode->setFocus();
@@ -899,6 +913,7 @@ void TfrmMatList::SaveAsClick()
 void TfrmMatList::SaveAsConfirm()
 {
     const int row = currentRow();
+    Part(m_saveAsPart);
     if (row < 0 || ShowMsgBox(QStringLiteral("确认另存吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
         return;
     const QString code = edtSaveAsCode->text().trimmed();
@@ -1130,11 +1145,13 @@ void TfrmMatList::BatchEditClick()
 {
     if (!CheckButtonRight(QStringLiteral("修改")))
         return;
+    Part(m_fieldPart);
     showPanel(pnlField);
 }
 
 void TfrmMatList::BatchEditConfirm()
 {
+    Part(m_fieldPart);
     const QString text = edtField->currentText().trimmed();
     if (text.isEmpty())
         return;
@@ -1153,11 +1170,13 @@ void TfrmMatList::BatchSeriesClick()
 {
     if (!CheckButtonRight(QStringLiteral("修改")))
         return;
+    Part(m_seriesPart);
     showPanel(pnlSeries);
 }
 
 void TfrmMatList::BatchSeriesConfirm()
 {
+    Part(m_seriesPart);
     if (!savePendingFirst())
         return;
     if (!MatListSave::MoveCategory(edtSeriesIDEdit->text(), listedCodes(chkBatch->isChecked())))

@@ -61,19 +61,20 @@ public:
     QMenu* popImage;
     QAction *popAutoSize, *popBrowse, *popDelImage, *popLoadImage;
 
-    // The floating panels: save as, field update, category move.
-    QFrame* pnlSaveAs;
-    QLineEdit* edtSaveAsCode;
-    QPushButton *btnSaveAsOK, *btnSaveAsCancel;
-    QFrame* pnlField;
-    QComboBox* edtField;
-    QLineEdit* edtValue;
-    QCheckBox* chkBatchEdit;
-    QPushButton *btnFieldOK, *btnFieldCancel;
-    QFrame* pnlSeries;
-    QLineEdit *edtSeriesIDEdit, *edtSeriesNMEdit;
-    QCheckBox* chkBatch;
-    QPushButton *btnSeriesOK, *btnSeriesCancel;
+    // The floating panels: save as, field update, category move. Each is
+    // built (and these set) when its command first shows it.
+    QFrame* pnlSaveAs = nullptr;
+    QLineEdit* edtSaveAsCode = nullptr;
+    QPushButton *btnSaveAsOK = nullptr, *btnSaveAsCancel = nullptr;
+    QFrame* pnlField = nullptr;
+    QComboBox* edtField = nullptr;
+    QLineEdit* edtValue = nullptr;
+    QCheckBox* chkBatchEdit = nullptr;
+    QPushButton *btnFieldOK = nullptr, *btnFieldCancel = nullptr;
+    QFrame* pnlSeries = nullptr;
+    QLineEdit *edtSeriesIDEdit = nullptr, *edtSeriesNMEdit = nullptr;
+    QCheckBox* chkBatch = nullptr;
+    QPushButton *btnSeriesOK = nullptr, *btnSeriesCancel = nullptr;
 
     // Where 载入图片 asks for the file (a file dialog unless a test sets it).
     static std::function<QString(QWidget*)>& PictureFileAsker();
@@ -166,6 +167,10 @@ private:
     void setFrozen(int count);
     QString widthKey() const;
     void buildPanels();
+    // A batch panel: two labelled boxes, "批量更新", 确认 and 取消.
+    void batchPanel(QFrame* p, const QString& label1, QWidget* box1, const QString& label2, QWidget* box2,
+                    const char* const names[3], QCheckBox*& check, QPushButton*& ok, QPushButton*& cancel,
+                    const std::function<void()>& confirm);
     QFrame* newPanel(const QString& name, const QString& title);
     void showPanel(QFrame* panel);
     void showPicture(const QByteArray& jpeg);
@@ -180,6 +185,7 @@ private:
 
     CachedTableModel* m_model;
     QDataWidgetMapper* m_mapper;
+    int m_saveAsPart = -1, m_fieldPart = -1, m_seriesPart = -1;
     QList<QPair<QLineEdit*, QString>> m_bound;
     SqlCondition m_findSql;
     QString m_order;

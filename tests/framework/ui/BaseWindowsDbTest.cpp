@@ -32,6 +32,27 @@ public:
     QToolButton* btnHidden;
 };
 
+// A window with two panels built on first use.
+class TfrmPartsWindow : public TfrmBaseGridEx {
+public:
+    TfrmPartsWindow()
+    {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        for (const char* name : {"pnlOne", "pnlTwo"})
+            m_ids << DeferPart([this, name] {
+                auto* p = new QWidget(this);
+                p->setObjectName(QString::fromLatin1(name));
+                auto* b = new QToolButton(p);
+                b->setObjectName(QString::fromLatin1(name) + "Ok");
+                b->setText(QStringLiteral("确认"));
+                p->hide();
+                return p;
+            });
+    }
+    QWidget* panel(int i) { return Part(m_ids[i]); }
+    QList<int> m_ids;
+};
+
 int functionRows(const QString& name)
 {
     return SQLFirstValue("SELECT COUNT(*) FROM FunctionEx WHERE Name = ?", {name}).toInt();
@@ -181,6 +202,34 @@ TEST_F(BaseWindows, CaptionCollectionStoresCaptionsOnce)
     again.setAttribute(Qt::WA_DeleteOnClose, false);
     again.Create();
     EXPECT_EQ(again.btnDelete->text(), "删掉");
+}
+
+TEST_F(BaseWindows, PartsBuiltLaterAreTranslatedAndCollected)
+{
+    gSettings.LanguageCode = "01";
+    ExecuteSQL("INSERT INTO systrans (frmClassID, conname, OrgText, ChinaJTText) VALUES (?, ?, ?, ?), (?, ?, ?, ?)",
+               {"TfrmBaseGridEx", "pnlOneOk", "确认", "好", "TfrmBaseGridEx", "btnSave", " 保存", "存盘"});
+    TfrmPartsWindow w;
+    w.Create();
+    EXPECT_EQ(w.btnSave->text(), "存盘");
+    EXPECT_FALSE(w.findChild<QWidget*>("pnlOne"));
+    QWidget* one = w.panel(0);
+    EXPECT_EQ(one->findChild<QToolButton*>("pnlOneOk")->text(), "好");
+    EXPECT_EQ(w.panel(0), one); // built once
+
+    // The collection sees the part not built yet too.
+    ExecuteSQL("DELETE FROM systrans WHERE frmClassID = ?", {"TfrmBaseGridEx"});
+    QStringList names;
+    SetTransListShowHook([&](TfrmTransList* list) {
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            names << list->model()->value(r, "conname").toString();
+    });
+    CollectFormTexts(&w);
+    SetTransListShowHook(nullptr);
+    EXPECT_TRUE(names.contains("pnlOneOk"));
+    EXPECT_TRUE(names.contains("pnlTwoOk"));
+    EXPECT_TRUE(names.contains("btnSave"));
+    EXPECT_EQ(w.findChildren<QWidget*>("pnlTwo").size(), 1);
 }
 
 TEST_F(BaseWindows, TransListDeletesAndLocates)

@@ -73,9 +73,9 @@ TEST_F(GoodsReportPrint, WithoutThePrintRightNothingPrints)
         EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
     }
     w.Printing->mniLabelBatch->trigger();
-    w.Printing->PanelQty->edtQty->setEditText("1");
-    w.Printing->PanelQty->chkSize->setChecked(false);
-    w.Printing->PanelQty->btnOK->click();
+    w.Printing->PanelQty()->edtQty->setEditText("1");
+    w.Printing->PanelQty()->chkSize->setChecked(false);
+    w.Printing->PanelQty()->btnOK->click();
     EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
     EXPECT_TRUE(printed.isEmpty());
 }
@@ -85,7 +85,7 @@ TEST_F(GoodsReportPrint, BarcodeBatchPanel)
     gSettings.OptSizeRule = "按尺码标题";
     TfrmMatListAll w;
     open(w);
-    LabelQtyPanel* p = w.Printing->PanelQty;
+    LabelQtyPanel* p = w.Printing->PanelQty();
     w.setCurrentRow(1);
     w.popLabelBatch->trigger();
     EXPECT_TRUE(p->isVisible());
@@ -157,7 +157,7 @@ TEST_F(GoodsReportPrint, TagBatchPanel)
     open(w);
     w.setCurrentRow(0);
     w.Printing->mniTagBatch->trigger();
-    LabelQtyPanel* p = w.Printing->PnlQuote;
+    LabelQtyPanel* p = w.Printing->PnlQuote();
     ASSERT_TRUE(p->isVisible());
     EXPECT_TRUE(p->rbnPreview->isChecked());
     p->edtQty->setEditText("1");

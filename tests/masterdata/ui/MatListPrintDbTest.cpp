@@ -48,7 +48,7 @@ TEST_F(GoodsListPrint, LabelRunThroughTheQueue)
     TfrmMatList w;
     open(w);
     ASSERT_EQ(w.listModel()->rowCount(), 3);
-    LabelQtyPanel* p = w.Printing->PanelQty;
+    LabelQtyPanel* p = w.Printing->PanelQty();
     selectRow(w, 1);
     w.popLabelBatch->trigger();
     ASSERT_TRUE(p->isVisible());
@@ -138,7 +138,7 @@ TEST_F(GoodsListPrint, DirectPrintWithoutPrinterIsTold)
     open(w);
     selectRow(w, 0);
     w.popLabelBatch->trigger();
-    LabelQtyPanel* p = w.Printing->PanelQty;
+    LabelQtyPanel* p = w.Printing->PanelQty();
     p->rbnDirect->setChecked(true);
     MsgRecorder msgs;
     p->btnOK->click();

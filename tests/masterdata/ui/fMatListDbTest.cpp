@@ -604,7 +604,7 @@ TEST_F(GoodsEditWindow, BatchCommands)
         open(w, "新增,");
         w.popBatchEdit->trigger();
         EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
-        EXPECT_FALSE(w.pnlField->isVisible());
+        EXPECT_TRUE(!w.pnlField || !w.pnlField->isVisible());
         w.popRecalcCost->trigger();
         EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
         w.close();
