@@ -143,10 +143,8 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent, OwnGrid::No
     m_mapper = new QDataWidgetMapper(this);
     m_mapper->setModel(m_model);
     m_mapper->setSubmitPolicy(QDataWidgetMapper::AutoSubmit);
-    for (const auto& [edit, field] : m_bound)
-        m_mapper->addMapping(edit, m_model->fieldColumn(field));
+    mapBound(0);
     m_mapper->addMapping(edtSeriesNM, m_model->fieldColumn(QStringLiteral("SeriesName")), "text");
-    m_mapper->addMapping(DBComboBoxEh1, m_model->fieldColumn(QStringLiteral("State")), "currentText");
 
     // Menu of the tree and the grid: the base's items, then the goods ones,
     // category maintenance first.
@@ -221,9 +219,6 @@ TfrmMatList::TfrmMatList(QWidget* parent) : TfrmBaseTreeList(parent, OwnGrid::No
     connect(m_model, &QAbstractItemModel::rowsInserted, this, edited);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, edited);
     DBGrdData->view()->installEventFilter(this);
-    for (const auto& bound : m_bound)
-        bound.first->installEventFilter(this);
-    DBComboBoxEh1->installEventFilter(this);
 
     // The field rules.
     connect(m_model, &CachedTableModel::fieldChanged, this, [this](int row, const QString& field) {
@@ -414,28 +409,56 @@ void TfrmMatList::buildEditor(QWidget* parent)
     MatImage->setFrameShape(QFrame::Box);
     basic->addWidget(MatImage, 0, 6, 5, 1);
 
+    // The second page is seldom opened: its editors are built when it is first shown.
     QGridLayout* prices = page(QStringLiteral("价格管理"));
-    edtCostPrice = edit(prices, 0, 0, QStringLiteral("成 本 价"), "edtCostPrice", "CostPrice");
-    DBEditEh15 = edit(prices, 0, 1, QStringLiteral("批 发 价"), "DBEditEh15", "BatchPrice");
-    edtRetailPrice = edit(prices, 0, 2, QStringLiteral("零 售 价"), "edtRetailPrice", "RetailPrice");
-    DBEditEh10 = edit(prices, 1, 0, QStringLiteral("预售价1"), "DBEditEh10", "RetailPrice1");
-    DBEditEh11 = edit(prices, 1, 1, QStringLiteral("预售价2"), "DBEditEh11", "RetailPrice2");
-    DBEditEh16 = edit(prices, 2, 0, QStringLiteral("最高库存"), "DBEditEh16", "MaxStock");
-    DBEditEh17 = edit(prices, 2, 1, QStringLiteral("最低库存"), "DBEditEh17", "SafeStock");
-    DBComboBoxEh1 = new QComboBox(prices->parentWidget());
-    DBComboBoxEh1->setObjectName(QStringLiteral("DBComboBoxEh1"));
-    DBComboBoxEh1->setEditable(true);
-    DBComboBoxEh1->addItems({QStringLiteral("在用"), QStringLiteral("停用")});
-    prices->addWidget(new QLabel(QStringLiteral("状    态"), prices->parentWidget()), 2, 4);
-    prices->addWidget(DBComboBoxEh1, 2, 5);
-    DBEditEh27 = edit(prices, 3, 0, QStringLiteral("备    注"), "DBEditEh27", "Des");
-    DBEditEh3 = edit(prices, 3, 1, QStringLiteral("业务员提成率%"), "DBEditEh3", "SalaryRate");
+    m_pricePart = DeferPart([this, prices, edit] {
+        const int from = int(m_bound.size());
+        edtCostPrice = edit(prices, 0, 0, QStringLiteral("成 本 价"), "edtCostPrice", "CostPrice");
+        DBEditEh15 = edit(prices, 0, 1, QStringLiteral("批 发 价"), "DBEditEh15", "BatchPrice");
+        edtRetailPrice = edit(prices, 0, 2, QStringLiteral("零 售 价"), "edtRetailPrice", "RetailPrice");
+        DBEditEh10 = edit(prices, 1, 0, QStringLiteral("预售价1"), "DBEditEh10", "RetailPrice1");
+        DBEditEh11 = edit(prices, 1, 1, QStringLiteral("预售价2"), "DBEditEh11", "RetailPrice2");
+        DBEditEh16 = edit(prices, 2, 0, QStringLiteral("最高库存"), "DBEditEh16", "MaxStock");
+        DBEditEh17 = edit(prices, 2, 1, QStringLiteral("最低库存"), "DBEditEh17", "SafeStock");
+        DBComboBoxEh1 = new QComboBox(prices->parentWidget());
+        DBComboBoxEh1->setObjectName(QStringLiteral("DBComboBoxEh1"));
+        DBComboBoxEh1->setEditable(true);
+        DBComboBoxEh1->addItems({QStringLiteral("在用"), QStringLiteral("停用")});
+        prices->addWidget(new QLabel(QStringLiteral("状    态"), prices->parentWidget()), 2, 4);
+        prices->addWidget(DBComboBoxEh1, 2, 5);
+        DBEditEh27 = edit(prices, 3, 0, QStringLiteral("备    注"), "DBEditEh27", "Des");
+        DBEditEh3 = edit(prices, 3, 1, QStringLiteral("业务员提成率%"), "DBEditEh3", "SalaryRate");
+        mapBound(from);
+        const int state = m_model->fieldColumn(QStringLiteral("State"));
+        m_mapper->addMapping(DBComboBoxEh1, state, "currentText");
+        DBComboBoxEh1->setCurrentText(m_model->index(m_mapper->currentIndex(), state).data(Qt::EditRole).toString());
+        DBComboBoxEh1->installEventFilter(this);
+        maskPriceBoxes();
+        return prices->parentWidget();
+    });
+    connect(pgeData, &QTabWidget::currentChanged, this, [this, prices](int index) {
+        if (pgeData->widget(index) == prices->parentWidget())
+            Part(m_pricePart);
+    });
     pgeData->setEnabled(false);
 }
 
 void TfrmMatList::bind(QLineEdit* edit, const char* field)
 {
     m_bound << qMakePair(edit, QString::fromLatin1(field));
+}
+
+void TfrmMatList::mapBound(int from)
+{
+    // A mapping shows its value only from the mapper's next move: a page built
+    // later shows the current row's at once.
+    const int row = m_mapper->currentIndex();
+    for (int i = from; i < m_bound.size(); ++i) {
+        const int column = m_model->fieldColumn(m_bound[i].second);
+        m_mapper->addMapping(m_bound[i].first, column);
+        m_bound[i].first->setText(m_model->index(row, column).data(Qt::EditRole).toString());
+        m_bound[i].first->installEventFilter(this);
+    }
 }
 
 void TfrmMatList::FormCreate()
@@ -564,13 +587,19 @@ void TfrmMatList::ApplyPriceRights()
 {
     const QStringList withheld = WithheldPriceFields();
     for (const PriceEditor& p : kPriceEditors) {
-        const QString field = QString::fromLatin1(p.field);
-        const bool shown = !withheld.contains(field, Qt::CaseInsensitive);
-        const int c = DBGrdData->columnOfField(field);
-        if (c >= 0 && !shown)
+        const int c = DBGrdData->columnOfField(QString::fromLatin1(p.field));
+        if (c >= 0 && withheld.contains(QString::fromLatin1(p.field), Qt::CaseInsensitive))
             DBGrdData->view()->setColumnHidden(c, true);
-        ShowPriceBox(this->*p.edit, shown);
     }
+    maskPriceBoxes();
+}
+
+void TfrmMatList::maskPriceBoxes()
+{
+    const QStringList withheld = WithheldPriceFields();
+    for (const PriceEditor& p : kPriceEditors)
+        if (QLineEdit* box = this->*p.edit)
+            ShowPriceBox(box, !withheld.contains(QString::fromLatin1(p.field), Qt::CaseInsensitive));
 }
 
 void TfrmMatList::setFrozen(int count)

@@ -53,9 +53,11 @@ public:
     QLineEdit *DBEditEh1, *DBEditEh2, *edtModel, *edtProperty1, *edtSeriesID, *DBEditEh6, *DBEditEh7, *edtPYDM,
         *edtUnit, *edtPackUnit, *edtLocateID, *edtModel1;
     QLabel *edtSeriesNM, *edtLocateNM, *MatImage;
-    QLineEdit *edtCostPrice, *DBEditEh15, *edtRetailPrice, *DBEditEh10, *DBEditEh11, *DBEditEh16, *DBEditEh17,
-        *DBEditEh27, *DBEditEh3;
-    QComboBox* DBComboBoxEh1;
+    // The "价格管理" page, built when first shown (null until then).
+    QLineEdit *edtCostPrice = nullptr, *DBEditEh15 = nullptr, *edtRetailPrice = nullptr, *DBEditEh10 = nullptr,
+              *DBEditEh11 = nullptr, *DBEditEh16 = nullptr, *DBEditEh17 = nullptr, *DBEditEh27 = nullptr,
+              *DBEditEh3 = nullptr;
+    QComboBox* DBComboBoxEh1 = nullptr;
 
     // The picture menu of MatImage.
     QMenu* popImage;
@@ -157,6 +159,10 @@ protected:
 private:
     void buildEditor(QWidget* parent);
     void bind(QLineEdit* edit, const char* field);
+    // Maps the bound editors from index from on to the list's row and watches them.
+    void mapBound(int from);
+    // Masks the price boxes whose price the rights withhold.
+    void maskPriceBoxes();
     void markColumns();
     // The goods layout with the row count in the footer, read from the table.
     void readLayout();
@@ -185,7 +191,7 @@ private:
 
     CachedTableModel* m_model;
     QDataWidgetMapper* m_mapper;
-    int m_saveAsPart = -1, m_fieldPart = -1, m_seriesPart = -1;
+    int m_saveAsPart = -1, m_fieldPart = -1, m_seriesPart = -1, m_pricePart = -1;
     QList<QPair<QLineEdit*, QString>> m_bound;
     SqlCondition m_findSql;
     QString m_order;

@@ -166,6 +166,9 @@ TEST_F(GoodsListWindow, PriceRightsHideTheColumnAndMaskTheEditor)
         const QString rights = QString::fromUtf8(kAllPrices).remove(QString::fromUtf8(c.right) + ",");
         TfrmMatList w;
         open(w, rights);
+        // The price page is built when first shown.
+        EXPECT_EQ(w.edtCostPrice, nullptr);
+        w.pgeData->setCurrentIndex(1);
         for (const Case& other : cases) {
             const bool hidden = &other == &c;
             const int col = w.listModel()->fieldColumn(other.field);
@@ -181,6 +184,7 @@ TEST_F(GoodsListWindow, PriceRightsHideTheColumnAndMaskTheEditor)
     open(w, "");
     for (const Case& c : cases)
         EXPECT_FALSE(w.DBGrdData->view()->isColumnHidden(w.listModel()->fieldColumn(c.field))) << c.field;
+    w.pgeData->setCurrentIndex(1);
     EXPECT_EQ(w.edtCostPrice->displayText(), w.edtCostPrice->text());
     w.close();
 }
@@ -411,6 +415,11 @@ TEST_F(GoodsEditWindow, NewGoodsGetsItsCodeAndBecomesItsOwnKeyRow)
     w.DBEditEh2->setText("新款衬衫");
     leave(w.DBEditEh2);
     EXPECT_EQ(w.listModel()->value(row, "PYDM").toString(), "XKCS");
+    // The price page, built when first shown, edits the same row.
+    w.pgeData->setCurrentIndex(1);
+    w.DBEditEh27->setText("新款");
+    leave(w.DBEditEh27);
+    EXPECT_EQ(w.listModel()->value(row, "Des").toString(), "新款");
     w.btnPageSetup->click();
     EXPECT_EQ(msgs.last(), "保存成功!");
     EXPECT_TRUE(w.IsSaved());
@@ -422,6 +431,7 @@ TEST_F(GoodsEditWindow, NewGoodsGetsItsCodeAndBecomesItsOwnKeyRow)
               SQLFirstValue("SELECT Name FROM Series WHERE SeriesID = '101'"));
     expectOwnKeyRow(id, "000124");
     EXPECT_EQ(storedField(id, "SeriesID"), "101");
+    EXPECT_EQ(storedField(id, "Des"), "新款");
     w.close();
 }
 
