@@ -3,7 +3,10 @@
 #include "DataGrid.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QPainter>
 #include <QScopedValueRollback>
+#include <QTextLayout>
 
 void GridColumnMarks::SetColumnsReadOnly(const DataGrid* grid, const QStringList& fields, bool readOnly, bool others)
 {
@@ -34,6 +37,77 @@ void GridColumnMarks::ShadeColumns(DataGrid* grid, const QStringList& fields)
 GridMarksDelegate::GridMarksDelegate(const DataGrid* grid, const GridColumnMarks* marks, QObject* parent)
     : QStyledItemDelegate(parent), m_grid(grid), m_marks(marks)
 {
+}
+
+namespace {
+
+// Cells the style would draw as text and nothing else (whether the text
+// fits on one line is seen once it is laid out).
+bool isPlainTextCell(const QStyleOptionViewItem& opt, const QStyle* style)
+{
+    using F = QStyleOptionViewItem;
+    if (opt.features & (F::HasCheckIndicator | F::HasDecoration))
+        return false;
+    if (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+        return false;
+    if (opt.direction != Qt::LeftToRight || opt.text.contains(QChar::LineSeparator) || opt.text.contains(u'\n'))
+        return false;
+    // A style sheet may style the items in ways only its own drawing knows.
+    return qstrcmp(style->metaObject()->className(), "QStyleSheetStyle") != 0;
+}
+
+} // namespace
+
+// The style lays a cell's text out three times (to place it, to elide it and
+// to draw it), and a grid paints hundreds of cells at a time. A cell of one
+// line of text that fits is drawn here with one layout, where and as the
+// style draws it; every other cell is left to the style.
+void GridMarksDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    if (!isPlainTextCell(opt, style)) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    QTextLayout layout(opt.text, opt.font);
+    QPointF at;
+    if (!opt.text.isEmpty()) {
+        QTextOption textOption;
+        const bool wrap = opt.features & QStyleOptionViewItem::WrapText;
+        textOption.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        if (line.textLength() < opt.text.size() || line.naturalTextWidth() > textRect.width()) {
+            // Wrapped or elided by the style.
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            return;
+        }
+        const QSize size(textRect.width(), int(line.height()));
+        at = QPointF(textRect.x(), QStyle::alignedRect(opt.direction, opt.displayAlignment, size, textRect).top());
+    }
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    if (!opt.text.isEmpty()) {
+        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                     : QPalette::Text));
+        layout.draw(painter, at);
+    }
+    painter->restore();
 }
 
 QWidget* GridMarksDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

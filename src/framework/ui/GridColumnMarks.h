@@ -29,6 +29,7 @@ private:
 class GridMarksDelegate : public QStyledItemDelegate {
 public:
     GridMarksDelegate(const DataGrid* grid, const GridColumnMarks* marks, QObject* parent);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     // True while one of its editors hands its text to the model.

@@ -1,4 +1,5 @@
 #include "DataGrid.h"
+#include "GridColumnMarks.h"
 #include "Money.h"
 #include "SqlListModel.h"
 #include "SqlServices.h"
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -294,4 +296,85 @@ TEST_F(DataGridTest, FieldChangesFromTheEditorReachTheHandlerAfterTheCommit)
     EXPECT_EQ(seen, QStringList({"002 GrantCtrl"}));
     EXPECT_FALSE(committingSeen);
     EXPECT_EQ(m.rowCount(), 1);
+}
+
+namespace {
+
+// Paints every cell the style's way, as the grids did before drawing plain
+// text themselves.
+class StylePaintedDelegate : public GridMarksDelegate {
+public:
+    using GridMarksDelegate::GridMarksDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+
+} // namespace
+
+// The grid draws its plain text cells itself: each must come out pixel for
+// pixel as the style draws it, whatever its alignment, colours, font or state.
+TEST(DataGridPaint, CellsLookAsTheStyleDrawsThem)
+{
+    DataGrid grid;
+    auto* m = new QStandardItemModel(6, 5, &grid);
+    const QStringList fields{"Code", "Name", "Qty", "Price", "Note"};
+    for (int c = 0; c < 5; ++c)
+        m->setHeaderData(c, Qt::Horizontal, fields[c], Qt::EditRole);
+    const char* texts[6][5] = {
+        {"A100", "衬衫", "12", "199.00", ""},
+        {"A101", "Shirt with a very long name that cannot fit", "-3", "0.50", "备注"},
+        {"B2", "裤子 Trousers", "0", "1,234.56", "multi\nline"},
+        {"C3", "gÿ|Å", "7", "3.00", "x"},
+        {"", "", "", "", ""},
+        {"D4", "鞋", "100000", "99999.99", "tail"},
+    };
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 5; ++c)
+            m->setData(m->index(r, c), QString::fromUtf8(texts[r][c]));
+    m->setData(m->index(0, 2), int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
+    m->setData(m->index(1, 2), int(Qt::AlignCenter), Qt::TextAlignmentRole);
+    m->setData(m->index(2, 2), int(Qt::AlignRight | Qt::AlignBottom), Qt::TextAlignmentRole);
+    m->setData(m->index(3, 2), int(Qt::AlignLeft | Qt::AlignTop), Qt::TextAlignmentRole);
+    m->setData(m->index(0, 1), QColor(Qt::blue), Qt::ForegroundRole);
+    QFont bold = grid.font();
+    bold.setBold(true);
+    m->setData(m->index(3, 1), bold, Qt::FontRole);
+    m->setData(m->index(5, 0), QColor(Qt::yellow), Qt::BackgroundRole);
+    grid.setModel(m);
+    grid.setColumns({{"Code", "货号", true, 60}, {"Name", "名称", true, 120}, {"Qty", "数量", true, 50, true},
+                     {"Price", "价格", true, 70, true}, {"Note", "备注", true, 60}});
+    grid.shadeColumns({"Price"});
+    grid.setRowStyle([](const QAbstractItemModel*, int row) {
+        DataGridRowStyle s;
+        if (row == 3)
+            s.text = Qt::red;
+        if (row == 5)
+            s.background = QColor(Qt::lightGray);
+        return s;
+    });
+    grid.resize(480, 260);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTableView* v = grid.view();
+    v->selectRow(1);
+    v->setCurrentIndex(m->index(1, 1));
+    v->setFocus();
+
+    const QImage drawn = v->viewport()->grab().toImage();
+    v->setItemDelegate(new StylePaintedDelegate(&grid, &grid.marks(), &grid));
+    const QImage byStyle = v->viewport()->grab().toImage();
+    ASSERT_EQ(drawn.size(), byStyle.size());
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            differing += drawn.pixel(x, y) != byStyle.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    // Something was drawn at all.
+    const QRgb blank = drawn.pixel(drawn.width() - 1, drawn.height() - 1);
+    int inked = 0;
+    for (int x = 0; x < 120; ++x)
+        inked += drawn.pixel(x, v->rowViewportPosition(0) + v->rowHeight(0) / 2) != blank ? 1 : 0;
+    EXPECT_GT(inked, 5);
 }
