@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QHash>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
@@ -324,11 +325,65 @@ private:
     mutable QSize m_hint;
 };
 
+// The grid's lines drawn as one-pixel fills where the table view draws them:
+// its pen sets a line a pixel at a time, and a screen of rows and columns
+// costs it as much as the cells' text. Its own pen is NoPen here; another
+// style given to it is drawn by the table view again.
+class GridTableView final : public QTableView {
+public:
+    explicit GridTableView(QWidget* parent) : QTableView(parent) { setGridStyle(Qt::NoPen); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QTableView::paintEvent(e);
+        if (!showGrid() || gridStyle() != Qt::NoPen || !model() || isRightToLeft())
+            return;
+        const QHeaderView* rows = verticalHeader();
+        const QHeaderView* cols = horizontalHeader();
+        const int lastX = cols->length() - cols->offset() - 1;
+        const int lastY = rows->length() - rows->offset() - 1;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QColor color = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+        QPainter p(viewport());
+        for (QRect area : e->region()) {
+            // Lines end with the last row and column.
+            area.setBottom(std::min(area.bottom(), lastY));
+            area.setRight(std::min(area.right(), lastX));
+            if (!area.isValid())
+                continue;
+            int left = cols->visualIndexAt(area.left());
+            int right = cols->visualIndexAt(area.right());
+            int top = rows->visualIndexAt(area.top());
+            int bottom = rows->visualIndexAt(area.bottom());
+            if (left == -1)
+                left = 0;
+            if (right == -1)
+                right = cols->count() - 1;
+            if (bottom == -1)
+                bottom = rows->count() - 1;
+            if (top == -1 || top > bottom)
+                continue;
+            for (int v = top; v <= bottom; ++v) {
+                const int row = rows->logicalIndex(v);
+                if (!rows->isSectionHidden(row))
+                    p.fillRect(QRect(area.left(), rowViewportPosition(row) + rowHeight(row) - 1, area.width(), 1), color);
+            }
+            for (int h = left; h <= right; ++h) {
+                const int col = cols->logicalIndex(h);
+                if (!cols->isSectionHidden(col))
+                    p.fillRect(QRect(columnViewportPosition(col) + columnWidth(col) - 1, area.top(), 1, area.height()), color);
+            }
+        }
+    }
+};
+
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
 {
-    m_view = new QTableView(this);
+    m_view = new GridTableView(this);
     m_view->setVerticalHeader(new RowNumberHeader(m_view));
     m_view->setObjectName(QStringLiteral("DBGrdData"));
     m_header = new GroupHeaderView(m_view);
@@ -338,7 +393,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
-    m_frozenView = new QTableView(m_view);
+    m_frozenView = new GridTableView(m_view);
     m_frozenView->setFocusPolicy(Qt::NoFocus);
     m_frozenView->verticalHeader()->hide();
     m_frozenView->setHorizontalHeader(new GroupHeaderView(m_frozenView));
@@ -394,8 +449,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
 void DataGrid::setModel(QAbstractItemModel* model)
 {
     m_view->setModel(model);
-    m_frozenView->setModel(model);
-    m_frozenView->setSelectionModel(m_view->selectionModel());
+    // The frozen part follows the model only while it shows columns: most
+    // grids freeze none, and a second view over a wide model costs its header.
+    m_frozenView->setModel(nullptr);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) { emit currentRowChanged(cur.row()); });
     fieldsChanged();
@@ -418,6 +474,7 @@ void DataGrid::setModel(QAbstractItemModel* model)
     }
     if (!m_columns.isEmpty())
         setColumns(m_columns);
+    syncFrozen();
     recalcFooter();
 }
 
@@ -535,12 +592,27 @@ void DataGrid::setFrozenColumns(int count)
     syncFrozen();
 }
 
+bool DataGrid::coveredByFrozen(const QWidget* view, int modelColumn) const
+{
+    // The frozen part spans the frozen columns' width from the grid's left
+    // edge, and the grid's own frozen columns never stand right of that.
+    return m_frozen > 0 && view == m_view && m_frozenView->isVisible() && m_header->visualIndex(modelColumn) < m_frozen;
+}
+
 void DataGrid::syncFrozen()
 {
     QAbstractItemModel* m = model();
     if (!m || m_frozen <= 0) {
         m_frozenView->hide();
         return;
+    }
+    if (m_frozenView->model() != m) {
+        m_frozenView->setModel(m);
+        m_frozenView->setSelectionModel(m_view->selectionModel());
+        const int standard = m_view->verticalHeader()->defaultSectionSize();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (const int h = m_view->rowHeight(r); h != standard)
+                m_frozenView->setRowHeight(r, h);
     }
     int width = 0;
     for (int c = 0; c < m->columnCount(); ++c) {

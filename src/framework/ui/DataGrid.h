@@ -94,6 +94,9 @@ public:
     // Columns 0 .. count-1 (in visual order) stay put while scrolling sideways.
     void setFrozenColumns(int count);
     int frozenColumns() const { return m_frozen; }
+    // True where the frozen part stands over what view draws of a model
+    // column: the grid's own drawing there is never seen.
+    bool coveredByFrozen(const QWidget* view, int modelColumn) const;
 
     // Footer texts are recomputed from the model when next shown or read (after
     // a reload call this). Over a SqlListModel the totals and the row count are

@@ -64,6 +64,8 @@ bool isPlainTextCell(const QStyleOptionViewItem& opt, const QStyle* style)
 // style draws it; every other cell is left to the style.
 void GridMarksDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    if (m_grid->coveredByFrozen(option.widget, index.column()))
+        return;
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const QWidget* widget = opt.widget;

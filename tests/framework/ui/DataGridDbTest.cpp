@@ -153,12 +153,13 @@ TEST_F(DataGridTest, MultiLevelTitlesMergeNeighbours)
     grid.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
     EXPECT_GE(h->height(), 2 * h->fontMetrics().height());
+    grid.view()->setRowHeight(0, 33);
     grid.setFrozenColumns(1);
     EXPECT_EQ(grid.frozenColumns(), 1);
     // The frozen column's rows line up with the grid's, also after a resize.
     auto* frozen = grid.view()->findChild<QTableView*>();
     ASSERT_TRUE(frozen);
-    EXPECT_EQ(frozen->rowHeight(0), grid.view()->rowHeight(0));
+    EXPECT_EQ(frozen->rowHeight(0), 33);
     grid.view()->setRowHeight(0, 41);
     EXPECT_EQ(frozen->rowHeight(0), 41);
     // It sits beside the row header and follows the grid's size.
@@ -167,6 +168,11 @@ TEST_F(DataGridTest, MultiLevelTitlesMergeNeighbours)
     const QHeaderView* rows = grid.view()->verticalHeader();
     EXPECT_EQ(frozen->x(), grid.view()->frameWidth() + (rows->isVisible() ? rows->width() : 0));
     EXPECT_EQ(frozen->height(), grid.view()->viewport()->height() + h->height());
+    // A grid given another model shows its frozen column from that model.
+    auto* other = new QStandardItemModel(2, 4, &grid);
+    grid.setModel(other);
+    EXPECT_EQ(frozen->model(), other);
+    EXPECT_EQ(frozen->selectionModel(), grid.view()->selectionModel());
 }
 
 TEST_F(DataGridTest, BigListOpensWithoutLoadingEveryRow)
@@ -361,20 +367,34 @@ TEST(DataGridPaint, CellsLookAsTheStyleDrawsThem)
     v->selectRow(1);
     v->setCurrentIndex(m->index(1, 1));
     v->setFocus();
+    // The grid leaves to the frozen part what that part covers.
+    grid.setFrozenColumns(1);
+    EXPECT_TRUE(grid.coveredByFrozen(v, 0));
+    EXPECT_FALSE(grid.coveredByFrozen(v, 1));
 
-    const QImage drawn = v->viewport()->grab().toImage();
+    const QImage drawn = grid.grab().toImage();
     v->setItemDelegate(new StylePaintedDelegate(&grid, &grid.marks(), &grid));
-    const QImage byStyle = v->viewport()->grab().toImage();
+    const QImage byStyle = grid.grab().toImage();
     ASSERT_EQ(drawn.size(), byStyle.size());
     int differing = 0;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
             differing += drawn.pixel(x, y) != byStyle.pixel(x, y) ? 1 : 0;
     EXPECT_EQ(differing, 0);
+    // The grid's lines too: a solid pen given to the views draws them the table view's way.
+    for (QTableView* t : grid.findChildren<QTableView*>())
+        t->setGridStyle(Qt::SolidLine);
+    const QImage byView = grid.grab().toImage();
+    differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            differing += drawn.pixel(x, y) != byView.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
     // Something was drawn at all.
     const QRgb blank = drawn.pixel(drawn.width() - 1, drawn.height() - 1);
     int inked = 0;
-    for (int x = 0; x < 120; ++x)
-        inked += drawn.pixel(x, v->rowViewportPosition(0) + v->rowHeight(0) / 2) != blank ? 1 : 0;
+    const QPoint firstRow = v->viewport()->mapTo(&grid, QPoint(0, v->rowViewportPosition(0) + v->rowHeight(0) / 2));
+    for (int x = firstRow.x(); x < firstRow.x() + 200; ++x)
+        inked += drawn.pixel(x, firstRow.y()) != blank ? 1 : 0;
     EXPECT_GT(inked, 5);
 }
