@@ -1,7 +1,9 @@
 // The multi-select goods picker over 200,000 goods with three stock rows each,
 // on both engines: a search (all goods, a text, a category) with the stock
-// column of a warehouse subtree, to the first painted screen. Floor: the raw
-// first page of the same statement.
+// column of a warehouse subtree, to the first painted screen. Floor: as for
+// every list window, the same statement's first screen read raw and painted in
+// a plain table view of the grid's size; read_ms is the raw read of the
+// picker's first page alone.
 
 #include "BenchDb.h"
 #include "DataGrid.h"
@@ -67,27 +69,31 @@ void search(benchmark::State& state, DbSession* s, Search how)
     w.show();
     QApplication::processEvents();
     QTableView* v = w.DbgrdData->view();
-    double sumCase = 0, sumFloor = 0;
+    QTableView plain;
+    GoodsPickSearch g;
+    g.text = QString::fromUtf8(how.text);
+    g.stockLocateId = QStringLiteral("101");
+    g.seriesId = BaseDataMMFExData::SeriesIdOfName(QString::fromUtf8(how.series));
+    SqlCondition ordered = BaseDataMMFExData::SearchSql(g);
+    ordered.sql += BaseDataMMFExData::OrderBy("Code");
+    double sumCase = 0, sumFloor = 0, sumRead = 0;
+    int iterations = 0;
     for (auto _ : state) {
         const double list = timed([&] {
             w.RunSearch();
             v->viewport()->repaint();
         });
-        const double floor = timed([&] {
-            GoodsPickSearch g;
-            g.text = QString::fromUtf8(how.text);
-            g.stockLocateId = QStringLiteral("101");
-            g.seriesId = BaseDataMMFExData::SeriesIdOfName(QString::fromUtf8(how.series));
-            const SqlCondition sql = BaseDataMMFExData::SearchSql(g);
-            QSqlQuery q = OpenPassedOn(sql.sql + BaseDataMMFExData::OrderBy("Code") +
-                                           QStringLiteral(" LIMIT %1").arg(SqlListModel::FirstPage),
-                                       sql.params);
+        const double floor = rawFirstScreen(ordered, v, plain);
+        sumRead += timed([&] {
+            QSqlQuery q = OpenPassedOn(ordered.sql + QStringLiteral(" LIMIT %1").arg(SqlListModel::FirstPage), ordered.params);
             int n = 0;
             while (q.next())
                 benchmark::DoNotOptimize(++n);
         });
+        ++iterations;
         report(state, list, floor, sumCase, sumFloor);
     }
+    state.counters["read_ms"] = iterations ? sumRead * 1000 / iterations : 0;
     state.counters["rows_loaded"] = w.listModel()->rowCount();
 }
 
