@@ -373,23 +373,20 @@ TEST(DataGridPaint, CellsLookAsTheStyleDrawsThem)
     EXPECT_FALSE(grid.coveredByFrozen(v, 1));
 
     const QImage drawn = grid.grab().toImage();
+    const auto differingPixels = [&drawn](const QImage& other) {
+        EXPECT_EQ(drawn.size(), other.size());
+        int n = 0;
+        for (int y = 0; y < std::min(drawn.height(), other.height()); ++y)
+            for (int x = 0; x < std::min(drawn.width(), other.width()); ++x)
+                n += drawn.pixel(x, y) != other.pixel(x, y) ? 1 : 0;
+        return n;
+    };
     v->setItemDelegate(new StylePaintedDelegate(&grid, &grid.marks(), &grid));
-    const QImage byStyle = grid.grab().toImage();
-    ASSERT_EQ(drawn.size(), byStyle.size());
-    int differing = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x)
-            differing += drawn.pixel(x, y) != byStyle.pixel(x, y) ? 1 : 0;
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(grid.grab().toImage()), 0);
     // The grid's lines too: a solid pen given to the views draws them the table view's way.
     for (QTableView* t : grid.findChildren<QTableView*>())
         t->setGridStyle(Qt::SolidLine);
-    const QImage byView = grid.grab().toImage();
-    differing = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x)
-            differing += drawn.pixel(x, y) != byView.pixel(x, y) ? 1 : 0;
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(grid.grab().toImage()), 0);
     // Something was drawn at all.
     const QRgb blank = drawn.pixel(drawn.width() - 1, drawn.height() - 1);
     int inked = 0;
