@@ -2,6 +2,7 @@
 
 #include "AccountingPeriod.h"
 #include "BillNumbering.h"
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "EventLog.h"
@@ -40,6 +41,31 @@ QString stockKeyWhere(const QString& MatID, const QString& Model, const QString&
         params << SOID;
     }
     return where;
+}
+
+// The statement that locks, in the order of their IDs, the stock rows of a
+// bill's goods at its warehouses (the line's, or a transfer's two of the
+// header), where the engine locks rows; empty for an engine that locks the
+// whole database, or lines that name no goods and warehouse.
+QString stockLockSql(const QString& headerTable, const QString& lineTable, const QString& keyField)
+{
+    const QString lock = RequireSession().dialect().rowLockClause();
+    const TableDef* header = SchemaRegistry::instance().table(headerTable);
+    const TableDef* lines = SchemaRegistry::instance().table(lineTable);
+    if (lock.isEmpty() || !header || !lines || !lines->column(QStringLiteral("MatID")))
+        return QString();
+    QString where;
+    if (header->column(QStringLiteral("LocateIDOut")) && header->column(QStringLiteral("LocateIDIN")))
+        where = QStringLiteral("FROM %1 l JOIN %2 h ON h.%3 = l.%3 WHERE l.%3 = ? AND l.MatID = Stock.MatID "
+                               "AND Stock.LocateID IN (h.LocateIDOut, h.LocateIDIN)")
+                    .arg(lineTable, headerTable, keyField);
+    else if (lines->column(QStringLiteral("LocateID")))
+        where = QStringLiteral("FROM %1 l WHERE l.%2 = ? AND l.MatID = Stock.MatID AND l.LocateID = Stock.LocateID")
+                    .arg(lineTable, keyField);
+    else
+        return QString();
+    return QStringLiteral("SELECT ID FROM Stock WHERE EXISTS (SELECT 1 ") + where + QStringLiteral(") ORDER BY ID") +
+           lock;
 }
 
 // A further Stock column a kind writes, spelled as described; anything else is refused.
@@ -309,9 +335,18 @@ bool TPostingBill::PostWithConsent(const QString& billNo, const PostingConsent& 
     m_consent = &consent;
     return RefusingOverflow([&] {
         return RunInTransaction(own, [&] {
+            // The one lock order of every posting, whatever its kind: the
+            // stock rows first, by their ID; then the bill's header; then
+            // what the kind's closing steps lock (other bills' headers,
+            // customer and provider balances, order lines). Numbers are drawn
+            // without holding a table-wide lock (BillNumbering). Two postings
+            // then never wait on each other in a circle; what contention
+            // remains is retried whole.
+            if (const QString lock = stockLockSql(m_headerTable, m_lineTable, m_keyField); !lock.isEmpty())
+                Run(lock, {billNo}).finish();
             // The state is taken under the header row's lock: a second
             // workstation waits here for the first one's commit and then
-            // finds the bill posted.
+            // finds the bill posted. The groups are read under it.
             const std::optional<QString> state = ReadState(billNo, true);
             if (!state || !StateAllows(*state, action) || !ReadCheckedGroups(billNo, action) ||
                 MonthRefuses(action) || !ChangeState(billNo, action, *state))
@@ -736,14 +771,21 @@ bool TPostingBill::RunInTransaction(bool own, const std::function<bool()>& body)
     m_editDate = NowMinute();
     if (!own)
         return body();
-    DbTransaction transaction;
-    if (!transaction.started())
-        return false;
-    if (!body()) {
-        transaction.rollback();
-        return false;
-    }
-    if (!transaction.commit())
-        throw SqlError(QStringLiteral("提交事务失败,单据未入帐!"), QString());
-    return true;
+    // The whole unit runs again when the engine refuses it for contention.
+    return RetryDbUnit(
+        [&] {
+            Release attempt{m_statements, m_editDate};
+            m_editDate = NowMinute();
+            DbTransaction transaction;
+            if (!transaction.started())
+                return false;
+            if (!body()) {
+                transaction.rollback();
+                return false;
+            }
+            if (!transaction.commit())
+                throw SqlError(QStringLiteral("提交事务失败,单据未入帐!"), QString());
+            return true;
+        },
+        kPostingContentionMessage);
 }

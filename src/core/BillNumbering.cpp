@@ -16,10 +16,14 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace {
 
-// Holds the table's numbering row until the caller's transaction ends.
+// Takes the table's numbering row until the current transaction ends: on
+// SQLite a draw inside a unit, on PostgreSQL the short unit of a draw aside.
 void lockTable(const QString& table)
 {
     if (!InDbTrans() || !IsKnownTable(QStringLiteral("BillNoLock")))
@@ -41,14 +45,134 @@ QString firstSerial(int width)
     return QString(width - 1, QLatin1Char('0')) + QLatin1Char('1');
 }
 
+// The numbering connection of each session that draws aside: the same
+// database, used only for the short units of drawing.
+std::mutex asideMutex;
+QHash<const DbSession*, std::shared_ptr<DbSession>>& asideSessions()
+{
+    static auto* sessions = [] {
+        auto* map = new QHash<const DbSession*, std::shared_ptr<DbSession>>;
+        DbSession::AddCloseListener([](const DbSession& closing) {
+            std::shared_ptr<DbSession> aside;
+            {
+                std::lock_guard<std::mutex> guard(asideMutex);
+                aside = asideSessions().take(&closing);
+            }
+            aside.reset(); // closes it, outside the lock
+        });
+        return map;
+    }();
+    return *sessions;
+}
+
+DbSession* asideSession(DbSession& main)
+{
+    {
+        std::lock_guard<std::mutex> guard(asideMutex);
+        if (const auto it = asideSessions().constFind(&main); it != asideSessions().cend())
+            return it->get();
+    }
+    QString error;
+    std::shared_ptr<DbSession> aside(DbSession::open(main.profile(), &error, QStringLiteral("numbering")));
+    if (!aside)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(asideMutex);
+    asideSessions().insert(&main, aside);
+    return aside.get();
+}
+
+// Inside a unit on PostgreSQL a number is drawn aside, in a short unit of its
+// own on the numbering connection, so the table's numbering row is held only
+// for the moment of the draw, not for the whole save or posting. The number
+// is kept in BillNoDrawn with the unit's transaction id while that unit runs,
+// so another workstation drawing meanwhile takes the next one; once the unit
+// has ended its number is either saved in the table (and found there) or
+// free again, as with a draw inside the unit: numbers stay gap-free. The
+// table's unique key stays the last guard (a number typed by hand in a unit
+// still running). SQLite has one writer at a time: it draws inside the unit.
+bool drawsAside(const QString& extraWhere)
+{
+    DbSession* s = CurrentSession();
+    return s && s->isPostgres() && s->txDepth > 0 && extraWhere.isEmpty() &&
+           IsKnownTable(QStringLiteral("BillNoDrawn"));
+}
+
+// The serial of a code of the form prefix + width digits, or empty.
+QString serialOf(const QString& code, const QString& prefix, int width, bool exact)
+{
+    const QString c = code.trimmed();
+    if (!c.startsWith(prefix, Qt::CaseInsensitive))
+        return QString();
+    if (exact ? c.size() != prefix.size() + width : c.size() < prefix.size() + width)
+        return QString();
+    const QString serial = c.mid(prefix.size(), width);
+    return IsDigitsOnly(serial) ? serial : QString();
+}
+
+// The next number, drawn aside: after the highest serial in use here (what
+// this unit has written and not yet committed is seen only here), drawn for
+// a running unit, or saved by then. Nothing when there is no numbering
+// connection; empty when the serial has run out.
+std::optional<QString> drawAside(const QString& table, const QString& keyField, const QString& p, int width,
+                                 bool exact)
+{
+    DbSession& main = RequireSession();
+    DbSession* aside = asideSession(main);
+    if (!aside)
+        return std::nullopt;
+    const QString here = serialOf(HighestSerialCode(table, keyField, p, width, exact), p, width, exact);
+    const QString xid = SQLFirstValue(QStringLiteral("SELECT txid_current()"));
+    const QString upperTable = table.toUpper();
+
+    DbScope scope(aside);
+    DbTransaction unit;
+    if (!unit.started())
+        throw SqlError(QStringLiteral("单据编号失败"), QString());
+    lockTable(table);
+    // Numbers of units that have ended leave; those of running units count.
+    ExecuteSQL(QStringLiteral("DELETE FROM BillNoDrawn WHERE TableName = ? "
+                              "AND COALESCE(CAST(txid_status(Xid) AS TEXT), '') <> 'in progress'"),
+               {upperTable});
+    QString highest = here;
+    ReadPrepared(QStringLiteral("SELECT Code FROM BillNoDrawn WHERE TableName = ? AND Prefix = ?"),
+                 {upperTable, p.toUpper()}, [&](QSqlQuery& q) {
+                     while (q.next()) {
+                         const QString s = serialOf(FieldText(q, 0), p, width, exact);
+                         if (s > highest)
+                             highest = s;
+                     }
+                 }, kRunError);
+    // Read after the running units: a unit that has ended meanwhile is saved here.
+    const QString there = serialOf(HighestSerialCode(table, keyField, p, width, exact), p, width, exact);
+    if (there > highest)
+        highest = there;
+    QString next = highest.isEmpty() ? firstSerial(std::max(width, 1)) : NextSerialDigits(highest);
+    if (next.isEmpty())
+        return QString(); // told by the caller
+    ExecuteSQL(QStringLiteral("INSERT INTO BillNoDrawn (TableName, Code, Prefix, Xid) VALUES (?, ?, ?, ?)"),
+               {upperTable, p + next, p.toUpper(), xid.toLongLong()});
+    if (!unit.commit())
+        throw SqlError(QStringLiteral("单据编号失败"), QString());
+    return p + next;
+}
+
 // The next serial after the highest code of the form prefix + width digits.
 // exact: only codes of exactly that length count.
 QString nextSerial(const QString& table, const QString& keyField, const QString& rawPrefix, int width, bool exact,
                    const QString& extraWhere = QString(), const SqlParams& extraParams = {})
 {
     RequireColumn(table, keyField, kRunError);
-    lockTable(table);
     const QString p = rawPrefix.trimmed();
+    if (drawsAside(extraWhere)) {
+        if (const std::optional<QString> drawn = drawAside(table, keyField, p, width, exact)) {
+            if (drawn->isEmpty())
+                refuse(QStringLiteral("编号 %1 之后已没有%2位的流水号,不能再编号!\r\r请在系统参数设置中加大流水号长度。")
+                           .arg(p + QString(std::max(width, 1), QLatin1Char('9')))
+                           .arg(width));
+            return *drawn;
+        }
+    }
+    lockTable(table);
     const QString highest = HighestSerialCode(table, keyField, p, width, exact, extraWhere, extraParams);
     if (highest.isEmpty())
         return p + firstSerial(std::max(width, 1));

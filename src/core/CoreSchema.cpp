@@ -118,12 +118,20 @@ QList<TableDef> coreTables()
              .add(Col::text("SQLMatch", 10))
              .key({"SoftID"});
 
-    // One row per numbered table; a draw updates it inside the saving
-    // transaction, so a second workstation waits until the first has saved.
+    // One row per numbered table, locked by each draw for the moment of the
+    // draw (see BillNumbering).
     t << TableDef{QStringLiteral("BillNoLock"), {}, {}, {}}
              .add(Col::text("TableName", 50).required())
              .add(Col::integer("Draws").withDefault(QStringLiteral("0")))
              .key({"TableName"});
+    // The numbers drawn for units still running on another connection (the
+    // transaction that will save each); a number leaves when that unit ends.
+    t << TableDef{QStringLiteral("BillNoDrawn"), {}, {}, {}}
+             .add(Col::text("TableName", 50).required())
+             .add(Col::text("Code", 100).required())
+             .add(Col::text("Prefix", 100))
+             .add(Col::bigint("Xid"))
+             .key({"TableName", "Code"});
 
     return t;
 }

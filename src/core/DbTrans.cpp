@@ -1,5 +1,6 @@
 #include "DbTrans.h"
 
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "MsgBox.h"
 
@@ -17,6 +18,20 @@ bool execTx(DbSession& s, const QString& sql)
 {
     QSqlQuery q(s.db());
     return q.exec(sql);
+}
+
+// Runs a transaction statement; a refusal for contention inside a retried
+// unit is noted instead of being told. False on failure, with contended set
+// when it was such a refusal.
+bool execTxNoting(DbSession& s, const QString& sql, bool* contended)
+{
+    QSqlQuery q(s.db());
+    if (q.exec(sql))
+        return true;
+    *contended = InRetriedUnit() && IsContention(s.dialect().type(), q.lastError());
+    if (*contended)
+        NoteContention(sql, {}, q.lastError().text());
+    return false;
 }
 
 QString savepointName(int level)
@@ -41,8 +56,10 @@ bool beginOn(DbSession* s)
         return false;
     }
     if (s->txDepth == 0) {
-        if (!execTx(*s, s->dialect().beginStatement())) {
-            reportTransFailure(QStringLiteral("StartTransactio"));
+        bool contended = false;
+        if (!execTxNoting(*s, s->dialect().beginStatement(), &contended)) {
+            if (!contended)
+                reportTransFailure(QStringLiteral("StartTransactio"));
             return false;
         }
         s->txPoisoned = false;
@@ -71,9 +88,11 @@ bool commitOn(DbSession* s)
         s->txPoisoned = false;
         return false;
     }
-    if (!execTx(*s, QStringLiteral("COMMIT"))) {
+    bool contended = false;
+    if (!execTxNoting(*s, QStringLiteral("COMMIT"), &contended)) {
         execTx(*s, QStringLiteral("ROLLBACK"));
-        reportTransFailure(QStringLiteral("Commit"));
+        if (!contended)
+            reportTransFailure(QStringLiteral("Commit"));
         return false;
     }
     return true;
@@ -145,3 +164,4 @@ void DbTransaction::rollback()
     m_done = true;
     rollbackOn(m_session);
 }
+

@@ -380,7 +380,7 @@ bool EnsureSchema(QString* error)
         }
     } catch (const SqlError& e) {
         if (error)
-            *error = e.message() + QLatin1Char('\n') + e.statement();
+            *error = e.message(); // the statement is in the SQL error log, never shown
         s.invalidateCatalog();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "SqlServices.h"
 #include "SqlPrefix.h"
 
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "Globals.h"
@@ -72,18 +73,76 @@ thread_local int uniqueKeyExpected = 0;
 
 // Show (optionally), log and throw. A unique-key failure is marked as such on
 // both engines and, where the caller expects it, left to the caller to tell.
+// What a user is shown of a failure message: the Parts' messages end in
+// "SQL语句:" for the statement, which is never shown (the SQL error log keeps
+// it); the sentence before it is.
+QString messageForUser(const QString& message)
+{
+    QString shown = message;
+    const QString tail = QStringLiteral("SQL语句:");
+    if (shown.endsWith(tail))
+        shown.chop(tail.size());
+    while (shown.endsWith(QLatin1Char('\r')) || shown.endsWith(QLatin1Char('\n')))
+        shown.chop(1);
+    return shown;
+}
+
+// A driver's text as an exception carries it to whoever may show it: the
+// engine's words without the statement it quotes (PostgreSQL's "LINE n:",
+// "QUERY:" and "CONTEXT:" lines and the marker under them).
+QString withoutStatement(const QString& text)
+{
+    QStringList kept;
+    bool quoting = false;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1String("LINE ")) || t.startsWith(QLatin1String("QUERY:")) ||
+            t.startsWith(QLatin1String("CONTEXT:"))) {
+            quoting = true;
+            continue;
+        }
+        if (quoting && (t.isEmpty() || t == QLatin1String("^") || line.startsWith(QLatin1Char(' '))))
+            continue;
+        quoting = false;
+        kept << line;
+    }
+    return kept.join(QLatin1Char('\n')).trimmed();
+}
+
+bool isContention(const QSqlError& dbError)
+{
+    const DbSession* session = CurrentSession();
+    return dbError.isValid() && session && IsContention(session->dialect().type(), dbError);
+}
+
 [[noreturn]] void passOn(const QString& message, const QString& sql, const SqlParams& params, const QSqlError& dbError,
                          bool report = true)
 {
     markPoisoned();
     const DbSession* session = CurrentSession();
     const bool unique = dbError.isValid() && session && session->dialect().isUniqueViolation(dbError);
+    const bool contention = isContention(dbError);
     const QString text = dbError.text();
-    if (report && !(unique && uniqueKeyExpected > 0)) {
-        ShowMsgBox(message + sql, MB_OK | MB_ICONINFORMATION);
+    if (contention && InRetriedUnit()) {
+        // The unit runs again; told and logged only when every attempt fails.
+        NoteContention(sql, params, text);
+    } else if (report && !(unique && uniqueKeyExpected > 0)) {
+        // A sentence for the user; the statement for the log.
+        ShowMsgBox(contention ? kDbContentionMessage : messageForUser(message), MB_OK | MB_ICONINFORMATION);
         LogSqlFailure(sql, params, text);
     }
-    throw SqlError(text.isEmpty() ? message : text, sql, params, unique);
+    throw SqlError(text.isEmpty() ? message : withoutStatement(text), sql, params, unique);
+}
+
+// A swallowed failure: contention inside a retried unit spoils the unit and is
+// noted (the unit runs again) instead of being told; true when it was so.
+bool notedContention(const QString& sql, const SqlParams& params, const QSqlError& dbError)
+{
+    if (!InRetriedUnit() || !isContention(dbError))
+        return false;
+    markPoisoned();
+    NoteContention(sql, params, dbError.text());
+    return true;
 }
 
 [[noreturn]] void passOn(const QString& message, const QString& sql, const SqlParams& params, const QString& dbError,
@@ -192,7 +251,8 @@ bool openOn(QSqlQuery& query, const QString& sql, const SqlParams& params, DbSes
     ProbeGuard probe;
     if (!run(query, sql, params)) {
         probe.finish(false);
-        ReportOpenFailure(sql, params, query.lastError().text());
+        if (!notedContention(sql, params, query.lastError()))
+            ReportOpenFailure(sql, params, query.lastError().text());
         return false;
     }
     return true;
@@ -202,7 +262,7 @@ bool openOn(QSqlQuery& query, const QString& sql, const SqlParams& params, DbSes
 
 void ReportOpenFailure(const QString& sql, const SqlParams& params, const QString& error)
 {
-    ShowMsgBox(QStringLiteral("数据集打开失败或内容为空,请重试!\rSQL语句:") + sql, MB_OK | MB_ICONINFORMATION);
+    ShowMsgBox(messageForUser(QStringLiteral("数据集打开失败或内容为空,请重试!\rSQL语句:")), MB_OK | MB_ICONINFORMATION);
     LogSqlFailure(sql, params, error);
 }
 
@@ -441,6 +501,8 @@ bool OpenQueryHasRows(QSqlQuery& query, const QString& sql, const SqlParams& par
     ProbeGuard probe;
     if (!run(query, sql, params)) {
         probe.finish(false);
+        if (notedContention(sql, params, query.lastError()))
+            return false;
         ShowMsgBox(QStringLiteral("请检查数据库配置或求助Kovi软件工作室 http://www.kovisoft.cn"),
                    MB_OK | MB_ICONINFORMATION);
         return false;
@@ -457,8 +519,10 @@ bool SQLHasRows(const QString& sql, const SqlParams& params)
     ProbeGuard probe;
     if (!run(q, sql, params)) {
         probe.finish(false);
+        if (notedContention(sql, params, q.lastError()))
+            return false;
         QString err = q.lastError().text();
-        ShowMsgBox(kFindError + sql, MB_OK | MB_ICONINFORMATION);
+        ShowMsgBox(messageForUser(kFindError), MB_OK | MB_ICONINFORMATION);
         LogSqlFailure(sql, params, err);
         return false;
     }
@@ -550,7 +614,8 @@ bool SaveRecordBySQL(const QString& table, const QString& keyField, const QStrin
     QSqlQuery q = NewQuery();
     if (!run(q, sql, params)) {
         markPoisoned();
-        throw SqlError(q.lastError().text(), sql, params);
+        notedContention(sql, params, q.lastError());
+        throw SqlError(withoutStatement(q.lastError().text()), sql, params);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "BillLineModel.h"
 #include "CachedTableModel.h"
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "EventLog.h"
@@ -333,6 +334,9 @@ void SignHeader(DataRow& header, bool red, bool valueAdd, bool inputTax)
 
 QString Save(SaveRequest request)
 {
+    // The save runs again whole when another workstation's unit met it.
+    if (StartsRetriedUnit())
+        return RetriedSave([&] { return Save(request); });
     const TableDef& headTable = DescribedTable(QStringLiteral("MatIN"));
     const TableDef& lineTable = DescribedTable(QStringLiteral("MatINList"));
     const int sizes = TPostingBill::SizeWidth();

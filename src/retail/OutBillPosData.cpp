@@ -4,6 +4,7 @@
 #include "BillNumbering.h"
 #include "CustomerBalance.h"
 #include "CustomerPricing.h"
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "EventLog.h"
@@ -507,6 +508,9 @@ std::optional<QString> CheckBeforeSave(SaveRequest& request)
 
 QString Save(SaveRequest request)
 {
+    // The save runs again whole when another workstation's unit met it.
+    if (StartsRetriedUnit())
+        return RetriedSave([&] { return Save(request); });
     const TableDef& headTable = DescribedTable(QStringLiteral("MatOut"));
     const TableDef& lineTable = DescribedTable(QStringLiteral("MatOutList"));
     const int sizes = TPostingBill::SizeWidth();

@@ -2,6 +2,7 @@
 
 #include "AccountSets.h"
 #include "BillNumbering.h"
+#include "DbRetry.h"
 #include "DbTrans.h"
 #include "GeneralRoutines.h"
 #include "MsgBox.h"
@@ -726,21 +727,25 @@ bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QStri
     const QString locate = header.LocateID.isEmpty() ? gLogin.CurrentLocateId : header.LocateID;
     const bool drawn = number.trimmed().isEmpty();
     QList<PayRow> rows;
-    bool saved = false;
-    try {
-        DbTransaction trans;
-        if (trans.started()) {
-            // Drawn inside the unit: the draw waits for another till's save.
-            if (drawn)
-                number = GetNextCode(QStringLiteral("MatOut"), QStringLiteral("MatIOID"),
-                                     SaleNumberPrefix(locate, header.FillDate), 4);
-            number = number.trimmed();
-            saved = writeSale(sale, header, pay, number, locate, rows) && trans.commit();
-        }
-    } catch (const SqlError&) {
-        // Told by the SQL services; rolled back.
-        saved = false;
-    }
+    // The whole sale runs again when another till's unit met it.
+    const bool saved = RetryDbUnit(
+        [&] {
+            rows.clear();
+            try {
+                DbTransaction trans;
+                if (!trans.started())
+                    return false;
+                if (drawn)
+                    number = GetNextCode(QStringLiteral("MatOut"), QStringLiteral("MatIOID"),
+                                         SaleNumberPrefix(locate, header.FillDate), 4);
+                number = number.trimmed();
+                return writeSale(sale, header, pay, number, locate, rows) && trans.commit();
+            } catch (const SqlError&) {
+                // Told by the SQL services (or noted for the next attempt); rolled back.
+                return false;
+            }
+        },
+        kSaveContentionMessage);
     if (!saved) {
         if (drawn)
             number.clear();

@@ -5,6 +5,7 @@
 #include "BillsSchema.h"
 #include "CachedTableModel.h"
 #include "CustomerBalance.h"
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "EventLog.h"
@@ -809,6 +810,9 @@ void SignHeader(DataRow& header, bool red, bool valueAdd)
 
 QString Save(SaveRequest request)
 {
+    // The save runs again whole when another workstation's unit met it.
+    if (StartsRetriedUnit())
+        return RetriedSave([&] { return Save(request); });
     const TableDef& headTable = DescribedTable(QStringLiteral("MatOut"));
     const TableDef& lineTable = DescribedTable(QStringLiteral("MatOutList"));
     QString number = RowValue(request.header, QStringLiteral("MatIOID")).toString().trimmed();
@@ -982,20 +986,25 @@ bool PostBill(const QString& matIoId, PostingPrompt* prompt)
             return false;
     }
 
-    DbTransaction trans;
-    if (!trans.started())
-        return false;
-    if (copy) {
-        if (!out.CreateSupplyStockIn(number, target, false))
-            return false;
-        // The copy of a red bill gives the goods back at once; any other
-        // waits for the customer's side.
-        if (red && !in.PostBill(inNo, *inConsent))
-            return false;
-    }
-    if (!out.PostBill(number, *outConsent))
-        return false;
-    return trans.commit();
+    // The unit runs again whole when another workstation's met it.
+    return RetryDbUnit(
+        [&] {
+            DbTransaction trans;
+            if (!trans.started())
+                return false;
+            if (copy) {
+                if (!out.CreateSupplyStockIn(number, target, false))
+                    return false;
+                // The copy of a red bill gives the goods back at once; any
+                // other waits for the customer's side.
+                if (red && !in.PostBill(inNo, *inConsent))
+                    return false;
+            }
+            if (!out.PostBill(number, *outConsent))
+                return false;
+            return trans.commit();
+        },
+        kPostingContentionMessage);
 }
 
 bool PackingNeedsAudit()

@@ -1,6 +1,7 @@
 #include "MoveBillData.h"
 
 #include "CachedTableModel.h"
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "EventLog.h"
@@ -316,6 +317,9 @@ QList<DataRow> LinesForSave(const CachedTableModel& lines, const QString& outLoc
 
 QString Save(SaveRequest request)
 {
+    // The save runs again whole when another workstation's unit met it.
+    if (StartsRetriedUnit())
+        return RetriedSave([&] { return Save(request); });
     const TableDef& headTable = DescribedTable(QStringLiteral("MatMove"));
     const TableDef& lineTable = DescribedTable(QStringLiteral("MatMoveList"));
     const int sizes = TPostingBill::SizeWidth();

@@ -260,3 +260,82 @@ TEST_F(PostingRace, EveryKindPostsTheSameBillOnce)
         }
     }
 }
+
+// Two workstations post two different bills at once whose lines take the same
+// stock rows in opposite orders: stock-outs of the same goods typed in
+// opposite orders, and transfers between the same warehouses in opposite
+// directions. Both are posted, nobody is told anything, and the stock equals
+// that of posting one after the other.
+TEST_F(PostingRace, PostingsTakingTheSameStockInOppositeOrdersBothPost)
+{
+    const QDate day(2026, 3, 15);
+    for (const char* bill : {"O3", "O4"})
+        InsertRow(QStringLiteral("MatOut"), {{"MatIOID", bill}, {"LocateID", "01"}, {"FillDate", day},
+                                             {"State", "未审核"}});
+    for (int n = 1; n <= kLines; ++n) {
+        for (const auto& [bill, i] : {std::pair{"O3", n}, {"O4", kLines + 1 - n}})
+            InsertRow(QStringLiteral("MatOutList"), {{"MatIOID", bill}, {"MatID", goodsId(i)}, {"LocateID", "01"},
+                                                     {"Model", "红"}, {"Qty", mv("1")}, {"Size1", mv("1")},
+                                                     {"Total", mv("10")}, {"CostPrice", mv("10")}});
+    }
+    struct Pair {
+        Step first, second;
+        QString table; // the bills' header table
+        std::function<void()> reset;
+    };
+    const Pair pairs[] = {
+        {{"out", "O3", true, {}}, {"out", "O4", true, {}}, QStringLiteral("MatOut"),
+         [this] {
+             ASSERT_TRUE(call({"out", "O3", false, {}}));
+             ASSERT_TRUE(call({"out", "O4", false, {}}));
+         }},
+        {{"move", "M1", true, {}}, {"move", "M2", true, {}}, QStringLiteral("MatMove"),
+         [] { ExecuteSQL(QStringLiteral("UPDATE MatMove SET State = '未审核'")); }},
+    };
+    MsgRecorder msgs;
+    Workstation ws[2];
+    ASSERT_TRUE(ws[0].started && ws[1].started);
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.first.bill);
+        // Once through to reach the rows every later round leaves.
+        ASSERT_TRUE(call(p.first));
+        ASSERT_TRUE(call(p.second));
+        p.reset();
+        const QStringList start = TableChecksums({QStringLiteral("Stock")});
+        ASSERT_TRUE(call(p.first));
+        ASSERT_TRUE(call(p.second));
+        const QStringList both = TableChecksums({QStringLiteral("Stock")});
+        p.reset();
+        ASSERT_EQ(TableChecksums({QStringLiteral("Stock")}), start);
+        ASSERT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+
+        for (int round = 1; round <= kRounds; ++round) {
+            const Step* steps[2] = {&p.first, &p.second};
+            for (int i = 0; i < 2; ++i)
+                ws[i].send(QByteArray(steps[i]->kind) + " post " + steps[i]->bill);
+            for (Workstation& w : ws)
+                ASSERT_EQ(w.readLine(), QStringLiteral("ready"));
+            for (Workstation& w : ws) // the barrier
+                w.send("go");
+            for (int i = 0; i < 2; ++i) {
+                QStringList told;
+                int result = -1;
+                while (result < 0) {
+                    const QString line = ws[i].readLine();
+                    ASSERT_FALSE(line.isEmpty()) << "the workstation stopped";
+                    if (line.startsWith(QLatin1String("msg ")))
+                        told << line.mid(4);
+                    else if (line.startsWith(QLatin1String("result ")))
+                        result = line.mid(7).toInt();
+                }
+                EXPECT_EQ(result, 0) << steps[i]->bill << ", round " << round;
+                EXPECT_EQ(told, QStringList()) << steps[i]->bill << ", round " << round;
+            }
+            EXPECT_EQ(TableChecksums({QStringLiteral("Stock")}), both) << "round " << round;
+            for (const Step* s : steps)
+                EXPECT_EQ(LookupFieldValue(p.table, "MatIOID", s->bill, "State").trimmed(), "已入帐");
+            p.reset();
+            ASSERT_EQ(TableChecksums({QStringLiteral("Stock")}), start) << "round " << round;
+        }
+    }
+}

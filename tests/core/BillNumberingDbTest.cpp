@@ -7,6 +7,7 @@
 #include "TestDb.h"
 
 #include <QThread>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -243,4 +244,46 @@ TEST_F(Numbering, DrawsStayDistinctAndGapFreeBesideAHundredThousandBills)
         ExecuteSQL("INSERT INTO MatIN (MatIOID) VALUES (?)", {drawn});
         EXPECT_TRUE(tx.commit());
     }
+}
+
+TEST_F(Numbering, ADrawInsideAUnitDoesNotHoldTheTableUntilTheUnitEnds)
+{
+    if (!RequireSession().isPostgres())
+        GTEST_SKIP() << "SQLite has one writer at a time: a second save waits for the unit whatever numbering does";
+    const QDate day(2026, 12, 13);
+    DbTransaction tx;
+    const QString first = GetNewBillNo("MatIN", "MatIOID", "IN", day);
+    ExecuteSQL("INSERT INTO MatIN (MatIOID) VALUES (?)", {first});
+
+    // While this unit goes on (a long posting), another workstation draws a
+    // number of the same kind, saves and then drops its bill.
+    QString second;
+    std::atomic<bool> finished{false};
+    std::thread other([&] {
+        QString why;
+        auto session = DbSession::open(TestDb::CurrentProfile(), &why, "workstation2");
+        if (session) {
+            DbScope scope(session.get());
+            try {
+                DbTransaction tx2;
+                second = GetNewBillNo("MatIN", "MatIOID", "IN", day);
+                ExecuteSQL("INSERT INTO MatIN (MatIOID) VALUES (?)", {second}, false);
+                tx2.rollback();
+            } catch (const SqlError&) {
+            }
+        }
+        finished = true;
+    });
+    for (int waited = 0; !finished && waited < 10000; waited += 20)
+        QThread::msleep(20);
+    const bool drewMeanwhile = finished;
+    EXPECT_TRUE(tx.commit());
+    other.join();
+    EXPECT_TRUE(drewMeanwhile) << "the other workstation waited for this unit";
+    EXPECT_EQ(first, "IN2612-0001");
+    EXPECT_EQ(second, "IN2612-0002");
+    // Its unit dropped the number: the next draw takes it, no gap is left.
+    DbTransaction tx3;
+    EXPECT_EQ(GetNewBillNo("MatIN", "MatIOID", "IN", day), "IN2612-0002");
+    EXPECT_TRUE(tx3.commit());
 }

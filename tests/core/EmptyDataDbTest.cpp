@@ -6,6 +6,7 @@
 #include "EventLog.h"
 #include "FixtureTables.h"
 #include "MsgRecorder.h"
+#include "SqlErrorLog.h"
 #include "Schema.h"
 #include "SqlServices.h"
 #include "TestDb.h"
@@ -257,7 +258,8 @@ TEST_F(EmptyDataTest, AFailingStatementLeavesEveryTableAsItWas)
     MsgRecorder msgs;
     EXPECT_FALSE(EmptyData(EmptyDataGroups{}));
     ASSERT_EQ(msgs.count(), 1);
-    EXPECT_TRUE(msgs.last().startsWith("SQL语句执行失败!\rSQL语句:DELETE FROM StockMonth", Qt::CaseInsensitive)) << msgs.last().toStdString();
+    EXPECT_EQ(msgs.last(), "SQL语句执行失败!");
+    EXPECT_TRUE(SqlErrorLogText().contains("DELETE FROM StockMonth", Qt::CaseInsensitive));
     for (const Expect& e : QList<Expect>{{"LogFile", "LogFileID", {"000000001"}},
                                          {"MatIN", "MatIOID", {"B1"}},
                                          {"MatOut", "MatIOID", {"B1"}},

@@ -2,6 +2,7 @@
 #include "Globals.h"
 #include "IniLog.h"
 #include "MsgRecorder.h"
+#include "SqlErrorLog.h"
 #include "Schema.h"
 #include "SqlServices.h"
 #include "TestDb.h"
@@ -101,8 +102,8 @@ TEST_F(SqlServices, UnknownNamesAreRefusedBeforeAnythingRuns)
     EXPECT_TRUE(KeyValueExists("TestItem", "ItemID", "000")) << "table untouched";
     EXPECT_EQ(logEntries(), before + 6);
     ASSERT_EQ(msgs.count(), 6);
-    EXPECT_TRUE(msgs.messages[0].text.startsWith(QStringLiteral("查找出错!\rSQL语句:")));
-    EXPECT_TRUE(msgs.messages[4].text.startsWith(QStringLiteral("删除表记录失败!\rSQL语句:")));
+    EXPECT_TRUE(msgs.messages[0].text == QStringLiteral("查找出错!"));
+    EXPECT_TRUE(msgs.messages[4].text == QStringLiteral("删除表记录失败!"));
     EXPECT_EQ(msgs.messages[0].caption, gSettings.AppTitle);
 }
 
@@ -129,7 +130,7 @@ TEST_F(SqlServices, LookupOnMissingTableShowsLogsAndPassesOn)
     }
     EXPECT_TRUE(passedOn);
     ASSERT_EQ(msgs.count(), 1);
-    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("查找出错!\rSQL语句:")));
+    EXPECT_TRUE(msgs.last() == QStringLiteral("查找出错!"));
     EXPECT_EQ(logEntries(), before + 1);
 }
 
@@ -138,26 +139,54 @@ TEST_F(SqlServices, FailurePoliciesPerRoutine)
     MsgRecorder msgs;
     const QString bad = QStringLiteral("SELECT nonsense FROM NoSuchTable");
 
-    // Passed on with a message.
+    // Passed on with a message: its sentence only; the statement goes to the log.
     EXPECT_THROW(ExecuteSQL(QStringLiteral("UPDATE NoSuchTable SET a = 1")), SqlError);
-    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("SQL语句执行失败!\rSQL语句:")));
+    EXPECT_TRUE(msgs.last() == QStringLiteral("SQL语句执行失败!")) << qPrintable(msgs.last());
+    EXPECT_TRUE(SqlErrorLogText().contains(QStringLiteral("UPDATE NoSuchTable SET a = 1")));
     // Passed on silently when the caller asks.
     msgs.clear();
     EXPECT_THROW(ExecuteSQL(QStringLiteral("DROP TABLE NoSuchTemp"), {}, false), SqlError);
     EXPECT_EQ(msgs.count(), 0);
     // Swallowed.
     EXPECT_FALSE(SQLHasRows(bad));
-    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("查找出错!\rSQL语句:")));
+    EXPECT_TRUE(msgs.last() == QStringLiteral("查找出错!"));
     QSqlQuery q;
     EXPECT_FALSE(OpenQuerySQL(q, bad));
-    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("数据集打开失败或内容为空,请重试!\rSQL语句:")));
+    EXPECT_TRUE(msgs.last() == QStringLiteral("数据集打开失败或内容为空,请重试!"));
     // Empty statement: false without touching the database or a message.
     msgs.clear();
     EXPECT_FALSE(OpenQuerySQL(q, QStringLiteral("   ")));
     EXPECT_EQ(msgs.count(), 0);
+    EXPECT_TRUE(SqlErrorLogText().contains(bad));
     // Silent, passed on.
     EXPECT_THROW(SaveRecordBySQL("TestItem", "ItemID", "1", true, {"Nope"}, {"x"}), SqlError);
     EXPECT_EQ(msgs.count(), 0);
+}
+
+TEST_F(SqlServices, NoMessageShowsTheStatementAndTheEnginesTextDropsIt)
+{
+    MsgRecorder msgs;
+    const QString bad = QStringLiteral("SELECT nonsense FROM NoSuchTable WHERE ItemID = ?");
+    QString escaped;
+    try {
+        OpenPassedOn(bad, {QStringLiteral("1")});
+    } catch (const SqlError& e) {
+        escaped = QString::fromUtf8(e.what());
+        EXPECT_EQ(e.statement(), bad);
+    }
+    QSqlQuery q;
+    OpenQuerySQL(q, bad, {QStringLiteral("1")});
+    SQLHasRows(bad, {QStringLiteral("1")});
+    ASSERT_EQ(msgs.count(), 3);
+    for (const MsgBoxRequest& m : msgs.messages) {
+        EXPECT_FALSE(m.text.contains(QStringLiteral("nonsense"))) << qPrintable(m.text);
+        EXPECT_FALSE(m.text.contains(QStringLiteral("SQL语句:"))) << qPrintable(m.text);
+    }
+    // What an exception carries for a user's eyes leaves out the statement the engine quotes.
+    EXPECT_FALSE(escaped.isEmpty());
+    EXPECT_FALSE(escaped.contains(QStringLiteral("SELECT nonsense"))) << qPrintable(escaped);
+    // The log keeps it.
+    EXPECT_TRUE(SqlErrorLogText().contains(bad));
 }
 
 TEST_F(SqlServices, AUniqueKeyFailureIsMarkedAndLeftToTheCallerThatExpectsIt)
@@ -171,7 +200,7 @@ TEST_F(SqlServices, AUniqueKeyFailureIsMarkedAndLeftToTheCallerThatExpectsIt)
         unique = e.isUniqueViolation();
     }
     EXPECT_TRUE(unique);
-    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("SQL语句执行失败!\rSQL语句:")));
+    EXPECT_TRUE(msgs.last() == QStringLiteral("SQL语句执行失败!"));
     msgs.clear();
     // Expected: refused without a word; a free key is inserted as ever.
     EXPECT_FALSE(InsertRowIfKeyFree("TestItem", {{"ItemID", "000"}, {"Name", "again"}}));
@@ -186,7 +215,7 @@ TEST_F(SqlServices, AUniqueKeyFailureIsMarkedAndLeftToTheCallerThatExpectsIt)
     } catch (const SqlError& e) {
         EXPECT_FALSE(e.isUniqueViolation());
     }
-    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("SQL语句执行失败!\rSQL语句:")));
+    EXPECT_TRUE(msgs.last() == QStringLiteral("SQL语句执行失败!"));
 }
 
 TEST_F(SqlServices, FirstValuesAndFillers)

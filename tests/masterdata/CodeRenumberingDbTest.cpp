@@ -118,7 +118,7 @@ TEST_F(CodeRenumberingDb, AFailingTableUndoesTheWholeRenumbering)
     addRow("TypeRefuse", "InTypeID", "09", "b");
 
     EXPECT_EQ(RenumberCode(RenumberingOfKind("InType"), "01", "09"), RenumberResult::Failed);
-    EXPECT_TRUE(msgs.anyStartsWith("SQL语句执行失败!\rSQL语句:"));
+    EXPECT_TRUE(msgs.anyStartsWith("SQL语句执行失败!"));
     EXPECT_EQ(LookupFieldValue("InType", "TreeID", "101", "InTypeID"), "01");
     EXPECT_EQ(valueOf("MatIN", "InTypeID", "in"), "01");
 

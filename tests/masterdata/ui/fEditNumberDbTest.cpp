@@ -1,6 +1,7 @@
 #include "FixtureTables.h"
 #include "Globals.h"
 #include "MsgRecorder.h"
+#include "SqlErrorLog.h"
 #include "SqlServices.h"
 #include "TestDb.h"
 #include "ZEdit.h"
@@ -111,8 +112,8 @@ TEST_F(EditNumberWindow, AFailingStatementIsShownAndUndoesEverything)
     open(w, "P1", "P2");
     w.btnOK->click();
     ASSERT_EQ(msgs.count(), 1);
-    EXPECT_TRUE(msgs.last().startsWith("SQL语句执行失败!\rSQL语句:UPDATE MatIN SET ProviderID = ? WHERE ProviderID = ?"))
-        << qPrintable(msgs.last());
+    EXPECT_EQ(msgs.last(), "SQL语句执行失败!");
+    EXPECT_TRUE(SqlErrorLogText().contains("UPDATE MatIN SET ProviderID = ? WHERE ProviderID = ?"));
     EXPECT_EQ(providerCodes(), before);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(gDialog.DialogConfirmed, 0);

@@ -3,6 +3,7 @@
 #include "../GoodsMergeFixtures.h"
 #include "Globals.h"
 #include "MsgRecorder.h"
+#include "SqlErrorLog.h"
 #include "TestDb.h"
 #include "ZEdit.h"
 #include "fTotalNumber.h"
@@ -89,7 +90,8 @@ TEST_F(TotalNumberWindow, AFailingStatementUndoesTheWholeMerge)
     open(w, "货品", "A100", "B200");
     w.btnOK->click();
     ASSERT_EQ(msgs.count(), 1);
-    EXPECT_TRUE(msgs.last().startsWith("SQL语句执行失败!\rSQL语句:UPDATE SupplyList SET MatID = ?")) << qPrintable(msgs.last());
+    EXPECT_EQ(msgs.last(), "SQL语句执行失败!");
+    EXPECT_TRUE(SqlErrorLogText().contains("UPDATE SupplyList SET MatID = ?"));
     EXPECT_EQ(allRows(), before);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(gDialog.DialogConfirmed, 0);

@@ -1,0 +1,70 @@
+#pragma once
+// Units of work run again after contention.
+//
+// Under several workstations the engine may refuse a statement of a unit for
+// contention alone: PostgreSQL chooses a deadlock's victim (SQLSTATE 40P01)
+// or refuses a serialization (40001), SQLite finds the database busy or
+// locked. The unit has been rolled back whole and nothing of it stayed, so it
+// is simply run again from its start, as PostgreSQL's documentation advises.
+// RetryDbUnit does so for the outermost unit only: a unit joined to a caller's
+// transaction runs once and the failure passes on to whoever owns the
+// transaction, so half a unit is never run twice.
+//
+// While a retried unit runs, a statement refused for contention is neither
+// shown nor logged, only noted: the unit may catch the SqlError and return
+// false, or let it pass. After the last attempt the user is told one Chinese
+// sentence (never SQL) and the SQL error log gets the statement that failed.
+// Outside a retried unit such a refusal is told as that sentence as well.
+
+#include "Dialect.h"
+
+#include <QSqlError>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+// The sentences told when every attempt met contention.
+inline const QString kDbContentionMessage = QStringLiteral("其他工作站正在使用相同的数据,本次操作未完成,请稍后重试!");
+inline const QString kPostingContentionMessage = QStringLiteral("单据入帐失败，其他工作站正在使用相同的库存，请稍后重试");
+inline const QString kSaveContentionMessage = QStringLiteral("单据保存失败，其他工作站正在使用相同的数据，请稍后重试");
+
+struct DbRetryPolicy {
+    int attempts = 8;        // runs in all
+    int firstBackoffMs = 15; // the longest pause after the first failure; it doubles each time
+    int maxBackoffMs = 400;
+};
+
+// Runs unit (which begins and commits its own transaction) and runs it again
+// after contention, up to the policy's attempts, with a random pause that
+// grows. unit's result otherwise; false after the last attempt (told and
+// logged). Any other SqlError passes on. Inside an open transaction, or
+// inside another retried unit, unit runs once and contention passes on.
+bool RetryDbUnit(const std::function<bool()>& unit, const QString& failureMessage = kDbContentionMessage,
+                 const DbRetryPolicy& policy = DbRetryPolicy());
+
+// Whether a use case that is a unit by itself (a bill's save) is called
+// outside any unit, so that it runs itself through RetryDbUnit.
+bool StartsRetriedUnit();
+// A bill's save (its number, empty after a refusal) run through RetryDbUnit,
+// told kSaveContentionMessage when every attempt met contention. A save
+// calls itself through it when StartsRetriedUnit():
+//     if (StartsRetriedUnit())
+//         return RetriedSave([&] { return Save(request); });
+QString RetriedSave(const std::function<QString()>& save);
+
+// True while a retried unit runs on this thread.
+bool InRetriedUnit();
+
+// Whether the engine refused a statement for contention with another
+// workstation: PostgreSQL's deadlock_detected and serialization_failure,
+// SQLite's BUSY and LOCKED with their extended codes (the low byte).
+bool IsContention(DbType engine, const QSqlError& error);
+
+// For the SQL services: a statement refused for contention inside a retried
+// unit; kept for the log of the last attempt.
+void NoteContention(const QString& statement, const QVariantList& params, const QString& errorText);
+// Whether the running attempt of the retried unit has met contention.
+bool MetContention();
+
+// How many units were run again by this process (benchmarks report it).
+int DbUnitRetries();
