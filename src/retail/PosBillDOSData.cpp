@@ -618,9 +618,16 @@ bool writeSale(PosSale& sale, const SaleHeader& header, const Payment& pay, cons
     QString preReceive = header.PreReceiveID.trimmed();
     if (header.PreReceiveTotal.isZero())
         preReceive.clear();
+    // The advance receipt locked until the sale commits: another till
+    // settling it waits here and then finds it used.
+    if (!preReceive.isEmpty())
+        OpenPassedOn(QStringLiteral("SELECT ReceiveID FROM Receive WHERE ReceiveID = ?%1")
+                         .arg(RequireSession().dialect().rowLockClause()),
+                     {preReceive});
     if (!preReceive.isEmpty() &&
-        SQLHasRows(QStringLiteral("SELECT MatIOID FROM MatOut WHERE PreReceiveID = ? AND MatIOID <> ?"),
-                   {preReceive, number})) {
+        OpenPassedOn(QStringLiteral("SELECT MatIOID FROM MatOut WHERE PreReceiveID = ? AND MatIOID <> ?"),
+                     {preReceive, number})
+            .next()) {
         tellSave(QStringLiteral("预收单号已被使用,请重选!"));
         return false;
     }
@@ -717,7 +724,7 @@ QString SaleNumberPrefix(const QString& locateId, const QString& fillDate)
 }
 
 bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QString& number,
-              QList<PosReceiveDOSData::PayRow>* paid)
+              QList<PosReceiveDOSData::PayRow>* paid, bool post)
 {
     if (std::none_of(sale.Lines.cbegin(), sale.Lines.cend(), [](const PosLine& l) { return !l.isBlank(); })) {
         tellSave(QStringLiteral("单据无有效记录,不能保存!"));
@@ -727,6 +734,7 @@ bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QStri
     const bool drawn = number.trimmed().isEmpty();
     QList<PayRow> rows;
     bool saved = false;
+    bool written = false;
     try {
         DbTransaction trans;
         if (trans.started()) {
@@ -735,12 +743,22 @@ bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QStri
                 number = GetNextCode(QStringLiteral("MatOut"), QStringLiteral("MatIOID"),
                                      SaleNumberPrefix(locate, header.FillDate), 4);
             number = number.trimmed();
-            saved = writeSale(sale, header, pay, number, locate, rows) && trans.commit();
+            written = writeSale(sale, header, pay, number, locate, rows);
+            bool posted = true;
+            if (written && post) {
+                // The posting joins the unit: its refusal (told) keeps nothing.
+                TUOutBill poster(&PostingPrompt::standard());
+                posted = poster.PostBill(number, false);
+            }
+            saved = written && posted && trans.commit();
         }
     } catch (const SqlError&) {
         // Told by the SQL services; rolled back.
         saved = false;
     }
+    // The sale stood but could not be posted with it: nothing of it is kept.
+    if (!saved && written && post)
+        tellSave(QStringLiteral("单据入帐失败！"));
     if (!saved) {
         if (drawn)
             number.clear();
