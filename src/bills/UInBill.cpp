@@ -1,5 +1,8 @@
 #include "UInBill.h"
 
+#include "AccountingPeriod.h"
+#include "PayablesMonth.h"
+
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "Globals.h"
@@ -481,6 +484,26 @@ bool TUInBill::KindRefuses(const QString& MatIOID, PostingAction action)
              .next())
         return false;
     prompt().inform(QStringLiteral("此单已付款或部分付款,不能撤消入帐"));
+    return true;
+}
+
+bool TUInBill::MonthRefuses(PostingAction action)
+{
+    if (TReversiblePostingBill::MonthRefuses(action))
+        return true;
+    // The close counts the posted stock-in of its providers that is no supply
+    // bill, by the accounting month of the bill date.
+    const QString& date = BillDate();
+    if (!ParseDateText(date).isValid() ||
+        !OpenPassedOn(QStringLiteral("SELECT h.MatIOID FROM MatIN h JOIN Provider p ON p.ProviderID = h.ProviderID "
+                                     "WHERE h.MatIOID = ? AND COALESCE(h.IsSupply, '') = ''"),
+                      {CurrentBill()})
+             .next())
+        return false;
+    PayablesMonth::HoldAgainstClose();
+    if (!PayMonthLocked(GetPeriodYearMonthStr(date.left(10), 0)))
+        return false;
+    prompt().inform(PayablesMonth::PostRefusal);
     return true;
 }
 

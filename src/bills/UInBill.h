@@ -52,6 +52,9 @@ protected:
     ShortageTexts ShortageMessages(int group, PostingAction action, const Money& stock,
                                    bool insideTransaction) const override;
     QString BillDate() const override { return m_groups.first().FillDate; }
+    // The stock month, then the payables month: a bill the payables month
+    // close folds in may not change a closed month's balance.
+    bool MonthRefuses(PostingAction action) override;
     bool ChangeGroup(int group, PostingAction action) override;
     bool ClosingSteps(const QString& MatIOID, PostingAction action) override;
 

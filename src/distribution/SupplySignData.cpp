@@ -39,21 +39,39 @@ QString dateText(const QVariant& v)
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : text;
 }
 
-// A flag of the bill (a column of this file, never input), read again under
-// the bill's row lock inside the unit; found tells whether the bill still exists.
-bool lockedFlag(const QString& poid, const QString& column, bool* found)
+// The bill's state and both flags, read again under the bill's row lock
+// inside the unit: every step of the road decides on these, so a step another
+// workstation made meanwhile is seen, whichever window the list was read in.
+struct LockedBill {
+    bool found = false;
+    QString state;
+    bool issued = false;
+    bool signedIn = false;
+};
+
+LockedBill lockedBill(const QString& poid)
 {
-    bool set = false;
-    *found = false;
-    ReadPrepared(QStringLiteral("SELECT %1 FROM Supply WHERE POID = ?%2")
-                     .arg(column, RequireSession().dialect().rowLockClause()),
+    LockedBill b;
+    ReadPrepared(QStringLiteral("SELECT State, DeliverState, SignState FROM Supply WHERE POID = ?%1")
+                     .arg(RequireSession().dialect().rowLockClause()),
                  {poid}, [&](QSqlQuery& q) {
                      if (q.next()) {
-                         *found = true;
-                         set = SupplyFlagSet(q.value(0));
+                         b.found = true;
+                         b.state = VariantText(q.value(0)).trimmed();
+                         b.issued = SupplyFlagSet(q.value(1));
+                         b.signedIn = SupplyFlagSet(q.value(2));
                      }
                  });
-    return set;
+    return b;
+}
+
+// The state test of the issue window (a signed or unaudited bill is neither
+// issued nor un-issued), made again on the bill as locked.
+const QString kIssueStateRefusal = QStringLiteral("当前配送单未审核或已签收，不能签发和撤消签发！");
+
+bool issueStateAllows(const LockedBill& b)
+{
+    return SupplyTransitionOf(SupplyAction::Issue).from.contains(b.state) && !b.signedIn;
 }
 
 // A column of a generated bill's line and the expression over supply line l
@@ -311,7 +329,7 @@ bool CheckSign(const SignBill& bill, const QString& rights)
     if (monthClosed(bill, QStringLiteral("本月已作月结,单据不能签发或撤消签发!\r\r如有必要,可以撤消月结!")))
         return false;
     if (!bill.found || !SupplyTransitionOf(SupplyAction::Issue).from.contains(bill.state)) {
-        tell(QStringLiteral("当前配送单未审核或已签收，不能签发和撤消签发！"));
+        tell(kIssueStateRefusal);
         return false;
     }
     if (!gLogin.IsSuperUser && !UserAdmin::OperateLocates(gLogin.CurrentUserId).contains(bill.locateOut)) {
@@ -343,13 +361,18 @@ QString Issue(const IssueRequest& r)
         const std::optional<PostingConsent> consent = posting.CheckBeforeIssue(poid, date);
         if (consent) {
             DbTransaction trans;
-            bool found = false;
-            if (trans.started() && lockedFlag(poid, QStringLiteral("DeliverState"), &found)) {
+            const LockedBill locked = trans.started() ? lockedBill(poid) : LockedBill{};
+            if (locked.found && locked.issued) {
                 trans.rollback();
                 tell(issuedAlready);
                 return QString();
             }
-            const SignBill bill = found ? ReadBill(poid) : SignBill{};
+            if (locked.found && !issueStateAllows(locked)) {
+                trans.rollback();
+                tell(kIssueStateRefusal);
+                return QString();
+            }
+            const SignBill bill = locked.found ? ReadBill(poid) : SignBill{};
             if (bill.found) {
                 const QString no = posting.NextBillNo();
                 writeGenerated(QStringLiteral("MatOut"), QStringLiteral("MatOutList"), poid, generateOut(no, r, bill));
@@ -389,10 +412,17 @@ bool Unissue(const QString& number, PostingPrompt* prompt)
         DbTransaction trans;
         if (!trans.started())
             return false;
-        bool found = false;
-        if (!lockedFlag(poid, QStringLiteral("DeliverState"), &found)) {
+        const LockedBill locked = lockedBill(poid);
+        if (!locked.issued) {
             trans.rollback();
             tell(QStringLiteral("配货单尚未签发,不能撤消签发!"));
+            return false;
+        }
+        // A bill the shop has signed meanwhile keeps its stock-out: the
+        // shop's stock-in stands on it.
+        if (!issueStateAllows(locked)) {
+            trans.rollback();
+            tell(kIssueStateRefusal);
             return false;
         }
         // The stock-out is the one the bill names now, as read under the lock.
@@ -506,19 +536,23 @@ QString Sign(const SignRequest& r)
             if (!trans.started())
                 return QString();
             // Both flags as they are now, the bill locked until the unit ends.
-            bool found = false;
-            const bool issued = lockedFlag(poid, QStringLiteral("DeliverState"), &found);
-            if (found && !issued) {
+            const LockedBill locked = lockedBill(poid);
+            if (locked.found && !locked.issued) {
                 trans.rollback();
                 tell(notIssued);
                 return QString();
             }
-            if (found && lockedFlag(poid, QStringLiteral("SignState"), &found)) {
+            if (locked.found && locked.signedIn) {
                 trans.rollback();
                 tell(signedAlready);
                 return QString();
             }
-            const SignBill bill = found ? ReadBill(poid) : SignBill{};
+            if (locked.found && SupplyTransitionOf(SupplyAction::Sign).notFrom.contains(locked.state)) {
+                trans.rollback();
+                tell(QStringLiteral("当前配送单未审核，不能签收！"));
+                return QString();
+            }
+            const SignBill bill = locked.found ? ReadBill(poid) : SignBill{};
             if (bill.found) {
                 // Numbered with the workstation's warehouse, not the shop's.
                 const QString no = posting.NextBillNo();
@@ -580,8 +614,7 @@ bool Unsign(const QString& number, PostingPrompt* prompt)
         DbTransaction trans;
         if (!trans.started())
             return false;
-        bool found = false;
-        if (!lockedFlag(poid, QStringLiteral("SignState"), &found)) {
+        if (!lockedBill(poid).signedIn) {
             trans.rollback();
             tell(notSigned);
             return false;

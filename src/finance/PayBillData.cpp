@@ -289,6 +289,7 @@ Check Save(PayBill& bill, bool isNew, const QString& currentNo, const QString& m
             return Check::Number;
         }
         // The companion row is written posted: a locked month takes none.
+        PayablesMonth::HoldAgainstClose();
         if (PayMonthLocked(PayRowMonth(bill.payDate)) || (!isNew && PayMonthLocked(PayRowMonth(storedDate)))) {
             ShowMsgBox(kMonthLocked);
             return Check::Posted;
@@ -350,6 +351,15 @@ Check Save(PayBill& bill, bool isNew, const QString& currentNo, const QString& m
                                 l->date.trimmed().left(10),
                                 l->inTotal.trimmed().isEmpty() ? QString()
                                                                : Money::fromString(l->inTotal.trimmed()).toString(4)};
+        // Against the rests as they are now, the stock-in rows locked: another
+        // payment may have written off the same bills since this one was shown.
+        QList<QPair<QString, Money>> writeOffs;
+        for (const PayLine* l : writtenLines(bill.lines))
+            writeOffs << qMakePair(l->bill.trimmed(), Money::fromString(l->amount.trimmed()));
+        if (const std::optional<QString> beyond = WriteOffBeyondRest(saved.number, writeOffs)) {
+            ShowMsgBox(*beyond);
+            return Check::Total;
+        }
         pay.WriteDetails(saved.number, lineFields(), rows);
 
         if (paid != total) {

@@ -181,6 +181,7 @@ bool PostOpeningBalances(const QString& yearMonth)
         return refuse(QStringLiteral("月份不能为空!"));
     try {
         DbTransaction unit;
+        PayablesMonth::HoldForClose();
         if (ReadOpeningState().posted)
             return refuse(QStringLiteral("应付帐款期初余额已经入帐，不能重复入帐"));
         // Posting replaces every PayMonth row: closed months are undone first, never lost unasked.
@@ -251,6 +252,7 @@ bool UnpostOpeningBalances()
 {
     try {
         DbTransaction unit;
+        PayablesMonth::HoldForClose();
         const OpeningState state = ReadOpeningState();
         if (!state.posted)
             return refuse(QStringLiteral("应付帐款期初余额未入帐，不能撤消入帐"));
@@ -377,6 +379,7 @@ bool CloseMonth(const QString& key)
 {
     try {
         DbTransaction unit;
+        PayablesMonth::HoldForClose();
         if (!CheckClose(key))
             return false;
         ExecuteSQL(QStringLiteral("DELETE FROM PayMonth WHERE YearMonth >= ?"), {key});
@@ -404,6 +407,7 @@ bool UndoMonthClose(const QString& key)
 {
     try {
         DbTransaction unit;
+        PayablesMonth::HoldForClose();
         if (!CheckUndoClose(key))
             return false;
         ExecuteSQL(QStringLiteral("DELETE FROM PayMonth WHERE YearMonth = ?"), {key});

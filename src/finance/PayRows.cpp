@@ -106,12 +106,6 @@ QString PayRowMonth(const QVariant& payDate)
     }
 }
 
-bool PayMonthLocked(const QString& yearMonth)
-{
-    return monthLocked(QStringLiteral("SELECT COUNT(*) FROM PayMonth WHERE YearMonth = ? AND TRIM(State) IN (?, ?)"),
-                       yearMonth);
-}
-
 bool RecMonthLocked(const QString& yearMonth)
 {
     return monthLocked(QStringLiteral("SELECT COUNT(*) FROM RecMonth WHERE YearMonth = ? AND TRIM(State) IN (?, ?)"),

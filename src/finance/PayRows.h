@@ -5,6 +5,7 @@
 // month is locked. A NULL Des counts as empty text in every kind test, so a
 // row without a remark is an ordinary row, never left out.
 
+#include "PayablesMonth.h"
 #include "SqlCondition.h"
 
 #include <QDate>
@@ -29,8 +30,8 @@ inline const QString FeeBillPaidDes = QStringLiteral("进货即付");
 inline const QString DepositDes = QStringLiteral("订金");
 
 // Month states that lock posting.
-inline const QString MonthClosed = QStringLiteral("月结成功");
-inline const QString MonthOpening = QStringLiteral("初始化");
+inline const QString MonthClosed = PayablesMonth::Closed;
+inline const QString MonthOpening = PayablesMonth::Opening;
 
 } // namespace PayRows
 
@@ -63,10 +64,9 @@ QString PayRowMonth(const QDate& payDate);
 // The same for a value as read from the database (date, date-time or text).
 QString PayRowMonth(const QVariant& payDate);
 
-// Is the month locked: a PayMonth / RecMonth / SubjectBegin row of it whose
-// state is "月结成功" or "初始化". One bound statement each, read on the
-// current session (in the caller's transaction); a failing statement passes
-// on as SqlError.
-bool PayMonthLocked(const QString& yearMonth);
+// Is the month locked: a RecMonth / SubjectBegin row of it whose state is
+// "月结成功" or "初始化" (PayMonth: PayMonthLocked, shared with the stock-in
+// posting). One bound statement each, read on the current session (in the
+// caller's transaction); a failing statement passes on as SqlError.
 bool RecMonthLocked(const QString& yearMonth);
 bool SubjectBeginLocked(const QString& beginMonth);

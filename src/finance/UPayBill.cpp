@@ -4,6 +4,7 @@
 #include "FinancePosting.h"
 #include "Globals.h"
 #include "PayRows.h"
+#include "UnpaidInBills.h"
 #include "RowStatement.h"
 #include "Schema.h"
 #include "SqlError.h"
@@ -11,6 +12,7 @@
 #include "Vouchers.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 
 namespace {
 
@@ -148,12 +150,27 @@ bool TUPayBill::PostBill(const QString& PayID, bool OwnTransaction)
         const std::optional<Row> row = LockRow(PayID);
         if (!row)
             return false;
+        PayablesMonth::HoldAgainstClose();
         if (PayMonthLocked(PayRowMonth(row->PayDate))) {
             refusal = kPostLocked;
             return false;
         }
         if (!ChangeState(PayID, PayRows::Unposted, PayRows::Posted))
             return false;
+        if (!IsPayAdjustmentRecord(PayID)) {
+            // Written off against the rests as they are now, the stock-in rows locked.
+            QList<QPair<QString, Money>> writeOffs;
+            ReadPrepared(QStringLiteral("SELECT MatIOID, Total FROM PayList WHERE PayID = ? ORDER BY ID"), {PayID},
+                         [&](QSqlQuery& q) {
+                             while (q.next())
+                                 writeOffs << qMakePair(FieldText(q, 0), Money::fromVariant(q.value(1)));
+                         });
+            if (const std::optional<QString> beyond = WriteOffBeyondRest(PayID, writeOffs)) {
+                ChangeState(PayID, PayRows::Posted, PayRows::Unposted); // nothing written on a refusal
+                refusal = *beyond;
+                return false;
+            }
+        }
         const bool adjustment = IsPayAdjustmentRecord(PayID);
         const bool billMatched = IsPayBillMatchedAdjustment(row->Des);
         if (adjustment) {
@@ -187,6 +204,7 @@ bool TUPayBill::UnpostBill(const QString& PayID, bool OwnTransaction)
         if (!row)
             return false;
         const QString month = PayRowMonth(row->PayDate);
+        PayablesMonth::HoldAgainstClose();
         if (SubjectBeginLocked(month))
             refusal = kUnpostLedgerLocked;
         else if (PayMonthLocked(month))

@@ -1,10 +1,12 @@
 #include "UnpaidInBills.h"
 
 #include "AccountingPeriod.h"
+#include "DbSession.h"
 #include "Globals.h"
 #include "PayRows.h"
 #include "SqlServices.h"
 
+#include <QMap>
 #include <QSqlQuery>
 
 namespace {
@@ -82,4 +84,27 @@ QList<UnpaidInBill> OpenUnpaidInBills(const QString& providerId)
 QList<UnpaidInBill> OpenUnpaidInBillsForPay(const QString& providerId, const QString& payId)
 {
     return readUnpaid(providerId, true, payId);
+}
+
+std::optional<QString> WriteOffBeyondRest(const QString& payId, const QList<QPair<QString, Money>>& writeOffs)
+{
+    QMap<QString, Money> byBill; // in number order: the order the rows are locked in
+    for (const auto& [bill, amount] : writeOffs)
+        if (!bill.trimmed().isEmpty())
+            byBill[bill.trimmed()] += amount;
+    const QString lock = RequireSession().dialect().rowLockClause();
+    for (auto it = byBill.cbegin(); it != byBill.cend(); ++it) {
+        if (!OpenPassedOn(QStringLiteral("SELECT MatIOID FROM MatIN WHERE MatIOID = ?%1").arg(lock), {it.key()}).next())
+            continue;
+        QStringList sums{QString(), QString()};
+        SQLFirstValues(QStringLiteral("SELECT (SELECT SUM(InTotal) FROM MatINList WHERE MatIOID = ?), "
+                                      "(SELECT SUM(Total) FROM PayList WHERE MatIOID = ? AND PayID <> ?)"),
+                       {it.key(), it.key(), payId.trimmed()}, sums);
+        const Money rest = (Money::fromString(sums.at(0)) - Money::fromString(sums.at(1))).rounded(2);
+        const auto size = [](Money m) { return m < Money() ? -m : m; };
+        if (size(it.value()) > size(rest))
+            return QStringLiteral("进货单") + it.key() + QStringLiteral(":冲帐金额不能大于本进货单的未付款金额(未付款 ") +
+                   rest.toString(2) + QStringLiteral(")，请重输!");
+    }
+    return std::nullopt;
 }

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -37,3 +38,12 @@ QList<UnpaidInBill> OpenUnpaidInBillsForPay(const QString& providerId, const QSt
 // exact zero rests; the routines round the rest and drop those that round to
 // 0. For measuring the routines beside the bare statement.
 SqlCondition UnpaidInBillsStatement(const QString& providerId, bool forPay, const QString& payId = QString());
+
+// A payment's write-offs (stock-in bill, amount) held against what each
+// stock-in bill still owes without payId's own lines, inside the caller's
+// unit with the stock-in rows locked in number order until it ends, so two
+// payments cannot both take the same rest. Amounts of one bill are added up;
+// numbers that are no stock-in bill are left alone. The refusal naming the
+// first bill whose write-off (by absolute value) exceeds its rest; none when
+// every one fits.
+std::optional<QString> WriteOffBeyondRest(const QString& payId, const QList<QPair<QString, Money>>& writeOffs);

@@ -619,9 +619,16 @@ bool writeSale(PosSale& sale, const SaleHeader& header, const Payment& pay, cons
     QString preReceive = header.PreReceiveID.trimmed();
     if (header.PreReceiveTotal.isZero())
         preReceive.clear();
+    // The advance receipt locked until the sale commits: another till
+    // settling it waits here and then finds it used.
+    if (!preReceive.isEmpty())
+        OpenPassedOn(QStringLiteral("SELECT ReceiveID FROM Receive WHERE ReceiveID = ?%1")
+                         .arg(RequireSession().dialect().rowLockClause()),
+                     {preReceive});
     if (!preReceive.isEmpty() &&
-        SQLHasRows(QStringLiteral("SELECT MatIOID FROM MatOut WHERE PreReceiveID = ? AND MatIOID <> ?"),
-                   {preReceive, number})) {
+        OpenPassedOn(QStringLiteral("SELECT MatIOID FROM MatOut WHERE PreReceiveID = ? AND MatIOID <> ?"),
+                     {preReceive, number})
+            .next()) {
         tellSave(QStringLiteral("预收单号已被使用,请重选!"));
         return false;
     }
@@ -718,7 +725,7 @@ QString SaleNumberPrefix(const QString& locateId, const QString& fillDate)
 }
 
 bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QString& number,
-              QList<PosReceiveDOSData::PayRow>* paid)
+              QList<PosReceiveDOSData::PayRow>* paid, bool post)
 {
     if (std::none_of(sale.Lines.cbegin(), sale.Lines.cend(), [](const PosLine& l) { return !l.isBlank(); })) {
         tellSave(QStringLiteral("单据无有效记录,不能保存!"));
@@ -727,25 +734,42 @@ bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QStri
     const QString locate = header.LocateID.isEmpty() ? gLogin.CurrentLocateId : header.LocateID;
     const bool drawn = number.trimmed().isEmpty();
     QList<PayRow> rows;
-    // The whole sale runs again when another till's unit met it.
+    bool written = false;
+    bool contended = false;
+    // The whole sale, with its posting when asked, runs again when another
+    // till's unit met it.
     const bool saved = RetryDbUnit(
         [&] {
             rows.clear();
+            written = false;
+            contended = false;
             try {
                 DbTransaction trans;
                 if (!trans.started())
                     return false;
+                // Drawn inside the unit: the draw waits for another till's save.
                 if (drawn)
                     number = GetNextCode(QStringLiteral("MatOut"), QStringLiteral("MatIOID"),
                                          SaleNumberPrefix(locate, header.FillDate), 4);
                 number = number.trimmed();
-                return writeSale(sale, header, pay, number, locate, rows) && trans.commit();
+                written = writeSale(sale, header, pay, number, locate, rows);
+                bool posted = true;
+                if (written && post) {
+                    // The posting joins the unit: its refusal (told) keeps nothing.
+                    TUOutBill poster(&PostingPrompt::standard());
+                    posted = poster.PostBill(number, false);
+                }
+                return written && posted && trans.commit();
             } catch (const SqlError&) {
                 // Told by the SQL services (or noted for the next attempt); rolled back.
+                contended = MetContention();
                 return false;
             }
         },
         kSaveContentionMessage);
+    // The sale stood but could not be posted with it: nothing of it is kept.
+    if (!saved && written && post && !contended)
+        tellSave(QStringLiteral("单据入帐失败！"));
     if (!saved) {
         if (drawn)
             number.clear();

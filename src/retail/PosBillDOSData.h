@@ -142,14 +142,18 @@ QString SaleNumberPrefix(const QString& locateId, const QString& fillDate);
 
 // Writes the sale in one transaction: the number (drawn when number is
 // empty), pay rows with the card debits and their VipFull rows, the vouchers
-// spent, the header ("未审核", IsPos), the lines and the size rows. Refusals
-// are told and roll everything back; a number drawn here is cleared again
-// then. True when committed (sale.IsNewBill becomes false); paid gets the pay
-// rows written (the receipt prints from them).
+// spent, the advance receipt settled (locked, so two tills cannot both take
+// it), the header ("未审核", IsPos), the lines and the size rows. With post
+// the posting joins the same transaction: a sale that cannot be posted is
+// not kept either, nor its card debit or vouchers, the cashier is told
+// "单据入帐失败！" and the same sale can be paid again. Refusals are told and
+// roll everything back; a number drawn here is cleared again then. True when
+// committed (sale.IsNewBill becomes false); paid gets the pay rows written
+// (the receipt prints from them).
 bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QString& number,
-              QList<PosReceiveDOSData::PayRow>* paid = nullptr);
+              QList<PosReceiveDOSData::PayRow>* paid = nullptr, bool post = false);
 
-// Posts the saved sale in its own transaction; "单据入帐失败！" when it fails.
+// Posts a saved sale in its own transaction; "单据入帐失败！" when it fails.
 bool PostSale(const QString& number);
 
 // When the goods is part of an assembled goods that the shop holds, takes one

@@ -360,6 +360,17 @@ bool takeRunLock()
     return q.next() && q.value(0).toBool();
 }
 
+// The run and the postings exclude each other: on PostgreSQL every posting
+// writes Stock, so holding the table against writers waits for the postings
+// running (their bills then read posted) and holds new ones back until the
+// run ends (they then change the rebuilt rows). Without it a posting that
+// commits while the run reads would be missing from the rows it writes.
+void holdStockAgainstPostings()
+{
+    if (dialect().type() == DbType::PostgreSQL)
+        ExecuteSQL(QStringLiteral("LOCK TABLE Stock IN EXCLUSIVE MODE"));
+}
+
 } // namespace
 
 QList<SqlCondition> UpdateStatements(const QString& locateId)
@@ -390,6 +401,7 @@ bool RebuildStock(const QString& locateId, const QString& mode, const QString& c
             ShowMsgBox(Busy, MB_OK | MB_ICONWARNING);
             return false;
         }
+        holdStockAgainstPostings();
         if (mode == ModeUpdate) {
             run(UpdateStatements(prefix));
             BuildSizeRows(QStringLiteral("Stock"), QStringLiteral("StockSize"), QStringLiteral("LocateID"), prefix);

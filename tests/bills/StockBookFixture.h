@@ -31,6 +31,18 @@ inline int count(const QString& sql, const SqlParams& params = {})
 } // namespace StockBook
 
 class StockBookFixture : public DbTest {
+public:
+    // The workstation's globals, also a race program's: the sizes in use,
+    // months from the 1st, user "tester" at 01.
+    static void Workstation(int sizeWidth = 3)
+    {
+        gSettings.OptSizeWidth = sizeWidth;
+        gSettings.OptBeginDay = 1;
+        gSettings.OptBeginMonth = QStringLiteral("本月");
+        gLogin.CurrentUserName = QStringLiteral("tester");
+        gLogin.CurrentLocateId = QStringLiteral("01");
+    }
+
 protected:
     explicit StockBookFixture(int sizeWidth = 3) : m_sizeWidth(sizeWidth) {}
 
@@ -40,11 +52,7 @@ protected:
         if (IsSkipped())
             return;
         SetDefaultGlobals();
-        gSettings.OptSizeWidth = m_sizeWidth;
-        gSettings.OptBeginDay = 1;
-        gSettings.OptBeginMonth = QStringLiteral("本月");
-        gLogin.CurrentUserName = QStringLiteral("tester");
-        gLogin.CurrentLocateId = QStringLiteral("01");
+        Workstation(m_sizeWidth);
     }
     void TearDown() override
     {

@@ -12,6 +12,21 @@
 #include "TestUser.h"
 
 class SupplyBillFixture : public LoggedInDbTest {
+public:
+    // The workstation's globals, also a race program's: five sizes, months
+    // from the 1st, numbers drawn, user 007 李四 at 101.
+    static void Workstation()
+    {
+        gSettings.OptSizeWidth = 5;
+        gSettings.OptBeginDay = 1;
+        gSettings.OptBeginMonth = QStringLiteral("本月");
+        gSettings.OptAllowBillAuto = true;
+        gLogin.CurrentUserId = QStringLiteral("007");
+        gLogin.CurrentUserName = QStringLiteral("李四");
+        gLogin.CurrentLocateId = QStringLiteral("101");
+        gLogin.HomeLocateId = QStringLiteral("101");
+    }
+
 protected:
     void SetUp() override
     {
@@ -19,11 +34,7 @@ protected:
         LoggedInDbTest::SetUp();
         if (IsSkipped())
             return;
-        gSettings.OptSizeWidth = 5;
-        gSettings.OptBeginDay = 1;
-        gSettings.OptBeginMonth = QStringLiteral("本月");
-        gSettings.OptAllowBillAuto = true;
-        gLogin.HomeLocateId = QStringLiteral("101");
+        Workstation();
         ExecuteSQL(QStringLiteral("INSERT INTO LocateSet (UserID, Locateid) VALUES ('007', '101')"));
         BillLineFixture::Locate(QStringLiteral("102"), QStringLiteral("102"), QStringLiteral("二仓"));
         BillLineFixture::Goods(QStringLiteral("M1"), QStringLiteral("A01"),

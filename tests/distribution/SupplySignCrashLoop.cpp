@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "MsgBox.h"
 #include "SqlServices.h"
+#include "SupplyBillFixture.h"
 #include "SupplySignData.h"
 
 #include <QCoreApplication>
@@ -22,14 +23,7 @@ int main(int argc, char** argv)
         return 3;
     DbScope scope(session.get());
     SetDefaultGlobals();
-    gSettings.OptSizeWidth = 5;
-    gSettings.OptBeginDay = 1;
-    gSettings.OptBeginMonth = QStringLiteral("本月");
-    gSettings.OptAllowBillAuto = true;
-    gLogin.HomeLocateId = QStringLiteral("101");
-    gLogin.CurrentUserId = QStringLiteral("007");
-    gLogin.CurrentUserName = QStringLiteral("李四");
-    gLogin.CurrentLocateId = QStringLiteral("101");
+    SupplyBillFixture::Workstation();
     const bool shop = app.arguments().value(6) == QLatin1String("shop");
     // A refusal is a fault of the loop: it stops and says why.
     SetMsgBoxPresenter([](const MsgBoxRequest& r) {

@@ -14,6 +14,17 @@
 #include <QDateTime>
 
 class OutBillPosFixture : public DbTest {
+public:
+    // The workstation's globals, also a race program's: five sizes, user 007 李四 at 101.
+    static void Workstation()
+    {
+        gSettings.OptSizeWidth = 5;
+        gLogin.CurrentUserId = QStringLiteral("007");
+        gLogin.CurrentUserName = QStringLiteral("李四");
+        gLogin.HomeLocateId = QStringLiteral("101");
+        gLogin.CurrentLocateId = QStringLiteral("101");
+    }
+
 protected:
     void SetUp() override
     {
@@ -21,11 +32,7 @@ protected:
         if (IsSkipped())
             return;
         SetDefaultGlobals();
-        gSettings.OptSizeWidth = 5;
-        gLogin.CurrentUserId = QStringLiteral("007");
-        gLogin.CurrentUserName = QStringLiteral("李四");
-        gLogin.HomeLocateId = QStringLiteral("101");
-        gLogin.CurrentLocateId = QStringLiteral("101");
+        Workstation();
         BillLineFixture::Locate(QStringLiteral("102"), QStringLiteral("102"), QStringLiteral("二仓"));
         BillLineFixture::Locate(QStringLiteral("10101"), QStringLiteral("10101"), QStringLiteral("一仓库位"));
         InsertRow(QStringLiteral("Customer"), {{"CustomerID", "V01"}, {"Name", "会员甲"}, {"PYDM", "HYJ"},

@@ -15,6 +15,7 @@
 #include "Registry.h"
 #include "Schema.h"
 #include "SqlServices.h"
+#include "TableChecksum.h"
 #include "TestDb.h"
 
 #include <QSqlQuery>
@@ -468,6 +469,35 @@ TEST_F(PosSaleSaveDbTest, PostingAtOnceLowersTheShopsStock)
     EXPECT_EQ(Money::fromString(SQLFirstValue("SELECT Qty FROM Stock WHERE MatID = 'M1'")), Money::fromInt(5));
     EXPECT_TRUE(PosBillDOSData::PostSale(number)) << qPrintable(msgs.last());
     EXPECT_EQ(LookupFieldValue("MatOut", "MatIOID", number, "State"), "已入帐");
+    EXPECT_EQ(Money::fromString(SQLFirstValue("SELECT Qty FROM Stock WHERE MatID = 'M1'")), Money::fromInt(4));
+}
+
+TEST_F(PosSaleSaveDbTest, ASaleWhosePostingFailsKeepsNothingAndCanBePaidAgain)
+{
+    gSettings.OptAllowNegativeStock = false;
+    // Six A1 against a stock of five, paid by card and voucher.
+    sell("10", 6);
+    sale.CustomerID = QStringLiteral("V01");
+    PosBillDOSData::Payment pay = paid("储值卡", "60", "0", "50", "Q1");
+    pay.PayRows = QList<PosReceiveDOSData::PayRow>{{"MEMORYCARD", "储值卡", posMoney("10")},
+                                                  {"CASHPAPER", "现金券", posMoney("50")}};
+    const QStringList tables{"MatOut", "MatOutList", "MatOutPayType", "MatoutListSize", "VipFull", "Customer",
+                             "CashPaper", "Stock"};
+    const QStringList before = TableChecksums(tables);
+    QString number;
+    EXPECT_FALSE(PosBillDOSData::SaveBill(sale, header, pay, number, nullptr, true));
+    EXPECT_EQ(msgs.last(), "单据入帐失败！");
+    EXPECT_TRUE(number.isEmpty());
+    EXPECT_TRUE(sale.IsNewBill);
+    EXPECT_EQ(TableChecksums(tables), before);
+    // With the goods in stock the same sale is paid again, saved and posted together.
+    ExecuteSQL("UPDATE Stock SET Qty = 10, Size1 = 10 WHERE MatID = 'M1'");
+    msgs.clear();
+    ASSERT_TRUE(PosBillDOSData::SaveBill(sale, header, pay, number, nullptr, true)) << qPrintable(msgs.last());
+    EXPECT_EQ(msgs.count(), 0);
+    EXPECT_EQ(LookupFieldValue("MatOut", "MatIOID", number, "State"), "已入帐");
+    EXPECT_EQ(balance(), posMoney("90"));
+    EXPECT_EQ(LookupFieldValue("CashPaper", "CashPaperID", "Q1", "MatIoID"), number);
     EXPECT_EQ(Money::fromString(SQLFirstValue("SELECT Qty FROM Stock WHERE MatID = 'M1'")), Money::fromInt(4));
 }
 

@@ -9,6 +9,17 @@
 #include "TestDb.h"
 
 class StockListFixture : public DbTest {
+public:
+    // The workstation's globals, also a race program's: five sizes, administrator 007 李四.
+    static void Workstation()
+    {
+        gSettings.OptSizeWidth = 5;
+        gLogin = LoginState();
+        gLogin.CurrentUserId = QStringLiteral("007");
+        gLogin.CurrentUserName = QStringLiteral("李四");
+        gLogin.IsSuperUser = true;
+    }
+
 protected:
     void SetUp() override
     {
@@ -16,11 +27,7 @@ protected:
         if (IsSkipped())
             return;
         SetDefaultGlobals();
-        gSettings.OptSizeWidth = 5;
-        gLogin = LoginState();
-        gLogin.CurrentUserId = QStringLiteral("007");
-        gLogin.CurrentUserName = QStringLiteral("李四");
-        gLogin.IsSuperUser = true;
+        Workstation();
         BillLineFixture::Locate(QStringLiteral("200"), QStringLiteral("103"), QStringLiteral("华东仓"));
         BillLineFixture::Locate(QStringLiteral("201"), QStringLiteral("10301"), QStringLiteral("分仓一"));
     }

@@ -1049,15 +1049,15 @@ void TfrmPosBillDOS::btnOKClick()
     pay.PayRows = dialog.PayRows();
     QString number = edtID->text().trimmed();
     PaidRows.clear();
-    if (!PosBillDOSData::SaveBill(m_sale, header, pay, number, &PaidRows)) {
+    // Saved and posted together when the till posts at once: a sale whose
+    // posting fails keeps nothing and stays on screen to be paid again.
+    if (!PosBillDOSData::SaveBill(m_sale, header, pay, number, &PaidRows, chkAutoPost->isChecked())) {
         edtID->setText(number);
         return;
     }
     edtID->setText(number);
     if (chkPrintReceipt->isChecked() && PrintReceipt)
         PrintReceipt(number, PaidRows);
-    if (chkAutoPost->isChecked())
-        PosBillDOSData::PostSale(number);
     if (chkNewAfterPay->isChecked()) {
         if (HasHeldBill && HeldBills::CountHeldBills() > 1)
             close();

@@ -1,0 +1,78 @@
+// Two tills settle one advance receipt at the same instant, released
+// together: one sale is saved and posted, the other till is told the
+// receipt is used and keeps nothing (no bill, no card debit), every round.
+
+#include "AdvanceSale.h"
+#include "OutBillPosFixture.h"
+#include "RaceWorkstations.h"
+#include "TableChecksum.h"
+
+namespace {
+
+constexpr int kRounds = 20;
+const QStringList kTables{"MatOut", "MatOutList", "MatOutPayType", "MatoutListSize", "VipFull", "Customer", "Stock"};
+
+} // namespace
+
+class PosSaleRaceDbTest : public OutBillPosFixture {
+protected:
+    void SetUp() override
+    {
+        OutBillPosFixture::SetUp();
+        if (IsSkipped())
+            return;
+        InsertRow("Stock", {{"MatID", "M1"}, {"LocateID", "101"}, {"Qty", 50}, {"Size1", 50}});
+        ExecuteSQL("UPDATE Customer SET VipTotal = 100, VipNumber = 'K100' WHERE CustomerID = 'V01'");
+        InsertRow("Receive", {{"ReceiveID", "R1"}, {"CustomerID", "V01"}, {"IsPreReceive", 1}, {"Total", 30},
+                              {"State", "已入帐"}});
+    }
+    static bool sale(const char* advance)
+    {
+        PosSale s = AdvanceSale();
+        QString number;
+        return PosBillDOSData::SaveBill(s, AdvanceSaleHeader(QString::fromLatin1(advance)), AdvanceSalePayment(),
+                                        number, nullptr, true);
+    }
+    // The sale taken back: stock, card and bill as before it.
+    static void undoSale()
+    {
+        ExecuteSQL("UPDATE Stock SET Qty = 50, Size1 = 50 WHERE MatID = 'M1'");
+        ExecuteSQL("UPDATE Customer SET VipTotal = 100 WHERE CustomerID = 'V01'");
+        for (const char* table : {"VipFull", "MatOutPayType", "MatoutListSize", "MatOutList", "MatOut"})
+            ExecuteSQL(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+    }
+};
+
+TEST_F(PosSaleRaceDbTest, OneAdvanceReceiptSettlesOneSale)
+{
+    MsgRecorder msgs;
+    const QStringList start = TableChecksums(kTables);
+    ASSERT_TRUE(sale("R1")) << qPrintable(msgs.last());
+    const QStringList oneSale = TableChecksums(kTables);
+    ASSERT_EQ(LookupFieldValue("MatOut", "MatIOID", "A101-2612130001", "State"), "已入帐");
+    // The next till finds it used, and keeps nothing of its sale.
+    EXPECT_FALSE(sale("R1"));
+    EXPECT_EQ(msgs.last(), "预收单号已被使用,请重选!");
+    EXPECT_EQ(TableChecksums(kTables), oneSale);
+    undoSale();
+    ASSERT_EQ(TableChecksums(kTables), start);
+
+    RaceWorkstation a(QStringLiteral("PosSaleRaceHelper")), b(QStringLiteral("PosSaleRaceHelper"));
+    ASSERT_TRUE(a.started() && b.started());
+    int broken = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        RaceOutcome first, second;
+        RaceOnce(a, "sale R1", b, "sale R1", first, second);
+        const RaceOutcome& loser = first.done() ? second : first;
+        const bool ok = first.done() != second.done() && (first.done() ? first : second).messages.isEmpty() &&
+                        loser.messages == QStringList{"预收单号已被使用,请重选!"} &&
+                        TableChecksums(kTables) == oneSale;
+        if (!ok) {
+            ++broken;
+            ADD_FAILURE() << "round " << round << ": " << first.result << " " << qPrintable(first.messages.join('/'))
+                          << " | " << second.result << " " << qPrintable(second.messages.join('/'));
+        }
+        undoSale();
+    }
+    EXPECT_EQ(broken, 0);
+}
