@@ -62,6 +62,17 @@ SqlCondition LocateNameCondition(const QString& name, const QString& column)
     return TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), locateId, column);
 }
 
+SqlCondition PosOutTypeCondition(const QString& column)
+{
+    return PosOutTypeCondition(column, gSettings.OptPosOutTypeID);
+}
+
+SqlCondition PosOutTypeCondition(const QString& column, const QString& posOutType)
+{
+    return TreeTable::SubtreeCondition(QStringLiteral("OutType"), QStringLiteral("OutTypeID"), posOutType.trimmed(),
+                                       column);
+}
+
 TextRows LoadTextRows(const SqlCondition& statement, int maxFields)
 {
     TextRows out;

@@ -24,6 +24,11 @@ SqlCondition DateRange(const QString& field, const QDate& begin, const QDate& en
 // column holds the warehouse of that name or one below it in the tree; a name
 // no warehouse has (or a blank one) adds nothing.
 SqlCondition LocateNameCondition(const QString& name, const QString& column);
+// column holds the out type of the POS sales (posOutType, OptPosOutTypeID
+// without it) or one below it in the out-type tree: what counts as a POS sale
+// for member points, a member's last sale and the counter's list alike.
+SqlCondition PosOutTypeCondition(const QString& column);
+SqlCondition PosOutTypeCondition(const QString& column, const QString& posOutType);
 
 struct TextRows {
     QStringList fields;

@@ -1,6 +1,7 @@
 #include "StockLookups.h"
 
 #include "AccountingPeriod.h"
+#include "BillSql.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "GeneralRoutines.h"
@@ -200,6 +201,31 @@ Money SumStockColumn(const QString& MatID, const QString& Model, const QString& 
     return moneyOf(sum.sql, sum.params);
 }
 
+SqlCondition LineStockColumn(const QString& lineTable, const QString& matIoId, const QString& stockKey)
+{
+    if (!SchemaRegistry::instance().table(lineTable))
+        throw SqlError(QStringLiteral("未知的表: %1").arg(lineTable), QString());
+    QSqlQuery q = openRows(
+        QStringLiteral("SELECT DISTINCT LocateID FROM %1 WHERE MatIOID = ? AND LocateID IS NOT NULL").arg(lineTable),
+        {matIoId});
+    QString sql;
+    SqlParams params;
+    // One arm per warehouse the lines name: the subtree of a code is known
+    // only once the code is.
+    while (q.next()) {
+        const QString code = q.value(0).toString();
+        const SqlCondition where =
+            SqlCondition(QStringLiteral("s.MatID = l.MatID")) &&
+            TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), code,
+                                        QStringLiteral("s.LocateID"));
+        sql += QStringLiteral(" WHEN ? THEN (SELECT SUM(s.Qty) FROM Stock s WHERE %1%2)").arg(where.sql, stockKey);
+        params << code << where.params;
+    }
+    if (sql.isEmpty())
+        return SqlCondition(QStringLiteral("CAST(NULL AS NUMERIC(19,4))"));
+    return SqlCondition(QStringLiteral("CASE l.LocateID") + sql + QStringLiteral(" END"), params);
+}
+
 Money SumStockColumnLike(const QString& MatID, const QString& LocatePrefix, const QString& Column)
 {
     const QString col = stockMoneyColumn(Column);
@@ -265,13 +291,16 @@ QHash<QString, Money> salesPoints(const QStringList* ids, const PointsPeriod& pe
     if (unit <= Money() || (ids && ids->isEmpty()))
         return points;
 
-    QString base = QStringLiteral(
-        "SELECT MatOut.CustomerID, MatOutList.Total, COUNT(*) FROM MatOut, MatOutList, MMF "
-        "WHERE MatOut.MatIOID = MatOutList.MatIOID AND MatOutList.MatID = MMF.MatID "
-        "AND COALESCE(MatOut.State, '') = '已入帐' "
-        "AND COALESCE(MatOut.IsSupply, '') <> '√' AND ") + LikeSql(QStringLiteral("MatOut.OutTypeID")) + QStringLiteral(
-        " AND MatOutList.Total IS NOT NULL AND MatOut.CustomerID IS NOT NULL");
-    SqlParams baseParams{LikePrefixPattern(s.OptPosOutTypeID)};
+    const SqlCondition posSale =
+        SqlCondition(QStringLiteral("MatOut.MatIOID = MatOutList.MatIOID AND MatOutList.MatID = MMF.MatID "
+                                    "AND COALESCE(MatOut.State, '') = '已入帐' "
+                                    "AND COALESCE(MatOut.IsSupply, '') <> '√' "
+                                    "AND MatOutList.Total IS NOT NULL AND MatOut.CustomerID IS NOT NULL")) &&
+        BillSql::PosOutTypeCondition(QStringLiteral("MatOut.OutTypeID"));
+    QString base =
+        QStringLiteral("SELECT MatOut.CustomerID, MatOutList.Total, COUNT(*) FROM MatOut, MatOutList, MMF WHERE ") +
+        posSale.sql;
+    SqlParams baseParams = posSale.params;
     const QString consumeType = s.OptConsumeType.trimmed();
     if (consumeType == QStringLiteral("状态为[统计积分]的所有商品"))
         base += QStringLiteral(" AND MMF.State = '统计积分'");
@@ -439,16 +468,6 @@ bool RebuildStockAssign(const QString& MatID)
                         keyMatch),
                {pc});
     return tx.commit();
-}
-
-QString GetLastClosedPayMonth()
-{
-    const QString last =
-        SQLFirstValue(QStringLiteral("SELECT MAX(YearMonth) FROM PayMonth WHERE State <> '月结失败'")).trimmed();
-    const QDate month = monthStart(last);
-    if (!month.isValid())
-        return QString();
-    return month.addMonths(1).toString(QStringLiteral("yyyyMM"));
 }
 
 Money GetPayMonthBalance(const QString& YearMonth, const QString& ProviderID)

@@ -42,6 +42,13 @@ Money SumStockColumn(const QString& MatID, const QString& Model, const QString& 
 // "LocateID"; empty: every warehouse), to read beside other values.
 SqlCondition StockColumnSum(const SqlCondition& MatID, const QString& Model3, const SqlCondition& Locates,
                             const QString& Column);
+// The stock of each line's goods at the line's warehouse and every warehouse
+// below it, as a column of the line statement of bill matIoId (lines aliased
+// "l" with l.MatID and l.LocateID, stock rows "s"): the rule of
+// SumStockColumn for each warehouse the bill's lines in lineTable name (read
+// here). stockKey adds the further key columns to match (" AND s.X = l.X").
+// NULL for a line without warehouse.
+SqlCondition LineStockColumn(const QString& lineTable, const QString& matIoId, const QString& stockKey);
 // The same without the size pack, codes compared trimmed, rows with stock only.
 Money SumStockColumnLike(const QString& MatID, const QString& LocatePrefix, const QString& Column);
 // The bin of the goods' first stock row at the warehouse; empty when none.
@@ -79,8 +86,6 @@ bool SOHasOrderedQty(const QString& SOID);
 // a stock row. One transaction (joining the caller's): a failing statement
 // rolls it back and passes on; false when the commit did not go through.
 bool RebuildStockAssign(const QString& MatID);
-// The first payables month still open ("yyyymm"); empty when none was closed.
-QString GetLastClosedPayMonth();
 // The provider's closing balance of the month before YearMonth; 0 when none.
 Money GetPayMonthBalance(const QString& YearMonth, const QString& ProviderID);
 // Posted payments (prepayment write-offs left out) and posted stock-in of the

@@ -5,6 +5,7 @@
 #include "Rights.h"
 #include "SqlServices.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 
@@ -129,6 +130,67 @@ const QList<PriceRight>& PriceRights()
     return rights;
 }
 
+namespace {
+
+// The names the print datasets give the price columns (a template names the
+// column as the print's statement does).
+const QHash<QString, QStringList>& printedPriceNames()
+{
+    static const QHash<QString, QStringList> names{
+        {QStringLiteral("price"), {QStringLiteral("单价")}},
+        {QStringLiteral("total"), {QStringLiteral("金额"), QStringLiteral("总金额"), QStringLiteral("金额合计")}},
+        {QStringLiteral("discount"), {QStringLiteral("折率")}},
+        {QStringLiteral("costprice"), {QStringLiteral("成本单价"), QStringLiteral("成本价")}},
+        {QStringLiteral("costtotal"), {QStringLiteral("成本金额")}},
+        {QStringLiteral("quoteprice"), {QStringLiteral("吊牌价")}},
+        {QStringLiteral("quotetotal"), {QStringLiteral("吊牌金额"), QStringLiteral("总吊牌金额")}},
+        {QStringLiteral("retailprice"), {QStringLiteral("现价")}},
+        {QStringLiteral("retailtotal"), {QStringLiteral("现价金额")}},
+    };
+    return names;
+}
+
+// fields with the printed names of each, every name once.
+QStringList withPrintedNames(const QStringList& fields)
+{
+    QStringList out;
+    auto add = [&out](const QString& name) {
+        if (!out.contains(name, Qt::CaseInsensitive))
+            out << name;
+    };
+    for (const QString& f : fields) {
+        add(f);
+        for (const QString& printed : printedPriceNames().value(f.toLower()))
+            add(printed);
+    }
+    return out;
+}
+
+} // namespace
+
+const QList<PriceRight>& BillPriceRights()
+{
+    static const QList<PriceRight> rights{
+        {QStringLiteral("单价"), {QStringLiteral("Price"), QStringLiteral("Total"), QStringLiteral("Discount")}},
+        {QStringLiteral("成本价"),
+         {QStringLiteral("CostPrice"), QStringLiteral("CostTotal"), QStringLiteral("ChkCostTotal"),
+          QStringLiteral("LossTotal")}},
+        {QStringLiteral("吊牌价"), {QStringLiteral("QuotePrice"), QStringLiteral("QuoteTotal")}},
+        {QStringLiteral("现价"), {QStringLiteral("RetailPrice"), QStringLiteral("ReTailTotal")}},
+        {QStringLiteral("修改价格"), {}},
+    };
+    return rights;
+}
+
+QStringList AllPriceFields()
+{
+    QStringList fields;
+    for (const auto* rights : {&PriceRights(), &BillPriceRights()})
+        for (const PriceRight& r : *rights)
+            fields << r.fields;
+    return withPrintedNames(fields);
+}
+
 bool PriceFieldVisible(const QString& field, const QString& rightsText, bool superUser,
                        const QList<PriceRight>& rights)
 {
@@ -144,7 +206,7 @@ QStringList WithheldPriceFields(const QString& rightsText, bool superUser, const
     for (const PriceRight& r : rights)
         if (!held.contains(r.right))
             withheld << r.fields;
-    return withheld;
+    return withPrintedNames(withheld);
 }
 
 void PrepareConditionFields(const QString& frmId, const QString& selectSql,

@@ -76,13 +76,18 @@ struct PriceRight {
     QStringList fields;
 };
 const QList<PriceRight>& PriceRights();
+// The rights that show the price columns of a bill window, and what they show.
+const QList<PriceRight>& BillPriceRights();
+// Every field a price right governs, in lists and bills alike.
+QStringList AllPriceFields();
 // Whether a field may show: true for a super user and for fields no price
 // right governs. A window with price rights of its own passes its list.
 bool PriceFieldVisible(const QString& field, const QString& rightsText, bool superUser,
                        const QList<PriceRight>& rights = PriceRights());
 
-// The fields the price rights withhold from the user (none for a super user):
-// the one answer a list's grid, export and every print take.
+// The fields the price rights withhold from the user (none for a super user),
+// each also under the name the print datasets give it ("单价" for Price): the
+// one answer a list's grid, export and every print take.
 QStringList WithheldPriceFields(const QString& rightsText, bool superUser,
                                 const QList<PriceRight>& rights = PriceRights());
 

@@ -186,7 +186,11 @@ bool SaveCodeTableRow(const CodeRowEdit& e)
     }
     DbTransaction trans;
     if (e.isNew) {
-        InsertRow(e.table, row);
+        // Tested first; a workstation that stores the code meanwhile wins the insert.
+        if (!InsertRowIfKeyFree(e.table, row)) {
+            tell(QStringLiteral("编号已经存在,请重输!"));
+            return false;
+        }
     } else {
         UpdateRowByKey(e.table, e.keyField, oldId, row);
         if (renamed || code != oldId)

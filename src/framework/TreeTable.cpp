@@ -198,7 +198,11 @@ bool TreeTable::SaveNew(const QString& parentTreeId, const QString& code, const 
     row.insert(keyField, c);
     row.insert(kTreeID, id);
     row.insert(kEditDate, EditDateNow());
-    InsertRow(table, row);
+    // Tested first; a workstation that stores the code meanwhile wins the insert.
+    if (!InsertRowIfKeyFree(table, row)) {
+        tell(QStringLiteral("此科目代码已经存在，请重新输入！"));
+        return false;
+    }
     if (!trans.commit())
         return false;
     if (treeId)

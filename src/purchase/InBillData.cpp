@@ -15,6 +15,7 @@
 #include "SizeRows.h"
 #include "RowStatement.h"
 #include "SqlServices.h"
+#include "StockLookups.h"
 
 #include <QSqlQuery>
 
@@ -75,17 +76,15 @@ SqlCondition LineStatement(const QString& matIoId, LineKind kind)
     QString sizes;
     for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
         sizes += QStringLiteral(", ABS(l.Size%1) AS Size%1").arg(i);
-    // The stock of the line's warehouse and every warehouse below it, by tree code.
-    QString stock = QStringLiteral("(SELECT SUM(s.Qty) FROM Stock s JOIN Locate sl ON sl.LocateID = s.LocateID "
-                                   "WHERE s.MatID = l.MatID AND sl.TreeID LIKE "
-                                   "((SELECT ll.TreeID FROM Locate ll WHERE ll.LocateID = l.LocateID) || '%')");
+    // The stock of the line's warehouse and every warehouse below it in the tree.
+    QString stockKey;
     if (gSettings.OptUsedModel && !fee)
-        stock += QStringLiteral(" AND COALESCE(s.Model, '') = COALESCE(l.Model, '')");
+        stockKey += QStringLiteral(" AND COALESCE(s.Model, '') = COALESCE(l.Model, '')");
     if (gSettings.OptUseModel3)
-        stock += QStringLiteral(" AND COALESCE(s.Model3, '') = COALESCE(l.Model3, '')");
+        stockKey += QStringLiteral(" AND COALESCE(s.Model3, '') = COALESCE(l.Model3, '')");
     if (gSettings.OptStockSOID)
-        stock += QStringLiteral(" AND COALESCE(s.SOID, '') = COALESCE(l.SOID, '')");
-    stock += QStringLiteral(")");
+        stockKey += QStringLiteral(" AND COALESCE(s.SOID, '') = COALESCE(l.SOID, '')");
+    const SqlCondition stock = LineStockColumn(QStringLiteral("MatINList"), matIoId, stockKey);
     // A fee line may name no goods record (a free line keeps its typed code
     // in MatID): it still comes back, under category "1".
     const QString goods = fee ? QStringLiteral("COALESCE(m.MatID, l.MatID) AS MatID, COALESCE(m.Code, l.MatID) AS Code")
@@ -107,12 +106,12 @@ SqlCondition LineStatement(const QString& matIoId, LineKind kind)
             "(SELECT z.SizeIndex FROM mmfsize z WHERE z.MatID = m.KeyMatID) AS SizeIndex "
             "FROM MatINList l %15 JOIN MMF m ON m.MatID = l.MatID LEFT JOIN Locate loc ON loc.LocateID = l.LocateID "
             "LEFT JOIN Series ser ON ser.SeriesID = %14 WHERE l.MatIOID = ? ORDER BY %3")
-            .arg(sizes, stock, gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID"),
+            .arg(sizes, stock.sql, gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID"),
                  goods, fee ? QStringLiteral("COALESCE(m.Name, ser.Name) AS Name") : QStringLiteral("m.Name"), colour,
                  provider, shown("Qty"), shown("Total"))
             .arg(shown("CostTotal"), shown("InTotal"), shown("PackQty"), shown("QuoteTotal"), series,
                  fee ? QStringLiteral("LEFT") : QString());
-    return SqlCondition(sql, {matIoId});
+    return SqlCondition(sql, stock.params + SqlParams{matIoId});
 }
 
 const QStringList& HeaderColumns()

@@ -14,6 +14,7 @@
 #include "Schema.h"
 #include "SizeRows.h"
 #include "SqlServices.h"
+#include "StockLookups.h"
 #include "UOutBill.h"
 
 #include <QSet>
@@ -55,17 +56,13 @@ SqlCondition HeaderStatement(const QString& matIoId)
 
 SqlCondition LineStatement(const QString& matIoId, bool withRetailTotal)
 {
-    // The stock of the line's warehouse and of every warehouse below it in
-    // the tree (a warehouse missing from the tree counts by its own code).
-    QString stock = QStringLiteral(
-        "(SELECT SUM(s.Qty) FROM Stock s WHERE s.MatID = l.MatID AND (s.LocateID = l.LocateID OR s.LocateID IN "
-        "(SELECT d.LocateID FROM Locate d JOIN Locate p ON substr(d.TreeID, 1, length(p.TreeID)) = p.TreeID "
-        "WHERE p.LocateID = l.LocateID))");
+    // The stock of the line's warehouse and of every warehouse below it in the tree.
+    QString stockKey;
     if (gSettings.OptUseModel3)
-        stock += QStringLiteral(" AND COALESCE(s.Model3, '') = COALESCE(l.Model3, '')");
+        stockKey += QStringLiteral(" AND COALESCE(s.Model3, '') = COALESCE(l.Model3, '')");
     if (gSettings.OptStockSOID)
-        stock += QStringLiteral(" AND COALESCE(s.SOID, '') = COALESCE(l.SOID, '')");
-    stock += QLatin1Char(')');
+        stockKey += QStringLiteral(" AND COALESCE(s.SOID, '') = COALESCE(l.SOID, '')");
+    const SqlCondition stock = LineStockColumn(QStringLiteral("MatOutList"), matIoId.trimmed(), stockKey);
     const QString sql =
         QStringLiteral(
             "SELECT l.ID, 0 AS RCount, l.MatIOID, m.MatID, m.Code, m.KCode, m.Name, m.PYDM, m.Model, l.Size, "
@@ -82,8 +79,8 @@ SqlCondition LineStatement(const QString& matIoId, bool withRetailTotal)
             "WHERE l.MatIOID = ? ORDER BY %5")
             .arg(RequireSession().dialect().limit(1), sizeList(QStringLiteral("l.Size%1, ")),
                  withRetailTotal ? QStringLiteral("ROUND(l.RetailPrice * l.Qty, 2) AS RetailTotal, ") : QString(),
-                 stock, gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID"));
-    return SqlCondition(sql, {matIoId.trimmed()});
+                 stock.sql, gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID"));
+    return SqlCondition(sql, stock.params + SqlParams{matIoId.trimmed()});
 }
 
 const QStringList& HeaderColumns()

@@ -2,7 +2,6 @@
 
 #include "BillSql.h"
 #include "Globals.h"
-#include "TreeTable.h"
 
 namespace OutListPosFrontData {
 
@@ -16,8 +15,7 @@ ListSqlParts ListParts(const ListFilter& f, const QString& cashier, const QStrin
         where = where && SqlCondition(QStringLiteral("MatOutList.LocateID IN ") + gLogin.VisibleLocatesSql.sql,
                                       gLogin.VisibleLocatesSql.params);
     where = where && SqlCondition(QStringLiteral("MatOut.Operator = ?"), {cashier});
-    where = where && TreeTable::SubtreeCondition(QStringLiteral("OutType"), QStringLiteral("OutTypeID"),
-                                                 posOutType.trimmed(), QStringLiteral("MatOut.OutTypeID"));
+    where = where && BillSql::PosOutTypeCondition(QStringLiteral("MatOut.OutTypeID"), posOutType);
     where = where && BillSql::LocateNameCondition(f.LocateName, QStringLiteral("MatOut.LocateID"));
     where = where && BillSql::PrefixLike(QStringLiteral("MatOut.MatIOID"), f.BillId.trimmed());
     parts.BaseWhere = SqlCondition(QStringLiteral("WHERE ") + where.sql, where.params);

@@ -222,8 +222,10 @@ ProviderData::SaveResult save(VipRecord& rec, bool isNew, const PartnerCodeRule&
     if (isNew && !rule.isManual())
         code = rule.newCode(kTable, kKey, rule.usesPrefix() ? rule.prefixOf(prefixSource(rec, rule)) : QString());
     const bool exists = KeyValueExists(kTable, kKey, code);
+    // Tested first; a workstation that stores the code meanwhile wins the insert.
+    const QString taken = QStringLiteral("客户编号已存在，请重输或重试！");
     if (isNew && exists)
-        return refused(QStringLiteral("客户编号已存在，请重输或重试！"), kKey);
+        return refused(taken, kKey);
     if (!isNew && !exists)
         return refused(QStringLiteral("程序发生严重错误，请退出本窗口重试！"), kKey);
 
@@ -290,7 +292,8 @@ ProviderData::SaveResult save(VipRecord& rec, bool isNew, const PartnerCodeRule&
     };
     if (isNew) {
         row.insert(kKey, code);
-        InsertRow(kTable, row);
+        if (!InsertRowIfKeyFree(kTable, row))
+            return refused(taken, kKey);
     } else {
         UpdateRow(kTable, {kKey}, {code}, row);
     }

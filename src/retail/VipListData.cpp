@@ -1,12 +1,12 @@
 #include "VipListData.h"
 
+#include "BillSql.h"
 #include "DbTrans.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "ProvListData.h"
 #include "SqlError.h"
 #include "SqlServices.h"
-#include "TreeTable.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -22,9 +22,7 @@ const QString kMark = QStringLiteral("√");
 SqlCondition posSaleCondition()
 {
     SqlCondition c(QStringLiteral("COALESCE(MatOut.State, '') = '已入帐' AND COALESCE(MatOut.IsSupply, '') <> '√'"));
-    const SqlCondition types = TreeTable::SubtreeCondition(QStringLiteral("OutType"), QStringLiteral("OutTypeID"),
-                                                           gSettings.OptPosOutTypeID.trimmed(),
-                                                           QStringLiteral("MatOut.OutTypeID"));
+    const SqlCondition types = BillSql::PosOutTypeCondition(QStringLiteral("MatOut.OutTypeID"));
     if (!types.sql.trimmed().isEmpty()) {
         c.sql += QStringLiteral(" AND ") + types.sql;
         c.params += types.params;

@@ -4,6 +4,7 @@
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "FormStyle.h"
+#include "StockLookups.h"
 
 #include <QThread>
 #include <thread>
@@ -297,4 +298,34 @@ TEST_F(InBillDataTest, DeliveredLayoutAndRights)
                         {inBill + "%", QString::fromUtf8(b)}),
                   1)
             << b;
+}
+
+// A line shows the stock of its warehouse and of every warehouse below it in
+// the tree, after a reload as when it was typed: a child renumbered away from
+// its parent's code counts, a code that only begins like it does not, and a
+// warehouse missing from the tree counts by its own code.
+TEST_F(InBillDataTest, LinesReloadWithTheStockTheyShowedWhenTyped)
+{
+    BillLineFixture::Locate(QStringLiteral("1015"), QStringLiteral("10201"), QStringLiteral("二仓库位"));
+    BillLineFixture::Locate(QStringLiteral("S9"), QStringLiteral("10102"), QStringLiteral("一仓二位"));
+    for (const auto& [locate, qty] : QList<QPair<QString, int>>{
+             {"101", 3}, {"S9", 5}, {"1015", 100}, {"102", 1000}, {"X9", 7}})
+        InsertRow("Stock", {{"MatID", "M1"}, {"LocateID", locate}, {"Model", "红"}, {"Qty", qty}});
+    InsertRow("MatIN", {{"MatIOID", "IN1"}, {"LocateID", "101"}, {"State", "未入帐"}});
+    const struct {
+        const char* locate; const char* matId; const char* model; const char* stock;
+    } cases[] = {{"101", "M1", "红", "8"}, {"X9", "M1", "红", "7"}, {"102", "M2", "蓝", "0"}};
+    for (const auto& c : cases)
+        InsertRow("MatINList", {{"MatIOID", "IN1"}, {"MatID", c.matId}, {"Model", c.model}, {"LocateID", c.locate},
+                                {"Qty", 1}, {"Size1", 1}});
+    CachedTableModel lines(QString(), QString(), {});
+    ASSERT_TRUE(lines.openStatement(InBillData::LineStatement("IN1")));
+    ASSERT_EQ(lines.rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const auto& c = cases[row];
+        SCOPED_TRACE(c.locate);
+        const Money shown = Money::fromString(lines.value(row, "LocateQty").toString());
+        EXPECT_EQ(shown, m(c.stock));
+        EXPECT_EQ(shown, SumStockColumn(c.matId, c.model, QString(), c.locate, "Qty"));
+    }
 }

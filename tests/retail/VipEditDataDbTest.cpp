@@ -318,3 +318,31 @@ TEST_F(VipEditDataDbTest, TwoWorkstationsSavingNewCardsGetDifferentNumbers)
     EXPECT_EQ(second, "000125");
     EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM Customer WHERE ISVIP = '√'"), "3");
 }
+
+// A typed number another workstation stores while this one saves: however the
+// engine lets it find the number (when testing for it or only when its insert
+// meets the unique key), the loser is told the number is taken and nothing else.
+TEST_F(VipEditDataDbTest, TheWorkstationThatLosesATypedNumberIsToldItIsTaken)
+{
+    const PartnerCodeRule manual("人工编号", 0, 5, 5, "按业务员产生编号");
+    bool secondSaved = true;
+    {
+        DbTransaction tx;
+        addVipCustomer("V0001", "先存的", {{"ISVIP", "√"}});
+        std::thread other([&] {
+            auto session = TestDb::OpenSecondSession();
+            if (!session)
+                return;
+            DbScope scope(session.get());
+            VipRecord theirs = vipRecord("V0001", "后存的");
+            secondSaved = VipEditData::Save(theirs, true, manual).ok();
+        });
+        QThread::msleep(700);
+        EXPECT_TRUE(tx.commit());
+        other.join();
+    }
+    EXPECT_FALSE(secondSaved);
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.last(), "客户编号已存在，请重输或重试！");
+    EXPECT_EQ(vipField("V0001", "Name"), "先存的");
+}

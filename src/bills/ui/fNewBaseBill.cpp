@@ -851,16 +851,7 @@ bool isSizeOrQty(const QString& field)
 
 const QList<PriceRight>& TfrmNewBaseBill::BillPriceRights()
 {
-    static const QList<PriceRight> rights{
-        {QStringLiteral("单价"), {QStringLiteral("Price"), QStringLiteral("Total"), QStringLiteral("Discount")}},
-        {QStringLiteral("成本价"),
-         {QStringLiteral("CostPrice"), QStringLiteral("CostTotal"), QStringLiteral("ChkCostTotal"),
-          QStringLiteral("LossTotal")}},
-        {QStringLiteral("吊牌价"), {QStringLiteral("QuotePrice"), QStringLiteral("QuoteTotal")}},
-        {QStringLiteral("现价"), {QStringLiteral("RetailPrice"), QStringLiteral("ReTailTotal")}},
-        {QStringLiteral("修改价格"), {}},
-    };
-    return rights;
+    return ::BillPriceRights();
 }
 
 void TfrmNewBaseBill::buildLayoutParts()
@@ -1179,10 +1170,27 @@ void TfrmNewBaseBill::ApplyPriceRights(DataGrid* Grid)
             Grid->view()->setColumnHidden(mc, true);
     }
     QStringList locked{QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"), QStringLiteral("Color")};
-    if (CheckRights && !HasButtonRight(RightsText, QStringLiteral("修改价格")))
+    if (!MayChangePrices())
         locked << QStringLiteral("Price") << QStringLiteral("Discount") << QStringLiteral("CostPrice")
                << QStringLiteral("QuotePrice") << QStringLiteral("RetailPrice");
     SetColumnsReadOnly(locked);
+}
+
+QStringList TfrmNewBaseBill::WithheldPriceFields() const
+{
+    return ::WithheldPriceFields(RightsText, gLogin.IsSuperUser || !CheckRights, BillPriceRights());
+}
+
+bool TfrmNewBaseBill::MayChangePrices() const
+{
+    return gLogin.IsSuperUser || !CheckRights || HasButtonRight(RightsText, QStringLiteral("修改价格"));
+}
+
+void TfrmNewBaseBill::LockReloadedColumns(QStringList Names)
+{
+    if (!MayChangePrices())
+        Names << QStringLiteral("Price") << QStringLiteral("Discount");
+    SetColumnsReadOnly(Names);
 }
 
 void TfrmNewBaseBill::SetStockPanelHeight(int height)

@@ -226,6 +226,13 @@ public:
     // right to see, and locks prices without "修改价格".
     void ApplyPriceRights(DataGrid* Grid = nullptr);
     void PrepareAfterOpen() override { ApplyPriceRights(); }
+    // Whether the user may type prices: a super user, a window without
+    // rights, or the right "修改价格".
+    bool MayChangePrices() const;
+    QStringList WithheldPriceFields() const override;
+    // After a layout was loaded again: Names read-only, and "Price" and
+    // "Discount" too unless the user may change prices.
+    void LockReloadedColumns(QStringList Names);
     // A field of the line data that is not shown is not summed in the footer.
     void SetFieldVisible(const QString& field, bool visible);
     bool FieldVisible(const QString& field) const;

@@ -101,6 +101,8 @@ RptReport TfrmSupplyDiff::Report() const
     bindRows(report);
     report.title = QStringLiteral("报表 - ") +
                    (report.fileName().isEmpty() ? windowTitle() : QFileInfo(report.fileName()).fileName());
+    // The differences print as the window shows them to every user.
+    report.setWithheldFields({});
     return report;
 }
 

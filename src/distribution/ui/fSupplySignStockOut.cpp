@@ -165,6 +165,11 @@ void TfrmSupplySignStockOut::loadLayout(DataGrid* grid, const QString& frmId, co
         grid->setFrozenColumns(kFrozen);
 }
 
+QStringList TfrmSupplySignStockOut::WithheldPriceFields() const
+{
+    return ::WithheldPriceFields(RightsText, gLogin.IsSuperUser, SupplySignData::LinePriceRights());
+}
+
 void TfrmSupplySignStockOut::applyPriceRights(DataGrid* grid)
 {
     QList<DataGridColumn> columns = grid->columns();

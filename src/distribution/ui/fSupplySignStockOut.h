@@ -24,6 +24,8 @@ class TfrmSupplySignStockOut : public TFormBase {
     Q_OBJECT
 public:
     explicit TfrmSupplySignStockOut(QWidget* parent = nullptr);
+    // The line prices the grids hide are empty in its prints too.
+    QStringList WithheldPriceFields() const override;
 
     QToolButton* btnCheck;
     QToolButton* btnformset;

@@ -886,12 +886,12 @@ bool TfrmBaseBill::PrintBill(bool direct)
             rpt.AddFooterLabel(labelText(e->text()), w->x(), w->width());
     }
     QApplication::restoreOverrideCursor();
+    rpt.report().setWithheldFields(WithheldPriceFields());
     if (direct) {
         QPrinter printer;
         return RptPrintReport(rpt.report(), printer);
     }
-    TfrmRptPreview preview(rpt.report().prepare(), this);
-    preview.exec();
+    RptShowPreview(rpt.report(), this);
     return true;
 }
 

@@ -185,9 +185,8 @@ RptReport TfrmInPayEx::Report()
         InPayExData::HeadStatement(edtCustomerid->text(), dtBeginDate->date(), dtEndDate->date());
     head->open(statement.sql, statement.params);
     report.setDataset(InPayExData::HeadDataset, head);
-    report.setDataset(InPayExData::LinesDataset,
-                      InPayExData::LinesRows(Lines->lines(),
-                                             WithheldPriceFields(RightsText, gLogin.IsSuperUser, ListPriceRights())));
+    report.setDataset(InPayExData::LinesDataset, InPayExData::LinesRows(Lines->lines()));
+    report.setWithheldFields(WithheldPriceFields());
     report.title = QStringLiteral("报表 - ") + (report.fileName().isEmpty() ? windowTitle() : report.fileName());
     return report;
 }

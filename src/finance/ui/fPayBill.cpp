@@ -942,6 +942,7 @@ bool TfrmPayBill::PrepareReport(RptReport& report)
     report.setTemplate(PayBillData::BuiltInTemplate(BillCaption()));
     LoadSlotTemplate(report, BillCaption());
     report.setDataset(PayBillData::PrintDataset, rows);
+    report.setWithheldFields(WithheldPriceFields());
     report.setMemo(QStringLiteral("MEMOBigTotal"), AmountToChinese(lblQtySum->text().trimmed()));
     report.title = QStringLiteral("报表 - ") + (report.fileName().isEmpty() ? BillCaption() : report.fileName());
     return true;

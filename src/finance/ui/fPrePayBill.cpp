@@ -172,6 +172,7 @@ bool TfrmPrePayBill::PrepareReport(RptReport& report)
     report.setTemplate(PrePayBillData::BuiltInTemplate());
     LoadSlotTemplate(report, Caption(), SlotSuffix());
     report.setDataset(PrePayBillData::PrintDataset, rows);
+    report.setWithheldFields(WithheldPriceFields());
     report.setMemo(QStringLiteral("MEMOBigTotal"), AmountToChinese(edtTotal->text().trimmed()));
     report.title = QStringLiteral("报表 - ") + (report.fileName().isEmpty() ? Caption() : report.fileName());
     return true;

@@ -167,7 +167,8 @@ void TfrmProviderList::btnPrintClick()
         rows << cells;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const RptReport report = LedgerRpt::Report(lblTitle->text(), edtYear->text(), edtSubject->text(), rows);
+    RptReport report = LedgerRpt::Report(lblTitle->text(), edtYear->text(), edtSubject->text(), rows);
+    report.setWithheldFields(WithheldPriceFields());
     QApplication::restoreOverrideCursor();
     ShowReport(report);
 }

@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "Globals.h"
+#include "ListQuery.h"
 #include "MsgBox.h"
 #include "Registry.h"
 
@@ -28,11 +29,17 @@ void RptReport::setDataset(const QString& name, RptDatasetPtr dataset)
     m_datasets.append({name, std::move(dataset)});
 }
 
+void RptReport::setWithheldFields(const QStringList& fields)
+{
+    m_withheld = fields;
+    m_withheldGiven = true;
+}
+
 RptDocument RptReport::prepare() const
 {
     RptEngine engine(m_template);
     for (const auto& [n, d] : m_datasets)
-        engine.addDataset(n, d);
+        engine.addDataset(n, WithheldFields(d, m_withheld));
     RptDocument doc = engine.prepare();
     if (!title.isEmpty())
         doc.title = title;
@@ -41,6 +48,15 @@ RptDocument RptReport::prepare() const
         ShowMsgBox(QStringLiteral("条码") + doc.unprintableBarcodes.join(QStringLiteral("、")) +
                    QStringLiteral("太长,标签上无法打印可扫描的条码!"));
     return doc;
+}
+
+RptDocument RptPrepareForUser(const RptReport& report)
+{
+    if (report.withheldFieldsGiven() || gLogin.IsSuperUser)
+        return report.prepare();
+    RptReport untold = report;
+    untold.setWithheldFields(AllPriceFields());
+    return untold.prepare();
 }
 
 bool RptReport::exportPdf(const QString& fileName, QString* error) const

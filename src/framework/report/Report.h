@@ -27,6 +27,16 @@ public:
 
     QString title;  // preview window caption
 
+    // The fields every dataset of the report reads empty, whatever a
+    // template names: what the printing window withholds from its user (its
+    // price rights). A print for the screen or the printer that was never
+    // told (RptPrepareForUser) withholds every price field from a user who
+    // is no super user.
+    void setWithheldFields(const QStringList& fields);
+    const QStringList& withheldFields() const { return m_withheld; }
+    bool withheldFieldsGiven() const { return m_withheldGiven; }
+
+    // The pages, every dataset read through the withheld fields.
     RptDocument prepare() const;
     bool exportPdf(const QString& fileName, QString* error = nullptr) const;
 
@@ -34,7 +44,14 @@ private:
     RptTemplate m_template;
     QString m_fileName;
     QList<QPair<QString, RptDatasetPtr>> m_datasets;
+    QStringList m_withheld;
+    bool m_withheldGiven = false;
 };
+
+// The pages a user sees or prints: prepare() under the fields the print was
+// told to withhold, or, untold, under every price field for a user who is no
+// super user. The preview and the printing functions prepare through it.
+RptDocument RptPrepareForUser(const RptReport& report);
 
 // The settings key of a window's template slot:
 // RegBasePath\<folder>\<caption><suffix>. Most windows keep their slots in

@@ -38,6 +38,11 @@ public:
     bool CheckButtonRight(const QString& word);
     bool CheckButtonRight(const QAbstractButton* button);
 
+    // The fields the window's price rights withhold from its user: hidden on
+    // the screen and read empty by every print of the window. None in a
+    // window without price rights.
+    virtual QStringList WithheldPriceFields() const { return {}; }
+
     // Adds the window's visible tool buttons to the function tree under
     // FunctionId (so they can be granted). Never blocks closing: a failure is
     // written to the SQL error log.

@@ -385,6 +385,8 @@ void TfrmBaseData::SpeedButton2Click()
     }
     report.setDataset(QStringLiteral("Query1"), data);
     report.title = windowTitle();
+    // A code table shows no price.
+    report.setWithheldFields({});
     RptShowPreview(report, this);
 }
 
@@ -401,8 +403,10 @@ void TfrmBaseData::btnPrintClick()
 {
     TfrmListRpt rpt;
     rpt.ReportName = windowTitle();
-    if (rpt.PrepareFromListView(listSource()))
-        RptShowPreview(rpt.report(), this);
+    if (!rpt.PrepareFromListView(listSource()))
+        return;
+    rpt.report().setWithheldFields({});
+    RptShowPreview(rpt.report(), this);
 }
 
 void TfrmBaseData::btnPageSetupClick()

@@ -365,12 +365,12 @@ void TfrmBaseDataNav::PrintRecord(bool print)
             rpt.AddFieldLabel(text, w->y(), left, w->height(), w->width());
         }
         QApplication::restoreOverrideCursor();
+        rpt.report().setWithheldFields(WithheldPriceFields());
         if (print) {
             QPrinter printer;
             RptPrintReport(rpt.report(), printer);
         } else {
-            TfrmRptPreview preview(rpt.report().prepare(), this);
-            preview.exec();
+            RptShowPreview(rpt.report(), this);
         }
         return;
     }

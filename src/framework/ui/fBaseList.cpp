@@ -441,11 +441,11 @@ void TfrmBaseList::PrintList(bool print)
     rpt.SetNumericCols(numeric);
     if (!rpt.PrepareFromGrid(BuildPrintTable(grdData), cbxPrintOption->currentIndex()))
         return;
+    rpt.report().setWithheldFields(WithheldPriceFields());
     if (print) {
         QPrinter printer;
         RptPrintReport(rpt.report(), printer);
     } else {
-        TfrmRptPreview preview(rpt.report().prepare(), this);
-        preview.exec();
+        RptShowPreview(rpt.report(), this);
     }
 }

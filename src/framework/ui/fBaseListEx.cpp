@@ -551,6 +551,11 @@ void TfrmBaseListEx::ApplyPriceRights()
             DBGrdData->view()->setColumnHidden(c, true);
 }
 
+QStringList TfrmBaseListEx::WithheldPriceFields() const
+{
+    return ::WithheldPriceFields(RightsText, gLogin.IsSuperUser || !CheckRights, ListPriceRights());
+}
+
 QString TfrmBaseListEx::GetFooterValue(const QString& field) const
 {
     return DBGrdData->footerValue(field);
@@ -762,12 +767,12 @@ void TfrmBaseListEx::PrintGrid(bool print)
     qrydata->fetchAll();
     if (!rpt.PrepareFromGrid(GridSource(), rmAllRows))
         return;
+    rpt.report().setWithheldFields(WithheldPriceFields());
     if (print) {
         QPrinter printer;
         RptPrintReport(rpt.report(), printer);
     } else {
-        TfrmRptPreview preview(rpt.report().prepare(), this);
-        preview.exec();
+        RptShowPreview(rpt.report(), this);
     }
 }
 

@@ -124,6 +124,7 @@ public:
     // The price rights of the list's columns: the rights each list window
     // registers, unless a window names its own.
     virtual const QList<PriceRight>& ListPriceRights() const { return PriceRights(); }
+    QStringList WithheldPriceFields() const override;
     void RegisterButtonRights();
     QString GetFooterValue(const QString& field) const;
     // The grid's current row (-1 without one) and its value of field, trimmed

@@ -631,6 +631,8 @@ void TfrmBaseTree::PrintTree(bool print)
         stopWaiting();
         if (!prepared)
             return;
+        // A tree shows no price.
+        rpt.report().setWithheldFields({});
         if (print) {
             if (!RptPrintDirect(rpt.report()))
                 error = QStringLiteral("打印机拒绝了打印任务!");

@@ -35,12 +35,7 @@ void GoodsPrinter::Print(RptReport& report, const QString& suffix, bool preview,
     // A built-in layout has no file: the window's caption names the report.
     report.title = m_prefix + (report.fileName().isEmpty() ? m_window->windowTitle()
                                                            : QFileInfo(report.fileName()).fileName());
-    if (m_withheld) {
-        const QStringList withheld = m_withheld();
-        const auto datasets = report.datasets();
-        for (const auto& [name, rows] : datasets)
-            report.setDataset(name, WithheldFields(rows, withheld));
-    }
+    report.setWithheldFields(m_window->WithheldPriceFields());
     QApplication::restoreOverrideCursor();
     // The list stays as it is while its rows print.
     m_list->setEnabled(false);

@@ -20,14 +20,12 @@ public:
     // shows "你无此按钮的权限!".
     bool MayPrint() const;
     bool MayDesign() const;
-    // The fields the window withholds from its user (its price rights):
-    // every dataset of every print reads them empty.
-    void setWithheldFields(std::function<QStringList()> fields) { m_withheld = std::move(fields); }
     // The folder of the slots (the registry's "PrintFile" unless set).
     void setFolder(const QString& folder) { m_folder = folder; }
     // Loads the slot's template into report (the built-in layout stays
     // without a readable one), lets fill set what the loaded layout holds
-    // (its memos), then previews or prints it.
+    // (its memos), then previews or prints it; every dataset reads the fields
+    // the window withholds (TFormBase::WithheldPriceFields) empty.
     void Print(RptReport& report, const QString& suffix, bool preview = true,
                const std::function<void(RptReport&)>& fill = {}) const;
     // Opens the designer on the slot's template; a saved file becomes the
@@ -52,7 +50,6 @@ private:
     TFormBase* m_window;
     QWidget* m_list;
     QString m_prefix;
-    std::function<QStringList()> m_withheld;
     QString m_folder = QStringLiteral("PrintFile");
     bool m_suffixedValue = false;
     QString valueName(const QString& suffix) const;

@@ -28,7 +28,6 @@ LabelQtyPanel* MatListAllPrint::PnlQuote()
 MatListAllPrint::MatListAllPrint(TfrmMatListAll* window)
     : QObject(window), w(window), m_printer(window, window->dbgrdData, QStringLiteral("报表 - "))
 {
-    m_printer.setWithheldFields([this] { return w->WithheldPriceFields(); });
     m_qtyPart = w->DeferPart([this] {
         auto* p = new LabelQtyPanel(w, QStringLiteral("条码批量打印"),
                                     {"PanelQty", "edtQty", "edtSizeBegin", "edtSizeEnd", "chkSize", "edtNumType",

@@ -25,7 +25,6 @@ LabelQtyPanel* MatListPrint::PanelQty()
 MatListPrint::MatListPrint(TfrmMatList* window)
     : QObject(window), w(window), m_printer(window, window->DBGrdData, QStringLiteral("通用报表 - "))
 {
-    m_printer.setWithheldFields([this] { return w->WithheldPriceFields(); });
     m_panelPart = w->DeferPart([this] {
         auto* p = new LabelQtyPanel(w, QStringLiteral("条码批量打印"),
                                     {"PanelQty", "edtQty", nullptr, nullptr, nullptr, nullptr, "rbnPreview",

@@ -102,7 +102,7 @@ public:
     void LoadLayout();
     // The price fields the user's rights withhold: hidden in the grid (so
     // left out of the export) and empty in every print.
-    QStringList WithheldPriceFields() const;
+    QStringList WithheldPriceFields() const override;
     void ApplyPriceRights();
     void btnFormSetClick();
     void TitleClick(int modelColumn);

@@ -85,7 +85,7 @@ public:
     void ShowPicture();
     // The price fields the user's rights withhold: hidden in the grid (so
     // left out of the export) and empty in every print.
-    QStringList WithheldPriceFields() const;
+    QStringList WithheldPriceFields() const override;
     void ApplyPriceRights();
     void LoadLayouts();
     void btnFormSetClick();

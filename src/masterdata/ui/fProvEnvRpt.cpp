@@ -60,5 +60,7 @@ void TfrmProvEnvRpt::SetSender(bool printCompany)
 
 void TfrmProvEnvRpt::Preview(QWidget* parent)
 {
+    // An envelope holds no price.
+    Report.setWithheldFields({});
     RptShowPreview(Report, parent);
 }

@@ -15,6 +15,8 @@ void ReceiptPrinter::Print(RptReport& report, QWidget* window, const QString& ca
     if (fill)
         fill(report);
     report.title = report.fileName().isEmpty() ? caption : QFileInfo(report.fileName()).fileName();
+    // A receipt is the customer's: it prints every price the till shows.
+    report.setWithheldFields({});
     if (Output)
         Output(report, !direct);
     else if (!direct)

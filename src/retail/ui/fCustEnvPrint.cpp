@@ -107,6 +107,8 @@ bool TfrmCustEnvPrint::Open(const SqlCondition& statement)
 
 void TfrmCustEnvPrint::Preview(QWidget* parent)
 {
+    // An envelope holds no price.
+    Report.setWithheldFields({});
     RptShowPreview(Report, parent);
 }
 

@@ -815,11 +815,8 @@ void TfrmOutBillPos::btnFormSetClick()
     if (OpenFormatSetting(kOutListLayout) == 1) {
         LoadGridColumns(kOutListLayout, qryList, dbgrdData, 0);
         LoadColumnWidths(key, dbgrdData);
-        QStringList locked{QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
-                           QStringLiteral("Locate1")};
-        if (CheckRights && !HasButtonRight(RightsText, QStringLiteral("修改价格")))
-            locked << QStringLiteral("Price") << QStringLiteral("Discount");
-        SetColumnsReadOnly(locked);
+        LockReloadedColumns({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
+                             QStringLiteral("Locate1")});
     }
     dbgrdData->setFrozenColumns(frozen);
     StockColumnsSync = sync;

@@ -369,6 +369,7 @@ void TfrmPOS_GiftTakeEdit::btnPrintClick()
     LoadSlotTemplate(report, windowTitle());
     for (const auto& [name, text] : PrintFields())
         report.setMemo(name, text);
+    report.setWithheldFields({}); // memos only
     RptShowPreview(report, this);
 }
 

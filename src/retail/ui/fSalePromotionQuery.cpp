@@ -517,6 +517,8 @@ void TfrmSalePromotionQuery::N11Click()
     QString poid;
     const bool ready = buildPrint(report, &poid);
     QApplication::restoreOverrideCursor();
+    // The plan prints the prices the window shows to every user.
+    report.setWithheldFields({});
     if (ready)
         RptShowPreview(report, this);
 }

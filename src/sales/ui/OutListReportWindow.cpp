@@ -94,11 +94,6 @@ void OutListReportWindow::edtLocatePick()
     RefreshList();
 }
 
-QStringList OutListReportWindow::Withheld() const
-{
-    return WithheldPriceFields(RightsText, gLogin.IsSuperUser || !CheckRights, ListPriceRights());
-}
-
 void OutListReportWindow::ExecDialog(QDialog* dialog)
 {
     dialog->exec();
@@ -141,8 +136,6 @@ void OutListReportWindow::btnPrintClick()
     GoodsPrinter printer(this, DBGrdData, QStringLiteral("报表 - "));
     if (!printer.MayPrint())
         return;
-    const QStringList withheld = Withheld();
-    printer.setWithheldFields([withheld] { return withheld; });
     RptReport report = PrintReport();
     printer.Print(report, QString(), true, [this](RptReport& r) { FillMemos(r); });
 }

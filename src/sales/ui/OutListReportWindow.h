@@ -51,7 +51,6 @@ protected:
     void watchBox(QWidget* box);
     // The layout's columns, with the price rights once they apply.
     void loadLayout();
-    QStringList Withheld() const;
 
     // Modal dialogs of the window (tests answer them).
     virtual void ExecDialog(QDialog* dialog);

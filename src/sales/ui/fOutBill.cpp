@@ -1678,10 +1678,7 @@ void TfrmOutBill::btnFormSetClick()
         if (OpenFormatSetting(kOutListLayout) == 1) {
             LoadGridColumns(kOutListLayout, qryList, dbgrdData, 0);
             LoadColumnWidths(key, dbgrdData);
-            QStringList locked = OutListReadOnlyColumns();
-            if (!gLogin.IsSuperUser && CheckRights && !HasButtonRight(RightsText, QStringLiteral("修改价格")))
-                locked << QStringLiteral("Price") << QStringLiteral("Discount");
-            SetColumnsReadOnly(locked);
+            LockReloadedColumns(OutListReadOnlyColumns());
         }
         dbgrdData->setFrozenColumns(frozen);
     }

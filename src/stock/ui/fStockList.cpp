@@ -363,8 +363,6 @@ void TfrmStockList::btnPrintClick()
     GoodsPrinter printer(this, DBGrdData, QStringLiteral("通用报表 - "));
     if (!printer.MayPrint())
         return;
-    const QStringList withheld = WithheldPriceFields(RightsText, gLogin.IsSuperUser || !CheckRights);
-    printer.setWithheldFields([withheld] { return withheld; });
     RptReport report = PrintReport();
     // The totals of the whole list, whatever rows the grid has fetched.
     const int qty = qrydata->fieldColumn(QStringLiteral("Qty"));

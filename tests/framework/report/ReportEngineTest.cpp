@@ -1,5 +1,6 @@
 // Layout, expressions and output of report templates, without a screen.
 
+#include "Globals.h"
 #include "Report.h"
 #include "ReportBarcode.h"
 
@@ -187,4 +188,59 @@ TEST(ReportEngine, BarcodesDrawOrRefuse)
     EXPECT_EQ(img.pixelColor(200, 40).lightness() < 255 || img.pixelColor(201, 40).lightness() < 255
                   || img.pixelColor(202, 40).lightness() < 255,
               true);
+}
+
+// The fields a print withholds read empty in every dataset of the report,
+// whenever the dataset was set; a print for the screen or the printer that was
+// never told what its window withholds shows no price at all to a user who is
+// no super user.
+TEST(ReportEngine, WithheldFieldsReadEmptyInEveryDataset)
+{
+    RptTemplate t;
+    RptPage p;
+    p.bands << band(RptBandType::ReportTitle, "Title", 8, {text("Head", "单据[Head.\"Total\"]", {0, 0, 120, 6})}, "Head");
+    p.bands << band(RptBandType::MasterData, "Rows", 6,
+                    {text("Row", "[Code]/[Price]/[CostPrice]/[Discount]", {0, 0, 120, 6})}, "Lines");
+    t.pages << p;
+    auto lines = std::make_shared<RptTableDataset>(QStringList{"Code", "Price", "costprice", "Discount"});
+    lines->appendRow({"A1", "12.5", "7.25", "90"});
+    auto head = std::make_shared<RptTableDataset>(QStringList{"Total"});
+    head->appendRow({"99.5"});
+    auto textOf = [](const RptDocument& d) { return d.texts().join(QLatin1Char('|')); };
+
+    const bool superUser = gLogin.IsSuperUser;
+    struct Case {
+        const char* name;
+        bool told, tellFirst, superUser;
+        QStringList withheld;
+        const char* rows;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"told before the datasets", true, true, false, {"Total", "Price"}, "A1//7.25/90", "单据"},
+        {"told after the datasets", true, false, false, {"COSTPRICE"}, "A1/12.5//90", "单据99.5"},
+        {"told nothing is withheld", true, false, false, {}, "A1/12.5/7.25/90", "单据99.5"},
+        {"untold, no super user", false, false, false, {}, "A1///", "单据"},
+        {"untold, super user", false, false, true, {}, "A1/12.5/7.25/90", "单据99.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gLogin.IsSuperUser = c.superUser;
+        RptReport report(t);
+        if (c.told && c.tellFirst)
+            report.setWithheldFields(c.withheld);
+        report.setDataset("Lines", lines);
+        report.setDataset("Head", head);
+        if (c.told && !c.tellFirst)
+            report.setWithheldFields(c.withheld);
+        const QString shown = textOf(RptPrepareForUser(report));
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.rows))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.total) + QLatin1Char('|')) ||
+                    shown.endsWith(QString::fromUtf8(c.total)))
+            << shown.toStdString();
+        // The engine alone (the data a test or an export reads) takes what it was told.
+        if (!c.told)
+            EXPECT_TRUE(textOf(report.prepare()).contains("A1/12.5/7.25/90"));
+    }
+    gLogin.IsSuperUser = superUser;
 }

@@ -1,6 +1,7 @@
 #include "../InBillFixture.h"
 
 #include "../../support/BarcodeScan.h"
+#include "../../support/PriceProbeTemplate.h"
 #include "BillPickMarks.h"
 #include "CachedTableModel.h"
 #include "DataGrid.h"
@@ -215,7 +216,8 @@ TEST_F(InBillPrintsWindow, BillPrintsRefuseThenPrintTheSavedBill)
         }
     }
     EXPECT_TRUE(printed.isEmpty());
-    w->RightsText = QStringLiteral("保存,新单,打印,设置");
+    // A user who may see the prices.
+    w->RightsText = QStringLiteral("保存,新单,打印,设置,单价,吊牌价");
 
     QTemporaryDir dir;
     struct Case {
@@ -283,4 +285,49 @@ TEST_F(InBillPrintsWindow, LabelsQueueFromTheLinesAndScanAtPrinterResolution)
     ASSERT_TRUE(labels.exportPdf(dir.filePath("labels.pdf")));
     const QList<QStringList> pages = ScanPdfPages(dir.filePath("labels.pdf"), 203, true);
     EXPECT_EQ(pages, (QList<QStringList>{{"CODE-128:BCA101"}, {"CODE-128:BCA101"}, {"CODE-128:BCA103"}}));
+}
+
+// A stored template that names the price columns prints them empty for a user
+// without their rights, in both bill prints and the labels (the tag price in
+// the label queue's Price), as the window hides them.
+TEST_F(InBillPrintsWindow, PricesWithoutTheirRightPrintEmpty)
+{
+    const QString number = save(header(QString()), {line("M1", "3", "8")});
+    ExecuteSQL("UPDATE MatINList SET QuotePrice = 12, QuoteTotal = 36");
+    QTemporaryDir dir;
+    const QString bill = dir.filePath("bill.kvr"), labels = dir.filePath("labels.kvr");
+    ASSERT_TRUE(SavePriceProbe(bill, InBillPrints::BillDataset, {"货号", "单价", "金额", "吊牌价", "吊牌金额"}));
+    ASSERT_TRUE(SavePriceProbe(labels, InBillPrints::LabelDataset, {"BarCode", "Price"}));
+    for (const QString& suffix : {QString(), InBillPrints::SecondSlot})
+        WriteTemplatePath(QStringLiteral("入库单"), bill, suffix);
+    WriteTemplatePath(QStringLiteral("入库单"), labels, InBillPrints::LabelSlot);
+
+    const struct {
+        const char* rights;
+        QStringList billShown, labelShown, withheld;
+    } cases[] = {
+        {"打印,设置", {"货号=A1"}, {"BarCode=BCA1"}, {"单价=8", "金额=24", "吊牌价=12", "吊牌金额=36", "Price=12"}},
+        {"打印,设置,单价", {"单价=8", "金额=24"}, {"Price=12"}, {"吊牌价=12", "吊牌金额=36"}},
+        {"打印,设置,单价,吊牌价", {"单价=8", "金额=24", "吊牌价=12", "吊牌金额=36"}, {"Price=12"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        w->RightsText = QString::fromUtf8(c.rights);
+        w->LoadBill(number);
+        printed.clear();
+        w->N11->trigger();
+        w->N23->trigger();
+        w->chkSize->setChecked(false);
+        w->btnSizeOKClick();
+        ASSERT_EQ(printed.size(), 3);
+        for (int k = 0; k < 3; ++k) {
+            const QString text = PrintedText(printed[k]);
+            for (const QString& s : k < 2 ? c.billShown : c.labelShown)
+                EXPECT_TRUE(text.contains(s)) << s.toStdString() << " in " << text.toStdString();
+            for (const QString& s : c.withheld)
+                EXPECT_FALSE(text.contains(s)) << s.toStdString() << " in " << text.toStdString();
+        }
+    }
+    for (const QString& suffix : {QString(), InBillPrints::SecondSlot, InBillPrints::LabelSlot})
+        WriteTemplatePath(QStringLiteral("入库单"), QString(), suffix);
 }

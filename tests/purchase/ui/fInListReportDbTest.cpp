@@ -3,6 +3,7 @@
 // printed template, a stored template without them, and the print right.
 
 #include "../InBillFixture.h"
+#include "../../support/PriceProbeTemplate.h"
 
 #include "AccountingPeriod.h"
 #include "DataGrid.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using StockBook::m;
@@ -145,4 +147,41 @@ TEST_F(TfrmInListReportTest, PrintFillsTheDatesAndNeedsTheRight)
     detail.btnPrintClick();
     EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
     EXPECT_EQ(printed.size(), 2);
+}
+
+// A stored template that names the price columns of either report prints them
+// empty for a user without "显示单价" or "显示成本价", as the grid hides them.
+TEST_F(TfrmInListReportTest, PricesWithoutTheirRightPrintEmpty)
+{
+    save(header(""), {line("M1", "3", "10")});
+    QTemporaryDir dir;
+    const QString probe = dir.filePath("probe.kvr");
+    ASSERT_TRUE(SavePriceProbe(probe, "qrydata", {"Code", "Price", "Total", "CostPrice"}));
+    const struct {
+        const char* rights;
+        bool price, cost;
+    } cases[] = {{"打印", false, false}, {"打印,显示单价", true, false}, {"打印,显示单价,显示成本价", true, true}};
+    for (const char* function : {"InReportList", "InReportSum"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(function) + " " + c.rights);
+            std::unique_ptr<TfrmInListReport> w;
+            if (QByteArray(function) == "InReportSum")
+                w = std::make_unique<TfrmInSumReport>();
+            else
+                w = std::make_unique<TfrmInListReport>();
+            openReport(*w, QString::fromLatin1(function), QString::fromUtf8(c.rights));
+            WriteTemplatePath(w->windowTitle(), probe);
+            printed.clear();
+            w->btnPrintClick();
+            ASSERT_EQ(printed.size(), 1);
+            const QString text = PrintedText(printed[0]);
+            EXPECT_TRUE(text.contains("Code=A1")) << text.toStdString();
+            EXPECT_EQ(text.contains("Price=10"), c.price) << text.toStdString();
+            EXPECT_EQ(text.contains("Total=30"), c.price) << text.toStdString();
+            // Whatever the report selects as the cost: never for a user without its right.
+            if (!c.cost)
+                EXPECT_FALSE(text.contains(QRegularExpression("CostPrice=\\d"))) << text.toStdString();
+            WriteTemplatePath(w->windowTitle(), QString());
+        }
+    }
 }

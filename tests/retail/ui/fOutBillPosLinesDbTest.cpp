@@ -291,12 +291,15 @@ TEST_F(TfrmOutBillPosLinesDbTest, LayoutButtonLocksPricesWithoutTheirRight)
     w->btnFormSet->click();
     EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
     EXPECT_EQ(w->layoutsOpened, 0);
+    // A super user skips every rights check, this lock too, as in the stock-out bill.
     struct Case {
         const char* rights;
+        bool superUser;
         bool priceLocked;
     };
-    for (const Case& c : {Case{"格式", true}, Case{"格式,修改价格", false}}) {
-        SCOPED_TRACE(c.rights);
+    for (const Case& c : {Case{"格式", false, true}, Case{"格式,修改价格", false, false}, Case{"格式", true, false}}) {
+        SCOPED_TRACE(std::string(c.rights) + (c.superUser ? " super user" : ""));
+        gLogin.IsSuperUser = c.superUser;
         w->close();
         w = std::make_unique<TestOutBillPos>();
         w->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -8,6 +8,7 @@
 #include "CachedTableModel.h"
 #include "DataGrid.h"
 #include "GoodsPrinter.h"
+#include "PriceProbeTemplate.h"
 #include "Registry.h"
 #include "Report.h"
 #include "ReportPdf.h"
@@ -20,6 +21,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -285,6 +287,53 @@ TEST_F(TfrmOutBillPosSaveDbTest, EachTemplateDesignKeepsItsOwnSlot)
     w->RightsText = QStringLiteral("新单;打印");
     w->N13->trigger();
     EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+}
+
+// A stored template that names the price columns of a POS bill print prints
+// them empty for a user without their rights, as the window hides them.
+TEST_F(TfrmOutBillPosSaveDbTest, PricesWithoutTheirRightPrintEmpty)
+{
+    posBill("P1", {{"State", "已审核"}});
+    posLine("P1", "M1", {{"Model", "红"}, {"Qty", 2}, {"Size1", 2}, {"Price", 60}, {"Total", 120},
+                         {"QuotePrice", 50}, {"QuoteTotal", 100}});
+    QTemporaryDir dir;
+    const QString probe = dir.filePath("probe.kvr");
+    ASSERT_TRUE(SavePriceProbe(probe, "Query1", {"货号", "单价", "金额", "吊牌价", "吊牌金额"}));
+    const QString caption = QStringLiteral("POS销售单");
+    WriteTemplatePath(caption, probe);
+    WriteTemplatePath(caption, probe, "02");
+    WriteTemplatePath(caption, probe, "4", caption + "4");
+    QList<RptReport> printed;
+    GoodsPrinter::Output = [&printed](const RptReport& report, bool) { printed << report; };
+    const struct {
+        const char* rights;
+        QStringList shown, withheld;
+    } cases[] = {
+        {"打印", {"货号=A1"}, {"单价=60", "金额=120", "吊牌价=50", "吊牌金额=100"}},
+        {"打印;单价", {"单价=60", "金额=120"}, {"吊牌价=50", "吊牌金额=100"}},
+        {"打印;单价;吊牌价", {"单价=60", "金额=120", "吊牌价=50", "吊牌金额=100"}, {}},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        w->RightsText = QString::fromUtf8(c.rights);
+        w->LoadBill("P1");
+        printed.clear();
+        for (QAction* print : {w->N11, w->N2, w->N6})
+            print->trigger();
+        ASSERT_EQ(printed.size(), 3);
+        for (const RptReport& r : printed) {
+            const QString text = PrintedText(r);
+            for (const QString& s : c.shown)
+                EXPECT_TRUE(text.contains(s)) << s.toStdString() << " in " << text.toStdString();
+            for (const QString& s : c.withheld)
+                EXPECT_FALSE(text.contains(s)) << s.toStdString() << " in " << text.toStdString();
+        }
+    }
+    GoodsPrinter::Output = nullptr;
+    WriteTemplatePath(caption, QString());
+    WriteTemplatePath(caption, QString(), "02");
+    WriteTemplatePath(caption, QString(), "4", caption + "4");
 }
 
 // ---- on a fresh database, as the POS list opens it

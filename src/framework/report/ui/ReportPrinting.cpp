@@ -63,5 +63,5 @@ bool RptPrintDocument(const RptDocument& doc, QPrinter& printer)
 
 bool RptPrintReport(const RptReport& report, QPrinter& printer)
 {
-    return RptPrintDocument(report.prepare(), printer);
+    return RptPrintDocument(RptPrepareForUser(report), printer);
 }

@@ -119,13 +119,13 @@ void TfrmRptPreview::printWithDialog()
 
 void RptShowPreview(const RptReport& report, QWidget* parent)
 {
-    TfrmRptPreview preview(report.prepare(), parent);
+    TfrmRptPreview preview(RptPrepareForUser(report), parent);
     preview.exec();
 }
 
 bool RptPrintDirect(const RptReport& report, const QString& printerName)
 {
-    const RptDocument doc = report.prepare();
+    const RptDocument doc = RptPrepareForUser(report);
     if (doc.pages.isEmpty())
         return false;
     QPrinter printer(QPrinter::HighResolution);
