@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 
 #include "CachedTableModel.h"
+#include "GridWidthFit.h"
 
 #include "Money.h"
 #include "Spreadsheet.h"
@@ -11,10 +12,8 @@
 #include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
-#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
@@ -422,12 +421,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
         m_footer->update();
     });
 
-    // First widths fit the rows once they are read, after the layout's and
-    // the stored widths are in place.
-    m_fitTimer = new QTimer(this);
-    m_fitTimer->setSingleShot(true);
-    m_fitTimer->setInterval(0);
-    connect(m_fitTimer, &QTimer::timeout, this, &DataGrid::fitColumnWidths);
+    new GridWidthFit(this);
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -436,11 +430,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     lay->addWidget(m_footer);
 
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int oldSize, int size) {
-        // A width set from outside the grid's own layout and fitting (the
-        // user's drag, a window's own width) is held; hiding and showing a
-        // column is no width.
-        if (!m_gridSizing && oldSize > 0 && size > 0)
-            m_heldWidths.insert(widthKey(logical));
+        if (GridWidthFit* fit = GridWidthFit::of(this))
+            fit->resized(logical, oldSize, size);
         if (m_frozenView->isVisible())
             m_frozenView->setColumnWidth(logical, size);
         syncFrozen();
@@ -480,11 +471,8 @@ void DataGrid::setModel(QAbstractItemModel* model)
                 fieldsChanged();
         });
         connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::recalcFooter);
-        connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::scheduleFit);
-        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first) {
-            if (first < 100)
-                scheduleFit();
-        });
+        if (GridWidthFit* fit = GridWidthFit::of(this))
+            fit->watch(model);
         connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::recalcFooter);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::recalcFooter);
         connect(model, &QAbstractItemModel::dataChanged, this, &DataGrid::recalcFooter);
@@ -577,7 +565,7 @@ void DataGrid::setColumns(const QList<DataGridColumn>& columns)
         if (m->headerData(mc, Qt::Horizontal, Qt::DisplayRole).toString() != c.title)
             m->setHeaderData(mc, Qt::Horizontal, c.title, Qt::DisplayRole);
         const bool hidden = !c.visible || c.width <= 0;
-        const QScopedValueRollback own(m_gridSizing, true);
+        const GridWidthFit::Own own(this);
         if (m_view->isColumnHidden(mc) != hidden)
             m_view->setColumnHidden(mc, hidden);
         if (c.width > 0)
@@ -599,94 +587,15 @@ void DataGrid::setColumns(const QList<DataGridColumn>& columns)
     m_header->updateGeometry();
     syncFrozen();
     recalcFooter();
-    scheduleFit();
-}
-
-QString DataGrid::widthKey(int modelColumn) const
-{
-    const QString field = fieldName(modelColumn).toLower();
-    return field.isEmpty() ? QStringLiteral("#%1").arg(modelColumn) : field;
+    if (GridWidthFit* fit = GridWidthFit::of(this))
+        fit->schedule();
 }
 
 void DataGrid::setColumnWidth(int modelColumn, int width)
 {
-    m_heldWidths.insert(widthKey(modelColumn));
+    if (GridWidthFit* fit = GridWidthFit::of(this))
+        fit->hold(modelColumn);
     m_view->setColumnWidth(modelColumn, width);
-}
-
-void DataGrid::setDefaultColumnWidth(int modelColumn, int width)
-{
-    m_heldWidths.remove(widthKey(modelColumn));
-    const QScopedValueRollback own(m_gridSizing, true);
-    m_view->setColumnWidth(modelColumn, width);
-    scheduleFit();
-}
-
-bool DataGrid::columnWidthHeld(int modelColumn) const
-{
-    return m_heldWidths.contains(widthKey(modelColumn));
-}
-
-void DataGrid::scheduleFit()
-{
-    if (model())
-        m_fitTimer->start();
-}
-
-int DataGrid::captionWidthNeed(int modelColumn) const
-{
-    const int margin = 2 * m_header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header);
-    const QFontMetrics fm = m_header->fontMetrics();
-    const int visual = m_header->visualIndex(modelColumn);
-    int need = 0;
-    // A level shared with neighbours spreads over them.
-    for (int level = 0; level < m_header->levels(); ++level) {
-        const QString text = m_header->levelText(modelColumn, level);
-        const QPair<int, int> span = m_header->spanAt(modelColumn, level);
-        if (!text.isEmpty() && span.first == visual && span.second == visual)
-            need = std::max(need, fm.horizontalAdvance(text) + margin);
-    }
-    return need;
-}
-
-void DataGrid::fitColumnWidths()
-{
-    m_fitTimer->stop();
-    QAbstractItemModel* m = model();
-    if (!m || m->columnCount() == 0)
-        return;
-    // The first screen: the rows the viewport shows (a hidden grid counts a
-    // usual window's worth).
-    const int rowHeight = std::max(1, m_view->verticalHeader()->defaultSectionSize());
-    const int height = m_view->isVisible() && m_view->viewport()->height() > rowHeight ? m_view->viewport()->height()
-                                                                                          : 600;
-    const int rows = std::min(m->rowCount(), height / rowHeight + 1);
-    QStyleOptionViewItem option;
-    option.initFrom(m_view);
-    option.state &= ~QStyle::State_HasFocus;
-    option.font = m_view->font();
-    option.fontMetrics = m_view->fontMetrics();
-    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    option.textElideMode = m_view->textElideMode();
-    option.widget = m_view;
-    // A cell gives a pixel to the grid's line, as the view counts it.
-    const int gridLine = m_view->showGrid() ? 1 : 0;
-    for (int c = 0; c < m->columnCount(); ++c) {
-        if (m_view->isColumnHidden(c) || columnWidthHeld(c))
-            continue;
-        const int width = m_view->columnWidth(c);
-        int need = captionWidthNeed(c);
-        for (int r = 0; r < rows && need < FitWidthCap; ++r) {
-            const QModelIndex index = m->index(r, c);
-            if (QAbstractItemDelegate* d = m_view->itemDelegateForIndex(index))
-                need = std::max(need, d->sizeHint(option, index).width() + gridLine);
-        }
-        need = std::min(need, FitWidthCap);
-        if (need > width) {
-            const QScopedValueRollback own(m_gridSizing, true);
-            m_view->setColumnWidth(c, need);
-        }
-    }
 }
 
 void DataGrid::setFrozenColumns(int count)

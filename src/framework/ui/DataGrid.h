@@ -12,7 +12,6 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QList>
-#include <QSet>
 #include <functional>
 #include <QString>
 #include <QTableView>
@@ -90,20 +89,7 @@ public:
     QString fieldName(int modelColumn) const;
 
     int columnWidth(int modelColumn) const { return m_view->columnWidth(modelColumn); }
-    // A width given on purpose (a stored one, one a window sets): the grid
-    // keeps it, as it keeps one the user drags in the header (every width
-    // set from outside setColumns and the fitting is kept so).
     void setColumnWidth(int modelColumn, int width);
-    // A first width (the layout's, a default): the grid widens the column to
-    // fit its title and the widest value of its first screen (capped).
-    void setDefaultColumnWidth(int modelColumn, int width);
-    // True when the column's width was given on purpose or by the user.
-    bool columnWidthHeld(int modelColumn) const;
-    // Widens every shown column whose width is not held to fit its title and
-    // its first screen's values, up to FitWidthCap; done by itself after the
-    // columns or the rows change.
-    void fitColumnWidths();
-    static constexpr int FitWidthCap = 300;
 
     // Columns 0 .. count-1 (in visual order) stay put while scrolling sideways.
     void setFrozenColumns(int count);
@@ -167,11 +153,6 @@ signals:
 
 private:
     void syncFrozen();
-    void scheduleFit();
-    // The key a column's held width goes by: its field, else its place.
-    QString widthKey(int modelColumn) const;
-    // Widths a column's caption and its first screen of values need.
-    int captionWidthNeed(int modelColumn) const;
     // Wait false (the footer's own refresh): an editable list's totals still
     // to be read in the background leave the footer empty until they come.
     void computeFooter(bool wait = true) const;
@@ -189,10 +170,6 @@ private:
     mutable QHash<int, QString> m_footerTexts;
     mutable bool m_footerDirty = false;
     QTimer* m_footerTimer;
-    QTimer* m_fitTimer;
-    // Columns (widthKey) whose width was given on purpose or dragged.
-    QSet<QString> m_heldWidths;
-    bool m_gridSizing = false; // the grid's own layout and fitting at work
     int m_frozen = 0;
     // Field names of the model columns, read once per header change: the
     // delegates look columns up for every cell they paint.

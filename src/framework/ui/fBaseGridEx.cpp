@@ -2,6 +2,7 @@
 
 #include "DataGrid.h"
 #include "Globals.h"
+#include "GridWidthFit.h"
 #include "Registry.h"
 
 #include <QAbstractItemModel>
@@ -62,7 +63,7 @@ void SaveGridWidths(const QString& key, const DataGrid* grid, GridWidthOrder ord
         // A hidden column shows no width of its own; a first width the grid
         // fitted is no width the user gave: it fits the rows again next time.
         if ((order == GridWidthOrder::Position && grid->view()->isColumnHidden(cols[i])) ||
-            !grid->columnWidthHeld(cols[i]))
+            !ColumnWidthHeld(grid, cols[i]))
             values << stored.value(i);
         else
             values << QString::number(grid->columnWidth(cols[i]));
@@ -90,7 +91,7 @@ void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth, int maxW
                 continue;
             else
                 w = emptyWidth;
-            grid->setDefaultColumnWidth(cols[i], w);
+            SetDefaultColumnWidth(grid, cols[i], w);
             continue;
         }
         if (maxWidth > 0 && w > maxWidth)

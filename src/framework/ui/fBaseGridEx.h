@@ -11,15 +11,13 @@ class QToolButton;
 // Which column "Col" + i names: the model's column i, or the grid's layout
 // column at position i (so a new column order takes the old widths by place).
 enum class GridWidthOrder { ModelColumn, Position };
-// Column widths of a data grid under key: "Col0".."Coln-1". Only widths the
-// grid holds (stored, set on purpose or dragged) are written; a column whose
-// first width the grid fitted, and by position a hidden one, keeps the value
-// stored for it.
+// Column widths of a data grid under key: "Col0".."Coln-1". By position, a
+// hidden column keeps the width stored for it.
 void SaveGridWidths(const QString& key, const DataGrid* grid, GridWidthOrder order = GridWidthOrder::ModelColumn);
 // A missing value gives the layout's width of the column, else emptyWidth (a
 // negative one keeps the column's width); so does a value equal to emptyWidth
-// where the layout gives a width. Those are first widths the grid widens to
-// fit the rows. Values above maxWidth are cut to it (0: no limit).
+// where the layout gives a width. Values above maxWidth are cut to it (0: no
+// limit).
 void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth = 64, int maxWidth = 150,
                     GridWidthOrder order = GridWidthOrder::ModelColumn);
 

@@ -1,5 +1,6 @@
 #include "DataGrid.h"
 #include "GridColumnMarks.h"
+#include "GridWidthFit.h"
 #include "Registry.h"
 #include "fBaseGridEx.h"
 #include "Money.h"
@@ -433,7 +434,7 @@ TEST_F(DataGridTest, FirstWidthsFitTitlesAndTheFirstScreenUnlessTheUserGaveOne)
         EXPECT_GE(grid.columnWidth(c), grid.header()->fontMetrics().horizontalAdvance(grid.header()->levelText(c, 0)))
             << qPrintable(fields[c]);
     }
-    EXPECT_EQ(grid.columnWidth(3), DataGrid::FitWidthCap);
+    EXPECT_EQ(grid.columnWidth(3), GridWidthFit::Cap);
     // Rows read again fit again.
     m->setData(m->index(1, 1), QStringLiteral("2026-12-16 09:30:00"));
     m->insertRow(0);
