@@ -307,8 +307,14 @@ QString VariantText(const QVariant& v)
     case QMetaType::Double:
     case QMetaType::Float:
         return Money::fromVariant(v).toPlainString();
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDateTime: {
+        // A date kept in a date-time column: SQLite keeps the date's own
+        // text, PostgreSQL a time of midnight. Both read as the date.
+        const QDateTime t = v.toDateTime();
+        if (t.time() == QTime(0, 0))
+            return t.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::Bool:

@@ -1,6 +1,7 @@
 #include "SqlListModel.h"
 
 #include "DbSession.h"
+#include "SqlServices.h"
 #include "SqlText.h"
 
 #include <QDateTime>
@@ -205,7 +206,7 @@ QVariant SqlListModel::data(const QModelIndex& index, int role) const
         return col.decimals < 0 ? m.toPlainString() : m.toString(col.decimals);
     }
     if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return VariantText(v);
     return v.toString();
 }
 

@@ -800,21 +800,26 @@ RowTable ScanRowsOfTerminal(const QList<TerminalData::Row>& rows, const QString&
             if (code.isEmpty())
                 code = barcode;
             QString sizeField = QStringLiteral("Size1");
-            if (split) {
+            auto find = [&](const QString& text) {
+                ReadPrepared(lookup, {text, text}, [&](QSqlQuery& q) {
+                    if (q.next())
+                        for (int i = 0; i < goodsFields.size(); ++i)
+                            r.goods << q.value(i);
+                });
+            };
+            // A goods' own code or barcode (a 13-digit EAN) is never cut into
+            // code and size.
+            find(code);
+            if (r.goods.isEmpty() && split) {
                 QString goodsPart, splitSize;
                 if (SplitBarcode(code, goodsPart, splitSize)) {
-                    code = goodsPart;
                     sizeField = splitSize;
+                    find(goodsPart);
                 }
             }
             r.sizeColumn = table.column(QStringLiteral("Chk") + sizeField);
             if (r.sizeColumn < 0)
                 r.sizeColumn = table.column(QStringLiteral("ChkSize1"));
-            ReadPrepared(lookup, {code, code}, [&](QSqlQuery& q) {
-                if (q.next())
-                    for (int i = 0; i < goodsFields.size(); ++i)
-                        r.goods << q.value(i);
-            });
             it = seen.insert(barcode, r);
         }
         QVector<QVariant> row(table.fields.size());

@@ -5,6 +5,7 @@
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "FormStyle.h"
+#include "MsgBox.h"
 #include "PostingBill.h"
 #include "ReportTables.h"
 #include "SqlServices.h"
@@ -364,6 +365,15 @@ QList<SqlCondition> RunStatements(const CardInput& input, const ScopeOwner& owne
 bool Run(const CardInput& input, const ScopeOwner& owner)
 {
     try {
+        // The box holds a warehouse's name; a text naming none would sum every warehouse unseen.
+        const QString locate = input.Locate.trimmed();
+        if (!locate.isEmpty() &&
+            LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("Name"), locate, QStringLiteral("LocateID"))
+                .trimmed()
+                .isEmpty()) {
+            ShowMsgBox(QStringLiteral("没有名称为“%1”的仓库,请输入仓库名称或双击选择仓库!").arg(locate));
+            return false;
+        }
         DbTransaction trans;
         if (!trans.started())
             return false;

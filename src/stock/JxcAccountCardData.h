@@ -50,7 +50,7 @@ OpeningStart OpeningOf(const QString& source, const QDate& begin);
 
 struct CardInput {
     QString Code;    // goods-code pattern, anywhere in the code; empty = every goods
-    QString Locate;  // warehouse name; empty or unknown = every warehouse
+    QString Locate;  // warehouse name; empty = every warehouse
     QDate Begin, End;
     QString Source = SourceStart;
 };
@@ -58,8 +58,8 @@ struct CardInput {
 // The statements of a run in their order: emptying the workstation's rows,
 // the opening row, the ten kinds of bill rows and the running balance.
 QList<SqlCondition> RunStatements(const CardInput& input, const ScopeOwner& owner = ScopeOwner::Current());
-// Runs them in one unit; a failure is told and leaves the former rows. True
-// when the run committed.
+// Runs them in one unit; a failure is told and leaves the former rows, and so
+// does a warehouse text that names no warehouse. True when the run committed.
 bool Run(const CardInput& input, const ScopeOwner& owner = ScopeOwner::Current());
 
 // The rows of the workstation's last run, the opening first, then by date and

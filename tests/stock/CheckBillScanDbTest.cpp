@@ -23,6 +23,9 @@ protected:
         gSettings.OptBarSize = 2;
         BillLineFixture::Goods(QStringLiteral("M9"), QStringLiteral("A123"),
                                {{"Name", "凉鞋"}, {"Model", "白"}, {"Unit", "双"}, {"SeriesID", "01"}});
+        // Its own code and its EAN end in two digits of a size in use.
+        BillLineFixture::Goods(QStringLiteral("M8"), QStringLiteral("JK2024-03"),
+                               {{"Name", "夹克"}, {"SeriesID", "01"}, {"BarCode", "6901234567805"}});
     }
     static RowTable scanOf(const QList<TerminalData::Row>& rows)
     {
@@ -64,6 +67,10 @@ TEST_F(CheckBillScanDbTest, TerminalRowsBecomeScanRows)
         // Through its alias.
         {"OLD-A100", "2", "A100", "ChkSize1", "2"},
         {"ZZ99999", "5", "", "ChkSize1", "5"},
+        // A goods' own EAN or code matches whole before any split.
+        {"6901234567805", "2", "JK2024-03", "ChkSize1", "2"},
+        {"JK2024-03", "1", "JK2024-03", "ChkSize1", "1"},
+        {"JK2024-0302", "1", "JK2024-03", "ChkSize2", "1"},
     };
     for (const Case& c : cases) {
         const RowTable t = scanOf({{QString::fromLatin1(c.barcode), m(c.qty)}});

@@ -7,6 +7,7 @@
 #include "StockListFixture.h"
 
 #include "JxcAccountCardData.h"
+#include "MsgRecorder.h"
 #include "Money.h"
 #include "SqlServices.h"
 
@@ -197,6 +198,21 @@ TEST_F(JxcAccountCardDataTest, OpeningCountsEveryWarehouseWhenNoneIsGivenAndIsZe
     rows = shown();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0], (CardRow{OpeningKind, "", OpeningDate, "", "0", "", "", "0", "0"}));
+}
+
+TEST_F(JxcAccountCardDataTest, AWarehouseIsFoundByItsNameAndATextNamingNoneIsTold)
+{
+    everyKind();
+    ASSERT_TRUE(JxcAccountCardData::Run(input(QStringLiteral("门店"))));
+    const QList<CardRow> kept = shown();
+    ASSERT_FALSE(kept.isEmpty());
+    // A code, or a name that is no warehouse's: told, the former rows stay.
+    for (const char* text : {"300", "不存在的仓"}) {
+        MsgRecorder msgs;
+        EXPECT_FALSE(JxcAccountCardData::Run(input(QString::fromUtf8(text)))) << text;
+        EXPECT_EQ(msgs.last(), QStringLiteral("没有名称为“%1”的仓库,请输入仓库名称或双击选择仓库!").arg(QString::fromUtf8(text)));
+        EXPECT_EQ(shown(), kept) << text;
+    }
 }
 
 TEST_F(JxcAccountCardDataTest, OpeningSources)

@@ -27,7 +27,6 @@ QString valueText(const QVariant& v, int decimals)
     if (decimals >= 0) {
         if (auto m = Money::parse(v.toString()))
             return m->toString(decimals);
-        return v.toString();
     }
     return VariantText(v);
 }

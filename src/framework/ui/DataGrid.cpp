@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 
 #include "CachedTableModel.h"
+#include "GridWidthFit.h"
 
 #include "Money.h"
 #include "Spreadsheet.h"
@@ -420,13 +421,17 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
         m_footer->update();
     });
 
+    new GridWidthFit(this);
+
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
     lay->addWidget(m_view);
     lay->addWidget(m_footer);
 
-    connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int oldSize, int size) {
+        if (GridWidthFit* fit = GridWidthFit::of(this))
+            fit->resized(logical, oldSize, size);
         if (m_frozenView->isVisible())
             m_frozenView->setColumnWidth(logical, size);
         syncFrozen();
@@ -466,6 +471,8 @@ void DataGrid::setModel(QAbstractItemModel* model)
                 fieldsChanged();
         });
         connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::recalcFooter);
+        if (GridWidthFit* fit = GridWidthFit::of(this))
+            fit->watch(model);
         connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::recalcFooter);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::recalcFooter);
         connect(model, &QAbstractItemModel::dataChanged, this, &DataGrid::recalcFooter);
@@ -558,6 +565,7 @@ void DataGrid::setColumns(const QList<DataGridColumn>& columns)
         if (m->headerData(mc, Qt::Horizontal, Qt::DisplayRole).toString() != c.title)
             m->setHeaderData(mc, Qt::Horizontal, c.title, Qt::DisplayRole);
         const bool hidden = !c.visible || c.width <= 0;
+        const GridWidthFit::Own own(this);
         if (m_view->isColumnHidden(mc) != hidden)
             m_view->setColumnHidden(mc, hidden);
         if (c.width > 0)
@@ -579,10 +587,14 @@ void DataGrid::setColumns(const QList<DataGridColumn>& columns)
     m_header->updateGeometry();
     syncFrozen();
     recalcFooter();
+    if (GridWidthFit* fit = GridWidthFit::of(this))
+        fit->schedule();
 }
 
 void DataGrid::setColumnWidth(int modelColumn, int width)
 {
+    if (GridWidthFit* fit = GridWidthFit::of(this))
+        fit->hold(modelColumn);
     m_view->setColumnWidth(modelColumn, width);
 }
 

@@ -2,6 +2,7 @@
 
 #include "DataGrid.h"
 #include "Globals.h"
+#include "GridWidthFit.h"
 #include "Registry.h"
 
 #include <QAbstractItemModel>
@@ -56,12 +57,13 @@ void SaveGridWidths(const QString& key, const DataGrid* grid, GridWidthOrder ord
     const QList<int> cols = widthColumns(grid, order);
     const QStringList names = widthNames(int(cols.size()));
     QStringList stored;
-    if (order == GridWidthOrder::Position)
-        ReadWriteRegStrings(RegRoot::CurrentUser, key, names, stored, false);
+    ReadWriteRegStrings(RegRoot::CurrentUser, key, names, stored, false);
     QStringList values;
     for (int i = 0; i < cols.size(); ++i) {
-        // A hidden column shows no width of its own.
-        if (order == GridWidthOrder::Position && grid->view()->isColumnHidden(cols[i]))
+        // A hidden column shows no width of its own; a first width the grid
+        // fitted is no width the user gave: it fits the rows again next time.
+        if ((order == GridWidthOrder::Position && grid->view()->isColumnHidden(cols[i])) ||
+            !ColumnWidthHeld(grid, cols[i]))
             values << stored.value(i);
         else
             values << QString::number(grid->columnWidth(cols[i]));
@@ -82,15 +84,18 @@ void LoadGridWidths(const QString& key, DataGrid* grid, int emptyWidth, int maxW
         // A stored width equal to the empty default was saved without the
         // user giving one: the layout's width goes first.
         if (v.isEmpty() || !ok || (delivered > 0 && w == emptyWidth)) {
+            // No width of the user's: a first width, fitted to the rows.
             if (delivered > 0)
                 w = delivered;
             else if (emptyWidth < 0)
                 continue;
             else
                 w = emptyWidth;
-        } else if (maxWidth > 0 && w > maxWidth) {
-            w = maxWidth;
+            SetDefaultColumnWidth(grid, cols[i], w);
+            continue;
         }
+        if (maxWidth > 0 && w > maxWidth)
+            w = maxWidth;
         grid->setColumnWidth(cols[i], w);
     }
 }

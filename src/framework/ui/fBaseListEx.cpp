@@ -119,6 +119,8 @@ TfrmBaseListEx::TfrmBaseListEx(QWidget* parent) : TfrmBaseGridEx(parent)
     btnCode = new QToolButton(Panel1);
     btnCode->setObjectName(QStringLiteral("btnCode"));
     btnCode->setToolTip(QStringLiteral("执行查询"));
+    // Every list's query button says what it does; a window may name it otherwise.
+    btnCode->setText(QStringLiteral("执行查询"));
     top->addWidget(Label3);
     top->addWidget(cbxID);
     top->addWidget(btnCode);

@@ -2,8 +2,10 @@
 
 #include "ReportDataset.h"
 #include "Report.h"
+#include "DbSession.h"
 #include "TestDb.h"
 
+#include <QDateTime>
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
 
@@ -53,4 +55,34 @@ TEST_F(ReportDataset, ModelRowsUseHeaderCaptionsAsFields)
     EXPECT_EQ(ds.value(0, "编码").toString(), "X");
     EXPECT_EQ(ds.value(1, 1).toString(), "7");
     EXPECT_FALSE(ds.value(0, "missing").isValid());
+}
+
+TEST_F(ReportDataset, DatesPrintAlikeOnEveryEngine)
+{
+    // A date-time column, as bills keep their dates: SQLite holds the bound
+    // text, PostgreSQL a time stamp.
+    ASSERT_TRUE(ExecuteSQL(QStringLiteral("CREATE TABLE RptDates (Code VARCHAR(20), FillDate %1)")
+                               .arg(RequireSession().dialect().dateTimeType())));
+    ASSERT_TRUE(ExecuteSQL("INSERT INTO RptDates (Code, FillDate) VALUES (?, ?)", {"A", QDate(2026, 12, 16)}));
+    ASSERT_TRUE(ExecuteSQL("INSERT INTO RptDates (Code, FillDate) VALUES (?, ?)",
+                           {"B", QDateTime(QDate(2026, 12, 16), QTime(9, 30, 5))}));
+    auto ds = std::make_shared<RptQueryDataset>();
+    ASSERT_TRUE(ds->open("SELECT Code, FillDate FROM RptDates ORDER BY Code"));
+    RptTemplate t;
+    RptPage p;
+    RptBand m;
+    m.type = RptBandType::MasterData;
+    m.dataset = "Query1";
+    RptObject o;
+    o.text = "[FillDate]";
+    m.objects << o;
+    RptObject rounded;
+    rounded.text = "[FillDate|2]";
+    m.objects << rounded;
+    p.bands << m;
+    t.pages << p;
+    RptReport r(t);
+    r.setDataset("Query1", ds);
+    EXPECT_EQ(r.prepare().texts(),
+              (QStringList{"2026-12-16", "2026-12-16", "2026-12-16 09:30:05", "2026-12-16 09:30:05"}));
 }

@@ -1,5 +1,8 @@
 #include "DataGrid.h"
 #include "GridColumnMarks.h"
+#include "GridWidthFit.h"
+#include "Registry.h"
+#include "fBaseGridEx.h"
 #include "Money.h"
 #include "SqlListModel.h"
 #include "SqlServices.h"
@@ -394,4 +397,64 @@ TEST(DataGridPaint, CellsLookAsTheStyleDrawsThem)
     for (int x = firstRow.x(); x < firstRow.x() + 200; ++x)
         inked += drawn.pixel(x, firstRow.y()) != blank ? 1 : 0;
     EXPECT_GT(inked, 5);
+}
+
+TEST_F(DataGridTest, FirstWidthsFitTitlesAndTheFirstScreenUnlessTheUserGaveOne)
+{
+    // What the view asks for the values on screen, as the window walk measures.
+    auto valueNeed = [](const DataGrid& g, int column) {
+        return static_cast<const QAbstractItemView*>(g.view())->sizeHintForColumn(column);
+    };
+    const QString key = QStringLiteral("KVSoft\\GridFitTest\\List");
+    for (const char* name : {"Col0", "Col1", "Col2", "Col3"})
+        RegDeleteValue(RegRoot::CurrentUser, key, QString::fromLatin1(name));
+    auto* m = new QStandardItemModel(2, 4);
+    const QStringList fields{"MatIOID", "FillDate", "ProviderNM", "Des"};
+    for (int c = 0; c < 4; ++c)
+        m->setHeaderData(c, Qt::Horizontal, fields[c], Qt::EditRole);
+    const QStringList first{"IN2612160001", "2026-12-16", "深圳新潮服饰贸易有限公司", QString(200, QChar(u'长'))};
+    for (int c = 0; c < 4; ++c) {
+        m->setData(m->index(0, c), first[c]);
+        m->setData(m->index(1, c), QStringLiteral("x"));
+    }
+    DataGrid grid;
+    grid.resize(1200, 400);
+    grid.setModel(m);
+    grid.setColumns({{"MatIOID", "单号", true, 40},
+                     {"FillDate", "日期", true, 40},
+                     {"ProviderNM", "供应商名称名称名称", true, 30},
+                     {"Des", "备注", true, 40}});
+    LoadGridWidths(key, &grid);
+    grid.show();
+    QCoreApplication::processEvents();
+    // Nothing stored: as wide as the widest of the title and the values, the
+    // long text capped.
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_GE(grid.columnWidth(c), valueNeed(grid, c)) << qPrintable(fields[c]);
+        EXPECT_GE(grid.columnWidth(c), grid.header()->fontMetrics().horizontalAdvance(grid.header()->levelText(c, 0)))
+            << qPrintable(fields[c]);
+    }
+    EXPECT_EQ(grid.columnWidth(3), GridWidthFit::Cap);
+    // Rows read again fit again.
+    m->setData(m->index(1, 1), QStringLiteral("2026-12-16 09:30:00"));
+    m->insertRow(0);
+    m->setData(m->index(0, 1), QStringLiteral("2026-12-16 09:30:00"));
+    QCoreApplication::processEvents();
+    EXPECT_GE(grid.columnWidth(1), valueNeed(grid, 1));
+
+    // A fitted width is not stored as the user's; one he drags is, and comes back.
+    grid.header()->resizeSection(0, 45);
+    SaveGridWidths(key, &grid);
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, key, "Col0"), "45");
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, key, "Col1"), "");
+    DataGrid again;
+    again.resize(1200, 400);
+    again.setModel(m);
+    again.setColumns(grid.columns());
+    LoadGridWidths(key, &again);
+    again.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(again.columnWidth(0), 45);
+    EXPECT_GE(again.columnWidth(1), valueNeed(again, 1));
+    delete m;
 }

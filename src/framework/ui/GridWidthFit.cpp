@@ -1,0 +1,156 @@
+#include "GridWidthFit.h"
+
+#include "DataGrid.h"
+
+#include <QAbstractItemModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTimer>
+#include <algorithm>
+
+GridWidthFit::GridWidthFit(DataGrid* grid) : QObject(grid), m_grid(grid)
+{
+    setObjectName(QStringLiteral("gridWidthFit"));
+    // First widths fit the rows once they are read, after the layout's and
+    // the stored widths are in place.
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(0);
+    connect(m_timer, &QTimer::timeout, this, &GridWidthFit::fit);
+}
+
+GridWidthFit* GridWidthFit::of(const DataGrid* grid)
+{
+    return grid->findChild<GridWidthFit*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QString GridWidthFit::key(int modelColumn) const
+{
+    const QString field = m_grid->fieldName(modelColumn).toLower();
+    return field.isEmpty() ? QStringLiteral("#%1").arg(modelColumn) : field;
+}
+
+void GridWidthFit::setDefaultWidth(int modelColumn, int width)
+{
+    m_held.remove(key(modelColumn));
+    const Own own(m_grid);
+    m_grid->view()->setColumnWidth(modelColumn, width);
+    schedule();
+}
+
+bool GridWidthFit::held(int modelColumn) const
+{
+    return m_held.contains(key(modelColumn));
+}
+
+void GridWidthFit::hold(int modelColumn)
+{
+    m_held.insert(key(modelColumn));
+}
+
+void GridWidthFit::resized(int modelColumn, int oldSize, int newSize)
+{
+    // A width set from outside the grid's own layout and fitting (the user's
+    // drag, a window's own width) is held; hiding and showing a column is no width.
+    if (!m_own && oldSize > 0 && newSize > 0)
+        hold(modelColumn);
+}
+
+void GridWidthFit::schedule()
+{
+    if (m_grid->model())
+        m_timer->start();
+}
+
+void GridWidthFit::watch(QAbstractItemModel* model)
+{
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::modelReset, this, &GridWidthFit::schedule);
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first) {
+        if (first < 100)
+            schedule();
+    });
+}
+
+int GridWidthFit::captionNeed(int modelColumn) const
+{
+    const GroupHeaderView* header = m_grid->header();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QFontMetrics fm = header->fontMetrics();
+    const int visual = header->visualIndex(modelColumn);
+    int need = 0;
+    // A level shared with neighbours spreads over them.
+    for (int level = 0; level < header->levels(); ++level) {
+        const QString text = header->levelText(modelColumn, level);
+        const QPair<int, int> span = header->spanAt(modelColumn, level);
+        if (!text.isEmpty() && span.first == visual && span.second == visual)
+            need = std::max(need, fm.horizontalAdvance(text) + margin);
+    }
+    return need;
+}
+
+void GridWidthFit::fit()
+{
+    m_timer->stop();
+    QAbstractItemModel* m = m_grid->model();
+    QTableView* view = m_grid->view();
+    if (!m || m->columnCount() == 0)
+        return;
+    // The first screen: the rows the viewport shows (a hidden grid counts a
+    // usual window's worth).
+    const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
+    const int height = view->isVisible() && view->viewport()->height() > rowHeight ? view->viewport()->height() : 600;
+    const int rows = std::min(m->rowCount(), height / rowHeight + 1);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.state &= ~QStyle::State_HasFocus;
+    option.font = view->font();
+    option.fontMetrics = view->fontMetrics();
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.textElideMode = view->textElideMode();
+    option.widget = view;
+    // A cell gives a pixel to the grid's line, as the view counts it.
+    const int gridLine = view->showGrid() ? 1 : 0;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (view->isColumnHidden(c) || held(c))
+            continue;
+        int need = captionNeed(c);
+        for (int r = 0; r < rows && need < Cap; ++r) {
+            const QModelIndex index = m->index(r, c);
+            if (QAbstractItemDelegate* d = view->itemDelegateForIndex(index))
+                need = std::max(need, d->sizeHint(option, index).width() + gridLine);
+        }
+        need = std::min(need, Cap);
+        if (need > view->columnWidth(c)) {
+            const Own own(m_grid);
+            view->setColumnWidth(c, need);
+        }
+    }
+}
+
+GridWidthFit::Own::Own(const DataGrid* grid) : m_fit(GridWidthFit::of(grid)), m_was(m_fit && m_fit->m_own)
+{
+    if (m_fit)
+        m_fit->m_own = true;
+}
+
+GridWidthFit::Own::~Own()
+{
+    if (m_fit)
+        m_fit->m_own = m_was;
+}
+
+void SetDefaultColumnWidth(DataGrid* grid, int modelColumn, int width)
+{
+    if (GridWidthFit* fit = GridWidthFit::of(grid))
+        fit->setDefaultWidth(modelColumn, width);
+    else
+        grid->view()->setColumnWidth(modelColumn, width);
+}
+
+bool ColumnWidthHeld(const DataGrid* grid, int modelColumn)
+{
+    const GridWidthFit* fit = GridWidthFit::of(grid);
+    return !fit || fit->held(modelColumn);
+}
