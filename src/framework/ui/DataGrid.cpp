@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
 // ---------------------------------------------------------------- header
 
@@ -330,11 +331,73 @@ private:
 // its pen sets a line a pixel at a time, and a screen of rows and columns
 // costs it as much as the cells' text. Its own pen is NoPen here; another
 // style given to it is drawn by the table view again.
+// A changed line repaints that line, and lines added at the end repaint from
+// the first of them down: the table view repaints its whole viewport for any
+// change wider than a cell and after every row it lays out, and a scanned
+// line into a long bill would cost a screen of cells.
 class GridTableView final : public QTableView {
 public:
     explicit GridTableView(QWidget* parent) : QTableView(parent) { setGridStyle(Qt::NoPen); }
 
+    void setModel(QAbstractItemModel* model) override
+    {
+        if (model == this->model())
+            return;
+        for (const QMetaObject::Connection& c : std::exchange(m_modelWatch, {}))
+            disconnect(c);
+        m_appendedFrom = -1;
+        QTableView::setModel(model);
+        if (!model)
+            return;
+        // Whatever else moves rows or columns lays the whole view out again.
+        const auto relayout = [this] { m_appendedFrom = kRelayout; };
+        m_modelWatch = {connect(model, &QAbstractItemModel::modelReset, this, relayout),
+                        connect(model, &QAbstractItemModel::layoutChanged, this, relayout),
+                        connect(model, &QAbstractItemModel::rowsMoved, this, relayout),
+                        connect(model, &QAbstractItemModel::rowsRemoved, this, relayout),
+                        connect(model, &QAbstractItemModel::columnsInserted, this, relayout),
+                        connect(model, &QAbstractItemModel::columnsRemoved, this, relayout),
+                        connect(model, &QAbstractItemModel::columnsMoved, this, relayout)};
+    }
+
+    void doItemsLayout() override
+    {
+        const int from = std::exchange(m_appendedFrom, -1);
+        if (from < 0 || !model() || from >= model()->rowCount()) {
+            QTableView::doItemsLayout();
+            return;
+        }
+        updateGeometries();
+        const int top = std::max(0, rowViewportPosition(from));
+        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
+    }
+
 protected:
+    void rowsInserted(const QModelIndex& parent, int start, int end) override
+    {
+        QTableView::rowsInserted(parent, start, end);
+        const bool atEnd = !parent.isValid() && end == model()->rowCount() - 1;
+        if (!atEnd)
+            m_appendedFrom = kRelayout;
+        else if (m_appendedFrom == -1 || (m_appendedFrom >= 0 && start < m_appendedFrom))
+            m_appendedFrom = start;
+    }
+
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override
+    {
+        if (topLeft == bottomRight || !topLeft.isValid() || topLeft.parent().isValid() ||
+            bottomRight.row() - topLeft.row() >= kFewRows) {
+            QTableView::dataChanged(topLeft, bottomRight, roles);
+            return;
+        }
+        // Cell by cell: each repaints its own rectangle and refreshes its open editor.
+        for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
+            for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
+                const QModelIndex cell = model()->index(r, c);
+                QTableView::dataChanged(cell, cell, roles);
+            }
+    }
+
     void paintEvent(QPaintEvent* e) override
     {
         QTableView::paintEvent(e);
@@ -378,6 +441,14 @@ protected:
             }
         }
     }
+
+private:
+    static constexpr int kFewRows = 8;
+    // Rows appended since the last layout start here; -1: none; kRelayout:
+    // something else changed, the next layout repaints everything.
+    static constexpr int kRelayout = -2;
+    int m_appendedFrom = -1;
+    QList<QMetaObject::Connection> m_modelWatch;
 };
 
 } // namespace

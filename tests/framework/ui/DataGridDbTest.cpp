@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -457,4 +459,91 @@ TEST_F(DataGridTest, FirstWidthsFitTitlesAndTheFirstScreenUnlessTheUserGaveOne)
     EXPECT_EQ(again.columnWidth(0), 45);
     EXPECT_GE(again.columnWidth(1), valueNeed(again, 1));
     delete m;
+}
+
+namespace {
+
+// The regions a widget is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* w) { w->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+// A line added at the end or changed repaints that line (and, for an added
+// one, the empty space below it), not the whole grid; the screen then shows
+// what a full repaint draws. Other changes repaint everything.
+TEST(DataGridPaint, ALineAddedOrChangedRepaintsThatLine)
+{
+    DataGrid grid;
+    auto* m = new QStandardItemModel(0, 4, &grid);
+    auto addLine = [m](int n) {
+        QList<QStandardItem*> items;
+        for (const QString& t : {QStringLiteral("A%1").arg(n), QStringLiteral("货品%1").arg(n), QString::number(n),
+                                 QStringLiteral("%1.00").arg(n * 3)})
+            items << new QStandardItem(t);
+        m->appendRow(items);
+    };
+    for (int n = 0; n < 8; ++n)
+        addLine(n);
+    grid.setModel(m);
+    grid.resize(420, 500);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTableView* v = grid.view();
+    PaintRecorder recorder(v->viewport());
+    // The view lays new rows out on a timer, then asks for its repaint.
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    const QRect whole = v->viewport()->rect();
+    auto lineStrip = [&](int row) { return QRect(0, v->rowViewportPosition(row), whole.width(), v->rowHeight(row)); };
+    const auto screenMatchesAFullPaint = [&] {
+        const QImage shown = grid.screen()->grabWindow(grid.winId()).toImage();
+        if (shown.isNull())
+            return true; // the platform cannot read its screen back
+        const QImage full = grid.grab().toImage().convertToFormat(shown.format());
+        return shown.copy(QRect(QPoint(0, 0), full.size())) == full;
+    };
+
+    recorder.painted = QRegion();
+    addLine(8);
+    settle();
+    EXPECT_TRUE(recorder.painted.contains(lineStrip(8)));
+    EXPECT_GE(recorder.painted.boundingRect().top(), lineStrip(8).top());
+    EXPECT_TRUE(screenMatchesAFullPaint());
+
+    recorder.painted = QRegion();
+    m->item(3, 1)->setText(QStringLiteral("改过"));
+    emit m->dataChanged(m->index(3, 0), m->index(3, 3));
+    settle();
+    EXPECT_FALSE(recorder.painted.isEmpty());
+    EXPECT_TRUE(lineStrip(3).contains(recorder.painted.boundingRect()));
+    EXPECT_TRUE(screenMatchesAFullPaint());
+
+    // A line removed moves the ones below it: everything is repainted.
+    recorder.painted = QRegion();
+    m->removeRow(0);
+    settle();
+    EXPECT_TRUE(recorder.painted.contains(lineStrip(0)));
+    EXPECT_TRUE(screenMatchesAFullPaint());
+
+    // A line inserted above others moves them too.
+    recorder.painted = QRegion();
+    m->insertRow(1, {new QStandardItem(QStringLiteral("B1"))});
+    settle();
+    EXPECT_TRUE(recorder.painted.contains(lineStrip(0)));
+    EXPECT_TRUE(screenMatchesAFullPaint());
 }
