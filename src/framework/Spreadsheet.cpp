@@ -1,6 +1,7 @@
 #include "Spreadsheet.h"
 
 #include <QAbstractItemModel>
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -10,6 +11,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <pugixml.hpp>
@@ -428,6 +430,81 @@ QString allText(const pugi::xml_node& node)
     return s;
 }
 
+// What a number format shows a number as: a date, a time of day, both, or a number.
+enum class NumberShown { Number, Date, Time, DateTime };
+
+// Excel's built-in formats of dates and times (the Chinese ones among them).
+NumberShown builtInFormat(int id)
+{
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || (id >= 57 && id <= 58))
+        return NumberShown::Date;
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 || id == 56)
+        return NumberShown::Time;
+    if (id == 22)
+        return NumberShown::DateTime;
+    return NumberShown::Number;
+}
+
+// A format code read for its date and time parts: quoted text, escaped
+// characters and bracketed colours or locales say nothing about them.
+NumberShown formatCodeShows(const QString& code)
+{
+    bool date = false, time = false;
+    const QString section = code.section(QLatin1Char(';'), 0, 0);
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar ch = section[i].toLower();
+        if (ch == QLatin1Char('"')) {
+            const qsizetype close = section.indexOf(QLatin1Char('"'), i + 1);
+            i = close < 0 ? section.size() : close;
+        } else if (ch == QLatin1Char('\\') || ch == QLatin1Char('_') || ch == QLatin1Char('*')) {
+            ++i;
+        } else if (ch == QLatin1Char('[')) {
+            const qsizetype close = section.indexOf(QLatin1Char(']'), i + 1);
+            const QString inside = section.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
+            // Elapsed time ([h], [mm], [ss]) is a time; colours and locales are not.
+            if (!inside.isEmpty() && (inside[0] == QLatin1Char('h') || inside[0] == QLatin1Char('m') ||
+                                      inside[0] == QLatin1Char('s')))
+                time = true;
+            i = close < 0 ? section.size() : close;
+        } else if (ch == QLatin1Char('y') || ch == QLatin1Char('d')) {
+            date = true;
+        } else if (ch == QLatin1Char('h') || ch == QLatin1Char('s')) {
+            time = true;
+        } else if (ch == QLatin1Char('m')) {
+            date = date || !time;  // minutes follow hours; months stand alone
+        }
+    }
+    if (date && time)
+        return NumberShown::DateTime;
+    if (date)
+        return NumberShown::Date;
+    return time ? NumberShown::Time : NumberShown::Number;
+}
+
+// A date serial as a person sees it in the sheet: "2026-03-01", with its time
+// "2026-03-01 08:30:00", a time alone "08:30:00".
+QVariant shownNumber(double value, NumberShown shown, bool from1904)
+{
+    if (shown == NumberShown::Number || !std::isfinite(value) || value < 0 || value > 2958466)
+        return value;
+    const qint64 days = qint64(std::floor(value));
+    qint64 seconds = qint64(std::llround((value - double(days)) * 86400));
+    QDate date = (from1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30)).addDays(days);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        date = date.addDays(1);
+    }
+    const QTime time = QTime(0, 0).addSecs(int(seconds));
+    switch (shown) {
+    case NumberShown::Date:
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    case NumberShown::Time:
+        return time.toString(QStringLiteral("HH:mm:ss"));
+    default:
+        return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
+    }
+}
+
 void readXlsx(const QString& path, SheetTable& out)
 {
     int zerr = 0;
@@ -455,6 +532,24 @@ void readXlsx(const QString& path, SheetTable& out)
                     target = t.startsWith(QLatin1Char('/')) ? t.mid(1) : QStringLiteral("xl/") + t;
                 }
         }
+    }
+    // What each cell style shows its numbers as.
+    QList<NumberShown> styles;
+    pugi::xml_document stDoc;
+    if (loadXml(stDoc, zipEntry(z, "xl/styles.xml"), "xl/styles.xml")) {
+        QHash<int, NumberShown> formats;
+        for (pugi::xpath_node f : stDoc.select_nodes("//*[local-name()='numFmts']/*[local-name()='numFmt']"))
+            formats.insert(f.node().attribute("numFmtId").as_int(),
+                           formatCodeShows(QString::fromUtf8(f.node().attribute("formatCode").value())));
+        for (pugi::xpath_node xf : stDoc.select_nodes("//*[local-name()='cellXfs']/*[local-name()='xf']")) {
+            const int id = xf.node().attribute("numFmtId").as_int();
+            styles << formats.value(id, builtInFormat(id));
+        }
+    }
+    bool from1904 = false;
+    if (pugi::xpath_node pr = wbDoc.select_node("//*[local-name()='workbookPr']")) {
+        const QByteArray v = QByteArray(pr.node().attribute("date1904").value()).toLower();
+        from1904 = v == "1" || v == "true";
     }
     CellBudget budget;
     QStringList shared;
@@ -496,8 +591,11 @@ void readXlsx(const QString& path, SheetTable& out)
                 value = QString::fromUtf8(v.text().get());
             else if (type == "b")
                 value = v.text().as_int() ? 1.0 : 0.0;
+            else if (type == "d")
+                value = QString::fromUtf8(v.text().get()).replace(QLatin1Char('T'), QLatin1Char(' '));
             else if (v)
-                value = QLocale::c().toDouble(QString::fromUtf8(v.text().get()));
+                value = shownNumber(QLocale::c().toDouble(QString::fromUtf8(v.text().get())),
+                                    styles.value(c.attribute("s").as_int(), NumberShown::Number), from1904);
             if (col >= row.size()) {
                 budget.take(col + 1 - row.size());
                 row.resize(col + 1);
@@ -735,7 +833,20 @@ void readBiff8(const QString& path, SheetTable& out)
     QStringList shared;
     qint64 sheetAt = -1;
     CellBudget budget;
+    QHash<int, NumberShown> formats;
+    QList<NumberShown> styles;  // by XF record
+    bool from1904 = false;
     for (const Record& r : globals) {
+        if (r.type == 0x0022)  // DATEMODE
+            from1904 = Bytes{r.data}.u16(0) == 1;
+        if (r.type == 0x041E) {  // FORMAT
+            qint64 pos = 2;
+            formats.insert(int(Bytes{r.data}.u16(0)), formatCodeShows(xlString(r, pos, 2)));
+        }
+        if (r.type == 0x00E0) {  // XF
+            const int id = int(Bytes{r.data}.u16(2));
+            styles << formats.value(id, builtInFormat(id));
+        }
         if (r.type == 0x0085 && sheetAt < 0 && Bytes{r.data}.u8(5) == 0)  // the first worksheet
             sheetAt = Bytes{r.data}.u32(0);
         if (r.type == 0x00FC) {
@@ -762,6 +873,10 @@ void readBiff8(const QString& path, SheetTable& out)
         }
         cells[col] = value;
     };
+    // A number as its cell's style shows it.
+    auto shown = [&](double value, quint32 xf) {
+        return shownNumber(value, styles.value(qsizetype(xf), NumberShown::Number), from1904);
+    };
     quint32 formulaRow = 0, formulaCol = 0;
     bool stringFollows = false;
     for (const Record& r : records(stream, sheetAt, true)) {
@@ -776,15 +891,15 @@ void readBiff8(const QString& path, SheetTable& out)
             break;
         }
         case 0x0203:  // NUMBER
-            put(b.u16(0), b.u16(2), b.f64(6));
+            put(b.u16(0), b.u16(2), shown(b.f64(6), b.u16(4)));
             break;
         case 0x027E:  // RK
-            put(b.u16(0), b.u16(2), rkValue(b.u32(6)));
+            put(b.u16(0), b.u16(2), shown(rkValue(b.u32(6)), b.u16(4)));
             break;
         case 0x00BD: {  // MULRK
             const quint32 row = b.u16(0), first = b.u16(2);
             for (qint64 pos = 4, col = first; pos + 6 + 2 <= r.data.size(); pos += 6, ++col)
-                put(row, quint32(col), rkValue(b.u32(pos + 2)));
+                put(row, quint32(col), shown(rkValue(b.u32(pos + 2)), b.u16(pos)));
             break;
         }
         case 0x0205:  // BOOLERR: a truth value; an error stays empty
@@ -795,7 +910,7 @@ void readBiff8(const QString& path, SheetTable& out)
             const quint32 row = b.u16(0), col = b.u16(2);
             stringFollows = false;
             if (b.u16(12) != 0xFFFF)
-                put(row, col, b.f64(6));
+                put(row, col, shown(b.f64(6), b.u16(4)));
             else if (b.u8(6) == 0) {
                 stringFollows = true;
                 formulaRow = row;
@@ -932,6 +1047,11 @@ bool ReadSheetFile(const QString& path, SheetTable& out, QString* error)
         setError(error, QStringLiteral("文件%1过大,不能读入").arg(path));
         return false;
     }
+    // An empty cell is null whatever the file type keeps it as.
+    for (QVariantList& row : read.rows)
+        for (QVariant& cell : row)
+            if (cell.typeId() == QMetaType::QString && cell.toString().isEmpty())
+                cell = QVariant();
     out = std::move(read);
     return true;
 }

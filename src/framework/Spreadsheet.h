@@ -79,7 +79,9 @@ struct SheetFont {
     bool operator==(const SheetFont&) const = default;
 };
 
-// A read sheet: rows of cells, each a QString, a double or null (empty).
+// A read sheet: rows of cells, each a QString, a double or null (an empty
+// cell, in every file type). A number shown as a date or time is read as the
+// text a person sees: "2026-03-01", "2026-03-01 08:30:00" or "08:30:00".
 struct SheetTable {
     QList<QVariantList> rows;
     // Fonts of single cells for writing, keyed by (row, column); a cell

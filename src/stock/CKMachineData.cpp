@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <shapefil.h>
@@ -61,7 +64,9 @@ constexpr int kPriceDecimals = 4;
 
 // Writes the rows of sql, column i into field i, as a new table at target.
 // Character values are cut to the field's GBK bytes; numbers are written with
-// four decimals, right-aligned, and an empty value stays blank.
+// four decimals, right-aligned, and an empty value stays blank. The first
+// field is the key: when cutting makes a key equal to another record's, the
+// export is refused with each such record named.
 bool writeDbf(const QString& target, const QList<DbfField>& fields, const QString& sql)
 {
     auto fail = [](const QString& why) {
@@ -92,14 +97,41 @@ bool writeDbf(const QString& target, const QList<DbfField>& fields, const QStrin
             break;
         }
     }
-    for (int record = 0; ok && q.next(); ++record) {
+    // The first field is the terminal's key: a value cut to its width that
+    // meets another record's key would write two records with one key.
+    QList<QVariantList> records;
+    QHash<QString, int> keys;  // cut key -> records with it
+    while (q.next()) {
+        QVariantList values;
+        for (int i = 0; i < fields.size(); ++i)
+            values << q.value(i);
+        records << values;
+        ++keys[CutToGbkBytes(VariantText(values[0]), fields[0].width)];
+    }
+    QStringList collisions;
+    for (const QVariantList& values : std::as_const(records)) {
+        const QString full = VariantText(values[0]);
+        const QString cut = CutToGbkBytes(full, fields[0].width);
+        if (cut != full && keys.value(cut) > 1)
+            collisions << QStringLiteral("%1 → %2").arg(full, cut);
+    }
+    if (!collisions.isEmpty()) {
+        DBFClose(dbf);
+        ShowMsgBox(QStringLiteral("导出文件失败: 以下编号截为%1位后与其他记录重复,请修改后再导出:\r")
+                           .arg(fields[0].width) +
+                       collisions.join(QStringLiteral("\r")),
+                   MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    for (int record = 0; ok && record < records.size(); ++record) {
+        const QVariantList& values = records[record];
         for (int i = 0; ok && i < fields.size(); ++i) {
             const DbfField& f = fields[i];
+            const QString text = VariantText(values[i]);
             QByteArray bytes;
             if (f.numeric) {
-                const QString text = FieldText(q, i).trimmed();
-                if (!text.isEmpty())
-                    bytes = Money::fromVariant(q.value(i)).toString(kPriceDecimals).toLatin1();
+                if (!text.trimmed().isEmpty())
+                    bytes = Money::fromVariant(values[i]).toString(kPriceDecimals).toLatin1();
                 if (bytes.size() > f.width) {
                     ok = false;
                     why = QStringLiteral("%1 = %2").arg(QString::fromLatin1(f.name), QString::fromLatin1(bytes));
@@ -108,7 +140,7 @@ bool writeDbf(const QString& target, const QList<DbfField>& fields, const QStrin
                 bytes = QByteArray(f.width - bytes.size(), ' ') + bytes;
                 ok = DBFWriteAttributeDirectly(dbf, record, i, bytes.data());
             } else {
-                bytes = ToGbk(CutToGbkBytes(FieldText(q, i), f.width));
+                bytes = ToGbk(CutToGbkBytes(text, f.width));
                 ok = DBFWriteStringAttribute(dbf, record, i, bytes.constData());
             }
             if (!ok && why.isEmpty())
@@ -145,6 +177,59 @@ QStringList ScanLines(const QString& text)
     return lines;
 }
 
+bool DecodeScanFile(const QByteArray& bytes, QStringList& lines, int& badLine, QString& error)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const bool utf8 = bytes.startsWith(bom);
+    const QByteArray body = utf8 ? bytes.mid(bom.size()) : bytes;
+    // The line breaks are the same bytes in both encodings, and no GBK
+    // character holds them.
+    QList<QByteArray> raw;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        raw << body.mid(start, i - start);
+        if (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < body.size())
+        raw << body.mid(start);
+    QStringList out;
+    for (int i = 0; i < raw.size(); ++i) {
+        QString text;
+        bool readable = true;
+        QStringDecoder asUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString inUtf8 = asUtf8.decode(raw[i]);
+        const bool validUtf8 = !asUtf8.hasError();
+        if (utf8) {
+            text = inUtf8;
+            readable = validUtf8;
+        } else {
+            QStringDecoder gbk("GB18030", QStringDecoder::Flag::Stateless);
+            text = gbk.decode(raw[i]);
+            // UTF-8 text beyond ASCII also passes as GBK, as other characters.
+            const bool multiByteUtf8 = validUtf8 && inUtf8.size() < raw[i].size();
+            readable = gbk.isValid() && !gbk.hasError() && !multiByteUtf8;
+        }
+        text = trimLine(text);
+        if (readable)
+            for (const QChar c : std::as_const(text))
+                if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate() || c == QChar(0xFFFD))
+                    readable = false;
+        if (!readable) {
+            badLine = i + 1;
+            error = utf8 ? QStringLiteral("不是有效的UTF-8文字") : QStringLiteral("不是有效的GBK文字");
+            return false;
+        }
+        out << text;
+    }
+    lines = out;
+    return true;
+}
+
 bool ParseLine(const QString& line, const ScanLayout& layout, ScanRow& row, QString& error)
 {
     row = ScanRow{line, Money::fromInt(1)};
@@ -157,9 +242,15 @@ bool ParseLine(const QString& line, const ScanLayout& layout, ScanRow& row, QStr
         }
         row.BarCode = at < 0 ? QString() : line.left(at);
         const QString qty = at < 0 ? QString() : line.mid(at + separator.size());
+        if (qty.contains(separator)) {
+            error = QStringLiteral("的字段多于条码和数量两项");
+            return false;
+        }
+        // Read as written: no grouping, no exponent, so "3,9" is never 39.
+        static const QRegularExpression literal(QStringLiteral(R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+)\s*$)"));
         if (qty.trimmed().isEmpty()) {
             row.Qty = Money();
-        } else if (const std::optional<Money> m = Money::parse(qty)) {
+        } else if (const std::optional<Money> m = literal.match(qty).hasMatch() ? Money::parse(qty) : std::nullopt) {
             row.Qty = *m;
         } else {
             error = QStringLiteral("数量\"%1\"不是数字").arg(qty);
@@ -188,12 +279,22 @@ bool Import(const QString& path, const ScanLayout& layout, bool overwrite, const
         ShowMsgBox(QStringLiteral("盘点接口文件不存在,请重输"));
         return false;
     }
-    const QStringList lines = ScanLines(FromGbk(file.readAll()));
+    QStringList lines;
+    int badLine = 0;
+    QString why;
+    if (!DecodeScanFile(file.readAll(), lines, badLine, why)) {
+        ShowMsgBox(QStringLiteral("盘点接口文件第%1行%2,没有导入任何数据!").arg(badLine).arg(why),
+                   MB_OK | MB_ICONWARNING);
+        return false;
+    }
     QList<ScanRow> rows;
     rows.reserve(lines.size());
     for (int i = 0; i < lines.size(); ++i) {
         ScanRow row;
         QString error;
+        // A blank line holds no scan.
+        if (lines[i].isEmpty())
+            continue;
         if (!ParseLine(lines[i], layout, row, error)) {
             ShowMsgBox(QStringLiteral("盘点接口文件第%1行%2,没有导入任何数据:\r%3").arg(i + 1).arg(error, lines[i]),
                        MB_OK | MB_ICONWARNING);

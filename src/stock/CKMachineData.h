@@ -6,6 +6,7 @@
 
 #include "Money.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,10 +30,18 @@ struct ScanLayout {
 // break adds none.
 QStringList ScanLines(const QString& text);
 
+// The trimmed lines of a scan file's bytes: GBK, or UTF-8 when the file
+// starts with its byte-order mark. False with the line (from 1) and the reason
+// for a line the encoding cannot read: bytes that are no text in it, control
+// characters inside the line, or UTF-8 beyond ASCII in a GBK file.
+bool DecodeScanFile(const QByteArray& bytes, QStringList& lines, int& badLine, QString& error);
+
 // One trimmed line as a row. Without quantities the whole line is the barcode
 // with quantity 1; with quantities the barcode is the text before the first
-// separator and the quantity the text after it (empty: 0). False with the
-// reason in error for a quantity that is no number, a non-empty line without
+// separator and the quantity the text after it (empty: 0), read as written
+// (digits with a decimal point; no grouping or exponent). False with the
+// reason in error for a quantity that is no such number, a line with a further
+// separator (more fields than barcode and quantity), a non-empty line without
 // the separator, or a barcode longer than the buffer holds.
 bool ParseLine(const QString& line, const ScanLayout& layout, ScanRow& row, QString& error);
 
@@ -42,8 +51,9 @@ void LastImport(QString& path, QString& separator);
 
 // Reads the scan file at path into computerName's rows of CKMachine (replacing
 // them when overwrite is set, else appending), and keeps path and separator.
-// All in one unit: a missing file ("盘点接口文件不存在,请重输"), a failing line
-// (named with its number) or a failing statement is told and changes nothing.
+// Blank lines are passed over. All in one unit: a missing file
+// ("盘点接口文件不存在,请重输"), an unreadable or failing line (named with its
+// number) or a failing statement is told and changes nothing.
 // False when refused or failed.
 bool Import(const QString& path, const ScanLayout& layout, bool overwrite, const QString& computerName);
 

@@ -463,6 +463,42 @@ TEST(Spreadsheet, LibreOfficeXlsReadsEveryValue)
     }
 }
 
+// Cells read as a person sees them in the sheet: a number shown as a date
+// comes in as that date (with its time when the format shows one), a number
+// stays a number, and an empty text is null in every file type.
+TEST(Spreadsheet, DatesComeInAsTheirTextAndEmptyCellsAsNull)
+{
+    const QList<QVariantList> expected{
+        {"货号", "到货日期", "盘点时间", "时刻", "单价", "备注"},
+        {"A100", "2026-03-01", "2026-03-01 08:30:00", "17:45:00", 46082.0, QVariant()},
+        {"A101", "1999-12-31", QVariant(), QVariant(), 59.9, "备注2"},
+    };
+    for (const char* file : {"sheet-dates.xls", "sheet-dates.xlsx"}) {
+        SCOPED_TRACE(file);
+        SheetTable t;
+        QString error;
+        ASSERT_TRUE(ReadSheetFile((TestDb::DataDir() + QLatin1Char('/')) + file, t, &error)) << error.toStdString();
+        ASSERT_EQ(t.rows.size(), expected.size());
+        for (int r = 0; r < expected.size(); ++r)
+            for (int c = 0; c < expected[r].size(); ++c) {
+                const QVariant want = expected[r][c];
+                const QVariant got = t.cell(r, c);
+                EXPECT_EQ(got.typeId(), want.isNull() ? QMetaType::UnknownType : want.typeId()) << r << "," << c;
+                EXPECT_EQ(got, want) << r << "," << c << " " << got.toString().toStdString();
+            }
+    }
+    // The same rule for a CSV's empty cells, quoted or not.
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("e.csv");
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("A1,,\"\",2026-03-01\n");
+    f.close();
+    SheetTable t;
+    ASSERT_TRUE(ReadSheetFile(csv, t));
+    EXPECT_EQ(t.rows, (QList<QVariantList>{{"A1", QVariant(), QVariant(), "2026-03-01"}}));
+}
+
 TEST(Spreadsheet, UnreadableXlsIsToldClearly)
 {
     QTemporaryDir dir;

@@ -175,6 +175,72 @@ TEST_F(CKMachineDataDbTest, GbkScanFilesReadBackExactly)
     EXPECT_EQ(ckLastImport(), (QStringList{gbk, QStringLiteral("，")}));
 }
 
+TEST_F(CKMachineDataDbTest, ScanFilesInUtf8WithTheirMarkAndBlankLines)
+{
+    // A file marked as UTF-8 is read as UTF-8; blank lines hold no scan.
+    const QString utf8 = dir.filePath(QStringLiteral("utf8.dat"));
+    ckWrite(utf8, QByteArray("\xEF\xBB\xBF") + QStringLiteral("男鞋-黑色-42,3\r\n\r\n  \r\n6901,2\n\n").toUtf8());
+    MsgRecorder msgs;
+    ASSERT_TRUE(CKMachineData::Import(utf8, {QStringLiteral(","), true}, true, here));
+    EXPECT_EQ(ckBuffer(), (QStringList{QStringLiteral("PC-HERE:男鞋-黑色-42:3"), "PC-HERE:6901:2"}));
+    ASSERT_TRUE(CKMachineData::Import(utf8, {QStringLiteral(","), false}, true, here));
+    EXPECT_EQ(ckBuffer(), (QStringList{QStringLiteral("PC-HERE:男鞋-黑色-42,3:1"), "PC-HERE:6901,2:1"}));
+    EXPECT_EQ(msgs.count(), 0);
+}
+
+TEST_F(CKMachineDataDbTest, LinesTheFileCannotHoldAreRefusedByNumber)
+{
+    ASSERT_TRUE(CKMachineData::Import(scan, {QStringLiteral(","), true}, true, here));
+    const QStringList before = ckBuffer();
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"UTF-8 without its mark", QByteArray("6901,1\r\n") + QStringLiteral("男鞋,2\r\n").toUtf8(),
+         "盘点接口文件第2行不是有效的GBK文字"},
+        {"an emoji", QByteArray("6901,1\n6902,1\n") + QStringLiteral("69\U0001F600,1\n").toUtf8(),
+         "盘点接口文件第3行不是有效的GBK文字"},
+        {"a NUL inside", QByteArray("6901,1\n69\x00" "02,1\n", 15), "盘点接口文件第2行不是有效的GBK文字"},
+        {"bytes no GBK", QByteArray("6901,1\n\x81\x20,1\n"), "盘点接口文件第2行不是有效的GBK文字"},
+        {"bad UTF-8 after the mark", QByteArray("\xEF\xBB\xBF" "6901,1\n\xC3\x28,1\n"),
+         "盘点接口文件第2行不是有效的UTF-8文字"},
+        {"a third field", QByteArray("6901234567892,3,9\n"), "盘点接口文件第1行的字段多于条码和数量两项"},
+        {"an exponent", QByteArray("6901,1\n6902,1e15\n"), "盘点接口文件第2行数量\"1e15\"不是数字"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath(QStringLiteral("refused.dat"));
+        ckWrite(file, c.bytes);
+        MsgRecorder msgs;
+        EXPECT_FALSE(CKMachineData::Import(file, {QStringLiteral(","), true}, true, here));
+        ASSERT_EQ(msgs.count(), 1);
+        EXPECT_TRUE(msgs.last().startsWith(QString::fromUtf8(c.message))) << msgs.last().toStdString();
+        EXPECT_EQ(ckBuffer(), before);
+    }
+}
+
+TEST_F(CKMachineDataDbTest, AnExportThatCuttingWouldGiveTwoRecordsOneKeyIsRefused)
+{
+    InsertRow("MMF", {{"MatID", "M1"}, {"Code", "A"}, {"BarCode", "69000000000019"}});
+    InsertRow("MMF", {{"MatID", "M2"}, {"Code", "B"}, {"BarCode", "6900000000001"}});
+    InsertRow("Customer", {{"CustomerID", "C0012"}, {"Name", "甲"}});
+    InsertRow("Customer", {{"CustomerID", "C001"}, {"Name", "乙"}});
+    const QString goods = dir.filePath(QStringLiteral("goods.DBF"));
+    ckWrite(goods, "old");
+    MsgRecorder msgs;
+    EXPECT_FALSE(CKMachineData::ExportGoods(goods));
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.last(), QStringLiteral("导出文件失败: 以下编号截为13位后与其他记录重复,请修改后再导出:\r"
+                                          "69000000000019 → 6900000000001"));
+    EXPECT_FALSE(CKMachineData::ExportCustomers(goods));
+    EXPECT_EQ(msgs.last(), QStringLiteral("导出文件失败: 以下编号截为4位后与其他记录重复,请修改后再导出:\r"
+                                          "C0012 → C001"));
+    QFile f(goods);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old");
+}
+
 TEST_F(CKMachineDataDbTest, GoodsAndCustomersAreWrittenAsDbfTables)
 {
     // 8 Chinese characters (16 bytes) keep 6; 15 letters keep 12.

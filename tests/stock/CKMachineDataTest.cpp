@@ -50,6 +50,13 @@ TEST(CKMachineDataTest, LinesBecomeRowsByTheLayout)
         {"X,abc", ",", true, false, "", ""},
         {"X3", ",", true, false, "", ""},            // no separator while quantities are expected
         {"X3", ",", false, true, "X3", "1"},
+        // Quantities are read as written: no grouping, no exponent, no third field.
+        {"6901234567892,3,9", ",", true, false, "", ""},
+        {"X;1,000", ";", true, false, "", ""},
+        {"X,1e3", ",", true, false, "", ""},
+        {"X,0x10", ",", true, false, "", ""},
+        {"X, 2.50", ",", true, true, "X", "2.5"},
+        {"X,.5", ",", true, true, "X", "0.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
