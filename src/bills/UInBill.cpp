@@ -477,6 +477,12 @@ QVariantMap TUInBill::HeaderColumns(PostingAction) const
 
 bool TUInBill::KindRefuses(const QString& MatIOID, PostingAction action)
 {
+    // A fee bill is booked by its own posting, with its payment, never into
+    // Stock: whoever hands one over here is refused.
+    if (IsFeeBill(MatIOID)) {
+        prompt().inform(QStringLiteral("费用单请在费用单中入帐或撤消入帐!"));
+        return true;
+    }
     if (action == PostingAction::Post ||
         !OpenPassedOn(QStringLiteral("SELECT PayList.MatIOID FROM Pay JOIN PayList ON Pay.PayID = PayList.PayID "
                                      "WHERE Pay.State = ? AND PayList.MatIOID = ?"),
@@ -505,6 +511,12 @@ bool TUInBill::MonthRefuses(PostingAction action)
         return false;
     prompt().inform(PayablesMonth::PostRefusal);
     return true;
+}
+
+bool TUInBill::IsFeeBill(const QString& MatIOID)
+{
+    return SQLFirstValue(QStringLiteral("SELECT COALESCE(IsNotSale, '') FROM MatIN WHERE MatIOID = ?"), {MatIOID.trimmed()})
+               .trimmed() == QStringLiteral("√");
 }
 
 bool TUInBill::ReadCheckedGroups(const QString& MatIOID, PostingAction)

@@ -41,6 +41,9 @@ public:
     // each line.
     static QList<Money> ShareOut(const QList<Money>& room, const Money& amount);
 
+    // A fee bill (IsNotSale "√"): posted by its own kind, refused here.
+    static bool IsFeeBill(const QString& MatIOID);
+
 protected:
     QString KindName() const override { return QStringLiteral("入库单"); }
     QVariantMap HeaderColumns(PostingAction action) const override;

@@ -441,11 +441,9 @@ QList<DeliveredRow> DeliveredRows()
 
     const QStringList buttons{QStringLiteral("保存"), QStringLiteral("新单"), QStringLiteral("格式"),
                               QStringLiteral("确认入帐"), QStringLiteral("打印"), QStringLiteral("设置")};
-    return {FormStyle::Delivered(LineLayout, fields),
-            {QStringLiteral("FunctionButtons InBill ") + buttons.join(QLatin1Char(' ')), [buttons] {
-                 for (const QString& b : buttons)
-                     RegisterFunctionButton(QStringLiteral("InBill"), b);
-             }}};
+    // The return list opens this window under its own function.
+    return {FormStyle::Delivered(LineLayout, fields), DeliveredButtons(QStringLiteral("InBill"), buttons),
+            DeliveredButtons(QStringLiteral("InBillReturn"), buttons)};
 }
 
 } // namespace InBillData

@@ -115,8 +115,9 @@ using Step = BillStep;
 // Empty when there is none.
 QString Neighbour(Step step, const QString& current, LineKind kind = LineKind::StockIn);
 
-// The layout "INList" and the window's rights under "InBill", delivered by
-// the purchasing module.
+// The layout "INList" and the window's rights under "InBill" and under
+// "InBillReturn" (the return list opens it), delivered by the purchasing
+// module.
 QList<DeliveredRow> DeliveredRows();
 
 } // namespace InBillData

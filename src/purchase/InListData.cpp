@@ -135,8 +135,7 @@ std::optional<QString> ReturnListPostRefusal(const QString& matIoId, bool postin
 {
     const QString id = matIoId.trimmed();
     // A fee bill is booked by its own posting, never into Stock.
-    if (SQLFirstValue(QStringLiteral("SELECT COALESCE(IsNotSale, '') FROM MatIN WHERE MatIOID = ?"), {id}).trimmed() ==
-        Mark)
+    if (TUInBill::IsFeeBill(id))
         return QStringLiteral("费用单请在费用单中入帐或撤消入帐!");
     if (!posting && KeyValueExists(QStringLiteral("Supply"), QStringLiteral("Matinid"), id))
         return QStringLiteral("当前单据为配货单签收生成的，不允许撤消入帐");
@@ -356,6 +355,9 @@ QStringList PostUnposted(const QList<ListedBill>& bills, PostingPrompt* prompt)
         if (b.State.trimmed() != kUnposted)
             continue;
         try {
+            // A fee bill is its own window's to post: passed over without a word.
+            if (TUInBill::IsFeeBill(b.MatIOID))
+                continue;
             if (poster.PostBill(b.MatIOID.trimmed(), true))
                 posted << b.MatIOID.trimmed();
         } catch (const SqlError&) {
@@ -443,11 +445,11 @@ QList<DeliveredRow> DeliveredRows()
     const QStringList buttons{QStringLiteral("确认入帐"), QStringLiteral("撤消入帐"), QStringLiteral("批量入帐"),
                               QStringLiteral("作废"),     QStringLiteral("会计凭证生成"), QStringLiteral("不控制制单人查询"),
                               QStringLiteral("设置")};
-    return {FormStyle::Delivered(LayoutId, fields),
-            {QStringLiteral("FunctionButtons InBill list ") + buttons.join(QLatin1Char(' ')), [buttons] {
-                 for (const QString& b : buttons)
-                     RegisterFunctionButton(QStringLiteral("InBill"), b);
-             }}};
+    // The return list tests the same names, but has no voucher run.
+    QStringList returnButtons = buttons;
+    returnButtons.removeAll(QStringLiteral("会计凭证生成"));
+    return {FormStyle::Delivered(LayoutId, fields), DeliveredButtons(QStringLiteral("InBill"), buttons, QStringLiteral("list")),
+            DeliveredButtons(ReturnFunction, returnButtons, QStringLiteral("list"))};
 }
 
 } // namespace InListData

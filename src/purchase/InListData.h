@@ -29,6 +29,8 @@ inline const QString LayoutId = QStringLiteral("frmIN");
 // The pick-mark kind of the bills marked for the next purchase voucher.
 inline const QString VoucherMarks = QStringLiteral("MatINVoucher");
 inline const QString Mark = QStringLiteral("√");
+// The function of the return-to-provider list and of the bills it opens.
+inline const QString ReturnFunction = QStringLiteral("InBillReturn");
 
 // ---- the list
 
@@ -110,8 +112,8 @@ struct ListedBill {
     QString State;
 };
 // Posts each bill whose state is "未入帐", each in its own unit, with
-// prompt; the others are skipped, a failed one is left as it was. The
-// numbers posted.
+// prompt; the others and fee bills are skipped, a failed one is left as it
+// was. The numbers posted.
 QStringList PostUnposted(const QList<ListedBill>& bills, PostingPrompt* prompt = nullptr);
 
 // ---- batch print
@@ -122,8 +124,8 @@ QStringList PostUnposted(const QList<ListedBill>& bills, PostingPrompt* prompt =
 // lines. Without withOrderNumber the lines have no "订单号".
 RptDatasetPtr BatchPrintRows(const QStringList& matIoIds, bool withOrderNumber = true);
 
-// The layout "frmIN" and the list's rights under "InBill", delivered by the
-// purchasing module.
+// The layout "frmIN", the list's rights under "InBill" and the return list's
+// under ReturnFunction, delivered by the purchasing module.
 QList<DeliveredRow> DeliveredRows();
 
 } // namespace InListData

@@ -1,16 +1,20 @@
 // The return-to-provider list and the stock-in reports as the program opens
 // them from the menu, on the delivered rows of a fresh database: the grant,
-// the red mode the menu sets, the delivered layouts, and the layout and
-// template buttons behind their rights.
+// the list's own rights given in the rights editor, the red mode the menu
+// sets, the delivered layouts, and the layout and template buttons behind
+// their rights.
 
 #include "DataGrid.h"
 #include "FormStyle.h"
 #include "GoodsPrinter.h"
 #include "InBillEntryFixture.h"
 #include "InReportData.h"
+#include "InListData.h"
 #include "Rights.h"
+#include "ZCheckBox.h"
 #include "WindowChecks.h"
 #include "fFormatSetting.h"
+#include "fGrant.h"
 #include "fINBill.h"
 #include "fInListRed.h"
 #include "fInListReport.h"
@@ -71,6 +75,61 @@ TEST_F(InBillReturnEntry, AGrantedUserOpensTheReturnListInRedMode)
     EXPECT_TRUE(bill->IsRedBill());
     EXPECT_EQ(bill->cmbINKind->currentText(), "退厂");
     bill->Modified = false;
+}
+
+TEST_F(InBillReturnEntry, RightsGivenInTheRightsEditorLetTheUserPostVoidAndDesign)
+{
+    MsgRecorder msgs;
+    // A bill made by someone else: listed only under "不控制制单人查询".
+    const QString bill = storedBill("R0001");
+    ExecuteSQL("UPDATE MatIN SET TabNM = '王五' WHERE MatIOID = ?", {bill});
+
+    // The administrator ticks the list's rights under 商品退厂 only.
+    const QString window = LookupFieldValue("FunctionEx", "FunctionID", "InBillReturn", "TreeID").trimmed();
+    const QStringList names{"确认入帐", "撤消入帐", "批量入帐", "作废", "设置", "不控制制单人查询"};
+    {
+        TfrmGrant g;
+        ASSERT_TRUE(g.SetTarget("007", "李四"));
+        g.show();
+        for (const QString& name : names) {
+            const QString node =
+                SQLFirstValue("SELECT TreeID FROM FunctionEx WHERE TreeID LIKE ? AND Name = ?", {window + "%", name});
+            ASSERT_FALSE(node.isEmpty()) << qPrintable(name);
+            g.SelectNode(node);
+            g.rbnGrant->click();
+        }
+        g.btnSave->click();
+        EXPECT_EQ(msgs.last(), "保存成功!");
+        g.close();
+    }
+    EXPECT_EQ(GetUserRights("007", "InBill"), "-1");
+
+    makeForm()->show();
+    auto* list = openFromMenu<TfrmInListRed>("actInBillReturn");
+    ASSERT_NE(list, nullptr);
+    list->rbnAll->click();
+    ASSERT_EQ(list->CurrentValue("MatIOID"), bill);
+    QStringList designed;
+    GoodsPrinter::Designer = [&](RptReport& r) {
+        designed << r.templ().title;
+        return QString();
+    };
+    msgs.clear();
+    list->btnConfirm->click();
+    EXPECT_EQ(InListData::StoredState(bill).value_or("-"), "已入帐");
+    list->btnConfirm->click();
+    EXPECT_EQ(InListData::StoredState(bill).value_or("-"), "未入帐");
+    list->btnDepose->click();
+    EXPECT_EQ(InListData::StoredState(bill).value_or("-"), "已作废");
+    list->btnDepose->click();
+    EXPECT_EQ(InListData::StoredState(bill).value_or("-"), "");
+    ExecuteSQL("UPDATE MatIN SET State = '未入帐' WHERE MatIOID = ?", {bill});
+    list->RefreshList();
+    list->SpeedButton1->click();
+    EXPECT_EQ(InListData::StoredState(bill).value_or("-"), "已入帐");
+    list->NModule->trigger();
+    EXPECT_EQ(designed.size(), 1);
+    EXPECT_FALSE(msgs.anyStartsWith("你无此按钮的权限!"));
 }
 
 TEST_F(InBillReturnEntry, ReportsOpenWithTheirLayoutsAndGuardLayoutAndDesigner)

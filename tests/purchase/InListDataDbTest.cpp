@@ -7,6 +7,7 @@
 #include "InListData.h"
 #include "LocateScope.h"
 #include "UInBill.h"
+#include "UInBillFee.h"
 
 using StockBook::mv;
 
@@ -227,6 +228,38 @@ TEST_F(InListDataDbTest, BatchPostPostsOnlyUnpostedBills)
     EXPECT_EQ(stateOf(closed), "未入帐");
     EXPECT_EQ(stateOf(open), "已入帐");
     EXPECT_EQ(stateOf(undone), "");
+}
+
+TEST_F(InListDataDbTest, FeeBillsAreNeverPostedAsStockIns)
+{
+    // A fee bill whose line names goods, as the return list shows it among all bills.
+    listBill("FEE-1", {{"IsNotSale", "√"}});
+    listBill("FEE-2", {{"IsNotSale", "√"}});
+    ASSERT_TRUE(TUInBillFee().PostBill("FEE-2", true));
+    const QString open = save(header(""), {line("M2", "3", "5")});
+    const QString stockBefore = SQLFirstValue("SELECT COALESCE(SUM(Qty), 0) FROM Stock WHERE MatID = 'M1'");
+
+    // The batch passes over the fee bill without a word and posts the other.
+    msgs.clear();
+    EXPECT_EQ(InListData::PostUnposted({{"FEE-1", "未入帐"}, {open, "未入帐"}}), QStringList{open});
+    EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+
+    // The stock-in posting refuses a fee bill whoever calls it, either way.
+    struct Case {
+        QString id;
+        bool posting;
+        QString state;
+    };
+    for (const Case& c : {Case{"FEE-1", true, "未入帐"}, Case{"FEE-2", false, "已入帐"}}) {
+        SCOPED_TRACE(c.id.toStdString());
+        msgs.clear();
+        TUInBill poster;
+        EXPECT_FALSE(c.posting ? poster.PostBill(c.id, true) : poster.UnpostBill(c.id, true));
+        EXPECT_EQ(msgs.last(), "费用单请在费用单中入帐或撤消入帐!");
+        EXPECT_EQ(stateOf(c.id), c.state);
+    }
+    EXPECT_EQ(SQLFirstValue("SELECT COALESCE(SUM(Qty), 0) FROM Stock WHERE MatID = 'M1'"), stockBefore);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pay WHERE PayID = ?", {TUInBillFee::PaymentId("FEE-1")}), 0);
 }
 
 TEST_F(InListDataDbTest, VoucherMarksOfOneWorkstation)

@@ -26,7 +26,7 @@ using StockBook::mv;
 namespace {
 
 const QString kInListRedRights =
-    QStringLiteral("新增,修改,删除,打印,设置,保存,确认入帐,撤消入帐,作废,不控制制单人查询,显示单价");
+    QStringLiteral("新增,修改,删除,打印,设置,保存,确认入帐,撤消入帐,批量入帐,作废,不控制制单人查询,显示单价");
 
 // Opens children as the main window does and records the keyed openings.
 class InListRedOpener : public WindowOpener {
@@ -201,6 +201,25 @@ TEST_F(TfrmInListRedTest, PostingRefusalsChangeNothing)
         EXPECT_EQ(state(c.id), c.state);
     }
     EXPECT_EQ(SQLFirstValue("SELECT COALESCE(SUM(Qty), 0) FROM Stock"), stockBefore);
+}
+
+TEST_F(TfrmInListRedTest, BatchPostOfAllBillsPassesOverFeeBills)
+{
+    const QString plain = save(header(""), {line("M2", "1", "5")});
+    // A fee bill whose line names goods: it would book them into Stock.
+    InsertRow("MatIN", {{"MatIOID", "FEE-1"}, {"IsNotSale", "√"}, {"LocateID", "101"}, {"FillDate", QDate::currentDate()},
+                        {"TabNM", "李四"}, {"State", "未入帐"}, {"ProviderID", "P01"}});
+    InsertRow("MatINList", {{"MatIOID", "FEE-1"}, {"MatID", "M2"}, {"LocateID", "101"}, {"Qty", mv("4")}, {"Size1", mv("4")}});
+    open();
+    w->rbnAll->click();
+    ASSERT_TRUE(shownBills().contains("FEE-1"));
+    msgs.clear();
+    msgs.answers = {IDOK};
+    w->SpeedButton1->click();
+    EXPECT_EQ(msgs.last(), "批量入帐完成!");
+    EXPECT_EQ(state(plain), "已入帐");
+    EXPECT_EQ(state("FEE-1"), "未入帐");
+    EXPECT_EQ(Money::fromVariant(SQLFirstValue("SELECT COALESCE(SUM(Qty), 0) FROM Stock WHERE MatID = 'M2'")), m("1"));
 }
 
 TEST_F(TfrmInListRedTest, PrintsUnderItsTitleAndBatchesWithoutOrderNumbers)
