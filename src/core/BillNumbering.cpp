@@ -122,7 +122,9 @@ std::optional<QString> drawAside(const QString& table, const QString& keyField, 
         return std::nullopt;
     const QString here = serialOf(HighestSerialCode(table, keyField, p, width, exact), p, width, exact);
     const QString xid = SQLFirstValue(QStringLiteral("SELECT txid_current()"));
-    const QString upperTable = table.toUpper();
+    // A table may number two columns (vouchers: ID and KeyID).
+    const QString upperTable = table.toUpper() + QLatin1Char('.') + keyField.toUpper();
+    const QString prefix = p.toUpper(); // an empty one may be bound as NULL
 
     DbScope scope(aside);
     DbTransaction unit;
@@ -134,8 +136,9 @@ std::optional<QString> drawAside(const QString& table, const QString& keyField, 
                               "AND COALESCE(CAST(txid_status(Xid) AS TEXT), '') <> 'in progress'"),
                {upperTable});
     QString highest = here;
-    ReadPrepared(QStringLiteral("SELECT Code FROM BillNoDrawn WHERE TableName = ? AND Prefix = ?"),
-                 {upperTable, p.toUpper()}, [&](QSqlQuery& q) {
+    ReadPrepared(QStringLiteral("SELECT Code FROM BillNoDrawn WHERE TableName = ? "
+                                "AND COALESCE(Prefix, '') = COALESCE(CAST(? AS TEXT), '')"),
+                 {upperTable, prefix}, [&](QSqlQuery& q) {
                      while (q.next()) {
                          const QString s = serialOf(FieldText(q, 0), p, width, exact);
                          if (s > highest)
@@ -150,7 +153,7 @@ std::optional<QString> drawAside(const QString& table, const QString& keyField, 
     if (next.isEmpty())
         return QString(); // told by the caller
     ExecuteSQL(QStringLiteral("INSERT INTO BillNoDrawn (TableName, Code, Prefix, Xid) VALUES (?, ?, ?, ?)"),
-               {upperTable, p + next, p.toUpper(), xid.toLongLong()});
+               {upperTable, p + next, prefix, xid.toLongLong()});
     if (!unit.commit())
         throw SqlError(QStringLiteral("单据编号失败"), QString());
     return p + next;
