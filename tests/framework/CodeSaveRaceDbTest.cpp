@@ -21,29 +21,30 @@ class CodeSaveRaceDbTest : public DbTest {};
 TEST_F(CodeSaveRaceDbTest, TheSecondWorkstationIsToldTheCodeIsTaken)
 {
     const struct {
-        const char* name;
+        const char* kind;
         const char* table;
         const char* key;
+        const char* name;
         std::function<bool()> save;
         const char* told;
     } cases[] = {
-        {"tree", "City", "CityID",
+        {"tree", "City", "CityID", "Name",
          [] { return TreeTable("City", "CityID", "1233333333", "1233333333").SaveNew("1", "R7", {{"Name", "后存的"}}); },
          "此科目代码已经存在，请重新输入！"},
-        {"code table", "CustType", "CustTypeID",
+        {"code table", "CustType", "CustTypeID", "CustType",
          [] {
              return SaveCodeTableRow(CodeRowEdit{"CustType", "CustTypeID", {0, 1}, true, {}, {"R7", "后存的"}, {}});
          },
          "编号已经存在,请重输!"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.kind);
         MsgRecorder msgs;
         bool saved = true;
         {
             DbTransaction tx;
             InsertRow(QString::fromLatin1(c.table), {{QString::fromLatin1(c.key), QStringLiteral("R7")},
-                                                     {QStringLiteral("Name"), QStringLiteral("先存的")}});
+                                                     {QString::fromLatin1(c.name), QStringLiteral("先存的")}});
             std::thread other([&] {
                 auto session = TestDb::OpenSecondSession();
                 if (!session)
@@ -58,6 +59,7 @@ TEST_F(CodeSaveRaceDbTest, TheSecondWorkstationIsToldTheCodeIsTaken)
         EXPECT_FALSE(saved);
         ASSERT_EQ(msgs.count(), 1);
         EXPECT_EQ(msgs.last(), QString::fromUtf8(c.told));
-        EXPECT_EQ(LookupFieldValue(QString::fromLatin1(c.table), QString::fromLatin1(c.key), "R7", "Name"), "先存的");
+        EXPECT_EQ(LookupFieldValue(QString::fromLatin1(c.table), QString::fromLatin1(c.key), "R7", QString::fromLatin1(c.name)),
+                  "先存的");
     }
 }

@@ -363,6 +363,8 @@ void TfrmStockList::btnPrintClick()
     GoodsPrinter printer(this, DBGrdData, QStringLiteral("通用报表 - "));
     if (!printer.MayPrint())
         return;
+    // The memos show no total whose column the rights withhold.
+    const QStringList withheld = WithheldPriceFields();
     RptReport report = PrintReport();
     // The totals of the whole list, whatever rows the grid has fetched.
     const int qty = qrydata->fieldColumn(QStringLiteral("Qty"));
