@@ -622,21 +622,37 @@ bool TPostingBill::ChangeState(const QString& billNo, PostingAction action, cons
     return false;
 }
 
-bool TPostingBill::MonthClosed(const QString& fillDate) const
+namespace {
+
+// Whether the accounting month of the bill date ("yyyy-mm-dd") has been closed.
+bool monthOfDateClosed(const QString& fillDate)
 {
     // A bill without a date belongs to no month, closed or not.
     if (!ParseDateText(fillDate).isValid())
         return false;
     const QString yearMonth = GetPeriodYearMonthStr(fillDate.left(10), 0);
-    if (yearMonth.isEmpty() || !KeyValueExists(QStringLiteral("StockMonth"), QStringLiteral("YearMonth"), yearMonth))
+    return !yearMonth.isEmpty() && KeyValueExists(QStringLiteral("StockMonth"), QStringLiteral("YearMonth"), yearMonth);
+}
+
+} // namespace
+
+bool TPostingBill::MonthClosed(const QString& fillDate) const
+{
+    if (!monthOfDateClosed(fillDate))
         return false;
     prompt().inform(QStringLiteral("本月已作月结,单据不能入帐!\r\r如有必要,可以撤消月结!"));
     return true;
 }
 
-bool TPostingBill::MonthRefuses(PostingAction)
+bool TPostingBill::MonthRefuses(PostingAction action)
 {
-    return MonthClosed(BillDate());
+    if (action == PostingAction::Post)
+        return MonthClosed(BillDate());
+    // Told as what the user asked for.
+    if (!monthOfDateClosed(BillDate()))
+        return false;
+    prompt().inform(QStringLiteral("本月已作月结,单据不能撤消入帐!\r\r如有必要,可以撤消月结!"));
+    return true;
 }
 
 bool TPostingBill::ShortageHolds(int group, PostingAction action, const Money& lockedStock)

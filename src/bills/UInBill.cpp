@@ -236,7 +236,7 @@ TPostingBill::ShortageTexts TUInBill::ShortageMessages(int group, PostingAction 
         t.refusal = values + QStringLiteral(",库存不足入库红单不能入帐!");
         t.question = QStringLiteral("重要提示!!!\r\r") + values + QStringLiteral(",库存不足,是否负库存入帐!");
     } else {
-        t.refusal = goods + QStringLiteral(" 入库单数为") + away + held + QStringLiteral(",库存不足入库单不能入帐!");
+        t.refusal = goods + QStringLiteral(" 入库单数为") + away + held + QStringLiteral(",库存不足入库单不能撤消入帐!");
         t.question = QStringLiteral("重要提示!!!\r\r") + goods + QStringLiteral(" 入库数为") + away + held +
                      QStringLiteral(",库存不足,是否负库存撤消入帐!");
     }

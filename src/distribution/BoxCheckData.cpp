@@ -326,6 +326,8 @@ QStringList BalanceColumns()
 RowTable BalanceTable(const QList<BalanceRow>& rows)
 {
     const int width = TPostingBill::SizeWidth();
+    // As text, as every grid row is: a grid shows no Money value.
+    auto money = [](const Money& m) { return QVariant(m.toPlainString()); };
     RowTable t;
     t.fields = BalanceColumns();
     for (const BalanceRow& b : rows) {

@@ -26,6 +26,7 @@ namespace {
 
 const QDate kDay(2026, 3, 15);
 const QString kMonthClosed = QStringLiteral("本月已作月结,单据不能入帐!\r\r如有必要,可以撤消月结!");
+const QString kMonthClosedUnpost = QStringLiteral("本月已作月结,单据不能撤消入帐!\r\r如有必要,可以撤消月结!");
 
 using Consent = std::optional<PostingConsent>;
 
@@ -213,7 +214,7 @@ TEST_F(PostingConsentTest, QuestionsComeBeforeTheUnitForEveryKind)
         setStock("A1", "100");
         InsertRow(QStringLiteral("StockMonth"), {{"YearMonth", "202603"}});
         EXPECT_FALSE(c.check(p));
-        EXPECT_EQ(p.last(), kMonthClosed);
+        EXPECT_EQ(p.last(), QByteArray(c.name).contains("unpost") ? kMonthClosedUnpost : kMonthClosed);
         ExecuteSQL(QStringLiteral("DELETE FROM StockMonth"));
         setStock("A1", "2");
         EXPECT_EQ(picture(c.table, "MatIOID", c.bill), before);

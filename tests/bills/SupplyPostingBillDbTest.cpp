@@ -358,9 +358,9 @@ TEST_F(SupplyPosting, RefusalsBeforeAnythingIsWritten)
         {"MatOut", "已审核", false, "此单未入帐,不能撤消入帐"},
         // A closed month, whatever today is.
         {"MatIN", "未入帐", true, "本月已作月结,单据不能入帐!\r\r如有必要,可以撤消月结!"},
-        {"MatIN", "已入帐", false, "本月已作月结,单据不能入帐!\r\r如有必要,可以撤消月结!"},
+        {"MatIN", "已入帐", false, "本月已作月结,单据不能撤消入帐!\r\r如有必要,可以撤消月结!"},
         {"MatOut", "已审核", true, "本月已作月结,单据不能入帐!\r\r如有必要,可以撤消月结!"},
-        {"MatOut", "已入帐", false, "本月已作月结,单据不能入帐!\r\r如有必要,可以撤消月结!"},
+        {"MatOut", "已入帐", false, "本月已作月结,单据不能撤消入帐!\r\r如有必要,可以撤消月结!"},
         // Without lines.
         {"MatIN", "未入帐", true, nullptr},
         {"MatOut", "已入帐", false, nullptr},

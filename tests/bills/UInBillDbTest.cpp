@@ -269,7 +269,7 @@ TEST_F(InBill, RefusalsChangeNothing)
     ExecuteSQL(QStringLiteral("UPDATE MatIN SET State = '已入帐' WHERE MatIOID = 'C1'"));
     msgs.clear();
     EXPECT_FALSE(in.UnpostBill(QStringLiteral("C1"), true));
-    EXPECT_EQ(msgs.last(), QStringLiteral("本月已作月结,单据不能入帐!\r\r如有必要,可以撤消月结!"));
+    EXPECT_EQ(msgs.last(), QStringLiteral("本月已作月结,单据不能撤消入帐!\r\r如有必要,可以撤消月结!"));
 
     EXPECT_EQ(stockRow("A1").at(0), QStringLiteral("12"));
     EXPECT_EQ(events("入帐"), 5) << "every attempt is logged";
@@ -325,7 +325,7 @@ TEST_F(InBill, RedBillShortage)
     gSettings.OptAllowNegativeStock = false;
     msgs.clear();
     EXPECT_FALSE(TUInBill().UnpostBill(QStringLiteral("I1"), true));
-    EXPECT_EQ(msgs.last(), QStringLiteral("货号:C1,规格:红 入库单数为10,库存数为4,库存不足入库单不能入帐!"));
+    EXPECT_EQ(msgs.last(), QStringLiteral("货号:C1,规格:红 入库单数为10,库存数为4,库存不足入库单不能撤消入帐!"));
     gSettings.OptAllowNegativeStock = true;
     msgs.clear();
     ASSERT_TRUE(TUInBill().UnpostBill(QStringLiteral("I1"), true));

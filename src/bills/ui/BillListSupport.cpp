@@ -203,7 +203,7 @@ QString RunBillPosting(TfrmBaseListEx& list, const BillListPosting& how)
             return {};
     }
     if (!how.Run(id, posting)) {
-        ShowMsgBox(QStringLiteral("审核入帐失败!"), MB_OK | MB_ICONERROR);
+        ShowMsgBox(posting ? QStringLiteral("审核入帐失败!") : QStringLiteral("撤消入帐失败!"), MB_OK | MB_ICONERROR);
         return {};
     }
     if (posting)

@@ -262,6 +262,18 @@ bool TfrmInBillFee::CheckBeforeSave()
 {
     // A fee bill is never split by tax.
     clearTaxBoxes();
+    // A line whose typed code ("YF") names no goods record keeps that code,
+    // as a free line does: the lines store the goods, not what was typed.
+    {
+        CachedTableModel::Suspend quiet(*qryList);
+        for (int row = 0; row < qryList->rowCount(); ++row) {
+            const QString code = qryList->value(row, QStringLiteral("Code")).toString().trimmed();
+            if (!code.isEmpty() && qryList->value(row, QStringLiteral("MatID")).toString().trimmed().isEmpty()) {
+                qryList->setValue(row, QStringLiteral("MatID"), code);
+                qryList->setValue(row, QStringLiteral("SeriesID"), QStringLiteral("1"));
+            }
+        }
+    }
     return TfrmInBill::CheckBeforeSave();
 }
 

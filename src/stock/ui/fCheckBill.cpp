@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <QButtonGroup>
 #include <QChildEvent>
@@ -281,6 +282,19 @@ void TfrmCheckBill::buildPages()
     dbgrdBarCode->view()->installEventFilter(this);
     dbgrdBarCode->view()->viewport()->installEventFilter(this);
     connect(dbgrdBarCode->view(), &QAbstractItemView::doubleClicked, this, [this] { dbgrdBarCodeDblClick(); });
+    // A new statement on the scan rows resets the grid's header: its titles,
+    // hidden columns and widths come back from before the reset.
+    auto scanColumns = std::make_shared<QList<DataGridColumn>>();
+    connect(qryBarCode, &QAbstractItemModel::modelAboutToBeReset, this, [this, scanColumns] {
+        *scanColumns = dbgrdBarCode->columns();
+        for (DataGridColumn& c : *scanColumns)
+            if (const int mc = dbgrdBarCode->columnOfField(c.fieldName); mc >= 0 && !dbgrdBarCode->view()->isColumnHidden(mc))
+                c.width = dbgrdBarCode->columnWidth(mc);
+    });
+    connect(qryBarCode, &QAbstractItemModel::modelReset, this, [this, scanColumns] {
+        if (!scanColumns->isEmpty())
+            dbgrdBarCode->setColumns(*scanColumns);
+    });
     pgeData->addTab(tabBarCode, QStringLiteral("盘点机明细"));
     connect(pgeData, &QTabWidget::currentChanged, this, [this] { pgeDataChange(); });
 

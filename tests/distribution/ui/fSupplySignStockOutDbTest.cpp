@@ -134,6 +134,15 @@ TEST_F(TfrmSupplySignStockOutTest, ShowsTheThreePagesAndConfirmsTheCheck)
     EXPECT_EQ(bal(0, "DeliverQty"), QStringLiteral("4"));
     EXPECT_EQ(bal(0, "BalQty"), QStringLiteral("1"));
     EXPECT_EQ(bal(0, "BalSize2"), QStringLiteral("1"));
+    // The grid shows the quantities of the line, not only its footer.
+    auto shown = [this](const char* field) {
+        const int column = w->grdBal->columnOfField(QString::fromLatin1(field));
+        return Money::fromString(w->grdBal->model()->index(0, column).data(Qt::DisplayRole).toString()).toPlainString();
+    };
+    EXPECT_EQ(shown("DistributeQty"), QStringLiteral("5"));
+    EXPECT_EQ(shown("DeliverQty"), QStringLiteral("4"));
+    EXPECT_EQ(shown("BalQty"), QStringLiteral("1"));
+    EXPECT_EQ(shown("BalSize2"), QStringLiteral("1"));
     EXPECT_EQ(w->grdList->frozenColumns(), 2);
     EXPECT_EQ(w->grdBal->frozenColumns(), 2);
     const QStringList balance = visibleFields(w->grdBal);

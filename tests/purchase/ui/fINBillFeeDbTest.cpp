@@ -175,6 +175,23 @@ TEST_F(TfrmInBillFeeDbTest, ABillPostedMeanwhileIsRefusedWithoutASecondPayment)
     EXPECT_EQ(count("SELECT COUNT(*) FROM PayList"), 1);
 }
 
+TEST_F(TfrmInBillFeeDbTest, ATypedFeeCodeWithoutGoodsKeepsItsCode)
+{
+    // A new shop has no goods "YF": the code stays typed and is saved as typed.
+    gSettings.OptAllowNotMMF = false;
+    ExecuteSQL("DELETE FROM MMF WHERE Code = 'YF'");
+    typeLine("YF", "30", "运费");
+    const QString no = saved();
+    ASSERT_FALSE(no.isEmpty()) << msgs.last().toStdString();
+    for (const char* when : {"after the save", "after a reload"}) {
+        ASSERT_EQ(w->qryList->rowCount(), 1) << when;
+        EXPECT_EQ(at(0, "Code"), "YF") << when;
+        EXPECT_EQ(at(0, "Des"), "运费") << when;
+        EXPECT_EQ(Money::fromString(at(0, "Total")), StockBook::m("30")) << when;
+        w->LoadBill(no);
+    }
+}
+
 TEST_F(TfrmInBillFeeDbTest, UnknownCodesBecomeFreeLinesWhenAllowed)
 {
     // Option off: the code stays typed, nothing is said.

@@ -143,6 +143,28 @@ TEST_F(TfrmInListTest, PostDeleteAndVoidFromTheButtons)
     EXPECT_EQ(state(a), "已入帐");
 }
 
+TEST_F(TfrmInListTest, ARefusedUnpostSpeaksOfTheUnpost)
+{
+    const QString a = save(header(""), {line("M1", "1", "10")});
+    open();
+    select(a);
+    w->btnConfirm->click();
+    ASSERT_EQ(state(a), "已入帐");
+    // The goods went away since: taking the receipt back would leave too little.
+    ExecuteSQL("UPDATE Stock SET Qty = 0, Size1 = 0");
+    const bool negative = gSettings.OptAllowNegativeStock;
+    gSettings.OptAllowNegativeStock = false;
+    msgs.clear();
+    msgs.answers = {IDOK};
+    w->btnConfirm->click();
+    gSettings.OptAllowNegativeStock = negative;
+    ASSERT_GE(msgs.count(), 2);
+    EXPECT_TRUE(msgs.messages.at(msgs.count() - 2).text.endsWith("库存不足入库单不能撤消入帐!"))
+        << qPrintable(msgs.messages.at(msgs.count() - 2).text);
+    EXPECT_EQ(msgs.last(), "撤消入帐失败!");
+    EXPECT_EQ(state(a), "已入帐");
+}
+
 TEST_F(TfrmInListTest, BatchPostOverTheListedBills)
 {
     const QString posted = save(header(""), {line("M1", "1", "10")});

@@ -359,3 +359,35 @@ TEST_F(TfrmCheckBillScanTest, ScanPageSearchesPicksAndAppendsByKey)
     EXPECT_EQ(w->qryBarCode->rowCount(), 2);
     GoodsPicker() = previous;
 }
+
+TEST_F(TfrmCheckBillScanTest, ScanPageKeepsItsTitlesAndWidthsWhenItsRowsAreReadAgain)
+{
+    DataGrid* g = w->dbgrdBarCode;
+    auto titles = [g] {
+        QStringList shown;
+        for (int c : g->visibleColumns())
+            shown << g->model()->headerData(c, Qt::Horizontal).toString();
+        return shown;
+    };
+    const QStringList first = titles();
+    ASSERT_FALSE(first.isEmpty());
+    for (const char* field : {"Code", "Name", "LocateID", "ChkSize1"})
+        EXPECT_FALSE(first.contains(QString::fromLatin1(field))) << qPrintable(first.join(','));
+    const int name = g->columnOfField("Name");
+    g->setColumnWidth(name, 177);
+    // A bill loaded, a new bill, and the kept scan summed into the lines:
+    // each reads the scan rows again.
+    bill("C1");
+    billLine("C1", "M1", {5}, {2}, 8);
+    w->LoadBill("C1");
+    EXPECT_EQ(titles(), first);
+    EXPECT_EQ(g->columnWidth(name), 177);
+    w->Modified = false;
+    w->btnNewClick();
+    EXPECT_EQ(titles(), first);
+    w->edtLocateID->setText(QStringLiteral("101"));
+    msgs.answers = {IDOK};
+    w->popImportCMSumClick();
+    EXPECT_EQ(titles(), first);
+    EXPECT_EQ(g->columnWidth(name), 177);
+}
