@@ -246,6 +246,43 @@ inline double rawFirstScreen(const SqlCondition& statement, const QTableView* gr
     });
 }
 
+// The floor of the repaint a live window does for a scanned line: the line's
+// shown texts set into a one-row plain model, in a plain view of the grid's
+// size and column widths, and that row painted.
+class PlainLine {
+public:
+    explicit PlainLine(const QTableView* grid)
+    {
+        const QAbstractItemModel* m = grid->model();
+        m_model.setColumnCount(m->columnCount());
+        m_model.setRowCount(1);
+        m_view.setModel(&m_model);
+        for (int c = 0; c < m->columnCount(); ++c) {
+            m_view.setColumnHidden(c, grid->isColumnHidden(c));
+            m_view.setColumnWidth(c, grid->columnWidth(c));
+        }
+        m_view.resize(grid->size());
+        m_view.show();
+        QApplication::processEvents();
+    }
+    // Seconds to show row of model (the grid's model) in the plain row.
+    double paint(const QAbstractItemModel* model, int row)
+    {
+        QStringList texts;
+        for (int c = 0; c < m_model.columnCount(); ++c)
+            texts << model->index(row, c).data().toString();
+        return timed([&] {
+            for (int c = 0; c < texts.size(); ++c)
+                m_model.setData(m_model.index(0, c), texts[c]);
+            m_view.viewport()->repaint(0, m_view.rowViewportPosition(0), m_view.viewport()->width(), m_view.rowHeight(0));
+        });
+    }
+
+private:
+    QStandardItemModel m_model;
+    QTableView m_view;
+};
+
 // The numbers 1 .. n as rows of g, written for the engine: with(n) opens the
 // statement (SQLite's recursive WITH; nothing on PostgreSQL), from(n) is its
 // FROM source; pad(expr, width) writes expr as text padded with zeros.

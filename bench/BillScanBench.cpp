@@ -1,8 +1,10 @@
 // Scanning 200 barcodes into a bill window, on both engines: each scan finds
 // the goods, fills the line (one goods read, one stock sum per stock column),
-// recalculates it and opens the next line. 5,000 goods with stock in three
-// warehouses among 200,000 goods. Floor: the goods read and stock sum alone,
-// 200 times.
+// recalculates it, opens the next line and runs the events, as a live window
+// does (its repaint). 5,000 goods with stock in three warehouses among
+// 200,000 goods. Floor: the goods read and stock sum alone and the line's
+// texts painted in one row of a plain table, 200 times; "line_ms" is a
+// line's mean time.
 // The code column's look-up alone (what a typed or scanned text costs before
 // the line fills): a goods code, an EAN and a name prefix, the median of one
 // look-up each. Floor: the median of the same look-ups run raw against their
@@ -167,27 +169,36 @@ void scan(benchmark::State& state, DbSession* s)
     w.show();
     w.edtLocateID->setText(QStringLiteral("101"));
     QApplication::processEvents();
-    double sumCase = 0, sumFloor = 0;
+    PlainLine plain(w.dbgrdData->view());
+    double sumCase = 0, sumFloor = 0, worst = 0;
     for (auto _ : state) {
         w.qryList->removeAllRows();
-        const double lines = timed([&] {
-            for (int i = 0; i < kScans; ++i) {
+        QApplication::processEvents();
+        double lines = 0, floor = 0;
+        for (int i = 0; i < kScans; ++i) {
+            // As a live window: the line filled, then the events run (its repaint).
+            const double line = timed([&] {
                 w.AppendEmptyRow();
-                w.qryList->setValue(w.qryList->rowCount() - 1, QStringLiteral("Code"), scanned(i));
-            }
-            w.dbgrdData->view()->viewport()->repaint();
-        });
-        const double floor = timed([&] {
-            for (int i = 0; i < kScans; ++i) {
+                const int row = w.qryList->rowCount() - 1;
+                w.SetCurrent(row, QStringLiteral("Code"));
+                w.qryList->setValue(row, QStringLiteral("Code"), scanned(i));
+                QApplication::processEvents();
+            });
+            lines += line;
+            worst = std::max(worst, line);
+            floor += timed([&] {
                 QString code = scanned(i).chopped(2);
                 benchmark::DoNotOptimize(SQLFirstValue(QStringLiteral("SELECT MatID FROM MMF WHERE Code = ?"), {code}));
                 benchmark::DoNotOptimize(SumStockColumn(code.mid(1), QString(), QString(), QStringLiteral("101"),
                                                         QStringLiteral("Qty")));
-            }
-        });
+            });
+            floor += plain.paint(w.dbgrdData->model(), w.qryList->rowCount() - 1);
+        }
         report(state, lines, floor, sumCase, sumFloor);
+        state.counters["line_ms"] = benchmark::Counter(sumCase * 1000 / kScans, benchmark::Counter::kAvgIterations);
     }
     state.counters["lines"] = w.qryList->rowCount();
+    state.counters["worst_line_ms"] = worst * 1000;
 }
 
 } // namespace

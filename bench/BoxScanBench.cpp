@@ -4,7 +4,9 @@
 // into a line or fills a new one. 200,000 goods with an alias each; the bill
 // asks 100 of them, ten saved boxes hold some. Floor: the same indexed
 // look-ups run raw (two alias reads, the goods search, P, B; for a new line
-// the goods row, warehouse name, stock and oldest batch), 200 times.
+// the goods row, warehouse name, stock and oldest batch) and the line painted
+// in one row of a plain table, 200 times. Each scan runs the events after it,
+// as a live window does (its repaint); "line_ms" is a scan's mean time.
 
 #include "BenchDb.h"
 #include "BoxScanRules.h"
@@ -75,18 +77,25 @@ void scan(benchmark::State& state, DbSession* s)
     w.show();
     w.chkBarCode->setChecked(true);
     QApplication::processEvents();
+    PlainLine plain(w.dbgrdData->view());
     double sumCase = 0, sumFloor = 0;
     for (auto _ : state) {
         w.LoadBill(EmptyBillKey);
         w.OpenForBill(QStringLiteral("OUT1"));
-        const double lines = timed([&] {
-            for (int i = 0; i < kScans; ++i) {
+        QApplication::processEvents();
+        // As a live window: each scan, then the events run (its repaint).
+        double lines = 0, painted = 0;
+        for (int i = 0; i < kScans; ++i) {
+            lines += timed([&] {
                 w.AppendEmptyRow();
                 w.qryList->setValue(w.qryList->rowCount() - 1, QStringLiteral("Code"),
                                     QLatin1Char('Z') + id(goodsOf(i)));
-            }
-            w.dbgrdData->view()->viewport()->repaint();
-        });
+                QApplication::processEvents();
+            });
+            // The floor's repaint: the line the scan counted into or filled.
+            const QModelIndex at = w.dbgrdData->view()->currentIndex();
+            painted += plain.paint(w.dbgrdData->model(), at.isValid() ? at.row() : w.qryList->rowCount() - 1);
+        }
         // The goods search's prefix look-ups: each column by its own index, two rows each.
         QStringList parts;
         for (const char* column : {"Code", "BarCode", "Name", "PYDM"})
@@ -133,7 +142,8 @@ void scan(benchmark::State& state, DbSession* s)
                     {QLatin1Char('G') + g, QStringLiteral("101")}));
             }
         });
-        report(state, lines, floor, sumCase, sumFloor);
+        report(state, lines, floor + painted, sumCase, sumFloor);
+        state.counters["line_ms"] = benchmark::Counter(sumCase * 1000 / kScans, benchmark::Counter::kAvgIterations);
     }
     state.counters["lines"] = w.qryList->rowCount();
 }

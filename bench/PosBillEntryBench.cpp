@@ -2,8 +2,10 @@
 // engines: each scan finds the goods, fills the line, prices it by the
 // shop's promotions and the member's last price (100,000 POS bills of the
 // member and 2,000 approved promotion plans stored), reads the stock of the
-// warehouse and its bins and opens the next line. Floor: the goods read, the
-// stock sum and the two price look-ups alone, 200 times.
+// warehouse and its bins, opens the next line and runs the events, as a live
+// window does (its repaint). Floor: the goods read, the stock sum and the two
+// price look-ups alone and the line painted in one row of a plain table, 200
+// times; "line_ms" is a scan's mean time.
 
 #include "BenchDb.h"
 #include "BillLookups.h"
@@ -125,19 +127,24 @@ void scan(benchmark::State& state, DbSession* s)
     w.edtCustomerID->setText(QStringLiteral("V01"));
     w.chkBarCode->setChecked(true);
     QApplication::processEvents();
+    PlainLine plain(w.dbgrdData->view());
     double sumCase = 0, sumFloor = 0;
     int promoted = 0;
     for (auto _ : state) {
         w.qryList->removeAllRows();
-        const double lines = timed([&] {
-            for (int i = 0; i < kScans; ++i) {
+        QApplication::processEvents();
+        // As a live window: each scan, then the events run (its repaint).
+        double lines = 0, painted = 0;
+        for (int i = 0; i < kScans; ++i) {
+            lines += timed([&] {
                 w.AppendEmptyRow();
                 const int row = w.qryList->rowCount() - 1;
                 w.SetCurrent(row, QStringLiteral("Code"));
                 w.qryList->setValue(row, QStringLiteral("Code"), scanned(i));
-            }
-            w.dbgrdData->view()->viewport()->repaint();
-        });
+                QApplication::processEvents();
+            });
+            painted += plain.paint(w.dbgrdData->model(), w.qryList->rowCount() - 1);
+        }
         promoted = 0;
         for (int row = 0; row < w.qryList->rowCount(); ++row)
             promoted += w.qryList->value(row, QStringLiteral("Des")).toString() == QStringLiteral("特价");
@@ -160,7 +167,8 @@ void scan(benchmark::State& state, DbSession* s)
                 benchmark::DoNotOptimize(price);
             }
         });
-        report(state, lines, floor, sumCase, sumFloor);
+        report(state, lines, floor + painted, sumCase, sumFloor);
+        state.counters["line_ms"] = benchmark::Counter(sumCase * 1000 / kScans, benchmark::Counter::kAvgIterations);
     }
     state.counters["lines"] = w.qryList->rowCount();
     state.counters["promoted"] = promoted;

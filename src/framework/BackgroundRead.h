@@ -1,7 +1,10 @@
 #pragma once
-// One read statement run off the UI thread on a connection of its own, its
-// rows handed back on the UI thread: an aggregate over a large list (its
-// footer's count and sums) need not hold up the list's first screen.
+// One read statement run off the UI thread, its rows handed back on the UI
+// thread: an aggregate over a large list (its footer's count and sums) need
+// not hold up the list's first screen. The reads run one at a time on one
+// thread, over one connection per database kept open between them (closed
+// with the last session that read through it), so opening windows starts no
+// new server connections for their totals.
 // The read sees what is committed, so one asked inside an open transaction,
 // or on a database a second connection does not reach, is not run here: the
 // caller reads it itself. A session closes only after the reads started on it

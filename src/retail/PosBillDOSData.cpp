@@ -5,6 +5,7 @@
 #include "DbRetry.h"
 #include "DbTrans.h"
 #include "GeneralRoutines.h"
+#include "GenericPlans.h"
 #include "MsgBox.h"
 #include "OutBillPosData.h"
 #include "RowStatement.h"
@@ -26,6 +27,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -85,11 +87,14 @@ namespace {
 // The completion of text: code and barcode each by its own index, five rows
 // each in code order; the mnemonic part through the mnemonic's contains
 // index, searched only when some mnemonic is long enough to hold the text (a
-// scanned barcode usually is longer than any): the length index answers that
-// first (SQLite keeps a cross join's order; PostgreSQL puts the one-row
-// probe outermost), so an empty probe leaves the search unrun. The union's
-// first five by code. Empty when the text is blank.
-SqlCondition completion(const QString& text)
+// scanned barcode usually is longer than any). longestMnemonic, when known
+// (>= 0), decides that here and a text longer leaves the part out; otherwise
+// the longest mnemonic is read first in the statement, from the length index
+// (SQLite keeps a cross join's order; PostgreSQL filters the join on it once),
+// so a text too long leaves the search unrun. Both forms use their indexes
+// whatever the values, so PostgreSQL can keep one plan for every scan. The
+// union's first five by code. Empty when the text is blank.
+SqlCondition completion(const QString& text, int longestMnemonic = -1)
 {
     const SqlCondition pydm =
         text.trimmed().isEmpty()
@@ -106,14 +111,19 @@ SqlCondition completion(const QString& text)
         parts << QStringLiteral("SELECT Code FROM (SELECT Code FROM MMF WHERE %1 ORDER BY Code%2) AS part%3")
                      .arg(conditions[i], lim)
                      .arg(i);
+    SqlParams params = range + range;
     // Characters, as LENGTH counts them; a literal contains match keeps them.
     const int characters = int(text.toUcs4().size());
-    parts << QStringLiteral("SELECT m.Code FROM (SELECT 1 FROM MMF WHERE LENGTH(PYDM) >= ?%1) AS roomy "
-                            "CROSS JOIN MMF m WHERE %2")
-                 .arg(limit(1), pydm.sql);
-    return SqlCondition(parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") + lim,
-                        range + range + SqlParams{characters} + pydm.params);
+    if (longestMnemonic < 0 || characters <= longestMnemonic) {
+        parts << QStringLiteral("SELECT m.Code FROM (SELECT 1 AS roomy WHERE (SELECT MAX(LENGTH(PYDM)) FROM MMF) >= ?) "
+                                "AS roomy CROSS JOIN MMF m WHERE %1")
+                     .arg(pydm.sql);
+        params += SqlParams{characters} + pydm.params;
+    }
+    return SqlCondition(parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") + lim, params);
 }
+
+int completeCode(QString& code, int longestMnemonic);
 
 // What CompleteCode answers for a text.
 struct Completion {
@@ -126,9 +136,9 @@ struct Completion {
 // part matches too, so while the goods part has fewer than five matches they
 // are all read, and each is marked when it matches the whole text. With five
 // or more the whole text is completed on its own.
-std::pair<Completion, Completion> completeBoth(const QString& whole, const QString& goodsPart)
+std::pair<Completion, Completion> completeBoth(const QString& whole, const QString& goodsPart, int longestMnemonic)
 {
-    const SqlCondition part = completion(goodsPart);
+    const SqlCondition part = completion(goodsPart, longestMnemonic);
     // The goods part's matches are few: their mnemonics are read as they are,
     // without the contains index.
     const SqlCondition pydm(LikeCastSql(QStringLiteral("m.PYDM")), {LikeContainsPattern(whole)});
@@ -152,7 +162,7 @@ std::pair<Completion, Completion> completeBoth(const QString& whole, const QStri
                  });
     if (partRows >= 5) {
         w.first = whole;
-        w.count = CompleteCode(w.first);
+        w.count = completeCode(w.first, longestMnemonic);
         g.count = partRows;
         return {w, g};
     }
@@ -165,7 +175,14 @@ std::pair<Completion, Completion> completeBoth(const QString& whole, const QStri
 
 int CompleteCode(QString& code)
 {
-    const SqlCondition statement = completion(code);
+    return completeCode(code, -1);
+}
+
+namespace {
+
+int completeCode(QString& code, int longestMnemonic)
+{
+    const SqlCondition statement = completion(code, longestMnemonic);
     if (statement.isEmpty())
         return -1;
     QString first;
@@ -182,6 +199,8 @@ int CompleteCode(QString& code)
     code = first;
     return count;
 }
+
+} // namespace
 
 int FindMember(QString& text)
 {
@@ -377,11 +396,22 @@ ScanResult Scan(PosSale& sale, const QString& text, Money qty, const QString& lo
     // and ask, so it waits until the text itself matched nothing.
     const bool splitFirst =
         sizeBySerial() && SplitBarcode(w, goodsPart, sizeField) && !goodsPart.trimmed().isEmpty();
+    // The longest mnemonic, read once per sale: a scanned barcode longer than
+    // every mnemonic is completed without the mnemonic search.
+    const int longest = readOnce(sale, QStringLiteral("longest mnemonic"), [] {
+                            return SQLFirstValue(QStringLiteral("SELECT MAX(LENGTH(PYDM)) FROM MMF"));
+                        }).toInt();
+    // Such a text matches a few goods at most: the completion and the goods
+    // read are index reads whose one plan serves every scan. A short typed
+    // text may match many, and is planned for its values.
+    std::optional<GenericPlans> reused;
+    if (int(w.toUcs4().size()) > longest)
+        reused.emplace();
     Completion whole{-1, w}, part;
     if (splitFirst)
-        std::tie(whole, part) = completeBoth(w, goodsPart);
+        std::tie(whole, part) = completeBoth(w, goodsPart, longest);
     else
-        whole.count = CompleteCode(whole.first);
+        whole.count = completeCode(whole.first, longest);
     if (whole.count > 1) {
         r.kind = ScanResult::Pick;
         r.filter = code;
@@ -399,7 +429,7 @@ ScanResult Scan(PosSale& sale, const QString& text, Money qty, const QString& lo
         caption = gSettings.OptBarColorFix ? w.mid(goodsPart.size())
                                            : w.mid(goodsPart.size(), std::max(gSettings.OptBarSize, 1));
     QString goods = goodsPart;
-    const int partCount = splitFirst ? part.count : CompleteCode(goods);
+    const int partCount = splitFirst ? part.count : completeCode(goods, longest);
     if (splitFirst && partCount == 1)
         goods = part.first;
     if (partCount != 1) {

@@ -196,6 +196,31 @@ TEST_F(PosBillDOSDataDbTest, MnemonicMatchesNeedALongEnoughMnemonic)
     check({{"longmnemo", 1, "H200"}, {"GMNEM", 1, "H200"}, {"LONGMNEMOX", -1, "LONGMNEMOX"}, {"cs", 1, "A100"}});
 }
 
+// A sale reads the longest mnemonic once: a text longer than every mnemonic
+// is completed by code and barcode alone, and a mnemonic saved meanwhile
+// counts from the next sale, as the sale's other once-read look-ups do.
+TEST_F(PosBillDOSDataDbTest, ASaleSearchesMnemonicsAsLongAsItsLongest)
+{
+    using R = PosBillDOSData::ScanResult;
+    const auto scan = [](PosSale& sale, const char* text) {
+        return PosBillDOSData::Scan(sale, QString::fromLatin1(text), Money::fromInt(1), QStringLiteral("101"));
+    };
+    PosSale sale;
+    EXPECT_EQ(scan(sale, "A100").kind, R::Added); // longer than "CS" and "KZ": by its code
+    EXPECT_EQ(scan(sale, "6901").kind, R::Added); // by its barcode
+    EXPECT_EQ(scan(sale, "kz").kind, R::Added);   // as long as the longest: by its mnemonic
+    goods("000104", "C300", "XIAOSHIRT", "", "10", "10");
+    EXPECT_EQ(scan(sale, "shirt").kind, R::BadBarcode);
+    sale.NewBill();
+    ASSERT_EQ(scan(sale, "shirt").kind, R::Added);
+    EXPECT_EQ(sale.Lines.last().Code, "C300");
+    // Without a sale the longest mnemonic is read with the completion.
+    goods("000105", "C400", "LONGERSHIRT", "", "10", "10");
+    QString code = QStringLiteral("gershirt");
+    EXPECT_EQ(PosBillDOSData::CompleteCode(code), 1);
+    EXPECT_EQ(code, "C400");
+}
+
 TEST_F(PosBillDOSDataDbTest, DepositLinesCarryTheDeliveredGoods)
 {
     using R = PosBillDOSData::ScanResult;
