@@ -228,31 +228,42 @@ QList<RptTableColumn> SizeColumns(const QString& sizeExpr)
 RptTemplate BillLayout(const QString& caption, const QList<RptTableColumn>& columns, const QList<MemoBox>& memos)
 {
     constexpr int hcenter = 0x0004, vcenter = 0x0080;
-    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 24);
+    const RptPage paper;
+    const double width = paper.width - paper.leftMargin - paper.rightMargin;
+    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 18);
     auto field = [](const char* name, const char* label, const char* column, double x, double y) {
         return RptTextObject(QString::fromLatin1(name),
                              QString::fromUtf8(label) +
                                  QStringLiteral("：[%1.%2]").arg(LineDataset, QString::fromUtf8(column)),
-                             {x, y, 63, 5});
+                             {x, y, 62, 5});
     };
-    title.objects << RptTextObject(QStringLiteral("Title"), caption, {0, 0, 190, 10}, 16, true, hcenter | vcenter)
-                  << field("BillNo", "单号", "单号", 0, 12) << field("FillDate", "日期", "填发日期", 64, 12)
-                  << field("Shop", "门店", "门店仓库", 128, 12) << field("Customer", "客户", "客户名称", 0, 18)
-                  << field("Maker", "制单人", "制单人", 64, 18) << field("State", "状态", "状态", 128, 18);
+    title.objects << RptTextObject(QStringLiteral("Title"), caption, {0, 0, width, 10}, 16, true, hcenter | vcenter)
+                  << field("FillDate", "日期", "填发日期", 0, 12) << field("Shop", "门店", "门店仓库", 64, 12)
+                  << field("Maker", "制单人", "制单人", 128, 12);
+    // The bill's number and customer head every page, above the column titles.
+    constexpr double keys = 6;
     RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
     RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, LineDataset);
-    RptAddTableColumns(header, rows, columns, QStringLiteral("Head"), QStringLiteral("Memo"));
+    RptAddTableColumns(header, rows, RptFitColumns(columns, width), QStringLiteral("Head"), QStringLiteral("Memo"));
+    for (RptObject& o : header.objects)
+        o.rect.translate(0, keys);
+    header.height += keys;
+    header.objects << field("BillNo", "单号", "单号", 0, 0) << field("Customer", "客户", "客户名称", 64, 0)
+                   << field("State", "状态", "状态", 128, 0);
     // The memos the window fills when it prints; the amount in words takes a line of its own.
     const int lines = int(memos.size() + 3) / 4 + 1;
     RptBand summary = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 1 + 7 * lines);
+    const double slotWidth = width / 4, captionWidth = 22;
     int slot = 0;
     for (const MemoBox& m : memos) {
         const QString name = QString::fromLatin1(m.name);
         const bool wide = name.compare(QStringLiteral("MemoBigTotal"), Qt::CaseInsensitive) == 0;
-        const double x = wide ? 0 : 48.0 * (slot % 4);
+        const double x = wide ? 0 : slotWidth * (slot % 4);
         const double y = 1 + 7.0 * (wide ? lines - 1 : slot / 4);
-        summary.objects << RptTextObject(name + QStringLiteral("Caption"), QString::fromUtf8(m.label), {x, y, 22, 6})
-                        << RptTextObject(name, QString(), {x + 22, y, wide ? 140.0 : 25.0, 6});
+        summary.objects << RptTextObject(name + QStringLiteral("Caption"), QString::fromUtf8(m.label),
+                                         {x, y, captionWidth, 6})
+                        << RptTextObject(name, QString(),
+                                         {x + captionWidth, y, wide ? width - captionWidth : slotWidth - captionWidth, 6});
         if (!wide)
             ++slot;
     }

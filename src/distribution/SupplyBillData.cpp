@@ -396,11 +396,42 @@ RequestImport ImportRequests(const QList<QVariantMap>& rows, const QString& outL
     auto text = [](const QVariantMap& row, const char* field) {
         return VariantText(row.value(QString::fromLatin1(field).toLower())).trimmed();
     };
-    auto money = [&](const QVariantMap& row, const char* field) { return Money::fromString(text(row, field)); };
+    // Numbers as written; a text that is none is told, never read as 0.
+    QString bad;
+    auto money = [&](const QVariantMap& row, const char* field) {
+        const QString t = text(row, field);
+        if (t.isEmpty())
+            return Money();
+        if (const std::optional<Money> m = Money::parse(t))
+            return *m;
+        if (bad.isEmpty())
+            bad = QStringLiteral("\"%1\"不是数字").arg(t);
+        return Money();
+    };
+    int number = 0;
     for (const QVariantMap& given : rows) {
+        ++number;
         QVariantMap row;
         for (auto it = given.cbegin(); it != given.cend(); ++it)
             row.insert(it.key().toLower(), it.value());
+        bad.clear();
+        const QString qtyText = text(row, "qty");
+        const QString reason = text(row, "matid").isEmpty() ? QStringLiteral("没有货品")
+                               : qtyText.isEmpty()          ? QStringLiteral("没有数量")
+                                                            : QString();
+        if (reason.isEmpty()) {
+            for (const char* field : {"qty", "price", "total", "CostPrice", "RetailPrice", "PackQty", "QuotePrice",
+                                      "QuoteTotal"})
+                money(row, field);
+            for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
+                money(row, QStringLiteral("size%1").arg(i).toLatin1().constData());
+        }
+        if (!reason.isEmpty() || !bad.isEmpty()) {
+            r.refused << QStringLiteral("第%1行(补货单%2 %3): %4")
+                             .arg(number)
+                             .arg(text(row, "poid"), text(row, "Code"), reason.isEmpty() ? bad : reason);
+            continue;
+        }
         const QString requestNo = text(row, "poid");
         if (!r.requestNos.contains(requestNo))
             r.requestNos << requestNo;
@@ -441,7 +472,7 @@ RequestImport ImportRequests(const QList<QVariantMap>& rows, const QString& outL
             {QStringLiteral("PackQty"), packQty.toPlainString()},
             {QStringLiteral("EditDate"), now}};
         for (int i = 1; i <= TPostingBill::SizeWidth(); ++i) {
-            const Money size = Money::fromString(VariantText(row.value(QStringLiteral("size%1").arg(i))));
+            const Money size = money(row, QStringLiteral("size%1").arg(i).toLatin1().constData());
             line.insert(QStringLiteral("Size%1").arg(i), size.isZero() ? QString() : size.toPlainString());
         }
         r.lines << line;

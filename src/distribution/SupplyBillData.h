@@ -127,9 +127,12 @@ struct RequestImport {
     QString shop, shopName;    // the shop of the last row: the bill's in warehouse
     QStringList requestNos;    // every request a line came from, in order
     QList<QVariantMap> lines;  // the bill lines, the request's prices and quantities kept
+    QStringList refused;       // a text per row left out, naming its row (from 1)
 };
 // rows: the dialog's ticked rows (the columns of RequestSelectText's
 // statement); outLocate: the bill's out warehouse, every line's warehouse.
+// A row without goods, or whose quantity is not a number or whose price or
+// amount is written but is not one, is left out and named in refused.
 RequestImport ImportRequests(const QList<QVariantMap>& rows, const QString& outLocate);
 
 // The three layout rows the format button adds when missing.

@@ -67,7 +67,16 @@ QStringList ColumnMap(int columnCount)
     return FormStyle::GetVisibleFieldNames(QStringLiteral("frmMat")).mid(0, qMax(0, columnCount));
 }
 
-Outcome Import(SheetTable& sheet, const Input& input)
+QString SummaryText(const Tally& tally)
+{
+    if (tally.failed == 0)
+        return QStringLiteral("导入数据完成,请查看Excel文件中最后一列的成功标记!");
+    return QStringLiteral("导入数据完成: 成功%1行, 失败%2行,请查看Excel文件中最后一列的标记!")
+        .arg(tally.imported)
+        .arg(tally.failed);
+}
+
+Outcome Import(SheetTable& sheet, const Input& input, Tally* tally)
 {
     const QStringList fields = ColumnMap(input.columnCount);
     const int n = MarkColumn(sheet, input.columnCount);
@@ -132,6 +141,9 @@ Outcome Import(SheetTable& sheet, const Input& input)
             setMark(sheet, r, n, kFailed);
         }
     }
+    if (tally)
+        for (int r = first; r <= last; ++r)
+            ++(sheet.text(r, n) == kDone ? tally->imported : tally->failed);
     return Outcome::Done;
 }
 

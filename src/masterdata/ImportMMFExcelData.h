@@ -43,7 +43,16 @@ int MarkColumn(const SheetTable& sheet, int columnCount);
 // are bound, converted to their column's type; a cell that does not convert
 // marks its row "失败". Each goods is written in its own transaction with its
 // key row marks, so rows written before a failure stay.
-Outcome Import(SheetTable& sheet, const Input& input);
+// tally, when given, counts the rows marked.
+struct Tally {
+    int imported = 0;  // marked "成功"
+    int failed = 0;    // marked with anything else
+};
+Outcome Import(SheetTable& sheet, const Input& input, Tally* tally = nullptr);
+
+// The message that closes an import: the usual words when every marked row
+// came in; else how many came in and how many did not.
+QString SummaryText(const Tally& tally);
 
 // Goods whose warehouse or category is empty or unknown get the root "1".
 // False (told) when a repair failed.

@@ -113,7 +113,8 @@ QList<QPair<QString, QString>> Memos(const Figures& f, const QDate& today, const
 
 RptTemplate BuiltInReceipt(int lineCount, int payRowCount)
 {
-    constexpr double width = 76; // 80 mm roll less the margins
+    // An 80 mm roll is printed on a band of 72 mm in its middle.
+    constexpr double paper = 80, margin = 4, width = paper - 2 * margin, half = width / 2;
     constexpr int hcenter = 0x0004, right = 0x0002, vcenter = 0x0080;
     auto text = [](const QString& name, const QString& t, double x, double y, double w, int align = 0x0001 | 0x0080) {
         return RptTextObject(name, t, {x, y, w, 4.5}, 8, false, align);
@@ -122,34 +123,41 @@ RptTemplate BuiltInReceipt(int lineCount, int payRowCount)
     title.objects << RptTextObject(QStringLiteral("Title"), QStringLiteral("销售小票"), {0, 0, width, 7}, 12, true,
                                    hcenter | vcenter)
                   << text(QStringLiteral("BillNo"), QStringLiteral("单号：[Query1.MatIOID]"), 0, 8, width)
-                  << text(QStringLiteral("MEMO6"), QString(), 0, 13, 38)
-                  << text(QStringLiteral("Till"), QStringLiteral("收银机：[Query1.收银机]"), 38, 13, 38);
+                  << text(QStringLiteral("MEMO6"), QString(), 0, 13, half)
+                  << text(QStringLiteral("Till"), QStringLiteral("收银机：[Query1.收银机]"), half, 13, half);
+    // A name takes up to two lines beside its numbers; the amount column holds
+    // seven digits with their cents.
+    const QList<RptTableColumn> columns{{QStringLiteral("品名"), QStringLiteral("[Name]"), 27, false},
+                                        {QStringLiteral("数量"), QStringLiteral("[Qty|0]"), 10, true},
+                                        {QStringLiteral("单价"), QStringLiteral("[Price|2]"), 16, true},
+                                        {QStringLiteral("金额"), QStringLiteral("[Total|2]"), 19, true}};
     RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 5);
-    RptBand lines = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 5, LinesDataset);
-    RptAddTableColumns(header, lines,
-                       {{QStringLiteral("品名"), QStringLiteral("[Name]"), 30, false},
-                        {QStringLiteral("数量"), QStringLiteral("[Qty|0]"), 12, true},
-                        {QStringLiteral("单价"), QStringLiteral("[Price|2]"), 16, true},
-                        {QStringLiteral("金额"), QStringLiteral("[Total|2]"), 18, true}},
-                       QStringLiteral("Head"), QStringLiteral("Cell"));
+    RptBand lines = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 8, LinesDataset);
+    RptAddTableColumns(header, lines, columns, QStringLiteral("Head"), QStringLiteral("Cell"));
+    for (RptObject& o : header.objects)
+        o.font.pointSize = 8;
+    for (RptObject& o : lines.objects) {
+        o.font.pointSize = 8;
+        o.wordWrap = o.name == QLatin1String("Cell1");
+    }
     RptBand pays = RptMakeBand(RptBandType::DetailData, QStringLiteral("Pays"), 5, PayDataset);
-    pays.objects << text(QStringLiteral("PayName"), QStringLiteral("[PayTypeID]"), 0, 0, 40)
-                 << text(QStringLiteral("PayTotal"), QStringLiteral("[Total|2]"), 40, 0, 36, right | vcenter);
+    pays.objects << text(QStringLiteral("PayName"), QStringLiteral("[PayTypeID]"), 0, 0, half)
+                 << text(QStringLiteral("PayTotal"), QStringLiteral("[Total|2]"), half, 0, half, right | vcenter);
     RptBand summary = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 30);
-    summary.objects << text(QStringLiteral("SaleTotal"), QStringLiteral("合计：[Query1.销售额|2]"), 0, 0, 38)
-                    << text(QStringLiteral("Discount"), QStringLiteral("折让：[Query1.总折让金额|2]"), 38, 0, 38)
-                    << text(QStringLiteral("LabelReceived"), QStringLiteral("实收："), 0, 5, 14)
-                    << text(QStringLiteral("MEMO18"), QString(), 14, 5, 24)
-                    << text(QStringLiteral("LabelChange"), QStringLiteral("找零："), 38, 5, 14)
-                    << text(QStringLiteral("MEMO24"), QString(), 52, 5, 24)
+    summary.objects << text(QStringLiteral("SaleTotal"), QStringLiteral("合计：[Query1.销售额|2]"), 0, 0, half)
+                    << text(QStringLiteral("Discount"), QStringLiteral("折让：[Query1.总折让金额|2]"), half, 0, half)
+                    << text(QStringLiteral("LabelReceived"), QStringLiteral("实收："), 0, 5, 10)
+                    << text(QStringLiteral("MEMO18"), QString(), 10, 5, half - 10)
+                    << text(QStringLiteral("LabelChange"), QStringLiteral("找零："), half, 5, 10)
+                    << text(QStringLiteral("MEMO24"), QString(), half + 10, 5, half - 10)
                     << text(QStringLiteral("MEMO23"), QString(), 0, 10, 0.1)
                     << text(QStringLiteral("MEMO26"), QString(), 0, 10, width)
                     << text(QStringLiteral("MEMOConsume"), QString(), 0, 15, width)
                     << RptTextObject(QStringLiteral("Thanks"), QStringLiteral("谢谢惠顾"), {0, 21, width, 6}, 9,
                                      false, hcenter | vcenter);
     RptPage page;
-    page.width = 80;
-    page.leftMargin = page.rightMargin = 2;
+    page.width = paper;
+    page.leftMargin = page.rightMargin = margin;
     page.topMargin = page.bottomMargin = 3;
     // The roll is cut after the last line: the page is as high as its bands.
     page.height = page.topMargin + page.bottomMargin + title.height + header.height +

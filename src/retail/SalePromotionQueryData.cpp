@@ -121,7 +121,7 @@ RptTemplate BuiltInTemplate(const QString& caption)
     auto field = [](const char* name, const char* label, const char* column, double x, double y) {
         return RptTextObject(QString::fromLatin1(name),
                              QString::fromUtf8(label) + QStringLiteral("：[%1.%2]").arg(kPrintDataset, QString::fromUtf8(column)),
-                             {x, y, 63, 5});
+                             {x, y, 62, 5});
     };
     title.objects << RptTextObject(QStringLiteral("Title"), caption, {0, 0, 190, 10}, 16, true, hcenter | vcenter)
                   << field("PlanNo", "单号", "单号", 0, 12) << field("PlanDate", "计划日期", "计划日期", 64, 12)
@@ -134,9 +134,10 @@ RptTemplate BuiltInTemplate(const QString& caption)
                               width, number};
     };
     RptAddTableColumns(header, rows,
-                       {col("门店仓库", 28), col("款号", 24), col("款名", 34), col("颜色", 16), col("单位", 10),
-                        col("吊牌价", 18, true), col("现价", 18, true), col("促销价", 18, true), col("折扣", 12, true),
-                        col("明细摘要", 22)},
+                       RptFitColumns({col("门店仓库", 28), col("款号", 24), col("款名", 34), col("颜色", 16),
+                                      col("单位", 10), col("吊牌价", 18, true), col("现价", 18, true),
+                                      col("促销价", 18, true), col("折扣", 12, true), col("明细摘要", 22)},
+                                     190),
                        QStringLiteral("Head"), QStringLiteral("Memo"));
     RptBand summary = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 8);
     summary.objects << RptTextObject(QStringLiteral("MEMOQtyTotalCaption"), QStringLiteral("数量合计"), {0, 1, 22, 6})

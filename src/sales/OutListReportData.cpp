@@ -275,7 +275,9 @@ RptTemplate PrintTemplate(const QString& caption, const RptTemplate& gridBody)
 {
     constexpr int hcenter = 0x0004, vcenter = 0x0080;
     RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 20);
-    title.objects << RptTextObject(QStringLiteral("Title"), caption, {0, 0, 190, 10}, 16, true, hcenter | vcenter)
+    const RptPage paper = gridBody.pages.value(0);
+    const double width = paper.width - paper.leftMargin - paper.rightMargin;
+    title.objects << RptTextObject(QStringLiteral("Title"), caption, {0, 0, width, 10}, 16, true, hcenter | vcenter)
                   << RptTextObject(QStringLiteral("DateCaption"), QStringLiteral("日期："), {0, 12, 14, 6})
                   << RptTextObject(QStringLiteral("MEMOBeginDate"), QString(), {14, 12, 26, 6})
                   << RptTextObject(QStringLiteral("ToCaption"), QStringLiteral("至"), {40, 12, 6, 6})
@@ -298,7 +300,7 @@ RptTemplate PrintTemplate(const QString& caption, const RptTemplate& gridBody)
 
 // ---- delivered rows
 
-QList<DeliveredRow> DeliveredRows()
+QList<LayoutField> DeliveredLayout()
 {
     auto shown = [](const char* name, const char* title, bool right = false, bool total = false) {
         return FormStyle::Field(QString::fromLatin1(name), QString::fromUtf8(title), right, total);
@@ -356,7 +358,12 @@ QList<DeliveredRow> DeliveredRows()
            << hidden("Locate1", "库位") << shown("State", "状态");
     for (int i = 0; i < fields.size(); ++i)
         fields[i].ShowOrder = i + 1;
-    return {FormStyle::Delivered(LayoutId, fields)};
+    return fields;
+}
+
+QList<DeliveredRow> DeliveredRows()
+{
+    return {FormStyle::Delivered(LayoutId, DeliveredLayout())};
 }
 
 } // namespace OutListReportData

@@ -9,6 +9,7 @@
 // Amounts are computed exactly on both engines (whole 1/10,000 units on
 // SQLite) and rounded half away from zero, as Money rounds.
 
+#include "FormStyle.h"
 #include "ListQuery.h"
 #include "Money.h"
 #include "ReportTemplate.h"
@@ -95,7 +96,8 @@ const QList<PriceRight>& HistoryPriceRights();
 // BuildGridTemplate lays it out).
 RptTemplate PrintTemplate(const QString& caption, const RptTemplate& gridBody);
 
-// The layout "frmOutListReport" delivered by sales.
+// The layout "frmOutListReport" delivered by sales: its fields, and as rows.
+QList<LayoutField> DeliveredLayout();
 QList<DeliveredRow> DeliveredRows();
 
 } // namespace OutListReportData

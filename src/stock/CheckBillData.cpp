@@ -1097,23 +1097,25 @@ RptTemplate sheetLayout(const QString& title, const QString& dataset, const QLis
         b.dataset = data;
         return b;
     };
-    RptBand head = band(RptBandType::ReportTitle, QStringLiteral("Title"), heading.isEmpty() ? 12 : 20);
+    RptBand head = band(RptBandType::ReportTitle, QStringLiteral("Title"), 12);
     head.objects << RptTextObject(QStringLiteral("Title"), title, {0, 0, 190, 10}, 16, true, hcenter | vcenter);
+    // The bill's fields head every page, above the column titles.
+    const double fields = heading.isEmpty() ? 0 : 8;
+    RptBand header = band(RptBandType::MasterHeader, QStringLiteral("Header"), 7 + fields);
     double x = 0;
     for (const SheetColumn& h : heading) {
-        head.objects << RptTextObject(QStringLiteral("Head%1").arg(int(x)),
-                                      QString::fromUtf8(h.title) + QStringLiteral("：") + QString::fromUtf8(h.expr),
-                                      {x, 12, h.width, 6});
+        header.objects << RptTextObject(QStringLiteral("Head%1").arg(int(x)),
+                                        QString::fromUtf8(h.title) + QStringLiteral("：") + QString::fromUtf8(h.expr),
+                                        {x, 0, h.width, 6});
         x += h.width;
     }
-    RptBand header = band(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
     RptBand rows = band(RptBandType::MasterData, QStringLiteral("Lines"), 6, dataset);
     RptBand summary = band(RptBandType::Summary, QStringLiteral("Summary"), 7);
     x = 0;
     int n = 1;
     for (const SheetColumn& c : columns) {
         RptObject caption = RptTextObject(QStringLiteral("Caption%1").arg(n), QString::fromUtf8(c.title),
-                                          {x, 0, c.width, 7}, 9, true, hcenter | vcenter);
+                                          {x, fields, c.width, 7}, 9, true, hcenter | vcenter);
         caption.frames = FrameAll;
         header.objects << caption;
         RptObject cell = RptTextObject(QStringLiteral("Memo%1").arg(n), QString::fromUtf8(c.expr), {x, 0, c.width, 6},
@@ -1156,16 +1158,20 @@ const QList<SheetColumn>& sheetHeading()
 RptTemplate CheckSheetTemplate()
 {
     return sheetLayout(QStringLiteral("盘点表"), SheetDataset,
-                       {{"货号", "[Code]", 26, false},
-                        {"品名", "[Name]", 34, false},
-                        {"颜色", "[Model]", 16, false},
-                        {"单位", "[Unit]", 12, false},
+                       {{"货号", "[Code]", 24, false},
+                        {"品名", "[Name]", 30, false},
+                        {"颜色", "[Model]", 14, false},
+                        {"单位", "[Unit]", 10, false},
                         {"帐存数", "[OldQty|0]", 18, true},
                         {"实盘数", "[ChkQty|0]", 18, true},
                         {"盈亏数", "[LossQty|0]", 18, true},
                         {"成本价", "[CostPrice|2]", 18, true},
                         {"盈亏金额", "[LossTotal|2]", 24, true}},
-                       sheetHeading(), {{"实盘数", "[Query1.SumQty|0]", 0, true}});
+                       sheetHeading(),
+                       {{"帐存数", "[SUM(OldQty)|0]", 0, true},
+                        {"实盘数", "[Query1.SumQty|0]", 0, true},
+                        {"盈亏数", "[SUM(LossQty)|0]", 0, true},
+                        {"盈亏金额", "[SUM(LossTotal)|2]", 0, true}});
 }
 
 RptTemplate BlankSheetTemplate()

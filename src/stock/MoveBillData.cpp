@@ -440,7 +440,7 @@ RptTemplate PrintTemplate()
     auto field = [](const char* name, const char* caption, const char* column, double x, double y) {
         return RptTextObject(QString::fromLatin1(name),
                              QString::fromUtf8(caption) + QStringLiteral("：[Query1.%1]").arg(QString::fromUtf8(column)),
-                             {x, y, 63, 5});
+                             {x, y, 62, 5});
     };
     title.objects << RptTextObject(QStringLiteral("Title"), Caption, {0, 0, 190, 10}, 16, true, hcenter | vcenter)
                   << field("BillNo", "单号", "单号", 0, 12) << field("OutLocate", "调出仓库", "调出仓库", 64, 12)

@@ -272,3 +272,25 @@ TEST_F(SupplyBillDataDbTest, TheLayoutIsDeliveredAndTheFormatRowsAddedOnce)
                  });
     EXPECT_EQ(rows, (QStringList{"RetailPrice:现价:0:12", "RetailTotal:现价金额:0:13", "ColorID:颜色编号:0:15"}));
 }
+
+// The replenishment import takes only rows it can read: a row without goods or
+// quantity, or with a number that is none, is named by its row and left out.
+TEST_F(SupplyBillDataDbTest, RequestRowsThatAreNoNumbersAreLeftOutByRow)
+{
+    auto row = [](const char* poid, const char* matId, const char* qty, const char* price) {
+        return QVariantMap{{"poid", poid},  {"locateid", "2001"}, {"matid", matId}, {"Code", "A01"},
+                           {"model", "红"}, {"qty", qty},         {"price", price}, {"total", ""}};
+    };
+    const QList<QVariantMap> rows{row("R1", "M1", "2", "10"),   row("R1", "M1", "1e15", "10"),
+                                  row("R1", "M1", "3", "abc"),  row("R2", "", "", ""),
+                                  row("R2", "M1", "", "10"),    row("R2", "M1", "1.5", "")};
+    const SupplyBillData::RequestImport taken = SupplyBillData::ImportRequests(rows, "101");
+    ASSERT_EQ(taken.lines.size(), 2);
+    EXPECT_EQ(m(taken.lines[0].value("Qty").toString().toLatin1()), m("2"));
+    EXPECT_EQ(m(taken.lines[1].value("Qty").toString().toLatin1()), m("1.5"));
+    EXPECT_EQ(taken.requestNos, (QStringList{"R1", "R2"}));
+    EXPECT_EQ(taken.refused, (QStringList{QStringLiteral("第2行(补货单R1 A01): \"1e15\"不是数字"),
+                                          QStringLiteral("第3行(补货单R1 A01): \"abc\"不是数字"),
+                                          QStringLiteral("第4行(补货单R2 A01): 没有货品"),
+                                          QStringLiteral("第5行(补货单R2 A01): 没有数量")}));
+}

@@ -1751,6 +1751,7 @@ void TfrmNewBaseBill::edtExcelOKClick()
         return;
     }
     SheetTable marked = sheet;
+    ImportMMFExcelData::Tally tally;
     {
         WaitCursor wait;
         FlagOn importing(ImportingExcel);
@@ -1761,6 +1762,7 @@ void TfrmNewBaseBill::edtExcelOKClick()
             const int r = sheetRow - 1;
             if (sheet.text(r, numbers.first() - 1).trimmed().isEmpty()) {
                 setSheetCell(marked, r, markColumn, QStringLiteral("编号为空"));
+                ++tally.failed;
                 continue;
             }
             int line = -1;
@@ -1773,6 +1775,7 @@ void TfrmNewBaseBill::edtExcelOKClick()
                 data->setValue(line, fields[j], sheet.text(r, numbers[j] - 1));
             }
             setSheetCell(marked, r, markColumn, QStringLiteral("成功"));
+            ++tally.imported;
         }
     }
     // The source stays as it was; the marks go into a copy beside it.
@@ -1783,7 +1786,7 @@ void TfrmNewBaseBill::edtExcelOKClick()
                        writeError,
                    MB_OK | MB_ICONWARNING);
     UpdateFooterTotals();
-    info(QStringLiteral("导入数据完成,请查看Excel文件中最后一列的成功标记!"));
+    info(ImportMMFExcelData::SummaryText(tally));
     PanelExcel->hide();
 }
 

@@ -870,9 +870,10 @@ void TfrmBoxBill::btnPrintClick()
 
 void TfrmBoxBill::fillMemos(RptReport& report) const
 {
-    const QString total = GetFooterValue(QStringLiteral("Total"));
+    // Totals print as amounts, as the lines above them do.
+    const QString total = Money::fromString(GetFooterValue(QStringLiteral("Total"))).toString(2);
     const QStringList values{AmountToChinese(total), GetFooterValue(QStringLiteral("Qty")), total,
-                             GetFooterValue(QStringLiteral("QuoteTotal"))};
+                             Money::fromString(GetFooterValue(QStringLiteral("QuoteTotal"))).toString(2)};
     const QStringList& memos = BoxBillPrints::FooterMemos();
     for (int i = 0; i < memos.size(); ++i)
         report.setMemo(memos[i], values.value(i).isEmpty() ? QStringLiteral("0") : values.value(i));

@@ -700,6 +700,9 @@ void TfrmSupplyBill::Button1Click()
         try {
             const SupplyBillData::RequestImport taken =
                 SupplyBillData::ImportRequests(dialog.CheckedRows(), edtLocateID->text());
+            if (!taken.refused.isEmpty())
+                ShowMsgBox(QStringLiteral("以下补货行有误,没有引入:\r") + taken.refused.join(QStringLiteral("\r")),
+                           MB_OK | MB_ICONWARNING);
             if (!taken.lines.isEmpty()) {
                 for (const QString& no : taken.requestNos)
                     if (!RequestNos.contains(no))
@@ -739,9 +742,10 @@ void TfrmSupplyBill::printBill(const RptTemplate& builtIn, const QString& suffix
         return;
     RptReport report(builtIn);
     report.setDataset(SupplyBillPrints::BillDataset, rows);
-    const QString total = GetFooterValue(QStringLiteral("Total"));
+    // Totals print as amounts, as the lines above them do.
+    const QString total = Money::fromString(GetFooterValue(QStringLiteral("Total"))).toString(2);
     const QStringList values{AmountToChinese(total), GetFooterValue(QStringLiteral("Qty")), total,
-                             GetFooterValue(QStringLiteral("QuoteTotal"))};
+                             Money::fromString(GetFooterValue(QStringLiteral("QuoteTotal"))).toString(2)};
     printer.Print(report, suffix, true, [&](RptReport& r) {
         for (int i = 0; i < memos.size(); ++i)
             r.setMemo(memos[i], values.value(i).isEmpty() ? QStringLiteral("0") : values.value(i));

@@ -1,9 +1,13 @@
 #include "ListReports.h"
 
 #include "Globals.h"
+#include "ReportTables.h"
 
 #include <QAbstractItemModel>
 #include <QDate>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -391,35 +395,72 @@ bool BuildGridTemplate(const RptGridSource& grid, const QStringList& fieldNames,
 {
     if (!grid.model)
         return false;
-    RptPage page;
-    RptBand header;
-    header.type = RptBandType::MasterHeader;
-    header.name = QStringLiteral("Band1");
-    header.height = 27 * Mm;
-    RptBand data;
-    data.type = RptBandType::MasterData;
-    data.name = QStringLiteral("Band2");
-    data.height = 27 * Mm;
-    data.dataset = datasetName;
     RptFont font;
-    double x = 0;
+    // A column is as wide as the grid shows it, but never narrower than its
+    // title or the texts it holds, so dates and amounts print whole; one the
+    // user closed to nothing stays so.
+    constexpr int measuredRows = 500;
+    const int rows = std::min(grid.model->rowCount(), measuredRows);
+    struct Column {
+        int source;
+        double width;  // px
+    };
+    QList<Column> columns;
+    double total = 0;
     for (int c = 0; c < grid.columnCount(); ++c) {
         if (grid.isHidden(c))
             continue;
-        const int w = grid.width(c);
+        double w = grid.width(c);
+        if (w > 0) {
+            double mm = RptTextWidthMm(font, grid.caption(c));
+            for (int r = 0; r < rows; ++r)
+                mm = std::max(mm, RptTextWidthMm(font, grid.text(r, c)));
+            w = std::max(w, std::ceil(mm / Mm) + 6);
+        }
+        columns.append({c, w});
+        total += w + 1;
+    }
+    // A table wider than portrait paper turns the paper; one wider than that
+    // goes on in further lines of each row, so every column reaches paper.
+    RptPage page;
+    double usable = (page.width - page.leftMargin - page.rightMargin) / Mm;
+    if (total > usable) {
+        std::swap(page.width, page.height);
+        page.landscape = true;
+        usable = (page.width - page.leftMargin - page.rightMargin) / Mm;
+    }
+    constexpr int rowPx = 27;
+    RptBand header;
+    header.type = RptBandType::MasterHeader;
+    header.name = QStringLiteral("Band1");
+    RptBand data;
+    data.type = RptBandType::MasterData;
+    data.name = QStringLiteral("Band2");
+    data.dataset = datasetName;
+    double x = 0;
+    int line = 0;
+    for (const Column& col : columns) {
+        const double w = std::min(col.width, usable - 1);
+        if (x > 0 && x + w + 1 > usable + 1e-6) {
+            x = 0;
+            ++line;
+        }
+        const int c = col.source;
         const QVariant a = grid.model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole);
         const int align = (a.isValid() ? (a.toInt() & Qt::AlignHorizontal_Mask) : int(Qt::AlignLeft)) | Qt::AlignVCenter;
         const QString name = QString::number(c + 1);
-        RptObject title = textObject(QStringLiteral("Title") + name, grid.caption(c), pxRect(x, 0, w + 1, 27), font, align);
+        const QRectF rect = pxRect(x, line * rowPx, w + 1, rowPx);
+        RptObject title = textObject(QStringLiteral("Title") + name, grid.caption(c), rect, font, align);
         title.frames = FrameAll;
         header.objects << title;
         RptObject cell = textObject(QStringLiteral("Memo") + name,
-                                    QStringLiteral("[%1.\"%2\"]").arg(datasetName, fieldNames.value(c)),
-                                    pxRect(x, 0, w + 1, 27), font, align);
+                                    QStringLiteral("[%1.\"%2\"]").arg(datasetName, fieldNames.value(c)), rect, font,
+                                    align);
         cell.frames = FrameAll;
         data.objects << cell;
         x += w + 1;
     }
+    header.height = data.height = (line + 1) * rowPx * Mm;
     page.bands << header << data;
     out = RptTemplate{};
     out.pages << page;

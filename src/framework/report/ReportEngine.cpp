@@ -4,8 +4,10 @@
 
 #include "Money.h"
 #include "ReportBarcode.h"
+#include "ReportTables.h"
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -69,6 +71,7 @@ private:
     void endPage();
     void place(const RptBand& band, const Scope& scope);
     void fitBarcode(RptItem& item);
+    static void fitNumber(RptItem& item);
     void runSection(int bandIndex);
 
     const RptEngine& m_engine;
@@ -256,6 +259,7 @@ void RptLayout::endPage()
             RptItem item{o, o.rect.translated(m_page.leftMargin, keep)};
             item.object.text = evaluate(o.text, s);
             fitBarcode(item);
+            fitNumber(item);
             m_doc.pages.last().items.append(item);
         }
     }
@@ -276,6 +280,7 @@ void RptLayout::place(const RptBand& band, const Scope& scope)
         RptItem item{o, o.rect.translated(m_page.leftMargin, m_y)};
         item.object.text = evaluate(o.text, scope);
         fitBarcode(item);
+        fitNumber(item);
         m_doc.pages.last().items.append(item);
     }
     m_y += band.height;
@@ -308,6 +313,23 @@ void RptLayout::fitBarcode(RptItem& item)
     o.kind = RptObjectKind::Text;
     o.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     o.wordWrap = true;
+}
+
+// A number wider than its box prints smaller rather than lose a digit
+// under its neighbour or past the paper's edge.
+void RptLayout::fitNumber(RptItem& item)
+{
+    RptObject& o = item.object;
+    if (o.kind != RptObjectKind::Text || o.wordWrap || o.text.isEmpty())
+        return;
+    static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?[\d,]*\.?\d+%?\s*$)"));
+    if (!number.match(o.text).hasMatch())
+        return;
+    constexpr double leastPoint = 5, step = 0.5;
+    const QString text = o.text.trimmed();
+    const double room = item.rect.width() - (o.frames ? 2 * RptFramedTextInsetMm : 0);
+    while (o.font.pointSize > leastPoint && RptTextWidthMm(o.font, text) > room)
+        o.font.pointSize = std::max(leastPoint, o.font.pointSize - step);
 }
 
 void RptLayout::runSection(int bandIndex)
@@ -456,6 +478,13 @@ QFont painterFont(const RptFont& f, double pxPerMm)
 
 } // namespace
 
+double RptTextWidthMm(const RptFont& f, const QString& text)
+{
+    // Measured at the PDF's resolution, where hinting no longer rounds widths up.
+    constexpr double pxPerMm = 600 / 25.4;
+    return QFontMetricsF(painterFont(f, pxPerMm)).horizontalAdvance(text) / pxPerMm;
+}
+
 void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm, bool printerDots)
 {
     painter.save();
@@ -469,17 +498,29 @@ void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm
         painter.setBrush(Qt::NoBrush);
         switch (o.kind) {
         case RptObjectKind::Text: {
+            const QRectF frame = r;
             painter.setFont(painterFont(o.font, pxPerMm));
             int flags = o.alignment | (o.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-            painter.drawText(r, flags, o.text);
+            // Text in a frame keeps off its rules, so neighbouring cells never run together.
+            const double inset = o.frames ? RptFramedTextInsetMm * pxPerMm : 0;
+            const QRectF textRect = frame.adjusted(inset, 0, -inset, 0);
+            if (o.wordWrap) {
+                // Wrapped text keeps to its box: the lines that do not fit are left out.
+                painter.save();
+                painter.setClipRect(textRect);
+                painter.drawText(textRect, flags, o.text);
+                painter.restore();
+            } else {
+                painter.drawText(textRect, flags, o.text);
+            }
             if (o.frames & FrameLeft)
-                painter.drawLine(r.topLeft(), r.bottomLeft());
+                painter.drawLine(frame.topLeft(), frame.bottomLeft());
             if (o.frames & FrameTop)
-                painter.drawLine(r.topLeft(), r.topRight());
+                painter.drawLine(frame.topLeft(), frame.topRight());
             if (o.frames & FrameRight)
-                painter.drawLine(r.topRight(), r.bottomRight());
+                painter.drawLine(frame.topRight(), frame.bottomRight());
             if (o.frames & FrameBottom)
-                painter.drawLine(r.bottomLeft(), r.bottomRight());
+                painter.drawLine(frame.bottomLeft(), frame.bottomRight());
             break;
         }
         case RptObjectKind::Line:

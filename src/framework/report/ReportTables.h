@@ -8,6 +8,11 @@
 #include <QList>
 #include <QString>
 
+// The space a framed text keeps from each side rule, in mm.
+inline constexpr double RptFramedTextInsetMm = 0.5;
+// The width in mm a text takes on one line in the font, as pages paint it.
+double RptTextWidthMm(const RptFont& font, const QString& text);
+
 RptBand RptMakeBand(RptBandType type, const QString& name, double height, const QString& dataset = {});
 
 struct RptTableColumn {
@@ -17,8 +22,13 @@ struct RptTableColumn {
     bool number = false; // right-aligned
 };
 // Header objects are named headPrefix + n, row objects cellPrefix + n (n from 1).
+// A column too narrow for its title at the table's font prints the title, and
+// its numbers, in a smaller font.
 void RptAddTableColumns(RptBand& header, RptBand& rows, const QList<RptTableColumn>& columns,
                         const QString& headPrefix, const QString& cellPrefix);
+// The columns narrowed to width in all: the text columns give way first, in
+// proportion; numbers only when the texts alone cannot make room.
+QList<RptTableColumn> RptFitColumns(QList<RptTableColumn> columns, double width);
 // The page footer "n/m" of the built-in layouts.
 RptBand RptPageNumberFooter();
 // A layout of one page of the bands, in order, titled title.

@@ -110,7 +110,8 @@ void TfrmImportMMFExcel::btnOKClick()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto outcome = ImportMMFExcelData::Import(sheet, input);
+    ImportMMFExcelData::Tally tally;
+    const auto outcome = ImportMMFExcelData::Import(sheet, input, &tally);
     QApplication::restoreOverrideCursor();
     if (outcome == ImportMMFExcelData::Outcome::UnknownField)
         return;
@@ -127,7 +128,7 @@ void TfrmImportMMFExcel::btnOKClick()
     gDialog.DialogConfirmed = 1;
     accept();
     ImportMMFExcelData::RepairGoodsCodes();
-    ShowMsgBox(QStringLiteral("导入数据完成,请查看Excel文件中最后一列的成功标记!"), MB_OK | MB_ICONINFORMATION);
+    ShowMsgBox(ImportMMFExcelData::SummaryText(tally), MB_OK | MB_ICONINFORMATION);
     if (written && SheetUi::OpenAfterExport)
         QDesktopServices::openUrl(QUrl::fromLocalFile(ResultFile));
 }

@@ -1021,7 +1021,8 @@ void TfrmInBill::printBill(const RptTemplate& builtIn, const QString& suffix)
         return;
     RptReport report(builtIn);
     report.setDataset(InBillPrints::BillDataset, rows);
-    const QString total = GetFooterValue(QStringLiteral("Total"));
+    // The total prints as an amount, as the lines above it do.
+    const QString total = Money::fromString(GetFooterValue(QStringLiteral("Total"))).toString(2);
     const QString qty = GetFooterValue(QStringLiteral("Qty"));
     const QString packs = GetFooterValue(QStringLiteral("PackQty"));
     printer.Print(report, suffix, true, [&](RptReport& r) {

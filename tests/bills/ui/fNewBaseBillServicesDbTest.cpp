@@ -274,7 +274,8 @@ TEST_F(BillExcelImport, ListedColumnsFillTheVisibleColumnsAndTheCopyGetsTheMarks
     const QString result = dir.filePath("单据_导入结果.xlsx");
     fill("2", "1,3", "2", "4");
     w->edtExcelOK->click();
-    EXPECT_EQ(msgs.last(), "导入数据完成,请查看Excel文件中最后一列的成功标记!");
+    // The row without a code is counted as not come in.
+    EXPECT_EQ(msgs.last(), "导入数据完成: 成功2行, 失败1行,请查看Excel文件中最后一列的标记!");
     ASSERT_EQ(w->qryList->rowCount(), 2);
     EXPECT_EQ(at(*w, 0, "Code"), "A123");
     EXPECT_EQ(at(*w, 0, "Name"), "货品A123"); // the line entry filled it

@@ -104,7 +104,8 @@ TEST_F(GoodsImportWindow, ImportFromTheListMarksACopyAndReloads)
         result = w->ResultFile;
     });
     list.SpeedButton2->click();
-    EXPECT_EQ(msgs.last(), "导入数据完成,请查看Excel文件中最后一列的成功标记!");
+    // A row marked "失败" is counted, not hidden behind the words of success.
+    EXPECT_EQ(msgs.last(), "导入数据完成: 成功1行, 失败1行,请查看Excel文件中最后一列的标记!");
     EXPECT_EQ(gDialog.DialogConfirmed, 1);
     EXPECT_EQ(list.listModel()->rowCount(), 1);
     EXPECT_EQ(list.listModel()->value(0, "Code").toString(), "N1");

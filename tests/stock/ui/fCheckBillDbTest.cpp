@@ -731,7 +731,8 @@ TEST_F(TfrmCheckBillTest, SpreadsheetsSavedByCalcFillTheLines)
         w->edtExcelEnd->setText(QString::fromLatin1(last));
         msgs.clear();
         w->edtExcelOK->click();
-        EXPECT_EQ(msgs.last(), "导入数据完成,请查看Excel文件中最后一列的成功标记!") << file;
+        // The third row has no goods code: it is counted, not hidden.
+        EXPECT_EQ(msgs.last(), "导入数据完成: 成功2行, 失败1行,请查看Excel文件中最后一列的标记!") << file;
     };
     // "LocateID/ChkSize1/ChkSize2/ChkQty/OldQty" of each line with a code.
     auto lines = [this] {

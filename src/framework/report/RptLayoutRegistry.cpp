@@ -1,0 +1,12 @@
+#include "RptLayoutRegistry.h"
+
+RptLayoutRegistry& RptLayoutRegistry::instance()
+{
+    static RptLayoutRegistry registry;
+    return registry;
+}
+
+void RptLayoutRegistry::add(const RptBuiltInLayout& layout)
+{
+    m_layouts.append(layout);
+}

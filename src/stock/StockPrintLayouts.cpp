@@ -1,0 +1,23 @@
+// The stock prints, registered for the check over every built-in layout.
+
+#include "CheckBillData.h"
+#include "CheckListData.h"
+#include "JxcAccountCardData.h"
+#include "MoveBillData.h"
+#include "RptLayoutRegistry.h"
+#include "StockListData.h"
+
+namespace {
+
+const bool registered = [] {
+    RptRegisterLayout(QStringLiteral("盘点表"), [] { return CheckBillData::CheckSheetTemplate(); });
+    RptRegisterLayout(QStringLiteral("盘点空表"), [] { return CheckBillData::BlankSheetTemplate(); });
+    RptRegisterLayout(QStringLiteral("盘点漏盘表"), [] { return CheckBillData::MissingSheetTemplate(); });
+    RptRegisterLayout(QStringLiteral("盘点单 批量打印"), [] { return CheckListData::BatchTemplate(); });
+    RptRegisterLayout(QStringLiteral("库存卡"), [] { return JxcAccountCardData::PrintTemplate(); });
+    RptRegisterLayout(QStringLiteral("调拨单"), [] { return MoveBillData::PrintTemplate(); });
+    RptRegisterLayout(QStringLiteral("库存查询"), [] { return StockListData::PrintTemplate(); });
+    return true;
+}();
+
+} // namespace
