@@ -131,17 +131,6 @@ void RegisterFunctionButton(const QString& functionId, const QString& buttonName
                {code, code, name});
 }
 
-DeliveredRow DeliveredButtons(const QString& functionId, const QStringList& buttons, const QString& tag)
-{
-    QString what = QStringLiteral("FunctionButtons ") + functionId;
-    if (!tag.isEmpty())
-        what += QLatin1Char(' ') + tag;
-    return {what + QLatin1Char(' ') + buttons.join(QLatin1Char(' ')), [functionId, buttons] {
-                for (const QString& b : buttons)
-                    RegisterFunctionButton(functionId, b);
-            }};
-}
-
 void EnsureFunctionNode(const QString& functionId, const QString& treeId, const QString& name)
 {
     InsertIfMissing(QStringLiteral("FunctionEx"), {QStringLiteral("FunctionID")},

@@ -36,10 +36,6 @@ bool CheckButtonRight(const QString& rightsText, const QString& caption);
 // already sits in its subtree. Nothing happens when the function is unknown.
 // A failing statement is shown and passes on.
 void RegisterFunctionButton(const QString& functionId, const QString& buttonName);
-// The seed row that registers buttons under functionId (RegisterFunctionButton
-// each); tag tells two rows of one function apart in the seed's digest.
-struct DeliveredRow;
-DeliveredRow DeliveredButtons(const QString& functionId, const QStringList& buttons, const QString& tag = QString());
 // Delivers a node of the function tree (menu group or window) unless a node
 // with that FunctionID exists. For the schema's seed and later modules.
 void EnsureFunctionNode(const QString& functionId, const QString& treeId, const QString& name);

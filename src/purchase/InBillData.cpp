@@ -10,6 +10,7 @@
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PostingBill.h"
+#include "DeliveredButtons.h"
 #include "Rights.h"
 #include "Schema.h"
 #include "SizeRows.h"

@@ -12,6 +12,7 @@
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PostingBill.h"
+#include "DeliveredButtons.h"
 #include "Rights.h"
 #include "SqlServices.h"
 #include "TreeTable.h"

@@ -167,5 +167,14 @@ TEST_F(SupplyBillEntry, RequestsAreImportedSavedAuditedAndPrintedUnderTheDeliver
     EXPECT_TRUE(printed.first().contains("B2")) << printed.first().toStdString();
     // 16 + 8.
     EXPECT_TRUE(printed.first().contains("贰拾肆圆")) << printed.first().toStdString();
+
+    // 总经理审核 waits for its own right, a node of the delivered tree.
+    const QString node = LookupFieldValue("FunctionEx", "FunctionID", "SupplyBill", "TreeID").trimmed();
+    EXPECT_FALSE(
+        SQLFirstValue("SELECT TreeID FROM FunctionEx WHERE TreeID LIKE ? AND Name = ?", {node + "%", "总经理审核"}).isEmpty());
+    msgs.clear();
+    bill->btnGMCheck->click();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+    EXPECT_EQ(SQLFirstValue("SELECT COALESCE(GMCheck, '') FROM Supply WHERE POID = ?", {no}), "");
     bill->Modified = false;
 }

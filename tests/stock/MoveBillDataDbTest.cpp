@@ -62,7 +62,7 @@ TEST_F(MoveBillDataDbTest, SavingTwiceKeepsOneBillAndDrawsTheOutWarehousesNumber
     EXPECT_TRUE(no.startsWith("W2Move")) << no.toStdString();
     EXPECT_EQ(gLogin.CurrentLocateId, "101");
     EXPECT_EQ(value("SELECT COUNT(*) FROM MatMoveList WHERE MatIOID = ?", {no}), "2");
-    // Stored as the Part's columns hold them: no state, a missing cost total computed.
+    // Only the columns the save writes are stored: no state, a missing cost total computed.
     EXPECT_EQ(value("SELECT COALESCE(State, '') FROM MatMove WHERE MatIOID = ?", {no}), "");
     EXPECT_EQ(m(value("SELECT CostTotal FROM MatMoveList WHERE MatIOID = ? AND MatID = 'M1'", {no})), m("16"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM MatMoveList WHERE MatIOID = ? AND Size2 IS NULL", {no}), "2");

@@ -674,6 +674,9 @@ void TfrmSupplyBill::btnOutCheckClick()
 
 void TfrmSupplyBill::btnGMCheckClick()
 {
+    // The general manager's audit is his to give, as on the fee and transfer bills.
+    if (!CheckButtonRight(QStringLiteral("总经理审核")))
+        return;
     const QString number = BillNo();
     // An unsaved bill has no number yet.
     if (number.isEmpty() || number == SupplyState::NewBillPlaceholder) {

@@ -376,6 +376,7 @@ void TfrmCheckBill::buildButtons()
     PopupMenu2->addAction(QStringLiteral("汇总导入盘点机明细(有暂存)"), this, [this] { N37Click(); });
     Excel1 = PopupMenu2->addAction(QStringLiteral("导入Excel盘点机明细"), this, [this] { Excel1Click(); });
     PopupMenu2->addSeparator();
+    N7 = PopupMenu2->addAction(QStringLiteral("保存盘点机明细"), this, [this] { N7Click(); });
     N8 = PopupMenu2->addAction(QStringLiteral("清空盘点机明细"), this, [this] { N8Click(); });
     N9 = PopupMenu2->addAction(QStringLiteral("删除一行"), this, [this] { N9Click(); });
     dbgrdBarCode->view()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -547,7 +548,9 @@ void TfrmCheckBill::SetIniMode(const QDate& fillDate)
         c->hide();
     }
     chkLinkRow->hide();
-    SpeedButton2->show();
+    // Opening stock is typed or taken from the archive, never from the stock book.
+    popImportStock->setVisible(false);
+    popimportstockex->setVisible(false);
     popImportMMF->setVisible(true);
     // The line grid takes the height of the second layout.
     dbgrdLocate->hide();
@@ -830,6 +833,19 @@ bool TfrmCheckBill::dbgrdDataKeyPress(QKeyEvent* key)
     }
 }
 
+void TfrmCheckBill::dbgrdDataEditButtonClick()
+{
+    if (StateLocked())
+        return;
+    TfrmNewBaseBill::dbgrdDataEditButtonClick();
+    // The line's stock rows again, counted = book; a line without goods has none
+    // (an empty code would bring every goods).
+    const int row = CurrentRow();
+    const QString code = row >= 0 ? qryList->value(row, QStringLiteral("Code")).toString().trimmed() : QString();
+    if (!code.isEmpty())
+        ImportStockRows(code, true, false);
+}
+
 void TfrmCheckBill::dbgrdDataDblClick()
 {
     if (StateLocked())
@@ -1073,6 +1089,19 @@ bool TfrmCheckBill::ValidateCheckBill()
                                             windowTitle());
 }
 
+void TfrmCheckBill::askAndSaveScan()
+{
+    if (ShowMsgBox(QStringLiteral("确认保存盘点机明细吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES)
+        SaveScannedDetail();
+}
+
+void TfrmCheckBill::N7Click()
+{
+    // What 保存 does on the scan page, under the same right.
+    if (CheckButtonRight(btnSave))
+        askAndSaveScan();
+}
+
 void TfrmCheckBill::btnSaveClick()
 {
     if (!CheckButtonRight(btnSave))
@@ -1080,8 +1109,7 @@ void TfrmCheckBill::btnSaveClick()
     if (chkUniteGoods->isChecked())
         UniteLines(qryList);
     if (pgeData->currentWidget() == tabBarCode) {
-        if (ShowMsgBox(QStringLiteral("确认保存盘点机明细吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES)
-            SaveScannedDetail();
+        askAndSaveScan();
         return;
     }
     const QString locate = edtLocateID->text().trimmed();

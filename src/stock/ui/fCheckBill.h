@@ -91,6 +91,8 @@ public:
     void dsListDataChange(int row, const QString& field) override;
     bool dbgrdDataKeyPress(QKeyEvent* key) override;
     void dbgrdDataDblClick() override;
+    // The warehouse ellipsis of a line: the base picker, then the line's stock rows again.
+    void dbgrdDataEditButtonClick() override;
     void btnNewClick() override;
     void btnFormSetClick() override;
     // 删除: the current line on the first page, the current scan row on the third.
@@ -169,6 +171,7 @@ public:
     void popImportCMSumClick();  // 汇总导入盘点机明细(无暂存)
     void N37Click();             // 汇总导入盘点机明细(有暂存)
     void Excel1Click();          // 导入Excel盘点机明细
+    void N7Click();              // 保存盘点机明细: as 保存 on the scan page
     void N8Click();              // 清空盘点机明细
     void N9Click();              // 删除一行
     void dsBarCodeDataChange(int row, const QString& field);
@@ -182,7 +185,7 @@ public:
     // The grid the spreadsheet panel writes into: "BarCode" for the scan grid.
     QString ExcelTarget;
     QMenu* PopupMenu2;
-    QAction *popCkMachine, *popImportCMSum, *N37, *Excel1, *N8, *N9;
+    QAction *popCkMachine, *popImportCMSum, *N37, *Excel1, *N7, *N8, *N9;
 
     // ---- book maintenance; reloadBill: the whole bill afterwards, not only its lines
     void ClearCountedClick(bool reloadBill = false) { clearQuantities(true, reloadBill); } // 把实盘数的值清零
@@ -228,6 +231,8 @@ private:
     void reloadLines(bool wholeBill);
     void clearQuantities(bool counted, bool reloadBill);
     void buildCommands();
+    // The kept scan replaced after the question.
+    void askAndSaveScan();
     // A code typed, scanned or imported into the scan row: the goods filled in.
     void scanCodeEntered(int row);
     void pickScanGoods(int row);

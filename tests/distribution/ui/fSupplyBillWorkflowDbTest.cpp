@@ -103,6 +103,7 @@ TEST_F(SupplyBillWorkflowWindow, AuditOfABillAuditedElsewhereIsRefused)
 
 TEST_F(SupplyBillWorkflowWindow, FinanceAndManagerAudits)
 {
+    w->RightsText += QStringLiteral(",总经理审核");
     msgs.clear();
     w->btnGMCheck->click();
     EXPECT_EQ(msgs.last(), "单号为空,不能进行总经理审核!");
@@ -123,9 +124,16 @@ TEST_F(SupplyBillWorkflowWindow, FinanceAndManagerAudits)
     EXPECT_FALSE(w->btnOutCheck->isEnabled());
     EXPECT_EQ(count("SELECT COUNT(*) FROM sysEventslog WHERE EventName = '财务审核' AND Database = ?", {no}), 1);
 
-    // No right is tested; a second press names the operator again.
-    w->RightsText = QString();
+    // Only with the right of that name; a second press names the operator again.
     ExecuteSQL("UPDATE Supply SET GMCheck = '王五' WHERE POID = ?", {no});
+    for (const QString& rights : {QString(), QStringLiteral("审核,财务审核")}) {
+        w->RightsText = rights;
+        msgs.clear();
+        w->btnGMCheck->click();
+        EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+        EXPECT_EQ(value("SELECT GMCheck FROM Supply WHERE POID = ?", {no}), "王五");
+    }
+    w->RightsText = QStringLiteral("总经理审核");
     w->btnGMCheck->click();
     EXPECT_EQ(msgs.last(), "审核成功!");
     EXPECT_EQ(w->edtGMCheck->text(), "李四");

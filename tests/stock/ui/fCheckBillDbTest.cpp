@@ -32,6 +32,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -329,6 +330,34 @@ TEST_F(TfrmCheckBillTest, LineEntryByCodeBarcodeAndPicker)
     EXPECT_EQ(w->qryList->rowCount(), 4);
 }
 
+TEST_F(TfrmCheckBillTest, AWarehousePickedForALineBringsItsStockRowsAgain)
+{
+    const CodePicker kept = LocatePicker();
+    // B200 has no stock with a quantity yet: the line comes from the goods record.
+    type(newLine(), "Code", "B200");
+    ASSERT_EQ(codes(), QStringList{"B200"});
+    EXPECT_TRUE(at(0, "OldQty").isEmpty());
+    stock("M2", "A1", {0, 3}, "蓝", 5);
+
+    LocatePicker() = [](QWidget*) { return QStringLiteral("A1"); };
+    w->SetCurrent(0, "LocateID");
+    w->dbgrdDataEditButtonClick();
+    EXPECT_EQ(codes(), QStringList{"B200"});
+    EXPECT_EQ(at(0, "LocateID"), "A1");
+    EXPECT_EQ(m(w->qryList->value(0, "OldQty")), m("3"));
+    EXPECT_EQ(m(w->qryList->value(0, "ChkQty")), m("3"));
+    EXPECT_EQ(m(w->qryList->value(0, "ChkSize2")), m("3"));
+
+    // A line without goods only takes the warehouse: nothing is imported for it.
+    type(newLine(), "Code", "");
+    LocatePicker() = [](QWidget*) { return QStringLiteral("A2"); };
+    w->SetCurrent(1, "LocateID");
+    w->dbgrdDataEditButtonClick();
+    EXPECT_EQ(codes(), (QStringList{"B200", ""}));
+    EXPECT_EQ(at(1, "LocateID"), "A2");
+    LocatePicker() = kept;
+}
+
 TEST_F(TfrmCheckBillTest, CountedSizesAndPacksKeepTheLineConsistent)
 {
     type(newLine(), "Code", "A100");
@@ -524,7 +553,12 @@ TEST_F(TfrmCheckBillTest, InitialisationMode)
         EXPECT_TRUE(c->isHidden());
     }
     EXPECT_TRUE(w->dbgrdLocate->isHidden());
-    EXPECT_FALSE(w->SpeedButton2->isHidden());
+    // The archive import is offered, the two stock imports are not, and the
+    // tool button "导入档案" (no command) stays hidden.
+    EXPECT_TRUE(w->popImportMMF->isVisible());
+    EXPECT_FALSE(w->popImportStock->isVisible());
+    EXPECT_FALSE(w->popimportstockex->isVisible());
+    EXPECT_TRUE(w->SpeedButton2->isHidden());
     // A goods without stock comes in once zero stock is taken.
     type(newLine(), "Code", "B200");
     EXPECT_EQ(codes(), QStringList{"B200"});
@@ -641,23 +675,46 @@ TEST_F(TfrmCheckBillTest, SaveStoresTheBillAndKeepsTheWindowsLines)
     EXPECT_EQ(codes(), (QStringList{"A100", "B200"}));
 }
 
-TEST_F(TfrmCheckBillTest, SaveOnTheScanPageKeepsTheScan)
+TEST_F(TfrmCheckBillTest, SaveOnTheScanPageAndTheScanMenuKeepTheScan)
 {
-    scan("PC-A", CheckBillData::KeptScan, "M1", 2);
-    scan("PC-B", CheckBillData::KeptScan, "M1", 5);
-    w->btnNewClick();
-    w->qryBarCode->appendRow({{"Code", "B200"}, {"MatID", "M2"}, {"LocateID", "101"}, {"ChkQty", "3"}});
-    w->pgeData->setCurrentWidget(w->tabBarCode);
-    msgs.clear();
-    msgs.answers = {IDNO};
-    w->btnSave->click();
-    EXPECT_EQ(msgs.last(), "确认保存盘点机明细吗?");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE ComputerName = 'PC-A'"), 0);
-    w->btnSave->click();
-    EXPECT_EQ(msgs.last(), "保存成功!");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE ComputerName = 'PC-A' AND MatID = 'M2'"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE ComputerName = 'PC-B'"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBill"), 0);
+    EXPECT_TRUE(w->PopupMenu2->actions().contains(w->N7));
+    EXPECT_EQ(w->N7->text(), "保存盘点机明细");
+    const struct {
+        const char* way;
+        std::function<void()> save;
+    } ways[] = {
+        {"保存 on the scan page",
+         [this] {
+             w->pgeData->setCurrentWidget(w->tabBarCode);
+             w->btnSave->click();
+         }},
+        {"保存盘点机明细", [this] { w->N7->trigger(); }},
+    };
+    const QString rights = w->RightsText;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        ExecuteSQL("DELETE FROM CheckBillListBarcode");
+        scan("PC-A", CheckBillData::KeptScan, "M1", 2);
+        scan("PC-B", CheckBillData::KeptScan, "M1", 5);
+        w->btnNewClick();
+        w->qryBarCode->appendRow({{"Code", "B200"}, {"MatID", "M2"}, {"LocateID", "101"}, {"ChkQty", "3"}});
+        // Without the right of 保存 nothing is asked or kept.
+        w->RightsText = QStringLiteral("-1;新单");
+        msgs.clear();
+        way.save();
+        EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+        w->RightsText = rights;
+        msgs.clear();
+        msgs.answers = {IDNO};
+        way.save();
+        EXPECT_EQ(msgs.last(), "确认保存盘点机明细吗?");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE ComputerName = 'PC-A'"), 0);
+        way.save();
+        EXPECT_EQ(msgs.last(), "保存成功!");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE ComputerName = 'PC-A' AND MatID = 'M2'"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE ComputerName = 'PC-B'"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBill"), 0);
+    }
 }
 
 TEST_F(TfrmCheckBillTest, StockImportsFillTheLinesAndSaveThem)
