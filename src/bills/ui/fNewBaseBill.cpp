@@ -290,8 +290,16 @@ void TfrmNewBaseBill::SetCurrent(int row, const QString& field)
 {
     int column = field.isEmpty() ? dbgrdData->view()->currentIndex().column() : dbgrdData->columnOfField(field);
     if (column < 0)
-        column = dbgrdData->view()->horizontalHeader()->logicalIndex(0);
+        column = CodeColumn();
     dbgrdData->view()->setCurrentIndex(qryList->index(row, std::max(column, 0)));
+}
+
+int TfrmNewBaseBill::CodeColumn() const
+{
+    const int code = dbgrdData->columnOfField(kCode);
+    if (code >= 0 && !dbgrdData->view()->isColumnHidden(code))
+        return code;
+    return std::max(0, dbgrdData->view()->horizontalHeader()->logicalIndex(0));
 }
 
 void TfrmNewBaseBill::UpdateFooterTotals()
@@ -609,6 +617,13 @@ bool TfrmNewBaseBill::eventFilter(QObject* watched, QEvent* event)
             w->installEventFilter(this);
         return false;
     }
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        watched == dbgrdData->view()->viewport()) {
+        // A click into the empty grid starts the first line.
+        if (qryList->rowCount() == 0 && LinesTakeTyping())
+            AppendEmptyRow();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
@@ -619,6 +634,8 @@ bool TfrmNewBaseBill::eventFilter(QObject* watched, QEvent* event)
     if (!inGrid)
         return false;
     if (dbgrdDataKeyDown(key))
+        return true;
+    if (startLineByKey(key, w))
         return true;
     if (key->text().isEmpty() && !isTabOrEnter(key))
         return false;
@@ -639,7 +656,36 @@ void TfrmNewBaseBill::AppendEmptyRow()
         if (qryList->value(row, kCode).toString().trimmed().isEmpty())
             return;
     const int row = qryList->appendRow({});
-    dbgrdData->view()->setCurrentIndex(qryList->index(row, std::max(0, dbgrdData->view()->horizontalHeader()->logicalIndex(0))));
+    dbgrdData->view()->setCurrentIndex(qryList->index(row, CodeColumn()));
+}
+
+bool TfrmNewBaseBill::LinesTakeTyping() const
+{
+    return !StateLocked() && dbgrdData->view()->editTriggers() != QAbstractItemView::NoEditTriggers;
+}
+
+bool TfrmNewBaseBill::startLineByKey(QKeyEvent* key, QWidget* watched)
+{
+    if (!LinesTakeTyping() || watched != dbgrdData->view() ||
+        key->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    QAbstractItemView* view = dbgrdData->view();
+    const int rows = qryList->rowCount();
+    if (key->key() == Qt::Key_Insert) {
+        if (rows == 0)
+            AppendEmptyRow();
+        else
+            popInsertNewRowClick();
+        return true;
+    }
+    if (key->key() == Qt::Key_Down && (rows == 0 || view->currentIndex().row() == rows - 1)) {
+        AppendEmptyRow();
+        return true;
+    }
+    // A code typed into the empty grid goes into the first line's code cell.
+    if (rows == 0 && !key->text().isEmpty() && key->text().at(0).isPrint() && key->text() != QLatin1String("+"))
+        AppendEmptyRow();
+    return false;
 }
 
 void TfrmNewBaseBill::CommitOpenEditor()
@@ -689,7 +735,7 @@ void TfrmNewBaseBill::popInsertNewRowClick()
 {
     const int row = std::max(CurrentRow(), 0);
     qryList->insertRowAt(row);
-    SetCurrent(row);
+    SetCurrent(row, kCode);
 }
 
 void TfrmNewBaseBill::popUniteClick()

@@ -118,7 +118,12 @@ public:
     // current: true. False when no other line holds the goods.
     bool CountScanOnOtherLine(int row, const QString& code, const QString& sizeColumn,
                               const std::function<void(int)>& recalc);
-    void AppendEmptyRow();
+    // Lines may be added and typed (not a posted, void or audited bill).
+    bool LinesTakeTyping() const;
+    // An empty line at the end (unless one is there), its goods code current.
+    virtual void AppendEmptyRow();
+    // The goods code column, or the first shown column without one.
+    int CodeColumn() const;
     // Hands the text of the line grid's open editor to the lines and closes it.
     void CommitOpenEditor();
     // A posted, void or audited bill's lines take no typing.
@@ -371,6 +376,9 @@ protected:
 
 private:
     void buildCopyAndImports();
+    // Insert, Down on the last line, or a code typed into the empty grid
+    // starts a line; true when the key is used up.
+    bool startLineByKey(QKeyEvent* key, QWidget* watched);
     // The grid the spreadsheet import writes into: the focused one, else the line grid.
     DataGrid* focusedGrid();
 };

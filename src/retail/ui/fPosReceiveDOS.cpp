@@ -5,6 +5,7 @@
 #include "SqlError.h"
 #include "Translate.h"
 
+#include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -16,7 +17,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace PosReceiveDOSData;
 
@@ -224,6 +227,7 @@ void TfrmPosReceiveDOS::edtCashPaperIDKeyPress()
 
 void TfrmPosReceiveDOS::btnOKClick()
 {
+    closePayEditor();
     gDialog.PayVoucherTotal = voucher();
     const QString list = edtCashPaperIDList->toPlainText().trimmed();
     gDialog.PayVoucherIds = list.isEmpty() ? edtCashPaperID->text().trimmed() : list;
@@ -283,21 +287,57 @@ void TfrmPosReceiveDOS::payCellChanged(int row, int column)
         return;
     if (row >= 0 && row < m_rows.size()) {
         m_rows[row].Total = payRowTotal(row);
-        PayRow checked = m_rows[row];
-        bool kept = true;
-        try {
-            kept = CheckCardRow(checked, CustomerID);
-        } catch (const SqlError&) {
-        }
-        if (!kept) {
-            m_rows[row] = checked;
-            m_filling = true;
-            grdPayType->item(row, 1)->setText(checked.Total.isZero() ? QString() : checked.Total.toString(2));
-            m_filling = false;
-            m_keepPanel = false;
-            grdPayType->setFocus();
+        // Under the cell editor's commit a message's event loop would let the
+        // editor be deleted while its own events are still being delivered.
+        if (grdPayType->indexWidget(grdPayType->model()->index(row, column))) {
+            m_pendingCardRow = row;
+            QTimer::singleShot(0, this, [this] { checkPendingCardRow(); });
+        } else {
+            checkCardRow(row);
         }
     }
+    showPayTotal();
+}
+
+void TfrmPosReceiveDOS::checkPendingCardRow()
+{
+    const int row = std::exchange(m_pendingCardRow, -1);
+    if (row < 0 || row >= m_rows.size())
+        return;
+    checkCardRow(row);
+    showPayTotal();
+}
+
+void TfrmPosReceiveDOS::checkCardRow(int row)
+{
+    PayRow checked = m_rows[row];
+    bool kept = true;
+    try {
+        kept = CheckCardRow(checked, CustomerID);
+    } catch (const SqlError&) {
+    }
+    if (kept)
+        return;
+    m_rows[row] = checked;
+    m_filling = true;
+    grdPayType->item(row, 1)->setText(checked.Total.isZero() ? QString() : checked.Total.toString(2));
+    m_filling = false;
+    m_keepPanel = false;
+    grdPayType->setFocus();
+}
+
+void TfrmPosReceiveDOS::closePayEditor()
+{
+    if (QWidget* editor = grdPayType->indexWidget(grdPayType->currentIndex())) {
+        QAbstractItemDelegate* delegate = grdPayType->itemDelegate();
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    checkPendingCardRow();
+}
+
+void TfrmPosReceiveDOS::showPayTotal()
+{
     Money sum;
     for (const PayRow& p : std::as_const(m_rows))
         sum += p.Total;
@@ -306,6 +346,8 @@ void TfrmPosReceiveDOS::payCellChanged(int row, int column)
 
 void TfrmPosReceiveDOS::popPayTypeClick()
 {
+    // A typed amount is taken and checked before the panel acts on it.
+    closePayEditor();
     if (pPayType->isHidden()) {
         if (!m_payOpened) {
             m_payOpened = true;
@@ -404,9 +446,6 @@ bool TfrmPosReceiveDOS::handleKey(QWidget* focus, QKeyEvent* e)
     }
     if (enter) {
         if (panel) {
-            // The typed amount is taken first.
-            if (QWidget* editor = grdPayType->focusWidget(); editor && editor != grdPayType)
-                grdPayType->setFocus();
             popPayTypeClick();
         } else if (focus == edtCashPaperID) {
             edtCashPaperIDKeyPress();

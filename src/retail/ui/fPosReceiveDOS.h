@@ -69,6 +69,10 @@ private:
     void voucherAmountChanged();
     void payTypeChanged();
     void payCellChanged(int row, int column);
+    void checkCardRow(int row);
+    void checkPendingCardRow();
+    void showPayTotal();
+    void closePayEditor();
     void fillPayGrid();
     void clearVouchers();
     Money due() const;
@@ -79,4 +83,6 @@ private:
     bool m_payOpened = false;
     bool m_keepPanel = false;
     bool m_filling = false;
+    // A row typed into the pay grid whose card check waits until its editor has gone.
+    int m_pendingCardRow = -1;
 };

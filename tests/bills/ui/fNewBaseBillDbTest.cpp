@@ -367,3 +367,69 @@ TEST_F(NewBaseBillWindow, SaveWritesHeaderAndUnitedLines)
     EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MatINList WHERE MatIOID = 'IN9'"), "2");
     EXPECT_EQ(SQLFirstValue("SELECT LocateID FROM MatIN WHERE MatIOID = 'IN9'"), "101");
 }
+
+TEST_F(NewBaseBillWindow, TheEmptyGridStartsItsFirstLineOnTheCodeColumn)
+{
+    // The goods code is not the first column shown, as in the bills numbered by 序号.
+    QHeaderView* header = w->dbgrdData->view()->horizontalHeader();
+    const int code = w->dbgrdData->columnOfField("Code");
+    header->moveSection(header->visualIndex(code), 2);
+    ASSERT_NE(header->logicalIndex(0), code);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+
+    QWidget* viewport = w->dbgrdData->view()->viewport();
+    const QPoint inside(20, 20);
+    const std::pair<const char*, std::function<void()>> starts[] = {
+        {"click", [&] { QTest::mouseClick(viewport, Qt::LeftButton, {}, inside); }},
+        {"double-click", [&] { QTest::mouseDClick(viewport, Qt::LeftButton, {}, inside); }},
+        {"Down", [&] { QTest::keyClick(w->dbgrdData->view(), Qt::Key_Down); }},
+        {"Insert", [&] { QTest::keyClick(w->dbgrdData->view(), Qt::Key_Insert); }},
+        {"typed code",
+         [&] {
+             QTest::keyClick(w->dbgrdData->view(), 'A');
+             QTest::keyClicks(QApplication::focusWidget(), "1");
+         }},
+    };
+    for (const auto& [name, start] : starts) {
+        SCOPED_TRACE(name);
+        {
+            CachedTableModel::Suspend quiet(*w->qryList);
+            while (w->qryList->rowCount() > 0)
+                w->qryList->removeRowAt(0);
+        }
+        w->dbgrdData->view()->setFocus();
+        start();
+        ASSERT_EQ(w->qryList->rowCount(), 1);
+        EXPECT_EQ(w->dbgrdData->view()->currentIndex().row(), 0);
+        EXPECT_EQ(w->dbgrdData->view()->currentIndex().column(), code);
+        if (qstrcmp(name, "typed code") == 0) {
+            w->CommitOpenEditor();
+            // The line is filled once the editor has gone.
+            for (int i = 0; i < 10 && at(0, "Name").isEmpty(); ++i)
+                QCoreApplication::processEvents();
+            EXPECT_EQ(at(0, "Code"), "A1");
+            EXPECT_EQ(at(0, "Name"), "货品A1");
+        }
+    }
+    // Down on the last filled line starts the next; Insert puts one above.
+    QTest::keyClick(w->dbgrdData->view(), Qt::Key_Down);
+    ASSERT_EQ(w->qryList->rowCount(), 2);
+    EXPECT_EQ(w->dbgrdData->view()->currentIndex(), w->qryList->index(1, code));
+    w->SetCurrent(0, "Name");
+    QTest::keyClick(w->dbgrdData->view(), Qt::Key_Insert);
+    ASSERT_EQ(w->qryList->rowCount(), 3);
+    EXPECT_EQ(at(1, "Code"), "A1");
+    EXPECT_EQ(w->dbgrdData->view()->currentIndex(), w->qryList->index(0, code));
+
+    // A posted bill takes no new line.
+    w->lblState->show();
+    {
+        CachedTableModel::Suspend quiet(*w->qryList);
+        while (w->qryList->rowCount() > 0)
+            w->qryList->removeRowAt(0);
+    }
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, inside);
+    QTest::keyClick(w->dbgrdData->view(), Qt::Key_Insert);
+    EXPECT_EQ(w->qryList->rowCount(), 0);
+}

@@ -198,3 +198,54 @@ TEST_F(TfrmPosReceiveDOSTest, FailedSaveKeepsTheSaleOnScreen)
     window->btnOKClick();
     EXPECT_EQ(msgs.last(), "业务员不允许为空,不能收款!\r\r(可设置系统参数允许业务员为空)");
 }
+
+TEST_F(TfrmPosReceiveDOSTest, CardRefusalWaitsUntilTheCellEditorHasGone)
+{
+    // Typed into the card cell and taken by Enter, by the panel's button and
+    // by leaving the cell: the refusal comes once the editor has gone, and
+    // the panel stays open on the corrected amount.
+    enum class Take { Enter, PanelButton, OtherCell };
+    for (Take take : {Take::Enter, Take::PanelButton, Take::OtherCell}) {
+        SCOPED_TRACE(int(take));
+        TfrmPosReceiveDOS d;
+        d.CustomerID = "V01";
+        d.SetDue(Money::fromInt(200));
+        d.Edit2->setText("200");
+        d.show();
+        QList<bool> editorOpen;
+        const MsgBoxPresenter previous = SetMsgBoxPresenter([&](const MsgBoxRequest& r) {
+            msgs.messages << r;
+            editorOpen << (d.grdPayType->indexWidget(d.grdPayType->currentIndex()) != nullptr);
+            return int(IDOK);
+        });
+        msgs.clear();
+        QTest::keyClick(d.Edit2, Qt::Key_F8);
+        ASSERT_TRUE(d.PayPanelShown());
+        const int card = payRow(d, "储值卡");
+        d.grdPayType->setCurrentCell(card, 1);
+        d.grdPayType->editItem(d.grdPayType->item(card, 1));
+        auto* editor = qobject_cast<QLineEdit*>(d.grdPayType->indexWidget(d.grdPayType->currentIndex()));
+        ASSERT_TRUE(editor);
+        editor->setText("200");
+        if (take == Take::Enter)
+            QTest::keyClick(editor, Qt::Key_Return);
+        else if (take == Take::PanelButton)
+            d.popPayTypeClick();
+        else
+            d.grdPayType->setCurrentCell(payRow(d, "现金"), 1);
+        for (int i = 0; i < 10 && msgs.messages.isEmpty(); ++i)
+            QCoreApplication::processEvents();
+        SetMsgBoxPresenter(previous);
+        ASSERT_EQ(msgs.count(), 1);
+        EXPECT_EQ(msgs.last(), "储值卡余额不足!\r\r现有余额：150.00");
+        EXPECT_EQ(editorOpen, QList<bool>{false});
+        EXPECT_EQ(d.grdPayType->item(card, 1)->text(), "150.00");
+        EXPECT_TRUE(d.PayPanelShown());
+        // Enter closes the panel with the corrected amounts (a second one when
+        // the refusal came after the panel's command).
+        for (int i = 0; i < 2 && d.PayPanelShown(); ++i)
+            QTest::keyClick(d.grdPayType, Qt::Key_Return);
+        EXPECT_FALSE(d.PayPanelShown());
+        EXPECT_EQ(d.Edit2->text(), "350.00");
+    }
+}
