@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
 #include <QUrl>
@@ -83,6 +84,17 @@ TMainForm::TMainForm(const WindowRegistry& windows, QWidget* parent) : QMainWind
     MdiArea->setToolTip(QStringLiteral("双击可以更新背景图片"));
     MdiArea->viewport()->installEventFilter(this);
     setCentralWidget(MdiArea);
+    // A maximised child adds its caption to this window's; with none left the
+    // caption is this window's own again.
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
+        if (active)
+            return;
+        // The child that went is still listed while it goes.
+        QTimer::singleShot(0, this, [this] {
+            if (MdiArea->subWindowList().isEmpty())
+                setWindowTitle(gSettings.ProductTitle);
+        });
+    });
 
     buildMenus();
     buildGroupBar();

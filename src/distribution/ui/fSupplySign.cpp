@@ -1,5 +1,6 @@
 #include "fSupplySign.h"
 
+#include "BringWindowForward.h"
 #include "CachedTableModel.h"
 #include "DataGrid.h"
 #include "GeneralRoutines.h"
@@ -441,7 +442,6 @@ TfrmSupplySign* OpenSupplySign(const QString& poid)
             return nullptr;
     }
     w->ShowBill(poid);
-    w->show();
-    w->raise();
+    BringWindowForward(w);
     return w;
 }

@@ -1,5 +1,6 @@
 #include "fSupplySignStock.h"
 
+#include "BringWindowForward.h"
 #include "MsgBox.h"
 #include "SupplySignData.h"
 
@@ -101,7 +102,6 @@ TfrmSupplySignStock* OpenSupplySignStock(QWidget* owner, const QString& rights, 
     }
     w->RightsText = rights;
     w->ShowBill(poid);
-    w->show();
-    w->raise();
+    BringWindowForward(w);
     return w;
 }

@@ -1,5 +1,6 @@
 #include "fSupplySignStockSupply.h"
 
+#include "BringWindowForward.h"
 #include "SupplyBillPrints.h"
 #include "SupplySignData.h"
 #include "fSupplyBill.h"
@@ -55,7 +56,6 @@ TfrmSupplySignStockSupply* OpenSupplySignStockSupply(QWidget* owner, const QStri
     }
     w->RightsText = rights;
     w->ShowBill(poid);
-    w->show();
-    w->raise();
+    BringWindowForward(w);
     return w;
 }

@@ -182,6 +182,18 @@ void TfrmBaseDataMMFEx::SetUp(const QString& caption, const QString& keyField, c
     m_orderField = orderField;
     m_mode = mode;
     m_tableName = tableName;
+    // A partner list has no categories or stock notes, and adds a partner
+    // through its visible button.
+    const bool partner = IsPartnerList();
+    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(edtSeries)})
+        w->setVisible(!partner);
+    btnNewRecord->setVisible(partner);
+}
+
+bool TfrmBaseDataMMFEx::IsPartnerList() const
+{
+    const QString table = m_tableName.trimmed().toUpper();
+    return table == QLatin1String("CUSTOMER") || table == QLatin1String("PROVIDER");
 }
 
 void TfrmBaseDataMMFEx::FormShow()
@@ -209,8 +221,8 @@ void TfrmBaseDataMMFEx::RunSearch()
     } catch (const SqlError&) {
         m_query.clear();
     }
-    chkOut->show();
-    Label3->show();
+    chkOut->setVisible(!IsPartnerList());
+    Label3->setVisible(!IsPartnerList());
     openList(BaseDataMMFExData::OrderBy(QStringLiteral("Code"), false, m_tableName));
     m_sortMarks.clear();
     DbgrdData->header()->setSortIndicatorShown(false);

@@ -30,6 +30,8 @@ public:
 
     void SetUp(const QString& caption, const QString& keyField, const QString& orderField, int mode,
                const QString& tableName);
+    // The list is of customers or providers, not goods.
+    bool IsPartnerList() const;
     void RunSearch();
 
     QString SearchText;

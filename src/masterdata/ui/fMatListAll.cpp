@@ -303,8 +303,9 @@ void TfrmMatListAll::buildPages(QWidget* parent)
     tabReturnRate = page("tabReturnRate", QStringLiteral("客户退换货设置"));
     tabReturnRateP = page("tabReturnRateP", QStringLiteral("供应商退换货设置"));
     tabAlarm = page("tabAlarm", QStringLiteral("存货报警"));
-    for (int i = 3; i < pgeData->count(); ++i)
-        pgeData->setTabVisible(i, false);
+    // A style's colours and sizes are made on their own pages, so those tabs show.
+    for (QWidget* hidden : {tabBom, tabReturnRate, tabReturnRateP, tabAlarm})
+        pgeData->setTabVisible(pgeData->indexOf(hidden), false);
 
     auto grid = [](QWidget* w) { return new QGridLayout(w); };
     auto edit = [this](QGridLayout* g, int row, int col, const QString& label, const char* name, const char* field) {
@@ -1212,7 +1213,6 @@ bool TfrmMatListAll::NewStyle()
                         StyleSave::NewReturnRateStatement(), StyleSave::NewProviderReturnRateStatement());
     pgeData->setCurrentWidget(tabBasic);
     if (chkGrid->isChecked()) {
-        pgeData->setTabVisible(pgeData->indexOf(tabColor), true);
         pgeData->setCurrentWidget(tabColor);
         dbgrdData->view()->setFocus();
     } else {

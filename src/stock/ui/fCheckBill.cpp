@@ -736,8 +736,7 @@ bool TfrmCheckBill::SpreadPackToSizes()
 void TfrmCheckBill::AppendBlankLine()
 {
     const int row = m_checkLines.AppendBlankLine();
-    const int first = std::max(0, dbgrdData->view()->horizontalHeader()->logicalIndex(0));
-    dbgrdData->view()->setCurrentIndex(qryList->index(row, first));
+    dbgrdData->view()->setCurrentIndex(qryList->index(row, CodeColumn()));
 }
 
 bool TfrmCheckBill::enterCode(int row)

@@ -86,6 +86,7 @@ public:
     bool SpreadPackToSizes();
     // The line without a code (appended when there is none) becomes current.
     void AppendBlankLine();
+    void AppendEmptyRow() override { AppendBlankLine(); }
     CheckBillLines& CheckLines() { return m_checkLines; }
 
     void dsListDataChange(int row, const QString& field) override;

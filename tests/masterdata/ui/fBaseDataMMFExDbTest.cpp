@@ -9,6 +9,7 @@
 #include "TickListModel.h"
 #include "ZEdit.h"
 #include "fBaseDataMMFEx.h"
+#include "fCustEditModal.h"
 #include "fSeries.h"
 
 #include <QAbstractItemModelTester>
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
@@ -217,4 +219,44 @@ TEST_F(GoodsPickerWindow, ColumnWidthsAreRemembered)
     TfrmBaseDataMMFEx again;
     open(again);
     EXPECT_EQ(again.DbgrdData->columnWidth(again.DbgrdData->columnOfField("Name")), 222);
+}
+
+TEST_F(GoodsPickerWindow, CustomerListAddsACustomerThroughItsButton)
+{
+    MsgRecorder msgs;
+    gLogin.IsSuperUser = true;
+    gSettings.OptCustCodeRule = QStringLiteral("电脑流水号");
+    TfrmBaseDataMMFEx w;
+    w.SetUp("客户清单", "CustomerID", "CustomerID", 0, "CUSTOMER");
+    w.show();
+    // Its own labels: no goods category, no note on goods.
+    EXPECT_TRUE(w.btnNewRecord->isVisible());
+    EXPECT_FALSE(w.Label2->isVisible());
+    EXPECT_FALSE(w.edtSeries->isVisible());
+    EXPECT_FALSE(w.Label3->isVisible());
+    EXPECT_FALSE(w.chkOut->isVisible());
+    TfrmBaseDataMMFEx goods;
+    open(goods);
+    EXPECT_FALSE(goods.btnNewRecord->isVisible());
+    EXPECT_TRUE(goods.Label3->isVisible());
+
+    QString entryTitle;
+    QTimer::singleShot(0, [&entryTitle] {
+        auto* entry = qobject_cast<TfrmCustEditModal*>(QApplication::activeModalWidget());
+        if (!entry)
+            return;
+        entryTitle = entry->windowTitle();
+        entry->edtNM->setText(QStringLiteral("新客户"));
+        entry->btnSaveClick();
+    });
+    w.btnNewRecord->click();
+    EXPECT_EQ(entryTitle, "客户新增");
+    EXPECT_EQ(msgs.last(), "客户数据保存成功!");
+    const QString id = SQLFirstValue("SELECT CustomerID FROM Customer WHERE Name = ?", {QStringLiteral("新客户")});
+    ASSERT_FALSE(id.isEmpty());
+    const int code = w.DbgrdData->columnOfField("Code");
+    QStringList listed;
+    for (int r = 0; r < w.listModel()->rowCount(); ++r)
+        listed << w.listModel()->index(r, code).data().toString().trimmed();
+    EXPECT_TRUE(listed.contains(id)) << qPrintable(listed.join(','));
 }
