@@ -113,6 +113,8 @@ const QList<MainMenuEntry>& MainMenuEntries()
         {"actPayBill", "付款单", "PayBill", K::Child,
          kListButtons + QStringList{"新单", "保存", "刷新", "确认入帐", "撤消入帐", "批量入帐", "浏览"}},
         {"actPayConfirm", "应付款月结", "PayConfirm", K::ModalAfterRight, {"确认月结", "撤消月结"}},
+        // The adjustment records: a first one of either side is started from the menu.
+        {"actPayAdjust", "应付款调整", "PayAdjust", K::Child, {"新单", "保存", "修改", "确认入帐", "打印"}},
         {"actRecAdjust", "应收款调整", "RecAdjust", K::Child, {"新单", "保存", "修改", "确认入帐", "打印"}},
         {"actInBillFee", "费用单", "InBillFee", K::Child, kListButtons},
         // 统计报表
@@ -157,7 +159,7 @@ const QList<MenuGroup>& MainMenus()
          {"actCheckIni", "actInBill", "actInBillReturn", "actCheckBill", "actMoveBill", "actStockList",
           "actJxcAccountList", "actSupplyBill"},
          "mnuStock"},
-        {"应付管理", {"actPayBegin", "actPayBill", "actPayConfirm", "actRecAdjust", "actInBillFee"}, "mnuPay"},
+        {"应付管理", {"actPayBegin", "actPayBill", "actPayConfirm", "actPayAdjust", "actRecAdjust", "actInBillFee"}, "mnuPay"},
         {"统计报表",
          {"actMatListAll", "actStockList", "actJxcAccountList", "actPosOutList", "actPosProfit", "actSaleReportDate", "actSaleReportVip",
           "actInReportList", "actInReportSum", "actPayMonthReport", "actProviderList", "actInPayEx"},

@@ -214,6 +214,11 @@ Check CheckBeforeSave(const PayBill& bill, const Asker& ask)
         ShowMsgBox(QStringLiteral("你没有进行进货单冲帐操作，请点击[自动冲帐]或手工打√!"));
         return Check::Lines;
     }
+    // Amounts that cancel out (a return against a stock-in) write nothing off.
+    if (WriteOffTotal(bill.lines).isZero()) {
+        ShowMsgBox(QStringLiteral("付款明细合计不能为零，请重新确认!"));
+        return Check::ZeroTotal;
+    }
     // Only money left over is worth the question; too little is refused by the save.
     if (LeftOver(bill) > Money() && ask(QStringLiteral("实付金额大于冲帐总额,多余金额将作为预付款,确认存盘吗?")) != IDYES)
         return Check::Cancelled;

@@ -62,8 +62,9 @@ struct PayBill {
 };
 
 // The refusal's subject (Ok: none; Cancelled: a question answered other than
-// Yes; Failed: a statement failed, reported, nothing kept).
-enum class Check { Ok, Provider, Amount, Lines, Number, Posted, Total, Cancelled, Failed };
+// Yes; Failed: a statement failed, reported, nothing kept; ZeroTotal: the
+// write-off amounts add up to nothing).
+enum class Check { Ok, Provider, Amount, Lines, Number, Posted, Total, Cancelled, Failed, ZeroTotal };
 
 // Asks a Yes/No/Cancel question; returns IDYES, IDNO or IDCANCEL.
 using Asker = std::function<int(const QString& text)>;

@@ -19,6 +19,7 @@
 #include "fPayBill.h"
 #include "fPayList.h"
 #include "fPrePayBill.h"
+#include "fPayAdjust.h"
 #include "fProviderList.h"
 #include "fRecAdjust.h"
 
@@ -58,7 +59,6 @@ protected:
         EXPECT_TRUE(e);
         return *e;
     }
-    static const MainMenuEntry& recAdjustEntry() { return entry("actRecAdjust"); }
     // Stock-in bill IN0001 of P01 for today, six pieces at 10, posted.
     static void postStockIn()
     {
@@ -77,43 +77,64 @@ protected:
 
 } // namespace
 
-TEST_F(FinanceEntries, ReceivablesAdjustmentOpensFromTheMenuWithItsRights)
+TEST_F(FinanceEntries, EitherAdjustmentRecordStartsFromTheMenuWithItsRights)
 {
-    bool listed = false;
-    for (const MenuGroup& g : MainMenus())
-        if (g.caption == QStringLiteral("应付管理"))
-            listed = g.entryNames.contains(QStringLiteral("actRecAdjust"));
-    EXPECT_TRUE(listed);
-
+    // A fresh account set has no record to open from a list: the menu starts the first.
+    const struct {
+        const char* action;
+        QString function;
+        QString partner;
+        QString number;
+        QString table, key, record, recordKey, recordDes;
+    } sides[] = {
+        {"actPayAdjust", "PayAdjust", "P01", "调付0001", "Pay", "PayID", "MatIN", "MatIOID", "应付帐款调整生成记录"},
+        {"actRecAdjust", "RecAdjust", "C01", "调收0001", "Receive", "ReceiveID", "MatOut", "MatIOID",
+         "应收帐款调整生成记录"},
+    };
     MsgRecorder msgs;
     TMainForm* f = makeForm();
     f->show();
-    // Without the right the window is refused.
-    f->RunEntry(recAdjustEntry());
-    EXPECT_EQ(f->findChild<TfrmRecAdjust*>(), nullptr);
-    EXPECT_GE(msgs.count(), 1);
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.action);
+        bool listed = false;
+        for (const MenuGroup& g : MainMenus())
+            if (g.caption == QStringLiteral("应付管理"))
+                listed = g.entryNames.contains(QString::fromLatin1(side.action));
+        EXPECT_TRUE(listed);
+        auto opened = [&]() -> TfrmPayAdjust* {
+            for (TfrmPayAdjust* w : f->findChildren<TfrmPayAdjust*>())
+                if (w->FunctionId == side.function)
+                    return w;
+            return nullptr;
+        };
 
-    grant("RecAdjust", "新单,保存,确认入帐");
-    msgs.clear();
-    f->RunEntry(recAdjustEntry());
-    auto* w = f->findChild<TfrmRecAdjust*>();
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->FunctionId, "RecAdjust");
-    EXPECT_EQ(w->lblBillStatus->text(), "新单");
-    EXPECT_TRUE(w->edtShortNm->text() == "000");
-    w->edtShortNm->setText("C01");
-    w->edtSubjectID->setText("5501");
-    w->edtTotal->setText("100");
-    w->btnSave->click();
-    EXPECT_EQ(w->edtID->text(), "调收0001");
-    EXPECT_EQ(w->lblBillStatus->text(), "已保存,未入帐!");
-    w->btnConfirm->click();
-    EXPECT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
-    EXPECT_EQ(LookupFieldValue("Receive", "ReceiveID", "调收0001", "State"), "已入帐");
-    EXPECT_EQ(LookupFieldValue("MatOut", "MatIOID", "调收0001", "Des"), "应收帐款调整生成记录");
-    // 新单 is granted by its own name only.
-    w->btnNew->click();
-    EXPECT_EQ(w->lblBillStatus->text(), "新单");
+        // Without the right the window is refused.
+        msgs.clear();
+        f->RunEntry(entry(side.action));
+        EXPECT_EQ(opened(), nullptr);
+        EXPECT_GE(msgs.count(), 1);
+
+        grant(side.function, "新单,保存,确认入帐");
+        msgs.clear();
+        f->RunEntry(entry(side.action));
+        TfrmPayAdjust* w = opened();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->lblBillStatus->text(), "新单");
+        EXPECT_TRUE(w->edtShortNm->text() == "000");
+        w->edtShortNm->setText(side.partner);
+        w->edtSubjectID->setText("5501");
+        w->edtTotal->setText("100");
+        w->btnSave->click();
+        EXPECT_EQ(w->edtID->text(), side.number);
+        EXPECT_EQ(w->lblBillStatus->text(), "已保存,未入帐!");
+        w->btnConfirm->click();
+        EXPECT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
+        EXPECT_EQ(LookupFieldValue(side.table, side.key, side.number, "State"), "已入帐");
+        EXPECT_EQ(LookupFieldValue(side.record, side.recordKey, side.number, "Des"), side.recordDes);
+        // 新单 is granted by its own name only.
+        w->btnNew->click();
+        EXPECT_EQ(w->lblBillStatus->text(), "新单");
+    }
 }
 
 TEST_F(FinanceEntries, PrepaymentOpensAsThePaymentListOpensItAndPrints)

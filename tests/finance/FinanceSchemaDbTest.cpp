@@ -97,6 +97,7 @@ TEST_F(FinanceSchema, EveryRightThePayablesWindowsTestIsAFunctionNode)
         {"PayBill", "付款单", true, list + QStringList{"新单", "保存", "刷新", "确认入帐", "撤消入帐", "批量入帐", "浏览"}},
         {"PayBegin", "应付初始化", true, list + QStringList{"保存", "入帐", "撤消入帐", "全部清零"}},
         {"PayConfirm", "应付款月结", true, {"确认月结", "撤消月结"}},
+        {"PayAdjust", "应付款调整", true, {"新单", "保存", "修改", "确认入帐", "打印"}},
         {"RecAdjust", "应收款调整", true, {"新单", "保存", "修改", "确认入帐", "打印"}},
         {"PrePayBill", "预付款单", true, {"新单", "保存", "修改", "确认入帐", "打印"}},
         {"RepPayMonthReport", "应付款余额表", false, list + QStringList{"明细帐"}},

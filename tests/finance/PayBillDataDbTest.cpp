@@ -190,6 +190,11 @@ TEST_F(PayBillDataDbTest, RefusalsAreToldAndWriteNothing)
          "你没有进行进货单冲帐操作，请点击[自动冲帐]或手工打√!"},
         {"ticked with zero", [](PayBill& b) { b.lines[0].amount = "0.00"; }, true, "", Check::Lines,
          "你没有进行进货单冲帐操作，请点击[自动冲帐]或手工打√!"},
+        {"amounts cancelling out",
+         [](PayBill& b) {
+             b.lines << PayLine{"IN2", "2026-12-01", "-100.00", QString(), "-100.00", "√", "-100.00", QString()};
+         },
+         true, "", Check::ZeroTotal, "付款明细合计不能为零，请重新确认!"},
         {"typed number taken", [](PayBill& b) { b.number = "PRE1"; }, true, "", Check::Number,
          "此付款单号已经存在，请重新输入付款单号!"},
         {"posted bill", [](PayBill& b) { b.number = "PAYOLD"; }, false, "PAYOLD", Check::Posted,

@@ -19,6 +19,7 @@ void RegisterFinanceWindows(WindowRegistry& windows)
     windows.Bind(QStringLiteral("actPayBegin"), Window<TfrmPayBegin>());
     windows.Bind(QStringLiteral("actPayBill"), Window<TfrmPayList>());
     windows.Bind(QStringLiteral("actPayConfirm"), Window<TfrmMonthConfirmPay>());
+    windows.Bind(QStringLiteral("actPayAdjust"), Window<TfrmPayAdjust>());
     windows.Bind(QStringLiteral("actRecAdjust"), Window<TfrmRecAdjust>());
     windows.Bind(QStringLiteral("actInPayEx"), Window<TfrmInPayEx>());
     windows.Bind(QStringLiteral("actProviderList"), Window<TfrmProviderList>());

@@ -830,6 +830,7 @@ void TfrmPayBill::focusCheck(PayBillData::Check check)
         edtTaxRate->setFocus();
         break;
     case Check::Number:
+    case Check::ZeroTotal:
         edtBillID->setFocus();
         break;
     default:
