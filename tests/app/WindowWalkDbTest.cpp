@@ -11,6 +11,8 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,6 +23,9 @@ QList<WalkCheck> WindowWalkChecks()
     return {
         {QStringLiteral("readable"), WindowChecks::ReadableOnFirstOpen, {}},
         {QStringLiteral("shortcuts"), WindowChecks::NoInvisibleShortcuts, {}},
+        {QStringLiteral("front"), WindowChecks::ActiveAfterOpening, {}},
+        {QStringLiteral("chinese"), WindowChecks::ChineseTexts, {}},
+        {QStringLiteral("captions"), WindowChecks::CaptionedButtons, {}},
     };
 }
 
@@ -37,14 +42,16 @@ public:
         grid->setObjectName(QStringLiteral("grdWalk"));
         auto* layout = new QVBoxLayout(PanelRight);
         layout->addWidget(grid);
-        grid->SetColCount(3);
+        grid->SetColCount(4);
         grid->SetRowCount(2);
-        grid->SetTitles({QStringLiteral("序"), QStringLiteral("供应商全称"), QStringLiteral("条码")});
+        grid->SetTitles({QStringLiteral("序"), QStringLiteral("供应商全称"), QStringLiteral("条码"),
+                         QStringLiteral("LocateID")});
         grid->SetCells(1, 1, QStringLiteral("深圳新潮服饰贸易公司"));
         grid->SetCells(2, 1, QStringLiteral("6901234567892"));
         grid->horizontalHeader()->setMinimumSectionSize(10);
         grid->SetColWidth(1, 25);
         grid->SetColWidth(2, 200);
+        grid->SetColWidth(3, 200);
     }
     ZGrid* grid;
 };
@@ -68,7 +75,7 @@ TEST_F(WindowWalkTest, EveryRegisteredWindowIsReadableOnFirstOpen)
         EXPECT_TRUE(walked.contains(QStringLiteral("dialog ") + d.name)) << qPrintable(d.name);
 }
 
-TEST_F(WindowWalkTest, TheChecksNameACutColumnAnOverlappingLabelAndAHiddenShortcut)
+TEST_F(WindowWalkTest, TheChecksNameACutColumnAnOverlappingLabelAHiddenShortcutAndEnglish)
 {
     // A registered window with a 25 px column, as a new window joins the walk.
     WindowRegistry windows;
@@ -99,6 +106,10 @@ TEST_F(WindowWalkTest, TheChecksNameACutColumnAnOverlappingLabelAndAHiddenShortc
     EXPECT_TRUE(report.contains(QStringLiteral("column \"供应商全称\" is 25 px wide, its widest value needs")))
         << qPrintable(report);
     EXPECT_FALSE(report.contains(QStringLiteral("\"条码\""))) << qPrintable(report);
+    EXPECT_TRUE(report.contains(QStringLiteral("chinese: actProvider [TfrmWalkNarrowColumn]: ")) &&
+                report.contains(QStringLiteral("\"LocateID\" is English")))
+        << qPrintable(report);
+    EXPECT_FALSE(report.contains(QStringLiteral("\"供应商全称\" is English"))) << qPrintable(report);
     EXPECT_TRUE(report.contains(QStringLiteral("readable: dialog overlap [QDialog]: lblEmail (QLabel) \"E_Mail\" "
                                                "overlaps lblHttp (QLabel) \"网址\"")))
         << qPrintable(report);
@@ -106,6 +117,31 @@ TEST_F(WindowWalkTest, TheChecksNameACutColumnAnOverlappingLabelAndAHiddenShortc
                                                "carries the shortcut Ctrl+H")))
         << qPrintable(report);
     EXPECT_EQ(walked, QStringList({QStringLiteral("actProvider"), QStringLiteral("dialog overlap")}));
+}
+
+// A child left behind another after opening is named; English words are, and
+// sizes, keys and mixed captions are not.
+TEST(WindowWalkChecks, ABackChildAndEnglishTexts)
+{
+    QMdiArea area;
+    area.resize(800, 600);
+    auto* first = new QWidget;
+    first->setWindowTitle(QStringLiteral("门店签收"));
+    auto* second = new QWidget;
+    second->setWindowTitle(QStringLiteral("配货单"));
+    area.addSubWindow(first)->show();
+    area.addSubWindow(second)->show();
+    area.show();
+    QApplication::setActiveWindow(&area);
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
+    EXPECT_EQ(WindowChecks::ActiveAfterOpening(first),
+              QStringList{QStringLiteral("window: not the active child after opening (active: 配货单)")});
+    EXPECT_TRUE(WindowChecks::ActiveAfterOpening(second).isEmpty());
+
+    for (const char* english : {"Code", "ChkSize1", "LocateID", "Model Name"})
+        EXPECT_TRUE(WindowChecks::EnglishText(QString::fromUtf8(english))) << english;
+    for (const char* read : {"货号", "XL", "XXL", "S", "Ctrl+F 查找", "F2", "38", "E_Mail", "尺码1", ""})
+        EXPECT_FALSE(WindowChecks::EnglishText(QString::fromUtf8(read))) << read;
 }
 
 #include "WindowWalkDbTest.moc"

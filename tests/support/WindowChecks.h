@@ -15,10 +15,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -253,6 +256,100 @@ inline QStringList ControlsUnclipped(QWidget* window)
 inline QStringList ReadableOnFirstOpen(QWidget* window)
 {
     return FitsScreen(window) + GridColumnsReadable(window) + ControlsUnclipped(window);
+}
+
+// A child of the main window stands in front once opened: it is the active
+// one of its area.
+inline QStringList ActiveAfterOpening(QWidget* window)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub || !sub->mdiArea())
+        return {};
+    if (sub->mdiArea()->activeSubWindow() == sub)
+        return {};
+    const QMdiSubWindow* active = sub->mdiArea()->activeSubWindow();
+    return {QStringLiteral("window: not the active child after opening (active: %1)")
+                .arg(active && active->widget() ? active->widget()->windowTitle() : QStringLiteral("none"))};
+}
+
+// Text a Chinese user cannot read: Latin words and no Chinese at all
+// ("Code", "LocateID", "ChkSize1"). Size captions (S, M, XL, XXL), key
+// names and short marks pass.
+inline bool EnglishText(const QString& text)
+{
+    static const QStringList allowed{"ctrl", "shift", "alt", "enter", "esc", "tab", "del", "ins", "home", "end",
+                                     "pgup", "pgdn", "space", "excel", "pdf", "ean", "vip", "pos", "sql", "http",
+                                     "www", "com", "mail", "email", "e_mail", "ok"};
+    QString word;
+    bool english = false;
+    auto endWord = [&] {
+        const QString w = word.toLower();
+        word.clear();
+        if (w.size() < 3 || allowed.contains(w))
+            return;
+        static const QRegularExpression size(QStringLiteral("^x*[sml]$|^\\d*x*l$"));
+        if (!size.match(w).hasMatch())
+            english = true;
+    };
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF))
+            return false; // Chinese in it: a mixed caption ("Ctrl+F 查找") is read
+        if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))
+            word += c;
+        else
+            endWord();
+    }
+    endWord();
+    return english;
+}
+
+// The window's title, captions, tabs and grid titles are Chinese.
+inline QStringList ChineseTexts(QWidget* window)
+{
+    QStringList out;
+    if (window->isWindow() || qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        if (EnglishText(window->windowTitle()))
+            out << QStringLiteral("window: title \"%1\" is English").arg(window->windowTitle());
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        QStringList texts;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            texts << l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            texts << b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            texts << g->title();
+        else if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                texts << t->tabText(i);
+        else if (auto* h = qobject_cast<QHeaderView*>(w)) {
+            if (h->orientation() != Qt::Horizontal || !h->model())
+                continue;
+            for (int c = 0; c < h->count(); ++c)
+                if (!h->isSectionHidden(c))
+                    texts << h->model()->headerData(c, Qt::Horizontal).toString();
+        }
+        for (const QString& text : texts)
+            if (!Qt::mightBeRichText(text) && EnglishText(text))
+                out << QStringLiteral("%1: \"%2\" is English").arg(WidgetName(w), text.simplified());
+    }
+    return out;
+}
+
+// A button shows what it does: a caption or a picture.
+inline QStringList CaptionedButtons(QWidget* window)
+{
+    QStringList out;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || InsideOwnedPart(b, window) || !b->text().trimmed().isEmpty() || !b->icon().isNull())
+            continue;
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+            continue; // a tick beside its label
+        out << QStringLiteral("%1 shows no caption").arg(WidgetName(b));
+    }
+    return out;
 }
 
 // A shortcut on an action that is not shown does nothing: Qt only fires the

@@ -1,12 +1,15 @@
 #pragma once
 // The walk over every window the program registers: on a fresh account set
-// with one row of realistic data per list, the delivered administrator logged
-// in, on the test screen (1366 × 768), it opens in turn
+// with one row of realistic data per list (a posted stock-in and a stock-out
+// of today among them), the delivered administrator logged in, on the test
+// screen (1366 × 768), it opens in turn
 //   - each menu entry's window as the main window opens it (children
 //     maximised in its area, the others shown as dialogs),
 //   - each keyed window (ProgramWindows().KeyedNames()),
 //   - each picker the program binds (BindProgramPickers()),
-//   - each dialog of WalkedDialogs(),
+//   - each dialog of WalkedDialogs(), among them the windows reached by
+//     buttons and keys of other windows (cashier dialogs, query dialogs,
+//     packing and signing windows),
 // hands the shown window to every check of the walk and closes it again. A
 // window joins the walk by being registered; a check joins it by being added.
 // Only tests/app uses it (it needs the program's library).
@@ -18,13 +21,17 @@
 #include "ProgramWindows.h"
 #include "SqlServices.h"
 #include "WindowChecks.h"
+#include "fAegis.h"
 #include "fBillView.h"
 #include "fBillViewEx.h"
+#include "fBoxBillSupply.h"
+#include "fCityEx.h"
 #include "fCKMachine.h"
 #include "fCKMachineEx.h"
-#include "fCityEx.h"
 #include "fCondition.h"
+#include "fCreditLimit.h"
 #include "fCustEditModal.h"
+#include "fCustFind.h"
 #include "fDataSetLocate.h"
 #include "fDept.h"
 #include "fEditNumber.h"
@@ -32,36 +39,63 @@
 #include "fGrant.h"
 #include "fGroupEdit.h"
 #include "fImportMMFExcel.h"
+#include "fInput.h"
+#include "fInReportFind.h"
 #include "fInType.h"
+#include "flocateFind.h"
+#include "flocateGrant.h"
 #include "fLogin.h"
+#include "fMatList.h"
 #include "fMMFFind.h"
 #include "fMMFFindAll.h"
-#include "fMatList.h"
 #include "fNewBaseBill.h"
+#include "fOutListPosFront.h"
+#include "fOutPosReportFind.h"
+#include "fOutReportFind.h"
 #include "fOutType.h"
+#include "fPageSetup.h"
+#include "fPayListFind.h"
+#include "fPayMonthFind.h"
 #include "fPOS_GiftEdit.h"
 #include "fPOS_GiftTakeEdit.h"
-#include "fPageSetup.h"
+#include "fPosReceiveDOS.h"
+#include "fPosStock.h"
+#include "fPrePayBill.h"
+#include "fPrintBill.h"
 #include "fProvEditModal.h"
 #include "fProvEditNav.h"
 #include "fProvFind.h"
-#include "fSelLocate.h"
+#include "fSaleDayReportFind.h"
+#include "fSalePromotionQuery.h"
 #include "fSelectBox.h"
+#include "fSelectData1.h"
+#include "fSelLocate.h"
 #include "fSetDatabase.h"
+#include "fShowMatImage.h"
+#include "fStockFind.h"
 #include "fSubject.h"
+#include "fSupplyDiff.h"
+#include "fSupplySign.h"
+#include "fSupplySignStock.h"
+#include "fSupplySignStockSupply.h"
 #include "fTotalNumber.h"
 #include "fTreeFind.h"
 #include "fUserEdit.h"
 #include "fWelCome.h"
-#include "flocateFind.h"
-#include "flocateGrant.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 #include <functional>
 
 // A window as the walk shows it to a check.
@@ -119,6 +153,21 @@ inline void AddWalkSampleRows()
                               "'JK2024-0001', 'JK2024-0001', ?, '6901234567892', '藏青', '01', '件', '正常', ?, ?, "
                               "?, ?, '1')"),
                {QStringLiteral("男士纯棉休闲长袖衬衫"), money, money, money, money});
+    // A posted stock-in, a stock-out and a till sale of today: the bill lists show a
+    // number, a date and a partner.
+    const QDate today = QDate::currentDate();
+    ExecuteSQL(QStringLiteral("INSERT INTO MatIN (MatIOID, ProviderID, LocateID, InTypeID, FillDate, State, TabNM) "
+                              "VALUES ('IN2612160001', '0001', '9901', '01', ?, '已入帐', '系统管理员')"),
+               {today});
+    ExecuteSQL(QStringLiteral("INSERT INTO MatINList (MatIOID, MatID, Model, Qty, Price, Total, LocateID, Size1) "
+                              "VALUES ('IN2612160001', '000001', '藏青', 12, ?, ?, '9901', 12)"),
+               {money, money});
+    ExecuteSQL(QStringLiteral("INSERT INTO MatOut (MatIOID, LocateID, FillDate, State, TabNM) "
+                              "VALUES ('OUT2612160001', '9901', ?, '未审核', '系统管理员')"),
+               {today});
+    ExecuteSQL(QStringLiteral("INSERT INTO MatOut (MatIOID, LocateID, FillDate, State, TabNM, Operator, IsPos) "
+                              "VALUES ('POS2612160001', '9901', ?, '已入帐', '系统管理员', '000', '√')"),
+               {today});
 }
 
 // The dialogs the walk opens besides the registered windows; a window that
@@ -161,6 +210,32 @@ inline const QList<WalkedDialog>& WalkedDialogs()
         DialogOf<TfrmPOS_GiftTakeEdit>(QStringLiteral("points redemption editor")),
         DialogOf<TfrmCKMachine>(QStringLiteral("terminal import")),
         DialogOf<TfrmCKMachineEx>(QStringLiteral("terminal export")),
+        // Reached by buttons and keys of other windows.
+        DialogOf<TfrmPosReceiveDOS>(QStringLiteral("cashier payment")),
+        DialogOf<TfrmPosStock>(QStringLiteral("cashier stock look-up")),
+        DialogOf<TfrmPrintBill>(QStringLiteral("cashier reprint")),
+        DialogOf<TfrmSalePromotionQuery>(QStringLiteral("cashier promotions")),
+        DialogOf<TfrmAegis>(QStringLiteral("cashier screen lock")),
+        DialogOf<TfrmAegisCheck>(QStringLiteral("cashier password")),
+        DialogOf<TfrmOutListPosFront>(QStringLiteral("cashier bill list")),
+        DialogOf<TfrmInput>(QStringLiteral("customer receipt")),
+        DialogOf<TfrmCreditLimit>(QStringLiteral("customer credit")),
+        DialogOf<TfrmCustFind>(QStringLiteral("customer find")),
+        DialogOf<TfrmInReportFind>(QStringLiteral("stock-in report find")),
+        DialogOf<TfrmOutReportFind>(QStringLiteral("stock-out report find")),
+        DialogOf<TfrmOutPosReportFind>(QStringLiteral("POS report find")),
+        DialogOf<TfrmSaleDayReportFind>(QStringLiteral("daily sales find")),
+        DialogOf<TfrmPayListFind>(QStringLiteral("payment list find")),
+        DialogOf<TfrmPayMonthFind>(QStringLiteral("payables month find")),
+        DialogOf<TfrmStockFind>(QStringLiteral("stock list find")),
+        DialogOf<TfrmBoxBillSupply>(QStringLiteral("supply packing")),
+        DialogOf<TfrmSupplySign>(QStringLiteral("shop signing")),
+        DialogOf<TfrmSupplySignStock>(QStringLiteral("warehouse issue")),
+        DialogOf<TfrmSupplySignStockSupply>(QStringLiteral("supply box check")),
+        DialogOf<TfrmSupplyDiff>(QStringLiteral("signing differences")),
+        DialogOf<TfrmSelectData1>(QStringLiteral("source bill choice")),
+        DialogOf<TfrmPrePayBill>(QStringLiteral("prepayment")),
+        DialogOf<TfrmShowMatImage>(QStringLiteral("goods picture")),
     };
     return dialogs;
 }
@@ -182,6 +257,10 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         AddWalkSampleRows();
+        // Qt's own buttons speak Chinese, as the program loads them.
+        if (m_qtChinese.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&m_qtChinese);
         // The delivered administrator, as a new shop owner logs in.
         MsgRecorder quiet;
         LoginLogic login;
@@ -197,6 +276,7 @@ protected:
         GoodsPicker() = {};
         BillImportUi::CKMachineDialog = {};
         MatListUi::CKMachineExportDialog = {};
+        QCoreApplication::removeTranslator(&m_qtChinese);
         MainWindowTest::TearDown();
     }
 
@@ -205,9 +285,16 @@ protected:
     QList<WalkOffence> walk(const QList<WalkCheck>& checks, const WalkScope& scope = WalkScope())
     {
         QList<WalkOffence> offences;
+        // KOVI_WALK_SHOTS names a folder for a picture of each window walked.
+        const QString shots = qEnvironmentVariable("KOVI_WALK_SHOTS");
         auto inspect = [&](const QString& name, QWidget* window) {
             walked << name;
             QCoreApplication::processEvents();
+            if (!shots.isEmpty()) {
+                QString file = name;
+                file.replace(QRegularExpression(QStringLiteral("[^\\w]+")), QStringLiteral("_"));
+                window->grab().save(QDir(shots).filePath(QStringLiteral("%1_%2.png").arg(walked.size(), 3, 10, QLatin1Char('0')).arg(file)));
+            }
             const QString where = QStringLiteral("%1 [%2]").arg(name, QString::fromLatin1(window->metaObject()->className()));
             for (const WalkCheck& c : checks)
                 for (const QString& what : c.check(window)) {
@@ -222,6 +309,8 @@ protected:
         form = f;
         f->inspect = inspect;
         f->show();
+        // The user's window: its children come to the front in it.
+        QApplication::setActiveWindow(f);
         QCoreApplication::processEvents();
 
         // Menu entries, as the user chooses them.
@@ -302,6 +391,7 @@ protected:
 
 private:
     using Inspect = std::function<void(const QString&, QWidget*)>;
+    QTranslator m_qtChinese;
 
     // The main window shows its modal windows to the walk instead of running them.
     class TWalkingMainForm : public TMainForm {

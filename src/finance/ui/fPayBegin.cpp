@@ -1,6 +1,7 @@
 #include "fPayBegin.h"
 
 #include "Globals.h"
+#include "Money.h"
 #include "MsgBox.h"
 #include "PayMonthData.h"
 #include "SqlError.h"
@@ -154,8 +155,10 @@ TfrmPayBegin::TfrmPayBegin(QWidget* parent) : TfrmBaseList(parent)
     connect(grdData, &ZGrid::SelectCell, this, [this] { placeButtons(); });
     connect(grdData->Data(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from) {
         const int row = from.row() + grdData->FixedRows();
-        if (!m_loading && from.column() + grdData->FixedCols() == BalanceCol && row <= lastProviderRow())
+        if (!m_loading && from.column() + grdData->FixedCols() == BalanceCol && row <= lastProviderRow()) {
             m_modified = true;
+            showTotal();
+        }
     });
 }
 
@@ -197,6 +200,7 @@ void TfrmPayBegin::RefreshList()
     }
     Sql.SelectSql = PayMonthData::OpeningListSql();
     FillGrid({0, 1, 2}, {BalanceCol});
+    showTotal();
     m_loading = false;
     placeButtons();
 }
@@ -209,6 +213,17 @@ QString TfrmPayBegin::MonthKey() const
 int TfrmPayBegin::lastProviderRow() const
 {
     return grdData->RowCount() - 2;
+}
+
+void TfrmPayBegin::showTotal()
+{
+    // The totals row below the providers follows every balance typed.
+    Money total;
+    for (int r = grdData->FixedRows(); r <= lastProviderRow(); ++r)
+        if (const std::optional<Money> v = Money::parse(grdData->Cells(BalanceCol, r).trimmed()))
+            total += *v;
+    if (lastProviderRow() + 1 >= grdData->FixedRows())
+        grdData->SetCells(BalanceCol, lastProviderRow() + 1, total.toPlainString());
 }
 
 bool TfrmPayBegin::isBalanceCell(int col, int row) const

@@ -46,6 +46,7 @@ private:
     void showPosted(bool posted);
     // Grid rows of providers: from 1 to the row before the totals row.
     int lastProviderRow() const;
+    void showTotal();
     bool isBalanceCell(int col, int row) const;
     // 保存 while not posted, 全部清零 always; typing only into a balance cell.
     void placeButtons();

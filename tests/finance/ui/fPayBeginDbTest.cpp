@@ -112,6 +112,9 @@ TEST_F(TfrmPayBeginDbTest, TypedBalancesAreSavedAndPosted)
     QTest::keyClick(g, Qt::Key_Delete);
     EXPECT_EQ(g->Cells(1, w.rowOf("B")), "B供应商");
     EXPECT_TRUE(w->BalancesModified());
+    // The totals row follows the balances typed.
+    auto total = [g] { return Money::fromString(g->Cells(TfrmPayBegin::BalanceCol, g->RowCount() - 1)); };
+    EXPECT_EQ(total(), m("950"));
 
     w->btnConfirm->click();
     EXPECT_EQ(msgs.last(), "应付帐款期初余额已被修改，请先保存数据!");
@@ -122,8 +125,12 @@ TEST_F(TfrmPayBeginDbTest, TypedBalancesAreSavedAndPosted)
     EXPECT_EQ(Money::fromString(LookupFieldValue("Provider", "ProviderID", "C", "EndTotal")), m("-50"));
     EXPECT_EQ(LookupFieldValue("Provider", "ProviderID", "B", "BeginMonth"), "202605");
 
+    EXPECT_EQ(total(), m("950"));
     w->btnConfirm->click();
     EXPECT_EQ(msgs.last(), "入帐成功!");
+    EXPECT_EQ(total(), m("950"));
+    w->btnRefresh->click();
+    EXPECT_EQ(total(), m("950"));
     EXPECT_TRUE(w->shpState->isVisible());
     EXPECT_EQ(w->btnConfirm->text(), "撤消入帐");
     EXPECT_EQ(w->mniConfirm->text(), "撤消入帐");
