@@ -100,6 +100,8 @@ std::optional<QString> WriteOffBeyondRest(const QString& payId, const QList<QPai
         SQLFirstValues(QStringLiteral("SELECT (SELECT SUM(InTotal) FROM MatINList WHERE MatIOID = ?), "
                                       "(SELECT SUM(Total) FROM PayList WHERE MatIOID = ? AND PayID <> ?)"),
                        {it.key(), it.key(), payId.trimmed()}, sums);
+        if (sums.at(0).isEmpty())
+            continue; // no line carries an amount owed: the bill is not written off by amount
         const Money rest = (Money::fromString(sums.at(0)) - Money::fromString(sums.at(1))).rounded(2);
         const auto size = [](Money m) { return m < Money() ? -m : m; };
         if (size(it.value()) > size(rest))

@@ -160,6 +160,9 @@ TEST_F(FinanceRaceDbTest, AMonthCloseAndAPostingIntoItEndAsOneAfterTheOther)
     ASSERT_TRUE(a.started() && b.started());
     for (const Posting& p : postings) {
         SCOPED_TRACE(p.call.constData());
+        // Once posted and taken back, as every round leaves it.
+        ASSERT_TRUE(p.post());
+        ASSERT_TRUE(p.unpost());
         const QStringList start = TableChecksums(tables);
         // The two orders: posted, then closed; closed, then refused.
         ASSERT_TRUE(p.post());
