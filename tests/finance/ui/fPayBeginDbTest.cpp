@@ -129,8 +129,6 @@ TEST_F(TfrmPayBeginDbTest, TypedBalancesAreSavedAndPosted)
     w->btnConfirm->click();
     EXPECT_EQ(msgs.last(), "入帐成功!");
     EXPECT_EQ(total(), m("950"));
-    w->btnRefresh->click();
-    EXPECT_EQ(total(), m("950"));
     EXPECT_TRUE(w->shpState->isVisible());
     EXPECT_EQ(w->btnConfirm->text(), "撤消入帐");
     EXPECT_EQ(w->mniConfirm->text(), "撤消入帐");
@@ -144,6 +142,9 @@ TEST_F(TfrmPayBeginDbTest, TypedBalancesAreSavedAndPosted)
     ASSERT_TRUE(g->SetCurrentCell(2, w.rowOf("B")));
     QTest::keyClick(g, Qt::Key_7);
     EXPECT_EQ(w.balance("B"), "");
+    // Read again from the stored balances, the total stays.
+    w->btnRefresh->click();
+    EXPECT_EQ(total(), m("950"));
 
     // F4 runs the button of the moment: the undo.
     w->mniConfirm->trigger();
