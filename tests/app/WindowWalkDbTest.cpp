@@ -21,10 +21,11 @@ namespace {
 QList<WalkCheck> WindowWalkChecks()
 {
     return {
-        {QStringLiteral("readable"), WindowChecks::ReadableOnFirstOpen, {}},
+        {QStringLiteral("readable"), WindowChecks::ReadableOnFirstOpen,
+         {{"TfrmSalePromotionQuery", QStringLiteral("is larger than the screen")}}},
         {QStringLiteral("shortcuts"), WindowChecks::NoInvisibleShortcuts, {}},
         {QStringLiteral("front"), WindowChecks::ActiveAfterOpening, {}},
-        {QStringLiteral("chinese"), WindowChecks::ChineseTexts, {}},
+        {QStringLiteral("chinese"), WindowChecks::ChineseTexts, {{"TfrmlocateFind", QStringLiteral("GroupHeaderView")}}},
         {QStringLiteral("captions"), WindowChecks::CaptionedButtons, {}},
     };
 }

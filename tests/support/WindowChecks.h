@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace WindowChecks {
@@ -345,6 +346,9 @@ inline QStringList CaptionedButtons(QWidget* window)
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
         if (!b->isVisible() || InsideOwnedPart(b, window) || !b->text().trimmed().isEmpty() || !b->icon().isNull())
             continue;
+        if (auto* t = qobject_cast<QToolButton*>(b); t && t->arrowType() != Qt::NoArrow)
+            continue; // an arrow says it
+
         if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
             continue; // a tick beside its label
         out << QStringLiteral("%1 shows no caption").arg(WidgetName(b));
