@@ -40,15 +40,15 @@ struct Step {
 };
 
 // A second workstation: the helper in its race mode, kept running for many calls.
-class Workstation {
+class PostingStation {
 public:
-    Workstation()
+    PostingStation()
     {
         m_process.start(CrashProgramPath(QStringLiteral("PostingCrashHelper")),
                         CrashHelperArgs() << QStringLiteral("race"));
         started = m_process.waitForStarted();
     }
-    ~Workstation()
+    ~PostingStation()
     {
         m_process.write("quit\n");
         m_process.closeWriteChannel();
@@ -77,14 +77,14 @@ struct Outcome {
 
 // Hands the step to both workstations, waits until both are ready, releases
 // them together and checks that exactly one did it and the other was refused.
-void race(Workstation (&ws)[2], const Step& step, int round)
+void race(PostingStation (&ws)[2], const Step& step, int round)
 {
     const QByteArray call = QByteArray(step.kind) + (step.post ? " post " : " unpost ") + step.bill;
-    for (Workstation& w : ws)
+    for (PostingStation& w : ws)
         w.send(call);
-    for (Workstation& w : ws)
+    for (PostingStation& w : ws)
         ASSERT_EQ(w.readLine(), QStringLiteral("ready"));
-    for (Workstation& w : ws) // the barrier
+    for (PostingStation& w : ws) // the barrier
         w.send("go");
     Outcome outcomes[2];
     for (int i = 0; i < 2; ++i) {
@@ -227,7 +227,7 @@ TEST_F(PostingRace, EveryKindPostsTheSameBillOnce)
          {"Stock", "MatCard", "POS_MatMove", "POS_MatMoveList"}, resetParts},
     };
     MsgRecorder msgs;
-    Workstation ws[2];
+    PostingStation ws[2];
     ASSERT_TRUE(ws[0].started && ws[1].started);
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.steps.first().kind);
@@ -293,7 +293,7 @@ TEST_F(PostingRace, PostingsTakingTheSameStockInOppositeOrdersBothPost)
          [] { ExecuteSQL(QStringLiteral("UPDATE MatMove SET State = '未审核'")); }},
     };
     MsgRecorder msgs;
-    Workstation ws[2];
+    PostingStation ws[2];
     ASSERT_TRUE(ws[0].started && ws[1].started);
     for (const Pair& p : pairs) {
         SCOPED_TRACE(p.first.bill);
@@ -313,9 +313,9 @@ TEST_F(PostingRace, PostingsTakingTheSameStockInOppositeOrdersBothPost)
             const Step* steps[2] = {&p.first, &p.second};
             for (int i = 0; i < 2; ++i)
                 ws[i].send(QByteArray(steps[i]->kind) + " post " + steps[i]->bill);
-            for (Workstation& w : ws)
+            for (PostingStation& w : ws)
                 ASSERT_EQ(w.readLine(), QStringLiteral("ready"));
-            for (Workstation& w : ws) // the barrier
+            for (PostingStation& w : ws) // the barrier
                 w.send("go");
             for (int i = 0; i < 2; ++i) {
                 QStringList told;
