@@ -240,8 +240,8 @@ TEST_F(InBillPrintsWindow, BillPrintsRefuseThenPrintTheSavedBill)
             const QString text = inBillPdfText(printed[k], dir.filePath(QStringLiteral("bill%1.pdf").arg(k)));
             EXPECT_TRUE(text.contains(number)) << text.toStdString();
             EXPECT_TRUE(text.contains(capitals)) << capitals.toStdString() << "\n" << text.toStdString();
-            // The total as an amount, as its lines are.
-            EXPECT_TRUE(text.contains(c.red ? "-34.00" : "34.00")) << text.toStdString();
+            // The total as an amount with its decimals, as its lines are.
+            EXPECT_TRUE(text.contains("合计金额：34.00")) << text.toStdString();
             const qsizetype first = text.indexOf(c.lines[0]), second = text.indexOf(c.lines[1], first + 1);
             EXPECT_TRUE(first >= 0 && second > first) << (c.red ? "red " : "") << k << "\n" << text.toStdString();
             EXPECT_EQ(text.contains("吊牌价"), k == 1);
