@@ -232,7 +232,8 @@ TEST_F(TfrmInPayExTest, PriceRightsHideTheAmountsOnScreenAndInPrint)
     EXPECT_TRUE(shownColumns(w).contains("LeftTotal"));
     w.btnPrintClick();
     ASSERT_EQ(w.shown.size(), 1);
-    const RptDatasetPtr rows = w.shown[0].datasets().value(1).second;
+    // Every dataset of the report is read through the fields it withholds.
+    const RptDatasetPtr rows = WithheldFields(w.shown[0].datasets().value(1).second, w.shown[0].withheldFields());
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->rowCount(), 5);
     EXPECT_FALSE(rows->value(1, "Total").isValid());
