@@ -6,6 +6,7 @@
 #include "CachedTableModel.h"
 #include "DataGrid.h"
 #include "FormStyle.h"
+#include "GridWidthFit.h"
 #include "MsgRecorder.h"
 #include "PickerHooks.h"
 #include "Registry.h"
@@ -268,6 +269,9 @@ TEST_F(NewBaseBillLayout, ClosingAnEditedBillAsks)
         open(caption);
         w->qryList->appendRow({{"Code", "A1"}});
         w->lblState->setVisible(c.locked);
+        // Widths the user gave (fitted ones are not kept).
+        for (int col = 0; col < w->qryList->columnCount(); ++col)
+            GridWidthFit::of(w->dbgrdData)->hold(col);
         msgs.clear();
         msgs.answers = {c.answer};
         EXPECT_EQ(w->close(), c.closes) << caption.toStdString();
