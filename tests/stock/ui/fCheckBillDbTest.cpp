@@ -771,7 +771,9 @@ TEST_F(TfrmCheckBillTest, SpreadsheetsSavedByCalcFillTheLines)
     ASSERT_GE(shown.size(), 9);
     EXPECT_EQ(shown[0], "Code");
     EXPECT_EQ(shown.mid(5, 4), (QStringList{"Model3", "ChkPackQty", "ChkSize1", "ChkSize2"}));
-    auto import = [&](const char* file, const char* qty, const char* columns, const char* last) {
+    const char* counted = "导入数据完成: 成功2行, 失败1行,请查看Excel文件中最后一列的标记!";
+    auto import = [&](const char* file, const char* qty, const char* columns, const char* last,
+                      const char* summary) {
         {
             MsgRecorder quiet;
             w->Modified = false;
@@ -788,8 +790,7 @@ TEST_F(TfrmCheckBillTest, SpreadsheetsSavedByCalcFillTheLines)
         w->edtExcelEnd->setText(QString::fromLatin1(last));
         msgs.clear();
         w->edtExcelOK->click();
-        // The third row has no goods code: it is counted, not hidden.
-        EXPECT_EQ(msgs.last(), "导入数据完成: 成功2行, 失败1行,请查看Excel文件中最后一列的标记!") << file;
+        EXPECT_EQ(msgs.last(), QString::fromUtf8(summary)) << file;
     };
     // "LocateID/ChkSize1/ChkSize2/ChkQty/OldQty" of each line with a code.
     auto lines = [this] {
@@ -806,7 +807,8 @@ TEST_F(TfrmCheckBillTest, SpreadsheetsSavedByCalcFillTheLines)
     // counted sizes then come from the sheet; the row without a code is left out.
     const QStringList expected{"A100/A1/3/5/8/10", "A100/A2/2/0/2/2", "B200/101/2/0/2/0"};
     for (const char* file : {"check-count.xlsx", "check-count.xls"}) {
-        import(file, "3", "1,8,9", "4");
+        // The third row has no goods code: it is counted, not hidden.
+        import(file, "3", "1,8,9", "4", counted);
         EXPECT_FALSE(w->chkLinkRow->isChecked());
         EXPECT_EQ(lines(), expected) << file;
         w->btnSave->click();
@@ -820,7 +822,7 @@ TEST_F(TfrmCheckBillTest, SpreadsheetsSavedByCalcFillTheLines)
     gSettings.OptUseModel3 = true;
     stock("M1", "A1", {7}, "黑", 9);
     ExecuteSQL("UPDATE Stock SET Model3 = '22', PackQty = 5 WHERE MatID = 'M1' AND Qty = 7");
-    import("check-count.xls", "3", "6,7,1", "2");
+    import("check-count.xls", "3", "6,7,1", "2", "导入数据完成,请查看Excel文件中最后一列的成功标记!");
     EXPECT_TRUE(w->chkLinkRow->isChecked());
     EXPECT_EQ(lines(), QStringList{"A100/A1/7/0/7/7"});
     const int row = int(w->qryList->rowCount()) - 1;
