@@ -52,16 +52,25 @@ protected:
         return !SupplySignData::Sign({QStringLiteral("P1"), QDate::currentDate(), QStringLiteral("李四"), QString()})
                     .isEmpty();
     }
-    // Back to the issued bill from wherever a round left it.
+    // Back to a bill just issued from wherever a round left it. Undoing the
+    // signing clears the issue's date too, so a signed bill goes back through
+    // the undoing of its issue.
     static void backToIssued()
     {
-        const SupplySignData::SignBill b = SupplySignData::ReadBill(QStringLiteral("P1"));
+        SupplySignData::SignBill b = SupplySignData::ReadBill(QStringLiteral("P1"));
         if (b.signedIn)
             ASSERT_TRUE(SupplySignData::Unsign(QStringLiteral("P1")));
-        else if (!b.issued) {
+        b = SupplySignData::ReadBill(QStringLiteral("P1"));
+        if (b.issued && signDate().isEmpty())
+            ASSERT_TRUE(SupplySignData::Unissue(QStringLiteral("P1")));
+        if (!SupplySignData::ReadBill(QStringLiteral("P1")).issued) {
             ExecuteSQL(QStringLiteral("UPDATE Supply SET State = ? WHERE POID = 'P1'"), {SupplyState::Audited});
             ASSERT_TRUE(issue());
         }
+    }
+    static QString signDate()
+    {
+        return SQLFirstValue(QStringLiteral("SELECT SignDate FROM Supply WHERE POID = 'P1'")).trimmed();
     }
 };
 
@@ -71,11 +80,14 @@ TEST_F(SupplyRaceDbTest, TwoStepsOfOneBillAtOnceLeaveOneOfThem)
     // Once along the road so that every later picture holds the signer.
     ASSERT_TRUE(issue());
     ASSERT_TRUE(sign());
-    ASSERT_TRUE(SupplySignData::Unsign(QStringLiteral("P1")));
+    backToIssued();
     const QStringList issued = picture();
+    ASSERT_FALSE(signDate().isEmpty());
     ASSERT_TRUE(sign());
     const QStringList signedIn = picture();
     ASSERT_TRUE(SupplySignData::Unsign(QStringLiteral("P1")));
+    EXPECT_TRUE(signDate().isEmpty());
+    backToIssued();
     ASSERT_EQ(picture(), issued);
     ASSERT_TRUE(SupplySignData::Unissue(QStringLiteral("P1")));
     const QStringList unissued = picture();

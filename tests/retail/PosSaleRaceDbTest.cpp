@@ -34,9 +34,11 @@ protected:
                                         number, nullptr, true);
     }
     // The sale taken back: stock, card and bill as before it.
-    static void undoSale()
+    void undoSale()
     {
-        ExecuteSQL("UPDATE Stock SET Qty = 50, Size1 = 50 WHERE MatID = 'M1'");
+        // Posting also stamps the row's pack count, model and dates: lay it again whole.
+        ExecuteSQL("DELETE FROM Stock");
+        InsertRow("Stock", {{"MatID", "M1"}, {"LocateID", "101"}, {"Qty", 50}, {"Size1", 50}});
         ExecuteSQL("UPDATE Customer SET VipTotal = 100 WHERE CustomerID = 'V01'");
         for (const char* table : {"VipFull", "MatOutPayType", "MatoutListSize", "MatOutList", "MatOut"})
             ExecuteSQL(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
