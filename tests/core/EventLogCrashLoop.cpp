@@ -26,5 +26,6 @@ int main(int argc, char** argv)
                 return 4;
         if (!unit.commit())
             return 4;
+        CrashRoundDone();
     }
 }

@@ -42,6 +42,7 @@ int main(int argc, char** argv)
                                  : SupplySignData::Sign({poid, QDate::currentDate(), gLogin.CurrentUserName, QString()});
         if (done.isEmpty())
             return 4;
+        CrashRoundDone();
     }
     // A kill may have left the bill issued or not, audited again or not.
     for (;;) {
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
         if (bill.issued) {
             if (!SupplySignData::Unissue(poid))
                 return 4;
+            CrashRoundDone();
             continue;
         }
         if (bill.state != QStringLiteral("已审核"))

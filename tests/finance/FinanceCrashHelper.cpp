@@ -62,6 +62,7 @@ int saveAndDeleteLoop()
             PayBillData::PayBill b = bill;
             if (PayBillData::Save(b, true, QString()) != PayBillData::Check::Ok)
                 return 4;
+            CrashRoundDone();
             continue;
         }
         if (!deletePayment(bill.number))
@@ -111,6 +112,8 @@ int main(int argc, char** argv)
             if (!PayMonthData::PostOpeningBalances(QStringLiteral("202605"))
                 && !PayMonthData::UnpostOpeningBalances())
                 return 4;
+            else
+                CrashRoundDone();
     }
     PostingPrompt silent;
     TUPayBill bill(&silent);
@@ -120,5 +123,7 @@ int main(int argc, char** argv)
             // Whichever the row's state, one of the two goes through.
             if (!bill.PostBill(payId, true) && !bill.UnpostBill(payId, true))
                 return 4;
+            else
+                CrashRoundDone();
         }
 }

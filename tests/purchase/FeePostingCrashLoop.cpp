@@ -35,6 +35,7 @@ int main(int argc, char** argv)
             QStringLiteral("已入帐")) {
             if (!fee.PostBill(no, true))
                 return 4;
+            CrashRoundDone();
             continue;
         }
         // The posted state lasts a moment, so kills find it as well as the other.
@@ -48,5 +49,6 @@ int main(int argc, char** argv)
         ExecuteSQL(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {QStringLiteral("记") + payId});
         if (!tx.commit())
             return 5;
+        CrashRoundDone();
     }
 }

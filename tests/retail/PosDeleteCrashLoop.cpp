@@ -34,6 +34,7 @@ int main(int argc, char** argv)
         if (!KeyValueExists(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), no)) {
             if (!PosDeleteCrashBill::Write(no))
                 return 4;
+            CrashRoundDone();
             continue;
         }
         // The written bill lasts a moment, so kills find it as well as none.

@@ -37,6 +37,7 @@ int main(int argc, char** argv)
             QStringLiteral("已入帐")) {
             if (!OutBillPosData::Post(poster, no))
                 return 4;
+            CrashRoundDone();
             continue;
         }
         // The posted state lasts a moment, so kills find it as well as the other.
@@ -51,5 +52,6 @@ int main(int argc, char** argv)
         ExecuteSQL(QStringLiteral("DELETE FROM MatIN WHERE MatIOID = ?"), {inId});
         if (!tx.commit())
             return 7;
+        CrashRoundDone();
     }
 }

@@ -72,5 +72,6 @@ int main(int argc, char** argv)
             return 6;
         if (!PosBillDOSData::SplitBomPart(QStringLiteral("M1"), header.FillDate))
             return 7;
+        CrashRoundDone();
     }
 }

@@ -36,6 +36,7 @@ int main(int argc, char** argv)
         if (OutBillData::StoredState(no) != QStringLiteral("已入帐")) {
             if (!OutBillData::PostBill(no, &silent))
                 return 4;
+            CrashRoundDone();
             continue;
         }
         // The posted state lasts a moment, so kills find it as well as the other.
@@ -47,5 +48,6 @@ int main(int argc, char** argv)
         ExecuteSQL(QStringLiteral("DELETE FROM MatIN WHERE MatIOID = ?"), {inNo});
         if (!tx.commit())
             return 6;
+        CrashRoundDone();
     }
 }

@@ -61,7 +61,25 @@ bool WaitForCrashStart()
     return std::fgets(line, sizeof line, stdin) != nullptr;
 }
 
+void CrashRoundDone()
+{
+    std::printf("round\n");
+    std::fflush(stdout);
+}
+
 namespace {
+
+// Waits, a minute at most, for the program's first "round" line.
+void waitForFirstRound(QProcess& process)
+{
+    for (;;) {
+        while (process.canReadLine())
+            if (process.readLine().startsWith("round"))
+                return;
+        if (!process.waitForReadyRead(60000))
+            return;
+    }
+}
 
 // A loop program's "ready": its database is open. False when it stops first;
 // backend is the server process of its connection (PostgreSQL), or empty.
@@ -96,6 +114,7 @@ void waitForBackendEnd(const QString& backend)
 void killAtRandomPoints(const QString& program, const QStringList& extra, const std::function<void(int kill)>& check)
 {
     constexpr int kKills = 20;
+    constexpr int kAfterFirstRound = 5;
     std::mt19937 random(37);
     // A round of the slowest loop (a posting of 100 lines on PostgreSQL) takes
     // about 100 to 150 ms, so the kills fall at any point of its first rounds.
@@ -120,6 +139,8 @@ void killAtRandomPoints(const QString& program, const QStringList& extra, const 
             << "the program stopped before its loop: " << process->readAllStandardError().toStdString();
         process->write("go\n");
         ASSERT_TRUE(process->waitForBytesWritten(30000));
+        if (kill >= kKills - kAfterFirstRound)
+            waitForFirstRound(*process);
         QThread::msleep(delay(random));
         process->kill();
         process->waitForFinished();
