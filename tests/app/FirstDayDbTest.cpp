@@ -12,6 +12,7 @@
 #include "Login.h"
 #include "MainMenu.h"
 #include "MainWindowTest.h"
+#include "Money.h"
 #include "PickerBindings.h"
 #include "SqlListModel.h"
 #include "ZEdit.h"
@@ -27,8 +28,10 @@
 #include "fStockList.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -129,7 +132,7 @@ protected:
         };
         for (int r = 0; r < m->rowCount(); ++r)
             if (cell(r, QStringLiteral("Code")) == code && cell(r, QStringLiteral("LocateID")) == locate)
-                shown = cell(r, field);
+                shown = Money::fromString(cell(r, field)).toString(0);
         f->CloseChildForms(TfrmStockList::staticMetaObject);
         QCoreApplication::processEvents();
         return shown;
@@ -137,10 +140,13 @@ protected:
 
     // The shop day's master data, made through the windows.
     void setUpTheShop();
+    // A stock-in of the red goods by code and of the blue one by its EAN, posted.
+    void bookStockIn();
 
     TMainForm* f = nullptr;
     MsgRecorder msgs;
     QString shop, category, style = QStringLiteral("T100"), red, blue, provider;
+    const QString ean = QStringLiteral("6901234567892");
 };
 
 void FirstDay::setUpTheShop()
@@ -258,9 +264,78 @@ void FirstDay::setUpTheShop()
     EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "no row");
 }
 
+void FirstDay::bookStockIn()
+{
+    // 货品资料: the blue goods' EAN typed into 条码 and saved.
+    run("actMatList");
+    auto* goods = child<TfrmMatList>();
+    ASSERT_NE(goods, nullptr);
+    CachedTableModel* m = goods->listModel();
+    int blueRow = -1;
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->value(r, QStringLiteral("Code")).toString().trimmed() == style + blue)
+            blueRow = r;
+    ASSERT_GE(blueRow, 0);
+    goods->DBGrdData->view()->setCurrentIndex(m->index(blueRow, m->fieldColumn(QStringLiteral("Code"))));
+    TypeInto(goods->DBEditEh6, ean);
+    msgs.clear();
+    goods->btnPageSetup->click();
+    ASSERT_EQ(LookupFieldValue("MMF", "Code", style + blue, "BarCode"), ean) << qPrintable(msgs.last());
+    f->CloseChildForms(TfrmMatList::staticMetaObject);
+
+    // 采购入库: 新增 in the list opens the bill.
+    run("actInBill");
+    auto* list = child<TfrmInList>();
+    ASSERT_NE(list, nullptr);
+    list->btnNew->click();
+    auto* bill = child<TfrmInBill>();
+    ASSERT_NE(bill, nullptr);
+    TypeInto(bill->edtProviderID, provider);
+    bill->edtLocateID->setText(QStringLiteral("101"));
+    auto type = [bill](int row, const QString& field, const QString& text) {
+        bill->SetCurrent(row, field);
+        bill->qryList->setValue(row, field, text);
+    };
+    // A new line starts with one piece in the first size column; the user
+    // clears it and types the pieces under the goods' own sizes.
+    auto sizes = [&](int row, const QList<QPair<const char*, const char*>>& pieces) {
+        if (!bill->qryList->value(row, QStringLiteral("Size1")).toString().isEmpty())
+            type(row, QStringLiteral("Size1"), QString());
+        for (const auto& [size, qty] : pieces)
+            type(row, QString::fromLatin1(size), QString::fromLatin1(qty));
+    };
+    // Red by its code: 5 S and 3 M.
+    bill->AppendEmptyRow();
+    type(0, QStringLiteral("Code"), style + red);
+    ASSERT_EQ(bill->qryList->value(0, QStringLiteral("Name")).toString(), "女式T恤") << qPrintable(msgs.last());
+    sizes(0, {{"Size3", "5"}, {"Size4", "3"}});
+    // Blue by its EAN: 4 L.
+    bill->AppendEmptyRow();
+    type(1, QStringLiteral("Code"), ean);
+    ASSERT_EQ(bill->qryList->value(1, QStringLiteral("Code")).toString().trimmed(), style + blue) << qPrintable(msgs.last());
+    sizes(1, {{"Size5", "4"}});
+    EXPECT_EQ(bill->qryList->value(0, QStringLiteral("Qty")).toString(), "8");
+    EXPECT_EQ(bill->qryList->value(1, QStringLiteral("Qty")).toString(), "4");
+    msgs.clear();
+    bill->btnSave->click();
+    ASSERT_EQ(msgs.last(), "保存成功!");
+    bill->btnConfirm->click();
+    ASSERT_TRUE(msgs.last().startsWith("审核入帐成功！")) << qPrintable(msgs.last());
+    EXPECT_EQ(bill->lblState->text(), "已入帐");
+    f->CloseChildForms(TFormBase::staticMetaObject);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "8");
+    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("size3")), "5");
+    EXPECT_EQ(shownStock(style + blue, QStringLiteral("101"), QStringLiteral("size5")), "4");
+}
+
 } // namespace
 
 TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
 {
     setUpTheShop();
+    if (HasFatalFailure())
+        return;
+    bookStockIn();
 }
