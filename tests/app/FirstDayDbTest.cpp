@@ -22,6 +22,7 @@
 #include "fLocate.h"
 #include "fMatList.h"
 #include "fMatListAll.h"
+#include "fMoveBill.h"
 #include "fProvEditNav.h"
 #include "fProvList.h"
 #include "fSeries.h"
@@ -142,6 +143,27 @@ protected:
     void setUpTheShop();
     // A stock-in of the red goods by code and of the blue one by its EAN, posted.
     void bookStockIn();
+    // A transfer of red goods from the head warehouse to the shop, posted.
+    void moveToTheShop();
+    // A size typed on a bill line, as the user types into its cell.
+    static void typeCell(TfrmNewBaseBill* bill, int row, const QString& field, const QString& text)
+    {
+        bill->SetCurrent(row, field);
+        bill->qryList->setValue(row, field, text);
+    }
+    // A new line of a bill by its code; the one piece a new line starts with
+    // in the first size column is cleared and the pieces typed under the
+    // goods' own sizes.
+    static void typeLine(TfrmNewBaseBill* bill, const QString& code, const QList<QPair<const char*, const char*>>& pieces)
+    {
+        bill->AppendEmptyRow();
+        const int row = bill->qryList->rowCount() - 1;
+        typeCell(bill, row, QStringLiteral("Code"), code);
+        if (!bill->qryList->value(row, QStringLiteral("Size1")).toString().isEmpty())
+            typeCell(bill, row, QStringLiteral("Size1"), QString());
+        for (const auto& [size, qty] : pieces)
+            typeCell(bill, row, QString::fromLatin1(size), QString::fromLatin1(qty));
+    }
 
     TMainForm* f = nullptr;
     MsgRecorder msgs;
@@ -292,28 +314,12 @@ void FirstDay::bookStockIn()
     ASSERT_NE(bill, nullptr);
     TypeInto(bill->edtProviderID, provider);
     bill->edtLocateID->setText(QStringLiteral("101"));
-    auto type = [bill](int row, const QString& field, const QString& text) {
-        bill->SetCurrent(row, field);
-        bill->qryList->setValue(row, field, text);
-    };
-    // A new line starts with one piece in the first size column; the user
-    // clears it and types the pieces under the goods' own sizes.
-    auto sizes = [&](int row, const QList<QPair<const char*, const char*>>& pieces) {
-        if (!bill->qryList->value(row, QStringLiteral("Size1")).toString().isEmpty())
-            type(row, QStringLiteral("Size1"), QString());
-        for (const auto& [size, qty] : pieces)
-            type(row, QString::fromLatin1(size), QString::fromLatin1(qty));
-    };
     // Red by its code: 5 S and 3 M.
-    bill->AppendEmptyRow();
-    type(0, QStringLiteral("Code"), style + red);
+    typeLine(bill, style + red, {{"Size3", "5"}, {"Size4", "3"}});
     ASSERT_EQ(bill->qryList->value(0, QStringLiteral("Name")).toString(), "女式T恤") << qPrintable(msgs.last());
-    sizes(0, {{"Size3", "5"}, {"Size4", "3"}});
     // Blue by its EAN: 4 L.
-    bill->AppendEmptyRow();
-    type(1, QStringLiteral("Code"), ean);
+    typeLine(bill, ean, {{"Size5", "4"}});
     ASSERT_EQ(bill->qryList->value(1, QStringLiteral("Code")).toString().trimmed(), style + blue) << qPrintable(msgs.last());
-    sizes(1, {{"Size5", "4"}});
     EXPECT_EQ(bill->qryList->value(0, QStringLiteral("Qty")).toString(), "8");
     EXPECT_EQ(bill->qryList->value(1, QStringLiteral("Qty")).toString(), "4");
     msgs.clear();
@@ -330,6 +336,28 @@ void FirstDay::bookStockIn()
     EXPECT_EQ(shownStock(style + blue, QStringLiteral("101"), QStringLiteral("size5")), "4");
 }
 
+void FirstDay::moveToTheShop()
+{
+    // 调拨单: 2 S and 1 M of red from the head warehouse to the shop.
+    run("actMoveBill");
+    auto* bill = child<TfrmMoveBill>();
+    ASSERT_NE(bill, nullptr);
+    bill->edtLocateID->setText(QStringLiteral("101"));
+    bill->edtLocateIDIn->setText(shop);
+    typeLine(bill, style + red, {{"Size3", "2"}, {"Size4", "1"}});
+    msgs.clear();
+    bill->btnSave->click();
+    ASSERT_EQ(msgs.last(), "保存成功!");
+    bill->btnConfirm->click();
+    ASSERT_TRUE(msgs.last().startsWith("审核入帐成功！")) << qPrintable(msgs.last());
+    f->CloseChildForms(TFormBase::staticMetaObject);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "5");
+    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("Qty")), "3");
+    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("size3")), "2");
+}
+
 } // namespace
 
 TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
@@ -338,4 +366,7 @@ TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
     if (HasFatalFailure())
         return;
     bookStockIn();
+    if (HasFatalFailure())
+        return;
+    moveToTheShop();
 }
