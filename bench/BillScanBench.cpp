@@ -170,21 +170,23 @@ void scan(benchmark::State& state, DbSession* s)
     w.edtLocateID->setText(QStringLiteral("101"));
     QApplication::processEvents();
     PlainLine plain(w.dbgrdData->view());
-    double sumCase = 0, sumFloor = 0, worst = 0;
+    double sumCase = 0, sumFloor = 0, worst = 0, sumEvents = 0;
     for (auto _ : state) {
         w.qryList->removeAllRows();
         QApplication::processEvents();
         double lines = 0, floor = 0;
         for (int i = 0; i < kScans; ++i) {
             // As a live window: the line filled, then the events run (its repaint).
+            double events = 0;
             const double line = timed([&] {
                 w.AppendEmptyRow();
                 const int row = w.qryList->rowCount() - 1;
                 w.SetCurrent(row, QStringLiteral("Code"));
                 w.qryList->setValue(row, QStringLiteral("Code"), scanned(i));
-                QApplication::processEvents();
+                events = timed([] { QApplication::processEvents(); });
             });
             lines += line;
+            sumEvents += events;
             worst = std::max(worst, line);
             floor += timed([&] {
                 QString code = scanned(i).chopped(2);
@@ -196,6 +198,8 @@ void scan(benchmark::State& state, DbSession* s)
         }
         report(state, lines, floor, sumCase, sumFloor);
         state.counters["line_ms"] = benchmark::Counter(sumCase * 1000 / kScans, benchmark::Counter::kAvgIterations);
+        // Of a line, what the events take (the repaint).
+        state.counters["events_ms"] = benchmark::Counter(sumEvents * 1000 / kScans, benchmark::Counter::kAvgIterations);
     }
     state.counters["lines"] = w.qryList->rowCount();
     state.counters["worst_line_ms"] = worst * 1000;

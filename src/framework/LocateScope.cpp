@@ -206,7 +206,18 @@ QVariant LocateChoiceModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || section < 0 || section > 2)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const fields[] = {"checked", "LocateID", "Name"};
-    if (role == Qt::UserRole || role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole && !m_titles[section].isEmpty())
+        return m_titles[section];
+    if (role == Qt::UserRole || role == Qt::DisplayRole || role == Qt::EditRole)
         return QString::fromLatin1(fields[section]);
     return {};
+}
+
+bool LocateChoiceModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 2)
+        return false;
+    m_titles[section] = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }

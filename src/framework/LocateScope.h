@@ -46,7 +46,8 @@ SqlCondition ScopeCondition(const QString& column, const QString& key,
 } // namespace LocateScope
 
 // The chooser's rows: tick, code and name (header Qt::UserRole: "checked",
-// "LocateID", "Name"). Only the tick is editable.
+// "LocateID", "Name"; the shown titles are the grid's). Only the tick is
+// editable.
 class LocateChoiceModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -63,7 +64,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
 
 private:
     QList<LocateChoice> m_rows;
+    QString m_titles[3];
 };

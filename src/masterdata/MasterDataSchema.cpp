@@ -471,6 +471,16 @@ QList<DeliveredRow> MasterDataDeliveredRows()
                         {{QStringLiteral("PayTypeID"), QStringLiteral("CASHPAPER")}, {QStringLiteral("PayType"), QStringLiteral("现金券")}}),
         DeliveredInsert(QStringLiteral("PayType"), payTypeKey,
                         {{QStringLiteral("PayTypeID"), QStringLiteral("MEMORYCARD")}, {QStringLiteral("PayType"), QStringLiteral("储值卡")}}),
+        // The customer picker's 新增 tests the right of the function named
+        // after its table: a node under 基础资料 so that it can be granted.
+        {QStringLiteral("FunctionNode Customer 客户清单 新增"),
+         [] {
+             const QString base = LookupFieldValue(QStringLiteral("FunctionEx"), QStringLiteral("FunctionID"),
+                                                   QStringLiteral("mnuBase"), QStringLiteral("TreeID"))
+                                      .trimmed();
+             if (!DeliverFunctionNode(QStringLiteral("Customer"), QStringLiteral("客户清单"), base).isEmpty())
+                 RegisterFunctionButton(QStringLiteral("Customer"), QStringLiteral("新增"));
+         }},
         DeliveredInsert(QStringLiteral("Coin"), {QStringLiteral("CoinID")},
                         {{QStringLiteral("CoinID"), QStringLiteral("RMB")}, {QStringLiteral("Name"), QStringLiteral("人民币")},
                          {QStringLiteral("ExchRate"), 1}}),

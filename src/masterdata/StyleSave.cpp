@@ -165,6 +165,10 @@ void codeKeyRow(CachedTableModel& list, Plan& p, const Request& r)
     list.setValue(row, QStringLiteral("IsKey"), GoodsRules::kYes);
     if (text(list, row, QStringLiteral("DeptID")).isEmpty())
         list.setValue(row, QStringLiteral("DeptID"), QStringLiteral("1"));
+    // Every warehouse, as the goods list stores a goods without one: that
+    // list refuses a later edit of goods whose warehouse is unknown.
+    if (text(list, row, QStringLiteral("LocateID")).isEmpty())
+        list.setValue(row, QStringLiteral("LocateID"), QStringLiteral("1"));
     if (text(list, row, QStringLiteral("SeriesID")).isEmpty())
         list.setValue(row, QStringLiteral("SeriesID"), r.selectedSeries.trimmed());
     if (text(list, row, QStringLiteral("SaleQtyRate")).isEmpty())
@@ -276,7 +280,7 @@ const QStringList& copiedColumns()
         "RetailPrice", "QuotePrice", "SalePrice", "Discount", "MaxStock", "SafeStock", "State", "Des", "Property1",
         "Property2", "Property3", "BeginDate", "ReturnDate", "ReturnDays", "ReturnDate_P", "ReturnDays_P", "ProvCode",
         "Operator", "EditDate", "Picture", "PictureFileName", "SalaryRate", "ProductArea", "ProductLevel", "Designer",
-        "Provider", "SaleQtyRate", "IsMatAdd", "KCode", "DeptID", "Locate1"};
+        "Provider", "SaleQtyRate", "IsMatAdd", "KCode", "DeptID", "Locate1", "LocateID"};
     return columns;
 }
 

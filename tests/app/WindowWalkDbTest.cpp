@@ -21,11 +21,10 @@ namespace {
 QList<WalkCheck> WindowWalkChecks()
 {
     return {
-        {QStringLiteral("readable"), WindowChecks::ReadableOnFirstOpen,
-         {{"TfrmSalePromotionQuery", QStringLiteral("is larger than the screen")}}},
+        {QStringLiteral("readable"), WindowChecks::ReadableOnFirstOpen, {}},
         {QStringLiteral("shortcuts"), WindowChecks::NoInvisibleShortcuts, {}},
         {QStringLiteral("front"), WindowChecks::ActiveAfterOpening, {}},
-        {QStringLiteral("chinese"), WindowChecks::ChineseTexts, {{"TfrmlocateFind", QStringLiteral("GroupHeaderView")}}},
+        {QStringLiteral("chinese"), WindowChecks::ChineseTexts, {}},
         {QStringLiteral("captions"), WindowChecks::CaptionedButtons, {}},
     };
 }

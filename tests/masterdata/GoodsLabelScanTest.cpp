@@ -131,8 +131,14 @@ TEST(GoodsLabelScan, ModulesAndQuietZonesOfTheDrawnSymbols)
                 ASSERT_FALSE(p.bars.isEmpty());
                 const std::string what = code.barcode.toStdString() + " at " + std::to_string(int(dpi));
                 EXPECT_GE(p.module / pxPerMm, 0.25) << what;
-                if (printer)
+                if (printer) {
                     EXPECT_EQ(p.module, std::round(p.module)) << what << ": whole dots per module";
+                } else {
+                    EXPECT_NEAR(p.module / RptModuleStepMm, std::round(p.module / RptModuleStepMm), 1e-6)
+                        << what << ": whole steps per module";
+                    EXPECT_NEAR(p.quietBox.left() / RptMinModuleMm, std::round(p.quietBox.left() / RptMinModuleMm), 1e-6)
+                        << what << ": edges on the grid";
+                }
                 double left = 1e9, right = -1e9;
                 for (const QRectF& bar : p.bars) {
                     left = std::min(left, bar.left());
@@ -168,14 +174,14 @@ TEST(GoodsLabelScan, EveryLabelDecodesAt203And300Dpi)
     EXPECT_EQ(msgs.count(), 0);
 }
 
-// A printer of known resolution: whole dots per module, painted as a one-bit
-// 203 dpi thermal printer prints.
-TEST(GoodsLabelScan, LabelsPaintedInWholePrinterDotsDecode)
+namespace {
+
+// What a scanner reads off doc printed on a one-bit printer of dpi, in whole
+// dots per module, as a thermal label printer prints.
+QList<QStringList> scanPrinted(const RptDocument& doc, int dpi)
 {
-    SKIP_WITHOUT_BARCODE_SCAN();
     QTemporaryDir dir;
-    const RptDocument doc = labelsOf(kLayouts[0], barcodesOf(codes())).prepare();
-    const double pxPerMm = 203 / 25.4;
+    const double pxPerMm = dpi / 25.4;
     QStringList files;
     for (const RptPreparedPage& page : doc.pages) {
         QImage image(int(page.size.width() * pxPerMm), int(page.size.height() * pxPerMm), QImage::Format_RGB32);
@@ -184,12 +190,21 @@ TEST(GoodsLabelScan, LabelsPaintedInWholePrinterDotsDecode)
         RptPaintPage(painter, page, pxPerMm, true);
         painter.end();
         files << dir.filePath(QStringLiteral("p%1.png").arg(files.size()));
-        ASSERT_TRUE(image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither).save(files.last()));
+        if (!image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither).save(files.last()))
+            return {{QStringLiteral("cannot save ") + files.last()}};
     }
+    return ScanImages(files);
+}
+
+} // namespace
+
+TEST(GoodsLabelScan, LabelsPaintedInWholePrinterDotsDecode)
+{
+    SKIP_WITHOUT_BARCODE_SCAN();
     QList<QStringList> expected;
     for (const Code& c : codes())
         expected << QStringList{c.scanned + ":" + c.barcode};
-    EXPECT_EQ(ScanImages(files), expected);
+    EXPECT_EQ(scanPrinted(labelsOf(kLayouts[0], barcodesOf(codes())).prepare(), 203), expected);
 }
 
 TEST(GoodsLabelScan, ADesignedCode128StaysCode128)
@@ -236,4 +251,57 @@ TEST(GoodsLabelScan, ACodeTooLongForTheLabelPrintsAsTextOncePerRun)
     ASSERT_TRUE(report.exportPdf(dir.filePath("grown.pdf")));
     EXPECT_EQ(ScanPdfPages(dir.filePath("grown.pdf"), 203, true),
               QList<QStringList>{{"CODE-128:KV202610001234567890"}});
+}
+
+namespace {
+
+// Code 128 of several lengths up to the longest a label holds at the least
+// module: fifteen letters, thirty digits. Fourteen letters stretched over the
+// label's width would take 2.14 dots a module at 203 dpi, bars a dot off here
+// and there, which scanners do not read.
+const QStringList kCode128s{"A1",
+                            "A10001",
+                            "KV-2026-0012",
+                            "69012345678912",
+                            "KV202612A00138",
+                            "SHIRT-BLUE-038",
+                            "shirt-blue-38a",
+                            "KV2026AB00138X",
+                            "AUTUMN-SHIR038",
+                            "AUTUMN-SHIRT-38",
+                            "123456789012345678901234567890"};
+
+QList<QStringList> scannedAsCode128(const QStringList& barcodes)
+{
+    QList<QStringList> out;
+    for (const QString& b : barcodes)
+        out << QStringList{"CODE-128:" + b};
+    return out;
+}
+
+} // namespace
+
+TEST(GoodsLabelScan, Code128OfEveryLengthThatFitsDecodesAt200_203And300Dpi)
+{
+    SKIP_WITHOUT_BARCODE_SCAN();
+    QTemporaryDir dir;
+    MsgRecorder msgs;
+    for (const Layout& layout : {kLayouts[0], kLayouts[3]}) {
+        const QString pdf = dir.filePath(QString::fromLatin1(layout.name) + ".pdf");
+        ASSERT_TRUE(labelsOf(layout, kCode128s).exportPdf(pdf));
+        for (const auto& [dpi, mono] : {std::pair{200, true}, {203, true}, {203, false}, {300, false}})
+            EXPECT_EQ(ScanPdfPages(pdf, dpi, mono), scannedAsCode128(kCode128s))
+                << layout.name << " at " << dpi << (mono ? " dpi one-bit" : " dpi grey");
+        // Printed on a printer of known resolution, in whole dots.
+        const RptDocument doc = labelsOf(layout, kCode128s).prepare();
+        for (const int dpi : {203, 300})
+            EXPECT_EQ(scanPrinted(doc, dpi), scannedAsCode128(kCode128s)) << layout.name << " printed at " << dpi << " dpi";
+    }
+    EXPECT_EQ(msgs.count(), 0);
+
+    // One letter or two digits more no longer fit the label: printed as text, and said.
+    const RptDocument over = labelsOf(kLayouts[0], {"AUTUMN-SHIRT-038", "12345678901234567890123456789012"}).prepare();
+    EXPECT_TRUE(barcodeItems(over).isEmpty());
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.last(), QStringLiteral("条码AUTUMN-SHIRT-038、12345678901234567890123456789012太长,标签上无法打印可扫描的条码!"));
 }

@@ -142,8 +142,17 @@ RptBarcodePlacement RptPlaceBarcode(const RptBarcodeSymbol& s, const QRectF& box
     } else {
         const double fit = box.width() / across;
         const double least = RptLeastModuleMm * pxPerMm;
-        p.module = std::max(fit, RptMinModuleMm * pxPerMm);
-        if (wholeDots) {
+        const double grid = RptMinModuleMm * pxPerMm;
+        p.module = std::max(fit, grid);
+        if (!wholeDots) {
+            // A device of unknown resolution (a PDF): whole steps of a
+            // two-hundredth of an inch, all but whole dots at 203 dpi, where
+            // modules of another width print their bars a dot wider or
+            // narrower along the symbol, and whole or at least four and a half
+            // dots at 300 dpi.
+            const double step = RptModuleStepMm * pxPerMm;
+            p.module = std::max(std::round(grid / step), std::floor(fit / step + 1e-9)) * step;
+        } else {
             // Whole dots where they fit; else the exact width, never under the least module.
             const double dots = std::max(std::ceil(least - 1e-9), std::floor(fit + 1e-9));
             p.module = dots * across <= box.width() + 1e-6 ? dots : std::max(fit, least);
@@ -151,8 +160,19 @@ RptBarcodePlacement RptPlaceBarcode(const RptBarcodeSymbol& s, const QRectF& box
     }
     const double width = p.module * across;
     double left = box.center().x() - width / 2;
-    if (wholeDots)
+    if (!s.square) {
+        // Bar edges on the same grid as the modules, while the symbol stays in its box.
+        const double step = wholeDots ? 1.0 : RptMinModuleMm * pxPerMm;
+        double snapped = std::round(left / step) * step;
+        if (snapped + width > box.right() + 1e-6)
+            snapped -= step;
+        if (snapped < box.left() - 1e-6)
+            snapped += step;
+        if (snapped >= box.left() - 1e-6 && snapped + width <= box.right() + 1e-6)
+            left = snapped;
+    } else if (wholeDots) {
         left = std::round(left);
+    }
     const double height = s.square ? p.module * (s.rows + s.quietLeft + s.quietRight) : barHeight;
     p.quietBox = QRectF(left, box.top(), width, height);
     const double x0 = left + s.quietLeft * p.module;

@@ -22,6 +22,9 @@ QString RptResolveBarcodeType(const QString& type, const QString& data);
 // three at 300 dpi (never below the 0.25 mm a 203 dpi printer still prints).
 inline constexpr double RptMinModuleMm = 0.254;
 inline constexpr double RptLeastModuleMm = 0.25;
+// Modules of a device of unknown resolution are whole steps of a two-hundredth
+// of an inch: a dot at 203 dpi (three steps: three dots) and one and a half at 300.
+inline constexpr double RptModuleStepMm = 0.127;
 
 // An encoded symbol in module units.
 struct RptBarcodeSymbol {
@@ -47,8 +50,9 @@ struct RptBarcodePlacement {
 // Places symbol into box (device units, pxPerMm of the device): the widest
 // module that leaves the quiet zones inside the box, but not narrower than
 // the least module; with wholeDots (a printer) a whole number of device dots
-// per module where that fits. Centred in the box; barHeight is the height the
-// bars take from the box's top.
+// per module where that fits, else (a PDF) whole steps of RptModuleStepMm.
+// Centred in the box, the bars' edges on that grid; barHeight is the height
+// the bars take from the box's top.
 RptBarcodePlacement RptPlaceBarcode(const RptBarcodeSymbol& symbol, const QRectF& box, double barHeight,
                                     double pxPerMm, bool wholeDots);
 

@@ -12,7 +12,9 @@
 #include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QStyleOptionHeader>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -183,10 +185,13 @@ void GroupHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
 
 void GroupHeaderView::paintEvent(QPaintEvent* e)
 {
-    // Merged cells reach over neighbours: repaint the whole header each time.
-    viewport()->update();
     m_paintLevels = 0;
     m_paintLevels = levels();
+    // Merged cells reach over neighbours: a part of a header of several
+    // levels is painted whole next time. Only a part: asked for at every
+    // paint, the header would paint again at every turn of the event loop.
+    if (m_paintLevels > 1 && !(QRegion(viewport()->rect()) - e->region()).isEmpty())
+        viewport()->update();
     QHeaderView::paintEvent(e);
     m_paintLevels = 0;
 }
@@ -198,6 +203,8 @@ public:
     explicit DataGridFooter(DataGrid* grid) : QWidget(grid), m_grid(grid)
     {
         setFixedHeight(fontMetrics().height() + 8);
+        // It fills itself: the window behind it is not painted for it.
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
@@ -325,6 +332,84 @@ public:
 private:
     mutable int m_digits = 0;
     mutable QSize m_hint;
+};
+
+// A scroll bar that keeps its track, drawn once per look: a line scanned
+// into a long bill moves and shortens the handle only, and the style draws a
+// tall track in many strokes, each shared out among threads by the
+// raster painter. A style that draws the bar whole paints it alone, not over
+// the window, tab frame and grid frame behind it.
+class GridScrollBar final : public QScrollBar {
+public:
+    GridScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+protected:
+    bool event(QEvent* e) override
+    {
+        const bool done = QScrollBar::event(e);
+        // Once the style has polished the bar (it may take the attribute
+        // away), and again when the style changes.
+        if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
+            setAttribute(Qt::WA_OpaquePaintEvent, !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this));
+        return done;
+    }
+
+    void paintEvent(QPaintEvent* e) override
+    {
+        // A pressed or hovered part, and a style sheet's bar, are the bar's own to draw.
+        if (isSliderDown() || underMouse() || !testAttribute(Qt::WA_OpaquePaintEvent) ||
+            qstrcmp(style()->metaObject()->className(), "QStyleSheetStyle") == 0) {
+            QScrollBar::paintEvent(e);
+            return;
+        }
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        opt.activeSubControls = QStyle::SC_None;
+        const Look look{size(),
+                        devicePixelRatio(),
+                        int(opt.state),
+                        palette().cacheKey(),
+                        style(),
+                        opt.minimum == opt.maximum,
+                        opt.sliderPosition == opt.minimum,
+                        opt.sliderPosition == opt.maximum};
+        if (!(look == m_look)) {
+            QPixmap track(size() * look.ratio);
+            track.setDevicePixelRatio(look.ratio);
+            track.fill(palette().color(QPalette::Window));
+            QPainter p(&track);
+            opt.subControls = QStyle::SubControls(QStyle::SC_All & ~kOnTop);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
+            m_track = track;
+            m_look = look;
+        }
+        QPainter p(this);
+        p.drawPixmap(0, 0, m_track);
+        // In the style's order: the arrows overlap the handle at either end.
+        // In bands: the raster painter shares a fill of more lines out among
+        // threads, and for a handle that hand-over costs more than the fill.
+        opt.subControls = kOnTop;
+        for (int top = 0; top < height(); top += kBand) {
+            p.setClipRect(QRect(0, top, width(), kBand));
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
+        }
+    }
+
+private:
+    static constexpr int kBand = 64;
+    static constexpr QStyle::SubControls kOnTop{QStyle::SC_ScrollBarSlider | QStyle::SC_ScrollBarSubLine |
+                                                QStyle::SC_ScrollBarAddLine};
+    struct Look {
+        QSize size;
+        qreal ratio = 0;
+        int state = 0;
+        qint64 palette = 0;
+        const QStyle* style = nullptr;
+        bool empty = false, atStart = false, atEnd = false;
+        bool operator==(const Look&) const = default;
+    };
+    Look m_look;
+    QPixmap m_track;
 };
 
 // The grid's lines drawn as one-pixel fills where the table view draws them:
@@ -464,6 +549,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_view->setAlternatingRowColors(false);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setVerticalScrollBar(new GridScrollBar(Qt::Vertical, m_view));
+    m_view->setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, m_view));
 
     m_frozenView = new GridTableView(m_view);
     m_frozenView->setFocusPolicy(Qt::NoFocus);

@@ -67,8 +67,10 @@ void GridWidthFit::watch(QAbstractItemModel* model)
     if (!model)
         return;
     connect(model, &QAbstractItemModel::modelReset, this, &GridWidthFit::schedule);
+    // Rows that come below the first screen change no width: a bill
+    // filled line by line would measure its first screen at every line.
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first) {
-        if (first < 100)
+        if (first < firstScreenRows())
             schedule();
     });
 }
@@ -90,6 +92,15 @@ int GridWidthFit::captionNeed(int modelColumn) const
     return need;
 }
 
+int GridWidthFit::firstScreenRows() const
+{
+    // The rows the viewport shows (a hidden grid counts a usual window's worth).
+    const QTableView* view = m_grid->view();
+    const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
+    const int height = view->isVisible() && view->viewport()->height() > rowHeight ? view->viewport()->height() : 600;
+    return height / rowHeight + 1;
+}
+
 void GridWidthFit::fit()
 {
     m_timer->stop();
@@ -97,11 +108,7 @@ void GridWidthFit::fit()
     QTableView* view = m_grid->view();
     if (!m || m->columnCount() == 0)
         return;
-    // The first screen: the rows the viewport shows (a hidden grid counts a
-    // usual window's worth).
-    const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
-    const int height = view->isVisible() && view->viewport()->height() > rowHeight ? view->viewport()->height() : 600;
-    const int rows = std::min(m->rowCount(), height / rowHeight + 1);
+    const int rows = std::min(m->rowCount(), firstScreenRows());
     QStyleOptionViewItem option;
     option.initFrom(view);
     option.state &= ~QStyle::State_HasFocus;

@@ -53,6 +53,7 @@ public:
 private:
     QString key(int modelColumn) const;
     int captionNeed(int modelColumn) const;
+    int firstScreenRows() const;
 
     DataGrid* m_grid;
     QTimer* m_timer;

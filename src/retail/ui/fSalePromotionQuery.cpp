@@ -104,9 +104,13 @@ TfrmSalePromotionQuery::TfrmSalePromotionQuery(QWidget* parent) : TFormBaseModal
     auto* split = new QSplitter(Qt::Vertical, PanelRight);
     auto group = [&](const QString& title, DataGrid*& grid, const char* name) {
         auto* box = new QGroupBox(title, split);
+        // A few plan rows show at first, so that the window's first size
+        // fits the screen; the splitter gives the rest.
+        box->setMinimumHeight(110);
         auto* l = new QVBoxLayout(box);
         l->setContentsMargins(2, 2, 2, 2);
         grid = planGrid(box, name);
+        grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
         // A plan list has nothing to total.
         grid->setFooterVisible(false);
         l->addWidget(grid);

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QPaintEvent>
 #include <QScreen>
@@ -546,4 +548,137 @@ TEST(DataGridPaint, ALineAddedOrChangedRepaintsThatLine)
     settle();
     EXPECT_TRUE(recorder.painted.contains(lineStrip(0)));
     EXPECT_TRUE(screenMatchesAFullPaint());
+}
+
+// A grid at rest paints nothing, with titles of one level or several: a
+// header that asked for its own repaint at every paint kept the event loop
+// painting. A part of a header of several levels is painted whole once.
+TEST(DataGridPaint, AHeaderAtRestPaintsNothingMore)
+{
+    for (const bool levels : {false, true}) {
+        SCOPED_TRACE(levels ? "two levels" : "one level");
+        DataGrid grid;
+        auto* m = new QStandardItemModel(3, 3, &grid);
+        for (int c = 0; c < 3; ++c)
+            m->setHeaderData(c, Qt::Horizontal, QStringLiteral("F%1").arg(c), Qt::EditRole);
+        grid.setModel(m);
+        grid.setColumns({{"F0", "货号"}, {"F1", levels ? "库存|S" : "S"}, {"F2", levels ? "库存|M" : "M"}});
+        grid.resize(400, 200);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        QWidget* header = grid.header()->viewport();
+        PaintRecorder recorder(header);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        recorder.painted = QRegion();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(recorder.painted.isEmpty());
+
+        const QRect section(grid.header()->sectionViewportPosition(1), 0, grid.header()->sectionSize(1),
+                            header->height());
+        header->update(section);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE((QRegion(section) - recorder.painted).isEmpty());
+        EXPECT_EQ((QRegion(header->rect()) - recorder.painted).isEmpty(), levels);
+        recorder.painted = QRegion();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(recorder.painted.isEmpty());
+    }
+}
+
+// Lines added to a grid in a window, past its first screen (the scroll bar
+// grows and moves at each), repaint the grid's own parts: neither the window
+// nor the tab frame behind the grid is painted again.
+TEST(DataGridPaint, LinesAddedPaintNothingBehindTheGrid)
+{
+    QTabWidget window;
+    auto* grid = new DataGrid;
+    window.addTab(grid, QStringLiteral("明细"));
+    auto* m = new QStandardItemModel(0, 3, grid);
+    for (int c = 0; c < 3; ++c)
+        m->setHeaderData(c, Qt::Horizontal, QStringLiteral("F%1").arg(c), Qt::EditRole);
+    grid->setModel(m);
+    grid->setColumns({{"F0", "货号", true, 80}, {"F1", "数量", true, 60, true, true}, {"F2", "金额", true, 500}});
+    window.resize(420, 240);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto addLine = [m, grid](int n) {
+        m->appendRow({new QStandardItem(QStringLiteral("A%1").arg(n)), new QStandardItem(QString::number(n)),
+                      new QStandardItem(QStringLiteral("%1.00").arg(n))});
+        grid->view()->setCurrentIndex(m->index(n, 0));
+        grid->recalcFooter();
+    };
+    for (int n = 0; n < 20; ++n)
+        addLine(n);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(grid->view()->verticalScrollBar()->isVisible());
+    PaintRecorder behind(&window);
+    PaintRecorder scrollBar(grid->view()->verticalScrollBar());
+    for (int n = 20; n < 25; ++n) {
+        addLine(n);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(scrollBar.painted.isEmpty());
+    EXPECT_TRUE(behind.painted.isEmpty());
+    EXPECT_EQ(grid->footerText(1), QStringLiteral("300.00"));
+}
+
+// The grid's scroll bars, which keep their track between paints, look as a
+// plain scroll bar of the same range, place and size, at every place of the
+// handle and after the range or the size changed.
+TEST(DataGridPaint, ScrollBarsLookAsPlainOnes)
+{
+    DataGrid grid;
+    grid.resize(400, 240);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid.view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    struct Case {
+        Qt::Orientation orientation;
+        int height, maximum, pageStep, value;
+    };
+    const Case cases[] = {
+        {Qt::Vertical, 240, 0, 10, 0},    {Qt::Vertical, 240, 200, 8, 0},     {Qt::Vertical, 240, 200, 8, 100},
+        {Qt::Vertical, 240, 200, 8, 200}, {Qt::Vertical, 240, 201, 8, 201},   {Qt::Vertical, 400, 201, 8, 201},
+        {Qt::Horizontal, 240, 300, 400, 0}, {Qt::Horizontal, 240, 300, 400, 150}, {Qt::Horizontal, 400, 300, 400, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 height %2 max %3 value %4")
+                         .arg(c.orientation == Qt::Vertical ? "v" : "h")
+                         .arg(c.height)
+                         .arg(c.maximum)
+                         .arg(c.value)
+                         .toStdString());
+        grid.resize(400, c.height);
+        QCoreApplication::processEvents();
+        QScrollBar* bar = c.orientation == Qt::Vertical ? grid.view()->verticalScrollBar()
+                                                        : grid.view()->horizontalScrollBar();
+        bar->setRange(0, c.maximum);
+        bar->setPageStep(c.pageStep);
+        bar->setValue(c.value);
+        QScrollBar plain(c.orientation);
+        plain.setPalette(bar->palette());
+        plain.setRange(0, c.maximum);
+        plain.setPageStep(c.pageStep);
+        plain.setValue(c.value);
+        plain.resize(bar->size());
+        const QImage drawn = bar->grab().toImage();
+        const QImage expected = plain.grab().toImage().convertToFormat(drawn.format());
+        EXPECT_EQ(drawn, expected);
+        // The style draws every pixel of a bar: nothing behind it shows.
+        QImage alone(bar->size(), QImage::Format_ARGB32_Premultiplied);
+        alone.fill(Qt::transparent);
+        plain.render(&alone, QPoint(), QRegion(), QWidget::DrawChildren);
+        bool covered = true;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                covered = covered && qAlpha(alone.pixel(x, y)) == 255;
+        EXPECT_TRUE(covered);
+    }
 }

@@ -272,6 +272,9 @@ TEST_F(FindWindows, WarehouseChooserStoresTheTickedCodes)
         ASSERT_EQ(m->rowCount(), 3);
         EXPECT_EQ(m->checkedCodes(), QStringList{"101"});
         EXPECT_EQ(m->index(2, 1).data().toString(), "  10101");
+        // The grid's titles, not the field names.
+        for (const auto& [column, title] : {std::pair{0, "选择"}, {1, "仓库编号"}, {2, "仓库名称"}})
+            EXPECT_EQ(m->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8(title));
         w.SpeedButton1->click();
         EXPECT_EQ(m->checkedCodes().size(), 3);
         w.SpeedButton2->click();

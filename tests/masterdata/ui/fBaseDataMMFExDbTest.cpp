@@ -260,3 +260,32 @@ TEST_F(GoodsPickerWindow, CustomerListAddsACustomerThroughItsButton)
         listed << w.listModel()->index(r, code).data().toString().trimmed();
     EXPECT_TRUE(listed.contains(id)) << qPrintable(listed.join(','));
 }
+
+// The customer list's 新增 tests the delivered customer function: refused
+// until it is granted, then the entry opens for a user who is no super user.
+TEST_F(GoodsPickerWindow, CustomerListNewFollowsTheGrantedCustomerRight)
+{
+    MsgRecorder msgs;
+    TfrmBaseDataMMFEx w;
+    w.SetUp("客户清单", "CustomerID", "CustomerID", 0, "CUSTOMER");
+    w.show();
+    bool opened = false;
+    auto closeEntry = [&opened] {
+        auto* entry = qobject_cast<TfrmCustEditModal*>(QApplication::activeModalWidget());
+        opened = entry != nullptr;
+        if (entry)
+            entry->close();
+    };
+    QTimer::singleShot(0, closeEntry);
+    w.btnNewRecord->click();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+    EXPECT_FALSE(opened);
+    QCoreApplication::processEvents();
+
+    grant("Customer", "新增");
+    msgs.clear();
+    QTimer::singleShot(0, closeEntry);
+    w.btnNewRecord->click();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+}

@@ -647,6 +647,8 @@ TEST_F(StyleCommands, NewAndSaveMakeTheStyleWithItsColourRows)
     EXPECT_EQ(w.listModel()->value(w.currentRow(), "Code").toString(), "S101");
     EXPECT_EQ(w.NewStyleRow(), -1);
     EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE KCode = 'S1' AND KeyMatID = ?", {key}), "2");
+    // Both rows belong to every warehouse, as the goods list stores goods.
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE KCode = 'S1' AND LocateID = '1'"), "2");
     EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMFColor WHERE MatID = ?", {key}), "2");
     EXPECT_GE(rowOf(w, "Code", "S102"), 0);
     w.close();

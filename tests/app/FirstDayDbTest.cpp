@@ -1,0 +1,372 @@
+// A shop's first day through the windows alone, on a fresh account set: the
+// delivered administrator sets up a shop, a category, two colours, a style
+// in two colours and three sizes with its prices, and a provider, opening
+// each window from the main menu as a user does; then books stock in by
+// code and by barcode and posts it. After each step the stock query shows
+// the expected figure. No row is written here with SQL: every row comes from
+// the windows or is delivered with the account set.
+
+#include "CachedTableModel.h"
+#include "DataGrid.h"
+#include "FetchComboBox.h"
+#include "Login.h"
+#include "MainMenu.h"
+#include "MainWindowTest.h"
+#include "Money.h"
+#include "PickerBindings.h"
+#include "SqlListModel.h"
+#include "ZEdit.h"
+#include "fBaseData.h"
+#include "fINBill.h"
+#include "fInList.h"
+#include "fLocate.h"
+#include "fMatList.h"
+#include "fMatListAll.h"
+#include "fMoveBill.h"
+#include "fProvEditNav.h"
+#include "fProvList.h"
+#include "fSeries.h"
+#include "fStockList.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+// Runs act on the modal window of class W once the call that opens it shows
+// it; a window that never shows fails the test.
+template <class W>
+void WhenModal(std::function<void(W*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(0);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, act, tries] {
+        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!w) {
+            if (++*tries > 5000) {
+                poll->stop();
+                poll->deleteLater();
+                ADD_FAILURE() << "no " << W::staticMetaObject.className() << " was shown";
+            }
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        act(w);
+    });
+    poll->start();
+}
+
+// Typing into a box and leaving it, as the user's Tab does.
+void TypeInto(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
+}
+
+// A tick clicked in a grid's tick column.
+void Tick(CachedTableModel* m, int row, const QString& field)
+{
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(m->setData(m->index(row, m->fieldColumn(field)), Qt::Checked, Qt::CheckStateRole)) << qPrintable(field);
+}
+
+class FirstDay : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The delivered administrator, as a new shop owner logs in.
+        LoginLogic login;
+        ASSERT_EQ(login.Confirm(QStringLiteral("系统管理员"), QString()), LoginResult::Succeeded);
+        BindProgramPickers();
+        f = makeForm();
+        f->show();
+        QApplication::setActiveWindow(f);
+    }
+    void run(const char* entry)
+    {
+        const MainMenuEntry* e = FindMainMenuEntry(QString::fromLatin1(entry));
+        ASSERT_NE(e, nullptr) << entry;
+        f->RunEntry(*e);
+        QCoreApplication::processEvents();
+    }
+    template <class T>
+    T* child()
+    {
+        for (TFormBase* c : f->ChildForms())
+            if (auto* t = qobject_cast<T*>(c))
+                return t;
+        return nullptr;
+    }
+    // The stock of a goods code and size column in a warehouse as 库存一览表
+    // shows it: the query run for the code, the row of the warehouse.
+    QString shownStock(const QString& code, const QString& locate, const QString& field)
+    {
+        run("actStockList");
+        auto* list = child<TfrmStockList>();
+        if (!list)
+            return QStringLiteral("no stock query");
+        list->cbxID->setEditText(code);
+        list->btnCode->click();
+        QString shown = QStringLiteral("no row");
+        SqlListModel* m = list->qrydata;
+        auto cell = [m](int r, const QString& name) {
+            return m->data(m->index(r, m->fieldColumn(name)), Qt::EditRole).toString().trimmed();
+        };
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (cell(r, QStringLiteral("Code")) == code && cell(r, QStringLiteral("LocateID")) == locate)
+                shown = Money::fromString(cell(r, field)).toString(0);
+        f->CloseChildForms(TfrmStockList::staticMetaObject);
+        QCoreApplication::processEvents();
+        return shown;
+    }
+
+    // The shop day's master data, made through the windows.
+    void setUpTheShop();
+    // A stock-in of the red goods by code and of the blue one by its EAN, posted.
+    void bookStockIn();
+    // A transfer of red goods from the head warehouse to the shop, posted.
+    void moveToTheShop();
+    // A size typed on a bill line, as the user types into its cell.
+    static void typeCell(TfrmNewBaseBill* bill, int row, const QString& field, const QString& text)
+    {
+        bill->SetCurrent(row, field);
+        bill->qryList->setValue(row, field, text);
+    }
+    // A new line of a bill by its code; the one piece a new line starts with
+    // in the first size column is cleared and the pieces typed under the
+    // goods' own sizes.
+    static void typeLine(TfrmNewBaseBill* bill, const QString& code, const QList<QPair<const char*, const char*>>& pieces)
+    {
+        bill->AppendEmptyRow();
+        const int row = bill->qryList->rowCount() - 1;
+        typeCell(bill, row, QStringLiteral("Code"), code);
+        if (!bill->qryList->value(row, QStringLiteral("Size1")).toString().isEmpty())
+            typeCell(bill, row, QStringLiteral("Size1"), QString());
+        for (const auto& [size, qty] : pieces)
+            typeCell(bill, row, QString::fromLatin1(size), QString::fromLatin1(qty));
+    }
+
+    TMainForm* f = nullptr;
+    MsgRecorder msgs;
+    QString shop, category, style = QStringLiteral("T100"), red, blue, provider;
+    const QString ean = QStringLiteral("6901234567892");
+};
+
+void FirstDay::setUpTheShop()
+{
+    // 仓库档案: a shop under the head warehouse.
+    WhenModal<TfrmLocate>([this](TfrmLocate* w) {
+        w->SelectCode(QStringLiteral("101"));
+        w->btnNew->click();
+        shop = w->edtID->text().trimmed();
+        w->edtName->setText(QStringLiteral("一号店"));
+        w->rbnSelf->click();
+        msgs.answers = {IDCANCEL};
+        w->btnOK->click();
+        w->close();
+    });
+    run("actLocate");
+    ASSERT_FALSE(shop.isEmpty());
+    ASSERT_EQ(LookupFieldValue("Locate", "LocateID", shop, "Name"), "一号店") << qPrintable(msgs.last());
+    EXPECT_EQ(LookupFieldValue("Locate", "LocateID", shop, "LocateType"), "自营店");
+
+    // 货品分类: a category under the root.
+    WhenModal<TfrmSeries>([this](TfrmSeries* w) {
+        w->SelectCode(QStringLiteral("1"));
+        w->btnNew->click();
+        category = w->edtID->text().trimmed();
+        w->edtName->setText(QStringLiteral("上装"));
+        msgs.answers = {IDCANCEL};
+        w->btnOK->click();
+        w->close();
+    });
+    run("actSeries");
+    ASSERT_EQ(LookupFieldValue("Series", "SeriesID", category, "Name"), "上装") << qPrintable(msgs.last());
+
+    // 货品资料: F2 in the 规格 box opens the colour list; 新增 adds two colours.
+    run("actMatList");
+    auto* goods = child<TfrmMatList>();
+    ASSERT_NE(goods, nullptr);
+    WhenModal<TfrmBaseData>([this](TfrmBaseData* picker) {
+        WhenModal<TfrmBaseDataEdit>([this](TfrmBaseDataEdit* e) {
+            red = e->edtID->text().trimmed();
+            e->edtNM->setText(QStringLiteral("红色"));
+            msgs.answers = {IDOK};
+            e->btnOK->click();
+            blue = e->edtID->text().trimmed();
+            e->edtNM->setText(QStringLiteral("蓝色"));
+            msgs.answers = {IDCANCEL};
+            e->btnOK->click();
+        });
+        picker->btnNew->click();
+        picker->btnCancel->click();
+    });
+    QTest::keyClick(goods->edtModel, Qt::Key_F2);
+    ASSERT_FALSE(red.isEmpty());
+    ASSERT_NE(red, blue);
+    EXPECT_EQ(LookupFieldValue("Model1", "ModelID", red, "Name"), "红色") << qPrintable(msgs.last());
+    EXPECT_EQ(LookupFieldValue("Model1", "ModelID", blue, "Name"), "蓝色");
+    msgs.answers = {IDNO};
+    f->CloseChildForms(TfrmMatList::staticMetaObject);
+
+    // 货品资料报表: a style in the category, two colours, sizes S, M and L.
+    run("actMatListAll");
+    auto* styles = child<TfrmMatListAll>();
+    ASSERT_NE(styles, nullptr);
+    for (QTreeWidgetItemIterator it(styles->tvwData); *it; ++it)
+        if ((*it)->text(0).endsWith(QStringLiteral("(%1)").arg(category))) {
+            styles->tvwData->setCurrentItem(*it);
+            emit styles->tvwData->itemClicked(*it, 0);
+        }
+    styles->popNew->trigger();
+    ASSERT_EQ(styles->currentRow(), styles->NewStyleRow());
+    TypeInto(styles->DBEditEh7, style);
+    styles->edtName->setEditText(QStringLiteral("女式T恤"));
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(styles->edtName, &out);
+    }
+    styles->pgeData->setCurrentWidget(styles->tabPrice);
+    TypeInto(styles->edtCostPrice, QStringLiteral("40"));
+    TypeInto(styles->edtQuotePrice, QStringLiteral("99"));
+    TypeInto(styles->edtRetailPrice, QStringLiteral("89"));
+    styles->pgeData->setCurrentWidget(styles->tabColor);
+    CachedTableModel* colours = styles->colorModel();
+    for (int r = 0; r < colours->rowCount(); ++r)
+        Tick(colours, r, QStringLiteral("IsCheck"));
+    styles->pgeData->setCurrentWidget(styles->tabSize);
+    ASSERT_EQ(styles->sizeModel()->rowCount(), 1);
+    for (const char* size : {"Size3", "Size4", "Size5"})
+        Tick(styles->sizeModel(), 0, QString::fromLatin1(size));
+    msgs.clear();
+    styles->popSave->trigger();
+    ASSERT_EQ(msgs.last(), "保存成功!");
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE KCode = ?", {style}), "2");
+    for (const QString& colour : {red, blue}) {
+        const QString code = style + colour;
+        EXPECT_EQ(LookupFieldValue("MMF", "Code", code, "SeriesID"), category) << qPrintable(code);
+        EXPECT_EQ(Money::fromVariant(LookupFieldValue("MMF", "Code", code, "RetailPrice")), Money::fromInt(89));
+    }
+    f->CloseChildForms(TfrmMatListAll::staticMetaObject);
+
+    // 供应商档案: 新增 opens the editor.
+    run("actProvider");
+    auto* providers = child<TfrmProvList>();
+    ASSERT_NE(providers, nullptr);
+    providers->btnNew->click();
+    auto* editor = child<TfrmProvEditNav>();
+    ASSERT_NE(editor, nullptr);
+    editor->edtNM->setText(QStringLiteral("深圳新潮服饰贸易公司"));
+    ASSERT_TRUE(editor->btnSaveClick()) << qPrintable(msgs.last());
+    provider = SQLFirstValue("SELECT ProviderID FROM Provider WHERE Name = ?", {QStringLiteral("深圳新潮服饰贸易公司")});
+    ASSERT_FALSE(provider.isEmpty());
+    f->CloseChildForms(TFormBase::staticMetaObject);
+    QCoreApplication::processEvents();
+
+    // Nothing in stock yet.
+    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "no row");
+}
+
+void FirstDay::bookStockIn()
+{
+    // 货品资料: the blue goods' EAN typed into 条码 and saved.
+    run("actMatList");
+    auto* goods = child<TfrmMatList>();
+    ASSERT_NE(goods, nullptr);
+    CachedTableModel* m = goods->listModel();
+    int blueRow = -1;
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->value(r, QStringLiteral("Code")).toString().trimmed() == style + blue)
+            blueRow = r;
+    ASSERT_GE(blueRow, 0);
+    goods->DBGrdData->view()->setCurrentIndex(m->index(blueRow, m->fieldColumn(QStringLiteral("Code"))));
+    TypeInto(goods->DBEditEh6, ean);
+    msgs.clear();
+    goods->btnPageSetup->click();
+    ASSERT_EQ(LookupFieldValue("MMF", "Code", style + blue, "BarCode"), ean) << qPrintable(msgs.last());
+    f->CloseChildForms(TfrmMatList::staticMetaObject);
+
+    // 采购入库: 新增 in the list opens the bill.
+    run("actInBill");
+    auto* list = child<TfrmInList>();
+    ASSERT_NE(list, nullptr);
+    list->btnNew->click();
+    auto* bill = child<TfrmInBill>();
+    ASSERT_NE(bill, nullptr);
+    TypeInto(bill->edtProviderID, provider);
+    bill->edtLocateID->setText(QStringLiteral("101"));
+    // Red by its code: 5 S and 3 M.
+    typeLine(bill, style + red, {{"Size3", "5"}, {"Size4", "3"}});
+    ASSERT_EQ(bill->qryList->value(0, QStringLiteral("Name")).toString(), "女式T恤") << qPrintable(msgs.last());
+    // Blue by its EAN: 4 L.
+    typeLine(bill, ean, {{"Size5", "4"}});
+    ASSERT_EQ(bill->qryList->value(1, QStringLiteral("Code")).toString().trimmed(), style + blue) << qPrintable(msgs.last());
+    EXPECT_EQ(bill->qryList->value(0, QStringLiteral("Qty")).toString(), "8");
+    EXPECT_EQ(bill->qryList->value(1, QStringLiteral("Qty")).toString(), "4");
+    msgs.clear();
+    bill->btnSave->click();
+    ASSERT_EQ(msgs.last(), "保存成功!");
+    bill->btnConfirm->click();
+    ASSERT_TRUE(msgs.last().startsWith("审核入帐成功！")) << qPrintable(msgs.last());
+    EXPECT_EQ(bill->lblState->text(), "已入帐");
+    f->CloseChildForms(TFormBase::staticMetaObject);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "8");
+    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("size3")), "5");
+    EXPECT_EQ(shownStock(style + blue, QStringLiteral("101"), QStringLiteral("size5")), "4");
+}
+
+void FirstDay::moveToTheShop()
+{
+    // 调拨单: 2 S and 1 M of red from the head warehouse to the shop.
+    run("actMoveBill");
+    auto* bill = child<TfrmMoveBill>();
+    ASSERT_NE(bill, nullptr);
+    bill->edtLocateID->setText(QStringLiteral("101"));
+    bill->edtLocateIDIn->setText(shop);
+    typeLine(bill, style + red, {{"Size3", "2"}, {"Size4", "1"}});
+    msgs.clear();
+    bill->btnSave->click();
+    ASSERT_EQ(msgs.last(), "保存成功!");
+    bill->btnConfirm->click();
+    ASSERT_TRUE(msgs.last().startsWith("审核入帐成功！")) << qPrintable(msgs.last());
+    f->CloseChildForms(TFormBase::staticMetaObject);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "5");
+    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("Qty")), "3");
+    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("size3")), "2");
+}
+
+} // namespace
+
+TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
+{
+    setUpTheShop();
+    if (HasFatalFailure())
+        return;
+    bookStockIn();
+    if (HasFatalFailure())
+        return;
+    moveToTheShop();
+}
