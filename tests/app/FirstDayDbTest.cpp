@@ -16,6 +16,7 @@
 #include "PickerBindings.h"
 #include "SqlListModel.h"
 #include "ZEdit.h"
+#include "ZListView.h"
 #include "fBaseData.h"
 #include "fINBill.h"
 #include "fInList.h"
@@ -23,10 +24,14 @@
 #include "fMatList.h"
 #include "fMatListAll.h"
 #include "fMoveBill.h"
+#include "fPosBillDOS.h"
+#include "fPosReceiveDOS.h"
 #include "fProvEditNav.h"
 #include "fProvList.h"
 #include "fSeries.h"
 #include "fStockList.h"
+#include "fVipEditNav.h"
+#include "fVipList.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -37,6 +42,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -145,6 +151,9 @@ protected:
     void bookStockIn();
     // A transfer of red goods from the head warehouse to the shop, posted.
     void moveToTheShop();
+    // A member card, then a sale at the shop's till: a salesman added from
+    // the till, cash, stored value refused for want of balance, then cash.
+    void sellAtTheTill();
     // A size typed on a bill line, as the user types into its cell.
     static void typeCell(TfrmNewBaseBill* bill, int row, const QString& field, const QString& text)
     {
@@ -167,7 +176,9 @@ protected:
 
     TMainForm* f = nullptr;
     MsgRecorder msgs;
-    QString shop, category, style = QStringLiteral("T100"), red, blue, provider;
+    // Six characters: the delivered barcode layout reads a style code of
+    // six, a colour code of three and a size number of two.
+    QString shop, category, style = QStringLiteral("T24001"), red, blue, provider;
     const QString ean = QStringLiteral("6901234567892");
 };
 
@@ -358,6 +369,107 @@ void FirstDay::moveToTheShop()
     EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("size3")), "2");
 }
 
+void FirstDay::sellAtTheTill()
+{
+    // 会员资料: 新增 opens the card editor.
+    run("actVip");
+    auto* members = child<TfrmVipList>();
+    ASSERT_NE(members, nullptr);
+    members->btnNew->click();
+    auto* card = child<TfrmVipEditNav>();
+    ASSERT_NE(card, nullptr);
+    card->edtNM->setText(QStringLiteral("白云"));
+    msgs.clear();
+    card->btnSave->click();
+    ASSERT_EQ(msgs.last(), "数据保存成功!");
+    const QString member = card->edtID->text().trimmed();
+    ASSERT_FALSE(member.isEmpty());
+    f->CloseChildForms(TFormBase::staticMetaObject);
+    QCoreApplication::processEvents();
+
+    // The workstation stands in the shop.
+    gLogin.CurrentLocateId = shop;
+    gLogin.HomeLocateId = shop;
+    bool sold = false;
+    QTimer::singleShot(0, f, [&] {
+        TfrmPosBillDOS* pos = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TfrmPosBillDOS*>(w); p && p->isVisible())
+                pos = p;
+        ASSERT_NE(pos, nullptr);
+        pos->OpenCashDrawer = [] {};
+        pos->PrintReceipt = [](const QString&, const QList<PosReceiveDOSData::PayRow>&) {};
+        // The cashier's ticks: the sale posts when paid, and the last two
+        // digits of a scanned code are the size's number.
+        if (!pos->chkAutoPost->isChecked())
+            pos->chkAutoPost->click();
+        if (!pos->chkLastTwoAreSize->isChecked())
+            pos->chkLastTwoAreSize->click();
+        // One red S: its code and the size number 03.
+        pos->edtMatCode->setText(style + red + QStringLiteral("03"));
+        QTest::keyClick(pos->edtMatCode, Qt::Key_Return);
+        ASSERT_EQ(pos->Sale().Lines.size(), 1) << qPrintable(msgs.last());
+        EXPECT_EQ(pos->Sale().Lines[0].SizeField, "Size3");
+        // The member card.
+        pos->edtCustomerID->setText(member);
+        QTest::keyClick(pos->edtCustomerID, Qt::Key_Return);
+        // F2 in 营业员: the staff list, where 新增 adds the salesman.
+        WhenModal<TfrmBaseData>([this](TfrmBaseData* picker) {
+            WhenModal<TfrmBaseDataEdit>([this](TfrmBaseDataEdit* e) {
+                e->edtNM->setText(QStringLiteral("王五"));
+                msgs.answers = {IDCANCEL};
+                e->btnOK->click();
+            });
+            picker->btnNew->click();
+            for (int i = 0; i < picker->lvwData->topLevelItemCount(); ++i)
+                if (picker->lvwData->topLevelItem(i)->text(1) == QStringLiteral("王五"))
+                    picker->lvwData->setCurrentItem(picker->lvwData->topLevelItem(i));
+            picker->btnOK->click();
+        });
+        pos->edtSaler->setFocus();
+        QTest::keyClick(pos->edtSaler, Qt::Key_F2);
+        EXPECT_EQ(pos->edtSaler->text(), "王五");
+        // The payment: 100 in cash, 50 on the stored-value card refused, then cash.
+        pos->ExecPaymentDialog = [this](TfrmPosReceiveDOS& d) {
+            d.show();
+            d.Edit2->setText(QStringLiteral("100"));
+            QTest::keyClick(d.Edit2, Qt::Key_F8);
+            EXPECT_TRUE(d.PayPanelShown());
+            int cardRow = -1;
+            for (int r = 0; r < d.grdPayType->rowCount(); ++r)
+                if (d.grdPayType->item(r, 0)->text() == QStringLiteral("储值卡"))
+                    cardRow = r;
+            EXPECT_GE(cardRow, 0);
+            if (cardRow >= 0) {
+                d.grdPayType->setCurrentCell(cardRow, 1);
+                d.grdPayType->editItem(d.grdPayType->item(cardRow, 1));
+                if (auto* editor = qobject_cast<QLineEdit*>(d.grdPayType->indexWidget(d.grdPayType->currentIndex()))) {
+                    editor->setText(QStringLiteral("50"));
+                    QTest::keyClick(editor, Qt::Key_Return);
+                }
+                for (int i = 0; i < 10 && !msgs.anyStartsWith(QStringLiteral("储值卡余额不足")); ++i)
+                    QCoreApplication::processEvents();
+                EXPECT_TRUE(msgs.anyStartsWith(QStringLiteral("储值卡余额不足!\r\r现有余额：0.00"))) << qPrintable(msgs.last());
+            }
+            for (int i = 0; i < 2 && d.PayPanelShown(); ++i)
+                QTest::keyClick(d.grdPayType, Qt::Key_Return);
+            d.btnOKClick();
+            return d.result();
+        };
+        msgs.clear();
+        QTest::keyClick(pos->edtMatCode, Qt::Key_Space);
+        sold = !pos->edtID->text().trimmed().isEmpty() || pos->Sale().Lines.isEmpty();
+        pos->close();
+    });
+    run("actPos");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sold) << qPrintable(msgs.last());
+    EXPECT_EQ(SQLFirstValue("SELECT State FROM MatOut WHERE CustomerID = ?", {member}), "已入帐");
+
+    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("Qty")), "2");
+    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("size3")), "1");
+}
+
 } // namespace
 
 TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
@@ -369,4 +481,7 @@ TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
     if (HasFatalFailure())
         return;
     moveToTheShop();
+    if (HasFatalFailure())
+        return;
+    sellAtTheTill();
 }
