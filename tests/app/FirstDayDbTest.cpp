@@ -15,15 +15,19 @@
 #include "Money.h"
 #include "PickerBindings.h"
 #include "SqlListModel.h"
+#include "TickListModel.h"
 #include "ZEdit.h"
 #include "ZListView.h"
 #include "fBaseData.h"
+#include "fBaseDataMMFEx.h"
+#include "fCustEditModal.h"
 #include "fINBill.h"
 #include "fInList.h"
 #include "fLocate.h"
 #include "fMatList.h"
 #include "fMatListAll.h"
 #include "fMoveBill.h"
+#include "fOutBill.h"
 #include "fPosBillDOS.h"
 #include "fPosReceiveDOS.h"
 #include "fProvEditNav.h"
@@ -154,6 +158,9 @@ protected:
     // A member card, then a sale at the shop's till: a salesman added from
     // the till, cash, stored value refused for want of balance, then cash.
     void sellAtTheTill();
+    // A customer added from the stock-out's customer list, then a stock-out
+    // to that customer, checked and posted.
+    void shipToACustomer();
     // A size typed on a bill line, as the user types into its cell.
     static void typeCell(TfrmNewBaseBill* bill, int row, const QString& field, const QString& text)
     {
@@ -470,6 +477,47 @@ void FirstDay::sellAtTheTill()
     EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("size3")), "1");
 }
 
+void FirstDay::shipToACustomer()
+{
+    // 出货单: F2 in the customer box opens the customer list; its 新增 adds one.
+    run("actOutBill");
+    auto* bill = child<TfrmOutBill>();
+    ASSERT_NE(bill, nullptr);
+    bill->edtLocateID->setText(QStringLiteral("101"));
+    QString customer;
+    WhenModal<TfrmBaseDataMMFEx>([this, &customer](TfrmBaseDataMMFEx* picker) {
+        WhenModal<TfrmCustEditModal>([](TfrmCustEditModal* entry) {
+            entry->edtNM->setText(QStringLiteral("华南服饰批发"));
+            entry->btnSaveClick();
+        });
+        picker->btnNewRecord->click();
+        customer = SQLFirstValue("SELECT CustomerID FROM Customer WHERE Name = ?", {QStringLiteral("华南服饰批发")});
+        const int code = picker->DbgrdData->columnOfField(QStringLiteral("Code"));
+        for (int r = 0; r < picker->listModel()->rowCount(); ++r)
+            if (picker->listModel()->index(r, code).data().toString().trimmed() == customer)
+                picker->DbgrdData->view()->setCurrentIndex(picker->listModel()->index(r, code));
+        picker->btnOK->click();
+    });
+    QApplication::setActiveWindow(f);
+    bill->edtCustomerID->setFocus();
+    QTest::keyClick(bill->edtCustomerID, Qt::Key_F2);
+    ASSERT_FALSE(customer.isEmpty()) << qPrintable(msgs.last());
+    EXPECT_EQ(bill->edtCustomerID->text().trimmed(), customer);
+    // 1 M of red from the head warehouse.
+    typeLine(bill, style + red, {{"Size4", "1"}});
+    msgs.clear();
+    bill->btnSave->click();
+    ASSERT_EQ(msgs.last(), "保存成功!");
+    bill->btnCheck->click();
+    bill->btnConfirm->click();
+    ASSERT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
+    f->CloseChildForms(TFormBase::staticMetaObject);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "4");
+    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("size4")), "1");
+}
+
 } // namespace
 
 TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
@@ -484,4 +532,7 @@ TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
     if (HasFatalFailure())
         return;
     sellAtTheTill();
+    if (HasFatalFailure())
+        return;
+    shipToACustomer();
 }
