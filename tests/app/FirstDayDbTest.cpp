@@ -16,6 +16,7 @@
 #include "PickerBindings.h"
 #include "SqlListModel.h"
 #include "TickListModel.h"
+#include "WindowChecks.h"
 #include "ZEdit.h"
 #include "ZListView.h"
 #include "fBaseData.h"
@@ -41,6 +42,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +50,8 @@
 #include <QTest>
 #include <QTableWidget>
 #include <QTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -87,6 +91,15 @@ void TypeInto(QLineEdit* box, const QString& text)
     QTest::keyClicks(box, text);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box, &out);
+}
+
+// A picture of the window when KOVI_SCREENSHOT_DIR names a folder.
+void Shot(QWidget* w, const QString& name)
+{
+    if (const QString dir = qEnvironmentVariable("KOVI_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->window()->grab().save(QDir(dir).filePath(name)));
+    }
 }
 
 // A tick clicked in a grid's tick column.
@@ -136,6 +149,7 @@ protected:
             return QStringLiteral("no stock query");
         list->cbxID->setEditText(code);
         list->btnCode->click();
+        Shot(list, QStringLiteral("stock_%1_%2.png").arg(code, locate));
         QString shown = QStringLiteral("no row");
         SqlListModel* m = list->qrydata;
         auto cell = [m](int r, const QString& name) {
@@ -275,6 +289,7 @@ void FirstDay::setUpTheShop()
     ASSERT_EQ(styles->sizeModel()->rowCount(), 1);
     for (const char* size : {"Size3", "Size4", "Size5"})
         Tick(styles->sizeModel(), 0, QString::fromLatin1(size));
+    Shot(styles, QStringLiteral("style_sizes.png"));
     msgs.clear();
     styles->popSave->trigger();
     ASSERT_EQ(msgs.last(), "保存成功!");
@@ -346,6 +361,19 @@ void FirstDay::bookStockIn()
     bill->btnConfirm->click();
     ASSERT_TRUE(msgs.last().startsWith("审核入帐成功！")) << qPrintable(msgs.last());
     EXPECT_EQ(bill->lblState->text(), "已入帐");
+    f->CloseChildForms(TFormBase::staticMetaObject);
+    QCoreApplication::processEvents();
+
+    // The reports open in front of the stock-in list left open.
+    run("actInBill");
+    for (const auto& [report, window] : {std::pair{"actProviderList", "TfrmProviderList"}, {"actStockList", "TfrmStockList"}}) {
+        run(report);
+        QMdiSubWindow* active = f->MdiArea->activeSubWindow();
+        ASSERT_TRUE(active && active->widget()) << report;
+        EXPECT_STREQ(active->widget()->metaObject()->className(), window);
+        EXPECT_TRUE(active->isMaximized()) << report;
+        EXPECT_TRUE(WindowChecks::ActiveAfterOpening(active->widget()).isEmpty()) << report;
+    }
     f->CloseChildForms(TFormBase::staticMetaObject);
     QCoreApplication::processEvents();
 
@@ -436,6 +464,7 @@ void FirstDay::sellAtTheTill()
         pos->edtSaler->setFocus();
         QTest::keyClick(pos->edtSaler, Qt::Key_F2);
         EXPECT_EQ(pos->edtSaler->text(), "王五");
+        Shot(pos, QStringLiteral("till.png"));
         // The payment: 100 in cash, 50 on the stored-value card refused, then cash.
         pos->ExecPaymentDialog = [this](TfrmPosReceiveDOS& d) {
             d.show();
@@ -458,6 +487,7 @@ void FirstDay::sellAtTheTill()
                     QCoreApplication::processEvents();
                 EXPECT_TRUE(msgs.anyStartsWith(QStringLiteral("储值卡余额不足!\r\r现有余额：0.00"))) << qPrintable(msgs.last());
             }
+            Shot(&d, QStringLiteral("till_payment.png"));
             for (int i = 0; i < 2 && d.PayPanelShown(); ++i)
                 QTest::keyClick(d.grdPayType, Qt::Key_Return);
             d.btnOKClick();
