@@ -598,11 +598,13 @@ void TfrmMoveBill::btnPrintClick()
         qty += Money::fromString(qryList->value(row, QStringLiteral("Qty")).toString());
         total += Money::fromString(qryList->value(row, QStringLiteral("Total")).toString());
     }
-    report.setMemo(QStringLiteral("MEMOBigTotal"), AmountToChinese(total.toString(2)));
-    report.setMemo(QStringLiteral("MEMOQtyTotal"), qty.toPlainString());
-    report.setMemo(QStringLiteral("CalcMemo11"), total.toString(2));
-    report.setMemo(QStringLiteral("MEMONotPayTotal"), QStringLiteral("0.00"));
-    printer.Print(report, QString());
+    // Filled into the layout the slot holds, a stored one too.
+    printer.Print(report, QString(), true, [&](RptReport& r) {
+        r.setMemo(QStringLiteral("MEMOBigTotal"), AmountToChinese(total.toString(2)));
+        r.setMemo(QStringLiteral("MEMOQtyTotal"), qty.toPlainString());
+        r.setMemo(QStringLiteral("CalcMemo11"), total.toString(2), QStringLiteral("Total"));
+        r.setMemo(QStringLiteral("MEMONotPayTotal"), QStringLiteral("0.00"));
+    });
 }
 
 void TfrmMoveBill::btnTemplateClick()
