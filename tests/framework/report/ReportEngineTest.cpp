@@ -266,14 +266,14 @@ TEST(ReportEngine, TotalsInMemosAndFieldsTellingAWithheldOneReadEmpty)
         const char* name;
         bool told, superUser;
         QStringList withheld;
-        const char* printed;
+        const char* printed;  // the texts printed, empty ones left out
     };
     const Case cases[] = {
-        {"the amount withheld", true, false, {"Total"}, "A1//90/7.25|||88.00|||2"},
+        {"the amount withheld", true, false, {"Total"}, "A1//90/7.25|88.00|2"},
         {"discount, cost and tag amount withheld", true, false, {"Discount", "COSTTOTAL", "QuoteTotal"},
-         "A1/3.5//|99.00|玖拾玖元整||99.00|2"},
+         "A1/3.5//|99.00|玖拾玖元整|99.00|2"},
         {"nothing withheld", true, false, {}, "A1/3.5/90/7.25|99.00|玖拾玖元整|88.00|99.00|2"},
-        {"untold, no super user", false, false, {}, "A1///||||2"},
+        {"untold, no super user", false, false, {}, "A1///|2"},
         {"untold, super user", false, true, {}, "A1/3.5/90/7.25|99.00|玖拾玖元整|88.00|99.00|2"},
     };
     for (const Case& c : cases) {
