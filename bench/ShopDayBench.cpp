@@ -143,7 +143,8 @@ struct Worker {
         pay.PayTypeName = QStringLiteral("现金");
         pay.PayReceived = total;
         QString number;
-        return PosBillDOSData::SaveBill(sale, header, pay, number) && PosBillDOSData::PostSale(number);
+        // Saved and posted in one unit, as the till does with its automatic posting.
+        return PosBillDOSData::SaveBill(sale, header, pay, number, nullptr, true);
     }
 
     bool stockIn()

@@ -205,7 +205,9 @@ ExactMatches exactMatches(const QString& code)
     // The three index look-ups in one statement; rows (kind, MatID, Code,
     // goods). PostgreSQL sorts the barcode matches by code; SQLite takes the
     // first by code and the count of the barcode's goods through MIN, without
-    // a temporary sort.
+    // a temporary sort, and names the barcode index: where most goods carry
+    // no barcode its statistics call it useless, and a scanned alias read
+    // every goods row.
     const bool pg = RequireSession().isPostgres();
     static const QString pgSql = QStringLiteral(
         "SELECT 0, MatID, Code, 1 FROM MMF WHERE Code = ? UNION ALL SELECT 1, MatID, Code, 1 FROM MMF WHERE BarCode = ? "
@@ -213,8 +215,8 @@ ExactMatches exactMatches(const QString& code)
         "WHERE a.BarCode = ? ORDER BY 1, 3");
     static const QString sqliteSql = QStringLiteral(
         "SELECT 0, MatID, Code, 1 FROM MMF WHERE Code = ? UNION ALL SELECT 1, MatID, MIN(Code), COUNT(*) FROM MMF "
-        "WHERE BarCode = ? UNION ALL SELECT 1, m.MatID, m.Code, 1 FROM mmfbarcode a JOIN MMF m "
-        "ON m.BarCode = a.NewBarCode WHERE a.BarCode = ?");
+        "INDEXED BY IX_MMF_BarCode WHERE BarCode = ? UNION ALL SELECT 1, m.MatID, m.Code, 1 FROM mmfbarcode a "
+        "JOIN MMF m INDEXED BY IX_MMF_BarCode ON m.BarCode = a.NewBarCode WHERE a.BarCode = ?");
     ExactMatches e{false, GoodsMatches(pg)};
     ReadPrepared(pg ? pgSql : sqliteSql, {code, code, code}, [&](QSqlQuery& q) {
         while (q.next()) {

@@ -1,5 +1,6 @@
 #include "PayablesMonth.h"
 
+#include "AccountingPeriod.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "Dialect.h"
@@ -21,6 +22,18 @@ namespace PayablesMonth {
 void HoldAgainstClose()
 {
     takeLock("pg_advisory_xact_lock_shared");
+}
+
+bool StockInLocked(const QString& matIoId, const QString& billDate)
+{
+    if (!ParseDateText(billDate).isValid() ||
+        !OpenPassedOn(QStringLiteral("SELECT h.MatIOID FROM MatIN h JOIN Provider p ON p.ProviderID = h.ProviderID "
+                                     "WHERE h.MatIOID = ? AND COALESCE(h.IsSupply, '') = ''"),
+                      {matIoId.trimmed()})
+             .next())
+        return false;
+    HoldAgainstClose();
+    return PayMonthLocked(GetPeriodYearMonthStr(billDate.left(10), 0));
 }
 
 void HoldForClose()

@@ -24,6 +24,11 @@ inline constexpr qint64 Lock = 7113002;
 // running elsewhere and keeps every close out until the unit ends. Outside a
 // unit it takes nothing.
 void HoldAgainstClose();
+// Inside a posting's unit, for a stock-in bill (a fee bill too) dated
+// billDate: whether it books into a locked month. The close counts the posted
+// stock-in of providers that is no supply bill; any other bill books into no
+// payables month. Keeps the close out (HoldAgainstClose) before the month is read.
+bool StockInLocked(const QString& matIoId, const QString& billDate);
 // Inside the close's (or the opening balances') unit, before anything is
 // read: waits for the postings running and keeps new ones out until the unit ends.
 void HoldForClose();

@@ -12,6 +12,7 @@
 #include "SqlError.h"
 #include "SqlServices.h"
 #include "StockLookups.h"
+#include "UnitStatements.h"
 #include "dtmUser.h"
 
 #include <QDateTime>
@@ -389,9 +390,10 @@ std::optional<QString> TPostingBill::ReadState(const QString& billNo, bool lock)
             state = FieldText(q, 0);
         q.finish();
     } else {
-        QSqlQuery q = OpenPassedOn(sql, {billNo});
-        if (q.next())
-            state = FieldText(q, 0);
+        ReadPrepared(sql, {billNo}, [&](QSqlQuery& q) {
+            if (q.next())
+                state = FieldText(q, 0);
+        });
     }
     return state;
 }
@@ -761,20 +763,21 @@ void TPostingBill::ChangeStockRow(const StockChange& change, const StockRows& lo
 
 QSqlQuery& TPostingBill::Run(const QString& sql, const SqlParams& params) const
 {
-    std::shared_ptr<SqlStatement>& statement = m_statements[sql];
-    if (!statement)
-        statement = std::make_shared<SqlStatement>(sql);
-    statement->exec(params);
-    return statement->query();
+    // Held here too until the body ends: one the session does not keep (or
+    // forgets after a failure) is freed only after the transaction.
+    std::shared_ptr<QSqlQuery>& statement = m_statements[sql];
+    statement = RunUnitStatement(sql, params);
+    return *statement;
 }
 
 bool TPostingBill::RunInTransaction(bool own, const std::function<bool()>& body) const
 {
-    // The prepared statements live for one body, on the session it runs on.
-    // They are freed after the transaction has ended: a server refuses to
-    // free them inside a transaction that a failure has aborted.
+    // The body's hold on its statements ends with it; the session keeps them
+    // prepared for the next posting. One the session gave up (after a
+    // failure) is freed here, after the transaction has ended: a server
+    // refuses to free it inside a transaction that a failure has aborted.
     struct Release {
-        QHash<QString, std::shared_ptr<SqlStatement>>& statements;
+        QHash<QString, std::shared_ptr<QSqlQuery>>& statements;
         QString& editDate;
         ~Release()
         {

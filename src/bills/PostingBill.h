@@ -398,9 +398,9 @@ protected:
     // True (after the message) when the accounting month of the bill date
     // ("yyyy-mm-dd") has been closed.
     bool MonthClosed(const QString& fillDate) const;
-    // Runs a statement of the transaction, prepared once per text for the
-    // whole body of RunInTransaction (many groups, one prepare); the next body
-    // starts afresh, so statements never outlive the session they ran on.
+    // Runs a statement of the transaction on the session's statement kept for
+    // its text (RunUnitStatement): prepared once per connection, not once
+    // per posting, and never one a service is running meanwhile.
     QSqlQuery& Run(const QString& sql, const SqlParams& params) const;
 
     // The stock rows of one key, read under the row lock (on engines that
@@ -451,7 +451,7 @@ private:
     QString m_bill;
     const PostingConsent* m_consent = nullptr; // inside the transaction
     int m_group = -1;                          // the group being changed, for messages
-    mutable QHash<QString, std::shared_ptr<SqlStatement>> m_statements;
+    mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     mutable QString m_editDate; // the stock rows' Editdate, one for the whole body
 };
 

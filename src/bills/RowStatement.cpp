@@ -4,6 +4,7 @@
 #include "Schema.h"
 #include "SqlError.h"
 #include "SqlServices.h"
+#include "UnitStatements.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -142,7 +143,6 @@ QVariantList RowStatementValues(const RowStatement& statement, const DataRow& ro
 
 void ExecRowStatement(const RowStatement& statement, const QList<DataRow>& rows)
 {
-    SqlStatement run(statement.sql);
     if (rows.isEmpty())
         return;
     // The rows of one call are usually spelled alike: the columns as the
@@ -160,8 +160,9 @@ void ExecRowStatement(const RowStatement& statement, const QList<DataRow>& rows)
             }
         }
     }
+    // Prepared once per connection: every save of a bill writes its lines through it.
     for (const DataRow& row : rows)
-        run.exec(RowStatementValues(spelled, row));
+        RunUnitStatement(statement.sql, RowStatementValues(spelled, row))->finish();
 }
 
 namespace {

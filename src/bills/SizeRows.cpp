@@ -11,6 +11,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -63,28 +64,45 @@ void BuildSizeRows(const QString& SourceTable, const QString& SizeTable, const Q
         RequireColumn(SourceTable, c);
 
     const SqlCondition filter = keyFilter(key, KeyValue);
-    DbTransaction trans;
+    // A unit of its own only outside one: a save's unit takes the rows with
+    // its own, and a failure here passes on to it and spoils it whole.
+    std::optional<DbTransaction> own;
+    if (!InDbTrans())
+        own.emplace();
     ExecuteSQL(QStringLiteral("DELETE FROM ") + SizeTable + where(filter), filter.params);
-    // One statement per size column, the rows chosen and copied by the
-    // database: a whole stock book never passes through the program.
-    const QString only = filter.isEmpty() ? QStringLiteral(" WHERE ") : where(filter) + QStringLiteral(" AND ");
+    // One statement for every size column (a shop uses up to twenty), the
+    // rows chosen and copied by the database: a whole stock book never passes
+    // through the program. The rows go in by size column, as one statement
+    // per column wrote them.
+    QStringList sizeRows, sizeValue, orderedValue;
+    SqlParams params;
     for (int i = 1; i <= n; ++i) {
         const QString field = kSize + QString::number(i);
-        const QString keys = QStringLiteral("COALESCE(TRIM(%1), ''), COALESCE(TRIM(MatID), ''), ?").arg(key);
-        if (!ordered) {
-            ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2, Matid, SizeCol, SizeQty) SELECT %3, %4 FROM %5%6%4 <> 0")
-                           .arg(SizeTable, key, keys, field, SourceTable, only),
-                       SqlParams{field} + filter.params);
-            continue;
-        }
-        const QString orderedField = QStringLiteral("DgSize%1").arg(i);
-        ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2, Matid, SizeCol, SizeQty, OutSizeQty) SELECT %3, "
-                                  "COALESCE(%4, 0), COALESCE(%5, 0) FROM %6%7(COALESCE(%4, 0) <> 0 OR "
-                                  "COALESCE(%5, 0) <> 0)")
-                       .arg(SizeTable, key, keys, field, orderedField, SourceTable, only),
-                   SqlParams{field} + filter.params);
+        sizeRows << QStringLiteral("(%1, ?)").arg(i);
+        params << field;
+        sizeValue << QStringLiteral(" WHEN %1 THEN %2").arg(i).arg(field);
+        orderedValue << QStringLiteral(" WHEN %1 THEN DgSize%1").arg(i);
     }
-    trans.commit();
+    params += filter.params;
+    const QString size = QStringLiteral("CASE v.column1%1 END").arg(sizeValue.join(QString()));
+    const QString from = QStringLiteral(" FROM %1 CROSS JOIN (VALUES %2) v%3")
+                             .arg(SourceTable, sizeRows.join(QStringLiteral(", ")),
+                                  filter.isEmpty() ? QStringLiteral(" WHERE ") : where(filter) + QStringLiteral(" AND "));
+    const QString keys = QStringLiteral("COALESCE(TRIM(%1), ''), COALESCE(TRIM(MatID), ''), v.column2").arg(key);
+    if (!ordered) {
+        ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2, Matid, SizeCol, SizeQty) SELECT %3, %4%5%4 <> 0 ORDER BY v.column1")
+                       .arg(SizeTable, key, keys, size, from),
+                   params);
+    } else {
+        const QString dg = QStringLiteral("CASE v.column1%1 END").arg(orderedValue.join(QString()));
+        ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2, Matid, SizeCol, SizeQty, OutSizeQty) SELECT %3, "
+                                  "COALESCE(%4, 0), COALESCE(%5, 0)%6(COALESCE(%4, 0) <> 0 OR "
+                                  "COALESCE(%5, 0) <> 0) ORDER BY v.column1")
+                       .arg(SizeTable, key, keys, size, dg, from),
+                   params);
+    }
+    if (own)
+        own->commit();
 }
 
 bool SplitBarcode(const QString& Barcode, QString& GoodsPart, QString& SizeField)

@@ -497,17 +497,7 @@ bool TUInBill::MonthRefuses(PostingAction action)
 {
     if (TReversiblePostingBill::MonthRefuses(action))
         return true;
-    // The close counts the posted stock-in of its providers that is no supply
-    // bill, by the accounting month of the bill date.
-    const QString& date = BillDate();
-    if (!ParseDateText(date).isValid() ||
-        !OpenPassedOn(QStringLiteral("SELECT h.MatIOID FROM MatIN h JOIN Provider p ON p.ProviderID = h.ProviderID "
-                                     "WHERE h.MatIOID = ? AND COALESCE(h.IsSupply, '') = ''"),
-                      {CurrentBill()})
-             .next())
-        return false;
-    PayablesMonth::HoldAgainstClose();
-    if (!PayMonthLocked(GetPeriodYearMonthStr(date.left(10), 0)))
+    if (!PayablesMonth::StockInLocked(CurrentBill(), BillDate()))
         return false;
     prompt().inform(PayablesMonth::PostRefusal);
     return true;

@@ -97,6 +97,15 @@ bool drawsAside(const QString& extraWhere)
            IsKnownTable(QStringLiteral("BillNoDrawn"));
 }
 
+// HighestSerialCode without the check of its names: for a connection that
+// has not read the catalogue (the numbering connection), after the check on
+// the main one.
+QString highestSerialOf(const QString& table, const QString& keyField, const QString& prefix, int width, bool exact,
+                        const QString& extraWhere = QString(), const SqlParams& extraParams = {});
+
+// The class of the advisory locks of draws aside (the first of the two keys).
+constexpr int kDrawLockClass = 7113010;
+
 // The serial of a code of the form prefix + width digits, or empty.
 QString serialOf(const QString& code, const QString& prefix, int width, bool exact)
 {
@@ -130,15 +139,22 @@ std::optional<QString> drawAside(const QString& table, const QString& keyField, 
     DbTransaction unit;
     if (!unit.started())
         throw SqlError(QStringLiteral("单据编号失败"), QString());
-    lockTable(table);
+    // Only draws of the same prefix wait for each other: every till of a shop
+    // numbers its day's sales under one prefix, the shop next door under
+    // another, the back office under a third. The key is a hash of table and
+    // prefix; two that meet on one key only wait, they never share a number.
+    ReadPrepared(QStringLiteral("SELECT pg_advisory_xact_lock(?, hashtext(?))"),
+                 {kDrawLockClass, upperTable + QLatin1Char('|') + prefix}, [](QSqlQuery&) {}, kRunError);
     // Numbers of units that have ended leave; those of running units count.
-    ExecuteSQL(QStringLiteral("DELETE FROM BillNoDrawn WHERE TableName = ? "
-                              "AND COALESCE(CAST(txid_status(Xid) AS TEXT), '') <> 'in progress'"),
-               {upperTable});
+    // One statement: the delete runs whatever the read takes.
     QString highest = here;
-    ReadPrepared(QStringLiteral("SELECT Code FROM BillNoDrawn WHERE TableName = ? "
-                                "AND COALESCE(Prefix, '') = COALESCE(CAST(? AS TEXT), '')"),
-                 {upperTable, prefix}, [&](QSqlQuery& q) {
+    ReadPrepared(QStringLiteral("WITH ended AS (DELETE FROM BillNoDrawn WHERE TableName = ? "
+                                "AND COALESCE(Prefix, '') = COALESCE(CAST(? AS TEXT), '') "
+                                "AND COALESCE(CAST(txid_status(Xid) AS TEXT), '') <> 'in progress') "
+                                "SELECT Code FROM BillNoDrawn WHERE TableName = ? "
+                                "AND COALESCE(Prefix, '') = COALESCE(CAST(? AS TEXT), '') "
+                                "AND COALESCE(CAST(txid_status(Xid) AS TEXT), '') = 'in progress'"),
+                 {upperTable, prefix, upperTable, prefix}, [&](QSqlQuery& q) {
                      while (q.next()) {
                          const QString s = serialOf(FieldText(q, 0), p, width, exact);
                          if (s > highest)
@@ -146,7 +162,7 @@ std::optional<QString> drawAside(const QString& table, const QString& keyField, 
                      }
                  }, kRunError);
     // Read after the running units: a unit that has ended meanwhile is saved here.
-    const QString there = serialOf(HighestSerialCode(table, keyField, p, width, exact), p, width, exact);
+    const QString there = serialOf(highestSerialOf(table, keyField, p, width, exact), p, width, exact);
     if (there > highest)
         highest = there;
     QString next = highest.isEmpty() ? firstSerial(std::max(width, 1)) : NextSerialDigits(highest);
@@ -264,11 +280,12 @@ QString NextSerialDigits(const QString& serial)
     return QString();
 }
 
-QString HighestSerialCode(const QString& table, const QString& keyField, const QString& prefix, int width, bool exact,
-                          const QString& extraWhere, const SqlParams& extraParams)
+namespace {
+
+QString highestSerialOf(const QString& table, const QString& keyField, const QString& prefix, int width, bool exact,
+                        const QString& extraWhere, const SqlParams& extraParams)
 {
     width = std::max(width, 1);
-    RequireColumn(table, keyField, kRunError);
     // A range over the key, not LIKE: the key's index serves it on both
     // engines (a LIKE against a case-insensitive column cannot use it on
     // PostgreSQL). Every code that starts with the prefix and a full serial
@@ -303,6 +320,15 @@ QString HighestSerialCode(const QString& table, const QString& keyField, const Q
         if (!found.isEmpty() || rows < batch)
             return found;
     }
+}
+
+} // namespace
+
+QString HighestSerialCode(const QString& table, const QString& keyField, const QString& prefix, int width, bool exact,
+                          const QString& extraWhere, const SqlParams& extraParams)
+{
+    RequireColumn(table, keyField, kRunError);
+    return highestSerialOf(table, keyField, prefix, width, exact, extraWhere, extraParams);
 }
 
 BillNumbering::BillNumbering(QDate today) : m_today(today.isValid() ? today : QDate::currentDate()) {}

@@ -18,6 +18,7 @@ struct RetryState {
     bool met = false;
     QString statement, errorText;
     QVariantList params;
+    int givenUp = 0; // outermost units that gave up, told
 };
 thread_local RetryState retryState;
 std::atomic<int> retries{0};
@@ -52,6 +53,21 @@ void NoteContention(const QString& statement, const QVariantList& params, const 
     retryState.statement = statement;
     retryState.params = params;
     retryState.errorText = errorText;
+}
+
+ContentionWatch::ContentionWatch()
+    : m_givenUp(retryState.givenUp)
+{
+}
+
+bool ContentionWatch::told() const
+{
+    return retryState.givenUp != m_givenUp;
+}
+
+void NoteContentionTold()
+{
+    ++retryState.givenUp;
 }
 
 bool MetContention()
@@ -96,6 +112,7 @@ bool RetryDbUnit(const std::function<bool()>& unit, const QString& failureMessag
         pause = std::min(pause * 2, std::max(policy.maxBackoffMs, 2));
     }
     LogSqlFailure(retryState.statement, retryState.params, retryState.errorText);
+    ++retryState.givenUp;
     ShowMsgBox(failureMessage, MB_OK | MB_ICONINFORMATION);
     return false;
 }

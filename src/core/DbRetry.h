@@ -55,6 +55,19 @@ QString RetriedSave(const std::function<QString()>& save);
 // True while a retried unit runs on this thread.
 bool InRetriedUnit();
 
+// Whether a retried unit of this thread gave up after contention, and so told
+// the user its sentence, since the watch was made (or a statement outside
+// any unit was told so). A step that tells a failure
+// of its own after a unit asks it first, so that the user reads one sentence.
+class ContentionWatch {
+public:
+    ContentionWatch();
+    bool told() const;
+
+private:
+    int m_givenUp;
+};
+
 // Whether the engine refused a statement for contention with another
 // workstation: PostgreSQL's deadlock_detected and serialization_failure,
 // SQLite's BUSY and LOCKED with their extended codes (the low byte).
@@ -65,6 +78,30 @@ bool IsContention(DbType engine, const QSqlError& error);
 void NoteContention(const QString& statement, const QVariantList& params, const QString& errorText);
 // Whether the running attempt of the retried unit has met contention.
 bool MetContention();
+// For the SQL services: a statement outside any retried unit met contention
+// and its sentence was told (ContentionWatch counts it as a unit given up).
+void NoteContentionTold();
 
 // How many units were run again by this process (benchmarks report it).
 int DbUnitRetries();
+
+// Any other step that owns its unit (an audit, a delete, a workflow step)
+// run through RetryDbUnit, its result that of its last run. The step calls
+// itself through it when StartsRetriedUnit(), as a save does:
+//     if (StartsRetriedUnit())
+//         return RetriedStep([&] { return AuditBill(poid); });
+// A step that tells a failure of its own after a SqlError does so only
+// unless MetContention(): the sentence after the last attempt is the one told.
+// Questions to the user belong before the retried unit, not inside it.
+template <class Step>
+auto RetriedStep(const Step& step, const QString& failureMessage = kDbContentionMessage) -> decltype(step())
+{
+    decltype(step()) result{};
+    RetryDbUnit(
+        [&] {
+            result = step();
+            return !MetContention();
+        },
+        failureMessage);
+    return result;
+}

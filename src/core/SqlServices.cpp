@@ -1,5 +1,6 @@
 #include "SqlServices.h"
 #include "SqlPrefix.h"
+#include "UnitStatements.h"
 
 #include "DbRetry.h"
 #include "DbSession.h"
@@ -18,6 +19,7 @@
 #include <QSqlResult>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <mutex>
 
 namespace {
 
@@ -34,6 +36,55 @@ bool isDdl(const QString& sql)
     static const QRegularExpression re(QStringLiteral("^\\s*(create|alter|drop)\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
     return re.match(sql).hasMatch();
+}
+
+// The statements of units (UnitStatements.h), per session, until it closes
+// or runs DDL (a changed table may change their plans).
+struct UnitStatements {
+    std::mutex mutex;
+    QHash<const DbSession*, QHash<QString, std::shared_ptr<QSqlQuery>>> kept;
+};
+
+UnitStatements& unitStatements()
+{
+    static UnitStatements* statements = [] {
+        auto* made = new UnitStatements;
+        DbSession::AddCloseListener([made](const DbSession& closing) {
+            QHash<QString, std::shared_ptr<QSqlQuery>> gone;
+            std::lock_guard<std::mutex> guard(made->mutex);
+            gone = made->kept.take(&closing);
+        });
+        return made;
+    }();
+    return *statements;
+}
+
+std::shared_ptr<QSqlQuery> keptUnitStatement(const DbSession& s, const QString& sql)
+{
+    UnitStatements& u = unitStatements();
+    std::lock_guard<std::mutex> guard(u.mutex);
+    const auto session = u.kept.constFind(&s);
+    return session == u.kept.cend() ? nullptr : session->value(sql);
+}
+
+void keepUnitStatement(const DbSession& s, const QString& sql, const std::shared_ptr<QSqlQuery>& q)
+{
+    // As many as the session keeps of its own; beyond them each run prepares anew.
+    constexpr qsizetype kMaxStatements = 256;
+    UnitStatements& u = unitStatements();
+    std::lock_guard<std::mutex> guard(u.mutex);
+    QHash<QString, std::shared_ptr<QSqlQuery>>& mine = u.kept[&s];
+    if (mine.size() < kMaxStatements)
+        mine.insert(sql, q);
+}
+
+// Every statement of the session (after DDL).
+void forgetUnitStatements(const DbSession& s)
+{
+    QHash<QString, std::shared_ptr<QSqlQuery>> gone;
+    UnitStatements& u = unitStatements();
+    std::lock_guard<std::mutex> guard(u.mutex);
+    gone = u.kept.take(&s);
 }
 
 // Runs sql on q with the values bound in order.
@@ -128,6 +179,8 @@ bool isContention(const QSqlError& dbError)
         NoteContention(sql, params, text);
     } else if (report && !(unique && uniqueKeyExpected > 0)) {
         // A sentence for the user; the statement for the log.
+        if (contention)
+            NoteContentionTold();
         ShowMsgBox(contention ? kDbContentionMessage : messageForUser(message), MB_OK | MB_ICONINFORMATION);
         LogSqlFailure(sql, params, text);
     }
@@ -449,6 +502,28 @@ void SqlStatement::exec(const SqlParams& params)
         passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), m_sql, params, m_query.lastError());
 }
 
+std::shared_ptr<QSqlQuery> RunUnitStatement(const QString& sql, const SqlParams& params)
+{
+    DbSession& s = RequireSession();
+    std::shared_ptr<QSqlQuery> q = keptUnitStatement(s, sql);
+    if (!q) {
+        q = std::make_shared<QSqlQuery>(s.db());
+        if (s.dialect().forwardOnlyReads())
+            q->setForwardOnly(true);
+        if (!q->prepare(sql))
+            passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), sql, params, q->lastError());
+        keepUnitStatement(s, sql, q);
+    }
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, BindableValue(params[i]));
+    if (!q->exec()) {
+        // Kept: a statement refused for its values or for contention stays
+        // sound (one spoilt by a change of its tables goes with the DDL).
+        passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), sql, params, q->lastError());
+    }
+    return q;
+}
+
 QSqlQuery OpenPassedOn(const QString& sql, const SqlParams& params, const QString& message)
 {
     QSqlQuery q = NewQuery();
@@ -477,8 +552,10 @@ bool ExecuteSQL(const QString& sql, const SqlParams& params, bool reportError)
         if (!q.exec(sql))
             passOn(QStringLiteral("SQL语句执行失败!\rSQL语句:"), sql, params, q.lastError(), reportError);
     }
-    if (isDdl(sql))
+    if (isDdl(sql)) {
         RequireSession().invalidateCatalog();
+        forgetUnitStatements(RequireSession());
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "BillLineModel.h"
 #include "BillNumbering.h"
 #include "CachedTableModel.h"
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "EventLog.h"
@@ -117,6 +118,8 @@ void NegateBoxLines(const QString& boxId)
 
 QString Save(SaveRequest request)
 {
+    if (StartsRetriedUnit())
+        return RetriedSave([&] { return Save(request); });
     const TableDef& boxTable = DescribedTable(QStringLiteral("Box"));
     const TableDef& lineTable = DescribedTable(QStringLiteral("BoxList"));
     const int sizes = TPostingBill::SizeWidth();
@@ -184,6 +187,9 @@ QString Save(SaveRequest request)
 
 bool Delete(const QString& boxId)
 {
+    // Run again whole when another workstation's unit met it.
+    if (StartsRetriedUnit())
+        return RetriedStep([&] { return Delete(boxId); });
     const QString id = boxId.trimmed();
     DbTransaction trans;
     if (!trans.started())

@@ -1,5 +1,6 @@
 #include "BoxCheckData.h"
 
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "EventLog.h"
@@ -360,19 +361,24 @@ bool Confirm(BoxOwner owner, const QString& billNo, const QList<BalanceRow>& sho
             return false;
         // Before the unit: the attempt stays on record even when it fails.
         WriteSysEventLog(Caption, Caption, no, t.numberCaption + no);
-        DbTransaction trans;
-        // Another workstation may have posted or issued the bill since it was shown.
-        if (!billAllows(owner, no, true)) {
-            trans.rollback();
-            return false;
-        }
-        UpdateRow(t.header, {t.key}, {no},
-                  {{QStringLiteral("State"), SupplyState::Boxed}, {t.packer, gLogin.CurrentUserName}});
-        ExecuteSQL(DeleteSql(QStringLiteral("BoxDiffer"), {QStringLiteral("MatIoID")}), {no});
-        ExecRowStatement(InsertStatement(DescribedTable(QStringLiteral("BoxDiffer")), width),
-                         differRows(no, shown, width));
-        rewriteLines(owner, no, width);
-        return trans.commit();
+        // Run again whole when another workstation's unit met this one.
+        return RetryDbUnit([&] {
+            DbTransaction trans;
+            if (!trans.started())
+                return false;
+            // Another workstation may have posted or issued the bill since it was shown.
+            if (!billAllows(owner, no, true)) {
+                trans.rollback();
+                return false;
+            }
+            UpdateRow(t.header, {t.key}, {no},
+                      {{QStringLiteral("State"), SupplyState::Boxed}, {t.packer, gLogin.CurrentUserName}});
+            ExecuteSQL(DeleteSql(QStringLiteral("BoxDiffer"), {QStringLiteral("MatIoID")}), {no});
+            ExecRowStatement(InsertStatement(DescribedTable(QStringLiteral("BoxDiffer")), width),
+                             differRows(no, shown, width));
+            rewriteLines(owner, no, width);
+            return trans.commit();
+        });
     } catch (const SqlError&) {
         // shown and logged by the services; the unit rolled back
     }

@@ -2,6 +2,7 @@
 
 #include "BillNumbering.h"
 #include "CachedTableModel.h"
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "EventLog.h"
@@ -214,6 +215,8 @@ CheckField ValidateBill(const BillCheck& bill, const CachedTableModel& lines)
 
 QString Save(const SaveRequest& request, CachedTableModel& lines)
 {
+    if (StartsRetriedUnit())
+        return RetriedSave([&] { return Save(request, lines); });
     DataRow header = request.header;
     QString number = RowValue(header, QStringLiteral("POID")).toString().trimmed();
     const QString outLocate = RowValue(header, QStringLiteral("LocateIDOut")).toString().trimmed();
@@ -305,6 +308,9 @@ bool CheckAuditable(const QString& poid)
 
 bool AuditBill(const QString& poid)
 {
+    // Run again whole when another workstation's unit met it.
+    if (StartsRetriedUnit())
+        return RetriedStep([&] { return AuditBill(poid); });
     try {
         DbTransaction trans;
         if (!trans.started())
@@ -317,9 +323,10 @@ bool AuditBill(const QString& poid)
         if (found && TUSupplyBill().Audit(poid) && trans.commit())
             return true;
     } catch (const SqlError&) {
-        // shown by the services; rolled back
+        // shown by the services (or noted for the next run); rolled back
     }
-    tell(QStringLiteral("审核失败,请稍后重试!"));
+    if (!MetContention())
+        tell(QStringLiteral("审核失败,请稍后重试!"));
     return false;
 }
 
@@ -330,6 +337,9 @@ bool CheckFinanceAuditable(const QString& poid)
 
 bool FinanceAudit(const QString& poid, const QString& caption)
 {
+    // Run again whole when another workstation's unit met it.
+    if (StartsRetriedUnit())
+        return RetriedStep([&] { return FinanceAudit(poid, caption); });
     const QString number = poid.trimmed();
     try {
         DbTransaction trans;

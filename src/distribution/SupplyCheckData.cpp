@@ -3,6 +3,7 @@
 #include "BillLineModel.h"
 #include "BillLookups.h"
 #include "CachedTableModel.h"
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "FormStyle.h"
@@ -387,6 +388,9 @@ RowTable StoredDiff(const QString& poid)
 
 bool ReplaceDiff(const QString& poid, const QList<DataRow>& rows)
 {
+    // Run again whole when another workstation's unit met it.
+    if (StartsRetriedUnit())
+        return RetriedStep([&] { return ReplaceDiff(poid, rows); });
     try {
         DbTransaction trans;
         ExecuteSQL(DeleteSql(QStringLiteral("SupplyDiff"), {QStringLiteral("MatIOID")}), {poid.trimmed()});

@@ -1,6 +1,7 @@
 #include "SupplySignData.h"
 
 #include "AccountingPeriod.h"
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "EventLog.h"
@@ -24,6 +25,7 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <functional>
 
 namespace {
 
@@ -233,6 +235,40 @@ bool monthClosed(const SupplySignData::SignBill& bill, const QString& refusal)
     return true;
 }
 
+// How the unit of a workflow step ended.
+enum class StepEnd {
+    Done,    // committed
+    Refused, // told why
+    Failed,  // not told, or met by other workstations to the last (ContentionWatch)
+};
+// Tells text and ends the step's unit (rolled back); false, for the body to return.
+using Refuse = std::function<bool(const QString&)>;
+
+// The unit of a step (issue, sign and their undoing), run again whole after
+// contention: body writes inside the transaction and returns true when all
+// is written, or returns refuse(text).
+StepEnd runStepUnit(const std::function<bool(const Refuse&)>& body)
+{
+    bool refused = false;
+    const bool done = RetryDbUnit(
+        [&] {
+            DbTransaction trans;
+            if (!trans.started())
+                return false;
+            const Refuse refuse = [&](const QString& text) {
+                trans.rollback();
+                tell(text);
+                refused = true;
+                return false;
+            };
+            return body(refuse) && trans.commit();
+        },
+        kPostingContentionMessage);
+    if (done)
+        return StepEnd::Done;
+    return refused ? StepEnd::Refused : StepEnd::Failed;
+}
+
 } // namespace
 
 namespace SupplySignData {
@@ -349,6 +385,8 @@ QString SupplyOutType()
 
 QString Issue(const IssueRequest& r)
 {
+    // Other workstations in the way to the last: their one sentence is told, not the failure.
+    const ContentionWatch contention;
     const QString poid = r.poid.trimmed();
     const QString date = r.issueDate.toString(QStringLiteral("yyyy-MM-dd"));
     const QString issuedAlready = QStringLiteral("配货单已经签发,不能重复签发!");
@@ -360,41 +398,44 @@ QString Issue(const IssueRequest& r)
         }
         const std::optional<PostingConsent> consent = posting.CheckBeforeIssue(poid, date);
         if (consent) {
-            DbTransaction trans;
-            const LockedBill locked = trans.started() ? lockedBill(poid) : LockedBill{};
-            if (locked.found && locked.issued) {
-                trans.rollback();
-                tell(issuedAlready);
-                return QString();
-            }
-            if (locked.found && !issueStateAllows(locked)) {
-                trans.rollback();
-                tell(kIssueStateRefusal);
-                return QString();
-            }
-            const SignBill bill = locked.found ? ReadBill(poid) : SignBill{};
-            if (bill.found) {
+            QString issued;
+            const StepEnd end = runStepUnit([&](const Refuse& refuse) {
+                const LockedBill locked = lockedBill(poid);
+                if (locked.found && (locked.issued || !issueStateAllows(locked)))
+                    return refuse(locked.issued ? issuedAlready : kIssueStateRefusal);
+                const SignBill bill = locked.found ? ReadBill(poid) : SignBill{};
+                if (!bill.found)
+                    return false;
                 const QString no = posting.NextBillNo();
                 writeGenerated(QStringLiteral("MatOut"), QStringLiteral("MatOutList"), poid, generateOut(no, r, bill));
                 // The flag is set only while it is still clear.
-                if (posting.PostIssuedBill(no, poid, *consent) &&
-                    UpdateOneRowInUnit(
+                if (!posting.PostIssuedBill(no, poid, *consent) ||
+                    !UpdateOneRowInUnit(
                         QStringLiteral("UPDATE Supply SET MatOutID = ?, SignDate = ?, SignNM = ?, SignDes = ?, "
                                        "DeliverState = 1, State = ? WHERE POID = ? AND COALESCE(DeliverState, 0) = 0"),
-                        {no, r.issueDate, gLogin.CurrentUserName, r.remark, SupplyState::Issued, poid}) &&
-                    WriteSysEventLog(Caption, IssueButton, poid) && trans.commit())
-                    return no;
-            }
+                        {no, r.issueDate, gLogin.CurrentUserName, r.remark, SupplyState::Issued, poid}) ||
+                    !WriteSysEventLog(Caption, IssueButton, poid))
+                    return false;
+                issued = no;
+                return true;
+            });
+            if (end == StepEnd::Done)
+                return issued;
+            if (end == StepEnd::Refused)
+                return QString();
         }
     } catch (const SqlError&) {
         // shown by the services; rolled back
     }
-    tell(QStringLiteral("出货单审核入帐失败!"));
+    if (!contention.told())
+        tell(QStringLiteral("出货单审核入帐失败!"));
     return QString();
 }
 
 bool Unissue(const QString& number, PostingPrompt* prompt)
 {
+    // Other workstations in the way to the last: their one sentence is told, not the failure.
+    const ContentionWatch contention;
     const QString poid = number.trimmed();
     TUOutBillSupply posting(prompt);
     try {
@@ -409,50 +450,39 @@ bool Unissue(const QString& number, PostingPrompt* prompt)
                 return false;
             }
         }
-        DbTransaction trans;
-        if (!trans.started())
-            return false;
-        const LockedBill locked = lockedBill(poid);
-        if (!locked.issued) {
-            trans.rollback();
-            tell(QStringLiteral("配货单尚未签发,不能撤消签发!"));
-            return false;
-        }
-        // A bill the shop has signed meanwhile keeps its stock-out: the
-        // shop's stock-in stands on it.
-        if (!issueStateAllows(locked)) {
-            trans.rollback();
-            tell(kIssueStateRefusal);
-            return false;
-        }
-        // The stock-out is the one the bill names now, as read under the lock.
-        if (ReadBill(poid).matOutId != no || (exists && !consent)) {
-            trans.rollback();
-            tell(QStringLiteral("出货单撤消入帐失败!"));
-            return false;
-        }
-        if (exists && !posting.UnpostBill(no, *consent)) {
-            trans.rollback();
-            tell(QStringLiteral("出货单撤消入帐失败!"));
-            return false;
-        }
-        if (!no.isEmpty()) {
-            ExecuteSQL(QStringLiteral("DELETE FROM MatOutList WHERE MatIOID = ?"), {no});
-            ExecuteSQL(QStringLiteral("DELETE FROM MatOut WHERE MatIOID = ?"), {no});
-        }
-        const bool updated = UpdateOneRowInUnit(
-            QStringLiteral("UPDATE Supply SET MatOutID = '', SignDate = NULL, SignNM = '', SignDes = '', "
-                           "DeliverState = 0, State = ? WHERE POID = ? AND COALESCE(DeliverState, 0) <> 0"),
-            {SupplyState::Unaudited, poid});
-        if (updated) {
+        const StepEnd end = runStepUnit([&](const Refuse& refuse) {
+            const LockedBill locked = lockedBill(poid);
+            if (!locked.issued)
+                return refuse(QStringLiteral("配货单尚未签发,不能撤消签发!"));
+            // A bill the shop has signed meanwhile keeps its stock-out: the
+            // shop's stock-in stands on it.
+            if (!issueStateAllows(locked))
+                return refuse(kIssueStateRefusal);
+            // The stock-out is the one the bill names now, as read under the lock.
+            if (ReadBill(poid).matOutId != no || (exists && !consent))
+                return refuse(QStringLiteral("出货单撤消入帐失败!"));
+            if (exists && !posting.UnpostBill(no, *consent))
+                return refuse(QStringLiteral("出货单撤消入帐失败!"));
+            if (!no.isEmpty()) {
+                ExecuteSQL(QStringLiteral("DELETE FROM MatOutList WHERE MatIOID = ?"), {no});
+                ExecuteSQL(QStringLiteral("DELETE FROM MatOut WHERE MatIOID = ?"), {no});
+            }
+            const bool updated = UpdateOneRowInUnit(
+                QStringLiteral("UPDATE Supply SET MatOutID = '', SignDate = NULL, SignNM = '', SignDes = '', "
+                               "DeliverState = 0, State = ? WHERE POID = ? AND COALESCE(DeliverState, 0) <> 0"),
+                {SupplyState::Unaudited, poid});
+            if (!updated)
+                return false;
             WriteSysEventLog(Caption, UnissueButton, poid);
-            if (trans.commit())
-                return true;
-        }
+            return true;
+        });
+        if (end != StepEnd::Failed)
+            return end == StepEnd::Done;
     } catch (const SqlError&) {
         // shown by the services; rolled back
     }
-    tell(QStringLiteral("撤消签发失败,请稍后重试!"));
+    if (!contention.told())
+        tell(QStringLiteral("撤消签发失败,请稍后重试!"));
     return false;
 }
 
@@ -519,6 +549,8 @@ QString SupplyInType()
 
 QString Sign(const SignRequest& r)
 {
+    // Other workstations in the way to the last: their one sentence is told, not the failure.
+    const ContentionWatch contention;
     const QString poid = r.poid.trimmed();
     const QString notIssued = QStringLiteral("配货单尚未签发,不能签收!");
     const QString signedAlready = QStringLiteral("配货单已经签收,不能重复签收!");
@@ -532,64 +564,64 @@ QString Sign(const SignRequest& r)
         const std::optional<PostingConsent> consent =
             posting.CheckBeforeSign(poid, r.signDate.toString(QStringLiteral("yyyy-MM-dd")));
         if (consent) {
-            DbTransaction trans;
-            if (!trans.started())
-                return QString();
-            // Both flags as they are now, the bill locked until the unit ends.
-            const LockedBill locked = lockedBill(poid);
-            if (locked.found && !locked.issued) {
-                trans.rollback();
-                tell(notIssued);
-                return QString();
-            }
-            if (locked.found && locked.signedIn) {
-                trans.rollback();
-                tell(signedAlready);
-                return QString();
-            }
-            if (locked.found && SupplyTransitionOf(SupplyAction::Sign).notFrom.contains(locked.state)) {
-                trans.rollback();
-                tell(QStringLiteral("当前配送单未审核，不能签收！"));
-                return QString();
-            }
-            const SignBill bill = locked.found ? ReadBill(poid) : SignBill{};
-            if (bill.found) {
+            QString signedNo;
+            const StepEnd end = runStepUnit([&](const Refuse& refuse) {
+                // Both flags as they are now, the bill locked until the unit ends.
+                const LockedBill locked = lockedBill(poid);
+                if (locked.found && !locked.issued)
+                    return refuse(notIssued);
+                if (locked.found && locked.signedIn)
+                    return refuse(signedAlready);
+                if (locked.found && SupplyTransitionOf(SupplyAction::Sign).notFrom.contains(locked.state))
+                    return refuse(QStringLiteral("当前配送单未审核，不能签收！"));
+                const SignBill bill = locked.found ? ReadBill(poid) : SignBill{};
+                if (!bill.found)
+                    return false;
                 // Numbered with the workstation's warehouse, not the shop's.
                 const QString no = posting.NextBillNo();
                 writeGenerated(QStringLiteral("MatIN"), QStringLiteral("MatINList"), poid, generateIn(no, r, bill));
-                if (posting.PostSignedBill(no, poid, *consent) &&
-                    UpdateOneRowInUnit(QStringLiteral("UPDATE MatIN SET State = '已入帐', INKind = '正式入库' "
-                                                      "WHERE MatIOID = ?"),
-                                       {no}) &&
+                if (!posting.PostSignedBill(no, poid, *consent) ||
+                    !UpdateOneRowInUnit(QStringLiteral("UPDATE MatIN SET State = '已入帐', INKind = '正式入库' "
+                                                       "WHERE MatIOID = ?"),
+                                        {no}) ||
                     // The flag is set only while it is still clear.
-                    UpdateOneRowInUnit(
+                    !UpdateOneRowInUnit(
                         QStringLiteral("UPDATE Supply SET Matinid = ?, SignDate = ?, SignNMReceive = ?, SignDes = ?, "
                                        "SignState = 1, State = ? WHERE POID = ? AND COALESCE(SignState, 0) = 0"),
-                        {no, r.signDate, gLogin.CurrentUserName, r.remark, SupplyState::Signed, poid})) {
-                    // The transport tag "√" moves on to "√√"; the lines follow their first line's tag.
-                    ExecuteSQL(QStringLiteral("UPDATE Supply SET TranSportTag = '√√' WHERE POID = ? AND "
-                                              "TRIM(TranSportTag) = '√'"),
-                               {poid});
-                    const QString firstTag =
-                        SQLFirstValue(QStringLiteral("SELECT TranSportTag FROM SupplyList WHERE POID = ? ORDER BY ID"),
-                                      {poid})
-                            .trimmed();
-                    if (firstTag == QStringLiteral("√"))
-                        ExecuteSQL(QStringLiteral("UPDATE SupplyList SET TranSportTag = '√√' WHERE POID = ?"), {poid});
-                    if (WriteSysEventLog(ShopCaption, SignButton, poid) && trans.commit())
-                        return no;
-                }
-            }
+                        {no, r.signDate, gLogin.CurrentUserName, r.remark, SupplyState::Signed, poid}))
+                    return false;
+                // The transport tag "√" moves on to "√√"; the lines follow their first line's tag.
+                ExecuteSQL(QStringLiteral("UPDATE Supply SET TranSportTag = '√√' WHERE POID = ? AND "
+                                          "TRIM(TranSportTag) = '√'"),
+                           {poid});
+                const QString firstTag =
+                    SQLFirstValue(QStringLiteral("SELECT TranSportTag FROM SupplyList WHERE POID = ? ORDER BY ID"),
+                                  {poid})
+                        .trimmed();
+                if (firstTag == QStringLiteral("√"))
+                    ExecuteSQL(QStringLiteral("UPDATE SupplyList SET TranSportTag = '√√' WHERE POID = ?"), {poid});
+                if (!WriteSysEventLog(ShopCaption, SignButton, poid))
+                    return false;
+                signedNo = no;
+                return true;
+            });
+            if (end == StepEnd::Done)
+                return signedNo;
+            if (end == StepEnd::Refused)
+                return QString();
         }
     } catch (const SqlError&) {
         // shown by the services; rolled back
     }
-    tell(QStringLiteral("进货单审核入帐失败!"));
+    if (!contention.told())
+        tell(QStringLiteral("进货单审核入帐失败!"));
     return QString();
 }
 
 bool Unsign(const QString& number, PostingPrompt* prompt)
 {
+    // Other workstations in the way to the last: their one sentence is told, not the failure.
+    const ContentionWatch contention;
     const QString poid = number.trimmed();
     const QString notSigned = QStringLiteral("配货单尚未签收,不能撤消签收!");
     const QString unpostFailed = QStringLiteral("进货单撤消入帐失败!");
@@ -611,35 +643,30 @@ bool Unsign(const QString& number, PostingPrompt* prompt)
                 return false;
             }
         }
-        DbTransaction trans;
-        if (!trans.started())
-            return false;
-        if (!lockedBill(poid).signedIn) {
-            trans.rollback();
-            tell(notSigned);
-            return false;
-        }
-        // The stock-in is the one the bill names now, as read under the lock.
-        if (ReadBill(poid).matInId != no || (exists && !posting.UnpostBill(no, *consent))) {
-            trans.rollback();
-            tell(unpostFailed);
-            return false;
-        }
-        if (!no.isEmpty()) {
-            ExecuteSQL(QStringLiteral("DELETE FROM MatINList WHERE MatIOID = ?"), {no});
-            ExecuteSQL(QStringLiteral("DELETE FROM MatIN WHERE MatIOID = ?"), {no});
-        }
-        // The signer, the transport tags and the re-check's differences stay.
-        const bool updated = UpdateOneRowInUnit(
-            QStringLiteral("UPDATE Supply SET Matinid = '', SignDate = NULL, SignDes = '', SignState = 0, State = ? "
-                           "WHERE POID = ? AND COALESCE(SignState, 0) <> 0"),
-            {SupplyState::Issued, poid});
-        if (updated && WriteSysEventLog(ShopCaption, UnsignButton, poid) && trans.commit())
-            return true;
+        const StepEnd end = runStepUnit([&](const Refuse& refuse) {
+            if (!lockedBill(poid).signedIn)
+                return refuse(notSigned);
+            // The stock-in is the one the bill names now, as read under the lock.
+            if (ReadBill(poid).matInId != no || (exists && !posting.UnpostBill(no, *consent)))
+                return refuse(unpostFailed);
+            if (!no.isEmpty()) {
+                ExecuteSQL(QStringLiteral("DELETE FROM MatINList WHERE MatIOID = ?"), {no});
+                ExecuteSQL(QStringLiteral("DELETE FROM MatIN WHERE MatIOID = ?"), {no});
+            }
+            // The signer, the transport tags and the re-check's differences stay.
+            const bool updated = UpdateOneRowInUnit(
+                QStringLiteral("UPDATE Supply SET Matinid = '', SignDate = NULL, SignDes = '', SignState = 0, State = ? "
+                               "WHERE POID = ? AND COALESCE(SignState, 0) <> 0"),
+                {SupplyState::Issued, poid});
+            return updated && WriteSysEventLog(ShopCaption, UnsignButton, poid);
+        });
+        if (end != StepEnd::Failed)
+            return end == StepEnd::Done;
     } catch (const SqlError&) {
         // shown by the services; rolled back
     }
-    tell(QStringLiteral("撤消签收失败,请稍后重试!"));
+    if (!contention.told())
+        tell(QStringLiteral("撤消签收失败,请稍后重试!"));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "PayAdjustData.h"
 
 #include "BillNumbering.h"
+#include "DbRetry.h"
 #include "DbTrans.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
@@ -123,6 +124,9 @@ Check Validate(Side side, const Adjustment& a)
 
 Check Save(Side side, Adjustment& a, bool isNew)
 {
+    // Run again whole when another workstation's unit met it.
+    if (StartsRetriedUnit())
+        return RetriedStep([&] { return Save(side, a, isNew); });
     const Check checked = Validate(side, a);
     if (checked != Check::Ok)
         return checked;

@@ -2,6 +2,7 @@
 
 #include "AccountingPeriod.h"
 #include "BillNumbering.h"
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "Dialect.h"
@@ -254,6 +255,9 @@ QString RemarkAfterSave(const PayBill& bill, const QString& mark)
 
 Check Save(PayBill& bill, bool isNew, const QString& currentNo, const QString& mark)
 {
+    // Run again whole when another workstation's unit met it.
+    if (StartsRetriedUnit())
+        return RetriedStep([&] { return Save(bill, isNew, currentNo, mark); });
     const QString current = isNew ? QString() : currentNo.trimmed();
     PayBill saved = bill;
     saved.number = bill.number.trimmed();

@@ -1,6 +1,7 @@
 #include "PayListData.h"
 
 #include "BillSql.h"
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "Dialect.h"
@@ -135,6 +136,9 @@ QString UnpostRefusal(const QVariant& des)
 
 Deleted DeletePayment(const QString& payId)
 {
+    // Run again whole when another workstation's unit met it.
+    if (StartsRetriedUnit())
+        return RetriedStep([&] { return DeletePayment(payId); });
     const QString number = payId.trimmed();
     if (number.isEmpty())
         return Deleted::Missing;

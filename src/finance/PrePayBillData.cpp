@@ -1,6 +1,7 @@
 #include "PrePayBillData.h"
 
 #include "BillNumbering.h"
+#include "DbRetry.h"
 #include "DbTrans.h"
 #include "Globals.h"
 #include "Money.h"
@@ -54,6 +55,9 @@ Check Validate(const PrePay& p)
 
 Check Save(PrePay& p, bool isNew)
 {
+    // Run again whole when another workstation's unit met it.
+    if (StartsRetriedUnit())
+        return RetriedStep([&] { return Save(p, isNew); });
     const Check checked = Validate(p);
     if (checked != Check::Ok)
         return checked;

@@ -1,5 +1,6 @@
 #include "InListData.h"
 
+#include "DbRetry.h"
 #include "InBillPrints.h"
 
 #include "BillPickMarks.h"
@@ -231,6 +232,9 @@ std::optional<QString> StoredState(const QString& matIoId)
 
 bool DeleteBill(const QString& matIoId, const QString& caption)
 {
+    // Run again whole when another workstation's unit met it.
+    if (StartsRetriedUnit())
+        return RetriedStep([&] { return DeleteBill(matIoId, caption); });
     const QString id = matIoId.trimmed();
     if (id.isEmpty()) {
         ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
@@ -271,6 +275,9 @@ bool DeleteBill(const QString& matIoId, const QString& caption)
 
 bool VoidBill(const QString& matIoId)
 {
+    // Run again whole when another workstation's unit met it.
+    if (StartsRetriedUnit())
+        return RetriedStep([&] { return VoidBill(matIoId); });
     const QString id = matIoId.trimmed();
     if (id.isEmpty()) {
         ShowMsgBox(QStringLiteral("请选中需要作废的单据!"), MB_OK | MB_ICONWARNING);

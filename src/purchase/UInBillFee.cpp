@@ -3,6 +3,8 @@
 #include "BillNumbering.h"
 #include "DbSession.h"
 #include "Globals.h"
+#include "PayablesMonth.h"
+#include "SqlServices.h"
 #include "Vouchers.h"
 
 #include <QSqlQuery>
@@ -28,6 +30,18 @@ QString TUInBillFee::NextBillNo() const
 bool TUInBillFee::PostBill(const QString& MatIOID, bool OwnTransaction)
 {
     return Perform(MatIOID, PostingAction::Post, OwnTransaction);
+}
+
+bool TUInBillFee::MonthRefuses(PostingAction action)
+{
+    if (TPostingBill::MonthRefuses(action))
+        return true;
+    const QString date =
+        SQLFirstValue(QStringLiteral("SELECT FillDate FROM MatIN WHERE MatIOID = ?"), {CurrentBill()}).trimmed();
+    if (!PayablesMonth::StockInLocked(CurrentBill(), date))
+        return false;
+    prompt().inform(PayablesMonth::PostRefusal);
+    return true;
 }
 
 QVariantMap TUInBillFee::HeaderColumns(PostingAction) const

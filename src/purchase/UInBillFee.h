@@ -35,4 +35,6 @@ protected:
     // Nothing of the stock book: every fee bill has its (empty) set of groups.
     bool ReadPostingGroups(const QString&, PostingAction) override { return true; }
     bool ClosingSteps(const QString& MatIOID, PostingAction action) override;
+    // A fee bill owes its provider as a stock-in does: a locked payables month takes none.
+    bool MonthRefuses(PostingAction action) override;
 };

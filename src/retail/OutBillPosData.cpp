@@ -714,18 +714,23 @@ bool Post(TUOutBill& poster, const QString& matIoId)
     const std::optional<PostingConsent> consent = poster.CheckBeforePost(number);
     if (!consent)
         return false;
-    DbTransaction trans;
-    if (!trans.started())
-        return false;
-    QStringList head{QString(), QString()};
-    SQLFirstValues(QStringLiteral("SELECT c.ISAutoInBill, h.NextLocateID FROM MatOut h "
-                                  "LEFT JOIN Customer c ON c.CustomerID = h.CustomerID WHERE h.MatIOID = ?"),
-                   {number}, head);
-    if (head.value(0).trimmed() == Ticked && !poster.CreateSupplyStockIn(number, head.value(1).trimmed()))
-        return false;
-    if (!poster.PostBill(number, *consent))
-        return false;
-    return trans.commit();
+    // The shop's stock-in and the posting, run again whole after contention.
+    return RetryDbUnit(
+        [&] {
+            DbTransaction trans;
+            if (!trans.started())
+                return false;
+            QStringList head{QString(), QString()};
+            SQLFirstValues(QStringLiteral("SELECT c.ISAutoInBill, h.NextLocateID FROM MatOut h "
+                                          "LEFT JOIN Customer c ON c.CustomerID = h.CustomerID WHERE h.MatIOID = ?"),
+                           {number}, head);
+            if (head.value(0).trimmed() == Ticked && !poster.CreateSupplyStockIn(number, head.value(1).trimmed()))
+                return false;
+            if (!poster.PostBill(number, *consent))
+                return false;
+            return trans.commit();
+        },
+        kPostingContentionMessage);
 }
 
 } // namespace OutBillPosData

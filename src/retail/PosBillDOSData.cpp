@@ -607,7 +607,7 @@ bool writeSale(PosSale& sale, const SaleHeader& header, const Payment& pay, cons
     const QString today = QDate::currentDate().toString(Formats::Date);
     const QString customer = sale.CustomerID.trimmed();
     const QString payTable = QStringLiteral("MatOutPayType");
-    SqlStatement(QStringLiteral("DELETE FROM MatOutPayType WHERE MatIOID = ?")).exec({number});
+    ExecuteSQL(QStringLiteral("DELETE FROM MatOutPayType WHERE MatIOID = ?"), {number});
     auto payRow = [&](const QString& name, Money total) {
         InsertRow(payTable, {{QStringLiteral("MatIOID"), number},
                              {QStringLiteral("PayTypeID"), name},
@@ -663,8 +663,8 @@ bool writeSale(PosSale& sale, const SaleHeader& header, const Payment& pay, cons
         return false;
     }
 
-    SqlStatement(QStringLiteral("DELETE FROM MatOut WHERE MatIOID = ?")).exec({number});
-    SqlStatement(QStringLiteral("DELETE FROM MatOutList WHERE MatIOID = ?")).exec({number});
+    ExecuteSQL(QStringLiteral("DELETE FROM MatOut WHERE MatIOID = ?"), {number});
+    ExecuteSQL(QStringLiteral("DELETE FROM MatOutList WHERE MatIOID = ?"), {number});
 
     QString outType = header.OutTypeID.trimmed();
     if (!KeyValueExists(QStringLiteral("OutType"), QStringLiteral("OutTypeID"), outType))
@@ -813,6 +813,7 @@ bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QStri
 
 bool PostSale(const QString& number)
 {
+    const ContentionWatch contention;
     bool posted = false;
     try {
         TUOutBill poster(&PostingPrompt::standard());
@@ -820,7 +821,8 @@ bool PostSale(const QString& number)
     } catch (const SqlError&) {
         posted = false;
     }
-    if (!posted)
+    // A posting that met other tills to the last has told its own sentence.
+    if (!posted && !contention.told())
         tellSave(QStringLiteral("单据入帐失败！"));
     return posted;
 }

@@ -153,7 +153,8 @@ QString SaleNumberPrefix(const QString& locateId, const QString& fillDate);
 bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QString& number,
               QList<PosReceiveDOSData::PayRow>* paid = nullptr, bool post = false);
 
-// Posts a saved sale in its own transaction; "单据入帐失败！" when it fails.
+// Posts a saved sale in its own transaction; "单据入帐失败！" when it fails,
+// unless other tills stood in its way to the last (their one sentence is told).
 bool PostSale(const QString& number);
 
 // When the goods is part of an assembled goods that the shop holds, takes one

@@ -929,6 +929,9 @@ QString Save(SaveRequest request)
 
 bool Audit(const QString& matIoId, const QString& user)
 {
+    // Run again whole when another workstation's unit met it.
+    if (StartsRetriedUnit())
+        return RetriedStep([&] { return Audit(matIoId, user); });
     const QString number = matIoId.trimmed();
     if (number.isEmpty() || !BillExists(number)) {
         // Nothing stored: nothing to audit.

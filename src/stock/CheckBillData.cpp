@@ -2,6 +2,7 @@
 
 #include "CachedTableModel.h"
 #include "CheckBillLines.h"
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "EventLog.h"
@@ -608,6 +609,8 @@ QString MonthQuestion(const QDate& fillDate)
 
 QString Save(SaveRequest request)
 {
+    if (StartsRetriedUnit())
+        return RetriedSave([&] { return Save(request); });
     const TableDef& headTable = DescribedTable(QStringLiteral("CheckBill"));
     const TableDef& lineTable = DescribedTable(QStringLiteral("CheckBillList"));
     const TableDef& scanTable = DescribedTable(QStringLiteral("CheckBillListBarcode"));

@@ -165,22 +165,55 @@ QString andScope(const SqlCondition& c)
     return c.isEmpty() ? QString() : QStringLiteral(" AND ") + c.sql;
 }
 
-// Step 2: one grouped insert of a source for a pass.
-SqlCondition insertMovements(const Source& s, bool passA, const QString& locateId)
+// Step 2: the rows of a source for both passes, from one read of its lines.
+// Each line is marked with the passes that count it; the sums per goods and
+// warehouse are taken for each pass from those marks, and a goods and
+// warehouse gets the row of a pass that counted one of its lines at least.
+SqlCondition insertMovements(const Source& s, const QString& locateId)
 {
     const QString side = s.in ? QStringLiteral("In") : QStringLiteral("Out");
     const SqlCondition where = scope(locateId, s.locate);
-    const QString extra = passA ? s.extraA : s.extraB;
+    const auto counts = [](const QString& date, const QString& extra) {
+        return date + QStringLiteral(" BETWEEN ? AND ?") + (extra.isEmpty() ? QString() : QStringLiteral(" AND ") + extra);
+    };
+    const QString countsA = counts(s.dateA, s.extraA);
+    const QString countsB = counts(s.dateB, s.extraB);
+    const SqlParams range{kFirstDay, kLastDay};
+    // The lines, each with its passes.
+    QString lines = QStringLiteral("SELECT l.MatID AS MatID, ") + s.locate + QStringLiteral(" AS LocateID, ") +
+                    QStringLiteral("l.Model AS Model, ") + s.qty + QStringLiteral(" AS Qty, ") + s.total +
+                    QStringLiteral(" AS Total") + sizes(s.size + QStringLiteral(" AS S%1")) +
+                    QStringLiteral(", CASE WHEN ") + countsA + QStringLiteral(" THEN 1 ELSE 0 END AS PassA, CASE WHEN ") +
+                    countsB + QStringLiteral(" THEN 1 ELSE 0 END AS PassB FROM ") + s.from + QStringLiteral(" WHERE ") +
+                    s.counted + QStringLiteral(" AND ((") + countsA + QStringLiteral(") OR (") + countsB +
+                    QStringLiteral("))") + andScope(where);
+    const auto of = [](const char* pass, const QString& column) {
+        return QStringLiteral("CASE WHEN x.Pass%1 = 1 THEN x.%2 END").arg(QString::fromLatin1(pass), column);
+    };
+    // The sums per goods and warehouse, of either pass.
+    QString grouped = QStringLiteral("SELECT x.MatID AS MatID, x.LocateID AS LocateID");
+    for (const char* pass : {"A", "B"}) {
+        const QString p = QString::fromLatin1(pass);
+        grouped += QStringLiteral(", SUM(x.Pass%1) AS N%1, MAX(%2) AS Model%1, %3 AS Qty%1, %4 AS Total%1")
+                       .arg(p, of(pass, QStringLiteral("Model")), sumOf(of(pass, QStringLiteral("Qty"))),
+                            sumOf(of(pass, QStringLiteral("Total"))));
+        grouped += sizes(sumOf(of(pass, QStringLiteral("S%1"))) + QStringLiteral(" AS S%1") + p);
+    }
+    grouped += QStringLiteral(" FROM (") + lines + QStringLiteral(") x GROUP BY x.MatID, x.LocateID");
+    const auto either = [](const QString& column) {
+        return QStringLiteral("CASE WHEN k.Pass = 0 THEN g.%1A ELSE g.%1B END").arg(column);
+    };
     QString sql = QStringLiteral("INSERT INTO StockMonth (YearMonth, MatID, Model, LocateID, ") + side +
                   QStringLiteral("Qty, ") + side + QStringLiteral("Total") + sizes(side + QStringLiteral("Size%1")) +
-                  QStringLiteral(") SELECT ?, l.MatID, MAX(l.Model), ") + s.locate + QStringLiteral(", ") +
-                  sumOf(s.qty) + QStringLiteral(", ") + sumOf(s.total) +
-                  sizes(sumOf(s.size)) + QStringLiteral(" FROM ") + s.from + QStringLiteral(" WHERE ") +
-                  s.counted + QStringLiteral(" AND ") + (passA ? s.dateA : s.dateB) + QStringLiteral(" BETWEEN ? AND ?");
-    if (!extra.isEmpty())
-        sql += QStringLiteral(" AND ") + extra;
-    sql += andScope(where) + QStringLiteral(" GROUP BY l.MatID, ") + s.locate;
-    return {sql, SqlParams{passA ? keyA() : keyB()} + s.countedParams + SqlParams{kFirstDay, kLastDay} + where.params};
+                  QStringLiteral(") SELECT k.YearMonth, g.MatID, ") + either(QStringLiteral("Model")) +
+                  QStringLiteral(", g.LocateID, ") + either(QStringLiteral("Qty")) + QStringLiteral(", ") +
+                  either(QStringLiteral("Total"));
+    for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
+        sql += QStringLiteral(", ") + either(QStringLiteral("S%1").arg(i));
+    sql += QStringLiteral(" FROM (") + grouped +
+           QStringLiteral(") g JOIN (SELECT ? AS YearMonth, 0 AS Pass UNION ALL SELECT ?, 1) k "
+                          "ON (CASE WHEN k.Pass = 0 THEN g.NA ELSE g.NB END) > 0");
+    return {sql, range + range + s.countedParams + range + range + where.params + SqlParams{keyA(), keyB()}};
 }
 
 // Steps 3, 4 and 6: the sums per goods and warehouse of one pass, with the
@@ -308,7 +341,7 @@ QList<SqlCondition> computeWorkRows(const QString& locateId)
         SqlCondition(QStringLiteral("DELETE FROM StockMonth WHERE YearMonth IN (?, ?, ?, ?)") + andScope(where),
                      SqlParams{WorkKey, keyA(), keyB(), keyC()} + where.params)};
     for (const Source& s : sources())
-        steps << insertMovements(s, true, locateId) << insertMovements(s, false, locateId);
+        steps << insertMovements(s, locateId);
     steps << consolidate(WorkKey, keyA(), locateId) << consolidate(keyC(), keyB(), locateId) << deleteEmptyRows();
     return steps;
 }

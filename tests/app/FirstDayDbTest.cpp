@@ -15,29 +15,43 @@
 #include "Money.h"
 #include "PickerBindings.h"
 #include "SqlListModel.h"
+#include "TickListModel.h"
+#include "WindowChecks.h"
 #include "ZEdit.h"
+#include "ZListView.h"
 #include "fBaseData.h"
+#include "fBaseDataMMFEx.h"
+#include "fCustEditModal.h"
 #include "fINBill.h"
 #include "fInList.h"
 #include "fLocate.h"
 #include "fMatList.h"
 #include "fMatListAll.h"
 #include "fMoveBill.h"
+#include "fOutBill.h"
+#include "fPosBillDOS.h"
+#include "fPosReceiveDOS.h"
 #include "fProvEditNav.h"
 #include "fProvList.h"
 #include "fSeries.h"
 #include "fStockList.h"
+#include "fVipEditNav.h"
+#include "fVipList.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTableWidget>
 #include <QTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -77,6 +91,15 @@ void TypeInto(QLineEdit* box, const QString& text)
     QTest::keyClicks(box, text);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box, &out);
+}
+
+// A picture of the window when KOVI_SCREENSHOT_DIR names a folder.
+void Shot(QWidget* w, const QString& name)
+{
+    if (const QString dir = qEnvironmentVariable("KOVI_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->window()->grab().save(QDir(dir).filePath(name)));
+    }
 }
 
 // A tick clicked in a grid's tick column.
@@ -126,6 +149,7 @@ protected:
             return QStringLiteral("no stock query");
         list->cbxID->setEditText(code);
         list->btnCode->click();
+        Shot(list, QStringLiteral("stock_%1_%2.png").arg(code, locate));
         QString shown = QStringLiteral("no row");
         SqlListModel* m = list->qrydata;
         auto cell = [m](int r, const QString& name) {
@@ -145,6 +169,12 @@ protected:
     void bookStockIn();
     // A transfer of red goods from the head warehouse to the shop, posted.
     void moveToTheShop();
+    // A member card, then a sale at the shop's till: a salesman added from
+    // the till, cash, stored value refused for want of balance, then cash.
+    void sellAtTheTill();
+    // A customer added from the stock-out's customer list, then a stock-out
+    // to that customer, checked and posted.
+    void shipToACustomer();
     // A size typed on a bill line, as the user types into its cell.
     static void typeCell(TfrmNewBaseBill* bill, int row, const QString& field, const QString& text)
     {
@@ -167,7 +197,9 @@ protected:
 
     TMainForm* f = nullptr;
     MsgRecorder msgs;
-    QString shop, category, style = QStringLiteral("T100"), red, blue, provider;
+    // Six characters: the delivered barcode layout reads a style code of
+    // six, a colour code of three and a size number of two.
+    QString shop, category, style = QStringLiteral("T24001"), red, blue, provider;
     const QString ean = QStringLiteral("6901234567892");
 };
 
@@ -257,6 +289,7 @@ void FirstDay::setUpTheShop()
     ASSERT_EQ(styles->sizeModel()->rowCount(), 1);
     for (const char* size : {"Size3", "Size4", "Size5"})
         Tick(styles->sizeModel(), 0, QString::fromLatin1(size));
+    Shot(styles, QStringLiteral("style_sizes.png"));
     msgs.clear();
     styles->popSave->trigger();
     ASSERT_EQ(msgs.last(), "保存成功!");
@@ -331,6 +364,19 @@ void FirstDay::bookStockIn()
     f->CloseChildForms(TFormBase::staticMetaObject);
     QCoreApplication::processEvents();
 
+    // The reports open in front of the stock-in list left open.
+    run("actInBill");
+    for (const auto& [report, window] : {std::pair{"actProviderList", "TfrmProviderList"}, {"actStockList", "TfrmStockList"}}) {
+        run(report);
+        QMdiSubWindow* active = f->MdiArea->activeSubWindow();
+        ASSERT_TRUE(active && active->widget()) << report;
+        EXPECT_STREQ(active->widget()->metaObject()->className(), window);
+        EXPECT_TRUE(active->isMaximized()) << report;
+        EXPECT_TRUE(WindowChecks::ActiveAfterOpening(active->widget()).isEmpty()) << report;
+    }
+    f->CloseChildForms(TFormBase::staticMetaObject);
+    QCoreApplication::processEvents();
+
     EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "8");
     EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("size3")), "5");
     EXPECT_EQ(shownStock(style + blue, QStringLiteral("101"), QStringLiteral("size5")), "4");
@@ -358,6 +404,150 @@ void FirstDay::moveToTheShop()
     EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("size3")), "2");
 }
 
+void FirstDay::sellAtTheTill()
+{
+    // 会员资料: 新增 opens the card editor.
+    run("actVip");
+    auto* members = child<TfrmVipList>();
+    ASSERT_NE(members, nullptr);
+    members->btnNew->click();
+    auto* card = child<TfrmVipEditNav>();
+    ASSERT_NE(card, nullptr);
+    card->edtNM->setText(QStringLiteral("白云"));
+    msgs.clear();
+    card->btnSave->click();
+    ASSERT_EQ(msgs.last(), "数据保存成功!");
+    const QString member = card->edtID->text().trimmed();
+    ASSERT_FALSE(member.isEmpty());
+    f->CloseChildForms(TFormBase::staticMetaObject);
+    QCoreApplication::processEvents();
+
+    // The workstation stands in the shop.
+    gLogin.CurrentLocateId = shop;
+    gLogin.HomeLocateId = shop;
+    bool sold = false;
+    QTimer::singleShot(0, f, [&] {
+        TfrmPosBillDOS* pos = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TfrmPosBillDOS*>(w); p && p->isVisible())
+                pos = p;
+        ASSERT_NE(pos, nullptr);
+        pos->OpenCashDrawer = [] {};
+        pos->PrintReceipt = [](const QString&, const QList<PosReceiveDOSData::PayRow>&) {};
+        // The cashier's ticks: the sale posts when paid, and the last two
+        // digits of a scanned code are the size's number.
+        if (!pos->chkAutoPost->isChecked())
+            pos->chkAutoPost->click();
+        if (!pos->chkLastTwoAreSize->isChecked())
+            pos->chkLastTwoAreSize->click();
+        // One red S: its code and the size number 03.
+        pos->edtMatCode->setText(style + red + QStringLiteral("03"));
+        QTest::keyClick(pos->edtMatCode, Qt::Key_Return);
+        ASSERT_EQ(pos->Sale().Lines.size(), 1) << qPrintable(msgs.last());
+        EXPECT_EQ(pos->Sale().Lines[0].SizeField, "Size3");
+        // The member card.
+        pos->edtCustomerID->setText(member);
+        QTest::keyClick(pos->edtCustomerID, Qt::Key_Return);
+        // F2 in 营业员: the staff list, where 新增 adds the salesman.
+        WhenModal<TfrmBaseData>([this](TfrmBaseData* picker) {
+            WhenModal<TfrmBaseDataEdit>([this](TfrmBaseDataEdit* e) {
+                e->edtNM->setText(QStringLiteral("王五"));
+                msgs.answers = {IDCANCEL};
+                e->btnOK->click();
+            });
+            picker->btnNew->click();
+            for (int i = 0; i < picker->lvwData->topLevelItemCount(); ++i)
+                if (picker->lvwData->topLevelItem(i)->text(1) == QStringLiteral("王五"))
+                    picker->lvwData->setCurrentItem(picker->lvwData->topLevelItem(i));
+            picker->btnOK->click();
+        });
+        pos->edtSaler->setFocus();
+        QTest::keyClick(pos->edtSaler, Qt::Key_F2);
+        EXPECT_EQ(pos->edtSaler->text(), "王五");
+        Shot(pos, QStringLiteral("till.png"));
+        // The payment: 100 in cash, 50 on the stored-value card refused, then cash.
+        pos->ExecPaymentDialog = [this](TfrmPosReceiveDOS& d) {
+            d.show();
+            d.Edit2->setText(QStringLiteral("100"));
+            QTest::keyClick(d.Edit2, Qt::Key_F8);
+            EXPECT_TRUE(d.PayPanelShown());
+            int cardRow = -1;
+            for (int r = 0; r < d.grdPayType->rowCount(); ++r)
+                if (d.grdPayType->item(r, 0)->text() == QStringLiteral("储值卡"))
+                    cardRow = r;
+            EXPECT_GE(cardRow, 0);
+            if (cardRow >= 0) {
+                d.grdPayType->setCurrentCell(cardRow, 1);
+                d.grdPayType->editItem(d.grdPayType->item(cardRow, 1));
+                if (auto* editor = qobject_cast<QLineEdit*>(d.grdPayType->indexWidget(d.grdPayType->currentIndex()))) {
+                    editor->setText(QStringLiteral("50"));
+                    QTest::keyClick(editor, Qt::Key_Return);
+                }
+                for (int i = 0; i < 10 && !msgs.anyStartsWith(QStringLiteral("储值卡余额不足")); ++i)
+                    QCoreApplication::processEvents();
+                EXPECT_TRUE(msgs.anyStartsWith(QStringLiteral("储值卡余额不足!\r\r现有余额：0.00"))) << qPrintable(msgs.last());
+            }
+            Shot(&d, QStringLiteral("till_payment.png"));
+            for (int i = 0; i < 2 && d.PayPanelShown(); ++i)
+                QTest::keyClick(d.grdPayType, Qt::Key_Return);
+            d.btnOKClick();
+            return d.result();
+        };
+        msgs.clear();
+        QTest::keyClick(pos->edtMatCode, Qt::Key_Space);
+        sold = !pos->edtID->text().trimmed().isEmpty() || pos->Sale().Lines.isEmpty();
+        pos->close();
+    });
+    run("actPos");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sold) << qPrintable(msgs.last());
+    EXPECT_EQ(SQLFirstValue("SELECT State FROM MatOut WHERE CustomerID = ?", {member}), "已入帐");
+
+    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("Qty")), "2");
+    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("size3")), "1");
+}
+
+void FirstDay::shipToACustomer()
+{
+    // 出货单: F2 in the customer box opens the customer list; its 新增 adds one.
+    run("actOutBill");
+    auto* bill = child<TfrmOutBill>();
+    ASSERT_NE(bill, nullptr);
+    bill->edtLocateID->setText(QStringLiteral("101"));
+    QString customer;
+    WhenModal<TfrmBaseDataMMFEx>([this, &customer](TfrmBaseDataMMFEx* picker) {
+        WhenModal<TfrmCustEditModal>([](TfrmCustEditModal* entry) {
+            entry->edtNM->setText(QStringLiteral("华南服饰批发"));
+            entry->btnSaveClick();
+        });
+        picker->btnNewRecord->click();
+        customer = SQLFirstValue("SELECT CustomerID FROM Customer WHERE Name = ?", {QStringLiteral("华南服饰批发")});
+        const int code = picker->DbgrdData->columnOfField(QStringLiteral("Code"));
+        for (int r = 0; r < picker->listModel()->rowCount(); ++r)
+            if (picker->listModel()->index(r, code).data().toString().trimmed() == customer)
+                picker->DbgrdData->view()->setCurrentIndex(picker->listModel()->index(r, code));
+        picker->btnOK->click();
+    });
+    QApplication::setActiveWindow(f);
+    bill->edtCustomerID->setFocus();
+    QTest::keyClick(bill->edtCustomerID, Qt::Key_F2);
+    ASSERT_FALSE(customer.isEmpty()) << qPrintable(msgs.last());
+    EXPECT_EQ(bill->edtCustomerID->text().trimmed(), customer);
+    // 1 M of red from the head warehouse.
+    typeLine(bill, style + red, {{"Size4", "1"}});
+    msgs.clear();
+    bill->btnSave->click();
+    ASSERT_EQ(msgs.last(), "保存成功!");
+    bill->btnCheck->click();
+    bill->btnConfirm->click();
+    ASSERT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
+    f->CloseChildForms(TFormBase::staticMetaObject);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "4");
+    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("size4")), "1");
+}
+
 } // namespace
 
 TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
@@ -369,4 +559,10 @@ TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
     if (HasFatalFailure())
         return;
     moveToTheShop();
+    if (HasFatalFailure())
+        return;
+    sellAtTheTill();
+    if (HasFatalFailure())
+        return;
+    shipToACustomer();
 }

@@ -2,8 +2,10 @@
 // the question, 签发 and 撤消签发 with their refusals and failures.
 
 #include "AccountingPeriod.h"
+#include "DbRetry.h"
 #include "DbTrans.h"
 #include "DistributionFixtures.h"
+#include "ForcedContention.h"
 #include "SqlCondition.h"
 #include "SupplySignFixture.h"
 #include "SupplySignData.h"
@@ -235,6 +237,54 @@ TEST_F(SupplySignDataDbTest, AFailingLastUpdateKeepsNothing)
     DistributionFixtures::RefuseUpdates(QStringLiteral("Supply"));
     EXPECT_FALSE(SupplySignData::Unissue(QStringLiteral("P1")));
     DistributionFixtures::AllowUpdates(QStringLiteral("Supply"));
+    EXPECT_EQ(snapshot("P1"), issued);
+}
+
+TEST_F(SupplySignDataDbTest, ContentionRunsTheStepAgainWholeOrIsToldInOneSentence)
+{
+    audited("P1");
+    const QString before = snapshot("P1");
+    auto events = [](const char* name) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM sysEventslog WHERE EventName = ?"), {QString::fromUtf8(name)});
+    };
+    if (ForcedContention::counted()) {
+        // Met twice, at the bill's flag after the posting: the third run issues once.
+        ForcedContention contention(QStringLiteral("Supply"), 2);
+        const QString no = issue("P1");
+        contention.release();
+        ASSERT_FALSE(no.isEmpty()) << qPrintable(msgs.last());
+        EXPECT_TRUE(msgs.messages.isEmpty()) << qPrintable(msgs.last());
+        EXPECT_EQ(stockOuts(), 1);
+        EXPECT_EQ(stockOutLines(), 2);
+        EXPECT_EQ(stockAt("M1"), QStringLiteral("5"));
+        EXPECT_EQ(bill("P1", "MatOutID"), no);
+        EXPECT_EQ(events("签发"), 1);
+        ASSERT_TRUE(SupplySignData::Unissue(QStringLiteral("P1"))) << qPrintable(msgs.last());
+        // The undoing leaves the bill to be audited again.
+        ExecuteSQL(QStringLiteral("UPDATE Supply SET State = ? WHERE POID = 'P1'"), {SupplyState::Audited});
+        ASSERT_EQ(snapshot("P1"), before);
+    }
+    // Met every time: one sentence, no SQL, nothing kept.
+    {
+        ForcedContention contention(QStringLiteral("Supply"), ForcedContention::Always);
+        EXPECT_TRUE(issue("P1").isEmpty());
+    }
+    ASSERT_EQ(msgs.messages.size(), 1);
+    EXPECT_EQ(msgs.last(), kPostingContentionMessage);
+    EXPECT_EQ(snapshot("P1"), before);
+    EXPECT_EQ(events("签发"), ForcedContention::counted() ? 1 : 0);
+
+    // The undoing alike.
+    const QString no = issue("P1");
+    ASSERT_FALSE(no.isEmpty()) << qPrintable(msgs.last());
+    const QString issued = snapshot("P1");
+    msgs.clear();
+    {
+        ForcedContention contention(QStringLiteral("Supply"), ForcedContention::Always);
+        EXPECT_FALSE(SupplySignData::Unissue(QStringLiteral("P1")));
+    }
+    EXPECT_EQ(msgs.messages.size(), 1);
+    EXPECT_TRUE(ForcedContention::IsContentionSentence(msgs.last())) << qPrintable(msgs.last());
     EXPECT_EQ(snapshot("P1"), issued);
 }
 

@@ -1,5 +1,6 @@
 #include "FeeBillFixture.h"
 
+#include "AccountingPeriod.h"
 #include "BillNumbering.h"
 #include "DbSession.h"
 #include "DbTrans.h"
@@ -160,4 +161,36 @@ TEST_F(TUInBillFeeDbTest, FreeLinesPostAndTheCallersUnitCarriesThePosting)
     EXPECT_EQ(LookupFieldValue("MatIN", "MatIOID", no, "State"), "已入帐");
     EXPECT_EQ(Money::fromString(LookupFieldValue("PayList", "PayID", "付" + no, "InTotal")), Money::fromInt(30));
     EXPECT_TRUE(prompt.entries.isEmpty());
+}
+
+TEST_F(TUInBillFeeDbTest, AClosedPayablesMonthTakesNoFeeBill)
+{
+    // The payables close counts a fee bill as it counts a stock-in: its month, once
+    // closed or opened with balances, takes no fee posting, nor the payment made at once.
+    const QString yearMonth = GetPeriodYearMonthStr(QDate::currentDate().toString("yyyy-MM-dd"), 0);
+    const struct {
+        const char* state;
+        bool refused;
+    } cases[] = {{"月结成功", true}, {"初始化", true}, {"月结失败", false}};
+    const QStringList tables{"MatIN", "MatINList", "Pay", "PayList"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        ExecuteSQL("DELETE FROM PayMonth");
+        InsertRow("PayMonth", {{"YearMonth", yearMonth}, {"ProviderID", "P01"}, {"State", QString::fromUtf8(c.state)}});
+        const QString no = twoLines("150");
+        ASSERT_FALSE(no.isEmpty());
+        const QStringList before = TableChecksums(tables);
+        prompt.clear();
+        EXPECT_EQ(poster.PostBill(no, true), !c.refused);
+        EXPECT_FALSE(InDbTrans());
+        if (!c.refused) {
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Pay WHERE PayID = ?", {"付" + no}), 1);
+            continue;
+        }
+        EXPECT_EQ(prompt.last(), "本月已作月结或初始化,不能再入帐或撤消入帐!");
+        EXPECT_EQ(TableChecksums(tables), before);
+        // The next month is open.
+        ExecuteSQL("UPDATE MatIN SET FillDate = ? WHERE MatIOID = ?", {QDate::currentDate().addMonths(1), no});
+        EXPECT_TRUE(poster.PostBill(no, true)) << qPrintable(prompt.last());
+    }
 }

@@ -6,7 +6,9 @@
 // the automatic split.
 
 #include "AccountSets.h"
+#include "DbRetry.h"
 #include "DbSession.h"
+#include "ForcedContention.h"
 #include "OutBillPosFixture.h"
 #include "Globals.h"
 #include "GoodsRules.h"
@@ -495,6 +497,36 @@ TEST_F(PosSaleSaveDbTest, PostingAtOnceLowersTheShopsStock)
     EXPECT_TRUE(PosBillDOSData::PostSale(number)) << qPrintable(msgs.last());
     EXPECT_EQ(LookupFieldValue("MatOut", "MatIOID", number, "State"), "已入帐");
     EXPECT_EQ(Money::fromString(SQLFirstValue("SELECT Qty FROM Stock WHERE MatID = 'M1'")), Money::fromInt(4));
+}
+
+TEST_F(PosSaleSaveDbTest, OtherTillsInTheWayToTheLastAreToldInOneSentence)
+{
+    sell("86");
+    QString number;
+    ASSERT_TRUE(PosBillDOSData::SaveBill(sale, header, paid("现金", "86", "0"), number));
+    const QStringList tables{"MatOut", "MatOutList", "MatOutPayType", "Stock"};
+    const QStringList saved = TableChecksums(tables);
+    msgs.clear();
+    {
+        ForcedContention contention(QStringLiteral("Stock"), ForcedContention::Always);
+        EXPECT_FALSE(PosBillDOSData::PostSale(number));
+    }
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_TRUE(ForcedContention::IsContentionSentence(msgs.last())) << qPrintable(msgs.last());
+    EXPECT_EQ(TableChecksums(tables), saved);
+    // The sale saved and posted in one unit: told once, nothing kept, the number given back.
+    msgs.clear();
+    QString another;
+    {
+        ForcedContention contention(QStringLiteral("Stock"), ForcedContention::Always);
+        EXPECT_FALSE(PosBillDOSData::SaveBill(sale, header, paid("现金", "86", "0"), another, nullptr, true));
+    }
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.last(), kSaveContentionMessage);
+    EXPECT_TRUE(another.isEmpty());
+    EXPECT_EQ(TableChecksums(tables), saved);
+    // Once the other tills are done the sale posts.
+    EXPECT_TRUE(PosBillDOSData::PostSale(number)) << qPrintable(msgs.last());
 }
 
 TEST_F(PosSaleSaveDbTest, ASaleWhosePostingFailsKeepsNothingAndCanBePaidAgain)

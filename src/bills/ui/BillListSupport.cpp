@@ -1,6 +1,7 @@
 #include "BillListSupport.h"
 
 #include "DataGrid.h"
+#include "DbRetry.h"
 #include "FilterBarKeys.h"
 #include "Globals.h"
 #include "GoodsPrinter.h"
@@ -202,8 +203,11 @@ QString RunBillPosting(TfrmBaseListEx& list, const BillListPosting& how)
         if (ShowMsgBox(how.UnpostQuestion, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
             return {};
     }
+    const ContentionWatch contention;
     if (!how.Run(id, posting)) {
-        ShowMsgBox(posting ? QStringLiteral("审核入帐失败!") : QStringLiteral("撤消入帐失败!"), MB_OK | MB_ICONERROR);
+        // Other workstations in the way to the last: their one sentence is told.
+        if (!contention.told())
+            ShowMsgBox(posting ? QStringLiteral("审核入帐失败!") : QStringLiteral("撤消入帐失败!"), MB_OK | MB_ICONERROR);
         return {};
     }
     if (posting)

@@ -1,5 +1,6 @@
 #include "fPayBill.h"
 
+#include "DbRetry.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "MsgBox.h"
@@ -857,9 +858,10 @@ void TfrmPayBill::btnSaveClick()
             return ShowMsgBox(question, MB_YESNOCANCEL | MB_ICONQUESTION, title);
         });
     }
+    const ContentionWatch contention;
     if (check == Check::Ok)
         check = PayBillData::Save(bill, g_bIsNew, f_sCurrentNo, RemarkMark());
-    if (check == Check::Failed)
+    if (check == Check::Failed && !contention.told())
         ShowMsgBox(QStringLiteral("%1 失败！").arg(QStringLiteral("存盘")));
     if (check != Check::Ok) {
         focusCheck(check);
@@ -909,6 +911,7 @@ void TfrmPayBill::btnConfirmClick()
                    MB_OKCANCEL | MB_ICONQUESTION, BillCaption())
         != IDOK)
         return;
+    const ContentionWatch contention;
     bool posted = false;
     try {
         posted = m_payBill->PostBill(number, true);
@@ -916,7 +919,9 @@ void TfrmPayBill::btnConfirmClick()
         posted = false; // reported; rolled back
     }
     if (!posted) {
-        ShowMsgBox(QStringLiteral("审核入帐失败！"));
+        // Other workstations in the way to the last: their one sentence is told.
+        if (!contention.told())
+            ShowMsgBox(QStringLiteral("审核入帐失败！"));
         return;
     }
     ShowMsgBox(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));

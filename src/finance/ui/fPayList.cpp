@@ -1,6 +1,7 @@
 #include "fPayList.h"
 
 #include "AccountingPeriod.h"
+#include "DbRetry.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "MsgBox.h"
@@ -379,14 +380,18 @@ void TfrmPayList::btnConfirmClick()
     if (ShowMsgBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     TUPayBill pay;
+    const ContentionWatch contention;
     bool done = false;
     try {
         done = posting ? pay.PostBill(row->payId, true) : pay.UnpostBill(row->payId, true);
     } catch (const SqlError&) {
         done = false; // reported; rolled back
     }
-    if (!done)
-        ShowMsgBox(posting ? QStringLiteral("审核入帐失败！") : QStringLiteral("撤消入帐失败！"));
+    if (!done) {
+        // Other workstations in the way to the last: their one sentence is told.
+        if (!contention.told())
+            ShowMsgBox(posting ? QStringLiteral("审核入帐失败！") : QStringLiteral("撤消入帐失败！"));
+    }
     else if (posting)
         ShowMsgBox(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
     else

@@ -1,5 +1,6 @@
 #include "fPayRecordNav.h"
 
+#include "DbRetry.h"
 #include "EventLog.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
@@ -311,7 +312,10 @@ bool TfrmPayRecordNav::TakeSaveResult(PayAdjustData::Check check, const PayAdjus
     case Check::Partner: edtShortNm->setFocus(); break;
     case Check::Amount: edtTotal->setFocus(); break;
     case Check::Subject: edtSubjectID->setFocus(); break;
-    case Check::Failed: ShowMsgBox(QStringLiteral("%1 失败！").arg(QStringLiteral("存盘"))); break;
+    case Check::Failed:
+        if (!m_saveContention.told())
+            ShowMsgBox(QStringLiteral("%1 失败！").arg(QStringLiteral("存盘")));
+        break;
     }
     return false;
 }
@@ -344,6 +348,7 @@ bool TfrmPayRecordNav::btnSaveClick()
         return true;
     f_bKeepOpen = true;
     bool written = false;
+    m_saveContention = ContentionWatch();
     try {
         written = WriteRecord();
     } catch (const SqlError&) {
@@ -449,6 +454,7 @@ void TfrmPayRecordNav::btnConfirmClick()
                    MB_OKCANCEL | MB_ICONQUESTION)
         != IDOK)
         return;
+    const ContentionWatch contention;
     bool posted = false;
     try {
         posted = PostRecord(edtID->text().trimmed());
@@ -456,7 +462,9 @@ void TfrmPayRecordNav::btnConfirmClick()
         posted = false;
     }
     if (!posted) {
-        ShowMsgBox(QStringLiteral("审核入帐失败!"));
+        // Other workstations in the way to the last: their one sentence is told.
+        if (!contention.told())
+            ShowMsgBox(QStringLiteral("审核入帐失败!"));
         return;
     }
     ShowMsgBox(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));

@@ -6,6 +6,7 @@
 // messages. The descendant writes and posts through its data class and fills
 // its own inputs.
 
+#include "DbRetry.h"
 #include "PayAdjustData.h"
 #include "fBaseDataNav.h"
 
@@ -93,6 +94,8 @@ protected:
     // The outcome of a save: true for a written record (its number and state
     // line shown), else the focus on the refused input or the failure told.
     bool TakeSaveResult(PayAdjustData::Check check, const PayAdjustData::PayRecord& saved);
+    // Made as a save begins: a save that met other workstations to the last has told its sentence.
+    ContentionWatch m_saveContention;
     // Labels and inputs placed on the work panel.
     QLabel* AddLabel(const char* name, const QString& text, int x, int y, int w = 84);
     QLineEdit* AddEdit(const char* name, int x, int y, int w);

@@ -35,11 +35,71 @@ void RptReport::setWithheldFields(const QStringList& fields)
     m_withheldGiven = true;
 }
 
+bool RptReport::setMemo(const QString& name, const QString& text, const QString& field)
+{
+    m_memoFields.insert(name.trimmed().toLower(), field.trimmed());
+    return setMemo(name, text);
+}
+
+QString RptPriceMemoField(const QString& memo)
+{
+    // The totals a bill print fills by name, as stored templates name them.
+    static const QHash<QString, QString> fields{
+        {QStringLiteral("memototal"), QStringLiteral("Total")},
+        {QStringLiteral("memobigtotal"), QStringLiteral("Total")},
+        {QStringLiteral("memoquotetotal"), QStringLiteral("QuoteTotal")},
+        {QStringLiteral("memototalquote"), QStringLiteral("QuoteTotal")},
+        {QStringLiteral("memototalretail"), QStringLiteral("RetailTotal")},
+    };
+    return fields.value(memo.trimmed().toLower());
+}
+
+namespace {
+
+// The fields a print shows beside a withheld one that tell it again: the
+// allowance (tag amount less amount) with the tag amount tells the amount,
+// a batch's cost sum the costs, a promotion price the price.
+const QHash<QString, QStringList>& derivedPriceFields()
+{
+    static const QHash<QString, QStringList> fields{
+        {QStringLiteral("total"), {QStringLiteral("QuoteTotal1"), QStringLiteral("折让金额"), QStringLiteral("总折让金额")}},
+        {QStringLiteral("discount"), {QStringLiteral("折扣")}},
+        {QStringLiteral("costtotal"), {QStringLiteral("SumCostTotal")}},
+        {QStringLiteral("retailprice"), {QStringLiteral("促销价")}},
+    };
+    return fields;
+}
+
+QStringList withDerived(const QStringList& withheld)
+{
+    QStringList out = withheld;
+    for (const QString& f : withheld)
+        for (const QString& d : derivedPriceFields().value(f.trimmed().toLower()))
+            if (!out.contains(d, Qt::CaseInsensitive))
+                out << d;
+    return out;
+}
+
+} // namespace
+
 RptDocument RptReport::prepare() const
 {
-    RptEngine engine(m_template);
+    const QStringList withheld = withDerived(m_withheld);
+    RptTemplate layout = m_template;
+    if (!withheld.isEmpty())
+        for (RptPage& page : layout.pages)
+            for (RptBand& band : page.bands)
+                for (RptObject& o : band.objects) {
+                    if (o.kind != RptObjectKind::Text)
+                        continue;
+                    const QString key = o.name.trimmed().toLower();
+                    const QString field = m_memoFields.contains(key) ? m_memoFields.value(key) : RptPriceMemoField(key);
+                    if (!field.isEmpty() && withheld.contains(field, Qt::CaseInsensitive))
+                        o.text.clear();
+                }
+    RptEngine engine(layout);
     for (const auto& [n, d] : m_datasets)
-        engine.addDataset(n, WithheldFields(d, m_withheld));
+        engine.addDataset(n, WithheldFields(d, withheld));
     RptDocument doc = engine.prepare();
     if (!title.isEmpty())
         doc.title = title;

@@ -4,6 +4,8 @@
 
 #include "ReportEngine.h"
 
+#include <QHash>
+
 
 class RptReport {
 public:
@@ -24,12 +26,17 @@ public:
     const QList<QPair<QString, RptDatasetPtr>>& datasets() const { return m_datasets; }
     // Sets the text of a memo of the first page; false when the template has none of that name.
     bool setMemo(const QString& name, const QString& text) { return m_template.setMemo(name, text); }
+    // A memo that shows field, its value or its total: it prints empty where
+    // field is withheld. The memos that carry the bill's totals under their
+    // usual names (RptPriceMemoField) follow that rule however they are filled.
+    bool setMemo(const QString& name, const QString& text, const QString& field);
 
     QString title;  // preview window caption
 
     // The fields every dataset of the report reads empty, whatever a
     // template names: what the printing window withholds from its user (its
-    // price rights). A print for the screen or the printer that was never
+    // price rights), and the fields beside them that would tell them again
+    // (the allowance beside the amount). A print for the screen or the printer that was never
     // told (RptPrepareForUser) withholds every price field from a user who
     // is no super user.
     void setWithheldFields(const QStringList& fields);
@@ -46,7 +53,12 @@ private:
     QList<QPair<QString, RptDatasetPtr>> m_datasets;
     QStringList m_withheld;
     bool m_withheldGiven = false;
+    QHash<QString, QString> m_memoFields;  // lower-cased memo name -> field it shows
 };
+
+// The price field a memo of the usual names shows ("MemoTotal", "MemoBigTotal":
+// "Total"); empty for any other memo.
+QString RptPriceMemoField(const QString& memo);
 
 // The pages a user sees or prints: prepare() under the fields the print was
 // told to withhold, or, untold, under every price field for a user who is no

@@ -9,6 +9,7 @@
 #include "BillLineModel.h"
 #include "CachedTableModel.h"
 #include "DataGrid.h"
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "GeneralRoutines.h"
 #include "GoodsLabels.h"
@@ -762,6 +763,7 @@ void TfrmInBill::btnConfirmClick()
         ShowMsgBox(QStringLiteral("此单是新单，在审核之前，请先执行[保存]操作!"), MB_OK | MB_ICONINFORMATION, windowTitle());
         return;
     }
+    const ContentionWatch contention;
     bool posted = false;
     try {
         if (InBillData::StoredState(number) == InBillData::Posted) {
@@ -777,7 +779,9 @@ void TfrmInBill::btnConfirmClick()
         posted = false; // rolled back by the posting
     }
     if (!posted) {
-        info(QStringLiteral("审核入帐失败！"));
+        // Other workstations in the way to the last: their one sentence is told.
+        if (!contention.told())
+            info(QStringLiteral("审核入帐失败！"));
         return;
     }
     info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));

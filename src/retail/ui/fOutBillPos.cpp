@@ -8,6 +8,7 @@
 #include "CachedTableModel.h"
 #include "CustomerPricing.h"
 #include "DataGrid.h"
+#include "DbRetry.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
@@ -973,6 +974,7 @@ void TfrmOutBillPos::btnConfirmClick()
         info(QStringLiteral("此单是新单，在入帐之前，请先执行[保存]操作!"));
         return;
     }
+    const ContentionWatch contention;
     bool posted = false;
     try {
         if (OutBillPosData::StoredState(number).value_or(QString()) == OutBillPosData::Posted) {
@@ -988,7 +990,9 @@ void TfrmOutBillPos::btnConfirmClick()
         posted = false; // rolled back with the shop's stock-in
     }
     if (!posted) {
-        info(QStringLiteral("审核入帐失败！"));
+        // Other workstations in the way to the last: their one sentence is told.
+        if (!contention.told())
+            info(QStringLiteral("审核入帐失败！"));
         return;
     }
     info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));

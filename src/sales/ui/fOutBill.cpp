@@ -10,6 +10,7 @@
 #include "BillsSchema.h"
 #include "CachedTableModel.h"
 #include "DataGrid.h"
+#include "DbRetry.h"
 #include "EventLog.h"
 #include "Globals.h"
 #include "MsgBox.h"
@@ -1597,6 +1598,7 @@ void TfrmOutBill::btnConfirmClick()
     if (!CheckButtonRight(QStringLiteral("确认入帐")))
         return;
     const QString number = savedNumber();
+    const ContentionWatch contention;
     bool posted = false;
     try {
         const QString state = OutBillData::StoredState(number);
@@ -1622,7 +1624,9 @@ void TfrmOutBill::btnConfirmClick()
         posted = false; // rolled back with the unit
     }
     if (!posted) {
-        info(QStringLiteral("审核入帐失败！"));
+        // Other workstations in the way to the last: their one sentence is told.
+        if (!contention.told())
+            info(QStringLiteral("审核入帐失败！"));
         return;
     }
     info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));

@@ -4,6 +4,7 @@
 #include "CachedTableModel.h"
 #include "CheckBillData.h"
 #include "DataGrid.h"
+#include "DbRetry.h"
 #include "EventLog.h"
 #include "GeneralRoutines.h"
 #include "GoodsPrinter.h"
@@ -1380,6 +1381,7 @@ void TfrmCheckBill::btnConfirmClick()
     const QString number = numberToPost(QStringLiteral("确认入帐"));
     if (number.isEmpty())
         return;
+    const ContentionWatch contention;
     bool posted = false;
     try {
         if (CheckBillData::StoredState(number).value_or(QString()) == CheckBillData::Posted) {
@@ -1403,7 +1405,9 @@ void TfrmCheckBill::btnConfirmClick()
         posted = false; // rolled back by the posting
     }
     if (!posted) {
-        info(QStringLiteral("审核入帐失败！"));
+        // Other workstations in the way to the last: their one sentence is told.
+        if (!contention.told())
+            info(QStringLiteral("审核入帐失败！"));
         return;
     }
     setState(CheckBillData::Posted);

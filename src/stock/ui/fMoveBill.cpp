@@ -5,6 +5,7 @@
 #include "BillLookups.h"
 #include "CachedTableModel.h"
 #include "DataGrid.h"
+#include "DbRetry.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "GoodsPrinter.h"
@@ -523,6 +524,7 @@ void TfrmMoveBill::btnConfirmClick()
         info(QStringLiteral("此单是新单，在入帐之前，请先执行[保存]操作!"));
         return;
     }
+    const ContentionWatch contention;
     bool posted = false;
     try {
         if (MoveBillData::StoredState(number) == MoveBillData::Posted) {
@@ -538,7 +540,9 @@ void TfrmMoveBill::btnConfirmClick()
         posted = false; // rolled back by the posting
     }
     if (!posted) {
-        info(QStringLiteral("审核入帐失败！"));
+        // Other workstations in the way to the last: their one sentence is told.
+        if (!contention.told())
+            info(QStringLiteral("审核入帐失败！"));
         return;
     }
     info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
@@ -598,11 +602,13 @@ void TfrmMoveBill::btnPrintClick()
         qty += Money::fromString(qryList->value(row, QStringLiteral("Qty")).toString());
         total += Money::fromString(qryList->value(row, QStringLiteral("Total")).toString());
     }
-    report.setMemo(QStringLiteral("MEMOBigTotal"), AmountToChinese(total.toString(2)));
-    report.setMemo(QStringLiteral("MEMOQtyTotal"), qty.toPlainString());
-    report.setMemo(QStringLiteral("CalcMemo11"), total.toString(2));
-    report.setMemo(QStringLiteral("MEMONotPayTotal"), QStringLiteral("0.00"));
-    printer.Print(report, QString());
+    // Filled into the layout the slot holds, a stored one too.
+    printer.Print(report, QString(), true, [&](RptReport& r) {
+        r.setMemo(QStringLiteral("MEMOBigTotal"), AmountToChinese(total.toString(2)));
+        r.setMemo(QStringLiteral("MEMOQtyTotal"), qty.toPlainString());
+        r.setMemo(QStringLiteral("CalcMemo11"), total.toString(2), QStringLiteral("Total"));
+        r.setMemo(QStringLiteral("MEMONotPayTotal"), QStringLiteral("0.00"));
+    });
 }
 
 void TfrmMoveBill::btnTemplateClick()

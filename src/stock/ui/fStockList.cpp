@@ -363,8 +363,6 @@ void TfrmStockList::btnPrintClick()
     GoodsPrinter printer(this, DBGrdData, QStringLiteral("通用报表 - "));
     if (!printer.MayPrint())
         return;
-    // The memos show no total whose column the rights withhold.
-    const QStringList withheld = WithheldPriceFields();
     RptReport report = PrintReport();
     // The totals of the whole list, whatever rows the grid has fetched.
     const int qty = qrydata->fieldColumn(QStringLiteral("Qty"));
@@ -377,15 +375,12 @@ void TfrmStockList::btnPrintClick()
         retailTotal = totals.sums.value(retail);
         quoteTotal = totals.sums.value(quote);
     }
-    auto shown = [&withheld](const QString& field, const QString& text) {
-        return withheld.contains(field, Qt::CaseInsensitive) ? QString() : text;
-    };
+    // The memos show no total whose column the rights withhold.
     printer.Print(report, QString(), true, [&](RptReport& r) {
-        r.setMemo(QStringLiteral("MEMOBigTotal"),
-                  shown(QStringLiteral("RetailTotal"), AmountToChinese(retailTotal.toString(2))));
+        r.setMemo(QStringLiteral("MEMOBigTotal"), AmountToChinese(retailTotal.toString(2)), QStringLiteral("RetailTotal"));
         r.setMemo(QStringLiteral("MEMOQtyTotal"), qtyTotal.toPlainString());
-        r.setMemo(QStringLiteral("MemoTotalRetail"), shown(QStringLiteral("RetailTotal"), retailTotal.toString(2)));
-        r.setMemo(QStringLiteral("MemoTotalQuote"), shown(QStringLiteral("QuoteTotal"), quoteTotal.toString(2)));
+        r.setMemo(QStringLiteral("MemoTotalRetail"), retailTotal.toString(2), QStringLiteral("RetailTotal"));
+        r.setMemo(QStringLiteral("MemoTotalQuote"), quoteTotal.toString(2), QStringLiteral("QuoteTotal"));
     });
 }
 

@@ -244,3 +244,58 @@ TEST(ReportEngine, WithheldFieldsReadEmptyInEveryDataset)
     }
     gLogin.IsSuperUser = superUser;
 }
+
+// The memos a window fills with a total, and the fields that would tell a
+// withheld one again (the allowance beside the amount), print empty with it.
+TEST(ReportEngine, TotalsInMemosAndFieldsTellingAWithheldOneReadEmpty)
+{
+    RptTemplate t;
+    RptPage p;
+    p.bands << band(RptBandType::MasterData, "Rows", 6,
+                    {text("Row", "[Code]/[QuoteTotal1]/[折扣]/[SumCostTotal]", {0, 0, 120, 6})}, "Lines");
+    p.bands << band(RptBandType::Summary, "Sum", 6,
+                    {text("MemoTotal", {}, {0, 0, 20, 6}), text("MEMOBigTotal", {}, {20, 0, 40, 6}),
+                     text("MemoQuoteTotal", {}, {60, 0, 20, 6}), text("CalcMemo11", {}, {80, 0, 20, 6}),
+                     text("MemoQty", {}, {100, 0, 20, 6})});
+    t.pages << p;
+    auto lines = std::make_shared<RptTableDataset>(QStringList{"Code", "QuoteTotal1", "折扣", "SumCostTotal"});
+    lines->appendRow({"A1", "3.5", "90", "7.25"});
+
+    const bool superUser = gLogin.IsSuperUser;
+    struct Case {
+        const char* name;
+        bool told, superUser;
+        QStringList withheld;
+        const char* printed;  // the texts printed, empty ones left out
+    };
+    const Case cases[] = {
+        {"the amount withheld", true, false, {"Total"}, "A1//90/7.25|88.00|2"},
+        {"discount, cost and tag amount withheld", true, false, {"Discount", "COSTTOTAL", "QuoteTotal"},
+         "A1/3.5//|99.00|玖拾玖元整|99.00|2"},
+        {"nothing withheld", true, false, {}, "A1/3.5/90/7.25|99.00|玖拾玖元整|88.00|99.00|2"},
+        {"untold, no super user", false, false, {}, "A1///|2"},
+        {"untold, super user", false, true, {}, "A1/3.5/90/7.25|99.00|玖拾玖元整|88.00|99.00|2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gLogin.IsSuperUser = c.superUser;
+        RptReport report(t);
+        report.setDataset("Lines", lines);
+        report.setMemo("MemoTotal", "99.00");
+        report.setMemo("MEMOBigTotal", QStringLiteral("玖拾玖元整"));
+        report.setMemo("MemoQuoteTotal", "88.00");
+        report.setMemo("CalcMemo11", "99.00", "Total");
+        report.setMemo("MemoQty", "2");
+        if (c.told)
+            report.setWithheldFields(c.withheld);
+        EXPECT_EQ(RptPrepareForUser(report).texts().join(QLatin1Char('|')), QString::fromUtf8(c.printed));
+    }
+    // A memo told its field keeps to that field, whatever its usual name says.
+    RptReport report(t);
+    report.setMemo("MEMOBigTotal", QStringLiteral("玖拾玖元整"), "RetailTotal");
+    report.setWithheldFields({"Total"});
+    EXPECT_TRUE(report.prepare().texts().contains(QStringLiteral("玖拾玖元整")));
+    report.setWithheldFields({"RetailTotal"});
+    EXPECT_FALSE(report.prepare().texts().contains(QStringLiteral("玖拾玖元整")));
+    gLogin.IsSuperUser = superUser;
+}
