@@ -272,7 +272,7 @@ void TfrmInList::popVoucherBuildClick()
     edtVoucherKind->setCurrentText(QStringLiteral("商品采购"));
     dtVoucherDate->setDate(QDate::currentDate());
     edtVoucherDebit->setText(VoucherRuns::StockGoods);
-    edtVoucherLender->setText(VoucherRuns::Payables);
+    edtVoucherLender->setText(VoucherSubject::Payables);
     edtVoucherGroup->setCurrentText(VoucherRuns::ByPartner);
     ShowVoucherPanel(*this);
 }

@@ -235,8 +235,8 @@ void TfrmOutListPos::popVoucherBuildClick()
     edtVoucherKind->setCurrentText(QStringLiteral("商品销售"));
     dtVoucherDate->setDate(QDate::currentDate());
     edtVoucherGroup->setCurrentText(VoucherRuns::ByPartner);
-    edtVoucherDebit->setText(VoucherRuns::Receivables);
-    edtVoucherLender->setText(VoucherRuns::SalesRevenue);
+    edtVoucherDebit->setText(VoucherSubject::Receivables);
+    edtVoucherLender->setText(VoucherSubject::SalesRevenue);
     ShowVoucherPanel(*this);
 }
 
@@ -244,8 +244,8 @@ void TfrmOutListPos::edtVoucherGroupChange()
 {
     const QString grouping = edtVoucherGroup->currentText();
     const bool cost = grouping == VoucherRuns::CostByLocate || grouping == VoucherRuns::CostSummary;
-    edtVoucherDebit->setText(cost ? VoucherRuns::CostOfSales : VoucherRuns::Receivables);
-    edtVoucherLender->setText(cost ? VoucherRuns::StockGoods : VoucherRuns::SalesRevenue);
+    edtVoucherDebit->setText(cost ? VoucherSubject::CostOfSales : VoucherSubject::Receivables);
+    edtVoucherLender->setText(cost ? VoucherRuns::StockGoods : VoucherSubject::SalesRevenue);
 }
 
 void TfrmOutListPos::btnVoucherOKClick()
