@@ -126,11 +126,6 @@ SqlCondition billIdsCondition(Family f, const QString& text)
 
 } // namespace
 
-bool BillViewExKnowsKind(const QString& kind)
-{
-    return familyOf(kind) != Family::None;
-}
-
 QStringList BillViewExCaptions(const QString& kind)
 {
     switch (familyOf(kind)) {

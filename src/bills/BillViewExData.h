@@ -32,7 +32,6 @@ struct BillViewExSort {
     int Direction = 1;
 };
 
-bool BillViewExKnowsKind(const QString& kind);
 // The grid titles, the tick column "选择" first; empty for an unknown kind.
 QStringList BillViewExCaptions(const QString& kind);
 // The kind's statement (the tick column is not part of it); empty for an unknown kind.

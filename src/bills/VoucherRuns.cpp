@@ -81,11 +81,11 @@ QList<PlannedVoucher> planPurchase(const Request& r, const SqlCondition& marked)
         for (const auto& [id, name] : groupsOf(header, marked, QStringLiteral("MatIN.ProviderID"),
                                                QStringLiteral("Provider"), QStringLiteral("ProviderID"))) {
             QString credit = r.CreditSubject;
-            if (credit.trimmed() == Payables)
+            if (credit.trimmed() == VoucherSubject::Payables)
                 credit = LookupFieldValue(QStringLiteral("Provider"), QStringLiteral("ProviderID"), id,
                                           QStringLiteral("SubjectID"))
                              .trimmed();
-            credit = checkedSubject(credit.trimmed().isEmpty() ? r.CreditSubject : credit, Payables,
+            credit = checkedSubject(credit.trimmed().isEmpty() ? r.CreditSubject : credit, VoucherSubject::Payables,
                                     QStringLiteral("供应商:") + name);
             vouchers << PlannedVoucher{marked && SqlCondition(QStringLiteral("COALESCE(MatIN.ProviderID, '') = ?"), {id}),
                                        name, r.DebitSubject, credit};
@@ -111,12 +111,15 @@ QList<PlannedVoucher> planSales(const Request& r, const SqlCondition& marked)
                                                QStringLiteral("LocateID"))) {
             const SqlCondition bills = marked && SqlCondition(QStringLiteral("COALESCE(MatOut.LocateID, '') = ?"), {id});
             const QString what = QStringLiteral("仓库:") + name;
-            if (cost)
-                vouchers << PlannedVoucher{bills, name, checkedSubject(locateSubject(id, CostOfSales), CostOfSales, what),
+            if (cost) {
+                const QString& subject = VoucherSubject::CostOfSales;
+                vouchers << PlannedVoucher{bills, name, checkedSubject(locateSubject(id, subject), subject, what),
                                            r.CreditSubject, true};
-            else
+            } else {
+                const QString& subject = VoucherSubject::SalesRevenue;
                 vouchers << PlannedVoucher{bills, name, r.DebitSubject,
-                                           checkedSubject(locateSubject(id, SalesRevenue), SalesRevenue, what)};
+                                           checkedSubject(locateSubject(id, subject), subject, what)};
+            }
         }
     };
     if (grouping == OneVoucher || grouping == CostSummary) {
@@ -126,14 +129,14 @@ QList<PlannedVoucher> planSales(const Request& r, const SqlCondition& marked)
         for (const auto& [id, name] : groupsOf(header, marked, QStringLiteral("MatOut.CustomerID"),
                                                QStringLiteral("Customer"), QStringLiteral("CustomerID"))) {
             QString debit = r.DebitSubject.trimmed();
-            if (debit == Receivables) {
+            if (debit == VoucherSubject::Receivables) {
                 const QString own = LookupFieldValue(QStringLiteral("Customer"), QStringLiteral("CustomerID"), id,
                                                      QStringLiteral("SubjectID"))
                                         .trimmed();
                 if (!own.isEmpty())
                     debit = own;
             }
-            debit = checkedSubject(debit, Receivables, QStringLiteral("客户:") + name);
+            debit = checkedSubject(debit, VoucherSubject::Receivables, QStringLiteral("客户:") + name);
             vouchers << PlannedVoucher{marked && SqlCondition(QStringLiteral("COALESCE(MatOut.CustomerID, '') = ?"), {id}),
                                        name, debit, r.CreditSubject};
         }

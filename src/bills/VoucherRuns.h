@@ -9,6 +9,7 @@
 
 #include "LocateScope.h"
 #include "SqlCondition.h"
+#include "Vouchers.h"
 
 #include <QDate>
 #include <QString>
@@ -22,16 +23,12 @@ inline const QString ByLocate = QStringLiteral("按仓库");
 // The voucher state of a bill whose voucher has been written.
 inline const QString Written = QStringLiteral("已生成");
 
-// The subjects the purchase run proposes, and falls back to.
+// The stock subject the purchase run proposes and falls back to; its other
+// subjects, and the sales run's, are the chart's own (VoucherSubject).
 inline const QString StockGoods = QStringLiteral("1243");
-inline const QString Payables = QStringLiteral("2121");
-// The groupings of the sales run that write cost-of-sales vouchers, and the
-// subjects the sales run proposes and falls back to.
+// The groupings of the sales run that write cost-of-sales vouchers.
 inline const QString CostByLocate = QStringLiteral("按仓库结转成本");
 inline const QString CostSummary = QStringLiteral("汇总结转成本");
-inline const QString Receivables = QStringLiteral("1131");
-inline const QString SalesRevenue = QStringLiteral("5101");
-inline const QString CostOfSales = QStringLiteral("5401");
 
 struct Request {
     QString Grouping;       // OneVoucher, ByPartner or ByLocate

@@ -301,17 +301,9 @@ SqlCondition ListStatement(const ListFilter& f)
 
 const QList<PriceRight>& LinePriceRights()
 {
-    static const QList<PriceRight> rights{
-        {QStringLiteral("单价"), {QStringLiteral("RetailPrice")}},
-        {QStringLiteral("金额"), {QStringLiteral("Total")}},
-        {QStringLiteral("成本价"), {QStringLiteral("CostPrice")}},
-        {QStringLiteral("成本金额"), {QStringLiteral("CostTotal")}},
-        {QStringLiteral("毛利率"), {QStringLiteral("ProfitRate")}},
-        {QStringLiteral("毛利"), {QStringLiteral("Profit")}},
-        {QStringLiteral("现价金额"), {QStringLiteral("RetailTotal")}},
-        {QStringLiteral("折让金额"), {QStringLiteral("QuoteTotal1")}},
-        {QStringLiteral("吊牌价"), {QStringLiteral("QuotePrice")}},
-    };
+    // The history's, and the tag price.
+    static const QList<PriceRight> rights =
+        SaleLinePriceRights() + QList<PriceRight>{{QStringLiteral("吊牌价"), {QStringLiteral("QuotePrice")}}};
     return rights;
 }
 

@@ -182,6 +182,21 @@ const QList<PriceRight>& BillPriceRights()
     return rights;
 }
 
+const QList<PriceRight>& SaleLinePriceRights()
+{
+    static const QList<PriceRight> rights{
+        {QStringLiteral("单价"), {QStringLiteral("RetailPrice")}},
+        {QStringLiteral("金额"), {QStringLiteral("Total")}},
+        {QStringLiteral("成本价"), {QStringLiteral("CostPrice")}},
+        {QStringLiteral("成本金额"), {QStringLiteral("CostTotal")}},
+        {QStringLiteral("毛利率"), {QStringLiteral("ProfitRate")}},
+        {QStringLiteral("毛利"), {QStringLiteral("Profit")}},
+        {QStringLiteral("现价金额"), {QStringLiteral("RetailTotal")}},
+        {QStringLiteral("折让金额"), {QStringLiteral("QuoteTotal1")}},
+    };
+    return rights;
+}
+
 QStringList AllPriceFields()
 {
     QStringList fields;

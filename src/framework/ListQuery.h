@@ -78,6 +78,9 @@ struct PriceRight {
 const QList<PriceRight>& PriceRights();
 // The rights that show the price columns of a bill window, and what they show.
 const QList<PriceRight>& BillPriceRights();
+// The rights, one a column, of the sale line views (the sales history, the
+// issue and box checks): each names the column it shows.
+const QList<PriceRight>& SaleLinePriceRights();
 // Every field a price right governs, in lists and bills alike.
 QStringList AllPriceFields();
 // Whether a field may show: true for a super user and for fields no price

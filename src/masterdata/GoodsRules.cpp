@@ -217,11 +217,6 @@ QStringList Marked(const ScopeOwner& owner)
     return ids;
 }
 
-void ClearMarks(const ScopeOwner& owner)
-{
-    ExecuteSQL(QStringLiteral("DELETE FROM MMFCheck WHERE ") + kOwnerWhere, ownerParams(owner));
-}
-
 SqlCondition MarkedCondition(const QString& column, bool marked, const ScopeOwner& owner)
 {
     requireFieldName(column);

@@ -101,8 +101,6 @@ TableDef MarksTable();
 bool SetMarked(const QStringList& matIds, bool on, const ScopeOwner& owner = ScopeOwner::Current());
 // owner's ticked goods, ordered by MatID.
 QStringList Marked(const ScopeOwner& owner = ScopeOwner::Current());
-// Forgets every tick of owner. Passes on a failure.
-void ClearMarks(const ScopeOwner& owner = ScopeOwner::Current());
 // "column IN (owner's ticked goods)", or NOT IN when marked is false. column
 // is checked as a field name.
 SqlCondition MarkedCondition(const QString& column, bool marked = true,

@@ -243,56 +243,6 @@ QString Neighbour(Step step, const QString& current)
         .trimmed();
 }
 
-QList<OpenOrderLine> OpenOrderLines(const QStringList& soIds)
-{
-    QList<OpenOrderLine> out;
-    QStringList ids;
-    for (const QString& id : soIds)
-        if (!id.trimmed().isEmpty())
-            ids << id.trimmed();
-    if (ids.isEmpty())
-        return out;
-    const int width = TPostingBill::SizeWidth();
-    QString sizes;
-    for (int i = 1; i <= width; ++i)
-        sizes += QStringLiteral(", l.Size%1, l.DgSize%1").arg(i);
-    QStringList marks;
-    SqlParams params{Audited};
-    for (const QString& id : ids) {
-        marks << QStringLiteral("?");
-        params << id;
-    }
-    const QString sql =
-        QStringLiteral("SELECT l.ID, l.SOID, l.MatID, l.Model, l.Model3, l.Qty, l.DgQty, l.PackQty, l.DgPackQty, "
-                       "l.Price, l.Discount, l.QuotePrice%1 FROM SO h JOIN SOList l ON l.SOID = h.SOID "
-                       "WHERE h.State = ? AND h.SOID IN (%2) ORDER BY h.FillDate, h.SOID, l.ID")
-            .arg(sizes, marks.join(QLatin1String(", ")));
-    // Differences in Money: a missing quantity counts as 0.
-    auto money = [](const QSqlQuery& q, int column) { return Money::fromString(FieldText(q, column)); };
-    ReadPrepared(sql, params, [&](QSqlQuery& q) {
-        while (q.next()) {
-            const Money open = money(q, 5) - money(q, 6);
-            if (!(Money() < open))
-                continue; // fully delivered, or over-delivered
-            OpenOrderLine line;
-            line.id = FieldText(q, 0).trimmed();
-            line.soId = FieldText(q, 1).trimmed();
-            line.matId = FieldText(q, 2).trimmed();
-            line.model = FieldText(q, 3);
-            line.model3 = FieldText(q, 4);
-            line.qty = open;
-            line.packQty = money(q, 7) - money(q, 8);
-            line.price = money(q, 9);
-            line.discount = money(q, 10);
-            line.quotePrice = money(q, 11);
-            for (int i = 0; i < width; ++i)
-                line.sizes << money(q, 12 + 2 * i) - money(q, 13 + 2 * i);
-            out << line;
-        }
-    });
-    return out;
-}
-
 namespace {
 
 const Money kHundred = Money::fromInt(100);

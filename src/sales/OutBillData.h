@@ -80,18 +80,6 @@ using Step = BillStep;
 // when there is none.
 QString Neighbour(Step step, const QString& current);
 
-// An order line that still has something to deliver.
-struct OpenOrderLine {
-    QString id, soId, matId, model, model3;
-    Money qty, packQty;   // ordered less delivered
-    QList<Money> sizes;   // per size column in use, ordered less delivered
-    Money price, discount, quotePrice;
-};
-// The open lines of the given orders, oldest order first (order date,
-// number, line): only audited orders, only lines whose ordered quantity
-// exceeds the delivered one.
-QList<OpenOrderLine> OpenOrderLines(const QStringList& soIds);
-
 // --- Customer rules of a line's default discount and rates ---
 
 // The default discount of goods matId for the customer (blank is "000"):

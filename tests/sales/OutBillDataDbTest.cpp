@@ -87,36 +87,6 @@ TEST_F(OutBillDataDbTest, NeighboursWalkNumberOrderInsideTheUsersWarehouses)
     EXPECT_EQ(OutBillData::Neighbour(S::Next, "O1"), "O2");
 }
 
-TEST_F(OutBillDataDbTest, OpenOrderLinesOfferWhatAuditedOrdersStillLack)
-{
-    order("SO2", "已审核", QDate(2026, 3, 2));
-    order("SO1", "已审核", QDate(2026, 3, 1));
-    order("SO3", "未审核", QDate(2026, 2, 1));
-    orderLine("SO2", "M1", {{"Qty", 10}, {"DgQty", 10}});                                  // delivered
-    orderLine("SO2", "M1", {{"Qty", 10}, {"DgQty", 12}});                                  // over-delivered
-    orderLine("SO2", "M2", {{"Qty", 5}, {"DgQty", 2}, {"Size1", 5}, {"DgSize1", 2}, {"Price", 20}});
-    orderLine("SO1", "M1", {{"Qty", 4}, {"Size1", 1}, {"Size3", 3}, {"PackQty", 2}, {"DgPackQty", 1}});
-    orderLine("SO3", "M1", {{"Qty", 7}});                                                  // not audited
-
-    const QList<OutBillData::OpenOrderLine> open = OutBillData::OpenOrderLines({"SO1", "SO2", "SO3", ""});
-    ASSERT_EQ(open.size(), 2);
-    // The oldest order first.
-    EXPECT_EQ(open[0].soId, "SO1");
-    EXPECT_EQ(open[0].qty, Money::fromInt(4));
-    EXPECT_EQ(open[0].packQty, Money::fromInt(1));
-    ASSERT_EQ(open[0].sizes.size(), 5);
-    EXPECT_EQ(open[0].sizes[0], Money::fromInt(1));
-    EXPECT_EQ(open[0].sizes[2], Money::fromInt(3));
-    EXPECT_EQ(open[1].soId, "SO2");
-    EXPECT_EQ(open[1].matId, "M2");
-    EXPECT_EQ(open[1].qty, Money::fromInt(3));
-    EXPECT_EQ(open[1].sizes[0], Money::fromInt(3));
-    EXPECT_EQ(open[1].price, Money::fromInt(20));
-
-    EXPECT_TRUE(OutBillData::OpenOrderLines({"SO3"}).isEmpty());
-    EXPECT_TRUE(OutBillData::OpenOrderLines({}).isEmpty());
-}
-
 TEST_F(OutBillDataDbTest, LookupsOfTheHeaderEdits)
 {
     InsertRow("Customer", {{"CustomerID", "C02"}, {"Name", "乙客户"}, {"LocateID", "999"}});

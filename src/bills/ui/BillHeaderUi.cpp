@@ -11,6 +11,7 @@
 #include "TreeCodes.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
@@ -31,6 +32,17 @@ QString panelKey(const QString& caption)
 }
 
 } // namespace
+
+QString ShownText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime at = v.toDateTime();
+        return at.toString(at.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    return v.toString();
+}
 
 QString ControlText(const QWidget* w)
 {
@@ -183,12 +195,12 @@ void ResolveCustomerCode(QLineEdit* customerEdit, const std::function<void()>& p
     picker();
 }
 
-void ClearHeaderGrid(QWidget* panel, const QWidget* keptLabel)
+void ClearHeaderGrid(QWidget* panel, const QList<const QWidget*>& keptLabels)
 {
     auto* grid = qobject_cast<QGridLayout*>(panel->layout());
     for (QWidget* w : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         grid->removeWidget(w);
-        if (qobject_cast<QLabel*>(w) && w != keptLabel)
+        if (qobject_cast<QLabel*>(w) && !keptLabels.contains(w))
             delete w;
     }
 }

@@ -12,10 +12,13 @@
 class CachedTableModel;
 class QComboBox;
 class QLineEdit;
+class QVariant;
 class QWidget;
 
 namespace BillHeaderUi {
 
+// A stored value as an edit shows it: dates without a midnight time.
+QString ShownText(const QVariant& v);
 // The text of a line edit, combo box or date edit ("yyyy-MM-dd").
 QString ControlText(const QWidget* w);
 // Shows text in one: a date edit takes the date of its first ten characters
@@ -63,9 +66,9 @@ bool NewBillNumberFree(QLineEdit* numberEdit, bool isNewBill, const QString& tab
 void ResolveCustomerCode(QLineEdit* customerEdit, const std::function<void()>& picker);
 
 // Empties the base's header grid of panel so that a window lays out its own
-// header: every control leaves the grid, the base's captions (labels other
-// than keptLabel) go.
-void ClearHeaderGrid(QWidget* panel, const QWidget* keptLabel);
+// header: every control leaves the grid, the captions (labels other than
+// keptLabels) go.
+void ClearHeaderGrid(QWidget* panel, const QList<const QWidget*>& keptLabels);
 // In block (three grid columns) of row of the header grid: the caption, the
 // code control and, when given, its name beside it (else the code takes both columns).
 void PlaceHeaderField(QWidget* panel, int row, int block, const QString& caption, QWidget* code,

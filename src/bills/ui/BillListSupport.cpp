@@ -10,6 +10,7 @@
 #include "SqlError.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -59,6 +60,22 @@ void AddBillFilterBar(TfrmBaseListEx* list, BillFilterOrder order, const QString
     auto* keys = new FilterBarKeys(list, locate, std::move(reload));
     for (QWidget* w : std::initializer_list<QWidget*>{beginDate, endDate, locate, billId})
         w->installEventFilter(keys);
+}
+
+void WireBillGrid(TfrmBaseListEx* list, std::function<void()> rowChanged, std::function<void()> open)
+{
+    DataGrid* grid = list->DBGrdData;
+    grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QObject::connect(grid, &DataGrid::currentRowChanged, list, std::move(rowChanged));
+    QObject::connect(grid->view(), &QAbstractItemView::doubleClicked, list, [open = std::move(open)] { open(); });
+}
+
+void StyleVoidButton(QToolButton* button)
+{
+    QFont bold = button->font();
+    bold.setBold(true);
+    button->setFont(bold);
+    button->setStyleSheet(QStringLiteral("color: red"));
 }
 
 void ShadeVoidBills(DataGrid* grid)

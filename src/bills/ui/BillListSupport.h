@@ -11,6 +11,7 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMenu>
 #include <functional>
 
 class DataGrid;
@@ -37,6 +38,35 @@ void FillBillFilter(const List& list, Filter& f)
 
 // Void bills ("已作废" in State) on grey.
 void ShadeVoidBills(DataGrid* grid);
+// The grid takes no typing; a new current row calls rowChanged, a
+// double-click opens the bill through open.
+void WireBillGrid(TfrmBaseListEx* list, std::function<void()> rowChanged, std::function<void()> open);
+// The button that voids the current bill and undoes it stands out in bold red.
+void StyleVoidButton(QToolButton* button);
+// The voucher marks in the grid's menu, below a separator: N1 every bill but
+// those with a voucher, N2 every bill, N3 none.
+template <class List>
+void AddVoucherMarkItems(List* list)
+{
+    QMenu* menu = list->PopupMenu1;
+    menu->addSeparator();
+    list->N1 = menu->addAction(QStringLiteral("全部选择(不含已生成)"), list, [list] { list->N1Click(); });
+    list->N2 = menu->addAction(QStringLiteral("全部选择(含已生成)"), list, [list] { list->N2Click(); });
+    list->N3 = menu->addAction(QStringLiteral("全部取消"), list, [list] { list->N3Click(); });
+}
+// The print menu of a list that prints its bills' lines too: N13 "打印",
+// nBatch "批量打印", then the template designs NModule "模板设置" and
+// NBachM "批量模板".
+template <class List>
+void AddBatchPrintMenu(List* list)
+{
+    QMenu* menu = list->PrintMenu = new QMenu(list);
+    list->N13 = menu->addAction(QStringLiteral("打印"), list, [list] { list->N13Click(); });
+    list->nBatch = menu->addAction(QStringLiteral("批量打印"), list, [list] { list->nBatchClick(); });
+    menu->addSeparator();
+    list->NModule = menu->addAction(QStringLiteral("模板设置"), list, [list] { list->NModuleClick(); });
+    list->NBachM = menu->addAction(QStringLiteral("批量模板"), list, [list] { list->NBachMClick(); });
+}
 
 // Opens the list over parts and stands on the row whose keyField is keyValue
 // (the first row without one); false when the list did not open.

@@ -1,6 +1,7 @@
 #include "fNewBaseBill.h"
 
 #include "BillHeaderUi.h"
+#include "GoodsPrinter.h"
 #include "BillLookups.h"
 #include "SizeRows.h"
 
@@ -58,6 +59,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -358,6 +360,17 @@ bool TfrmNewBaseBill::TypedGoods(int row, QString& code, QString& sizeColumn, bo
         }
     }
     return TakeGoodsMatch(BillLineModel::MatchGoods(code), qryList->value(row, kCode).toString());
+}
+
+bool TfrmNewBaseBill::TakeTypedGoods(int row, QString& code, QString& sizeColumn, bool& barcode,
+                                     const std::function<void(int)>& recalc)
+{
+    if (!TypedGoods(row, code, sizeColumn, barcode))
+        return false;
+    if (sizeColumn.isEmpty())
+        sizeColumn = QStringLiteral("Size1");
+    // A second scan of the goods counts on the line that holds it.
+    return !barcode || (ScannedSizeDefined(row, code, sizeColumn) && !CountScanOnOtherLine(row, code, sizeColumn, recalc));
 }
 
 bool TfrmNewBaseBill::CountScanOnOtherLine(int row, const QString& code, const QString& sizeColumn,
@@ -1964,6 +1977,125 @@ QString TfrmNewBaseBill::PickFromList(const QString& caption, const QString& key
     TfrmBaseData w(this);
     w.SetTable(caption, keyField, nameField, returned, table);
     w.FillList(titles, fields);
+    ExecPicker(&w);
+    return gDialog.PickedValue;
+}
+
+void TfrmNewBaseBill::ShowBoundHeader()
+{
+    for (const Bound& b : m_bound)
+        BillHeaderUi::SetControlText(b.control, BillHeaderUi::ShownText(qryBill->value(0, b.column)));
+}
+
+bool TfrmNewBaseBill::HeaderPickEvent(QObject* watched, QEvent* event, const std::function<bool(QWidget*)>& entered)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !PanelContent->isAncestorOf(w))
+        return false;
+    // A combo box's own line edit counts as the box.
+    const bool pickEdit =
+        std::any_of(m_pickEdits.begin(), m_pickEdits.end(), [w](QWidget* e) { return e == w || e->isAncestorOf(w); });
+    if (pickEdit && event->type() == QEvent::MouseButtonDblClick) {
+        w->setFocus();
+        LookupHeaderField();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress || StateLocked())
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_F2 && pickEdit) {
+        LookupHeaderField();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!entered || entered(w))
+            focusNextChild();
+        return true;
+    }
+    return false;
+}
+
+QString TfrmNewBaseBill::ShownNumber() const
+{
+    return qryBill->rowCount() > 0 ? qryBill->value(0, KeyFieldName).toString().trimmed() : QString();
+}
+
+void TfrmNewBaseBill::AllowButton(QToolButton* button, bool on)
+{
+    m_stateAllowed.insert(button, on);
+    button->setEnabled(on && !m_pendingButtons.contains(button));
+}
+
+void TfrmNewBaseBill::PrintSavedBill(const GoodsPrinter& printer, RptReport& report, const QString& slot,
+                                     const std::function<bool(PrintMemos& memos)>& prepare)
+{
+    if (!printer.MayPrint())
+        return;
+    if (StoredNumber().isEmpty()) {
+        info(QStringLiteral("订单号为空，请先保存后再打印!"));
+        return;
+    }
+    PrintMemos memos;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ready = false;
+    try {
+        ready = prepare(memos);
+    } catch (const SqlError&) {
+    }
+    QApplication::restoreOverrideCursor();
+    if (!ready)
+        return;
+    printer.Print(report, slot, true, [&memos](RptReport& r) {
+        for (const auto& [name, text] : memos)
+            r.setMemo(name, text);
+    });
+}
+
+void TfrmNewBaseBill::StartNewBill()
+{
+    if (!CheckButtonRight(btnNew))
+        return;
+    TfrmNewBaseBill::btnNewClick();
+    try {
+        ReopenBill(EmptyBillKey);
+        IsNewBill = true;
+        Modified = false;
+        edtMatIoID->setEnabled(true);
+        edtMatIoID->clear();
+        NewBillDefaults();
+    } catch (const SqlError&) {
+    }
+    ShowBillState(QString());
+}
+
+void TfrmNewBaseBill::FitButtonPanel()
+{
+    int widest = 0;
+    for (const QToolButton* b : toolButtons())
+        widest = std::max(widest, b->sizeHint().width());
+    const QMargins m = PanelLeft->layout()->contentsMargins();
+    PanelLeft->setMinimumWidth(widest + m.left() + m.right());
+}
+
+TZEdit* TfrmNewBaseBill::HeaderEdit(const char* name)
+{
+    auto* e = new TZEdit(PanelContent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+TZEdit* TfrmNewBaseBill::HeaderNameEdit(const char* name)
+{
+    TZEdit* e = HeaderEdit(name);
+    e->setReadOnly(true);
+    e->setEnabled(false);
+    return e;
+}
+
+QString TfrmNewBaseBill::PickStaff(bool withCodes)
+{
+    TfrmBaseData w(this);
+    w.ShowStaff(withCodes);
     ExecPicker(&w);
     return gDialog.PickedValue;
 }

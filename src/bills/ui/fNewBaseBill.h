@@ -28,6 +28,8 @@
 
 class CachedTableModel;
 class DataGrid;
+class GoodsPrinter;
+class RptReport;
 class QAction;
 class QCheckBox;
 class QDateEdit;
@@ -118,6 +120,11 @@ public:
     // current: true. False when no other line holds the goods.
     bool CountScanOnOtherLine(int row, const QString& code, const QString& sizeColumn,
                               const std::function<void(int)>& recalc);
+    // TypedGoods for a line to fill: with barcode entry the size must be
+    // defined, and a repeated scan counts on the line that holds the goods
+    // (recalculated through recalc); false then, and when nothing is taken.
+    bool TakeTypedGoods(int row, QString& code, QString& sizeColumn, bool& barcode,
+                        const std::function<void(int)>& recalc);
     // Lines may be added and typed (not a posted, void or audited bill).
     bool LinesTakeTyping() const;
     // An empty line at the end (unless one is there), its goods code current.
@@ -170,6 +177,9 @@ public:
     virtual void qryListAfterScroll() {}
     // Ctrl+H anywhere in the window: the stock query window, once the program binds it.
     virtual void OpenStockList();
+    // The button column as wide as its widest button: a wide header must not
+    // squeeze it below its captions.
+    void FitButtonPanel();
 
 
     // ---- grid layout, footer, price rights, stock panel, menus, closing, export
@@ -348,10 +358,46 @@ public:
     // True when DataSet has a field named FieldName, in any case.
     static bool DataSetHasField(const QString& FieldName, const CachedTableModel* DataSet);
 
+    // Whether the shown bill's state lets the button act; a button whose
+    // function the window does not perform yet stays disabled regardless.
+    bool StateAllows(const QToolButton* button) const { return m_stateAllowed.value(button, false); }
+
 protected:
     // True while a loaded header is put into the edits: their change handlers
     // leave the lines and the other edits alone.
     bool m_showingHeader = false;
+    // A header control and the header column it shows.
+    struct Bound {
+        QString column;
+        QWidget* control;
+    };
+    QList<Bound> m_bound;
+    // The header edits whose picker LookupHeaderField opens.
+    QList<QWidget*> m_pickEdits;
+    // A header event over m_pickEdits: a double-click, or F2 on a bill that
+    // may change, opens the picker; Enter moves on unless entered(the edit)
+    // is false. True when the event is used up.
+    bool HeaderPickEvent(QObject* watched, QEvent* event, const std::function<bool(QWidget*)>& entered = {});
+    // The bound controls show the header row.
+    void ShowBoundHeader();
+    // 新单 of a window that gives the steps below: the empty bill, the number
+    // edit free and empty, the window's defaults, the buttons of no state.
+    // Nothing without the button's right.
+    void StartNewBill();
+    // Opens the header and the lines of number again and shows the header.
+    virtual void ReopenBill(const QString&) {}
+    // What a new bill starts with besides an empty number.
+    virtual void NewBillDefaults() {}
+    // The lock, the state label and the buttons for the bill's state.
+    virtual void ShowBillState(const QString&) {}
+    // The header's KeyFieldName as read; empty when there is no header row.
+    QString ShownNumber() const;
+    // The stored number of the shown bill; empty for a new one.
+    QString StoredNumber() const { return IsNewBill ? QString() : ShownNumber(); }
+    // Buttons of functions the window does not perform yet.
+    QSet<const QToolButton*> m_pendingButtons;
+    // Records whether the state lets button act and enables it accordingly.
+    void AllowButton(QToolButton* button, bool on);
     // The number save gives; empty after a failed statement (shown and
     // logged: nothing was kept) or a quantity or amount out of range (told).
     QString SavedNumber(const std::function<QString()>& save);
@@ -361,6 +407,18 @@ protected:
     // (empty when none), its columns titled by titles over fields.
     QString PickFromList(const QString& caption, const QString& keyField, const QString& nameField, int returned,
                          const QString& table, const QStringList& titles, const QList<int>& fields);
+    // The memos a print sets on the layout it loads.
+    using PrintMemos = QList<QPair<QString, QString>>;
+    // A print of the saved bill into printer's slot: refused without the
+    // right, told for a bill not saved yet; prepare fills report and the
+    // memos under the wait cursor (false, or a failed statement: no print).
+    void PrintSavedBill(const GoodsPrinter& printer, RptReport& report, const QString& slot,
+                        const std::function<bool(PrintMemos& memos)>& prepare);
+    // A header edit of the window's own; a name edit only shows (read-only, disabled).
+    TZEdit* HeaderEdit(const char* name);
+    TZEdit* HeaderNameEdit(const char* name);
+    // The staff picker: the name picked (empty when none).
+    QString PickStaff(bool withCodes = true);
     // The header picker of the focused control: pick(focused) gives what the
     // focused line edit takes (empty: nothing, or the picker has filled its
     // controls itself). Nothing on a locked bill; a failed look-up is nothing.
@@ -381,6 +439,7 @@ private:
     bool startLineByKey(QKeyEvent* key, QWidget* watched);
     // The grid the spreadsheet import writes into: the focused one, else the line grid.
     DataGrid* focusedGrid();
+    QHash<const QToolButton*, bool> m_stateAllowed;
 };
 
 // The questions of the imports, replaceable by tests.

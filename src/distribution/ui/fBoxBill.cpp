@@ -55,13 +55,6 @@ void info(const QString& text)
     ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
-QString shownText(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    return v.toString();
-}
-
 bool isSizeField(const QString& field)
 {
     return (field.size() == 5 || field.size() == 6) && field.contains(QLatin1String("SIZE"), Qt::CaseInsensitive);
@@ -126,7 +119,8 @@ void TfrmBoxBill::buildHeader()
     chkAllowQty = new QCheckBox(QStringLiteral("允许超数"), PanelContent);
     chkAllowQty->setObjectName(QStringLiteral("chkAllowQty"));
 
-    BillHeaderUi::ClearHeaderGrid(PanelContent, lblState);
+    m_pickEdits = {edtLocateID, edtLocateIDIN};
+    BillHeaderUi::ClearHeaderGrid(PanelContent, {lblState});
     auto place = [this](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
         BillHeaderUi::PlaceHeaderField(PanelContent, row, block, caption, code, name);
     };
@@ -288,8 +282,10 @@ void TfrmBoxBill::showHeader()
                             {QStringLiteral("FillDate"), QDate::currentDate()},
                             {QStringLiteral("LocateIDOut"), gLogin.HomeLocateId},
                             {QStringLiteral("TabNM"), gLogin.CurrentUserName}};
-    for (const auto& [column, control] : bound)
-        BillHeaderUi::SetControlText(control, shownText(IsNewBill ? fresh.value(column) : qryBill->value(0, column)));
+    for (const auto& [column, control] : bound) {
+        const QVariant value = IsNewBill ? fresh.value(column) : qryBill->value(0, column);
+        BillHeaderUi::SetControlText(control, BillHeaderUi::ShownText(value));
+    }
     if (IsNewBill) {
         try {
             edtLocateNM->setText(BoxBillData::LocateName(edtLocateID->text()));
@@ -575,26 +571,7 @@ bool TfrmBoxBill::eventFilter(QObject* watched, QEvent* event)
     if (watched == chkBarCode && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
         return true;
-    auto* w = qobject_cast<QWidget*>(watched);
-    const bool pickEdit = w == edtLocateID || w == edtLocateIDIN;
-    if (pickEdit && event->type() == QEvent::MouseButtonDblClick) {
-        w->setFocus();
-        LookupHeaderField();
-        return true;
-    }
-    const bool inHeader = w && PanelContent->isAncestorOf(w);
-    if (inHeader && event->type() == QEvent::KeyPress && !StateLocked()) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F2 && pickEdit) {
-            LookupHeaderField();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return TfrmNewBaseBill::eventFilter(watched, event);
+    return HeaderPickEvent(watched, event) || TfrmNewBaseBill::eventFilter(watched, event);
 }
 
 // ---- grid input

@@ -46,13 +46,6 @@ void info(const QString& text)
     ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
-QString shownText(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    return v.toString();
-}
-
 bool isSizeField(const QString& upper)
 {
     return (upper.size() == 5 || upper.size() == 6) && upper.contains(QLatin1String("SIZE"));
@@ -104,7 +97,8 @@ void TfrmSupplyBill::buildHeader()
     edtLocateNM->setReadOnly(true);
     edtTabNM->setReadOnly(true);
 
-    BillHeaderUi::ClearHeaderGrid(PanelContent, lblState);
+    m_pickEdits = {edtLocateID, edtlocateIDIn};
+    BillHeaderUi::ClearHeaderGrid(PanelContent, {lblState});
     auto place = [this](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
         BillHeaderUi::PlaceHeaderField(PanelContent, row, block, caption, code, name);
     };
@@ -251,8 +245,10 @@ void TfrmSupplyBill::showHeader()
                             {QStringLiteral("FillDate"), QDate::currentDate()},
                             {QStringLiteral("LocateIDOut"), gLogin.HomeLocateId},
                             {QStringLiteral("TabNM"), gLogin.CurrentUserName}};
-    for (const auto& [column, control] : bound)
-        BillHeaderUi::SetControlText(control, shownText(IsNewBill ? fresh.value(column) : qryBill->value(0, column)));
+    for (const auto& [column, control] : bound) {
+        const QVariant value = IsNewBill ? fresh.value(column) : qryBill->value(0, column);
+        BillHeaderUi::SetControlText(control, BillHeaderUi::ShownText(value));
+    }
     if (IsNewBill)
         edtLocateNM->setText(SupplyBillData::LocateName(edtLocateID->text()));
     m_showingHeader = false;
@@ -443,28 +439,11 @@ void TfrmSupplyBill::LookupHeaderField()
 
 bool TfrmSupplyBill::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* w = qobject_cast<QWidget*>(watched);
-    const bool pickEdit = w == edtLocateID || w == edtlocateIDIn;
-    if (pickEdit && event->type() == QEvent::MouseButtonDblClick) {
-        w->setFocus();
-        LookupHeaderField();
+    if (HeaderPickEvent(watched, event))
         return true;
-    }
-    const bool inHeader = w && PanelContent->isAncestorOf(w);
-    if (inHeader && event->type() == QEvent::KeyPress && !StateLocked()) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F2 && pickEdit) {
-            LookupHeaderField();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-        // Only a super user types the out warehouse; the others pick it.
-        if (w == edtLocateID && !gLogin.IsSuperUser)
-            return true;
-    }
+    // Only a super user types the out warehouse; the others pick it.
+    if (watched == edtLocateID && event->type() == QEvent::KeyPress && !StateLocked() && !gLogin.IsSuperUser)
+        return true;
     return TfrmNewBaseBill::eventFilter(watched, event);
 }
 

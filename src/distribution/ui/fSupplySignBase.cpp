@@ -316,9 +316,7 @@ void TfrmSupplySignBase::PickRemark()
     if (!edtSignDes->isEnabled())
         return;
     TfrmBaseData w(this);
-    w.SetTable(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("PersonnelID"), 1,
-               QStringLiteral("Personnel"));
-    w.FillList({QStringLiteral("编号"), QStringLiteral("姓名")}, {0, 1});
+    w.ShowStaff();
     gDialog.PickedValue.clear();
     w.exec();
     if (!gDialog.PickedValue.isEmpty())

@@ -8,6 +8,7 @@
 #include "PayWriteOff.h"
 #include "PickerHooks.h"
 #include "Report.h"
+#include "SlipPrint.h"
 #include "SqlError.h"
 #include "UPayBill.h"
 #include "UnpaidInBills.h"
@@ -943,15 +944,8 @@ bool TfrmPayBill::PrepareReport(RptReport& report)
     } catch (const SqlError&) {
         rows = nullptr; // reported
     }
-    if (!rows)
-        return false;
-    report.setTemplate(PayBillData::BuiltInTemplate(BillCaption()));
-    LoadSlotTemplate(report, BillCaption());
-    report.setDataset(PayBillData::PrintDataset, rows);
-    report.setWithheldFields(WithheldPriceFields());
-    report.setMemo(QStringLiteral("MEMOBigTotal"), AmountToChinese(lblQtySum->text().trimmed()));
-    report.title = QStringLiteral("报表 - ") + (report.fileName().isEmpty() ? BillCaption() : report.fileName());
-    return true;
+    return SlipPrint::Prepare(report, rows, PayBillData::BuiltInTemplate(BillCaption()), BillCaption(), QString(),
+                              PayBillData::PrintDataset, WithheldPriceFields(), lblQtySum->text());
 }
 
 void TfrmPayBill::ShowReport(const RptReport& report)
@@ -961,18 +955,10 @@ void TfrmPayBill::ShowReport(const RptReport& report)
 
 void TfrmPayBill::btnPrintClick()
 {
-    if (!CheckButtonRight(QStringLiteral("打印")))
-        return;
-    if (edtBillID->text().trimmed().isEmpty()) {
-        ShowMsgBox(QStringLiteral("付款单号为空，请先保存后再打印!"));
-        return;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    RptReport report;
-    const bool ready = PrepareReport(report);
-    QApplication::restoreOverrideCursor();
-    if (ready)
-        ShowReport(report);
+    SlipPrint::Print(
+        this, edtBillID->text(), QStringLiteral("付款单号为空，请先保存后再打印!"),
+        [this](RptReport& report) { return PrepareReport(report); },
+        [this](const RptReport& report) { ShowReport(report); });
 }
 
 void TfrmPayBill::btnPageSetupClick()

@@ -191,9 +191,7 @@ void TfrmPayListFind::pickFor(TZEdit* target)
                        QStringLiteral("PayType"));
             w.FillList({QStringLiteral("编号"), QStringLiteral("付款方式")}, {0, 1});
         } else {
-            w.SetTable(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("PersonnelID"), 1,
-                       QStringLiteral("Personnel"));
-            w.FillList({QStringLiteral("编号"), QStringLiteral("姓名")}, {0, 1});
+            w.ShowStaff();
         }
         ExecPicker(&w);
     }

@@ -102,9 +102,7 @@ void TfrmPayMonthFind::pickFor(TZEdit* target)
                    QStringLiteral("ProvType"));
         w.FillList({QStringLiteral("编号"), QStringLiteral("供应商类型")}, {0, 1});
     } else {
-        w.SetTable(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("PersonnelID"), 1,
-                   QStringLiteral("Personnel"));
-        w.FillList({QStringLiteral("编号"), QStringLiteral("姓名")}, {0, 1});
+        w.ShowStaff();
     }
     ExecPicker(&w);
     if (!gDialog.PickedValue.trimmed().isEmpty())

@@ -190,9 +190,7 @@ void TfrmPayRecordNav::ExecPicker(QDialog* dialog)
 QString TfrmPayRecordNav::PickStaff()
 {
     TfrmBaseData w(this);
-    w.SetTable(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("PersonnelID"), 1,
-               QStringLiteral("Personnel"));
-    w.FillList({QStringLiteral("编号"), QStringLiteral("姓名")}, {0, 1});
+    w.ShowStaff();
     gDialog.PickedValue.clear();
     ExecPicker(&w);
     return gDialog.PickedValue.trimmed();

@@ -7,6 +7,7 @@
 #include "PayBillData.h"
 #include "PickerHooks.h"
 #include "Report.h"
+#include "SlipPrint.h"
 #include "SqlError.h"
 #include "UPayBill.h"
 #include "fBaseData.h"
@@ -167,15 +168,8 @@ bool TfrmPrePayBill::PrepareReport(RptReport& report)
     } catch (const SqlError&) {
         rows = nullptr;
     }
-    if (!rows)
-        return false;
-    report.setTemplate(PrePayBillData::BuiltInTemplate());
-    LoadSlotTemplate(report, Caption(), SlotSuffix());
-    report.setDataset(PrePayBillData::PrintDataset, rows);
-    report.setWithheldFields(WithheldPriceFields());
-    report.setMemo(QStringLiteral("MEMOBigTotal"), AmountToChinese(edtTotal->text().trimmed()));
-    report.title = QStringLiteral("报表 - ") + (report.fileName().isEmpty() ? Caption() : report.fileName());
-    return true;
+    return SlipPrint::Prepare(report, rows, PrePayBillData::BuiltInTemplate(), Caption(), SlotSuffix(),
+                              PrePayBillData::PrintDataset, WithheldPriceFields(), edtTotal->text());
 }
 
 void TfrmPrePayBill::ShowReport(const RptReport& report)
@@ -185,18 +179,10 @@ void TfrmPrePayBill::ShowReport(const RptReport& report)
 
 void TfrmPrePayBill::btnPrintClick()
 {
-    if (!CheckButtonRight(QStringLiteral("打印")))
-        return;
-    if (edtID->text().trimmed().isEmpty()) {
-        ShowMsgBox(QStringLiteral("预付款单号为空，请先保存后再打印!"));
-        return;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    RptReport report;
-    const bool ready = PrepareReport(report);
-    QApplication::restoreOverrideCursor();
-    if (ready)
-        ShowReport(report);
+    SlipPrint::Print(
+        this, edtID->text(), QStringLiteral("预付款单号为空，请先保存后再打印!"),
+        [this](RptReport& report) { return PrepareReport(report); },
+        [this](const RptReport& report) { ShowReport(report); });
 }
 
 void TfrmPrePayBill::btnPageSetupClick()

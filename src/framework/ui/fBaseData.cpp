@@ -159,6 +159,16 @@ void TfrmBaseData::SetTable(const QString& caption, const QString& keyField, con
     FunctionId = CodeTableFunctionId(tableName);
 }
 
+void TfrmBaseData::ShowStaff(bool withCodes)
+{
+    SetTable(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("PersonnelID"), withCodes ? 1 : 0,
+             QStringLiteral("Personnel"));
+    if (withCodes)
+        FillList({QStringLiteral("编号"), QStringLiteral("姓名")}, {0, 1});
+    else
+        FillList({QStringLiteral("姓名")}, {1});
+}
+
 PickRows TfrmBaseData::loadRows()
 {
     return LoadCodeTableRows(f_sTableName, f_sOrderField, f_aShowFields, edtID->text());

@@ -26,6 +26,9 @@ public:
     void SetTable(const QString& caption, const QString& keyField, const QString& orderField, int returnColumn,
                   const QString& tableName);
     void FillList(const QStringList& titles, const QList<int>& fieldIndexes);
+    // The staff picker over Personnel, answering with the name: columns
+    // "编号" and "姓名", or the name alone.
+    void ShowStaff(bool withCodes = true);
     // The row editor's saved row: the selected item for an edit, a new item otherwise.
     void UpdateListRow(const QStringList& values, bool isNew);
 

@@ -84,9 +84,7 @@ void TfrmCityEx::btnDelClick()
 void TfrmCityEx::edtDesPick()
 {
     TfrmBaseData picker(this);
-    picker.SetTable(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("PersonnelID"), 1,
-                    QStringLiteral("Personnel"));
-    picker.FillList({QStringLiteral("编号"), QStringLiteral("姓名")}, {0, 1});
+    picker.ShowStaff();
     gDialog.PickedValue.clear();
     picker.exec();
     if (!gDialog.PickedValue.isEmpty())

@@ -276,8 +276,7 @@ void TfrmInBill::ReopenBill(const QString& number)
 void TfrmInBill::showHeader()
 {
     m_showingHeader = true;
-    for (const Bound& b : m_bound)
-        BillHeaderUi::SetControlText(b.control, qryBill->value(0, b.column).toString());
+    ShowBoundHeader();
     if (PayTotalShownUnsigned())
         edtPayTotal->setText(Money::fromString(edtPayTotal->text()).toPlainString().remove(QLatin1Char('-')));
     if (edtPayTotal->text() == QLatin1String("0") && qryBill->value(0, QStringLiteral("PayTotal")).toString().isEmpty())
@@ -299,11 +298,11 @@ DataRow TfrmInBill::HeaderRow() const
     row.insert(QStringLiteral("FillDate"), dtFillDate->date());
     row.insert(QStringLiteral("PayDate"), dtPayDate->date());
     if (!IsNewBill)
-        row.insert(QStringLiteral("MatIOID"), qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed());
+        row.insert(QStringLiteral("MatIOID"), ShownNumber());
     return row;
 }
 
-void TfrmInBill::setPosted(const QString& state)
+void TfrmInBill::ShowBillState(const QString& state)
 {
     const bool open = state != InBillData::Posted && state != InBillData::Void;
     lblState->setText(state == InBillData::Posted ? InBillData::Posted : InBillData::Void);
@@ -334,7 +333,7 @@ void TfrmInBill::LoadBill(const QString& MatIOID)
         ApplyPriceRights();
         edtMatIoID->setEnabled(false);
         SetRedBill(qryBill->value(0, QStringLiteral("RedBill")).toString().trimmed() == kRed);
-        setPosted(qryBill->value(0, QStringLiteral("State")).toString().trimmed());
+        ShowBillState(qryBill->value(0, QStringLiteral("State")).toString().trimmed());
         Modified = false;
         qryListAfterScroll();
     } catch (const SqlError&) {
@@ -377,9 +376,8 @@ void TfrmInBill::LookupHeaderField()
                 edtPayType->setCurrentText(picked);
             return {};
         } else if (focused == edtManager || focused == edtPurchaser || focused == edtTabNM || focused == edtAcceptNM) {
-            picked = PickFromList(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"),
-                                  QStringLiteral("PersonnelID"), 0, QStringLiteral("Personnel"),
-                                  {QStringLiteral("姓名")}, {1});
+            // The stock-in bill's picker shows the names alone.
+            picked = PickStaff(false);
         } else {
             return {};
         }
@@ -629,19 +627,7 @@ void TfrmInBill::chkTaxClick()
 
 void TfrmInBill::btnNewClick()
 {
-    if (!CheckButtonRight(btnNew))
-        return;
-    TfrmNewBaseBill::btnNewClick();
-    try {
-        ReopenBill(EmptyBillKey);
-        IsNewBill = true;
-        Modified = false;
-        edtMatIoID->setEnabled(true);
-        edtMatIoID->clear();
-        setDefaults(false);
-    } catch (const SqlError&) {
-    }
-    setPosted(QString());
+    StartNewBill();
 }
 
 bool TfrmInBill::HasGoodsLines() const
@@ -758,7 +744,7 @@ void TfrmInBill::btnConfirmClick()
 {
     if (!CheckButtonRight(QStringLiteral("确认入帐")))
         return;
-    const QString number = IsNewBill ? QString() : qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed();
+    const QString number = StoredNumber();
     if (number.isEmpty()) {
         ShowMsgBox(QStringLiteral("此单是新单，在审核之前，请先执行[保存]操作!"), MB_OK | MB_ICONINFORMATION, windowTitle());
         return;
@@ -791,7 +777,7 @@ void TfrmInBill::btnConfirmClick()
         qryList->openStatement(LineQuery(number));
     } catch (const SqlError&) {
     }
-    setPosted(InBillData::Posted);
+    ShowBillState(InBillData::Posted);
     UpdateFooterTotals();
 }
 
@@ -799,8 +785,7 @@ void TfrmInBill::btnConfirmClick()
 
 QString TfrmInBill::NeighbourBill(BillStep step)
 {
-    return InBillData::Neighbour(step, qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed(),
-                                 PagedKind());
+    return InBillData::Neighbour(step, ShownNumber(), PagedKind());
 }
 
 SqlCondition TfrmInBill::LineQuery(const QString& matIoId) const

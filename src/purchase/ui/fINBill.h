@@ -146,13 +146,9 @@ protected:
     // The header row the controls and the header buffer make.
     DataRow HeaderRow() const;
     // Reopens the header and the lines of number and shows the header.
-    void ReopenBill(const QString& number);
+    void ReopenBill(const QString& number) override;
 
 private:
-    struct Bound {
-        QString column;
-        QWidget* control;
-    };
     void buildHeader();
     void buildPrints();
     void printBill(const RptTemplate& builtIn, const QString& suffix);
@@ -160,10 +156,10 @@ private:
     void applyOrderHeader();
     void setDefaults(bool atCreation);
     void showHeader();
-    void setPosted(const QString& state);
+    void ShowBillState(const QString& state) override;
+    void NewBillDefaults() override { setDefaults(false); }
     QString NeighbourBill(BillStep step) override;
     bool enterGoodsCode(int row);
-    QList<Bound> m_bound;
     QList<QWidget*> m_codeEdits;
     std::unique_ptr<PostingPrompt> m_prompt;
 };

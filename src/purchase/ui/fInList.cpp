@@ -48,10 +48,7 @@ TfrmInList::TfrmInList(QWidget* parent) : TfrmBaseListEx(parent)
     SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("批量入帐"),
                                  QStringLiteral("将列表中未入帐的单据全部入帐"));
     btnDepose = addToolButton(QStringLiteral("btnDepose"), kVoidCaption, QStringLiteral("将单据作废"));
-    QFont bold = btnDepose->font();
-    bold.setBold(true);
-    btnDepose->setFont(bold);
-    btnDepose->setStyleSheet(QStringLiteral("color: red"));
+    StyleVoidButton(btnDepose);
 
     // The filter bar: dates, warehouse, bill number, the query button.
     AddBillFilterBar(this, BillFilterOrder::DatesLocateBill, QStringLiteral("仓库"), [this] { RefreshList(); },
@@ -60,24 +57,14 @@ TfrmInList::TfrmInList(QWidget* parent) : TfrmBaseListEx(parent)
     // Void bills on grey.
     ShadeVoidBills(DBGrdData);
     DBGrdData->view()->setSelectionBehavior(QAbstractItemView::SelectItems);
-    DBGrdData->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(DBGrdData, &DataGrid::currentRowChanged, this, [this] { UpdateStateButtons(); });
-    connect(DBGrdData->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModifyClick(); });
+    WireBillGrid(this, [this] { UpdateStateButtons(); }, [this] { btnModifyClick(); });
 
     // The voucher marks in the grid's menu.
     popVoucherBuild->setVisible(true);
-    PopupMenu1->addSeparator();
-    N1 = PopupMenu1->addAction(QStringLiteral("全部选择(不含已生成)"), this, [this] { N1Click(); });
-    N2 = PopupMenu1->addAction(QStringLiteral("全部选择(含已生成)"), this, [this] { N2Click(); });
-    N3 = PopupMenu1->addAction(QStringLiteral("全部取消"), this, [this] { N3Click(); });
+    AddVoucherMarkItems(this);
     edtVoucherGroup->setEditable(false);
 
-    PrintMenu = new QMenu(this);
-    N13 = PrintMenu->addAction(QStringLiteral("打印"), this, [this] { N13Click(); });
-    nBatch = PrintMenu->addAction(QStringLiteral("批量打印"), this, [this] { nBatchClick(); });
-    PrintMenu->addSeparator();
-    NModule = PrintMenu->addAction(QStringLiteral("模板设置"), this, [this] { NModuleClick(); });
-    NBachM = PrintMenu->addAction(QStringLiteral("批量模板"), this, [this] { NBachMClick(); });
+    AddBatchPrintMenu(this);
 
     connect(btnNew, &QToolButton::clicked, this, [this] { btnNewClick(); });
     connect(btnModify, &QToolButton::clicked, this, [this] { btnModifyClick(); });
@@ -272,7 +259,7 @@ void TfrmInList::popVoucherBuildClick()
     edtVoucherKind->setCurrentText(QStringLiteral("商品采购"));
     dtVoucherDate->setDate(QDate::currentDate());
     edtVoucherDebit->setText(VoucherRuns::StockGoods);
-    edtVoucherLender->setText(VoucherRuns::Payables);
+    edtVoucherLender->setText(VoucherSubject::Payables);
     edtVoucherGroup->setCurrentText(VoucherRuns::ByPartner);
     ShowVoucherPanel(*this);
 }

@@ -235,9 +235,7 @@ void TfrmCustFind::PickField()
                        QStringLiteral("CustKind"));
             w.FillList({QStringLiteral("编号"), QStringLiteral("等级分类")}, {0, 1});
         } else {
-            w.SetTable(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("PersonnelID"), 1,
-                       QStringLiteral("Personnel"));
-            w.FillList({QStringLiteral("编号"), QStringLiteral("姓名")}, {0, 1});
+            w.ShowStaff();
         }
         w.exec();
     } else {

@@ -55,18 +55,6 @@ void info(const QString& text)
     ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
-// A stored value as an edit shows it: dates without a midnight time.
-QString shownText(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    if (v.typeId() == QMetaType::QDateTime) {
-        const QDateTime at = v.toDateTime();
-        return at.toString(at.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    }
-    return v.toString();
-}
-
 bool isSizeField(const QString& upper)
 {
     return (upper.size() == 5 || upper.size() == 6) && upper.contains(QLatin1String("SIZE"));
@@ -88,62 +76,30 @@ TfrmOutBillPos::TfrmOutBillPos(QWidget* parent) : TfrmNewBaseBill(parent)
 
 TfrmOutBillPos::~TfrmOutBillPos() = default;
 
-void TfrmOutBillPos::FitButtonPanel()
-{
-    int widest = 0;
-    for (const QToolButton* b : toolButtons())
-        widest = std::max(widest, b->sizeHint().width());
-    const QMargins m = PanelLeft->layout()->contentsMargins();
-    PanelLeft->setMinimumWidth(widest + m.left() + m.right());
-}
-
 void TfrmOutBillPos::buildHeader()
 {
     auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setVerticalSpacing(1);
-    auto edit = [this](const char* name) {
-        auto* e = new TZEdit(PanelContent);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    auto nameEdit = [&](const char* name) {
-        TZEdit* e = edit(name);
-        e->setReadOnly(true);
-        e->setEnabled(false);
-        return e;
-    };
-    edtSaler = edit("edtSaler");
-    edtOutTypeID = edit("edtOutTypeID");
-    edtOutTypeNM = nameEdit("edtOutTypeNM");
-    edtCustomerID = edit("edtCustomerID");
-    edtCustomerNM = nameEdit("edtCustomerNM");
+    edtSaler = HeaderEdit("edtSaler");
+    edtOutTypeID = HeaderEdit("edtOutTypeID");
+    edtOutTypeNM = HeaderNameEdit("edtOutTypeNM");
+    edtCustomerID = HeaderEdit("edtCustomerID");
+    edtCustomerNM = HeaderNameEdit("edtCustomerNM");
     lblDiscount = new QLabel(PanelContent);
     lblDiscount->setObjectName(QStringLiteral("lblDiscount"));
-    edtDes = edit("edtDes");
+    edtDes = HeaderEdit("edtDes");
     edtPayType = new QComboBox(PanelContent);
     edtPayType->setObjectName(QStringLiteral("edtPayType"));
     edtPayType->setEditable(true);
     edtPayType->addItems({QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("转帐"), QStringLiteral("汇票")});
-    DBEditEh6 = nameEdit("DBEditEh6");
+    DBEditEh6 = HeaderNameEdit("DBEditEh6");
     chkValueAdd = new QCheckBox(QStringLiteral("增值税发票"), PanelContent);
     chkValueAdd->setObjectName(QStringLiteral("chkValueAdd"));
 
-    for (QWidget* moved : QList<QWidget*>{edtMatIoID, dtFillDate, edtLocateID, edtLocateNM, edtTabNM, lblState,
-                                          chkBarCode, chkUniteGoods})
-        grid->removeWidget(moved);
-    for (QLabel* old : PanelContent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-        if (old != lblState && old != lblDiscount) {
-            grid->removeWidget(old);
-            delete old;
-        }
-    auto place = [&](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
-        const int col = block * 3;
-        if (!caption.isEmpty())
-            grid->addWidget(new QLabel(caption, PanelContent), row, col);
-        grid->addWidget(code, row, col + 1, 1, name ? 1 : 2);
-        if (name)
-            grid->addWidget(name, row, col + 2);
+    BillHeaderUi::ClearHeaderGrid(PanelContent, {lblState, lblDiscount});
+    auto place = [this](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
+        BillHeaderUi::PlaceHeaderField(PanelContent, row, block, caption, code, name);
     };
     place(0, 0, QStringLiteral("单    号"), edtMatIoID);
     place(0, 1, QStringLiteral("填发日期"), dtFillDate);
@@ -187,7 +143,7 @@ void TfrmOutBillPos::buildButtons()
     btnLocate->hide();
     // The forced return comes with later work on this window; until then
     // its button does nothing.
-    m_pending = {btnPageSetup};
+    m_pendingButtons = {btnPageSetup};
     btnPageSetup->setEnabled(false);
     connect(btnCheck, &QToolButton::clicked, this, [this] { btnCheckClick(); });
     connect(btnOutCheck, &QToolButton::clicked, this, [this] { btnOutCheckClick(); });
@@ -219,7 +175,7 @@ void TfrmOutBillPos::FormCreate()
     try {
         UBill = InsertStatement(DescribedTable(QStringLiteral("MatOut")), sizes, OutBillPosData::HeaderColumns()).sql;
         UList = InsertStatement(DescribedTable(QStringLiteral("MatOutList")), sizes, OutBillPosData::LineColumns()).sql;
-        reopen(EmptyBillKey);
+        ReopenBill(EmptyBillKey);
         LoadGridColumns(kOutListLayout, qryList, dbgrdData, 0);
         LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
         setDefaults(true);
@@ -228,13 +184,13 @@ void TfrmOutBillPos::FormCreate()
     }
     IsNewBill = true;
     Modified = false;
-    showState(QString());
+    ShowBillState(QString());
 }
 
 void TfrmOutBillPos::FormShow()
 {
     TfrmNewBaseBill::FormShow();
-    allow(SpeedButton2, KeyedWindowRegistered(QStringLiteral("SupplySignStockOut")));
+    AllowButton(SpeedButton2, KeyedWindowRegistered(QStringLiteral("SupplySignStockOut")));
     chkBarCode->setChecked(BillHeaderUi::SplitsBarcodes(windowTitle()));
     // POS sales go out under their own out type.
     if (AppliesPosOutType())
@@ -260,12 +216,7 @@ void TfrmOutBillPos::setDefaults(bool atCreation)
 
 // ---- showing a bill
 
-QString TfrmOutBillPos::shownNumber() const
-{
-    return qryBill->rowCount() > 0 ? qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed() : QString();
-}
-
-void TfrmOutBillPos::reopen(const QString& number)
+void TfrmOutBillPos::ReopenBill(const QString& number)
 {
     qryBill->openStatement(OutBillPosData::HeaderStatement(number));
     {
@@ -281,8 +232,7 @@ void TfrmOutBillPos::reopen(const QString& number)
 void TfrmOutBillPos::showHeader()
 {
     m_showingHeader = true;
-    for (const Bound& b : m_bound)
-        BillHeaderUi::SetControlText(b.control, shownText(qryBill->value(0, b.column)));
+    ShowBoundHeader();
     edtLocateNM->setText(qryBill->value(0, QStringLiteral("LocateNM")).toString());
     edtCustomerNM->setText(qryBill->value(0, QStringLiteral("CustomerNM")).toString());
     edtOutTypeNM->setText(qryBill->value(0, QStringLiteral("OutTypeNM")).toString());
@@ -295,13 +245,7 @@ void TfrmOutBillPos::showHeader()
     m_showingHeader = false;
 }
 
-void TfrmOutBillPos::allow(QToolButton* button, bool on)
-{
-    m_stateAllowed.insert(button, on);
-    button->setEnabled(on && !m_pending.contains(button));
-}
-
-void TfrmOutBillPos::showState(const QString& state)
+void TfrmOutBillPos::ShowBillState(const QString& state)
 {
     const QString s = state.trimmed();
     const bool locked = OutBillPosData::StateLocks(s);
@@ -310,12 +254,12 @@ void TfrmOutBillPos::showState(const QString& state)
     lblState->setVisible(locked);
     // The audits and the posting tell their own refusals; a posted bill takes none.
     for (QToolButton* b : {btnConfirm, btnCheck, btnOutCheck})
-        allow(b, s != OutBillPosData::Posted);
-    allow(btnSave, !locked);
-    allow(btnRefresh, !locked);
-    allow(btnPageSetup, false);
+        AllowButton(b, s != OutBillPosData::Posted);
+    AllowButton(btnSave, !locked);
+    AllowButton(btnRefresh, !locked);
+    AllowButton(btnPageSetup, false);
     // Offered only once the program has a box check to open.
-    allow(SpeedButton2, KeyedWindowRegistered(QStringLiteral("SupplySignStockOut")));
+    AllowButton(SpeedButton2, KeyedWindowRegistered(QStringLiteral("SupplySignStockOut")));
     if (locked) {
         gDialog.DialogConfirmed = 1;
         gDialog.DataSavedFlag = 1;
@@ -336,11 +280,11 @@ void TfrmOutBillPos::LoadBill(const QString& MatIOID)
         SetRedBill(qryBill->value(0, QStringLiteral("RedBill")).toString().trimmed() == OutBillPosData::Ticked);
         // The stored split of the loaded lines stays as it is.
         chkValueAdd->setChecked(CachedTableModel::IsTicked(qryBill->value(0, QStringLiteral("ValueAdd"))));
-        reopen(number);
+        ReopenBill(number);
         ApplyPriceRights();
         qryListAfterScroll();
         edtMatIoID->setEnabled(false);
-        showState(qryBill->value(0, QStringLiteral("State")).toString());
+        ShowBillState(qryBill->value(0, QStringLiteral("State")).toString());
         Modified = false;
     } catch (const SqlError&) {
         m_showingHeader = false;
@@ -356,25 +300,18 @@ void TfrmOutBillPos::SetRedBill(bool Value)
 
 void TfrmOutBillPos::btnNewClick()
 {
-    if (!CheckButtonRight(btnNew))
-        return;
-    TfrmNewBaseBill::btnNewClick();
-    try {
-        reopen(EmptyBillKey);
-        IsNewBill = true;
-        Modified = false;
-        edtMatIoID->setEnabled(true);
-        edtMatIoID->clear();
-        ApplyPriceRights();
-        setDefaults(false);
-    } catch (const SqlError&) {
-    }
-    showState(QString());
+    StartNewBill();
+}
+
+void TfrmOutBillPos::NewBillDefaults()
+{
+    ApplyPriceRights();
+    setDefaults(false);
 }
 
 QString TfrmOutBillPos::NeighbourBill(BillStep step)
 {
-    return OutBillPosData::Neighbour(step, shownNumber());
+    return OutBillPosData::Neighbour(step, ShownNumber());
 }
 
 // ---- header look-ups and changes
@@ -411,8 +348,7 @@ void TfrmOutBillPos::LookupHeaderField()
                 edtPayType->setCurrentText(picked);
             return {};
         } else if (focused == edtSaler || focused == edtTabNM) {
-            picked = listPicker(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("Personnel"),
-                                {QStringLiteral("编号"), QStringLiteral("姓名")}, 1);
+            picked = PickStaff();
         } else {
             return {};
         }
@@ -472,32 +408,14 @@ bool TfrmOutBillPos::edtMatIoIDEnter()
 
 bool TfrmOutBillPos::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* w = qobject_cast<QWidget*>(watched);
-    const bool inHeader = w && PanelContent->isAncestorOf(w);
-    const bool pickEdit = w && (m_pickEdits.contains(w) || edtPayType->isAncestorOf(w));
-    if (inHeader && pickEdit && event->type() == QEvent::MouseButtonDblClick) {
-        w->setFocus();
-        LookupHeaderField();
+    const bool used = HeaderPickEvent(watched, event, [this](QWidget* w) {
+        if (w == edtMatIoID)
+            return edtMatIoIDEnter();
+        if (w == edtCustomerID)
+            return edtCustomerIDEnter();
         return true;
-    }
-    if (inHeader && event->type() == QEvent::KeyPress && !StateLocked()) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F2 && pickEdit) {
-            LookupHeaderField();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            bool moveOn = true;
-            if (w == edtMatIoID)
-                moveOn = edtMatIoIDEnter();
-            else if (w == edtCustomerID)
-                moveOn = edtCustomerIDEnter();
-            if (moveOn)
-                focusNextChild();
-            return true;
-        }
-    }
-    return TfrmNewBaseBill::eventFilter(watched, event);
+    });
+    return used || TfrmNewBaseBill::eventFilter(watched, event);
 }
 
 // ---- line entry
@@ -604,17 +522,8 @@ bool TfrmOutBillPos::enterGoodsCode(int row)
 {
     QString code, sizeColumn;
     bool barcode = false;
-    if (!TypedGoods(row, code, sizeColumn, barcode))
+    if (!TakeTypedGoods(row, code, sizeColumn, barcode, [this](int line) { RecalcLine(line); }))
         return false;
-    if (sizeColumn.isEmpty())
-        sizeColumn = QStringLiteral("Size1");
-    if (barcode) {
-        if (!ScannedSizeDefined(row, code, sizeColumn))
-            return false;
-        // A second scan of the goods counts on the line that holds it.
-        if (CountScanOnOtherLine(row, code, sizeColumn, [this](int line) { RecalcLine(line); }))
-            return false;
-    }
     FillGoods(row, code, barcode, sizeColumn);
     fillSale(row);
     refreshLineStock(row);
@@ -912,13 +821,13 @@ void TfrmOutBillPos::btnSaveClick()
         return; // the window keeps what was typed
     IsNewBill = false;
     try {
-        reopen(number);
+        ReopenBill(number);
         ApplyPriceRights();
     } catch (const SqlError&) {
         m_showingHeader = false;
     }
     edtMatIoID->setEnabled(false);
-    showState(OutBillPosData::Unaudited);
+    ShowBillState(OutBillPosData::Unaudited);
     Modified = false;
     gDialog.DialogConfirmed = 1;
     info(QStringLiteral("保存成功!"));
@@ -944,7 +853,7 @@ void TfrmOutBillPos::auditStep(QToolButton* button, QString (*refusal)(const QSt
 {
     if (!CheckButtonRight(button))
         return;
-    const QString number = IsNewBill ? QString() : shownNumber();
+    const QString number = StoredNumber();
     const QString user = gLogin.CurrentUserName;
     try {
         const QString refused = refusal(number);
@@ -962,14 +871,14 @@ void TfrmOutBillPos::auditStep(QToolButton* button, QString (*refusal)(const QSt
     qryBill->setValue(0, userColumn, user);
     qryBill->setValue(0, QStringLiteral("State"), state);
     // As loading a bill in that state does: no more saving or deleting.
-    showState(state);
+    ShowBillState(state);
 }
 
 void TfrmOutBillPos::btnConfirmClick()
 {
     if (!CheckButtonRight(QStringLiteral("确认入帐")))
         return;
-    const QString number = IsNewBill ? QString() : shownNumber();
+    const QString number = StoredNumber();
     if (number.isEmpty()) {
         info(QStringLiteral("此单是新单，在入帐之前，请先执行[保存]操作!"));
         return;
@@ -1006,7 +915,7 @@ void TfrmOutBillPos::btnConfirmClick()
             qryList->setValue(row, QStringLiteral("RCount"), QString::number(row + 1));
     } catch (const SqlError&) {
     }
-    showState(OutBillPosData::Posted);
+    ShowBillState(OutBillPosData::Posted);
     UpdateFooterTotals();
 }
 
@@ -1068,7 +977,7 @@ OutBillPosPrints::Footers TfrmOutBillPos::footers() const
 void TfrmOutBillPos::prepareDatasets(OutBillPosPrints::Print print, RptReport& report)
 {
     using namespace OutBillPosPrints;
-    const QString number = shownNumber();
+    const QString number = ShownNumber();
     const QString customer = edtCustomerID->text().trimmed();
     report.setDataset(TotalsDataset, TotalsRow(footers(), ReceivedOnPayDate(customer, dtFillDate->date())));
     if (print == Print::Colours) {
@@ -1102,32 +1011,14 @@ void TfrmOutBillPos::PrintBill(OutBillPosPrints::Print print)
 {
     using namespace OutBillPosPrints;
     const PrintKind& kind = KindOf(print);
-    GoodsPrinter printer = posPrinter(this, dbgrdData, PrintTitle(), kind);
-    if (!printer.MayPrint())
-        return;
-    const QString number = IsNewBill ? QString() : shownNumber();
-    if (number.isEmpty()) {
-        info(QStringLiteral("订单号为空，请先保存后再打印!"));
-        return;
-    }
     RptReport report(BuiltInTemplate(print));
-    Money balance, received;
-    try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    PrintSavedBill(posPrinter(this, dbgrdData, PrintTitle(), kind), report, kind.slot, [&](PrintMemos& memos) {
         prepareDatasets(print, report);
         const QString customer = edtCustomerID->text().trimmed();
-        received = ReceivedOnPayDate(customer, dtFillDate->date());
-        if (print != Print::Bill)
-            balance = CustomerBalance(customer);
-        QApplication::restoreOverrideCursor();
-    } catch (const SqlError&) {
-        QApplication::restoreOverrideCursor();
-        return;
-    }
-    const QList<QPair<QString, QString>> memos = Memos(print, footers(), balance, received);
-    printer.Print(report, kind.slot, true, [&memos](RptReport& r) {
-        for (const auto& [name, text] : memos)
-            r.setMemo(name, text);
+        const Money received = ReceivedOnPayDate(customer, dtFillDate->date());
+        const Money balance = print != Print::Bill ? CustomerBalance(customer) : Money();
+        memos = Memos(print, footers(), balance, received);
+        return true;
     });
 }
 
@@ -1140,7 +1031,7 @@ void TfrmOutBillPos::DesignTemplate(OutBillPosPrints::Print print)
         return;
     RptReport report(BuiltInTemplate(print));
     try {
-        if (!shownNumber().isEmpty())
+        if (!ShownNumber().isEmpty())
             prepareDatasets(print, report);
     } catch (const SqlError&) {
     }

@@ -86,9 +86,6 @@ public:
     void PrintBill(OutBillPosPrints::Print print);
     void DesignTemplate(OutBillPosPrints::Print print);
     void N1Click();
-    // Whether the shown bill's state lets the button act; a button whose
-    // function the window does not perform yet stays disabled regardless.
-    bool StateAllows(const QToolButton* button) const { return m_stateAllowed.value(button, false); }
 
     // Header edit events.
     void edtLocateIDChange();
@@ -147,18 +144,13 @@ protected:
     // The title of a print before the template's file name, and its line order.
     virtual QString PrintTitle() const { return QStringLiteral("通用报表 - "); }
     virtual OutBillPosPrints::LineOrder PrintLineOrder() const { return OutBillPosPrints::LineOrder::Office; }
-    // The button column as wide as its widest button.
-    void FitButtonPanel();
 
 private:
-    struct Bound {
-        QString column;
-        QWidget* control;
-    };
     void buildHeader();
     void buildButtons();
     void setDefaults(bool atCreation);
-    void reopen(const QString& number);
+    void ReopenBill(const QString& number) override;
+    void NewBillDefaults() override;
     void buildPrints();
     // "审核" and "财务审核": the refusal, the question, the state step.
     void auditStep(QToolButton* button, QString (*refusal)(const QString&), const QString& question,
@@ -168,10 +160,8 @@ private:
     void prepareDatasets(OutBillPosPrints::Print print, RptReport& report);
     OutBillPosPrints::Footers footers() const;
     void showHeader();
-    void showState(const QString& state);
-    void allow(QToolButton* button, bool on);
+    void ShowBillState(const QString& state) override;
     QString NeighbourBill(BillStep step) override;
-    QString shownNumber() const;
     bool enterGoodsCode(int row);
     void fillSale(int row);
     QList<bool> sizeShown() const;
@@ -180,8 +170,4 @@ private:
     void refreshLineStock(int row);
     void warnOfShortage(int row);
 
-    QList<Bound> m_bound;
-    QList<QWidget*> m_pickEdits;
-    QSet<const QToolButton*> m_pending;
-    QHash<const QToolButton*, bool> m_stateAllowed;
 };

@@ -58,16 +58,11 @@ TfrmOutListPos::TfrmOutListPos(QWidget* parent) : TfrmBaseListEx(parent)
         return style;
     });
     DBGrdData->view()->setSelectionBehavior(QAbstractItemView::SelectItems);
-    DBGrdData->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(DBGrdData, &DataGrid::currentRowChanged, this, [this] { UpdateStateButtons(); });
-    connect(DBGrdData->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModifyClick(); });
+    WireBillGrid(this, [this] { UpdateStateButtons(); }, [this] { btnModifyClick(); });
 
     // The voucher marks and the run in the grid's menu.
     popVoucherBuild->setVisible(true);
-    PopupMenu1->addSeparator();
-    N1 = PopupMenu1->addAction(QStringLiteral("全部选择(不含已生成)"), this, [this] { N1Click(); });
-    N2 = PopupMenu1->addAction(QStringLiteral("全部选择(含已生成)"), this, [this] { N2Click(); });
-    N3 = PopupMenu1->addAction(QStringLiteral("全部取消"), this, [this] { N3Click(); });
+    AddVoucherMarkItems(this);
     edtVoucherGroup->addItems({VoucherRuns::CostByLocate, VoucherRuns::CostSummary});
     edtVoucherGroup->setEditable(false);
     connect(edtVoucherGroup, &QComboBox::currentTextChanged, this, [this] { edtVoucherGroupChange(); });
@@ -235,8 +230,8 @@ void TfrmOutListPos::popVoucherBuildClick()
     edtVoucherKind->setCurrentText(QStringLiteral("商品销售"));
     dtVoucherDate->setDate(QDate::currentDate());
     edtVoucherGroup->setCurrentText(VoucherRuns::ByPartner);
-    edtVoucherDebit->setText(VoucherRuns::Receivables);
-    edtVoucherLender->setText(VoucherRuns::SalesRevenue);
+    edtVoucherDebit->setText(VoucherSubject::Receivables);
+    edtVoucherLender->setText(VoucherSubject::SalesRevenue);
     ShowVoucherPanel(*this);
 }
 
@@ -244,8 +239,8 @@ void TfrmOutListPos::edtVoucherGroupChange()
 {
     const QString grouping = edtVoucherGroup->currentText();
     const bool cost = grouping == VoucherRuns::CostByLocate || grouping == VoucherRuns::CostSummary;
-    edtVoucherDebit->setText(cost ? VoucherRuns::CostOfSales : VoucherRuns::Receivables);
-    edtVoucherLender->setText(cost ? VoucherRuns::StockGoods : VoucherRuns::SalesRevenue);
+    edtVoucherDebit->setText(cost ? VoucherSubject::CostOfSales : VoucherSubject::Receivables);
+    edtVoucherLender->setText(cost ? VoucherRuns::StockGoods : VoucherSubject::SalesRevenue);
 }
 
 void TfrmOutListPos::btnVoucherOKClick()

@@ -51,9 +51,7 @@ TfrmOutListPosFront::TfrmOutListPosFront(QWidget* parent) : TfrmBaseListEx(paren
             style.text = QColor(Qt::blue);
         return style;
     });
-    DBGrdData->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(DBGrdData, &DataGrid::currentRowChanged, this, [this] { UpdateDeleteButton(); });
-    connect(DBGrdData->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModifyClick(); });
+    WireBillGrid(this, [this] { UpdateDeleteButton(); }, [this] { btnModifyClick(); });
     connect(btnModify, &QToolButton::clicked, this, [this] { btnModifyClick(); });
     connect(btnDelete, &QToolButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnFormSet, &QToolButton::clicked, this, [this] { btnFormSetClick(); });

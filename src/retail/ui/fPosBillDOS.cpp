@@ -468,9 +468,7 @@ void TfrmPosBillDOS::FormCreate()
     SalerPicker = [this] {
         gDialog.PickedValue.clear();
         TfrmBaseData w(this);
-        w.SetTable(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("PersonnelID"), 1,
-                   QStringLiteral("Personnel"));
-        w.FillList({QStringLiteral("编号"), QStringLiteral("姓名")}, {0, 1});
+        w.ShowStaff();
         w.exec();
         return gDialog.PickedValue.trimmed();
     };

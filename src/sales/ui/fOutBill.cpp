@@ -69,18 +69,6 @@ void info(const QString& text)
     ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
-// A stored value as an edit shows it: dates without a midnight time.
-QString shownText(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    if (v.typeId() == QMetaType::QDateTime) {
-        const QDateTime at = v.toDateTime();
-        return at.toString(at.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    }
-    return v.toString();
-}
-
 QDateEdit* dateEdit(QWidget* parent, const char* name)
 {
     auto* d = new QDateEdit(QDate::currentDate(), parent);
@@ -101,12 +89,7 @@ TfrmOutBill::TfrmOutBill(QWidget* parent) : TfrmNewBaseBill(parent)
     buildPages();
     chkBarCode->show();
     chkUniteGoods->show();
-    // The wide header must not squeeze the button column below its captions.
-    int widest = 0;
-    for (const QToolButton* b : toolButtons())
-        widest = std::max(widest, b->sizeHint().width());
-    const QMargins m = PanelLeft->layout()->contentsMargins();
-    PanelLeft->setMinimumWidth(widest + m.left() + m.right());
+    FitButtonPanel();
 }
 
 TfrmOutBill::~TfrmOutBill() = default;
@@ -116,17 +99,6 @@ void TfrmOutBill::buildHeader()
     auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setVerticalSpacing(1);
-    auto edit = [this](const char* name) {
-        auto* e = new TZEdit(PanelContent);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    auto nameEdit = [&](const char* name) {
-        TZEdit* e = edit(name);
-        e->setReadOnly(true);
-        e->setEnabled(false);
-        return e;
-    };
     auto combo = [this](const char* name, bool editable) {
         auto* c = new QComboBox(PanelContent);
         c->setObjectName(QString::fromLatin1(name));
@@ -134,41 +106,41 @@ void TfrmOutBill::buildHeader()
         return c;
     };
 
-    edtCustomerID = edit("edtCustomerID");
-    edtCustomerNM = nameEdit("edtCustomerNM");
-    edtNextLocateID = edit("edtNextLocateID");
-    edtNextLocateNM = nameEdit("edtNextLocateNM");
-    edtOutTypeID = edit("edtOutTypeID");
-    edtOutTypeNM = nameEdit("edtOutTypeNM");
+    edtCustomerID = HeaderEdit("edtCustomerID");
+    edtCustomerNM = HeaderNameEdit("edtCustomerNM");
+    edtNextLocateID = HeaderEdit("edtNextLocateID");
+    edtNextLocateNM = HeaderNameEdit("edtNextLocateNM");
+    edtOutTypeID = HeaderEdit("edtOutTypeID");
+    edtOutTypeNM = HeaderNameEdit("edtOutTypeNM");
     edtOutKind = combo("edtOutKind", false);
     edtOutKind->addItems(OutBillData::OutKinds());
     edtPayType = combo("edtPayType", true);
     dtPayDate = dateEdit(PanelContent, "dtPayDate");
-    edtPayTotal = edit("edtPayTotal");
+    edtPayTotal = HeaderEdit("edtPayTotal");
     edtPayTotal->setZARNEditMask(emReal);
-    edtSubjectID = edit("edtSubjectID");
-    edtSubject = nameEdit("edtSubject");
-    edtCoin = edit("edtCoin");
-    edtExchRate = edit("edtExchRate");
+    edtSubjectID = HeaderEdit("edtSubjectID");
+    edtSubject = HeaderNameEdit("edtSubject");
+    edtCoin = HeaderEdit("edtCoin");
+    edtExchRate = HeaderEdit("edtExchRate");
     edtExchRate->setZARNEditMask(emReal);
     chkValueAdd = new QCheckBox(QStringLiteral("增值税发票"), PanelContent);
     chkValueAdd->setObjectName(QStringLiteral("chkValueAdd"));
-    edtSaler = edit("edtSaler");
-    edtManager = edit("edtManager");
-    edtStore = edit("edtStore");
-    edttrantypeID = edit("edttrantypeID");
-    edtTranTypeNM = nameEdit("edtTranTypeNM");
-    edtWayCompanyName = edit("edtWayCompanyName");
-    edtWayStartDate = edit("edtWayStartDate");
-    edtWayEndDate = edit("edtWayEndDate");
-    edtYuYueCode = edit("edtYuYueCode");
-    edtShipAddress = edit("edtShipAddress");
-    edtDes = edit("edtDes");
-    edtSoPaper = edit("edtSoPaper");
-    edtSOMeetID = edit("edtSOMeetID");
+    edtSaler = HeaderEdit("edtSaler");
+    edtManager = HeaderEdit("edtManager");
+    edtStore = HeaderEdit("edtStore");
+    edttrantypeID = HeaderEdit("edttrantypeID");
+    edtTranTypeNM = HeaderNameEdit("edtTranTypeNM");
+    edtWayCompanyName = HeaderEdit("edtWayCompanyName");
+    edtWayStartDate = HeaderEdit("edtWayStartDate");
+    edtWayEndDate = HeaderEdit("edtWayEndDate");
+    edtYuYueCode = HeaderEdit("edtYuYueCode");
+    edtShipAddress = HeaderEdit("edtShipAddress");
+    edtDes = HeaderEdit("edtDes");
+    edtSoPaper = HeaderEdit("edtSoPaper");
+    edtSOMeetID = HeaderEdit("edtSOMeetID");
     edtBillPre = combo("edtBillPre", false);
-    edtCustID = edit("edtCustID");
-    EdtOutID = edit("EdtOutID");
+    edtCustID = HeaderEdit("edtCustID");
+    EdtOutID = HeaderEdit("EdtOutID");
     lblCustID = new QLabel(QStringLiteral("客户单号"), PanelContent);
     lblCustID->setObjectName(QStringLiteral("lblCustID"));
     lblOutID = new QLabel(QStringLiteral("出货单号"), PanelContent);
@@ -176,21 +148,9 @@ void TfrmOutBill::buildHeader()
     buildReturnPanels();
 
     // Five blocks of label, code and name across, the base's controls moved in.
-    for (QWidget* moved : QList<QWidget*>{edtMatIoID, dtFillDate, edtLocateID, edtLocateNM, edtTabNM, lblState,
-                                          chkBarCode, chkUniteGoods})
-        grid->removeWidget(moved);
-    for (QLabel* old : PanelContent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-        if (old != lblState && old != lblCustID && old != lblOutID) {
-            grid->removeWidget(old);
-            delete old;
-        }
-    auto place = [&](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
-        const int col = block * 3;
-        if (!caption.isEmpty())
-            grid->addWidget(new QLabel(caption, PanelContent), row, col);
-        grid->addWidget(code, row, col + 1, 1, name ? 1 : 2);
-        if (name)
-            grid->addWidget(name, row, col + 2);
+    BillHeaderUi::ClearHeaderGrid(PanelContent, {lblState, lblCustID, lblOutID});
+    auto place = [this](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
+        BillHeaderUi::PlaceHeaderField(PanelContent, row, block, caption, code, name);
     };
     place(0, 0, QStringLiteral("单    号"), edtMatIoID);
     place(0, 1, QStringLiteral("出货日期"), dtFillDate);
@@ -331,7 +291,7 @@ void TfrmOutBill::FormCreate()
     try {
         UBill = InsertStatement(DescribedTable(QStringLiteral("MatOut")), sizes, OutBillData::HeaderColumns()).sql;
         UList = InsertStatement(DescribedTable(QStringLiteral("MatOutList")), sizes, OutBillData::LineColumns()).sql;
-        reopen(EmptyBillKey);
+        ReopenBill(EmptyBillKey);
         LoadGridColumns(kOutListLayout, qryList, dbgrdData, 0);
         LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
         setDefaults(true);
@@ -343,16 +303,16 @@ void TfrmOutBill::FormCreate()
     }
     IsModified = false;
     IsNewBill = true;
-    allow(btnPageSetup, false);
+    AllowButton(btnPageSetup, false);
     // Packing and its check are distribution's windows, offered once the
     // program has them.
     for (const auto& [button, name] : {std::pair{btnBox, QStringLiteral("BoxBill")},
                                        std::pair{SpeedButton2, QStringLiteral("SupplySignStockOut")}}) {
         if (!KeyedWindowRegistered(name))
-            m_pending.insert(button);
-        allow(button, true);
+            m_pendingButtons.insert(button);
+        AllowButton(button, true);
     }
-    showState(QString());
+    ShowBillState(QString());
 }
 
 QString TfrmOutBill::BillPrefix() const
@@ -406,17 +366,7 @@ void TfrmOutBill::setDefaults(bool atCreation)
 
 // ---- showing a bill
 
-QString TfrmOutBill::savedNumber() const
-{
-    return IsNewBill ? QString() : shownNumber();
-}
-
-QString TfrmOutBill::shownNumber() const
-{
-    return qryBill->rowCount() > 0 ? qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed() : QString();
-}
-
-void TfrmOutBill::reopen(const QString& number)
+void TfrmOutBill::ReopenBill(const QString& number)
 {
     // A new bill has no header row: its header is the controls until the save.
     qryBill->openStatement(OutBillData::HeaderStatement(number));
@@ -434,8 +384,7 @@ void TfrmOutBill::reopen(const QString& number)
 void TfrmOutBill::showHeader()
 {
     m_showingHeader = true;
-    for (const Bound& b : m_bound)
-        BillHeaderUi::SetControlText(b.control, shownText(qryBill->value(0, b.column)));
+    ShowBoundHeader();
     const bool red = qryBill->value(0, QStringLiteral("RedBill")).toString().trimmed() == kRed;
     edtPayTotal->setText(
         OutBillData::ShownReceiveTotal(qryBill->value(0, QStringLiteral("ReceiveTotal")).toString(), red));
@@ -451,25 +400,19 @@ void TfrmOutBill::showHeader()
     m_showingHeader = false;
 }
 
-void TfrmOutBill::allow(QToolButton* button, bool on)
-{
-    m_stateAllowed.insert(button, on);
-    button->setEnabled(on && !m_pending.contains(button));
-}
-
-void TfrmOutBill::showState(const QString& state)
+void TfrmOutBill::ShowBillState(const QString& state)
 {
     const QString s = state.trimmed();
     const bool locked = OutBillData::StateLocks(s);
     SetLinesEditable(!locked);
     lblState->setText(locked ? s : OutBillData::Unaudited);
     lblState->setVisible(locked);
-    allow(btnConfirm, s != OutBillData::Posted);
+    AllowButton(btnConfirm, s != OutBillData::Posted);
     // The audit refuses a frozen bill itself; its button is left as it was.
     if (!locked)
-        allow(btnCheck, true);
-    allow(btnSave, !locked);
-    allow(btnRefresh, !locked);
+        AllowButton(btnCheck, true);
+    AllowButton(btnSave, !locked);
+    AllowButton(btnRefresh, !locked);
     if (locked) {
         gDialog.DialogConfirmed = 1;
         gDialog.DataSavedFlag = 1;
@@ -488,11 +431,11 @@ void TfrmOutBill::LoadBill(const QString& MatIOID)
         PanelReturnSet->hide();
         qryBill->openStatement(OutBillData::HeaderStatement(number));
         SetRedBill(qryBill->value(0, QStringLiteral("RedBill")).toString().trimmed() == kRed);
-        reopen(number);
+        ReopenBill(number);
         ApplyPriceRights();
         qryListAfterScroll();
         edtMatIoID->setEnabled(false);
-        showState(qryBill->value(0, QStringLiteral("State")).toString());
+        ShowBillState(qryBill->value(0, QStringLiteral("State")).toString());
         CustTypeDiscounts = OutBillData::CustTypeDiscountsOf(edtCustomerID->text());
         // The transport's name as its table holds it now.
         m_showingHeader = true;
@@ -510,7 +453,7 @@ void TfrmOutBill::SetRedBill(bool Value)
     TfrmNewBaseBill::SetRedBill(Value);
     for (QWidget* w : QList<QWidget*>{lblCustID, edtCustID, lblOutID, EdtOutID})
         w->setVisible(Value);
-    allow(btnPageSetup, Value);
+    AllowButton(btnPageSetup, Value);
     PanelContent->setFixedHeight(Value ? kRedHeaderHeight : kHeaderHeight);
     edtStore->setEnabled(Value);
     QPalette p = edtStore->palette();
@@ -523,30 +466,23 @@ void TfrmOutBill::SetRedBill(bool Value)
 
 void TfrmOutBill::btnNewClick()
 {
-    if (!CheckButtonRight(btnNew))
-        return;
-    TfrmNewBaseBill::btnNewClick();
-    try {
-        reopen(EmptyBillKey);
-        IsNewBill = true;
-        IsModified = false;
-        Modified = false;
-        ImportDone = false;
-        ReturnAuthorized = false;
-        PanelReturn->hide();
-        PanelReturnSet->hide();
-        edtMatIoID->setEnabled(true);
-        edtMatIoID->clear();
-        ApplyPriceRights();
-        setDefaults(false);
-    } catch (const SqlError&) {
-    }
-    showState(QString());
+    StartNewBill();
+}
+
+void TfrmOutBill::NewBillDefaults()
+{
+    IsModified = false;
+    ImportDone = false;
+    ReturnAuthorized = false;
+    PanelReturn->hide();
+    PanelReturnSet->hide();
+    ApplyPriceRights();
+    setDefaults(false);
 }
 
 QString TfrmOutBill::NeighbourBill(BillStep step)
 {
-    return OutBillData::Neighbour(step, shownNumber());
+    return OutBillData::Neighbour(step, ShownNumber());
 }
 
 // ---- header look-ups and changes
@@ -604,8 +540,7 @@ void TfrmOutBill::LookupHeaderField()
             }
             return {};
         } else if (focused == edtManager || focused == edtSaler || focused == edtTabNM || focused == edtStore) {
-            picked = listPicker(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"), QStringLiteral("Personnel"),
-                                {QStringLiteral("编号"), QStringLiteral("姓名")}, 1);
+            picked = PickStaff();
         } else if (focused == edttrantypeID) {
             picked = listPicker(QStringLiteral("运输方式"), QStringLiteral("TranTypeID"), QStringLiteral("TranType"),
                                 {QStringLiteral("编号"), QStringLiteral("运输方式")}, 0);
@@ -682,42 +617,26 @@ bool TfrmOutBill::eventFilter(QObject* watched, QEvent* event)
             edtSOMeetIDDblClick();
         return true;
     }
-    const bool inHeader = w && PanelContent->isAncestorOf(w);
-    const bool pickEdit = w && (m_pickEdits.contains(w) || edtPayType->isAncestorOf(w));
-    if (inHeader && pickEdit && event->type() == QEvent::MouseButtonDblClick) {
-        w->setFocus();
-        LookupHeaderField();
+    if ((w == EdtOutID || w == edtSOMeetID) && event->type() == QEvent::KeyPress && !StateLocked() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+        if (w == EdtOutID)
+            EdtOutIDDblClick();
+        else
+            edtSOMeetIDDblClick();
         return true;
     }
-    if (inHeader && event->type() == QEvent::KeyPress && !StateLocked()) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F2 && pickEdit) {
-            LookupHeaderField();
-            return true;
-        }
-        if (key->key() == Qt::Key_F2 && (w == EdtOutID || w == edtSOMeetID)) {
-            if (w == EdtOutID)
-                EdtOutIDDblClick();
-            else
-                edtSOMeetIDDblClick();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            bool moveOn = true;
-            if (w == edtSoPaper)
-                edtSoPaperEnter();
-            else if (w == EdtOutID)
-                EdtOutIDEnter();
-            else if (w == edtMatIoID)
-                moveOn = edtMatIoIDEnter();
-            else if (w == edtCustomerID)
-                moveOn = edtCustomerIDEnter();
-            if (moveOn)
-                focusNextChild();
-            return true;
-        }
-    }
-    return TfrmNewBaseBill::eventFilter(watched, event);
+    const bool used = HeaderPickEvent(watched, event, [this](QWidget* w) {
+        if (w == edtSoPaper)
+            edtSoPaperEnter();
+        else if (w == EdtOutID)
+            EdtOutIDEnter();
+        else if (w == edtMatIoID)
+            return edtMatIoIDEnter();
+        else if (w == edtCustomerID)
+            return edtCustomerIDEnter();
+        return true;
+    });
+    return used || TfrmNewBaseBill::eventFilter(watched, event);
 }
 
 // ---- line entry
@@ -842,17 +761,8 @@ bool TfrmOutBill::enterGoodsCode(int row)
 {
     QString code, sizeColumn;
     bool barcode = false;
-    if (!TypedGoods(row, code, sizeColumn, barcode))
+    if (!TakeTypedGoods(row, code, sizeColumn, barcode, [this](int line) { RecalcLine(line); }))
         return false;
-    if (sizeColumn.isEmpty())
-        sizeColumn = QStringLiteral("Size1");
-    if (barcode) {
-        if (!ScannedSizeDefined(row, code, sizeColumn))
-            return false;
-        // A second scan of the goods counts on the line that holds it.
-        if (CountScanOnOtherLine(row, code, sizeColumn, [this](int line) { RecalcLine(line); }))
-            return false;
-    }
     {
         CachedTableModel::Suspend quiet(*qryList);
         GoodsFillContext ctx;
@@ -992,7 +902,7 @@ void TfrmOutBill::applyImportHeader(OutBillData::ImportSource source, const std:
         const auto bound = std::find_if(m_bound.begin(), m_bound.end(), [&](const Bound& b) { return b.column == column; });
         if (bound == m_bound.end())
             continue;
-        const QString text = header ? shownText(RowValue(*header, column)).trimmed() : QString();
+        const QString text = header ? BillHeaderUi::ShownText(RowValue(*header, column)).trimmed() : QString();
         if (auto* date = qobject_cast<QDateEdit*>(bound->control)) {
             const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
             if (d.isValid())
@@ -1442,7 +1352,7 @@ DataRow TfrmOutBill::HeaderRow() const
     row.insert(QStringLiteral("FillDate"), dtFillDate->date());
     row.insert(QStringLiteral("PayDate"), dtPayDate->date());
     row.insert(QStringLiteral("ReturnDate"), dtReturnDate->date());
-    row.insert(QStringLiteral("MatIOID"), IsNewBill ? edtMatIoID->text().trimmed() : shownNumber());
+    row.insert(QStringLiteral("MatIOID"), IsNewBill ? edtMatIoID->text().trimmed() : ShownNumber());
     return row;
 }
 
@@ -1451,7 +1361,7 @@ bool TfrmOutBill::ValidateBill()
     using OutBillData::CheckField;
     OutBillData::BillCheck bill;
     bill.caption = windowTitle();
-    bill.number = IsNewBill ? edtMatIoID->text() : shownNumber();
+    bill.number = IsNewBill ? edtMatIoID->text() : ShownNumber();
     bill.locateId = edtLocateID->text();
     bill.customerId = edtCustomerID->text();
     bill.outTypeId = edtOutTypeID->text();
@@ -1521,7 +1431,7 @@ void TfrmOutBill::btnSaveClick()
         }
         if (!ValidateBill())
             return {};
-        const QString shown = IsNewBill ? edtMatIoID->text().trimmed() : shownNumber();
+        const QString shown = IsNewBill ? edtMatIoID->text().trimmed() : ShownNumber();
         if (!shown.isEmpty() && OutBillData::StoredState(shown) == OutBillData::Posted) {
             info(QStringLiteral("已入帐的单据不能再保存"));
             return {};
@@ -1567,7 +1477,7 @@ void TfrmOutBill::btnCheckClick()
 {
     if (!CheckButtonRight(btnCheck))
         return;
-    const QString number = savedNumber();
+    const QString number = StoredNumber();
     try {
         if (number.isEmpty()) {
             info(OutBillData::NotSavedYet);
@@ -1589,15 +1499,15 @@ void TfrmOutBill::btnCheckClick()
     m_showingHeader = true;
     edtManager->setText(gLogin.CurrentUserName);
     m_showingHeader = false;
-    showState(OutBillData::Audited);
-    allow(btnCheck, false);
+    ShowBillState(OutBillData::Audited);
+    AllowButton(btnCheck, false);
 }
 
 void TfrmOutBill::btnConfirmClick()
 {
     if (!CheckButtonRight(QStringLiteral("确认入帐")))
         return;
-    const QString number = savedNumber();
+    const QString number = StoredNumber();
     const ContentionWatch contention;
     bool posted = false;
     try {
@@ -1638,7 +1548,7 @@ void TfrmOutBill::btnConfirmClick()
 
 void TfrmOutBill::btnBoxClick()
 {
-    const QString number = savedNumber();
+    const QString number = StoredNumber();
     gDialog.PickedValue = number;
     if (!CheckButtonRight(QStringLiteral("扫描装箱")))
         return;
@@ -1660,7 +1570,7 @@ void TfrmOutBill::SpeedButton2Click()
     if (!CheckButtonRight(QStringLiteral("装箱差异")))
         return;
     // The box check opens with the user's rights of its function, never with none.
-    OpenKeyedWindow(QStringLiteral("SupplySignStockOut"), savedNumber());
+    OpenKeyedWindow(QStringLiteral("SupplySignStockOut"), StoredNumber());
 }
 
 void TfrmOutBill::btnFormSetClick()
@@ -1761,7 +1671,7 @@ bool TfrmOutBill::prepareDatasets(OutBillPrintData::Print print, RptReport& repo
                                   const OutBillPrintData::BalanceFigures& b)
 {
     using namespace OutBillPrintData;
-    const QString number = savedNumber();
+    const QString number = StoredNumber();
     report.setDataset(TotalsDataset, BalanceRow(b, footers()));
     if (print == Print::Colours) {
         const ColourPivot pivot = FillColourPivot(number, ColourSlots);
@@ -1796,30 +1706,11 @@ void TfrmOutBill::PrintBill(OutBillPrintData::Print print)
 {
     using namespace OutBillPrintData;
     const PrintKind& kind = KindOf(print);
-    GoodsPrinter printer = outBillPrinter(this, kind);
-    if (!printer.MayPrint())
-        return;
-    if (savedNumber().isEmpty()) {
-        info(QStringLiteral("订单号为空，请先保存后再打印!"));
-        return;
-    }
     RptReport report(BuiltInTemplate(print));
-    QList<QPair<QString, QString>> memos;
-    try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    PrintSavedBill(outBillPrinter(this, kind), report, kind.suffix, [&](PrintMemos& memos) {
         const BalanceFigures b = printBalance();
         memos = Memos(b, footers(), kind.quoteMemo);
-        const bool ready = prepareDatasets(print, report, b);
-        QApplication::restoreOverrideCursor();
-        if (!ready)
-            return;
-    } catch (const SqlError&) {
-        QApplication::restoreOverrideCursor();
-        return;
-    }
-    printer.Print(report, kind.suffix, true, [&memos](RptReport& r) {
-        for (const auto& [name, text] : memos)
-            r.setMemo(name, text);
+        return prepareDatasets(print, report, b);
     });
 }
 
@@ -1833,7 +1724,7 @@ void TfrmOutBill::DesignTemplate(OutBillPrintData::Print print)
     RptReport report(BuiltInTemplate(print));
     QList<QPair<QString, QString>> memos;
     try {
-        if (!savedNumber().isEmpty()) {
+        if (!StoredNumber().isEmpty()) {
             const BalanceFigures b = printBalance();
             if (print == Print::Bill)
                 memos = Memos(b, footers(), kind.quoteMemo);

@@ -121,10 +121,6 @@ public:
     void LookupHeaderField() override;
     void btnNewClick() override;
 
-    // Whether the shown bill's state lets the button act; a button whose
-    // function the window does not perform yet stays disabled regardless.
-    bool StateAllows(const QToolButton* button) const { return m_stateAllowed.value(button, false); }
-
     // Header edit events.
     void edtLocateIDChange();
     void edtCustomerIDChange();
@@ -228,20 +224,15 @@ protected:
     virtual void ExecCreditDialog(TfrmCreditLimit* dialog);
 
 private:
-    struct Bound {
-        QString column;
-        QWidget* control;
-    };
     void buildHeader();
     void buildButtons();
     void buildPages();
     void setDefaults(bool atCreation);
-    void reopen(const QString& number);
+    void ReopenBill(const QString& number) override;
+    void NewBillDefaults() override;
     void showHeader();
-    void showState(const QString& state);
-    void allow(QToolButton* button, bool on);
+    void ShowBillState(const QString& state) override;
     QString NeighbourBill(BillStep step) override;
-    QString shownNumber() const;
     bool enterGoodsCode(int row);
     // The sale's part of a line filled from its goods: cost, default price
     // and discount, bin, return rates.
@@ -255,8 +246,6 @@ private:
     bool StockPacksAccepted();
     // The number of a new bill, drawn for the header warehouse.
     QString DrawBillNo();
-    // The stored number of the shown bill; empty for a new one.
-    QString savedNumber() const;
     void buildReturnPanels();
     void showPanel(QFrame* panel);
     void buildPrints();
@@ -265,11 +254,6 @@ private:
     bool prepareDatasets(OutBillPrintData::Print print, RptReport& report, const OutBillPrintData::BalanceFigures& b);
     OutBillPrintData::BalanceFigures printBalance() const;
 
-    QList<Bound> m_bound;
-    QList<QWidget*> m_pickEdits;
-    // Buttons of functions the window does not perform yet.
-    QSet<const QToolButton*> m_pending;
-    QHash<const QToolButton*, bool> m_stateAllowed;
     QHash<int, QAction*> m_printItems;
     QHash<int, QAction*> m_designItems;
     // An import fills its source fields without asking for another import.

@@ -755,19 +755,8 @@ bool TfrmCheckBill::enterCode(int row)
         if (SplitBarcode(code, goods, size))
             code = goods;
     }
-    if (!KeyValueExists(QStringLiteral("MMF"), kCode, code)) {
-        const int count = FindGoodsCode(code);
-        if (count < 1) {
-            QApplication::beep();
-            info(QStringLiteral("无此货品，请重新输入!"));
-            return false;
-        }
-        if (count > 1 && !AcceptFirstMatch) {
-            PendingGoodsText = typed;
-            dbgrdDataDblClick();
-            return false;
-        }
-    }
+    if (!KeyValueExists(QStringLiteral("MMF"), kCode, code) && !TakeGoodsMatch(FindGoodsCode(code), typed))
+        return false;
     PendingGoodsText.clear();
     if (!chkMat->isChecked() && CheckBillData::IsAccessory(code)) {
         info(QStringLiteral("不能导入辅料档案!如有需要,请将\"导入辅料\"打钩"));

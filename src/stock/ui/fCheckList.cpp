@@ -48,10 +48,7 @@ TfrmCheckListBase::TfrmCheckListBase(bool ini, QWidget* parent) : TfrmBaseListEx
     btnUnite = addToolButton(QStringLiteral("btnUnite"), QStringLiteral("合并单据"),
                              QStringLiteral("把选中的多张盘点单合并成一张新盘点单"));
     btnDepose = addToolButton(QStringLiteral("btnDepose"), kVoidCaption, QStringLiteral("将单据作废"));
-    QFont bold = btnDepose->font();
-    bold.setBold(true);
-    btnDepose->setFont(bold);
-    btnDepose->setStyleSheet(QStringLiteral("color: red"));
+    StyleVoidButton(btnDepose);
 
     AddBillFilterBar(this, BillFilterOrder::DatesBillLocate, QStringLiteral("仓库"), [this] { RefreshList(); },
                      dtBeginDate, dtEndDate, edtLocate, cbxBillID);
@@ -61,20 +58,13 @@ TfrmCheckListBase::TfrmCheckListBase(bool ini, QWidget* parent) : TfrmBaseListEx
     // Several bills are selected for a merge with the mouse and Ctrl.
     DBGrdData->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrdData->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGrdData->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(DBGrdData, &DataGrid::currentRowChanged, this, [this] { UpdateStateButtons(); });
-    connect(DBGrdData->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModifyClick(); });
+    WireBillGrid(this, [this] { UpdateStateButtons(); }, [this] { btnModifyClick(); });
 
     PopupMenu1->addSeparator();
     popRefreshBook = PopupMenu1->addAction(QStringLiteral("刷新帐存数"), this, [this] { popRefreshBookClick(); });
     popRefreshBook->setToolTip(QStringLiteral("刷新帐存数是指把帐存数自动设置为库存数"));
 
-    PrintMenu = new QMenu(this);
-    N13 = PrintMenu->addAction(QStringLiteral("打印"), this, [this] { N13Click(); });
-    nBatch = PrintMenu->addAction(QStringLiteral("批量打印"), this, [this] { nBatchClick(); });
-    PrintMenu->addSeparator();
-    NModule = PrintMenu->addAction(QStringLiteral("模板设置"), this, [this] { NModuleClick(); });
-    NBachM = PrintMenu->addAction(QStringLiteral("批量模板"), this, [this] { NBachMClick(); });
+    AddBatchPrintMenu(this);
 
     connect(btnNew, &QToolButton::clicked, this, [this] { btnNewClick(); });
     connect(btnModify, &QToolButton::clicked, this, [this] { btnModifyClick(); });

@@ -79,24 +79,19 @@ TfrmMoveBill::~TfrmMoveBill() = default;
 void TfrmMoveBill::buildHeader()
 {
     auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
-    auto edit = [this](const char* name) {
-        auto* e = new TZEdit(PanelContent);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
     auto label = [&](const QString& text, int row, int col) { grid->addWidget(new QLabel(text, PanelContent), row, col); };
     if (QLayoutItem* outLabel = grid->itemAtPosition(1, 0))
         if (auto* l = qobject_cast<QLabel*>(outLabel->widget()))
             l->setText(QStringLiteral("调出仓库..."));
 
-    edtLocateIDIn = edit("edtLocateIDIn");
-    edtLocateNMIn = edit("edtLocateNMIn");
+    edtLocateIDIn = HeaderEdit("edtLocateIDIn");
+    edtLocateNMIn = HeaderEdit("edtLocateNMIn");
     edtLocateNMIn->setEnabled(false);
-    edtDeliverNM = edit("edtDeliverNM");
-    edtAcceptNM = edit("edtAcceptNM");
-    edtManager = edit("edtManager");
-    edtDes = edit("edtDes");
-    edtGMCheck = edit("edtGMCheck");
+    edtDeliverNM = HeaderEdit("edtDeliverNM");
+    edtAcceptNM = HeaderEdit("edtAcceptNM");
+    edtManager = HeaderEdit("edtManager");
+    edtDes = HeaderEdit("edtDes");
+    edtGMCheck = HeaderEdit("edtGMCheck");
 
     // The base's check boxes move below the header rows.
     grid->removeWidget(chkBarCode);
@@ -139,7 +134,7 @@ void TfrmMoveBill::FormCreate()
     gDialog.DialogConfirmed = 0;
     MovePoster = std::make_unique<TUMoveBill>(m_prompt.get());
     try {
-        reopenBill(EmptyBillKey);
+        ReopenBill(EmptyBillKey);
         LoadGridColumns(MoveBillData::LineLayout, qryList, dbgrdData, 0);
         SetColumnsReadOnly(kReadOnly);
         setDefaults();
@@ -160,7 +155,7 @@ void TfrmMoveBill::setDefaults()
     dtFillDate->setDate(QDate::currentDate());
 }
 
-void TfrmMoveBill::reopenBill(const QString& number)
+void TfrmMoveBill::ReopenBill(const QString& number)
 {
     qryBill->openStatement(MoveBillData::HeaderStatement(number));
     {
@@ -174,16 +169,10 @@ void TfrmMoveBill::reopenBill(const QString& number)
 void TfrmMoveBill::showHeader()
 {
     m_showingHeader = true;
-    for (const Bound& b : m_bound)
-        BillHeaderUi::SetControlText(b.control, qryBill->value(0, b.column).toString());
+    ShowBoundHeader();
     edtLocateNM->setText(qryBill->value(0, QStringLiteral("LocateNM")).toString());
     edtLocateNMIn->setText(qryBill->value(0, QStringLiteral("LocateNMIn")).toString());
     m_showingHeader = false;
-}
-
-QString TfrmMoveBill::storedNumber() const
-{
-    return IsNewBill ? QString() : qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed();
 }
 
 DataRow TfrmMoveBill::headerRow() const
@@ -195,11 +184,11 @@ DataRow TfrmMoveBill::headerRow() const
         row.insert(b.column, BillHeaderUi::ControlText(b.control).trimmed());
     row.insert(QStringLiteral("FillDate"), dtFillDate->date());
     if (!IsNewBill)
-        row.insert(QStringLiteral("MatIOID"), storedNumber());
+        row.insert(QStringLiteral("MatIOID"), StoredNumber());
     return row;
 }
 
-void TfrmMoveBill::setState(const QString& state)
+void TfrmMoveBill::ShowBillState(const QString& state)
 {
     const bool open = state != MoveBillData::Posted && state != MoveBillData::Void;
     lblState->setText(state);
@@ -221,10 +210,10 @@ void TfrmMoveBill::LoadBill(const QString& MatIOID)
         return;
     try {
         IsNewBill = false;
-        reopenBill(number);
+        ReopenBill(number);
         ApplyPriceRights();
         edtMatIoID->setEnabled(false);
-        setState(qryBill->value(0, QStringLiteral("State")).toString().trimmed());
+        ShowBillState(qryBill->value(0, QStringLiteral("State")).toString().trimmed());
         Modified = false;
     } catch (const SqlError&) {
     }
@@ -239,9 +228,7 @@ void TfrmMoveBill::LookupHeaderField()
         if (focused == edtLocateID || focused == edtLocateIDIn) {
             picked = LocatePicker()(this);
         } else if (focused == edtManager || focused == edtDeliverNM || focused == edtTabNM || focused == edtAcceptNM) {
-            picked = PickFromList(QStringLiteral("员工清单"), QStringLiteral("PersonnelID"),
-                                  QStringLiteral("PersonnelID"), 1, QStringLiteral("Personnel"),
-                                  {QStringLiteral("编号"), QStringLiteral("姓名")}, {0, 1});
+            picked = PickStaff();
         } else {
             return {};
         }
@@ -346,20 +333,8 @@ bool TfrmMoveBill::enterGoodsCode(int row)
         if (!ScannedSizeDefined(row, code, sizeColumn))
             return false;
         // A second scan of the goods counts on the line that holds it.
-        if (int other = OtherLineOf(row, code); other >= 0) {
-            const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
-            qryList->removeRowAt(row);
-            if (other > row)
-                --other;
-            {
-                CachedTableModel::Suspend quiet(*qryList);
-                qryList->setValue(other, sizeColumn, (held + Money::fromInt(1)).toPlainString());
-            }
-            MoveBillData::RecalcLine(*qryList, other);
-            SetCurrent(other);
-            UpdateFooterTotals();
+        if (CountScanOnOtherLine(row, code, sizeColumn, [this](int line) { MoveBillData::RecalcLine(*qryList, line); }))
             return false;
-        }
     }
     fillFromGoods(row, goods);
     if (barcode) {
@@ -445,19 +420,7 @@ void TfrmMoveBill::dbgrdDataEditButtonClick()
 
 void TfrmMoveBill::btnNewClick()
 {
-    if (!CheckButtonRight(btnNew))
-        return;
-    TfrmNewBaseBill::btnNewClick();
-    try {
-        reopenBill(EmptyBillKey);
-        IsNewBill = true;
-        Modified = false;
-        edtMatIoID->setEnabled(true);
-        edtMatIoID->clear();
-        setDefaults();
-    } catch (const SqlError&) {
-    }
-    setState(QString());
+    StartNewBill();
 }
 
 bool TfrmMoveBill::ValidateBill()
@@ -509,7 +472,7 @@ void TfrmMoveBill::btnSaveClick()
     edtMatIoID->setEnabled(false);
     gDialog.DialogConfirmed = 1;
     try {
-        reopenBill(number);
+        ReopenBill(number);
     } catch (const SqlError&) {
     }
     info(QStringLiteral("保存成功!"));
@@ -519,7 +482,7 @@ void TfrmMoveBill::btnConfirmClick()
 {
     if (!CheckButtonRight(QStringLiteral("确认入帐")))
         return;
-    const QString number = storedNumber();
+    const QString number = StoredNumber();
     if (number.isEmpty()) {
         info(QStringLiteral("此单是新单，在入帐之前，请先执行[保存]操作!"));
         return;
@@ -547,17 +510,17 @@ void TfrmMoveBill::btnConfirmClick()
     }
     info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
     try {
-        reopenBill(number);
+        ReopenBill(number);
     } catch (const SqlError&) {
     }
-    setState(MoveBillData::Posted);
+    ShowBillState(MoveBillData::Posted);
 }
 
 void TfrmMoveBill::btnGMCheckClick()
 {
     if (!CheckButtonRight(QStringLiteral("总经理审核")))
         return;
-    const QString number = storedNumber();
+    const QString number = StoredNumber();
     if (number.isEmpty()) {
         info(QStringLiteral("单号为空,不能进行总经理审核!"));
         return;
@@ -576,38 +539,29 @@ void TfrmMoveBill::btnGMCheckClick()
 
 void TfrmMoveBill::btnPrintClick()
 {
-    GoodsPrinter printer(this, dbgrdData, QStringLiteral("报表 - "));
-    if (!printer.MayPrint())
-        return;
-    const QString number = storedNumber();
-    if (number.isEmpty()) {
-        info(QStringLiteral("订单号为空，请先保存后再打印!"));
-        return;
-    }
     RptReport report(MoveBillData::PrintTemplate());
-    auto rows = std::make_shared<RptQueryDataset>();
-    try {
-        const SqlCondition stmt = MoveBillData::PrintStatement(number);
+    PrintSavedBill(GoodsPrinter(this, dbgrdData, QStringLiteral("报表 - ")), report, QString(), [&](PrintMemos& memos) {
+        auto rows = std::make_shared<RptQueryDataset>();
+        const SqlCondition stmt = MoveBillData::PrintStatement(StoredNumber());
         if (!rows->open(stmt.sql, stmt.params))
-            return;
-    } catch (const SqlError&) {
-        return;
-    }
-    report.setDataset(MoveBillData::PrintDataset, rows);
-    // The bill's sums in Money, whatever columns the grid shows.
-    Money qty, total;
-    for (int row = 0; row < qryList->rowCount(); ++row) {
-        if (qryList->value(row, kCode).toString().trimmed().isEmpty())
-            continue;
-        qty += Money::fromString(qryList->value(row, QStringLiteral("Qty")).toString());
-        total += Money::fromString(qryList->value(row, QStringLiteral("Total")).toString());
-    }
-    // Filled into the layout the slot holds, a stored one too.
-    printer.Print(report, QString(), true, [&](RptReport& r) {
-        r.setMemo(QStringLiteral("MEMOBigTotal"), AmountToChinese(total.toString(2)));
-        r.setMemo(QStringLiteral("MEMOQtyTotal"), qty.toPlainString());
-        r.setMemo(QStringLiteral("CalcMemo11"), total.toString(2), QStringLiteral("Total"));
-        r.setMemo(QStringLiteral("MEMONotPayTotal"), QStringLiteral("0.00"));
+            return false;
+        report.setDataset(MoveBillData::PrintDataset, rows);
+        // The bill's sums in Money, whatever columns the grid shows.
+        Money qty, total;
+        for (int row = 0; row < qryList->rowCount(); ++row) {
+            if (qryList->value(row, kCode).toString().trimmed().isEmpty())
+                continue;
+            qty += Money::fromString(qryList->value(row, QStringLiteral("Qty")).toString());
+            total += Money::fromString(qryList->value(row, QStringLiteral("Total")).toString());
+        }
+        // The total is withheld with the line totals; the tie outlives the
+        // stored layout loaded later, the texts are filled into that layout.
+        report.setMemo(QStringLiteral("CalcMemo11"), QString(), QStringLiteral("Total"));
+        memos << qMakePair(QStringLiteral("MEMOBigTotal"), AmountToChinese(total.toString(2)))
+              << qMakePair(QStringLiteral("MEMOQtyTotal"), qty.toPlainString())
+              << qMakePair(QStringLiteral("CalcMemo11"), total.toString(2))
+              << qMakePair(QStringLiteral("MEMONotPayTotal"), QStringLiteral("0.00"));
+        return true;
     });
 }
 
@@ -619,7 +573,7 @@ void TfrmMoveBill::btnTemplateClick()
     RptReport report(MoveBillData::PrintTemplate());
     auto rows = std::make_shared<RptQueryDataset>();
     try {
-        const SqlCondition stmt = MoveBillData::PrintStatement(storedNumber());
+        const SqlCondition stmt = MoveBillData::PrintStatement(StoredNumber());
         if (rows->open(stmt.sql, stmt.params))
             report.setDataset(MoveBillData::PrintDataset, rows);
     } catch (const SqlError&) {
@@ -629,7 +583,7 @@ void TfrmMoveBill::btnTemplateClick()
 
 QString TfrmMoveBill::NeighbourBill(BillStep step)
 {
-    return MoveBillData::Neighbour(step, qryBill->value(0, QStringLiteral("MatIOID")).toString());
+    return MoveBillData::Neighbour(step, ShownNumber());
 }
 
 void TfrmMoveBill::btnFormSetClick()

@@ -61,21 +61,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Bound {
-        QString column;
-        QWidget* control;
-    };
     void buildHeader();
     void setDefaults();
-    void reopenBill(const QString& number);
+    void ReopenBill(const QString& number) override;
+    void NewBillDefaults() override { setDefaults(); }
     void showHeader();
-    void setState(const QString& state);
+    void ShowBillState(const QString& state) override;
     DataRow headerRow() const;
-    QString storedNumber() const;
     QString NeighbourBill(BillStep step) override;
     bool enterGoodsCode(int row);
     void fillFromGoods(int row, const DataRow& goods);
-    QList<Bound> m_bound;
     QList<QWidget*> m_lockedEdits;
     std::unique_ptr<PostingPrompt> m_prompt;
 };
