@@ -1,6 +1,7 @@
 // The prints of the stock-out bill as the program opens it: on a fresh
 // database with no stored template, every print command of a saved bill
-// prints through its built-in layout for a user granted "打印".
+// prints through its built-in layout for a user granted "打印" and "单价"
+// (without "单价" the totals print empty).
 
 #include "GeneralRoutines.h"
 #include "GoodsPrinter.h"
@@ -53,7 +54,7 @@ TEST_F(OutBillPrintEntry, EveryPrintOfASavedBillUsesItsBuiltInLayout)
     const QString tree = LookupFieldValue("FunctionEx", "FunctionID", "OutBill", "TreeID").trimmed();
     ASSERT_FALSE(tree.isEmpty());
     EXPECT_TRUE(SQLHasRows("SELECT FunctionID FROM FunctionEx WHERE TreeID LIKE ? AND Name = ?", {tree + "%", "设置"}));
-    grant("OutBill", "打印");
+    grant("OutBill", "打印,单价");
     f->findChild<QAction*>("actOutBill")->trigger();
     auto* bill = f->findChild<TfrmOutBill*>();
     ASSERT_NE(bill, nullptr);

@@ -135,7 +135,7 @@ TEST_F(SupplyBillEntry, RequestsAreImportedSavedAuditedAndPrintedUnderTheDeliver
     refused->close();
     flushDeletes();
 
-    grant("SupplyBill", "保存,确认审核,打印");
+    grant("SupplyBill", "保存,确认审核,打印,单价");
     TfrmSupplyBill* bill = openFromMenu(f);
     ASSERT_NE(bill, nullptr);
     TfrmSelectData1::ExecHook = [](TfrmSelectData1& d) {

@@ -29,7 +29,7 @@ protected:
         SupplyBillWindow::SetUp();
         if (IsSkipped())
             return;
-        w->RightsText = QStringLiteral("新单,保存,格式,确认审核,财务审核,打印,设置");
+        w->RightsText = QStringLiteral("新单,保存,格式,确认审核,财务审核,打印,设置,单价,吊牌价");
     }
     void TearDown() override
     {

@@ -46,7 +46,7 @@ protected:
             reports << r;
         };
         w = std::make_unique<TfrmOutBill>();
-        w->RightsText = QStringLiteral("打印,设置");
+        w->RightsText = QStringLiteral("打印,设置,单价");
         w->show();
     }
     void TearDown() override
