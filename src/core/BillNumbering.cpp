@@ -166,10 +166,22 @@ std::optional<QString> drawAside(const QString& table, const QString& keyField, 
     if (there > highest)
         highest = there;
     QString next = highest.isEmpty() ? firstSerial(std::max(width, 1)) : NextSerialDigits(highest);
-    if (next.isEmpty())
-        return QString(); // told by the caller
-    ExecuteSQL(QStringLiteral("INSERT INTO BillNoDrawn (TableName, Code, Prefix, Xid) VALUES (?, ?, ?, ?)"),
-               {upperTable, p + next, prefix, xid.toLongLong()});
+    // A code can be drawn under another prefix too ("0" + "00001" and "" +
+    // "000001"): an ended draw of it leaves here, a running one keeps it and
+    // the next serial is taken.
+    for (bool drawn = false; !drawn;) {
+        if (next.isEmpty())
+            return QString(); // told by the caller
+        ExecuteSQL(QStringLiteral("DELETE FROM BillNoDrawn WHERE TableName = ? AND Code = ? "
+                                  "AND COALESCE(CAST(txid_status(Xid) AS TEXT), '') <> 'in progress'"),
+                   {upperTable, p + next});
+        ReadPrepared(QStringLiteral("INSERT INTO BillNoDrawn (TableName, Code, Prefix, Xid) VALUES (?, ?, ?, ?) "
+                                    "ON CONFLICT DO NOTHING RETURNING Code"),
+                     {upperTable, p + next, prefix, xid.toLongLong()}, [&](QSqlQuery& q) { drawn = q.next(); },
+                     kRunError);
+        if (!drawn)
+            next = NextSerialDigits(next);
+    }
     if (!unit.commit())
         throw SqlError(QStringLiteral("单据编号失败"), QString());
     return p + next;

@@ -287,3 +287,21 @@ TEST_F(Numbering, ADrawInsideAUnitDoesNotHoldTheTableUntilTheUnitEnds)
     EXPECT_EQ(GetNewBillNo("MatIN", "MatIOID", "IN", day), "IN2612-0002");
     EXPECT_TRUE(tx3.commit());
 }
+
+TEST_F(Numbering, CodesDrawnUnderTwoPrefixesNeverMeet)
+{
+    // "0" + 5 digits and "" + 6 digits spell the same codes. Only drawn
+    // numbers are held while a unit runs (SQLite draws from the table itself).
+    if (RequireSession().isPostgres()) {
+        DbTransaction tx;
+        EXPECT_EQ(GetNextCode("NumTestCode", "Code", "0", 5), "000001");
+        EXPECT_EQ(GetNextCode("NumTestCode", "Code", "", 6), "000002");
+        tx.rollback();
+    }
+    // Both units dropped their numbers: they are free again.
+    DbTransaction tx;
+    EXPECT_EQ(GetNextCode("NumTestCode", "Code", "", 6), "000001");
+    addCodes("NumTestCode", "Code", {"000001"});
+    EXPECT_EQ(GetNextCode("NumTestCode", "Code", "0", 5), "000002");
+    EXPECT_TRUE(tx.commit());
+}
