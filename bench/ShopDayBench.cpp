@@ -72,6 +72,12 @@ struct Worker {
     QRandomGenerator random;
     int told = 0;       // messages shown during the current operation
     QString lastTold;
+    QElapsedTimer day;
+
+    // A till numbers at most 9,999 sales a shop and day, and the tills here
+    // sell a busy shop's day in seconds: every ten seconds of the run are a
+    // day of their own (all tills of a shop turn to it together).
+    QDate saleDate() const { return QDate::currentDate().addDays(-int(day.elapsed() / 10000)); }
 
     QStringList someGoods(int count)
     {
@@ -135,7 +141,7 @@ struct Worker {
             total += l.Total;
         }
         PosBillDOSData::SaleHeader header;
-        header.FillDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        header.FillDate = saleDate().toString(QStringLiteral("yyyy-MM-dd"));
         header.OutTypeID = QStringLiteral("1");
         header.OutTotal = total;
         header.LocateID = shop;
@@ -246,7 +252,7 @@ int runWorker(const QStringList& args)
         return int(IDYES);
     });
     const QString role = roleOf(index);
-    QElapsedTimer day;
+    QElapsedTimer& day = w.day;
     day.start();
     int turn = 0;
     while (day.elapsed() < qint64(seconds) * 1000) {
