@@ -21,6 +21,8 @@
 #include "ZListView.h"
 #include "fBaseData.h"
 #include "fBaseDataMMFEx.h"
+#include "fCheckBill.h"
+#include "fCheckList.h"
 #include "fCustEditModal.h"
 #include "fINBill.h"
 #include "fInList.h"
@@ -147,6 +149,7 @@ protected:
         auto* list = child<TfrmStockList>();
         if (!list)
             return QStringLiteral("no stock query");
+        Shot(list, QStringLiteral("stock_before_query.png"));
         list->cbxID->setEditText(code);
         list->btnCode->click();
         Shot(list, QStringLiteral("stock_%1_%2.png").arg(code, locate));
@@ -163,6 +166,18 @@ protected:
         return shown;
     }
 
+    // Figures the stock query is to show: goods code, warehouse, column, figure.
+    struct Figure {
+        QString code, locate, field;
+        const char* shown;
+    };
+    void expectStock(const QList<Figure>& figures)
+    {
+        for (const Figure& fig : figures)
+            EXPECT_EQ(shownStock(fig.code, fig.locate, fig.field), fig.shown)
+                << qPrintable((QStringList{fig.code, fig.locate, fig.field}.join(QLatin1Char(' '))));
+    }
+
     // The shop day's master data, made through the windows.
     void setUpTheShop();
     // A stock-in of the red goods by code and of the blue one by its EAN, posted.
@@ -175,6 +190,26 @@ protected:
     // A customer added from the stock-out's customer list, then a stock-out
     // to that customer, checked and posted.
     void shipToACustomer();
+    // A stocktaking of the head warehouse from its stock, one red S short, posted.
+    void countTheStock();
+    // The cashier window opened from the menu with the receipt and drawer
+    // stubbed and the cashier's ticks set; sell runs on it, then it closes.
+    void atTheTill(const std::function<void(TfrmPosBillDOS*)>& sell);
+    // Every child window closed, as the user ends a step of the day.
+    void closeAll()
+    {
+        f->CloseChildForms(TFormBase::staticMetaObject);
+        QCoreApplication::processEvents();
+    }
+    // 保存, then the posting button, whose message starts with posted.
+    void saveAndPost(TfrmNewBaseBill* bill, QAbstractButton* post, const QString& posted)
+    {
+        msgs.clear();
+        bill->btnSave->click();
+        ASSERT_EQ(msgs.last(), "保存成功!") << qPrintable(msgs.last());
+        post->click();
+        ASSERT_TRUE(msgs.last().startsWith(posted)) << qPrintable(msgs.last());
+    }
     // A size typed on a bill line, as the user types into its cell.
     static void typeCell(TfrmNewBaseBill* bill, int row, const QString& field, const QString& text)
     {
@@ -312,8 +347,7 @@ void FirstDay::setUpTheShop()
     ASSERT_TRUE(editor->btnSaveClick()) << qPrintable(msgs.last());
     provider = SQLFirstValue("SELECT ProviderID FROM Provider WHERE Name = ?", {QStringLiteral("深圳新潮服饰贸易公司")});
     ASSERT_FALSE(provider.isEmpty());
-    f->CloseChildForms(TFormBase::staticMetaObject);
-    QCoreApplication::processEvents();
+    closeAll();
 
     // Nothing in stock yet.
     EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "no row");
@@ -355,14 +389,9 @@ void FirstDay::bookStockIn()
     ASSERT_EQ(bill->qryList->value(1, QStringLiteral("Code")).toString().trimmed(), style + blue) << qPrintable(msgs.last());
     EXPECT_EQ(bill->qryList->value(0, QStringLiteral("Qty")).toString(), "8");
     EXPECT_EQ(bill->qryList->value(1, QStringLiteral("Qty")).toString(), "4");
-    msgs.clear();
-    bill->btnSave->click();
-    ASSERT_EQ(msgs.last(), "保存成功!");
-    bill->btnConfirm->click();
-    ASSERT_TRUE(msgs.last().startsWith("审核入帐成功！")) << qPrintable(msgs.last());
+    ASSERT_NO_FATAL_FAILURE(saveAndPost(bill, bill->btnConfirm, QStringLiteral("审核入帐成功！")));
     EXPECT_EQ(bill->lblState->text(), "已入帐");
-    f->CloseChildForms(TFormBase::staticMetaObject);
-    QCoreApplication::processEvents();
+    closeAll();
 
     // The reports open in front of the stock-in list left open.
     run("actInBill");
@@ -374,12 +403,13 @@ void FirstDay::bookStockIn()
         EXPECT_TRUE(active->isMaximized()) << report;
         EXPECT_TRUE(WindowChecks::ActiveAfterOpening(active->widget()).isEmpty()) << report;
     }
-    f->CloseChildForms(TFormBase::staticMetaObject);
-    QCoreApplication::processEvents();
+    closeAll();
 
-    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "8");
-    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("size3")), "5");
-    EXPECT_EQ(shownStock(style + blue, QStringLiteral("101"), QStringLiteral("size5")), "4");
+    expectStock({
+        {style + red, QStringLiteral("101"), QStringLiteral("Qty"), "8"},
+        {style + red, QStringLiteral("101"), QStringLiteral("size3"), "5"},
+        {style + blue, QStringLiteral("101"), QStringLiteral("size5"), "4"},
+    });
 }
 
 void FirstDay::moveToTheShop()
@@ -391,17 +421,37 @@ void FirstDay::moveToTheShop()
     bill->edtLocateID->setText(QStringLiteral("101"));
     bill->edtLocateIDIn->setText(shop);
     typeLine(bill, style + red, {{"Size3", "2"}, {"Size4", "1"}});
-    msgs.clear();
-    bill->btnSave->click();
-    ASSERT_EQ(msgs.last(), "保存成功!");
-    bill->btnConfirm->click();
-    ASSERT_TRUE(msgs.last().startsWith("审核入帐成功！")) << qPrintable(msgs.last());
-    f->CloseChildForms(TFormBase::staticMetaObject);
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(saveAndPost(bill, bill->btnConfirm, QStringLiteral("审核入帐成功！")));
+    closeAll();
 
-    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "5");
-    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("Qty")), "3");
-    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("size3")), "2");
+    expectStock({
+        {style + red, QStringLiteral("101"), QStringLiteral("Qty"), "5"},
+        {style + red, shop, QStringLiteral("Qty"), "3"},
+        {style + red, shop, QStringLiteral("size3"), "2"},
+    });
+}
+
+void FirstDay::atTheTill(const std::function<void(TfrmPosBillDOS*)>& sell)
+{
+    QTimer::singleShot(0, f, [sell] {
+        TfrmPosBillDOS* pos = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TfrmPosBillDOS*>(w); p && p->isVisible())
+                pos = p;
+        ASSERT_NE(pos, nullptr);
+        pos->OpenCashDrawer = [] {};
+        pos->PrintReceipt = [](const QString&, const QList<PosReceiveDOSData::PayRow>&) {};
+        // The cashier's ticks: the sale posts when paid, and the last two
+        // digits of a scanned code are the size's number.
+        if (!pos->chkAutoPost->isChecked())
+            pos->chkAutoPost->click();
+        if (!pos->chkLastTwoAreSize->isChecked())
+            pos->chkLastTwoAreSize->click();
+        sell(pos);
+        pos->close();
+    });
+    run("actPos");
+    QCoreApplication::processEvents();
 }
 
 void FirstDay::sellAtTheTill()
@@ -419,27 +469,14 @@ void FirstDay::sellAtTheTill()
     ASSERT_EQ(msgs.last(), "数据保存成功!");
     const QString member = card->edtID->text().trimmed();
     ASSERT_FALSE(member.isEmpty());
-    f->CloseChildForms(TFormBase::staticMetaObject);
-    QCoreApplication::processEvents();
+    closeAll();
 
-    // The workstation stands in the shop.
+    // The workstation stands in the shop for the sale, then back at the head office.
+    const QString current = gLogin.CurrentLocateId, home = gLogin.HomeLocateId;
     gLogin.CurrentLocateId = shop;
     gLogin.HomeLocateId = shop;
     bool sold = false;
-    QTimer::singleShot(0, f, [&] {
-        TfrmPosBillDOS* pos = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<TfrmPosBillDOS*>(w); p && p->isVisible())
-                pos = p;
-        ASSERT_NE(pos, nullptr);
-        pos->OpenCashDrawer = [] {};
-        pos->PrintReceipt = [](const QString&, const QList<PosReceiveDOSData::PayRow>&) {};
-        // The cashier's ticks: the sale posts when paid, and the last two
-        // digits of a scanned code are the size's number.
-        if (!pos->chkAutoPost->isChecked())
-            pos->chkAutoPost->click();
-        if (!pos->chkLastTwoAreSize->isChecked())
-            pos->chkLastTwoAreSize->click();
+    atTheTill([&](TfrmPosBillDOS* pos) {
         // One red S: its code and the size number 03.
         pos->edtMatCode->setText(style + red + QStringLiteral("03"));
         QTest::keyClick(pos->edtMatCode, Qt::Key_Return);
@@ -496,15 +533,16 @@ void FirstDay::sellAtTheTill()
         msgs.clear();
         QTest::keyClick(pos->edtMatCode, Qt::Key_Space);
         sold = !pos->edtID->text().trimmed().isEmpty() || pos->Sale().Lines.isEmpty();
-        pos->close();
     });
-    run("actPos");
-    QCoreApplication::processEvents();
+    gLogin.CurrentLocateId = current;
+    gLogin.HomeLocateId = home;
     EXPECT_TRUE(sold) << qPrintable(msgs.last());
     EXPECT_EQ(SQLFirstValue("SELECT State FROM MatOut WHERE CustomerID = ?", {member}), "已入帐");
 
-    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("Qty")), "2");
-    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("size3")), "1");
+    expectStock({
+        {style + red, shop, QStringLiteral("Qty"), "2"},
+        {style + red, shop, QStringLiteral("size3"), "1"},
+    });
 }
 
 void FirstDay::shipToACustomer()
@@ -541,11 +579,54 @@ void FirstDay::shipToACustomer()
     bill->btnCheck->click();
     bill->btnConfirm->click();
     ASSERT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
-    f->CloseChildForms(TFormBase::staticMetaObject);
-    QCoreApplication::processEvents();
+    closeAll();
 
-    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "4");
-    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("size4")), "1");
+    expectStock({
+        {style + red, QStringLiteral("101"), QStringLiteral("Qty"), "4"},
+        {style + red, QStringLiteral("101"), QStringLiteral("size4"), "1"},
+    });
+}
+
+void FirstDay::countTheStock()
+{
+    // 盘点管理: 新增 in the list opens the bill; the head warehouse's stock
+    // imported with the counted figures equal to the book.
+    run("actCheckBill");
+    auto* list = child<TfrmCheckList>();
+    ASSERT_NE(list, nullptr);
+    list->btnNew->click();
+    auto* bill = child<TfrmCheckBill>();
+    ASSERT_NE(bill, nullptr);
+    bill->edtLocateID->setText(QStringLiteral("101"));
+    msgs.clear();
+    bill->popimportstockex->trigger();
+    // The shop's stock comes in too (its code lies under the head
+    // warehouse's); its goods would repeat the head warehouse's, which the
+    // posting refuses: the shop's lines are deleted, the shop is counted apart.
+    for (int r = bill->qryList->rowCount() - 1; r >= 0; --r)
+        if (bill->qryList->value(r, QStringLiteral("LocateID")).toString().trimmed() == shop) {
+            bill->SetCurrent(r, QStringLiteral("Code"));
+            bill->btnRefresh->click();
+        }
+    int redRow = -1;
+    for (int r = 0; r < bill->qryList->rowCount(); ++r)
+        if (bill->qryList->value(r, QStringLiteral("Code")).toString().trimmed() == style + red
+            && bill->qryList->value(r, QStringLiteral("LocateID")).toString().trimmed() == QStringLiteral("101"))
+            redRow = r;
+    ASSERT_GE(redRow, 0) << qPrintable(msgs.last());
+    EXPECT_EQ(Money::fromVariant(bill->qryList->value(redRow, QStringLiteral("ChkSize3"))), Money::fromInt(3));
+    // One red S is not on the shelf.
+    typeCell(bill, redRow, QStringLiteral("ChkSize3"), QStringLiteral("2"));
+    EXPECT_EQ(Money::fromVariant(bill->qryList->value(redRow, QStringLiteral("ChkQty"))), Money::fromInt(3));
+    Shot(bill, QStringLiteral("stocktaking.png"));
+    ASSERT_NO_FATAL_FAILURE(saveAndPost(bill, bill->btnConfirm, QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!")));
+    closeAll();
+
+    expectStock({
+        {style + red, QStringLiteral("101"), QStringLiteral("Qty"), "3"},
+        {style + red, QStringLiteral("101"), QStringLiteral("size3"), "2"},
+        {style + blue, QStringLiteral("101"), QStringLiteral("size5"), "4"},
+    });
 }
 
 } // namespace
@@ -565,4 +646,7 @@ TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
     if (HasFatalFailure())
         return;
     shipToACustomer();
+    if (HasFatalFailure())
+        return;
+    countTheStock();
 }
