@@ -37,6 +37,9 @@
 #include "fProvList.h"
 #include "fSeries.h"
 #include "fStockList.h"
+#include "fSupplyBill.h"
+#include "fSupplySign.h"
+#include "fSupplySignStock.h"
 #include "fVipEditNav.h"
 #include "fVipList.h"
 
@@ -192,6 +195,9 @@ protected:
     void shipToACustomer();
     // A stocktaking of the head warehouse from its stock, one red S short, posted.
     void countTheStock();
+    // A supply bill of blue goods to the shop: audited, issued by the head
+    // warehouse and signed by the shop.
+    void supplyTheShop();
     // The cashier window opened from the menu with the receipt and drawer
     // stubbed and the cashier's ticks set; sell runs on it, then it closes.
     void atTheTill(const std::function<void(TfrmPosBillDOS*)>& sell);
@@ -629,6 +635,50 @@ void FirstDay::countTheStock()
     });
 }
 
+void FirstDay::supplyTheShop()
+{
+    // 配货单: 2 blue L from the head warehouse to the shop, saved and audited.
+    run("actSupplyBill");
+    auto* bill = child<TfrmSupplyBill>();
+    ASSERT_NE(bill, nullptr);
+    bill->edtLocateID->setText(QStringLiteral("101"));
+    bill->edtlocateIDIn->setText(shop);
+    typeLine(bill, style + blue, {{"Size5", "2"}});
+    ASSERT_NO_FATAL_FAILURE(saveAndPost(bill, bill->btnConfirm, QStringLiteral("审核成功！\r\r审核后的单据不能修改和删除!")));
+    const QString no = bill->BillNo();
+
+    // 仓库签发: the head warehouse issues it.
+    bill->btnSign->click();
+    auto* issue = f->findChild<TfrmSupplySignStock*>();
+    ASSERT_NE(issue, nullptr);
+    EXPECT_TRUE(issue->isVisible());
+    Shot(issue, QStringLiteral("supply_issue.png"));
+    issue->btnSign->click();
+    ASSERT_TRUE(msgs.last().startsWith("当前配送单已生成出货单：")) << qPrintable(msgs.last());
+    issue->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownStock(style + blue, QStringLiteral("101"), QStringLiteral("size5")), "2");
+
+    // 门店签收: the shop signs it.
+    bill = child<TfrmSupplyBill>();
+    ASSERT_NE(bill, nullptr);
+    bill->SpeedButton1->click();
+    auto* sign = child<TfrmSupplySign>();
+    ASSERT_NE(sign, nullptr);
+    QMdiSubWindow* active = f->MdiArea->activeSubWindow();
+    EXPECT_TRUE(active && active->widget() == sign);
+    Shot(sign, QStringLiteral("supply_sign.png"));
+    sign->btnSign->click();
+    ASSERT_TRUE(msgs.last().startsWith("当前配送单已生成进货单：")) << qPrintable(msgs.last());
+    EXPECT_EQ(LookupFieldValue("Supply", "POID", no, "State"), "已签收");
+    closeAll();
+
+    expectStock({
+        {style + blue, QStringLiteral("101"), QStringLiteral("Qty"), "2"},
+        {style + blue, shop, QStringLiteral("size5"), "2"},
+    });
+}
+
 } // namespace
 
 TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
@@ -649,4 +699,7 @@ TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
     if (HasFatalFailure())
         return;
     countTheStock();
+    if (HasFatalFailure())
+        return;
+    supplyTheShop();
 }
