@@ -19,6 +19,7 @@
 #include "WindowChecks.h"
 #include "ZEdit.h"
 #include "ZListView.h"
+#include "ZStringGrid.h"
 #include "fBaseData.h"
 #include "fBaseDataMMFEx.h"
 #include "fCheckBill.h"
@@ -31,10 +32,13 @@
 #include "fMatListAll.h"
 #include "fMoveBill.h"
 #include "fOutBill.h"
+#include "fPayBill.h"
+#include "fPayList.h"
 #include "fPosBillDOS.h"
 #include "fPosReceiveDOS.h"
 #include "fProvEditNav.h"
 #include "fProvList.h"
+#include "fProviderList.h"
 #include "fSeries.h"
 #include "fStockList.h"
 #include "fSupplyBill.h"
@@ -198,6 +202,8 @@ protected:
     // A supply bill of blue goods to the shop: audited, issued by the head
     // warehouse and signed by the shop.
     void supplyTheShop();
+    // A payment to the provider writing off the stock-in.
+    void payTheProvider();
     // The cashier window opened from the menu with the receipt and drawer
     // stubbed and the cashier's ticks set; sell runs on it, then it closes.
     void atTheTill(const std::function<void(TfrmPosBillDOS*)>& sell);
@@ -679,6 +685,51 @@ void FirstDay::supplyTheShop()
     });
 }
 
+void FirstDay::payTheProvider()
+{
+    // 付款单: the provider's unpaid stock-in listed, its rest paid and written off.
+    run("actPayBill");
+    auto* list = child<TfrmPayList>();
+    ASSERT_NE(list, nullptr);
+    list->btnNew->click();
+    auto* bill = child<TfrmPayBill>();
+    ASSERT_NE(bill, nullptr);
+    TypeInto(bill->edtCode, provider);
+    ZGrid* lines = bill->grdData;
+    ASSERT_FALSE(lines->Cells(1, 1).trimmed().isEmpty()) << qPrintable(msgs.last());
+    EXPECT_TRUE(lines->Cells(1, 2).trimmed().isEmpty());
+    // 12 pieces at the cost price of 40.
+    const QString rest = lines->Cells(5, 1);
+    EXPECT_EQ(rest, "480.00");
+    TypeInto(bill->edtTaxRate, rest);
+    bill->rbnFitAuto->click();
+    EXPECT_EQ(lines->Cells(6, 1), "√");
+    EXPECT_EQ(lines->Cells(7, 1), rest);
+    Shot(bill, QStringLiteral("payment.png"));
+    msgs.clear();
+    bill->btnSave->click();
+    ASSERT_TRUE(msgs.last().startsWith("存盘 完成！")) << qPrintable(msgs.last());
+    const QString no = bill->edtBillID->text().trimmed();
+    bill->btnConfirm->click();
+    ASSERT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
+    closeAll();
+
+    // 应付款明细帐: the stock-in and the payment, the balance cleared.
+    run("actProviderList");
+    auto* ledger = child<TfrmProviderList>();
+    ASSERT_NE(ledger, nullptr);
+    ledger->edtSubjectID->setFocus();
+    ledger->edtSubjectID->setText(provider);
+    QTest::keyClick(ledger->edtSubjectID, Qt::Key_Return);
+    Shot(ledger, QStringLiteral("payables_ledger.png"));
+    QStringList paid;
+    for (int r = ledger->grdData->FixedRows(); r < ledger->grdData->RowCount(); ++r)
+        if (ledger->grdData->Cells(2, r).trimmed() == no)
+            paid = {ledger->grdData->Cells(4, r), ledger->grdData->Cells(6, r), ledger->grdData->Cells(7, r)};
+    EXPECT_EQ(paid, (QStringList{rest, QStringLiteral("平"), QStringLiteral("0.00")}));
+    closeAll();
+}
+
 } // namespace
 
 TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
@@ -702,4 +753,7 @@ TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
     if (HasFatalFailure())
         return;
     supplyTheShop();
+    if (HasFatalFailure())
+        return;
+    payTheProvider();
 }
