@@ -19,18 +19,21 @@
 #include "WindowChecks.h"
 #include "ZEdit.h"
 #include "ZListView.h"
+#include "ZCheckBox.h"
 #include "ZStringGrid.h"
 #include "fBaseData.h"
 #include "fBaseDataMMFEx.h"
 #include "fCheckBill.h"
 #include "fCheckList.h"
 #include "fCustEditModal.h"
+#include "fGrant.h"
 #include "fINBill.h"
 #include "fInList.h"
 #include "fLocate.h"
 #include "fMatList.h"
 #include "fMatListAll.h"
 #include "fMoveBill.h"
+#include "fLogin.h"
 #include "fOutBill.h"
 #include "fPayBill.h"
 #include "fPayList.h"
@@ -44,6 +47,8 @@
 #include "fSupplyBill.h"
 #include "fSupplySign.h"
 #include "fSupplySignStock.h"
+#include "fUserEdit.h"
+#include "fUserManager.h"
 #include "fVipEditNav.h"
 #include "fVipList.h"
 
@@ -204,6 +209,8 @@ protected:
     void supplyTheShop();
     // A payment to the provider writing off the stock-in.
     void payTheProvider();
+    // A till user made and granted in 用户资料, who logs in and sells at the till.
+    void aTillUserSells();
     // The cashier window opened from the menu with the receipt and drawer
     // stubbed and the cashier's ticks set; sell runs on it, then it closes.
     void atTheTill(const std::function<void(TfrmPosBillDOS*)>& sell);
@@ -222,6 +229,8 @@ protected:
         post->click();
         ASSERT_TRUE(msgs.last().startsWith(posted)) << qPrintable(msgs.last());
     }
+    // Logs in again through the login window.
+    void logIn(const QString& name, const QString& password);
     // A size typed on a bill line, as the user types into its cell.
     static void typeCell(TfrmNewBaseBill* bill, int row, const QString& field, const QString& text)
     {
@@ -730,6 +739,112 @@ void FirstDay::payTheProvider()
     closeAll();
 }
 
+void FirstDay::logIn(const QString& name, const QString& password)
+{
+    WhenModal<TfrmLogin>([this, name, password](TfrmLogin* w) {
+        auto* user = w->findChild<QComboBox*>(QStringLiteral("cbxID"));
+        auto* secret = w->findChild<QLineEdit*>(QStringLiteral("edtPwd"));
+        ASSERT_TRUE(user && secret);
+        user->setEditText(name);
+        secret->setText(password);
+        w->btnOKClick();
+        if (w->isVisible()) {
+            ADD_FAILURE() << "the login stays open: " << qPrintable(msgs.last());
+            w->btnCancelClick();
+        }
+    });
+    run("actReLogin");
+    ASSERT_EQ(gLogin.CurrentUserName, name) << qPrintable(msgs.last());
+}
+
+void FirstDay::aTillUserSells()
+{
+    // 用户资料: 新增 makes the user with the shop as the warehouse to work in;
+    // 授权 grants the till with its keys.
+    QString user;
+    WhenModal<TfrmUserManager>([this, &user](TfrmUserManager* manager) {
+        WhenModal<TfrmUserEdit>([this, &user](TfrmUserEdit* e) {
+            user = e->edtID->text().trimmed();
+            e->edtName->setText(QStringLiteral("小李"));
+            QTest::keyClicks(e->edtPswd, QStringLiteral("8642"));
+            QTest::keyClicks(e->edtPswd2, QStringLiteral("8642"));
+            WhenModal<TfrmLocate>([this](TfrmLocate* w) {
+                w->SelectCode(shop);
+                w->btnExit->click();
+            });
+            e->edtLocateEdit->setFocus();
+            QTest::keyClick(e->edtLocateEdit, Qt::Key_F2);
+            EXPECT_EQ(e->edtLocateEdit->text(), "一号店");
+            Shot(e, QStringLiteral("user_edit.png"));
+            msgs.answers = {IDCANCEL};
+            e->btnOKClick();
+        });
+        manager->btnNew->click();
+        ASSERT_FALSE(user.isEmpty());
+        ASSERT_TRUE(manager->SelectUser(user));
+        WhenModal<TfrmGrant>([this](TfrmGrant* g) {
+            QTreeWidgetItem* till = nullptr;
+            for (QTreeWidgetItemIterator it(g->tvwData); *it; ++it)
+                if ((*it)->text(0).startsWith(QStringLiteral("商品销售 (")))
+                    till = *it;
+            ASSERT_NE(till, nullptr);
+            g->tvwData->setCurrentItem(till);
+            g->rbnGrant->click();
+            Shot(g, QStringLiteral("user_grant.png"));
+            msgs.clear();
+            g->btnSaveClick();
+            EXPECT_EQ(msgs.last(), "保存成功!");
+            g->close();
+        });
+        manager->btnGrant->click();
+        manager->btnExit->click();
+    });
+    run("actUser");
+    ASSERT_FALSE(user.isEmpty());
+    EXPECT_EQ(LookupFieldValue("Usr", "UsrID", user, "UsrNM"), "小李");
+
+    // The till user logs in and sells one blue L at the shop in cash.
+    logIn(QStringLiteral("小李"), QStringLiteral("8642"));
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(gLogin.HomeLocateId, shop);
+    bool sold = false;
+    atTheTill([&](TfrmPosBillDOS* pos) {
+        pos->edtMatCode->setText(style + blue + QStringLiteral("05"));
+        QTest::keyClick(pos->edtMatCode, Qt::Key_Return);
+        ASSERT_EQ(pos->Sale().Lines.size(), 1) << qPrintable(msgs.last());
+        WhenModal<TfrmBaseData>([](TfrmBaseData* picker) {
+            for (int i = 0; i < picker->lvwData->topLevelItemCount(); ++i)
+                if (picker->lvwData->topLevelItem(i)->text(1) == QStringLiteral("王五"))
+                    picker->lvwData->setCurrentItem(picker->lvwData->topLevelItem(i));
+            picker->btnOK->click();
+        });
+        pos->edtSaler->setFocus();
+        QTest::keyClick(pos->edtSaler, Qt::Key_F2);
+        EXPECT_EQ(pos->edtSaler->text(), "王五");
+        pos->ExecPaymentDialog = [](TfrmPosReceiveDOS& d) {
+            d.show();
+            d.Edit2->setText(QStringLiteral("100"));
+            d.btnOKClick();
+            return d.result();
+        };
+        msgs.clear();
+        QTest::keyClick(pos->edtMatCode, Qt::Key_Space);
+        // A paid sale leaves the till empty for the next one.
+        sold = pos->Sale().Lines.isEmpty();
+    });
+    EXPECT_TRUE(sold) << qPrintable(msgs.last());
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MatOut WHERE LocateID = ? AND Operator = ? AND State = ?",
+                            {shop, QStringLiteral("小李"), QStringLiteral("已入帐")}),
+              "1");
+
+    // Back as the administrator, the shop shows one blue L left.
+    logIn(QStringLiteral("系统管理员"), QString());
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(shownStock(style + blue, shop, QStringLiteral("size5")), "1");
+}
+
 } // namespace
 
 TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
@@ -756,4 +871,7 @@ TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
     if (HasFatalFailure())
         return;
     payTheProvider();
+    if (HasFatalFailure())
+        return;
+    aTillUserSells();
 }
