@@ -53,7 +53,8 @@ void fill(DbSession& s)
         "5 + CASE n % 4 WHEN 0 THEN -1 WHEN 1 THEN 2 ELSE 0 END, 3 FROM g")
                               .arg(kGoods);
     ExecuteSQL(lines, {kLines - 1});
-    // Warehouse 102 with sub-warehouses holding every goods: the stock import's rows.
+    // Warehouse 102 with sub-warehouses holding every goods of the bench (not
+    // the delivered deposit goods): the stock import's rows.
     ExecuteSQL(QStringLiteral("INSERT INTO Locate (LocateID, TreeID, Name) VALUES ('102', '102', '分仓')"));
     SqlStatement locate(QStringLiteral("INSERT INTO Locate (LocateID, TreeID, Name) VALUES (?, ?, ?)"));
     for (int l = 1; l <= kStockRows / kGoods; ++l) {
@@ -62,7 +63,7 @@ void fill(DbSession& s)
     }
     ExecuteSQL(QStringLiteral("INSERT INTO Stock (MatID, LocateID, Model, Qty, Size1, Size2, CostPrice, PackQty) "
                               "SELECT m.MatID, l.LocateID, '红', 8, 5, 3, 40, 1 FROM MMF m, Locate l "
-                              "WHERE l.TreeID LIKE '102___'"));
+                              "WHERE l.TreeID LIKE '102___' AND m.Code LIKE 'G%'"));
     // The terminal's rows: each goods' barcode (code and size 01) ten times.
     SqlStatement terminal(QStringLiteral("INSERT INTO CKMachine (ComputerName, BarCode, Qty) VALUES ('BENCH', ?, ?)"));
     for (int r = 0; r < kTerminalRows; ++r)

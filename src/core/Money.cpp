@@ -28,15 +28,18 @@ enum class Parsed { Ok, Bad, OutOfRange };
 
 Parsed parseUnits(const QString& text, int64_t* out)
 {
-    QString s = text.trimmed();
-    s.remove(QLatin1Char(','));
-    if (s.isEmpty())
+    // The text trimmed, its group commas skipped, read in place: every value
+    // a grid or a footer sums passes here.
+    QStringView s = QStringView(text).trimmed();
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == QLatin1Char(','))
+        ++i;
+    if (i == s.size())
         return Parsed::Bad;
     bool neg = false;
-    int i = 0;
-    if (s[0] == QLatin1Char('-') || s[0] == QLatin1Char('+')) {
-        neg = s[0] == QLatin1Char('-');
-        i = 1;
+    if (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')) {
+        neg = s[i] == QLatin1Char('-');
+        ++i;
     }
     __int128 whole = 0;
     __int128 frac = 0;
@@ -46,6 +49,8 @@ Parsed parseUnits(const QString& text, int64_t* out)
     bool dot = false;
     for (; i < s.size(); ++i) {
         QChar c = s[i];
+        if (c == QLatin1Char(','))
+            continue;
         if (c == QLatin1Char('.')) {
             if (dot)
                 return Parsed::Bad;
@@ -133,8 +138,10 @@ Money Money::fromVariant(const QVariant& v)
         return fromString(QString::number(d, 'f', QLocale::FloatingPointShortest));
     }
     default:
-        if (v.canConvert<Money>() && v.userType() == qMetaTypeId<Money>())
+        if (v.userType() == qMetaTypeId<Money>())
             return v.value<Money>();
+        if (v.typeId() == QMetaType::QString)
+            return fromString(*static_cast<const QString*>(v.constData()));
         return fromString(v.toString());
     }
 }

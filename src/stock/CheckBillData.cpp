@@ -36,16 +36,23 @@ QString sizeList(const QString& pattern)
     return out;
 }
 
-// Quantities and prices as Money text; an empty value stays empty.
-QVariant amount(const QVariant& v)
+// A quantity or price as Money; nothing for an empty value.
+std::optional<Money> amountOf(const QVariant& v)
 {
     if (v.isNull())
-        return QVariant();
+        return std::nullopt;
     const int type = v.typeId();
     const bool number = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double;
     if (!number && v.toString().trimmed().isEmpty())
-        return QVariant();
-    return Money::fromVariant(v).toPlainString();
+        return std::nullopt;
+    return Money::fromVariant(v);
+}
+
+// Quantities and prices as Money text; an empty value stays empty.
+QVariant amount(const QVariant& v)
+{
+    const std::optional<Money> m = amountOf(v);
+    return m ? QVariant(m->toPlainString()) : QVariant();
 }
 
 bool isAmountField(const QString& field)
@@ -93,13 +100,25 @@ public:
         }
         return m_names;
     }
-    // The current row's values in the order of names(); width pads with empty values.
-    QVector<QVariant> values(const QSqlQuery& q, int width = 0)
+    // The current row's values in the order of names(); width pads with
+    // empty values. With amounts, the amount columns' values as Money too
+    // (0 for the others), so that what is computed from them is not read
+    // back from their text.
+    QVector<QVariant> values(const QSqlQuery& q, int width = 0, QVector<Money>* amounts = nullptr)
     {
         names(q);
         QVector<QVariant> row(std::max(width, int(m_names.size())));
-        for (int i = 0; i < m_names.size(); ++i)
-            row[i] = value(q, i);
+        if (amounts)
+            amounts->fill(Money(), row.size());
+        for (int i = 0; i < m_names.size(); ++i) {
+            if (amounts && m_amounts[i]) {
+                const std::optional<Money> m = amountOf(q.value(i));
+                row[i] = m ? QVariant(m->toPlainString()) : QVariant();
+                (*amounts)[i] = m.value_or(Money());
+            } else {
+                row[i] = value(q, i);
+            }
+        }
         return row;
     }
     DataRow read(const QSqlQuery& q)
@@ -375,22 +394,26 @@ RowTable StockRows(const StockImport& request)
             for (int i = 1; i <= width; ++i)
                 countedColumns << table.column(QStringLiteral("ChkSize%1").arg(i));
         }
-        const auto at = [](const QVector<QVariant>& row, int c) { return c < 0 ? Money() : Money::fromVariant(row[c]); };
+        QVector<Money> amounts;
+        const auto at = [&amounts](int c) { return c < 0 ? Money() : amounts[c]; };
         while (q.next()) {
-            QVector<QVariant> row = reader.values(q, int(table.fields.size()));
+            QVector<QVariant> row = reader.values(q, int(table.fields.size()), &amounts);
             if (!request.scanOf.isEmpty()) {
                 const QString matId = row[matColumn].toString().trimmed();
                 const bool first = !given.contains(matId);
                 given.insert(matId);
                 const QVector<Money> sum = first ? sums.value(matId) : QVector<Money>();
                 for (int i = 0; i < countedColumns.size(); ++i)
-                    if (countedColumns[i] >= 0)
-                        row[countedColumns[i]] = (i < sum.size() ? sum[i] : Money()).toPlainString();
+                    if (countedColumns[i] >= 0) {
+                        const Money counted = i < sum.size() ? sum[i] : Money();
+                        row[countedColumns[i]] = counted.toPlainString();
+                        amounts[countedColumns[i]] = counted;
+                    }
                 if (packColumn >= 0)
                     row[packColumn] = 1;
             }
-            const Money prices[3] = {at(row, cost), at(row, retail), at(row, quote)};
-            const Money quantities[2] = {at(row, book), at(row, count)};
+            const Money prices[3] = {at(cost), at(retail), at(quote)};
+            const Money quantities[2] = {at(book), at(count)};
             for (int t = 0; t < 6; ++t)
                 row[total[t]] = (quantities[t / 3] * prices[t % 3]).toString(2);
             table.rows << std::move(row);

@@ -19,22 +19,36 @@
 #include "WindowChecks.h"
 #include "ZEdit.h"
 #include "ZListView.h"
+#include "ZCheckBox.h"
+#include "ZStringGrid.h"
 #include "fBaseData.h"
 #include "fBaseDataMMFEx.h"
+#include "fCheckBill.h"
+#include "fCheckList.h"
 #include "fCustEditModal.h"
+#include "fGrant.h"
 #include "fINBill.h"
 #include "fInList.h"
 #include "fLocate.h"
 #include "fMatList.h"
 #include "fMatListAll.h"
 #include "fMoveBill.h"
+#include "fLogin.h"
 #include "fOutBill.h"
+#include "fPayBill.h"
+#include "fPayList.h"
 #include "fPosBillDOS.h"
 #include "fPosReceiveDOS.h"
 #include "fProvEditNav.h"
 #include "fProvList.h"
+#include "fProviderList.h"
 #include "fSeries.h"
 #include "fStockList.h"
+#include "fSupplyBill.h"
+#include "fSupplySign.h"
+#include "fSupplySignStock.h"
+#include "fUserEdit.h"
+#include "fUserManager.h"
 #include "fVipEditNav.h"
 #include "fVipList.h"
 
@@ -147,6 +161,7 @@ protected:
         auto* list = child<TfrmStockList>();
         if (!list)
             return QStringLiteral("no stock query");
+        Shot(list, QStringLiteral("stock_before_query.png"));
         list->cbxID->setEditText(code);
         list->btnCode->click();
         Shot(list, QStringLiteral("stock_%1_%2.png").arg(code, locate));
@@ -163,6 +178,18 @@ protected:
         return shown;
     }
 
+    // Figures the stock query is to show: goods code, warehouse, column, figure.
+    struct Figure {
+        QString code, locate, field;
+        const char* shown;
+    };
+    void expectStock(const QList<Figure>& figures)
+    {
+        for (const Figure& fig : figures)
+            EXPECT_EQ(shownStock(fig.code, fig.locate, fig.field), fig.shown)
+                << qPrintable((QStringList{fig.code, fig.locate, fig.field}.join(QLatin1Char(' '))));
+    }
+
     // The shop day's master data, made through the windows.
     void setUpTheShop();
     // A stock-in of the red goods by code and of the blue one by its EAN, posted.
@@ -175,6 +202,35 @@ protected:
     // A customer added from the stock-out's customer list, then a stock-out
     // to that customer, checked and posted.
     void shipToACustomer();
+    // A stocktaking of the head warehouse from its stock, one red S short, posted.
+    void countTheStock();
+    // A supply bill of blue goods to the shop: audited, issued by the head
+    // warehouse and signed by the shop.
+    void supplyTheShop();
+    // A payment to the provider writing off the stock-in.
+    void payTheProvider();
+    // A till user made and granted in 用户资料, who logs in and sells at the till.
+    void aTillUserSells();
+    // The cashier window opened from the menu with the receipt and drawer
+    // stubbed and the cashier's ticks set; sell runs on it, then it closes.
+    void atTheTill(const std::function<void(TfrmPosBillDOS*)>& sell);
+    // Every child window closed, as the user ends a step of the day.
+    void closeAll()
+    {
+        f->CloseChildForms(TFormBase::staticMetaObject);
+        QCoreApplication::processEvents();
+    }
+    // 保存, then the posting button, whose message starts with posted.
+    void saveAndPost(TfrmNewBaseBill* bill, QAbstractButton* post, const QString& posted)
+    {
+        msgs.clear();
+        bill->btnSave->click();
+        ASSERT_EQ(msgs.last(), "保存成功!") << qPrintable(msgs.last());
+        post->click();
+        ASSERT_TRUE(msgs.last().startsWith(posted)) << qPrintable(msgs.last());
+    }
+    // Logs in again through the login window.
+    void logIn(const QString& name, const QString& password);
     // A size typed on a bill line, as the user types into its cell.
     static void typeCell(TfrmNewBaseBill* bill, int row, const QString& field, const QString& text)
     {
@@ -312,8 +368,7 @@ void FirstDay::setUpTheShop()
     ASSERT_TRUE(editor->btnSaveClick()) << qPrintable(msgs.last());
     provider = SQLFirstValue("SELECT ProviderID FROM Provider WHERE Name = ?", {QStringLiteral("深圳新潮服饰贸易公司")});
     ASSERT_FALSE(provider.isEmpty());
-    f->CloseChildForms(TFormBase::staticMetaObject);
-    QCoreApplication::processEvents();
+    closeAll();
 
     // Nothing in stock yet.
     EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "no row");
@@ -355,14 +410,9 @@ void FirstDay::bookStockIn()
     ASSERT_EQ(bill->qryList->value(1, QStringLiteral("Code")).toString().trimmed(), style + blue) << qPrintable(msgs.last());
     EXPECT_EQ(bill->qryList->value(0, QStringLiteral("Qty")).toString(), "8");
     EXPECT_EQ(bill->qryList->value(1, QStringLiteral("Qty")).toString(), "4");
-    msgs.clear();
-    bill->btnSave->click();
-    ASSERT_EQ(msgs.last(), "保存成功!");
-    bill->btnConfirm->click();
-    ASSERT_TRUE(msgs.last().startsWith("审核入帐成功！")) << qPrintable(msgs.last());
+    ASSERT_NO_FATAL_FAILURE(saveAndPost(bill, bill->btnConfirm, QStringLiteral("审核入帐成功！")));
     EXPECT_EQ(bill->lblState->text(), "已入帐");
-    f->CloseChildForms(TFormBase::staticMetaObject);
-    QCoreApplication::processEvents();
+    closeAll();
 
     // The reports open in front of the stock-in list left open.
     run("actInBill");
@@ -374,12 +424,13 @@ void FirstDay::bookStockIn()
         EXPECT_TRUE(active->isMaximized()) << report;
         EXPECT_TRUE(WindowChecks::ActiveAfterOpening(active->widget()).isEmpty()) << report;
     }
-    f->CloseChildForms(TFormBase::staticMetaObject);
-    QCoreApplication::processEvents();
+    closeAll();
 
-    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "8");
-    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("size3")), "5");
-    EXPECT_EQ(shownStock(style + blue, QStringLiteral("101"), QStringLiteral("size5")), "4");
+    expectStock({
+        {style + red, QStringLiteral("101"), QStringLiteral("Qty"), "8"},
+        {style + red, QStringLiteral("101"), QStringLiteral("size3"), "5"},
+        {style + blue, QStringLiteral("101"), QStringLiteral("size5"), "4"},
+    });
 }
 
 void FirstDay::moveToTheShop()
@@ -391,17 +442,37 @@ void FirstDay::moveToTheShop()
     bill->edtLocateID->setText(QStringLiteral("101"));
     bill->edtLocateIDIn->setText(shop);
     typeLine(bill, style + red, {{"Size3", "2"}, {"Size4", "1"}});
-    msgs.clear();
-    bill->btnSave->click();
-    ASSERT_EQ(msgs.last(), "保存成功!");
-    bill->btnConfirm->click();
-    ASSERT_TRUE(msgs.last().startsWith("审核入帐成功！")) << qPrintable(msgs.last());
-    f->CloseChildForms(TFormBase::staticMetaObject);
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(saveAndPost(bill, bill->btnConfirm, QStringLiteral("审核入帐成功！")));
+    closeAll();
 
-    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "5");
-    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("Qty")), "3");
-    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("size3")), "2");
+    expectStock({
+        {style + red, QStringLiteral("101"), QStringLiteral("Qty"), "5"},
+        {style + red, shop, QStringLiteral("Qty"), "3"},
+        {style + red, shop, QStringLiteral("size3"), "2"},
+    });
+}
+
+void FirstDay::atTheTill(const std::function<void(TfrmPosBillDOS*)>& sell)
+{
+    QTimer::singleShot(0, f, [sell] {
+        TfrmPosBillDOS* pos = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TfrmPosBillDOS*>(w); p && p->isVisible())
+                pos = p;
+        ASSERT_NE(pos, nullptr);
+        pos->OpenCashDrawer = [] {};
+        pos->PrintReceipt = [](const QString&, const QList<PosReceiveDOSData::PayRow>&) {};
+        // The cashier's ticks: the sale posts when paid, and the last two
+        // digits of a scanned code are the size's number.
+        if (!pos->chkAutoPost->isChecked())
+            pos->chkAutoPost->click();
+        if (!pos->chkLastTwoAreSize->isChecked())
+            pos->chkLastTwoAreSize->click();
+        sell(pos);
+        pos->close();
+    });
+    run("actPos");
+    QCoreApplication::processEvents();
 }
 
 void FirstDay::sellAtTheTill()
@@ -419,27 +490,14 @@ void FirstDay::sellAtTheTill()
     ASSERT_EQ(msgs.last(), "数据保存成功!");
     const QString member = card->edtID->text().trimmed();
     ASSERT_FALSE(member.isEmpty());
-    f->CloseChildForms(TFormBase::staticMetaObject);
-    QCoreApplication::processEvents();
+    closeAll();
 
-    // The workstation stands in the shop.
+    // The workstation stands in the shop for the sale, then back at the head office.
+    const QString current = gLogin.CurrentLocateId, home = gLogin.HomeLocateId;
     gLogin.CurrentLocateId = shop;
     gLogin.HomeLocateId = shop;
     bool sold = false;
-    QTimer::singleShot(0, f, [&] {
-        TfrmPosBillDOS* pos = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<TfrmPosBillDOS*>(w); p && p->isVisible())
-                pos = p;
-        ASSERT_NE(pos, nullptr);
-        pos->OpenCashDrawer = [] {};
-        pos->PrintReceipt = [](const QString&, const QList<PosReceiveDOSData::PayRow>&) {};
-        // The cashier's ticks: the sale posts when paid, and the last two
-        // digits of a scanned code are the size's number.
-        if (!pos->chkAutoPost->isChecked())
-            pos->chkAutoPost->click();
-        if (!pos->chkLastTwoAreSize->isChecked())
-            pos->chkLastTwoAreSize->click();
+    atTheTill([&](TfrmPosBillDOS* pos) {
         // One red S: its code and the size number 03.
         pos->edtMatCode->setText(style + red + QStringLiteral("03"));
         QTest::keyClick(pos->edtMatCode, Qt::Key_Return);
@@ -496,15 +554,16 @@ void FirstDay::sellAtTheTill()
         msgs.clear();
         QTest::keyClick(pos->edtMatCode, Qt::Key_Space);
         sold = !pos->edtID->text().trimmed().isEmpty() || pos->Sale().Lines.isEmpty();
-        pos->close();
     });
-    run("actPos");
-    QCoreApplication::processEvents();
+    gLogin.CurrentLocateId = current;
+    gLogin.HomeLocateId = home;
     EXPECT_TRUE(sold) << qPrintable(msgs.last());
     EXPECT_EQ(SQLFirstValue("SELECT State FROM MatOut WHERE CustomerID = ?", {member}), "已入帐");
 
-    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("Qty")), "2");
-    EXPECT_EQ(shownStock(style + red, shop, QStringLiteral("size3")), "1");
+    expectStock({
+        {style + red, shop, QStringLiteral("Qty"), "2"},
+        {style + red, shop, QStringLiteral("size3"), "1"},
+    });
 }
 
 void FirstDay::shipToACustomer()
@@ -541,11 +600,249 @@ void FirstDay::shipToACustomer()
     bill->btnCheck->click();
     bill->btnConfirm->click();
     ASSERT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
-    f->CloseChildForms(TFormBase::staticMetaObject);
-    QCoreApplication::processEvents();
+    closeAll();
 
-    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("Qty")), "4");
-    EXPECT_EQ(shownStock(style + red, QStringLiteral("101"), QStringLiteral("size4")), "1");
+    expectStock({
+        {style + red, QStringLiteral("101"), QStringLiteral("Qty"), "4"},
+        {style + red, QStringLiteral("101"), QStringLiteral("size4"), "1"},
+    });
+}
+
+void FirstDay::countTheStock()
+{
+    // 盘点管理: 新增 in the list opens the bill; the head warehouse's stock
+    // imported with the counted figures equal to the book.
+    run("actCheckBill");
+    auto* list = child<TfrmCheckList>();
+    ASSERT_NE(list, nullptr);
+    list->btnNew->click();
+    auto* bill = child<TfrmCheckBill>();
+    ASSERT_NE(bill, nullptr);
+    bill->edtLocateID->setText(QStringLiteral("101"));
+    msgs.clear();
+    bill->popimportstockex->trigger();
+    // The shop's stock comes in too (its code lies under the head
+    // warehouse's); its goods would repeat the head warehouse's, which the
+    // posting refuses: the shop's lines are deleted, the shop is counted apart.
+    for (int r = bill->qryList->rowCount() - 1; r >= 0; --r)
+        if (bill->qryList->value(r, QStringLiteral("LocateID")).toString().trimmed() == shop) {
+            bill->SetCurrent(r, QStringLiteral("Code"));
+            bill->btnRefresh->click();
+        }
+    int redRow = -1;
+    for (int r = 0; r < bill->qryList->rowCount(); ++r)
+        if (bill->qryList->value(r, QStringLiteral("Code")).toString().trimmed() == style + red
+            && bill->qryList->value(r, QStringLiteral("LocateID")).toString().trimmed() == QStringLiteral("101"))
+            redRow = r;
+    ASSERT_GE(redRow, 0) << qPrintable(msgs.last());
+    EXPECT_EQ(Money::fromVariant(bill->qryList->value(redRow, QStringLiteral("ChkSize3"))), Money::fromInt(3));
+    // One red S is not on the shelf.
+    typeCell(bill, redRow, QStringLiteral("ChkSize3"), QStringLiteral("2"));
+    EXPECT_EQ(Money::fromVariant(bill->qryList->value(redRow, QStringLiteral("ChkQty"))), Money::fromInt(3));
+    Shot(bill, QStringLiteral("stocktaking.png"));
+    ASSERT_NO_FATAL_FAILURE(saveAndPost(bill, bill->btnConfirm, QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!")));
+    closeAll();
+
+    expectStock({
+        {style + red, QStringLiteral("101"), QStringLiteral("Qty"), "3"},
+        {style + red, QStringLiteral("101"), QStringLiteral("size3"), "2"},
+        {style + blue, QStringLiteral("101"), QStringLiteral("size5"), "4"},
+    });
+}
+
+void FirstDay::supplyTheShop()
+{
+    // 配货单: 2 blue L from the head warehouse to the shop, saved and audited.
+    run("actSupplyBill");
+    auto* bill = child<TfrmSupplyBill>();
+    ASSERT_NE(bill, nullptr);
+    bill->edtLocateID->setText(QStringLiteral("101"));
+    bill->edtlocateIDIn->setText(shop);
+    typeLine(bill, style + blue, {{"Size5", "2"}});
+    ASSERT_NO_FATAL_FAILURE(saveAndPost(bill, bill->btnConfirm, QStringLiteral("审核成功！\r\r审核后的单据不能修改和删除!")));
+    const QString no = bill->BillNo();
+
+    // 仓库签发: the head warehouse issues it.
+    bill->btnSign->click();
+    auto* issue = f->findChild<TfrmSupplySignStock*>();
+    ASSERT_NE(issue, nullptr);
+    EXPECT_TRUE(issue->isVisible());
+    Shot(issue, QStringLiteral("supply_issue.png"));
+    issue->btnSign->click();
+    ASSERT_TRUE(msgs.last().startsWith("当前配送单已生成出货单：")) << qPrintable(msgs.last());
+    issue->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownStock(style + blue, QStringLiteral("101"), QStringLiteral("size5")), "2");
+
+    // 门店签收: the shop signs it.
+    bill = child<TfrmSupplyBill>();
+    ASSERT_NE(bill, nullptr);
+    bill->SpeedButton1->click();
+    auto* sign = child<TfrmSupplySign>();
+    ASSERT_NE(sign, nullptr);
+    QMdiSubWindow* active = f->MdiArea->activeSubWindow();
+    EXPECT_TRUE(active && active->widget() == sign);
+    Shot(sign, QStringLiteral("supply_sign.png"));
+    sign->btnSign->click();
+    ASSERT_TRUE(msgs.last().startsWith("当前配送单已生成进货单：")) << qPrintable(msgs.last());
+    EXPECT_EQ(LookupFieldValue("Supply", "POID", no, "State"), "已签收");
+    closeAll();
+
+    expectStock({
+        {style + blue, QStringLiteral("101"), QStringLiteral("Qty"), "2"},
+        {style + blue, shop, QStringLiteral("size5"), "2"},
+    });
+}
+
+void FirstDay::payTheProvider()
+{
+    // 付款单: the provider's unpaid stock-in listed, its rest paid and written off.
+    run("actPayBill");
+    auto* list = child<TfrmPayList>();
+    ASSERT_NE(list, nullptr);
+    list->btnNew->click();
+    auto* bill = child<TfrmPayBill>();
+    ASSERT_NE(bill, nullptr);
+    TypeInto(bill->edtCode, provider);
+    ZGrid* lines = bill->grdData;
+    ASSERT_FALSE(lines->Cells(1, 1).trimmed().isEmpty()) << qPrintable(msgs.last());
+    EXPECT_TRUE(lines->Cells(1, 2).trimmed().isEmpty());
+    // 12 pieces at the cost price of 40.
+    const QString rest = lines->Cells(5, 1);
+    EXPECT_EQ(rest, "480.00");
+    TypeInto(bill->edtTaxRate, rest);
+    bill->rbnFitAuto->click();
+    EXPECT_EQ(lines->Cells(6, 1), "√");
+    EXPECT_EQ(lines->Cells(7, 1), rest);
+    Shot(bill, QStringLiteral("payment.png"));
+    msgs.clear();
+    bill->btnSave->click();
+    ASSERT_TRUE(msgs.last().startsWith("存盘 完成！")) << qPrintable(msgs.last());
+    const QString no = bill->edtBillID->text().trimmed();
+    bill->btnConfirm->click();
+    ASSERT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
+    closeAll();
+
+    // 应付款明细帐: the stock-in and the payment, the balance cleared.
+    run("actProviderList");
+    auto* ledger = child<TfrmProviderList>();
+    ASSERT_NE(ledger, nullptr);
+    ledger->edtSubjectID->setFocus();
+    ledger->edtSubjectID->setText(provider);
+    QTest::keyClick(ledger->edtSubjectID, Qt::Key_Return);
+    Shot(ledger, QStringLiteral("payables_ledger.png"));
+    QStringList paid;
+    for (int r = ledger->grdData->FixedRows(); r < ledger->grdData->RowCount(); ++r)
+        if (ledger->grdData->Cells(2, r).trimmed() == no)
+            paid = {ledger->grdData->Cells(4, r), ledger->grdData->Cells(6, r), ledger->grdData->Cells(7, r)};
+    EXPECT_EQ(paid, (QStringList{rest, QStringLiteral("平"), QStringLiteral("0.00")}));
+    closeAll();
+}
+
+void FirstDay::logIn(const QString& name, const QString& password)
+{
+    WhenModal<TfrmLogin>([this, name, password](TfrmLogin* w) {
+        auto* user = w->findChild<QComboBox*>(QStringLiteral("cbxID"));
+        auto* secret = w->findChild<QLineEdit*>(QStringLiteral("edtPwd"));
+        ASSERT_TRUE(user && secret);
+        user->setEditText(name);
+        secret->setText(password);
+        w->btnOKClick();
+        if (w->isVisible()) {
+            ADD_FAILURE() << "the login stays open: " << qPrintable(msgs.last());
+            w->btnCancelClick();
+        }
+    });
+    run("actReLogin");
+    ASSERT_EQ(gLogin.CurrentUserName, name) << qPrintable(msgs.last());
+}
+
+void FirstDay::aTillUserSells()
+{
+    // 用户资料: 新增 makes the user with the shop as the warehouse to work in;
+    // 授权 grants the till with its keys.
+    QString user;
+    WhenModal<TfrmUserManager>([this, &user](TfrmUserManager* manager) {
+        WhenModal<TfrmUserEdit>([this, &user](TfrmUserEdit* e) {
+            user = e->edtID->text().trimmed();
+            e->edtName->setText(QStringLiteral("小李"));
+            QTest::keyClicks(e->edtPswd, QStringLiteral("8642"));
+            QTest::keyClicks(e->edtPswd2, QStringLiteral("8642"));
+            WhenModal<TfrmLocate>([this](TfrmLocate* w) {
+                w->SelectCode(shop);
+                w->btnExit->click();
+            });
+            e->edtLocateEdit->setFocus();
+            QTest::keyClick(e->edtLocateEdit, Qt::Key_F2);
+            EXPECT_EQ(e->edtLocateEdit->text(), "一号店");
+            Shot(e, QStringLiteral("user_edit.png"));
+            msgs.answers = {IDCANCEL};
+            e->btnOKClick();
+        });
+        manager->btnNew->click();
+        ASSERT_FALSE(user.isEmpty());
+        ASSERT_TRUE(manager->SelectUser(user));
+        WhenModal<TfrmGrant>([this](TfrmGrant* g) {
+            QTreeWidgetItem* till = nullptr;
+            for (QTreeWidgetItemIterator it(g->tvwData); *it; ++it)
+                if ((*it)->text(0).startsWith(QStringLiteral("商品销售 (")))
+                    till = *it;
+            ASSERT_NE(till, nullptr);
+            g->tvwData->setCurrentItem(till);
+            g->rbnGrant->click();
+            Shot(g, QStringLiteral("user_grant.png"));
+            msgs.clear();
+            g->btnSaveClick();
+            EXPECT_EQ(msgs.last(), "保存成功!");
+            g->close();
+        });
+        manager->btnGrant->click();
+        manager->btnExit->click();
+    });
+    run("actUser");
+    ASSERT_FALSE(user.isEmpty());
+    EXPECT_EQ(LookupFieldValue("Usr", "UsrID", user, "UsrNM"), "小李");
+
+    // The till user logs in and sells one blue L at the shop in cash.
+    logIn(QStringLiteral("小李"), QStringLiteral("8642"));
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(gLogin.HomeLocateId, shop);
+    bool sold = false;
+    atTheTill([&](TfrmPosBillDOS* pos) {
+        pos->edtMatCode->setText(style + blue + QStringLiteral("05"));
+        QTest::keyClick(pos->edtMatCode, Qt::Key_Return);
+        ASSERT_EQ(pos->Sale().Lines.size(), 1) << qPrintable(msgs.last());
+        WhenModal<TfrmBaseData>([](TfrmBaseData* picker) {
+            for (int i = 0; i < picker->lvwData->topLevelItemCount(); ++i)
+                if (picker->lvwData->topLevelItem(i)->text(1) == QStringLiteral("王五"))
+                    picker->lvwData->setCurrentItem(picker->lvwData->topLevelItem(i));
+            picker->btnOK->click();
+        });
+        pos->edtSaler->setFocus();
+        QTest::keyClick(pos->edtSaler, Qt::Key_F2);
+        EXPECT_EQ(pos->edtSaler->text(), "王五");
+        pos->ExecPaymentDialog = [](TfrmPosReceiveDOS& d) {
+            d.show();
+            d.Edit2->setText(QStringLiteral("100"));
+            d.btnOKClick();
+            return d.result();
+        };
+        msgs.clear();
+        QTest::keyClick(pos->edtMatCode, Qt::Key_Space);
+        // A paid sale leaves the till empty for the next one.
+        sold = pos->Sale().Lines.isEmpty();
+    });
+    EXPECT_TRUE(sold) << qPrintable(msgs.last());
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MatOut WHERE LocateID = ? AND Operator = ? AND State = ?",
+                            {shop, QStringLiteral("小李"), QStringLiteral("已入帐")}),
+              "1");
+
+    // Back as the administrator, the shop shows one blue L left.
+    logIn(QStringLiteral("系统管理员"), QString());
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(shownStock(style + blue, shop, QStringLiteral("size5")), "1");
 }
 
 } // namespace
@@ -565,4 +862,16 @@ TEST_F(FirstDay, TheShopIsSetUpThroughTheWindows)
     if (HasFatalFailure())
         return;
     shipToACustomer();
+    if (HasFatalFailure())
+        return;
+    countTheStock();
+    if (HasFatalFailure())
+        return;
+    supplyTheShop();
+    if (HasFatalFailure())
+        return;
+    payTheProvider();
+    if (HasFatalFailure())
+        return;
+    aTillUserSells();
 }

@@ -943,10 +943,11 @@ void TfrmCheckBill::applyFilter()
 void TfrmCheckBill::UpdateCheckFooters()
 {
     // Both line grids over the lines the filter shows, each field summed once.
-    QList<int> shown;
+    QList<bool> hidden(qryList->rowCount());
+    int shown = 0;
     for (int row = 0; row < qryList->rowCount(); ++row)
-        if (!dbgrdData->view()->isRowHidden(row))
-            shown << row;
+        if (!(hidden[row] = dbgrdData->view()->isRowHidden(row)))
+            ++shown;
     QHash<QString, int> columnOf;
     for (const auto& [grid, slot] : {std::pair{dbgrdData, 0}, std::pair{dbgrdLocate, 1}})
         for (int i : FooterTotalColumns.value(slot))
@@ -959,9 +960,13 @@ void TfrmCheckBill::UpdateCheckFooters()
     QHash<QString, std::optional<Money>> sums;
     for (auto it = columnOf.constBegin(); it != columnOf.constEnd(); ++it) {
         try {
+            // The values as the grid shows them, read in place.
             Money sum;
-            for (int row : shown)
-                sum += Money::fromVariant(qryList->data(qryList->index(row, it.value())));
+            int row = 0;
+            qryList->forEachShown(it.value(), [&](const QVariant& v) {
+                if (!hidden[row++])
+                    sum += Money::fromVariant(v);
+            });
             sums.insert(it.key(), sum);
         } catch (const std::exception&) {
             sums.insert(it.key(), std::nullopt); // a sum beyond range: this footer stays as it was
@@ -972,7 +977,7 @@ void TfrmCheckBill::UpdateCheckFooters()
         for (int i = 0; i < cols.size(); ++i) {
             const int mc = grid->columnOfField(cols[i].fieldName);
             if (cols[i].visible && mc >= 0 && !grid->view()->isColumnHidden(mc)) {
-                grid->setFooterText(i, QStringLiteral("合计: %1行").arg(shown.size()));
+                grid->setFooterText(i, QStringLiteral("合计: %1行").arg(shown));
                 break;
             }
         }
