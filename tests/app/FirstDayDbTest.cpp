@@ -345,6 +345,11 @@ void FirstDay::setUpTheShop()
     ASSERT_EQ(styles->sizeModel()->rowCount(), 1);
     for (const char* size : {"Size3", "Size4", "Size5"})
         Tick(styles->sizeModel(), 0, QString::fromLatin1(size));
+    // The size grid's footer text reads in full.
+    QCoreApplication::processEvents();
+    const DataGrid* sizes = styles->grdSize;
+    const int first = sizes->header()->logicalIndex(0);
+    EXPECT_GE(sizes->columnWidth(first), sizes->fontMetrics().horizontalAdvance(sizes->footerText(first)));
     Shot(styles, QStringLiteral("style_sizes.png"));
     msgs.clear();
     styles->popSave->trigger();

@@ -92,6 +92,19 @@ int GridWidthFit::captionNeed(int modelColumn) const
     return need;
 }
 
+int GridWidthFit::footerNeed(int modelColumn) const
+{
+    // A fixed footer text ("合计(记录数)") is read in full like the title;
+    // counts and totals are no wider than the values above them.
+    if (!m_grid->footerVisible())
+        return 0;
+    for (const DataGridColumn& c : m_grid->columns())
+        if (!c.footerText.isEmpty() && !c.footerText.contains(QLatin1String("%1"))
+            && m_grid->columnOfField(c.fieldName) == modelColumn)
+            return m_grid->fontMetrics().horizontalAdvance(c.footerText) + FooterMargin;
+    return 0;
+}
+
 int GridWidthFit::firstScreenRows() const
 {
     // The rows the viewport shows (a hidden grid counts a usual window's worth).
@@ -122,7 +135,7 @@ void GridWidthFit::fit()
     for (int c = 0; c < m->columnCount(); ++c) {
         if (view->isColumnHidden(c) || held(c))
             continue;
-        int need = captionNeed(c);
+        int need = std::max(captionNeed(c), footerNeed(c));
         for (int r = 0; r < rows && need < Cap; ++r) {
             const QModelIndex index = m->index(r, c);
             if (QAbstractItemDelegate* d = view->itemDelegateForIndex(index))

@@ -1,7 +1,8 @@
 #pragma once
 // First widths of a data grid's columns: until the user gives a column a
 // width (drags it, or one is stored for him), the column is widened to fit its
-// title and the widest value of the grid's first screen, up to Cap. Widths
+// title, its fixed footer text and the widest value of the grid's first
+// screen, up to Cap. Widths
 // given on purpose (DataGrid::setColumnWidth, a window's own view width, a
 // drag) are held; only held widths are stored (SaveGridWidths), so a fitted
 // width fits the rows again at the next opening. One per grid, made by it.
@@ -18,6 +19,8 @@ class GridWidthFit : public QObject {
     Q_OBJECT
 public:
     static constexpr int Cap = 300;
+    // The footer's margins beside a text and its cell's line.
+    static constexpr int FooterMargin = 7;
 
     explicit GridWidthFit(DataGrid* grid);
     // The grid's own; never null for a DataGrid.
@@ -53,6 +56,7 @@ public:
 private:
     QString key(int modelColumn) const;
     int captionNeed(int modelColumn) const;
+    int footerNeed(int modelColumn) const;
     int firstScreenRows() const;
 
     DataGrid* m_grid;

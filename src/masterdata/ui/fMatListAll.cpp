@@ -4,6 +4,7 @@
 
 #include "CachedTableModel.h"
 #include "DataGrid.h"
+#include "GridWidthFit.h"
 #include "DbSession.h"
 #include "Globals.h"
 #include "GoodsListGrid.h"
@@ -625,10 +626,14 @@ void TfrmMatListAll::RowWork()
 
 void TfrmMatListAll::reopenDetail(DataGrid* grid, const std::function<bool()>& open)
 {
-    // A reopened model resets its view: the widths the user has now stay.
+    // A reopened model resets its view: the widths the user has now stay,
+    // and first widths stay first widths, fitted again.
     QList<int> widths;
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
+    QList<bool> held;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
         widths << grid->columnWidth(c);
+        held << ColumnWidthHeld(grid, c);
+    }
     if (!open())
         return;
     markDetailColumns(grid);
@@ -636,7 +641,7 @@ void TfrmMatListAll::reopenDetail(DataGrid* grid, const std::function<bool()>& o
         grid->setColumns(grid->columns());
     if (!widths.isEmpty() && widths.size() == grid->model()->columnCount()) {
         for (int c = 0; c < widths.size(); ++c)
-            grid->setColumnWidth(c, widths[c]);
+            held[c] ? grid->setColumnWidth(c, widths[c]) : SetDefaultColumnWidth(grid, c, widths[c]);
         return;
     }
     for (const auto& [g, suffix] : widthGrids())

@@ -67,6 +67,27 @@ TEST_F(DataGridTest, LayoutColumnsTitlesAndFooter)
     EXPECT_EQ(grid.footerText(grid.columnOfField("Qty")), "14");
 }
 
+TEST_F(DataGridTest, TheFirstWidthFitsAFixedFooterText)
+{
+    // A size layout's narrow first column carries "合计(记录数)": it is read in full.
+    DataGrid grid;
+    grid.setModel(makeModel(&grid));
+    grid.setColumns({
+        {"MatID", "XXS", true, 24, false, false, "合计(记录数)", false, 2},
+        {"Qty", "XS", true, 24, false, false, QStringLiteral("%1"), true, 2},
+    });
+    GridWidthFit::of(&grid)->fit();
+    const int need = grid.fontMetrics().horizontalAdvance(QStringLiteral("合计(记录数)"));
+    EXPECT_GE(grid.columnWidth(grid.columnOfField("MatID")), need);
+    // A count is as wide as its figure.
+    EXPECT_LT(grid.columnWidth(grid.columnOfField("Qty")), need);
+
+    // A width the user gave stays.
+    grid.view()->setColumnWidth(grid.columnOfField("MatID"), 30);
+    GridWidthFit::of(&grid)->fit();
+    EXPECT_EQ(grid.columnWidth(grid.columnOfField("MatID")), 30);
+}
+
 TEST_F(DataGridTest, RowHeaderFitsTheWidestRowNumber)
 {
     DataGrid grid;
