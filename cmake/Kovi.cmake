@@ -19,6 +19,24 @@ set(KOVI_PCH_WIDGET_HEADERS ${KOVI_PCH_HEADERS}
   <QtWidgets/QTableView>
 )
 
+# One precompiled header per layer, not one per target (each is some 150 to
+# 200 MB): kovi_pch holds the plain one, kovi_pch_widgets the one with the
+# widgets, and every library reuses one of them. They are static libraries of
+# their own because the compiler takes a precompiled header only where every
+# macro it was built with is defined alike, and a shared library defines its
+# own <target>_EXPORTS; the Qt headers read none of the macros the users add
+# (QT_GUI_LIB, <target>_EXPORTS, ...), so one header serves them all
+# (-Winvalid-pch says so where it would not).
+set(_pch_source ${CMAKE_CURRENT_BINARY_DIR}/kovi_pch.cpp)
+file(WRITE ${_pch_source} "// the precompiled headers' own translation unit\n")
+add_library(kovi_pch STATIC ${_pch_source})
+target_link_libraries(kovi_pch PRIVATE Qt6::Core Qt6::Sql)
+target_precompile_headers(kovi_pch PRIVATE ${KOVI_PCH_HEADERS})
+add_library(kovi_pch_widgets STATIC ${_pch_source})
+target_link_libraries(kovi_pch_widgets PRIVATE Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
+target_precompile_headers(kovi_pch_widgets PRIVATE ${KOVI_PCH_WIDGET_HEADERS})
+set_target_properties(kovi_pch kovi_pch_widgets PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
 # kovi_library(<target> DIR <folder> [GUI | WIDGETS] [LINKS ...])
 # Logic targets must not link QtWidgets; window targets pass WIDGETS. GUI
 # gives Qt Gui (painting, images, PDF) without the widgets.
@@ -36,12 +54,12 @@ function(kovi_library target)
   target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Sql ${A_LINKS})
   if(A_WIDGETS)
     target_link_libraries(${target} PUBLIC Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
-    target_precompile_headers(${target} PRIVATE ${KOVI_PCH_WIDGET_HEADERS})
-  elseif(A_GUI)
-    target_link_libraries(${target} PUBLIC Qt6::Gui)
-    target_precompile_headers(${target} PRIVATE ${KOVI_PCH_HEADERS})
+    target_precompile_headers(${target} REUSE_FROM kovi_pch_widgets)
   else()
-    target_precompile_headers(${target} PRIVATE ${KOVI_PCH_HEADERS})
+    if(A_GUI)
+      target_link_libraries(${target} PUBLIC Qt6::Gui)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM kovi_pch)
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
