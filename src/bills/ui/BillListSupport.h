@@ -36,6 +36,17 @@ void FillBillFilter(const List& list, Filter& f)
     f.BillId = list.cbxBillID->currentText();
 }
 
+// A list that opens on today: both dates today, its layout and the column
+// widths kept under widthKey.
+template <class List>
+void OpenOnToday(List& list, const QString& layout, const QString& widthKey)
+{
+    list.dtBeginDate->setDate(QDate::currentDate());
+    list.dtEndDate->setDate(QDate::currentDate());
+    list.LoadGridLayout(layout);
+    list.LoadColumnWidths(widthKey);
+}
+
 // Void bills ("已作废" in State) on grey.
 void ShadeVoidBills(DataGrid* grid);
 // The grid takes no typing; a new current row calls rowChanged, a

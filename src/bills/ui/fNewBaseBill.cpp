@@ -3,10 +3,13 @@
 #include "BillHeaderUi.h"
 #include "GoodsPrinter.h"
 #include "BillLookups.h"
+#include "SaleLine.h"
 #include "SizeRows.h"
+#include "StockLookups.h"
 
 #include "CachedTableModel.h"
 #include "DataGrid.h"
+#include "DbRetry.h"
 #include "DragPanel.h"
 #include "EventLog.h"
 #include "Globals.h"
@@ -365,8 +368,12 @@ bool TfrmNewBaseBill::TypedGoods(int row, QString& code, QString& sizeColumn, bo
 bool TfrmNewBaseBill::TakeTypedGoods(int row, QString& code, QString& sizeColumn, bool& barcode,
                                      const std::function<void(int)>& recalc)
 {
-    if (!TypedGoods(row, code, sizeColumn, barcode))
-        return false;
+    return TypedGoods(row, code, sizeColumn, barcode) && TakeScannedLine(row, code, sizeColumn, barcode, recalc);
+}
+
+bool TfrmNewBaseBill::TakeScannedLine(int row, const QString& code, QString& sizeColumn, bool barcode,
+                                      const std::function<void(int)>& recalc)
+{
     if (sizeColumn.isEmpty())
         sizeColumn = QStringLiteral("Size1");
     // A second scan of the goods counts on the line that holds it.
@@ -1965,6 +1972,27 @@ QString TfrmNewBaseBill::SavedNumber(const std::function<QString()>& save)
     }
 }
 
+void TfrmNewBaseBill::ReopenSavedBill(const QString& number)
+{
+    IsNewBill = false;
+    edtMatIoID->setEnabled(false);
+    gDialog.DialogConfirmed = 1;
+    try {
+        ReopenBill(number);
+    } catch (const SqlError&) {
+    }
+    info(QStringLiteral("保存成功!"));
+}
+
+void TfrmNewBaseBill::ShowSavedBill(const QString& number)
+{
+    if (number.isEmpty())
+        return;
+    LoadBill(number);
+    gDialog.DialogConfirmed = 1;
+    info(QStringLiteral("保存成功!"));
+}
+
 void TfrmNewBaseBill::ExecPicker(QDialog* dialog)
 {
     dialog->exec();
@@ -2013,6 +2041,16 @@ bool TfrmNewBaseBill::HeaderPickEvent(QObject* watched, QEvent* event, const std
         return true;
     }
     return false;
+}
+
+bool TfrmNewBaseBill::HeaderEditDoubleClicked(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || event->type() != QEvent::MouseButtonDblClick || !PanelContent->isAncestorOf(edit))
+        return false;
+    edit->setFocus();
+    LookupHeaderField();
+    return true;
 }
 
 QString TfrmNewBaseBill::ShownNumber() const
@@ -2077,17 +2115,17 @@ void TfrmNewBaseBill::FitButtonPanel()
     PanelLeft->setMinimumWidth(widest + m.left() + m.right());
 }
 
-TZEdit* TfrmNewBaseBill::HeaderEdit(const char* name)
+TZEdit* TfrmNewBaseBill::HeaderEdit(const char* name, bool readOnly)
 {
     auto* e = new TZEdit(PanelContent);
     e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(readOnly);
     return e;
 }
 
 TZEdit* TfrmNewBaseBill::HeaderNameEdit(const char* name)
 {
-    TZEdit* e = HeaderEdit(name);
-    e->setReadOnly(true);
+    TZEdit* e = HeaderEdit(name, true);
     e->setEnabled(false);
     return e;
 }
@@ -2145,4 +2183,179 @@ void TfrmNewBaseBill::ShowHeaderLocate(const std::function<QString(const QString
             SetCurrent(current);
     } catch (const SqlError&) {
     }
+}
+
+void TfrmNewBaseBill::PickHeaderLocate(const QList<QLineEdit*>& edits)
+{
+    auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!focused || !edits.contains(focused))
+        return;
+    QString picked;
+    try {
+        picked = LocatePicker()(this);
+    } catch (const SqlError&) {
+        return;
+    }
+    if (!picked.isEmpty())
+        focused->setText(picked);
+}
+
+DataRow TfrmNewBaseBill::BoundHeaderRow(const QStringList& columns) const
+{
+    DataRow row;
+    for (const QString& c : columns)
+        row.insert(c, qryBill->rowCount() > 0 ? qryBill->value(0, c) : QVariant());
+    for (const Bound& b : m_bound)
+        row.insert(b.column, BillHeaderUi::ControlText(b.control).trimmed());
+    row.insert(QStringLiteral("FillDate"), dtFillDate->date());
+    if (!IsNewBill)
+        row.insert(KeyFieldName, ShownNumber());
+    return row;
+}
+
+void TfrmNewBaseBill::OpenBillRows(const SqlCondition& header, const SqlCondition& lines, bool numbered)
+{
+    qryBill->openStatement(header);
+    CachedTableModel::Suspend quiet(*qryList);
+    qryList->openStatement(lines);
+    for (int row = 0; numbered && row < qryList->rowCount(); ++row)
+        qryList->setValue(row, QStringLiteral("RCount"), QString::number(row + 1));
+}
+
+void TfrmNewBaseBill::ShowStateLock(const QString& label, bool locked)
+{
+    lblState->setText(label);
+    lblState->setVisible(locked);
+    SetLinesEditable(!locked);
+    if (locked) {
+        gDialog.DialogConfirmed = 1;
+        gDialog.DataSavedFlag = 1;
+    }
+}
+
+void TfrmNewBaseBill::EditLineLayout(const QString& layout, bool keepWidths, const std::function<void()>& reloaded)
+{
+    const bool sync = StockColumnsSync;
+    StockColumnsSync = false;
+    const int frozen = dbgrdData->frozenColumns();
+    dbgrdData->setFrozenColumns(0);
+    const QString key = gSettings.FormFormatRegPath + windowTitle();
+    if (keepWidths)
+        SaveColumnWidths(key, dbgrdData);
+    if (OpenFormatSetting(layout) == 1) {
+        try {
+            LoadGridColumns(layout, qryList, dbgrdData, 0);
+            if (keepWidths)
+                LoadColumnWidths(key, dbgrdData);
+            if (reloaded)
+                reloaded();
+        } catch (const SqlError&) {
+        }
+    }
+    dbgrdData->setFrozenColumns(frozen);
+    StockColumnsSync = sync;
+    ApplyPriceRights();
+}
+
+bool TfrmNewBaseBill::ConfirmPosting(const QString& undoneBy, const std::function<QString()>& refusal,
+                                     const std::function<bool()>& post)
+{
+    const ContentionWatch contention;
+    bool posted = false;
+    try {
+        if (const QString refused = refusal(); !refused.isEmpty()) {
+            info(refused);
+            return false;
+        }
+        if (ShowMsgBox(QStringLiteral("单据确认入帐后，将正式修改库存和其它数据\r\r入帐后单据不能再作删除或修改，只能用") +
+                           undoneBy + QStringLiteral("进行冲减!\r\r确认此单据进行入帐吗?"),
+                       MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return false;
+        posted = post();
+    } catch (const SqlError&) {
+        posted = false; // rolled back by the posting
+    }
+    if (!posted) {
+        // Other workstations in the way to the last: their one sentence is told.
+        if (!contention.told())
+            info(QStringLiteral("审核入帐失败！"));
+        return false;
+    }
+    info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
+    return true;
+}
+
+bool TfrmNewBaseBill::IsSizeField(const QString& upper)
+{
+    return (upper.size() == 5 || upper.size() == 6) && upper.contains(QLatin1String("SIZE"));
+}
+
+bool TfrmNewBaseBill::RefusedOutLineKey(QKeyEvent* key, bool refuseMinus)
+{
+    if (isTabOrEnter(key) || key->text().isEmpty())
+        return false;
+    const QString upper = FocusedField().toUpper();
+    if (gSettings.OptOutMustFromSO &&
+        (upper == QLatin1String("CODE") || upper == QLatin1String("KCODE") || upper == QLatin1String("PYDM"))) {
+        info(QStringLiteral("出货单必须严格从销售订单导入"));
+        return true;
+    }
+    // The bin comes from the stock book.
+    if (upper == QLatin1String("LOCATE1"))
+        return true;
+    if (refuseMinus && key->text() == QLatin1String("-") && IsSizeField(upper)) {
+        info(QStringLiteral("不允许输入负数！"));
+        return true;
+    }
+    return false;
+}
+
+void TfrmNewBaseBill::WarnOfLineShortage(int row,
+                                         const std::function<bool(const QString& code, Money qty, Money stock)>& warns)
+{
+    try {
+        const QString code = qryList->value(row, kCode).toString();
+        if (code.trimmed().isEmpty())
+            return;
+        auto text = [&](const char* field) { return qryList->value(row, QString::fromLatin1(field)).toString(); };
+        const Money stock =
+            SumStockColumn(text("MatID"), text("Model"), text("Model3"), text("LocateID"), QStringLiteral("Qty"));
+        if (!warns(code, Money::fromString(text("Qty")), stock))
+            return;
+        {
+            CachedTableModel::Suspend quiet(*qryList);
+            qryList->setValue(row, QStringLiteral("LocateQty"), stock.toPlainString());
+        }
+        // Told, never refused: the entry stays.
+        info(SaleLine::ShortageText(stock.toPlainString()));
+    } catch (const SqlError&) {
+    }
+}
+
+void TfrmNewBaseBill::FillTypedGoods(int row, const QString& code, bool barcode, const QString& sizeColumn)
+{
+    CachedTableModel::Suspend quiet(*qryList);
+    GoodsFillContext ctx;
+    ctx.locateId = edtLocateID->text();
+    ctx.barcodeMode = barcode;
+    ctx.sizeColumn = sizeColumn;
+    m_lines.FillFromGoods(row, code, false, ctx, GridColumns());
+}
+
+bool TfrmNewBaseBill::LineEntered(bool barcode)
+{
+    UpdateFooterTotals();
+    if (barcode)
+        AppendEmptyRow(); // ready for the next scan
+    qryListAfterScroll();
+    return true;
+}
+
+void TfrmNewBaseBill::PopOutPrintMenu(bool printable)
+{
+    if (gSettings.OptConfirmCanPrint && !printable) {
+        info(QStringLiteral("未入帐出货单不允许打印"));
+        return;
+    }
+    PrintMenu->popup(QCursor::pos());
 }

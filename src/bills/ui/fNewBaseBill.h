@@ -15,7 +15,9 @@
 #include "BillLineModel.h"
 #include "BillStep.h"
 #include "ListQuery.h"
+#include "RowStatement.h"
 #include "Spreadsheet.h"
+#include "SqlCondition.h"
 #include "TextKeyHash.h"
 #include "fBase.h"
 
@@ -25,6 +27,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
+#include <type_traits>
+#include <utility>
 
 class CachedTableModel;
 class DataGrid;
@@ -125,6 +130,31 @@ public:
     // (recalculated through recalc); false then, and when nothing is taken.
     bool TakeTypedGoods(int row, QString& code, QString& sizeColumn, bool& barcode,
                         const std::function<void(int)>& recalc);
+    // The goods code of line row taken: sizeColumn "Size1" unless a barcode
+    // gave one; with barcode entry the size must be defined, and a repeated
+    // scan counts on the line that holds the goods (recalculated through
+    // recalc). False when the line is not to be filled.
+    bool TakeScannedLine(int row, const QString& code, QString& sizeColumn, bool barcode,
+                         const std::function<void(int)>& recalc);
+    // Line row filled quietly from the goods of code, in the header's
+    // warehouse (barcode entry counting one of sizeColumn).
+    void FillTypedGoods(int row, const QString& code, bool barcode, const QString& sizeColumn);
+    // A typed line done: the footer summed and, after a scan, an empty line
+    // ready for the next one. True.
+    bool LineEntered(bool barcode);
+    // The print menu of a stock-out, or "未入帐出货单不允许打印" where only a
+    // bill in its final state prints (printable: it is) and it is not.
+    void PopOutPrintMenu(bool printable);
+    // A size column's field (upper case): SIZE1 .. SIZE20.
+    static bool IsSizeField(const QString& upper);
+    // A key typed into a line of a stock-out that the line takes not: goods
+    // typed where the bill comes from sales orders only, the bin, a minus in
+    // a size where refuseMinus; told where it says why. True when used up.
+    bool RefusedOutLineKey(QKeyEvent* key, bool refuseMinus);
+    // The stock on hand of line row's goods, colour and pack in its
+    // warehouse, for a line with a goods code: where warns(code, qty, stock)
+    // holds it is shown on the line and told, never refused.
+    void WarnOfLineShortage(int row, const std::function<bool(const QString& code, Money qty, Money stock)>& warns);
     // Lines may be added and typed (not a posted, void or audited bill).
     bool LinesTakeTyping() const;
     // An empty line at the end (unless one is there), its goods code current.
@@ -378,6 +408,9 @@ protected:
     // may change, opens the picker; Enter moves on unless entered(the edit)
     // is false. True when the event is used up.
     bool HeaderPickEvent(QObject* watched, QEvent* event, const std::function<bool(QWidget*)>& entered = {});
+    // A double-click on any line edit of the header opens its picker
+    // (LookupHeaderField); true when the event is used up.
+    bool HeaderEditDoubleClicked(QObject* watched, QEvent* event);
     // The bound controls show the header row.
     void ShowBoundHeader();
     // 新单 of a window that gives the steps below: the empty bill, the number
@@ -401,6 +434,20 @@ protected:
     // The number save gives; empty after a failed statement (shown and
     // logged: nothing was kept) or a quantity or amount out of range (told).
     QString SavedNumber(const std::function<QString()>& save);
+    // The box of the field a check of the bill refused (failed), focused.
+    template <class Field>
+    static void FocusField(Field failed, std::initializer_list<std::pair<std::type_identity_t<Field>, QWidget*>> boxes)
+    {
+        for (const auto& [field, box] : boxes)
+            if (field == failed)
+                box->setFocus();
+    }
+    // After a save that gave number: the stored bill read again (ReopenBill),
+    // its number fixed, the save told.
+    void ReopenSavedBill(const QString& number);
+    // The bill saved under number shown again and the save told; nothing
+    // for an empty number (the window keeps what was typed).
+    void ShowSavedBill(const QString& number);
     // Runs a picker dialog; tests answer it instead.
     virtual void ExecPicker(QDialog* dialog);
     // A list picker over table: the value of keyField of the row picked
@@ -415,7 +462,7 @@ protected:
     void PrintSavedBill(const GoodsPrinter& printer, RptReport& report, const QString& slot,
                         const std::function<bool(PrintMemos& memos)>& prepare);
     // A header edit of the window's own; a name edit only shows (read-only, disabled).
-    TZEdit* HeaderEdit(const char* name);
+    TZEdit* HeaderEdit(const char* name, bool readOnly = false);
     TZEdit* HeaderNameEdit(const char* name);
     // The staff picker: the name picked (empty when none).
     QString PickStaff(bool withCodes = true);
@@ -431,6 +478,28 @@ protected:
     // every line (a line's own bin kept when keepBins), the current line
     // chosen again when keepLine.
     void ShowHeaderLocate(const std::function<QString(const QString&)>& lookup, bool keepBins, bool keepLine);
+    // The warehouse picker for the focused one of edits; nothing elsewhere.
+    void PickHeaderLocate(const QList<QLineEdit*>& edits);
+    // The stored header columns as read, overlaid by what the bound controls
+    // show, with the fill date and, for a stored bill, its number.
+    DataRow BoundHeaderRow(const QStringList& columns) const;
+    // The header and the lines of a bill read again (the lines quietly and,
+    // when numbered, with their line numbers for the grid).
+    void OpenBillRows(const SqlCondition& header, const SqlCondition& lines, bool numbered = false);
+    // The state label (shown with label while locked), the lines' typing and,
+    // for a locked bill, the caller told that the bill is settled.
+    void ShowStateLock(const QString& label, bool locked);
+    // 格式 of the line grid: the layout edited and, once saved, loaded again
+    // (the column widths kept when keepWidths) and reloaded() run; the frozen
+    // columns and the stock grid's following held meanwhile, the price
+    // rights applied again.
+    void EditLineLayout(const QString& layout, bool keepWidths, const std::function<void()>& reloaded = {});
+    // 确认入帐 of the saved bill number: refusal() tells why not (empty: go
+    // on), the user is asked (a posted bill is taken back only by undoneBy),
+    // post() posts. True when posted; every outcome is told, other
+    // workstations in the way by their own sentence.
+    bool ConfirmPosting(const QString& undoneBy, const std::function<QString()>& refusal,
+                        const std::function<bool()>& post);
 
 private:
     void buildCopyAndImports();

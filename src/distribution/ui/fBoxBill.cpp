@@ -103,17 +103,10 @@ TfrmBoxBill::~TfrmBoxBill() = default;
 void TfrmBoxBill::buildHeader()
 {
     auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
-    auto edit = [this](const char* name, bool readOnly) {
-        auto* e = new TZEdit(PanelContent);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    edtSupplyID = edit("edtSupplyID", true);
-    edtLocateIDIN = edit("edtLocateIDIN", false);
-    edtLocateNMIN = edit("edtLocateNMIN", true);
-    edtLocateNMIN->setEnabled(false);
-    edtDes = edit("edtDes", false);
+    edtSupplyID = HeaderEdit("edtSupplyID", true);
+    edtLocateIDIN = HeaderEdit("edtLocateIDIN");
+    edtLocateNMIN = HeaderNameEdit("edtLocateNMIN");
+    edtDes = HeaderEdit("edtDes");
     edtLocateNM->setReadOnly(true);
     edtTabNM->setEnabled(true);
     chkAllowQty = new QCheckBox(QStringLiteral("允许超数"), PanelContent);
@@ -395,20 +388,8 @@ bool TfrmBoxBill::ValidateBill()
         failed = BoxBillData::ValidateBill(check, *qryList);
     }
     UpdateFooterTotals();
-    switch (failed) {
-    case F::None:
-        return true;
-    case F::InLocate:
-        edtLocateIDIN->setFocus();
-        break;
-    case F::OutLocate:
-        edtLocateID->setFocus();
-        break;
-    case F::Lines:
-        dbgrdData->setFocus();
-        break;
-    }
-    return false;
+    FocusField(failed, {{F::InLocate, edtLocateIDIN}, {F::OutLocate, edtLocateID}, {F::Lines, dbgrdData}});
+    return failed == F::None;
 }
 
 void TfrmBoxBill::btnSaveClick()
@@ -428,11 +409,7 @@ void TfrmBoxBill::btnSaveClick()
             (m_owner == BoxBillData::BoxOwner::Supply ? QStringLiteral("配货单号") : QStringLiteral("出货单号")) + BillNo();
         return BoxBillData::Save(request);
     });
-    if (number.isEmpty())
-        return; // the window keeps what was typed
-    LoadBill(number);
-    gDialog.DialogConfirmed = 1;
-    info(QStringLiteral("保存成功!"));
+    ShowSavedBill(number);
 }
 
 void TfrmBoxBill::SpeedButton1Click()
@@ -456,18 +433,10 @@ void TfrmBoxBill::btnFormSetClick()
     TfrmNewBaseBill::btnFormSetClick();
     if (!CheckButtonRight(btnFormSet))
         return;
-    const bool sync = StockColumnsSync;
-    StockColumnsSync = false;
-    if (OpenFormatSetting(BoxBillData::LineLayout) == 1) {
-        try {
-            LoadGridColumns(BoxBillData::LineLayout, qryList, dbgrdData, 0);
-            SetColumnsReadOnly({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
-                                QStringLiteral("Model1")});
-        } catch (const SqlError&) {
-        }
-    }
-    StockColumnsSync = sync;
-    ApplyPriceRights();
+    EditLineLayout(BoxBillData::LineLayout, false, [this] {
+        SetColumnsReadOnly({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
+                            QStringLiteral("Model1")});
+    });
 }
 
 // ---- the walk and the box check
@@ -550,19 +519,8 @@ void TfrmBoxBill::edtLocateIDChange()
 
 void TfrmBoxBill::LookupHeaderField()
 {
-    if (m_state == BoxState::Audited)
-        return;
-    QWidget* focused = QApplication::focusWidget();
-    if (focused != edtLocateID && focused != edtLocateIDIN)
-        return;
-    QString picked;
-    try {
-        picked = LocatePicker()(this);
-    } catch (const SqlError&) {
-        return;
-    }
-    if (!picked.isEmpty())
-        static_cast<QLineEdit*>(focused)->setText(picked);
+    if (m_state != BoxState::Audited)
+        PickHeaderLocate({edtLocateID, edtLocateIDIN});
 }
 
 bool TfrmBoxBill::eventFilter(QObject* watched, QEvent* event)

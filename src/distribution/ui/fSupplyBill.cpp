@@ -46,11 +46,6 @@ void info(const QString& text)
     ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
-bool isSizeField(const QString& upper)
-{
-    return (upper.size() == 5 || upper.size() == 6) && upper.contains(QLatin1String("SIZE"));
-}
-
 } // namespace
 
 QPointer<TfrmSupplyBill>& NewestSupplyBillWindow()
@@ -79,21 +74,14 @@ TfrmSupplyBill::~TfrmSupplyBill() = default;
 void TfrmSupplyBill::buildHeader()
 {
     auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
-    auto edit = [this](const char* name, bool readOnly) {
-        auto* e = new TZEdit(PanelContent);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    edtlocateIDIn = edit("edtlocateIDIn", false);
-    edtLocateINNM = edit("edtLocateINNM", true);
-    edtLocateINNM->setEnabled(false);
-    edtDes = edit("edtDes", false);
-    edtManager = edit("edtManager", true);
-    edtCheckNM = edit("edtCheckNM", true);
-    edtConfirmNM = edit("edtConfirmNM", true);
-    edtSignNM = edit("edtSignNM", true);
-    edtGMCheck = edit("edtGMCheck", true);
+    edtlocateIDIn = HeaderEdit("edtlocateIDIn");
+    edtLocateINNM = HeaderNameEdit("edtLocateINNM");
+    edtDes = HeaderEdit("edtDes");
+    edtManager = HeaderEdit("edtManager", true);
+    edtCheckNM = HeaderEdit("edtCheckNM", true);
+    edtConfirmNM = HeaderEdit("edtConfirmNM", true);
+    edtSignNM = HeaderEdit("edtSignNM", true);
+    edtGMCheck = HeaderEdit("edtGMCheck", true);
     edtLocateNM->setReadOnly(true);
     edtTabNM->setReadOnly(true);
 
@@ -258,16 +246,10 @@ void TfrmSupplyBill::showState()
 {
     const QString state = headerValue(QStringLiteral("State"));
     const bool locked = !state.isEmpty() && state != SupplyState::Unaudited;
-    lblState->setText(locked ? state : SupplyState::Unaudited);
-    lblState->setVisible(locked);
-    SetLinesEditable(!locked);
+    ShowStateLock(locked ? state : SupplyState::Unaudited, locked);
     for (QWidget* b : QList<QWidget*>{btnSave, btnRefresh, btnConfirm, Button1})
         b->setEnabled(!locked);
     btnOutCheck->setEnabled(true);
-    if (locked) {
-        gDialog.DialogConfirmed = 1;
-        gDialog.DataSavedFlag = 1;
-    }
 }
 
 void TfrmSupplyBill::LoadBill(const QString& POID)
@@ -327,23 +309,10 @@ bool TfrmSupplyBill::ValidateBill()
     check.caption = windowTitle();
     check.barcodeMode = chkBarCode->isChecked();
     using F = SupplyBillData::CheckField;
-    switch (SupplyBillData::ValidateBill(check, *qryList)) {
-    case F::None:
-        return true;
-    case F::Number:
-        edtMatIoID->setFocus();
-        break;
-    case F::InLocate:
-        edtlocateIDIn->setFocus();
-        break;
-    case F::OutLocate:
-        edtLocateID->setFocus();
-        break;
-    case F::Lines:
-        dbgrdData->setFocus();
-        break;
-    }
-    return false;
+    const F failed = SupplyBillData::ValidateBill(check, *qryList);
+    FocusField(failed, {{F::Number, edtMatIoID}, {F::InLocate, edtlocateIDIn}, {F::OutLocate, edtLocateID},
+                        {F::Lines, dbgrdData}});
+    return failed == F::None;
 }
 
 void TfrmSupplyBill::btnSaveClick()
@@ -366,11 +335,7 @@ void TfrmSupplyBill::btnSaveClick()
         request.requestNos = RequestNos;
         return SupplyBillData::Save(request, *qryList);
     });
-    if (number.isEmpty())
-        return; // the window keeps what was typed
-    LoadBill(number);
-    gDialog.DialogConfirmed = 1;
-    info(QStringLiteral("保存成功!"));
+    ShowSavedBill(number);
 }
 
 void TfrmSupplyBill::btnFormSetClick()
@@ -383,21 +348,10 @@ void TfrmSupplyBill::btnFormSetClick()
     } catch (const SqlError&) {
         return;
     }
-    const bool sync = StockColumnsSync;
-    StockColumnsSync = false;
-    const int frozen = dbgrdData->frozenColumns();
-    dbgrdData->setFrozenColumns(0);
-    if (OpenFormatSetting(SupplyBillData::LineLayout) == 1) {
-        try {
-            LoadGridColumns(SupplyBillData::LineLayout, qryList, dbgrdData, 0);
-            SetColumnsReadOnly({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
-                                QStringLiteral("Model1")});
-        } catch (const SqlError&) {
-        }
-    }
-    dbgrdData->setFrozenColumns(frozen);
-    StockColumnsSync = sync;
-    ApplyPriceRights();
+    EditLineLayout(SupplyBillData::LineLayout, false, [this] {
+        SetColumnsReadOnly({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
+                            QStringLiteral("Model1")});
+    });
 }
 
 // ---- header
@@ -422,19 +376,8 @@ void TfrmSupplyBill::edtLocateIDChange()
 
 void TfrmSupplyBill::LookupHeaderField()
 {
-    if (headerValue(QStringLiteral("State")) == SupplyState::Audited || StateLocked())
-        return;
-    QWidget* focused = QApplication::focusWidget();
-    if (focused != edtLocateID && focused != edtlocateIDIn)
-        return;
-    QString picked;
-    try {
-        picked = LocatePicker()(this);
-    } catch (const SqlError&) {
-        return;
-    }
-    if (!picked.isEmpty())
-        static_cast<QLineEdit*>(focused)->setText(picked);
+    if (headerValue(QStringLiteral("State")) != SupplyState::Audited && !StateLocked())
+        PickHeaderLocate({edtLocateID, edtlocateIDIn});
 }
 
 bool TfrmSupplyBill::eventFilter(QObject* watched, QEvent* event)
@@ -471,24 +414,9 @@ bool TfrmSupplyBill::enterGoodsCode(int row)
     }
     if (!TakeGoodsMatch(FindGoodsCode(code), typed))
         return false;
-    if (sizeColumn.isEmpty())
-        sizeColumn = QStringLiteral("Size1");
-    if (barcode) {
-        if (!ScannedSizeDefined(row, code, sizeColumn))
-            return false;
-        // A further scan of goods already on the bill counts on its line; the
-        // line the scan was typed into goes.
-        if (int other = OtherLineOf(row, code); other >= 0) {
-            const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
-            qryList->removeRowAt(row);
-            if (other > row)
-                --other;
-            SetCurrent(other);
-            qryList->setValue(other, sizeColumn, (held + Money::fromInt(1)).toPlainString());
-            UpdateFooterTotals();
-            return false;
-        }
-    }
+    // A repeated scan counts as if typed on the line that holds the goods.
+    if (!TakeScannedLine(row, code, sizeColumn, barcode, [&](int line) { dsListDataChange(line, sizeColumn); }))
+        return false;
     GoodsFillContext ctx;
     ctx.locateId = edtLocateID->text();
     ctx.barcodeMode = barcode;
@@ -544,7 +472,7 @@ void TfrmSupplyBill::dsListDataChange(int row, const QString& field)
     static const QStringList recalcFields{QStringLiteral("PRICE"), QStringLiteral("QUOTEPRICE"),
                                           QStringLiteral("RETAILPRICE"), QStringLiteral("COSTPRICE"),
                                           QStringLiteral("DISCOUNT")};
-    if (isSizeField(upper) || recalcFields.contains(upper)) {
+    if (IsSizeField(upper) || recalcFields.contains(upper)) {
         Lines().RecalcRow(row, GridColumns());
         UpdateFooterTotals();
         try {
@@ -557,7 +485,7 @@ void TfrmSupplyBill::dsListDataChange(int row, const QString& field)
 
 bool TfrmSupplyBill::dbgrdDataKeyPress(QKeyEvent* key)
 {
-    if (key->text() == QLatin1String("-") && isSizeField(FocusedField().toUpper())) {
+    if (key->text() == QLatin1String("-") && IsSizeField(FocusedField().toUpper())) {
         info(QStringLiteral("不允许输入负数！"));
         return true;
     }

@@ -1,6 +1,7 @@
 #include "fBaseBill.h"
 
 #include "BaseBillData.h"
+#include "FormSupport.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "ListReports.h"
@@ -16,7 +17,6 @@
 #include "ZStringGrid.h"
 #include "fBaseData.h"
 #include "fBaseList.h"
-#include "fPageSetup.h"
 #include "fRptPreview.h"
 
 #include <QAction>
@@ -351,17 +351,6 @@ QList<QWidget*> TfrmBaseBill::panelControls() const
 
 // ---- flags and state
 
-bool TfrmBaseBill::checkAnyRight(const QStringList& words)
-{
-    if (!CheckRights || gLogin.IsSuperUser)
-        return true;
-    for (const QString& w : words)
-        if (HasButtonRight(RightsText, w))
-            return true;
-    ShowMsgBox(QStringLiteral("你无此按钮的权限!"));
-    return false;
-}
-
 void TfrmBaseBill::ApplyRedLook()
 {
     grdData->SetZARNRedBill(f_bBillRed);
@@ -645,7 +634,7 @@ void TfrmBaseBill::btnCopyClick()
 
 void TfrmBaseBill::btnPasteClick()
 {
-    if (!checkAnyRight({QStringLiteral("修改"), QStringLiteral("新单")}))
+    if (!CheckAnyButtonRight(*this, {QStringLiteral("修改"), QStringLiteral("新单")}))
         return;
     if (!PasteConfirmed(CopySection(), PanelRight->isEnabled(), QStringLiteral("单据")))
         return;
@@ -805,11 +794,7 @@ void TfrmBaseBill::btnPrintClick()
 
 void TfrmBaseBill::btnPageSetupClick()
 {
-    if (!CheckButtonRight(QStringLiteral("打印")))
-        return;
-    TfrmPageSetup dlg(this);
-    dlg.ReportName = lblTitle->text();
-    dlg.exec();
+    RunPageSetup(*this, lblTitle->text());
 }
 
 void TfrmBaseBill::btnExportClick()

@@ -162,7 +162,6 @@ protected:
     void PlaceInFooter(QWidget* w, const QRect& place);
 
 private:
-    bool checkAnyRight(const QStringList& words);
     bool isEmptyBill() const;
     void layoutPanel();
     QList<QWidget*> panelControls() const;

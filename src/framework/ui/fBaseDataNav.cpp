@@ -1,6 +1,7 @@
 #include "fBaseDataNav.h"
 
 #include "EventLog.h"
+#include "FormSupport.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "ListQuery.h"
@@ -9,7 +10,6 @@
 #include "RecordNav.h"
 #include "Rights.h"
 #include "fBaseList.h"
-#include "fPageSetup.h"
 #include "ReportPrinting.h"
 #include "fRptPreview.h"
 
@@ -119,17 +119,6 @@ void TfrmBaseDataNav::FormCreate()
     gDialog.DataSavedFlag = 0;
 }
 
-bool TfrmBaseDataNav::checkAnyRight(const QStringList& words)
-{
-    if (!CheckRights || gLogin.IsSuperUser)
-        return true;
-    for (const QString& w : words)
-        if (HasButtonRight(RightsText, w))
-            return true;
-    ShowMsgBox(QStringLiteral("你无此按钮的权限!"));
-    return false;
-}
-
 void TfrmBaseDataNav::ClearRecord()
 {
     lblID->setText(QStringLiteral("存盘自动编号"));
@@ -170,7 +159,7 @@ bool TfrmBaseDataNav::NewRecord()
 
 void TfrmBaseDataNav::btnNewClick()
 {
-    if (!checkAnyRight({QStringLiteral("新增")}))
+    if (!CheckAnyButtonRight(*this, {QStringLiteral("新增")}))
         return;
     try {
         WriteSysEventLog(windowTitle(), BuiltInCaption(btnNew));
@@ -180,7 +169,7 @@ void TfrmBaseDataNav::btnNewClick()
 
 bool TfrmBaseDataNav::btnSaveClick()
 {
-    if (!checkAnyRight({QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("保存")}))
+    if (!CheckAnyButtonRight(*this, {QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("保存")}))
         return false;
     if (!SaveRecord())
         return false;
@@ -308,7 +297,7 @@ void TfrmBaseDataNav::btnCopyClick()
 
 void TfrmBaseDataNav::btnPasteClick()
 {
-    if (!checkAnyRight({QStringLiteral("新增"), QStringLiteral("修改")}))
+    if (!CheckAnyButtonRight(*this, {QStringLiteral("新增"), QStringLiteral("修改")}))
         return;
     if (!PasteConfirmed(CopySection(), PanelRight->isEnabled(), QStringLiteral("数据")))
         return;
@@ -329,11 +318,7 @@ void TfrmBaseDataNav::btnPrintClick()
 
 void TfrmBaseDataNav::btnPageSetupClick()
 {
-    if (!CheckButtonRight(QStringLiteral("打印")))
-        return;
-    TfrmPageSetup dlg(this);
-    dlg.ReportName = lblTitle->text();
-    dlg.exec();
+    RunPageSetup(*this, lblTitle->text());
 }
 
 void TfrmBaseDataNav::PrintRecord(bool print)

@@ -87,6 +87,5 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    bool checkAnyRight(const QStringList& words);
     void enableMoves(bool backward, bool forward);
 };

@@ -2,13 +2,13 @@
 
 #include "EventLog.h"
 #include "FormStyle.h"
+#include "FormSupport.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "SpreadsheetUi.h"
 #include "UsageCheck.h"
 #include "ZStringGrid.h"
-#include "fPageSetup.h"
 #include "ReportPrinting.h"
 #include "fRptPreview.h"
 
@@ -285,9 +285,7 @@ void TfrmBaseList::btnPageSetupClick()
     if (!CheckButtonRight(QStringLiteral("打印")))
         return;
     writeEvent(btnPageSetup);
-    TfrmPageSetup dlg(this);
-    dlg.ReportName = windowTitle();
-    dlg.exec();
+    RunPageSetup(*this, windowTitle());
 }
 
 void TfrmBaseList::btnPrintClick()

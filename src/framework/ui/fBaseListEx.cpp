@@ -1,5 +1,6 @@
 #include "fBaseListEx.h"
 
+#include "FormSupport.h"
 #include "fCondition.h"
 #include "fFormatSetting.h"
 
@@ -19,7 +20,6 @@
 #include "SqlListModel.h"
 #include "SpreadsheetUi.h"
 #include "fBaseList.h"
-#include "fPageSetup.h"
 #include "fRptDesigner.h"
 #include "ReportDataset.h"
 #include "ReportPrinting.h"
@@ -311,11 +311,7 @@ void TfrmBaseListEx::btnPrintClick()
 
 void TfrmBaseListEx::btnPageSetupClick()
 {
-    if (!CheckButtonRight(QStringLiteral("打印")))
-        return;
-    TfrmPageSetup dlg(this);
-    dlg.ReportName = windowTitle();
-    dlg.exec();
+    RunPageSetup(*this, windowTitle());
 }
 
 void TfrmBaseListEx::btnExportClick()

@@ -2,6 +2,7 @@
 
 #include "DataGrid.h"
 #include "DbSession.h"
+#include "FormSupport.h"
 #include "Globals.h"
 #include "GeneralRoutines.h"
 #include "Registry.h"
@@ -9,7 +10,6 @@
 #include "ZStringGrid.h"
 #include "SpreadsheetUi.h"
 #include "fBaseList.h"
-#include "fPageSetup.h"
 
 #include <QAction>
 #include <QEvent>
@@ -259,11 +259,7 @@ void TfrmBaseTreeList::btnPrintClick()
 
 void TfrmBaseTreeList::btnPageSetupClick()
 {
-    if (!CheckButtonRight(QStringLiteral("打印")))
-        return;
-    TfrmPageSetup dlg(this);
-    dlg.ReportName = windowTitle();
-    dlg.exec();
+    RunPageSetup(*this, windowTitle());
 }
 
 void TfrmBaseTreeList::btnExportClick()

@@ -39,14 +39,18 @@ void GoodsPrinter::Print(RptReport& report, const QString& suffix, bool preview,
     QApplication::restoreOverrideCursor();
     // The list stays as it is while its rows print.
     m_list->setEnabled(false);
-    if (Output) {
-        Output(report, preview);
-    } else if (preview) {
-        RptShowPreview(report, m_window);
-    } else if (CheckPrinterInstalled() && !RptPrintDirect(report)) {
-        ShowMsgBox(QStringLiteral("打印机拒绝了打印任务!"), MB_OK | MB_ICONERROR, QStringLiteral("打印出错"));
-    }
+    Send(report, m_window, preview, Output);
     m_list->setEnabled(true);
+}
+
+void GoodsPrinter::Send(RptReport& report, QWidget* window, bool preview, const Sink& output)
+{
+    if (output)
+        output(report, preview);
+    else if (preview)
+        RptShowPreview(report, window);
+    else if (CheckPrinterInstalled() && !RptPrintDirect(report))
+        ShowMsgBox(QStringLiteral("打印机拒绝了打印任务!"), MB_OK | MB_ICONERROR, QStringLiteral("打印出错"));
 }
 
 void GoodsPrinter::Design(RptReport& report, const QString& suffix, const std::function<void(RptReport&)>& fill) const

@@ -42,7 +42,11 @@ public:
     }
 
     // Where a print goes in place of the preview or the printer (tests).
-    static inline std::function<void(const RptReport& report, bool preview)> Output;
+    using Sink = std::function<void(const RptReport& report, bool preview)>;
+    static inline Sink Output;
+    // report handed to output where one is set, else previewed over window
+    // or printed at once (a printer's refusal told).
+    static void Send(RptReport& report, QWidget* window, bool preview, const Sink& output);
     // Stands in for the designer (tests): the file the design was saved to.
     static inline std::function<QString(RptReport& report)> Designer;
 

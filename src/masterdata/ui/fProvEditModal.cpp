@@ -1,5 +1,6 @@
 #include "fProvEditModal.h"
 
+#include "ProviderEdits.h"
 #include "ZEdit.h"
 
 #include <QLabel>
@@ -62,28 +63,10 @@ QLineEdit* TfrmProvEditModal::prefixSource() const
 ProviderRecord TfrmProvEditModal::Record() const
 {
     ProviderRecord r;
-    r.ProviderID = edtID->text();
-    r.ShortName = edtShortNm->text();
-    r.Name = edtNM->text();
-    r.LinkNM = edtLinkNM->text();
-    r.Tel = edtTel->text();
-    r.Fax = edtFax->text();
-    r.Email = edtEmail->text();
-    r.Address = edtAddress->text();
-    r.Zip = edtZip->text();
-    r.ProvType = edtProvType->text();
-    r.Purchase = edtPurchase->text();
-    r.PayType = edtPayType->text();
-    r.CityID = edtArea->text();
-    r.TaxNumber = edtTaxNumber->text();
-    r.Bank = edtBank->text();
-    r.Account = edtAccount->text();
-    r.DisCount = edtDisCount->text();
-    r.Credit = edtCredit->text();
-    r.Qcp = edtQuality->text();
-    r.Tcp = edtTime->text();
-    r.Des = edtDes->text();
-    r.Note = memDes->toPlainText();
+    ProviderEdits{edtID, edtShortNm, edtNM, edtLinkNM, edtTel, edtFax, edtEmail, edtAddress, edtZip, edtProvType,
+                  edtPurchase, edtPayType, edtArea, edtTaxNumber, edtBank, edtAccount, edtDisCount, edtCredit,
+                  edtQuality, edtTime, edtDes, memDes}
+        .Read(r);
     return r;
 }
 

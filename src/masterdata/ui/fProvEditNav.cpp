@@ -4,6 +4,7 @@
 #include "HotLink.h"
 #include "Money.h"
 #include "MsgBox.h"
+#include "ProviderEdits.h"
 #include "SqlError.h"
 #include "ZEdit.h"
 #include "fBaseData.h"
@@ -233,31 +234,13 @@ void TfrmProvEditNav::ShowRecord(const QString& id)
 ProviderRecord TfrmProvEditNav::Record() const
 {
     ProviderRecord r;
-    r.ProviderID = edtID->text();
-    r.ShortName = edtShortNm->text();
-    r.Name = edtNM->text();
-    r.LinkNM = edtLinkNM->text();
-    r.Tel = edtTEl->text();
-    r.Fax = edtFax->text();
-    r.Email = edtEmail->text();
+    ProviderEdits{edtID, edtShortNm, edtNM, edtLinkNM, edtTEl, edtFax, edtEmail, edtAddress, edtZip, edtProvType,
+                  edtPurchase, edtPayType, edtArea, edtTaxNumber, edtBank, edtAccount, edtDisCount, edtCredit,
+                  edtQuality, edtTime, edtDes, memDes}
+        .Read(r);
     r.http = edtHttp->text();
-    r.Address = edtAddress->text();
-    r.Zip = edtZip->text();
-    r.ProvType = edtProvType->text();
-    r.Purchase = edtPurchase->text();
-    r.PayType = edtPayType->text();
-    r.CityID = edtArea->text();
-    r.TaxNumber = edtTaxNumber->text();
-    r.Bank = edtBank->text();
-    r.Account = edtAccount->text();
-    r.DisCount = edtDisCount->text();
-    r.Credit = edtCredit->text();
     r.ReturnRate = edtReturnRate->text();
     r.ExchRate = edtExchRate->text();
-    r.Qcp = edtQuality->text();
-    r.Tcp = edtTime->text();
-    r.Des = edtDes->text();
-    r.Note = memDes->toPlainText();
     r.PYDM = edtPYDM->text();
     r.INLocateID = edtINLocateID->text();
     r.SubjectID = edtSubjectID->text();

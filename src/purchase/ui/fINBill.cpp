@@ -264,11 +264,7 @@ void TfrmInBill::setDefaults(bool atCreation)
 void TfrmInBill::ReopenBill(const QString& number)
 {
     // A new bill has no header row: its header is the controls until the save.
-    qryBill->openStatement(InBillData::HeaderStatement(number));
-    {
-        CachedTableModel::Suspend quiet(*qryList);
-        qryList->openStatement(LineQuery(number));
-    }
+    OpenBillRows(InBillData::HeaderStatement(number), LineQuery(number));
     showHeader();
     UpdateFooterTotals();
 }
@@ -290,31 +286,17 @@ void TfrmInBill::showHeader()
 
 DataRow TfrmInBill::HeaderRow() const
 {
-    DataRow row;
-    for (const QString& c : InBillData::HeaderColumns())
-        row.insert(c, qryBill->rowCount() > 0 ? qryBill->value(0, c) : QVariant());
-    for (const Bound& b : m_bound)
-        row.insert(b.column, BillHeaderUi::ControlText(b.control).trimmed());
-    row.insert(QStringLiteral("FillDate"), dtFillDate->date());
+    DataRow row = BoundHeaderRow(InBillData::HeaderColumns());
     row.insert(QStringLiteral("PayDate"), dtPayDate->date());
-    if (!IsNewBill)
-        row.insert(QStringLiteral("MatIOID"), ShownNumber());
     return row;
 }
 
 void TfrmInBill::ShowBillState(const QString& state)
 {
     const bool open = state != InBillData::Posted && state != InBillData::Void;
-    lblState->setText(state == InBillData::Posted ? InBillData::Posted : InBillData::Void);
-    lblState->setVisible(!open);
-    SetLinesEditable(open);
-    btnConfirm->setEnabled(open);
-    btnSave->setEnabled(open);
-    btnRefresh->setEnabled(open);
-    if (!open) {
-        gDialog.DialogConfirmed = 1;
-        gDialog.DataSavedFlag = 1;
-    }
+    ShowStateLock(state == InBillData::Posted ? InBillData::Posted : InBillData::Void, !open);
+    for (QToolButton* b : {btnConfirm, btnSave, btnRefresh})
+        b->setEnabled(open);
 }
 
 void TfrmInBill::LoadBill(const QString& MatIOID)
@@ -410,13 +392,10 @@ QString TfrmInBill::LastPriceProviderId() const
 
 bool TfrmInBill::eventFilter(QObject* watched, QEvent* event)
 {
+    if (HeaderEditDoubleClicked(watched, event))
+        return true;
     auto* w = qobject_cast<QWidget*>(watched);
     const bool inHeader = w && PanelContent->isAncestorOf(w);
-    if (inHeader && event->type() == QEvent::MouseButtonDblClick && qobject_cast<QLineEdit*>(w)) {
-        w->setFocus();
-        LookupHeaderField();
-        return true;
-    }
     if (inHeader && event->type() == QEvent::KeyPress && !StateLocked()) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool codeEdit = m_codeEdits.contains(w);
@@ -463,29 +442,11 @@ bool TfrmInBill::enterGoodsCode(int row)
         GoodsCodeNotFound(row, code);
         return false;
     }
-    if (count > 1 && !AcceptFirstMatch) {
-        PendingGoodsText = qryList->value(row, kCode).toString();
-        dbgrdDataDblClick();
+    if (!TakeGoodsMatch(count, qryList->value(row, kCode).toString()))
         return false;
-    }
-    PendingGoodsText.clear();
-    if (sizeColumn.isEmpty())
-        sizeColumn = QStringLiteral("Size1");
-    if (barcode) {
-        if (!ScannedSizeDefined(row, code, sizeColumn))
-            return false;
-        // A second scan of the goods counts on the line that holds it.
-        if (int other = OtherLineOf(row, code); other >= 0) {
-            const Money held = Money::fromString(qryList->value(other, sizeColumn).toString());
-            qryList->removeRowAt(row);
-            if (other > row)
-                --other;
-            qryList->setValue(other, sizeColumn, (held + Money::fromInt(1)).toPlainString());
-            SetCurrent(other);
-            UpdateFooterTotals();
-            return false;
-        }
-    }
+    // A repeated scan counts as if typed on the line that holds the goods.
+    if (!TakeScannedLine(row, code, sizeColumn, barcode, [&](int line) { dsListDataChange(line, sizeColumn); }))
+        return false;
     {
         CachedTableModel::Suspend quiet(*qryList);
         if (!barcode && LinesCountPieces()) {
@@ -724,15 +685,8 @@ void TfrmInBill::btnSaveClick()
     });
     if (number.isEmpty())
         return; // the window keeps what was typed
-    IsNewBill = false;
     Modified = true;
-    edtMatIoID->setEnabled(false);
-    gDialog.DialogConfirmed = 1;
-    try {
-        ReopenBill(number);
-    } catch (const SqlError&) {
-    }
-    info(QStringLiteral("保存成功!"));
+    ReopenSavedBill(number);
 }
 
 bool TfrmInBill::PostSavedBill(const QString& matIoId)
@@ -749,28 +703,14 @@ void TfrmInBill::btnConfirmClick()
         ShowMsgBox(QStringLiteral("此单是新单，在审核之前，请先执行[保存]操作!"), MB_OK | MB_ICONINFORMATION, windowTitle());
         return;
     }
-    const ContentionWatch contention;
-    bool posted = false;
-    try {
-        if (InBillData::StoredState(number) == InBillData::Posted) {
-            info(QStringLiteral("此进货单已经入帐!"));
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("单据确认入帐后，将正式修改库存和其它数据\r\r入帐后单据不能再作删除或修改，只能用退货单"
-                                      "进行冲减!\r\r确认此单据进行入帐吗?"),
-                       MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return;
-        posted = PostSavedBill(number);
-    } catch (const SqlError&) {
-        posted = false; // rolled back by the posting
-    }
-    if (!posted) {
-        // Other workstations in the way to the last: their one sentence is told.
-        if (!contention.told())
-            info(QStringLiteral("审核入帐失败！"));
+    const bool posted = ConfirmPosting(
+        QStringLiteral("退货单"),
+        [&] {
+            return InBillData::StoredState(number) == InBillData::Posted ? QStringLiteral("此进货单已经入帐!") : QString();
+        },
+        [&] { return PostSavedBill(number); });
+    if (!posted)
         return;
-    }
-    info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
     edtManager->setText(gLogin.CurrentUserName);
     try {
         CachedTableModel::Suspend quiet(*qryList);
@@ -803,20 +743,7 @@ void TfrmInBill::btnFormSetClick()
     if (!CheckButtonRight(btnFormSet))
         return;
     TfrmNewBaseBill::btnFormSetClick();
-    const bool sync = StockColumnsSync;
-    StockColumnsSync = false;
-    const int frozen = dbgrdData->frozenColumns();
-    dbgrdData->setFrozenColumns(0);
-    const QString key = gSettings.FormFormatRegPath + windowTitle();
-    SaveColumnWidths(key, dbgrdData);
-    if (OpenFormatSetting(LineLayoutId()) == 1) {
-        LoadColumnWidths(key, dbgrdData);
-        LoadGridColumns(LineLayoutId(), qryList, dbgrdData, 0);
-        LoadColumnWidths(key, dbgrdData);
-    }
-    dbgrdData->setFrozenColumns(frozen);
-    StockColumnsSync = sync;
-    ApplyPriceRights();
+    EditLineLayout(LineLayoutId(), true);
 }
 
 // ---- purchase-order import

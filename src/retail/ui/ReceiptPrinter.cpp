@@ -1,6 +1,6 @@
 #include "ReceiptPrinter.h"
 
-#include "MsgBox.h"
+#include "GoodsPrinter.h"
 #include "PageSettings.h"
 #include "fRptDesigner.h"
 #include "fRptPreview.h"
@@ -17,12 +17,7 @@ void ReceiptPrinter::Print(RptReport& report, QWidget* window, const QString& ca
     report.title = report.fileName().isEmpty() ? caption : QFileInfo(report.fileName()).fileName();
     // A receipt is the customer's: it prints every price the till shows.
     report.setWithheldFields({});
-    if (Output)
-        Output(report, !direct);
-    else if (!direct)
-        RptShowPreview(report, window);
-    else if (CheckPrinterInstalled() && !RptPrintDirect(report))
-        ShowMsgBox(QStringLiteral("打印机拒绝了打印任务!"), MB_OK | MB_ICONERROR, QStringLiteral("打印出错"));
+    GoodsPrinter::Send(report, window, !direct, Output);
     QApplication::restoreOverrideCursor();
 }
 

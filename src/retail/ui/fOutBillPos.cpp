@@ -55,11 +55,6 @@ void info(const QString& text)
     ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
-bool isSizeField(const QString& upper)
-{
-    return (upper.size() == 5 || upper.size() == 6) && upper.contains(QLatin1String("SIZE"));
-}
-
 } // namespace
 
 TfrmOutBillPos::TfrmOutBillPos(QWidget* parent) : TfrmNewBaseBill(parent)
@@ -218,13 +213,8 @@ void TfrmOutBillPos::setDefaults(bool atCreation)
 
 void TfrmOutBillPos::ReopenBill(const QString& number)
 {
-    qryBill->openStatement(OutBillPosData::HeaderStatement(number));
-    {
-        CachedTableModel::Suspend quiet(*qryList);
-        qryList->openStatement(OutBillPosData::LineStatement(number, ShowsRetailTotal()));
-        for (int row = 0; row < qryList->rowCount(); ++row)
-            qryList->setValue(row, QStringLiteral("RCount"), QString::number(row + 1));
-    }
+    OpenBillRows(OutBillPosData::HeaderStatement(number), OutBillPosData::LineStatement(number, ShowsRetailTotal()),
+                 true);
     showHeader();
     UpdateFooterTotals();
 }
@@ -249,9 +239,7 @@ void TfrmOutBillPos::ShowBillState(const QString& state)
 {
     const QString s = state.trimmed();
     const bool locked = OutBillPosData::StateLocks(s);
-    SetLinesEditable(!locked);
-    lblState->setText(locked ? s : OutBillPosData::Unaudited);
-    lblState->setVisible(locked);
+    ShowStateLock(locked ? s : OutBillPosData::Unaudited, locked);
     // The audits and the posting tell their own refusals; a posted bill takes none.
     for (QToolButton* b : {btnConfirm, btnCheck, btnOutCheck})
         AllowButton(b, s != OutBillPosData::Posted);
@@ -260,10 +248,6 @@ void TfrmOutBillPos::ShowBillState(const QString& state)
     AllowButton(btnPageSetup, false);
     // Offered only once the program has a box check to open.
     AllowButton(SpeedButton2, KeyedWindowRegistered(QStringLiteral("SupplySignStockOut")));
-    if (locked) {
-        gDialog.DialogConfirmed = 1;
-        gDialog.DataSavedFlag = 1;
-    }
 }
 
 void TfrmOutBillPos::LoadBill(const QString& MatIOID)
@@ -531,22 +515,14 @@ bool TfrmOutBillPos::enterGoodsCode(int row)
         CachedTableModel::Suspend quiet(*qryList);
         Lines().SpreadPackSizes(row, QStringLiteral("Size"), QStringLiteral("PackQty"), GridColumns());
     }
-    UpdateFooterTotals();
-    if (barcode)
-        AppendEmptyRow(); // ready for the next scan
-    qryListAfterScroll();
-    return true;
+    return LineEntered(barcode);
 }
 
 void TfrmOutBillPos::FillGoods(int row, const QString& code, bool barcode, const QString& sizeColumn)
 {
-    CachedTableModel::Suspend quiet(*qryList);
-    GoodsFillContext ctx;
-    ctx.locateId = edtLocateID->text();
-    ctx.barcodeMode = barcode;
-    ctx.sizeColumn = sizeColumn;
-    Lines().FillFromGoods(row, code, false, ctx, GridColumns());
+    FillTypedGoods(row, code, barcode, sizeColumn);
     // The goods' remark is no part of a sale line.
+    CachedTableModel::Suspend quiet(*qryList);
     qryList->setValue(row, QStringLiteral("Des"), QString());
 }
 
@@ -599,26 +575,10 @@ void TfrmOutBillPos::refreshLineStock(int row)
 
 void TfrmOutBillPos::warnOfShortage(int row)
 {
-    try {
-        const QString code = qryList->value(row, kCode).toString();
-        if (code.trimmed().isEmpty() || qryList->value(row, QStringLiteral("MatID")).toString().isEmpty())
-            return;
-        const Money stock = SumStockColumn(qryList->value(row, QStringLiteral("MatID")).toString(),
-                                           qryList->value(row, QStringLiteral("Model")).toString(),
-                                           qryList->value(row, QStringLiteral("Model3")).toString(),
-                                           qryList->value(row, QStringLiteral("LocateID")).toString(),
-                                           QStringLiteral("Qty"));
-        const Money qty = Money::fromString(qryList->value(row, QStringLiteral("Qty")).toString());
-        if (!SaleLine::WarnsOfShortage(false, code, IsRedBill(), false, qty, stock))
-            return;
-        {
-            CachedTableModel::Suspend quiet(*qryList);
-            qryList->setValue(row, QStringLiteral("LocateQty"), stock.toPlainString());
-        }
-        // Told, never refused: the entry stays.
-        info(SaleLine::ShortageText(stock.toPlainString()));
-    } catch (const SqlError&) {
-    }
+    WarnOfLineShortage(row, [&](const QString& code, Money qty, Money stock) {
+        return !qryList->value(row, QStringLiteral("MatID")).toString().isEmpty() &&
+               SaleLine::WarnsOfShortage(false, code, IsRedBill(), false, qty, stock);
+    });
 }
 
 void TfrmOutBillPos::chkValueAddClick()
@@ -633,23 +593,7 @@ void TfrmOutBillPos::chkValueAddClick()
 
 bool TfrmOutBillPos::dbgrdDataKeyPress(QKeyEvent* key)
 {
-    const bool tabOrEnter = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (!tabOrEnter && !key->text().isEmpty()) {
-        const QString upper = FocusedField().toUpper();
-        if (gSettings.OptOutMustFromSO &&
-            (upper == QLatin1String("CODE") || upper == QLatin1String("KCODE") || upper == QLatin1String("PYDM"))) {
-            info(QStringLiteral("出货单必须严格从销售订单导入"));
-            return true;
-        }
-        // The bin comes from the stock book.
-        if (upper == QLatin1String("LOCATE1"))
-            return true;
-        if (RefusesNegativeSizes() && key->text() == QLatin1String("-") && isSizeField(upper)) {
-            info(QStringLiteral("不允许输入负数！"));
-            return true;
-        }
-    }
-    return TfrmNewBaseBill::dbgrdDataKeyPress(key);
+    return RefusedOutLineKey(key, RefusesNegativeSizes()) || TfrmNewBaseBill::dbgrdDataKeyPress(key);
 }
 
 bool TfrmOutBillPos::dbgrdDataKeyDown(QKeyEvent* key)
@@ -716,21 +660,10 @@ void TfrmOutBillPos::btnFormSetClick()
     TfrmNewBaseBill::btnFormSetClick();
     if (!CheckButtonRight(btnFormSet))
         return;
-    const bool sync = StockColumnsSync;
-    StockColumnsSync = false;
-    const int frozen = dbgrdData->frozenColumns();
-    dbgrdData->setFrozenColumns(0);
-    const QString key = gSettings.FormFormatRegPath + windowTitle();
-    SaveColumnWidths(key, dbgrdData);
-    if (OpenFormatSetting(kOutListLayout) == 1) {
-        LoadGridColumns(kOutListLayout, qryList, dbgrdData, 0);
-        LoadColumnWidths(key, dbgrdData);
+    EditLineLayout(kOutListLayout, true, [this] {
         LockReloadedColumns({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
                              QStringLiteral("Locate1")});
-    }
-    dbgrdData->setFrozenColumns(frozen);
-    StockColumnsSync = sync;
-    ApplyPriceRights();
+    });
 }
 
 void TfrmOutBillPos::NSysConfigClick()
@@ -883,28 +816,16 @@ void TfrmOutBillPos::btnConfirmClick()
         info(QStringLiteral("此单是新单，在入帐之前，请先执行[保存]操作!"));
         return;
     }
-    const ContentionWatch contention;
-    bool posted = false;
-    try {
-        if (OutBillPosData::StoredState(number).value_or(QString()) == OutBillPosData::Posted) {
-            info(QStringLiteral("此出货单已经入帐!"));
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("单据确认入帐后，将正式修改库存和其它数据\r\r入帐后单据不能再作删除或修改，只能用红字单"
-                                      "进行冲减!\r\r确认此单据进行入帐吗?"),
-                       MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return;
-        posted = OutBillPosData::Post(*OutPoster, number);
-    } catch (const SqlError&) {
-        posted = false; // rolled back with the shop's stock-in
-    }
-    if (!posted) {
-        // Other workstations in the way to the last: their one sentence is told.
-        if (!contention.told())
-            info(QStringLiteral("审核入帐失败！"));
+    const bool posted = ConfirmPosting(
+        QStringLiteral("红字单"),
+        [&] {
+            return OutBillPosData::StoredState(number).value_or(QString()) == OutBillPosData::Posted
+                       ? QStringLiteral("此出货单已经入帐!")
+                       : QString();
+        },
+        [&] { return OutBillPosData::Post(*OutPoster, number); });
+    if (!posted)
         return;
-    }
-    info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
     qryBill->setValue(0, QStringLiteral("InManager"), gLogin.CurrentUserName);
     qryBill->setValue(0, QStringLiteral("State"), OutBillPosData::Posted);
     DBEditEh6->setText(gLogin.CurrentUserName);
@@ -961,11 +882,7 @@ void TfrmOutBillPos::buildPrints()
 
 void TfrmOutBillPos::btnPrintClick()
 {
-    if (gSettings.OptConfirmCanPrint && !StateLocked()) {
-        info(QStringLiteral("未入帐出货单不允许打印"));
-        return;
-    }
-    PrintMenu->popup(QCursor::pos());
+    PopOutPrintMenu(StateLocked());
 }
 
 OutBillPosPrints::Footers TfrmOutBillPos::footers() const

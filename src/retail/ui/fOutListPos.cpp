@@ -78,10 +78,7 @@ TfrmOutListPos::TfrmOutListPos(QWidget* parent) : TfrmBaseListEx(parent)
 void TfrmOutListPos::FormCreate()
 {
     TfrmBaseListEx::FormCreate();
-    dtBeginDate->setDate(QDate::currentDate());
-    dtEndDate->setDate(QDate::currentDate());
-    LoadGridLayout(OutListPosData::LayoutId);
-    LoadColumnWidths(windowTitle());
+    OpenOnToday(*this, OutListPosData::LayoutId, windowTitle());
 }
 
 void TfrmOutListPos::FormActivate()
@@ -155,17 +152,21 @@ void TfrmOutListPos::btnModifyClick()
 
 void TfrmOutListPos::btnDeleteClick()
 {
-    const QString id = BillToDelete(*this);
-    if (id.isEmpty())
-        return;
-    if (CurrentValue(QStringLiteral("State")) == kPosted) {
-        ShowMsgBox(QStringLiteral("出货单已经审核,不能删除,如确需删除，请先撤消入帐!"), MB_OK | MB_ICONWARNING);
-        return;
-    }
-    if (!ConfirmBillDelete(QStringLiteral("出货单"), id))
-        return;
-    if (OutListPosData::DeleteBill(id, QStringLiteral("POS销售单")))
+    if (DeletePosBill(*this, QStringLiteral("POS销售单")))
         ReopenList(QString());
+}
+
+bool TfrmOutListPos::DeletePosBill(TfrmBaseListEx& list, const QString& logKind)
+{
+    const QString id = BillToDelete(list);
+    if (id.isEmpty())
+        return false;
+    if (list.CurrentValue(QStringLiteral("State")) == kPosted) {
+        ShowMsgBox(QStringLiteral("出货单已经审核,不能删除,如确需删除，请先撤消入帐!"), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    // The stored state is read again, all in one unit.
+    return ConfirmBillDelete(QStringLiteral("出货单"), id) && OutListPosData::DeleteBill(id, logKind);
 }
 
 void TfrmOutListPos::btnConfirmClick()

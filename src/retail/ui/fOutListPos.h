@@ -38,6 +38,9 @@ public:
     void btnNewClick();
     void btnModifyClick();
     void btnDeleteClick();
+    // 删除 of the current POS bill of list, logged under logKind: refused for
+    // a posted one, asked, deleted; true when deleted.
+    static bool DeletePosBill(TfrmBaseListEx& list, const QString& logKind);
     void btnConfirmClick();
     void SpeedButton1Click();
     void N1Click() { markAll(OutListPosData::MarkAll::NotWritten); }

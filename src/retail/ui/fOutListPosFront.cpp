@@ -7,6 +7,7 @@
 #include "Rights.h"
 #include "SqlListModel.h"
 #include "fOutBillLeagueEx.h"
+#include "fOutListPos.h"
 #include "fOutReportFind.h"
 #include "fSaleDayReportFind.h"
 
@@ -61,10 +62,7 @@ TfrmOutListPosFront::TfrmOutListPosFront(QWidget* parent) : TfrmBaseListEx(paren
 void TfrmOutListPosFront::FormCreate()
 {
     TfrmBaseListEx::FormCreate();
-    dtBeginDate->setDate(QDate::currentDate());
-    dtEndDate->setDate(QDate::currentDate());
-    LoadGridLayout(OutListPosFrontData::LayoutId);
-    LoadColumnWidths(windowTitle());
+    OpenOnToday(*this, OutListPosFrontData::LayoutId, windowTitle());
 }
 
 void TfrmOutListPosFront::keyPressEvent(QKeyEvent* e)
@@ -141,17 +139,8 @@ TfrmOutBillLeagueEx* TfrmOutListPosFront::btnModifyClick()
 
 void TfrmOutListPosFront::btnDeleteClick()
 {
-    const QString id = BillToDelete(*this);
-    if (id.isEmpty())
-        return;
-    if (CurrentValue(QStringLiteral("State")) == kPosted) {
-        ShowMsgBox(QStringLiteral("出货单已经审核,不能删除,如确需删除，请先撤消入帐!"), MB_OK | MB_ICONWARNING);
-        return;
-    }
-    if (!ConfirmBillDelete(QStringLiteral("出货单"), id))
-        return;
-    // The office list's delete: stored state read again, all in one unit.
-    if (OutListPosData::DeleteBill(id, windowTitle()))
+    // The office list's delete.
+    if (TfrmOutListPos::DeletePosBill(*this, windowTitle()))
         RefreshList();
 }
 

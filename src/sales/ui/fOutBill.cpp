@@ -369,14 +369,7 @@ void TfrmOutBill::setDefaults(bool atCreation)
 void TfrmOutBill::ReopenBill(const QString& number)
 {
     // A new bill has no header row: its header is the controls until the save.
-    qryBill->openStatement(OutBillData::HeaderStatement(number));
-    {
-        CachedTableModel::Suspend quiet(*qryList);
-        qryList->openStatement(OutBillData::LineStatement(number));
-        // Line numbers for the grid.
-        for (int row = 0; row < qryList->rowCount(); ++row)
-            qryList->setValue(row, QStringLiteral("RCount"), QString::number(row + 1));
-    }
+    OpenBillRows(OutBillData::HeaderStatement(number), OutBillData::LineStatement(number), true);
     showHeader();
     UpdateFooterTotals();
 }
@@ -404,19 +397,13 @@ void TfrmOutBill::ShowBillState(const QString& state)
 {
     const QString s = state.trimmed();
     const bool locked = OutBillData::StateLocks(s);
-    SetLinesEditable(!locked);
-    lblState->setText(locked ? s : OutBillData::Unaudited);
-    lblState->setVisible(locked);
+    ShowStateLock(locked ? s : OutBillData::Unaudited, locked);
     AllowButton(btnConfirm, s != OutBillData::Posted);
     // The audit refuses a frozen bill itself; its button is left as it was.
     if (!locked)
         AllowButton(btnCheck, true);
     AllowButton(btnSave, !locked);
     AllowButton(btnRefresh, !locked);
-    if (locked) {
-        gDialog.DialogConfirmed = 1;
-        gDialog.DataSavedFlag = 1;
-    }
 }
 
 void TfrmOutBill::LoadBill(const QString& MatIOID)
@@ -645,11 +632,6 @@ namespace {
 
 const QString kCode = QStringLiteral("Code");
 
-bool isSizeField(const QString& upper)
-{
-    return (upper.size() == 5 || upper.size() == 6) && upper.contains(QLatin1String("SIZE"));
-}
-
 } // namespace
 
 OutBillData::LineValues TfrmOutBill::lineValues(int row) const
@@ -763,20 +745,9 @@ bool TfrmOutBill::enterGoodsCode(int row)
     bool barcode = false;
     if (!TakeTypedGoods(row, code, sizeColumn, barcode, [this](int line) { RecalcLine(line); }))
         return false;
-    {
-        CachedTableModel::Suspend quiet(*qryList);
-        GoodsFillContext ctx;
-        ctx.locateId = edtLocateID->text();
-        ctx.barcodeMode = barcode;
-        ctx.sizeColumn = sizeColumn;
-        Lines().FillFromGoods(row, code, false, ctx, GridColumns());
-    }
+    FillTypedGoods(row, code, barcode, sizeColumn);
     fillSale(row);
-    UpdateFooterTotals();
-    if (barcode)
-        AppendEmptyRow(); // ready for the next scan
-    qryListAfterScroll();
-    return true;
+    return LineEntered(barcode);
 }
 
 void TfrmOutBill::fillSale(int row)
@@ -828,26 +799,12 @@ void TfrmOutBill::fillSale(int row)
 
 void TfrmOutBill::warnOfShortage(int row)
 {
-    try {
-        const QString code = qryList->value(row, kCode).toString();
+    if (chkBarCode->isChecked() || IsRedBill())
+        return;
+    WarnOfLineShortage(row, [&](const QString& code, Money qty, Money stock) {
         const QString locate = qryList->value(row, QStringLiteral("LocateID")).toString();
-        if (chkBarCode->isChecked() || IsRedBill() || code.trimmed().isEmpty())
-            return;
-        const Money stock = SumStockColumn(qryList->value(row, QStringLiteral("MatID")).toString(),
-                                           qryList->value(row, QStringLiteral("Model")).toString(),
-                                           qryList->value(row, QStringLiteral("Model3")).toString(), locate,
-                                           QStringLiteral("Qty"));
-        const Money qty = Money::fromString(qryList->value(row, QStringLiteral("Qty")).toString());
-        if (OutBillData::WarnsOfShortage(false, code, false, OutBillData::WarehouseOutByStock(locate), qty, stock)) {
-            {
-                CachedTableModel::Suspend quiet(*qryList);
-                qryList->setValue(row, QStringLiteral("LocateQty"), stock.toPlainString());
-            }
-            // Told, never refused: the entry stays.
-            info(OutBillData::ShortageText(stock.toPlainString()));
-        }
-    } catch (const SqlError&) {
-    }
+        return OutBillData::WarnsOfShortage(false, code, false, OutBillData::WarehouseOutByStock(locate), qty, stock);
+    });
 }
 
 void TfrmOutBill::SplitLineTax()
@@ -864,23 +821,7 @@ void TfrmOutBill::chkValueAddClick()
 
 bool TfrmOutBill::dbgrdDataKeyPress(QKeyEvent* key)
 {
-    const bool tabOrEnter = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (!tabOrEnter && !key->text().isEmpty()) {
-        const QString upper = FocusedField().toUpper();
-        if (gSettings.OptOutMustFromSO &&
-            (upper == QLatin1String("CODE") || upper == QLatin1String("KCODE") || upper == QLatin1String("PYDM"))) {
-            info(QStringLiteral("出货单必须严格从销售订单导入"));
-            return true;
-        }
-        // The bin comes from the stock book.
-        if (upper == QLatin1String("LOCATE1"))
-            return true;
-        if (key->text() == QLatin1String("-") && isSizeField(upper)) {
-            info(QStringLiteral("不允许输入负数！"));
-            return true;
-        }
-    }
-    return TfrmNewBaseBill::dbgrdDataKeyPress(key);
+    return RefusedOutLineKey(key, true) || TfrmNewBaseBill::dbgrdDataKeyPress(key);
 }
 
 void TfrmOutBill::dbgrdDataDblClick()
@@ -1508,38 +1449,22 @@ void TfrmOutBill::btnConfirmClick()
     if (!CheckButtonRight(QStringLiteral("确认入帐")))
         return;
     const QString number = StoredNumber();
-    const ContentionWatch contention;
-    bool posted = false;
-    try {
-        const QString state = OutBillData::StoredState(number);
-        if (state.isEmpty()) {
-            info(QStringLiteral("出货单未审核,不能入帐!"));
-            return;
-        }
-        if (state == OutBillData::Posted) {
-            info(QStringLiteral("此出货单已经入帐!"));
-            return;
-        }
-        if (gSettings.OptOutConfirm && state == OutBillData::Unaudited && !gLogin.IsSuperUser && CheckRights &&
-            !HasButtonRight(RightsText, QStringLiteral("确认审核"))) {
-            info(QStringLiteral("出货单必须经过审核才能入帐,请在出货单查询中进行审核!"));
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("单据确认入帐后，将正式修改库存和其它数据\r\r入帐后单据不能再作删除或修改，只能用红字单"
-                                      "进行冲减!\r\r确认此单据进行入帐吗?"),
-                       MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return;
-        posted = OutBillData::PostBill(number, PostPrompt);
-    } catch (const SqlError&) {
-        posted = false; // rolled back with the unit
-    }
-    if (!posted) {
-        // Other workstations in the way to the last: their one sentence is told.
-        if (!contention.told())
-            info(QStringLiteral("审核入帐失败！"));
+    const bool posted = ConfirmPosting(
+        QStringLiteral("红字单"),
+        [&]() -> QString {
+            const QString state = OutBillData::StoredState(number);
+            if (state.isEmpty())
+                return QStringLiteral("出货单未审核,不能入帐!");
+            if (state == OutBillData::Posted)
+                return QStringLiteral("此出货单已经入帐!");
+            if (gSettings.OptOutConfirm && state == OutBillData::Unaudited && !gLogin.IsSuperUser && CheckRights &&
+                !HasButtonRight(RightsText, QStringLiteral("确认审核")))
+                return QStringLiteral("出货单必须经过审核才能入帐,请在出货单查询中进行审核!");
+            return {};
+        },
+        [&] { return OutBillData::PostBill(number, PostPrompt); });
+    if (!posted)
         return;
-    }
-    info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
     // Shown again: the state, the poster and the lines as the book has them.
     LoadBill(number);
     gDialog.DialogConfirmed = 1;
@@ -1578,26 +1503,14 @@ void TfrmOutBill::btnFormSetClick()
     TfrmNewBaseBill::btnFormSetClick();
     if (!CheckButtonRight(btnFormSet))
         return;
-    const bool sync = StockColumnsSync;
-    StockColumnsSync = false;
     try {
         OutBillData::AddMissingLayoutRows();
     } catch (const SqlError&) {
     }
-    if (!dbgrdSO->hasFocus() && !dbgrdSO->isAncestorOf(QApplication::focusWidget())) {
-        const int frozen = dbgrdData->frozenColumns();
-        dbgrdData->setFrozenColumns(0);
-        const QString key = gSettings.FormFormatRegPath + windowTitle();
-        SaveColumnWidths(key, dbgrdData);
-        if (OpenFormatSetting(kOutListLayout) == 1) {
-            LoadGridColumns(kOutListLayout, qryList, dbgrdData, 0);
-            LoadColumnWidths(key, dbgrdData);
-            LockReloadedColumns(OutListReadOnlyColumns());
-        }
-        dbgrdData->setFrozenColumns(frozen);
-    }
-    StockColumnsSync = sync;
-    ApplyPriceRights();
+    if (dbgrdSO->hasFocus() || dbgrdSO->isAncestorOf(QApplication::focusWidget()))
+        ApplyPriceRights();
+    else
+        EditLineLayout(kOutListLayout, true, [this] { LockReloadedColumns(OutListReadOnlyColumns()); });
 }
 
 void TfrmOutBill::NSysConfigClick()
@@ -1643,11 +1556,7 @@ void TfrmOutBill::buildPrints()
 
 void TfrmOutBill::btnPrintClick()
 {
-    if (gSettings.OptConfirmCanPrint && !(StateLocked() && lblState->text().trimmed() == OutBillData::Posted)) {
-        info(QStringLiteral("未入帐出货单不允许打印"));
-        return;
-    }
-    PrintMenu->popup(QCursor::pos());
+    PopOutPrintMenu(StateLocked() && lblState->text().trimmed() == OutBillData::Posted);
 }
 
 OutBillPrintData::Footers TfrmOutBill::footers() const

@@ -1375,37 +1375,22 @@ void TfrmCheckBill::btnConfirmClick()
     const QString number = numberToPost(QStringLiteral("确认入帐"));
     if (number.isEmpty())
         return;
-    const ContentionWatch contention;
-    bool posted = false;
-    try {
-        if (CheckBillData::StoredState(number).value_or(QString()) == CheckBillData::Posted) {
-            info(QStringLiteral("此盘点单已经入帐!"));
-            return;
-        }
-        WriteSysEventLog(windowTitle(), QStringLiteral("入帐"), number, QString());
-        // One goods and colour on two lines would be counted twice.
-        const QString repeats = CheckBillData::RepeatedGoodsReport(number, true);
-        if (!repeats.isEmpty()) {
+    const bool posted = ConfirmPosting(
+        QStringLiteral("退货单"),
+        [&]() -> QString {
+            if (CheckBillData::StoredState(number).value_or(QString()) == CheckBillData::Posted)
+                return QStringLiteral("此盘点单已经入帐!");
+            WriteSysEventLog(windowTitle(), QStringLiteral("入帐"), number, QString());
+            // One goods and colour on two lines would be counted twice.
+            const QString repeats = CheckBillData::RepeatedGoodsReport(number, true);
+            if (repeats.isEmpty())
+                return {};
             info(repeats);
-            info(QStringLiteral("请进行数量合并或者删除多余的款号再进行入帐操作"));
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("单据确认入帐后，将正式修改库存和其它数据\r\r入帐后单据不能再作删除或修改，只能用退货单"
-                                      "进行冲减!\r\r确认此单据进行入帐吗?"),
-                       MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return;
-        posted = CheckPoster->PostBill(number);
-    } catch (const SqlError&) {
-        posted = false; // rolled back by the posting
-    }
-    if (!posted) {
-        // Other workstations in the way to the last: their one sentence is told.
-        if (!contention.told())
-            info(QStringLiteral("审核入帐失败！"));
-        return;
-    }
-    setState(CheckBillData::Posted);
-    info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
+            return QStringLiteral("请进行数量合并或者删除多余的款号再进行入帐操作");
+        },
+        [&] { return CheckPoster->PostBill(number); });
+    if (posted)
+        setState(CheckBillData::Posted);
 }
 
 void TfrmCheckBill::popConfirmAllClick(bool withCards)

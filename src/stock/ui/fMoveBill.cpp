@@ -157,11 +157,7 @@ void TfrmMoveBill::setDefaults()
 
 void TfrmMoveBill::ReopenBill(const QString& number)
 {
-    qryBill->openStatement(MoveBillData::HeaderStatement(number));
-    {
-        CachedTableModel::Suspend quiet(*qryList);
-        qryList->openStatement(MoveBillData::LineStatement(number));
-    }
+    OpenBillRows(MoveBillData::HeaderStatement(number), MoveBillData::LineStatement(number));
     showHeader();
     UpdateFooterTotals();
 }
@@ -177,30 +173,15 @@ void TfrmMoveBill::showHeader()
 
 DataRow TfrmMoveBill::headerRow() const
 {
-    DataRow row;
-    for (const QString& c : MoveBillData::HeaderColumns())
-        row.insert(c, qryBill->rowCount() > 0 ? qryBill->value(0, c) : QVariant());
-    for (const Bound& b : m_bound)
-        row.insert(b.column, BillHeaderUi::ControlText(b.control).trimmed());
-    row.insert(QStringLiteral("FillDate"), dtFillDate->date());
-    if (!IsNewBill)
-        row.insert(QStringLiteral("MatIOID"), StoredNumber());
-    return row;
+    return BoundHeaderRow(MoveBillData::HeaderColumns());
 }
 
 void TfrmMoveBill::ShowBillState(const QString& state)
 {
     const bool open = state != MoveBillData::Posted && state != MoveBillData::Void;
-    lblState->setText(state);
-    lblState->setVisible(!open);
-    SetLinesEditable(open);
-    btnConfirm->setEnabled(open);
-    btnSave->setEnabled(open);
-    btnRefresh->setEnabled(open);
-    if (!open) {
-        gDialog.DialogConfirmed = 1;
-        gDialog.DataSavedFlag = 1;
-    }
+    ShowStateLock(state, !open);
+    for (QToolButton* b : {btnConfirm, btnSave, btnRefresh})
+        b->setEnabled(open);
 }
 
 void TfrmMoveBill::LoadBill(const QString& MatIOID)
@@ -263,13 +244,10 @@ void TfrmMoveBill::edtLocateIDInChange()
 
 bool TfrmMoveBill::eventFilter(QObject* watched, QEvent* event)
 {
+    if (HeaderEditDoubleClicked(watched, event))
+        return true;
     auto* w = qobject_cast<QWidget*>(watched);
     const bool inHeader = w && PanelContent->isAncestorOf(w);
-    if (inHeader && event->type() == QEvent::MouseButtonDblClick && qobject_cast<QLineEdit*>(w)) {
-        w->setFocus();
-        LookupHeaderField();
-        return true;
-    }
     if (inHeader && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -329,13 +307,8 @@ bool TfrmMoveBill::enterGoodsCode(int row)
     const DataRow goods = MoveBillData::GoodsLine(code, edtLocateID->text());
     if (goods.isEmpty())
         return false;
-    if (barcode) {
-        if (!ScannedSizeDefined(row, code, sizeColumn))
-            return false;
-        // A second scan of the goods counts on the line that holds it.
-        if (CountScanOnOtherLine(row, code, sizeColumn, [this](int line) { MoveBillData::RecalcLine(*qryList, line); }))
-            return false;
-    }
+    if (!TakeScannedLine(row, code, sizeColumn, barcode, [this](int line) { MoveBillData::RecalcLine(*qryList, line); }))
+        return false;
     fillFromGoods(row, goods);
     if (barcode) {
         CachedTableModel::Suspend quiet(*qryList);
@@ -433,17 +406,8 @@ bool TfrmMoveBill::ValidateBill()
     if (!refusal)
         return true;
     info(refusal->message);
-    switch (refusal->field) {
-    case MoveBillData::Field::LocateOut:
-        edtLocateID->setFocus();
-        break;
-    case MoveBillData::Field::LocateIn:
-        edtLocateIDIn->setFocus();
-        break;
-    case MoveBillData::Field::Lines:
-        dbgrdData->setFocus();
-        break;
-    }
+    using F = MoveBillData::Field;
+    FocusField(refusal->field, {{F::LocateOut, edtLocateID}, {F::LocateIn, edtLocateIDIn}, {F::Lines, dbgrdData}});
     return false;
 }
 
@@ -467,15 +431,8 @@ void TfrmMoveBill::btnSaveClick()
     });
     if (number.isEmpty())
         return; // the window keeps what was typed
-    IsNewBill = false;
     Modified = false;
-    edtMatIoID->setEnabled(false);
-    gDialog.DialogConfirmed = 1;
-    try {
-        ReopenBill(number);
-    } catch (const SqlError&) {
-    }
-    info(QStringLiteral("保存成功!"));
+    ReopenSavedBill(number);
 }
 
 void TfrmMoveBill::btnConfirmClick()
@@ -487,28 +444,15 @@ void TfrmMoveBill::btnConfirmClick()
         info(QStringLiteral("此单是新单，在入帐之前，请先执行[保存]操作!"));
         return;
     }
-    const ContentionWatch contention;
-    bool posted = false;
-    try {
-        if (MoveBillData::StoredState(number) == MoveBillData::Posted) {
-            info(QStringLiteral("此调拨单已经入帐!"));
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("单据确认入帐后，将正式修改库存和其它数据\r\r入帐后单据不能再作删除或修改，只能用红字单"
-                                      "进行冲减!\r\r确认此单据进行入帐吗?"),
-                       MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return;
-        posted = MovePoster->PostBill(number);
-    } catch (const SqlError&) {
-        posted = false; // rolled back by the posting
-    }
-    if (!posted) {
-        // Other workstations in the way to the last: their one sentence is told.
-        if (!contention.told())
-            info(QStringLiteral("审核入帐失败！"));
+    const bool posted = ConfirmPosting(
+        QStringLiteral("红字单"),
+        [&] {
+            return MoveBillData::StoredState(number) == MoveBillData::Posted ? QStringLiteral("此调拨单已经入帐!")
+                                                                             : QString();
+        },
+        [&] { return MovePoster->PostBill(number); });
+    if (!posted)
         return;
-    }
-    info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
     try {
         ReopenBill(number);
     } catch (const SqlError&) {
@@ -591,12 +535,5 @@ void TfrmMoveBill::btnFormSetClick()
     if (!CheckButtonRight(btnFormSet))
         return;
     TfrmNewBaseBill::btnFormSetClick();
-    const QString key = gSettings.FormFormatRegPath + windowTitle();
-    SaveColumnWidths(key, dbgrdData);
-    if (OpenFormatSetting(MoveBillData::LineLayout) == 1) {
-        LoadGridColumns(MoveBillData::LineLayout, qryList, dbgrdData, 0);
-        SetColumnsReadOnly(kReadOnly);
-        LoadColumnWidths(key, dbgrdData);
-    }
-    ApplyPriceRights();
+    EditLineLayout(MoveBillData::LineLayout, true, [this] { SetColumnsReadOnly(kReadOnly); });
 }
