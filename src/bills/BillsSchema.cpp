@@ -212,6 +212,9 @@ QList<TableDef> stockOut()
     h.index(QStringLiteral("IX_MatOut_CustomerID"), {QStringLiteral("CustomerID")})
         .index(QStringLiteral("IX_MatOut_FillDate"), {QStringLiteral("FillDate")})
         .index(QStringLiteral("IX_MatOut_LocateID"), {QStringLiteral("LocateID")})
+        // The shop sales reports read a period of the shops the user may see:
+        // SQLite otherwise walks every bill of those shops.
+        .index(QStringLiteral("IX_MatOut_LocateID_FillDate"), {QStringLiteral("LocateID"), QStringLiteral("FillDate")})
         .index(QStringLiteral("IX_MatOut_Operator_FillDate"), {QStringLiteral("Operator"), QStringLiteral("FillDate")})
         .index(QStringLiteral("IX_MatOut_TabNM_FillDate"), {QStringLiteral("TabNM"), QStringLiteral("FillDate")})
         // The stock rebuild counts the posted bills by posting date too.

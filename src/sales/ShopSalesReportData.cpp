@@ -26,14 +26,17 @@ int sizeCount()
     return qBound(1, gSettings.OptSizeWidth, 20);
 }
 
+// The flags are compared bare, not through COALESCE, so that PostgreSQL can
+// estimate how many bills pass: a guess of a few dozen bills for a month of
+// thousands turns its joins and groupings into per-row look-ups and sorts.
 SqlCondition marked(const QString& column)
 {
-    return SqlCondition(QStringLiteral("COALESCE(%1, '') = ?").arg(column), {kTick});
+    return SqlCondition(QStringLiteral("%1 = ?").arg(column), {kTick});
 }
 
 SqlCondition notMarked(const QString& column)
 {
-    return SqlCondition(QStringLiteral("COALESCE(%1, '') <> ?").arg(column), {kTick});
+    return SqlCondition(QStringLiteral("(%1 IS NULL OR %1 <> ?)").arg(column), {kTick});
 }
 
 // What all three reports ask of a bill: a POS bill but no supply bill, filled
@@ -102,7 +105,7 @@ ListSqlParts VipParts(const ReportFilter& f)
         QStringLiteral(" LEFT JOIN Customer ON Customer.CustomerID = MatOut.CustomerID CROSS JOIN (SELECT %1 AS Unit) PointUnit")
             .arg(BoundWorking());
     const SqlCondition where = posBills(f) && notMarked(QStringLiteral("MatOut.IsNotSale")) &&
-                               SqlCondition(QStringLiteral("COALESCE(MatOut.CustomerID, '') <> ?"),
+                               SqlCondition(QStringLiteral("(MatOut.CustomerID IS NULL OR MatOut.CustomerID <> ?)"),
                                             {QStringLiteral("000")});
     return parts(select, {BoundWorkingValue(PointsUnit())}, where,
                  QStringLiteral("GROUP BY MatOut.CustomerID ORDER BY MatOut.CustomerID"));
@@ -178,12 +181,17 @@ ListSqlParts TakingsParts(const ReportFilter& f, const QList<PayTypeColumn>& pay
 {
     const QString card = QStringLiteral("储值卡");
     QVariantList params;
-    // A bill's payments of one kind, in working form (none: 0).
-    auto paid = [&params](const QString& name) {
+    // The payments of the period's bills, one row per bill with a sum per
+    // kind, read in one pass; a line of the bill meets its bill's row, so the
+    // bill's sum is the greatest of its lines'. A kind not paid: 0.
+    QString payments = QStringLiteral("SELECT Pay.MatIOID AS MatIOID");
+    int kinds = 0;
+    auto paid = [&](const QString& name) {
         params << name;
-        return QStringLiteral("COALESCE((SELECT %1 FROM MatOutPayType A WHERE A.MatIOID = MatOut.MatIOID"
-                              " AND A.PayTypeID = ?), 0)")
-            .arg(SumWorking(QStringLiteral("A.Total")));
+        const QString column = QStringLiteral("Kind%1").arg(++kinds);
+        payments += QStringLiteral(", %1 AS %2")
+                        .arg(SumWorking(QStringLiteral("CASE WHEN Pay.PayTypeID = ? THEN Pay.Total END")), column);
+        return QStringLiteral("COALESCE(MAX(Paid.%1), 0)").arg(column);
     };
     // Per bill; the payment columns under names of their own, as a pay
     // type's column may be named like a fixed one.
@@ -253,7 +261,14 @@ ListSqlParts TakingsParts(const ReportFilter& f, const QList<PayTypeColumn>& pay
                                                      " COALESCE(LocateType, ?) %1 ?)")
                                           .arg(type == OwnShop ? QStringLiteral("=") : QStringLiteral("<>")),
                                       {OwnShop, OwnShop});
-    const QString select = outer + QStringLiteral(" FROM (") + middle + QStringLiteral(" FROM (") + inner + kFrom;
+    const SqlCondition period = BillSql::DateRange(QStringLiteral("PayBill.FillDate"), f.Begin, f.End);
+    payments += QStringLiteral(" FROM MatOutPayType Pay JOIN MatOut PayBill ON PayBill.MatIOID = Pay.MatIOID") +
+                (period.isEmpty() ? QString() : QStringLiteral(" WHERE ") + period.sql) +
+                QStringLiteral(" GROUP BY Pay.MatIOID");
+    params += period.params;
+    const QString select = outer + QStringLiteral(" FROM (") + middle + QStringLiteral(" FROM (") + inner + kFrom +
+                           QStringLiteral(" LEFT JOIN (") + payments +
+                           QStringLiteral(") Paid ON Paid.MatIOID = MatOut.MatIOID");
     return parts(select, params, where,
                  QStringLiteral("GROUP BY MatOut.MatIOID) A) B GROUP BY FillDate ORDER BY FillDate"));
 }
