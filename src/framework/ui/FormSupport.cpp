@@ -4,6 +4,7 @@
 #include "MsgBox.h"
 #include "Rights.h"
 #include "fBase.h"
+#include "SqlError.h"
 #include "fPageSetup.h"
 
 bool CheckAnyButtonRight(const TFormBase& form, const QStringList& words)
@@ -24,4 +25,14 @@ void RunPageSetup(TFormBase& form, const QString& reportName)
     TfrmPageSetup dlg(&form);
     dlg.ReportName = reportName;
     dlg.exec();
+}
+
+bool TakeFindCondition(const std::function<SqlCondition()>& build)
+{
+    try {
+        gDialog.FindConditionSql = build();
+    } catch (const SqlError&) {
+        return false;
+    }
+    return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Steps that the window bases take alike, on any window.
 
+#include "SqlCondition.h"
+
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TFormBase;
 
@@ -11,3 +14,8 @@ class TFormBase;
 bool CheckAnyButtonRight(const TFormBase& form, const QStringList& words);
 // 页面设置 of form's print titled reportName, with the right "打印".
 void RunPageSetup(TFormBase& form, const QString& reportName);
+
+// A find dialog's 确认: keeps the condition build makes of its inputs for
+// the list (gDialog.FindConditionSql). False after a failed lookup, told by
+// the service, which keeps the dialog open.
+bool TakeFindCondition(const std::function<SqlCondition()>& build);
