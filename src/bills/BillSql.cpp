@@ -6,6 +6,7 @@
 #include "TreeTable.h"
 #include "ZFieldText.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -71,6 +72,17 @@ SqlCondition PosOutTypeCondition(const QString& column, const QString& posOutTyp
 {
     return TreeTable::SubtreeCondition(QStringLiteral("OutType"), QStringLiteral("OutTypeID"), posOutType.trimmed(),
                                        column);
+}
+
+QStringList ListedBillNumbers(const SqlCondition& listStatement)
+{
+    QStringList ids;
+    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT listed.MatIOID FROM (") + listStatement.sql +
+                                   QStringLiteral(") listed"),
+                               listStatement.params);
+    while (q.next())
+        ids << FieldText(q, 0).trimmed();
+    return ids;
 }
 
 TextRows LoadTextRows(const SqlCondition& statement, int maxFields)

@@ -34,6 +34,9 @@ struct TextRows {
     QStringList fields;
     QList<QStringList> rows;
 };
+// The bill numbers a list statement selects (its MatIOID), in its order.
+QStringList ListedBillNumbers(const SqlCondition& listStatement);
+
 // Every row of the statement as texts, dates in the settings' date format; at
 // most the first maxFields fields (all when negative). Empty after a failure,
 // which is shown.

@@ -696,6 +696,25 @@ TPostingBill::StockRows TPostingBill::LockStockRows(const QString& MatID, const 
     return rows;
 }
 
+bool TPostingBill::CountsPacks()
+{
+    return gSettings.OptPackUnit;
+}
+
+bool TPostingBill::ChangeGroupStock(int group, PostingAction action, const StockChange& change)
+{
+    const bool tested = GroupLoss(group, action).has_value();
+    const bool write = !gSettings.OptOutWithoutStock;
+    if (!tested && !write)
+        return true;
+    const StockRows locked = LockStockRows(change.MatID, change.Model, change.Model3, change.LocateID, change.SOID);
+    if (tested && !ShortageHolds(group, action, locked.Sum))
+        return false;
+    if (write)
+        ChangeStockRow(change, locked);
+    return true;
+}
+
 void TPostingBill::ChangeStockRow(const StockChange& change) const
 {
     ChangeStockRow(change, LockStockRows(change.MatID, change.Model, change.Model3, change.LocateID, change.SOID));

@@ -421,6 +421,28 @@ protected:
     // first unless the caller passes them.
     void ChangeStockRow(const StockChange& change) const;
     void ChangeStockRow(const StockChange& change, const StockRows& locked) const;
+    // A group's stock key with its amounts times sign; packs only where the
+    // shop counts them.
+    template <class Group>
+    static StockChange GroupStockChange(const Group& g, int sign)
+    {
+        const Money k = Money::fromInt(sign);
+        StockChange c;
+        c.MatID = g.MatID;
+        c.LocateID = g.LocateID;
+        c.Model = g.Model;
+        c.Model3 = g.Model3;
+        c.SOID = g.SOID;
+        c.Qty = g.Qty * k;
+        c.PackQty = CountsPacks() ? g.PackQty * k : Money();
+        for (const Money& s : g.Sizes)
+            c.Sizes << s * k;
+        return c;
+    }
+    // The stock step of a group: the rows of the change's key are locked when
+    // the group is tested or the shop writes stock, the shortage is tested
+    // under the lock, then the change is written. False after the refusal.
+    bool ChangeGroupStock(int group, PostingAction action, const StockChange& change);
 
     // Runs body in a transaction of its own (own true) or in the caller's.
     // False from body, or a transaction that cannot begin, gives false; an
@@ -437,6 +459,7 @@ protected:
     static QString NowMinute();
 
 private:
+    static bool CountsPacks();
     // The header's state, as stored (null: no such bill); locked inside the transaction.
     std::optional<QString> ReadState(const QString& billNo, bool lock) const;
     // The state test of the action; false after its message.

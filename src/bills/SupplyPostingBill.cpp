@@ -46,18 +46,11 @@ std::optional<TPostingBill::StockLoss> TSupplyPostingBill::GroupLoss(int group, 
 bool TSupplyPostingBill::ChangeGroup(int group, PostingAction action)
 {
     const Group& g = m_groups.at(group);
-    const bool tested = GroupLoss(group, action).has_value();
-    const bool write = !gSettings.OptOutWithoutStock;
-    if (!tested && !write)
-        return true;
-    const StockRows locked = LockStockRows(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID);
-    if (tested && !ShortageHolds(group, action, locked.Sum))
-        return false;
-    if (write) {
-        const int sign = action == PostingAction::Post ? m_postingSign : -m_postingSign;
-        ChangeStock(g, sign, GroupCost(g, sign), WritesSOID(), locked);
-    }
-    return true;
+    const int sign = action == PostingAction::Post ? m_postingSign : -m_postingSign;
+    StockChange c = GroupStockChange(g, sign);
+    c.WriteSOID = WritesSOID();
+    c.Cost = GroupCost(g, sign);
+    return ChangeGroupStock(group, action, c);
 }
 
 QList<TSupplyPostingBill::Group> TSupplyPostingBill::ReadGroups(const QString& MatIOID) const
@@ -118,25 +111,6 @@ TSupplyPostingBill::GroupLines(const LineSource& source, const SqlParams& params
 QString TSupplyPostingBill::Goods(const Group& g)
 {
     return QStringLiteral("货号:%1,颜色:%2").arg(g.Code, g.Model);
-}
-
-void TSupplyPostingBill::ChangeStock(const Group& g, int sign, const CostRule& cost, bool writeSOID,
-                                     const StockRows& locked) const
-{
-    const Money k = Money::fromInt(sign);
-    StockChange c;
-    c.MatID = g.MatID;
-    c.LocateID = g.LocateID;
-    c.Model = g.Model;
-    c.Model3 = g.Model3;
-    c.SOID = g.SOID;
-    c.WriteSOID = writeSOID;
-    c.Qty = g.Qty * k;
-    c.PackQty = gSettings.OptPackUnit ? g.PackQty * k : Money();
-    for (const Money& s : g.Sizes)
-        c.Sizes << s * k;
-    c.Cost = cost;
-    ChangeStockRow(c, locked);
 }
 
 std::optional<PostingConsent> TSupplyPostingBill::CheckBeforeGenerated(const QString& supplyId, const QString& billDate,

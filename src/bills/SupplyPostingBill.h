@@ -56,8 +56,6 @@ protected:
     void UseGroups(QList<Group> groups) { m_groups = std::move(groups); }
     // "货号:<code>,颜色:<colour>", as both kinds name a group.
     static QString Goods(const Group& g);
-    // Changes the group's stock row by its quantities times sign.
-    void ChangeStock(const Group& g, int sign, const CostRule& cost, bool writeSOID, const StockRows& locked) const;
 
     // The pre-check of a bill the caller will generate from supply bill
     // supplyId inside its unit: the supply lines grouped as the generated

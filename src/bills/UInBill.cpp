@@ -244,27 +244,18 @@ TPostingBill::ShortageTexts TUInBill::ShortageMessages(int group, PostingAction 
     return t;
 }
 
-void TUInBill::ChangeStock(const Group& g, bool posting, const StockRows& locked) const
+StockChange TUInBill::GroupChange(const Group& g, bool posting) const
 {
-    const Money sign = Money::fromInt(posting ? 1 : -1);
-    StockChange c;
-    c.MatID = g.MatID;
-    c.LocateID = g.LocateID;
-    c.Model = g.Model;
-    c.Model3 = g.Model3;
-    c.SOID = g.SOID;
-    c.Qty = g.Qty * sign;
-    c.PackQty = gSettings.OptPackUnit ? g.PackQty * sign : Money();
-    for (const Money& s : g.Sizes)
-        c.Sizes << s * sign;
+    const int sign = posting ? 1 : -1;
+    StockChange c = GroupStockChange(g, sign);
     if (gSettings.OptCostType.trimmed() == QStringLiteral("档案成本"))
         c.Cost = {CostRule::Set, g.MMFPrice, {}, g.MMFPrice};
     else
-        c.Cost = {CostRule::WeightedAverage, {}, g.Total * sign, g.Price};
+        c.Cost = {CostRule::WeightedAverage, {}, g.Total * Money::fromInt(sign), g.Price};
     // The bin goes with the goods received, as stored: an empty one clears the row's.
     if (posting)
         c.Extra.insert(QStringLiteral("Locate1"), g.Locate1);
-    ChangeStockRow(c, locked);
+    return c;
 }
 
 bool TUInBill::ProviderHasOrders(const QString& ProviderID, bool posting) const
@@ -525,15 +516,8 @@ bool TUInBill::ChangeGroup(int group, PostingAction action)
 {
     const Group& g = m_groups.at(group);
     const bool posting = action == PostingAction::Post;
-    const bool tested = GroupLoss(group, action).has_value();
-    const bool write = !gSettings.OptOutWithoutStock;
-    StockRows locked;
-    if (tested || write)
-        locked = LockStockRows(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID);
-    if (tested && !ShortageHolds(group, action, locked.Sum))
+    if (!ChangeGroupStock(group, action, GroupChange(g, posting)))
         return false;
-    if (write)
-        ChangeStock(g, posting, locked);
     if (m_direct) {
         QString po = QStringLiteral(" WHERE COALESCE(POID, '') = ? AND MatID = ? AND COALESCE(LocateID, '') = ?");
         SqlParams params{g.SourID, g.MatID, g.LocateID};

@@ -73,7 +73,8 @@ private:
     };
     enum class OrderKind { Purchase, Sales };
 
-    void ChangeStock(const Group& g, bool posting, const StockRows& locked) const;
+    // The group's stock change; the cost follows the shop's cost rule.
+    StockChange GroupChange(const Group& g, bool posting) const;
     // True when the provider has approved orders that the closing update may use.
     bool ProviderHasOrders(const QString& ProviderID, bool posting) const;
     // The stock-in's lines against their order lines; purchase orders only

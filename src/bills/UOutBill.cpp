@@ -172,22 +172,12 @@ bool TUOutBill::SizesCovered(const Group& g) const
     return OpenPassedOn(sql, params).next();
 }
 
-void TUOutBill::ChangeStock(const Group& g, bool posting, const StockRows& locked) const
+StockChange TUOutBill::GroupChange(const Group& g, bool posting) const
 {
-    const Money sign = Money::fromInt(posting ? -1 : 1);
-    StockChange c;
-    c.MatID = g.MatID;
-    c.LocateID = g.LocateID;
-    c.Model = g.Model;
-    c.Model3 = g.Model3;
-    c.SOID = g.SOID;
-    c.Qty = g.Qty * sign;
-    c.PackQty = gSettings.OptPackUnit ? g.PackQty * sign : Money();
-    for (const Money& s : g.Sizes)
-        c.Sizes << s * sign;
+    StockChange c = GroupStockChange(g, posting ? -1 : 1);
     c.WriteSOID = true;
     c.Cost = {CostRule::Keep, {}, {}, g.CostPrice};
-    ChangeStockRow(c, locked);
+    return c;
 }
 
 void TUOutBill::UpdateOrderDirect(const Group& g, int sign) const
@@ -460,15 +450,8 @@ bool TUOutBill::ChangeGroup(int group, PostingAction action)
 {
     const Group& g = m_groups.at(group);
     const bool posting = action == PostingAction::Post;
-    const bool write = !gSettings.OptOutWithoutStock;
-    const bool tested = GroupLoss(group, action).has_value();
-    StockRows locked;
-    if (tested || write)
-        locked = LockStockRows(g.MatID, g.Model, g.Model3, g.LocateID, g.SOID);
-    if (tested && !ShortageHolds(group, action, locked.Sum))
+    if (!ChangeGroupStock(group, action, GroupChange(g, posting)))
         return false;
-    if (write)
-        ChangeStock(g, posting, locked);
     UpdateOrderDirect(g, posting ? 1 : -1);
     return true;
 }

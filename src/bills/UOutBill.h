@@ -70,7 +70,7 @@ private:
     // The per-size test of posting: true when one stock row holds every size
     // the group takes.
     bool SizesCovered(const Group& g) const;
-    void ChangeStock(const Group& g, bool posting, const StockRows& locked) const;
+    StockChange GroupChange(const Group& g, bool posting) const;
     // The group's own sales order, updated line by line; sign +1 delivers.
     void UpdateOrderDirect(const Group& g, int sign) const;
     // The order allocation of the closing steps applies to the bill.

@@ -1,6 +1,7 @@
 #include "SupplyBillData.h"
 
 #include "BillNumbering.h"
+#include "BillSave.h"
 #include "CachedTableModel.h"
 #include "DbRetry.h"
 #include "DbSession.h"
@@ -48,19 +49,11 @@ Money moneyAt(const CachedTableModel& lines, int row, const char* field)
 // found tells whether the bill exists.
 QString lockedState(const QString& poid, bool* found = nullptr)
 {
-    QString state;
-    bool stored = false;
-    ReadPrepared(QStringLiteral("SELECT State FROM Supply WHERE POID = ?%1")
-                     .arg(RequireSession().dialect().rowLockClause()),
-                 {poid.trimmed()}, [&](QSqlQuery& q) {
-                     if (q.next()) {
-                         stored = true;
-                         state = FieldText(q, 0).trimmed();
-                     }
-                 });
+    const std::optional<QString> state =
+        BillSave::LockedState(QStringLiteral("Supply"), QStringLiteral("POID"), poid.trimmed());
     if (found)
-        *found = stored;
-    return state;
+        *found = state.has_value();
+    return state.value_or(QString());
 }
 
 bool auditableState(const QString& state)

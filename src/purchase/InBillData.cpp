@@ -1,6 +1,7 @@
 #include "InBillData.h"
 
 #include "BillLineModel.h"
+#include "BillSave.h"
 #include "CachedTableModel.h"
 #include "DbRetry.h"
 #include "DbSession.h"
@@ -298,21 +299,7 @@ QList<DataRow> LinesForSave(const CachedTableModel& lines, bool red, bool valueA
     for (int row = 0; row < lines.rowCount(); ++row) {
         if (skipEmptyCode && lines.value(row, QStringLiteral("Code")).toString().trimmed().isEmpty())
             continue;
-        DataRow line;
-        for (const QString& c : columns) {
-            if (!lines.hasField(c)) {
-                line.insert(c, QVariant());
-                continue;
-            }
-            const QString text = lines.value(row, c).toString().trimmed();
-            const ColumnDef* def = table.column(c);
-            if (def && def->type == ColType::Money) {
-                const bool zeroSize = SizeColumnNumber(c) > 0 && Money::fromString(text).isZero();
-                line.insert(c, text.isEmpty() || zeroSize ? QVariant() : moneyValue(Money::fromString(text)));
-            } else {
-                line.insert(c, text);
-            }
-        }
+        DataRow line = BillSave::GridLineRow(lines, row, columns, table, true);
         SignLine(line, red, valueAdd, inputTax, gSettings.OptTaxRate);
         out << line;
     }
@@ -348,16 +335,9 @@ QString Save(SaveRequest request)
     bool stored = false;
     if (!number.isEmpty()) {
         // Another workstation may have posted the bill since it was shown.
-        const QString lockClause = RequireSession().dialect().rowLockClause();
-        QString state;
-        ReadPrepared(QStringLiteral("SELECT State FROM MatIN WHERE MatIOID = ?%1").arg(lockClause), {number},
-                     [&](QSqlQuery& q) {
-                         if (q.next()) {
-                             stored = true;
-                             state = FieldText(q, 0).trimmed();
-                         }
-                     });
-        if (state == Posted) {
+        const std::optional<QString> state = BillSave::LockedState(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), number);
+        stored = state.has_value();
+        if (state.value_or(QString()) == Posted) {
             tell(QStringLiteral("已入帐的单据不能再保存"));
             return QString();
         }
@@ -366,23 +346,9 @@ QString Save(SaveRequest request)
         tell(QStringLiteral("进货单号为空,不允许保存!"));
         return QString();
     }
-    if (request.isNew) {
-        if (stored) {
-            tell(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
-            return QString();
-        }
-        if (number.isEmpty()) {
-            number = request.drawNumber ? request.drawNumber().trimmed() : QString();
-            if (number.isEmpty())
-                return QString();
-        }
-    }
-    request.header.insert(QStringLiteral("MatIOID"), number);
-    TypeRowValues(request.header, headTable);
-    for (DataRow& line : request.lines) {
-        line.insert(QStringLiteral("MatIOID"), number);
-        TypeRowValues(line, lineTable);
-    }
+    if (request.isNew && !BillSave::TakeNewNumber(stored, number, request.drawNumber))
+        return QString();
+    BillSave::NumberRows(request.header, request.lines, QStringLiteral("MatIOID"), number, headTable, lineTable);
 
     WriteSysEventLog(request.caption, QStringLiteral("保存"), number);
     const QString provider = RowValue(request.header, QStringLiteral("ProviderID")).toString().trimmed();

@@ -5,6 +5,7 @@
 
 #include "BillPickMarks.h"
 #include "BillSql.h"
+#include "BillSave.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "EventLog.h"
@@ -30,15 +31,6 @@ const QString kPosted = QStringLiteral("已入帐");
 const QString kUnposted = QStringLiteral("未入帐");
 const QString kVoid = QStringLiteral("已作废");
 const QString kAudited = QStringLiteral("财务审核");
-
-QStringList idsOf(const QString& sql, const SqlParams& params)
-{
-    QStringList ids;
-    QSqlQuery q = OpenPassedOn(sql, params);
-    while (q.next())
-        ids << FieldText(q, 0).trimmed();
-    return ids;
-}
 
 } // namespace
 
@@ -146,8 +138,7 @@ std::optional<QString> ReturnListPostRefusal(const QString& matIoId, bool postin
 
 QStringList ListedBills(const SqlCondition& listStatement)
 {
-    return idsOf(QStringLiteral("SELECT listed.MatIOID FROM (") + listStatement.sql + QStringLiteral(") listed"),
-                 listStatement.params);
+    return BillSql::ListedBillNumbers(listStatement);
 }
 
 // ---- the query dialog
@@ -224,10 +215,7 @@ SqlCondition FindCondition(const FindInput& in)
 
 std::optional<QString> StoredState(const QString& matIoId)
 {
-    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, '') FROM MatIN WHERE MatIOID = ?"), {matIoId});
-    if (!q.next())
-        return std::nullopt;
-    return FieldText(q, 0).trimmed();
+    return BillSave::StoredState(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), matIoId);
 }
 
 bool DeleteBill(const QString& matIoId, const QString& caption)

@@ -1,6 +1,7 @@
 #include "OutBillPosData.h"
 
 #include "BillLookups.h"
+#include "BillSave.h"
 #include "BillNumbering.h"
 #include "CustomerBalance.h"
 #include "CustomerPricing.h"
@@ -524,16 +525,10 @@ QString Save(SaveRequest request)
     bool stored = false;
     if (!number.isEmpty()) {
         // Another workstation may have posted the bill since it was shown.
-        QString state;
-        ReadPrepared(QStringLiteral("SELECT State FROM MatOut WHERE MatIOID = ?%1")
-                         .arg(RequireSession().dialect().rowLockClause()),
-                     {number}, [&](QSqlQuery& q) {
-                         if (q.next()) {
-                             stored = true;
-                             state = FieldText(q, 0).trimmed();
-                         }
-                     });
-        if (state == Posted) {
+        const std::optional<QString> state =
+            BillSave::LockedState(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), number);
+        stored = state.has_value();
+        if (state.value_or(QString()) == Posted) {
             tell(QStringLiteral("已入帐的单据不能再保存"));
             return QString();
         }
@@ -641,13 +636,7 @@ QString Save(SaveRequest request)
 
 std::optional<QString> StoredState(const QString& matIoId)
 {
-    std::optional<QString> state;
-    ReadPrepared(QStringLiteral("SELECT State FROM MatOut WHERE MatIOID = ?"), {matIoId.trimmed()},
-                 [&](QSqlQuery& q) {
-                     if (q.next())
-                         state = FieldText(q, 0).trimmed();
-                 });
-    return state;
+    return BillSave::StoredState(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), matIoId.trimmed());
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "BillPickMarks.h"
 #include "BillSql.h"
+#include "BillSave.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "EventLog.h"
@@ -12,7 +13,6 @@
 #include "MsgBox.h"
 #include "Rights.h"
 #include "SqlServices.h"
-#include "TreeTable.h"
 #include "UOutBill.h"
 #include "VoucherRuns.h"
 
@@ -22,29 +22,6 @@ namespace {
 
 const QString kPosted = QStringLiteral("已入帐");
 const QString kAudited = QStringLiteral("财务审核");
-
-QStringList idsOf(const QString& sql, const SqlParams& params)
-{
-    QStringList ids;
-    QSqlQuery q = OpenPassedOn(sql, params);
-    while (q.next())
-        ids << FieldText(q, 0).trimmed();
-    return ids;
-}
-
-// The warehouse of that name and its subtree (by the tree, whatever the
-// codes) over column; nothing for a blank or unknown name.
-SqlCondition locateNameCondition(const QString& name, const QString& column)
-{
-    const QString locateName = name.trimmed();
-    if (locateName.isEmpty())
-        return {};
-    const QString locateId =
-        LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("Name"), locateName, QStringLiteral("LocateID")).trimmed();
-    if (locateId.isEmpty())
-        return {};
-    return TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), locateId, column);
-}
 
 // The customer's ISAutoInBill mark and warehouse, read for a bill.
 struct ShopCopy {
@@ -109,7 +86,7 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
     if (!gLogin.VisibleLocatesSql.isEmpty())
         where = where && SqlCondition(QStringLiteral("MatOutList.LocateID IN ") + gLogin.VisibleLocatesSql.sql,
                                       gLogin.VisibleLocatesSql.params);
-    where = where && locateNameCondition(f.LocateName, QStringLiteral("MatOut.LocateID"));
+    where = where && BillSql::LocateNameCondition(f.LocateName, QStringLiteral("MatOut.LocateID"));
     where = where && BillSql::PrefixLike(QStringLiteral("MatOut.MatIOID"), f.BillId.trimmed());
     parts.BaseWhere = SqlCondition(QStringLiteral("WHERE ") + where.sql, where.params);
     parts.WhereSql = parts.BaseWhere;
@@ -119,8 +96,7 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
 
 QStringList ListedBills(const SqlCondition& listStatement)
 {
-    return idsOf(QStringLiteral("SELECT listed.MatIOID FROM (") + listStatement.sql + QStringLiteral(") listed"),
-                 listStatement.params);
+    return BillSql::ListedBillNumbers(listStatement);
 }
 
 // ---- the query dialog
@@ -156,10 +132,7 @@ SqlCondition FindCondition(const FindInput& input, const ScopeOwner& owner)
 
 std::optional<QString> StoredState(const QString& matIoId)
 {
-    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, '') FROM MatOut WHERE MatIOID = ?"), {matIoId.trimmed()});
-    if (!q.next())
-        return std::nullopt;
-    return FieldText(q, 0).trimmed();
+    return BillSave::StoredState(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), matIoId.trimmed());
 }
 
 bool DeleteBill(const QString& matIoId, const QString& caption)

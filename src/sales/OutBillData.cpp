@@ -2,6 +2,7 @@
 
 #include "BillNumbering.h"
 #include "BillPickMarks.h"
+#include "BillSave.h"
 #include "BillsSchema.h"
 #include "CachedTableModel.h"
 #include "CustomerBalance.h"
@@ -711,19 +712,7 @@ QList<DataRow> LinesForSave(const CachedTableModel& lines, const QString& header
     for (int row = 0; row < lines.rowCount(); ++row) {
         if (lines.value(row, QStringLiteral("Code")).toString().trimmed().isEmpty())
             continue;
-        DataRow line;
-        for (const QString& c : columns) {
-            if (!lines.hasField(c)) {
-                line.insert(c, QVariant());
-                continue;
-            }
-            const QString text = lines.value(row, c).toString().trimmed();
-            const ColumnDef* def = table.column(c);
-            if (def && def->type == ColType::Money)
-                line.insert(c, text.isEmpty() ? QVariant() : moneyValue(Money::fromString(text)));
-            else
-                line.insert(c, text);
-        }
+        DataRow line = BillSave::GridLineRow(lines, row, columns, table, false);
         if (RowValue(line, QStringLiteral("LocateID")).toString().trimmed().isEmpty())
             line.insert(QStringLiteral("LocateID"), headerLocate.trimmed());
         const Money qty = moneyAt(line, QStringLiteral("Qty"));
@@ -786,19 +775,9 @@ QString Save(SaveRequest request)
             return QString();
         }
     }
-    if (request.isNew) {
-        if (found) {
-            tell(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
-            return QString();
-        }
-        if (number.isEmpty()) {
-            number = request.drawNumber ? request.drawNumber().trimmed() : QString();
-            if (number.isEmpty())
-                return QString();
-        }
-        if (BillNoUsedElsewhere(number, QStringLiteral("MatOut")))
-            return QString();
-    }
+    if (request.isNew &&
+        (!BillSave::TakeNewNumber(found, number, request.drawNumber) || BillNoUsedElsewhere(number, QStringLiteral("MatOut"))))
+        return QString();
     // A new bill is no cashier's bill; a saved one keeps what it was.
     if (!found)
         request.header.insert(QStringLiteral("IsPos"), QString());

@@ -1,5 +1,6 @@
 #include "CheckBillData.h"
 
+#include "BillSave.h"
 #include "CachedTableModel.h"
 #include "CheckBillLines.h"
 #include "DbRetry.h"
@@ -647,31 +648,17 @@ QString Save(SaveRequest request)
     bool stored = false;
     if (!number.isEmpty()) {
         // Another workstation may have posted or voided the bill since it was shown.
-        QString state;
-        ReadPrepared(QStringLiteral("SELECT State FROM CheckBill WHERE CheckID = ?%1")
-                         .arg(RequireSession().dialect().rowLockClause()),
-                     {number}, [&](QSqlQuery& q) {
-                         if (q.next()) {
-                             stored = true;
-                             state = FieldText(q, 0).trimmed();
-                         }
-                     });
+        const std::optional<QString> stateRead =
+            BillSave::LockedState(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), number);
+        stored = stateRead.has_value();
+        const QString state = stateRead.value_or(QString());
         if (state == Posted || state == Void) {
             tell(QStringLiteral("此盘点单已经入帐!"));
             return QString();
         }
     }
-    if (request.isNew) {
-        if (stored) {
-            tell(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
-            return QString();
-        }
-        if (number.isEmpty()) {
-            number = request.drawNumber ? request.drawNumber().trimmed() : QString();
-            if (number.isEmpty())
-                return QString();
-        }
-    }
+    if (request.isNew && !BillSave::TakeNewNumber(stored, number, request.drawNumber))
+        return QString();
     WriteSysEventLog(request.caption, QStringLiteral("保存"), number);
 
     DataRow header = request.header;
@@ -1008,11 +995,7 @@ namespace CheckBillData {
 
 std::optional<QString> StoredState(const QString& checkId)
 {
-    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, '') FROM CheckBill WHERE CheckID = ?"),
-                               {checkId.trimmed()});
-    if (!q.next())
-        return std::nullopt;
-    return FieldText(q, 0).trimmed();
+    return BillSave::StoredState(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), checkId.trimmed());
 }
 
 // ---- sheets

@@ -1,5 +1,6 @@
 #include "MoveBillData.h"
 
+#include "BillSave.h"
 #include "CachedTableModel.h"
 #include "DbRetry.h"
 #include "DbSession.h"
@@ -288,22 +289,7 @@ QList<DataRow> LinesForSave(const CachedTableModel& lines, const QString& outLoc
     for (int row = 0; row < lines.rowCount(); ++row) {
         if (lines.value(row, QStringLiteral("Code")).toString().trimmed().isEmpty())
             continue;
-        DataRow line;
-        for (const QString& c : columns) {
-            if (!lines.hasField(c)) {
-                line.insert(c, QVariant());
-                continue;
-            }
-            const QString text = lines.value(row, c).toString().trimmed();
-            const ColumnDef* def = table.column(c);
-            if (def && def->type == ColType::Money) {
-                const Money m = Money::fromString(text);
-                const bool zeroSize = SizeColumnNumber(c) > 0 && m.isZero();
-                line.insert(c, text.isEmpty() || zeroSize ? QVariant() : QVariant::fromValue(m));
-            } else {
-                line.insert(c, text);
-            }
-        }
+        DataRow line = BillSave::GridLineRow(lines, row, columns, table, true);
         const Money qty = Money::fromVariant(RowValue(line, QStringLiteral("Qty")));
         if (Money::fromVariant(RowValue(line, QStringLiteral("CostTotal"))).isZero())
             line.insert(QStringLiteral("CostTotal"),
@@ -332,39 +318,23 @@ QString Save(SaveRequest request)
     if (!number.isEmpty()) {
         // Another workstation may have posted the bill since it was shown;
         // a re-save would drop its state and let it be posted twice.
-        QString state;
-        ReadPrepared(QStringLiteral("SELECT State FROM MatMove WHERE MatIOID = ?%1")
-                         .arg(RequireSession().dialect().rowLockClause()),
-                     {number}, [&](QSqlQuery& q) {
-                         if (q.next()) {
-                             stored = true;
-                             state = FieldText(q, 0).trimmed();
-                         }
-                     });
+        const std::optional<QString> stateRead =
+            BillSave::LockedState(QStringLiteral("MatMove"), QStringLiteral("MatIOID"), number);
+        stored = stateRead.has_value();
+        const QString state = stateRead.value_or(QString());
         if (state == Posted || state == Void) {
             tell(QStringLiteral("此调拨单已经") + (state == Posted ? QStringLiteral("入帐") : QStringLiteral("作废")) +
                  QStringLiteral(",不能保存!"));
             return QString();
         }
     }
-    if (request.isNew) {
-        if (stored) {
-            tell(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
-            return QString();
-        }
-        if (number.isEmpty()) {
-            // Drawn for the out warehouse, whatever the user's current one is.
-            number = TUMoveBill().NextBillNo(RowValue(request.header, QStringLiteral("LocateIDOut")).toString().trimmed());
-            if (number.isEmpty())
-                return QString();
-        }
-    }
-    request.header.insert(QStringLiteral("MatIOID"), number);
-    TypeRowValues(request.header, headTable);
-    for (DataRow& line : request.lines) {
-        line.insert(QStringLiteral("MatIOID"), number);
-        TypeRowValues(line, lineTable);
-    }
+    // Drawn for the out warehouse, whatever the user's current one is.
+    const auto draw = [&] {
+        return TUMoveBill().NextBillNo(RowValue(request.header, QStringLiteral("LocateIDOut")).toString().trimmed());
+    };
+    if (request.isNew && !BillSave::TakeNewNumber(stored, number, draw))
+        return QString();
+    BillSave::NumberRows(request.header, request.lines, QStringLiteral("MatIOID"), number, headTable, lineTable);
 
     WriteSysEventLog(request.caption, QStringLiteral("保存"), number, QString());
     ExecuteSQL(DeleteSql(lineTable.name, {QStringLiteral("MatIOID")}), {number});

@@ -168,16 +168,6 @@ bool TfrmOutFindBase::codeAccepted(TZEdit* left)
     return false;
 }
 
-void TfrmOutFindBase::ConfirmWith(SqlCondition (*build)(const OutReportFindData::FindInput&))
-{
-    try {
-        gDialog.FindConditionSql = build(Input());
-    } catch (const SqlError&) {
-        return;
-    }
-    TfrmBaseListFind::btnOKClick();
-}
-
 void TfrmOutFindBase::ExecPicker(QDialog* dialog)
 {
     dialog->exec();

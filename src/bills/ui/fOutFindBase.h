@@ -68,10 +68,6 @@ protected:
     // True when the code in box may be left (told and focused otherwise).
     bool codeAccepted(TZEdit* box);
 
-    // 确认 with the condition build makes of the inputs; a failed lookup
-    // (told by the service) keeps the dialog open.
-    void ConfirmWith(SqlCondition (*build)(const OutReportFindData::FindInput&));
-
     // Shows a picker or the warehouse choice modally (tests answer it).
     virtual void ExecPicker(QDialog* dialog);
     void SpeedButton1Click();

@@ -1,5 +1,6 @@
 #include "fOutReportFind.h"
 
+#include "FormSupport.h"
 #include "Globals.h"
 #include "ZComboBox.h"
 #include "ZEdit.h"
@@ -130,5 +131,6 @@ OutReportFindData::FindInput TfrmOutReportFind::Input() const
 
 void TfrmOutReportFind::btnOKClick()
 {
-    ConfirmWith(OutReportFindData::OutReportCondition);
+    if (TakeFindCondition([this] { return OutReportFindData::OutReportCondition(Input()); }))
+        TfrmBaseListFind::btnOKClick();
 }

@@ -1,5 +1,6 @@
 #include "fSaleDayReportFind.h"
 
+#include "FormSupport.h"
 #include "Globals.h"
 #include "ZComboBox.h"
 #include "ZEdit.h"
@@ -72,5 +73,6 @@ OutReportFindData::FindInput TfrmSaleDayReportFind::Input() const
 
 void TfrmSaleDayReportFind::btnOKClick()
 {
-    ConfirmWith(OutReportFindData::SaleDayCondition);
+    if (TakeFindCondition([this] { return OutReportFindData::SaleDayCondition(Input()); }))
+        TfrmBaseListFind::btnOKClick();
 }

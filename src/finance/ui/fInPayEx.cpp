@@ -1,5 +1,6 @@
 #include "fInPayEx.h"
 
+#include "FormSupport.h"
 #include "AccountingPeriod.h"
 #include "DataGrid.h"
 #include "Globals.h"
@@ -45,22 +46,13 @@ TfrmInPayEx::TfrmInPayEx(QWidget* parent) : TfrmBaseListEx(parent)
     edtCustNM = new QLineEdit(Panel1);
     edtCustNM->setObjectName(QStringLiteral("edtCustNM"));
     edtCustNM->setReadOnly(true);
-    dtBeginDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
-    dtEndDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
-    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
     int at = 0;
     bar->insertWidget(at++, new QLabel(QStringLiteral("供应商..."), Panel1));
     bar->insertWidget(at++, edtCustomerid);
     bar->insertWidget(at++, edtCustNM);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("日期"), Panel1));
-    bar->insertWidget(at++, dtBeginDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
-    bar->insertWidget(at++, dtEndDate);
+    const BarDateRange dates = AddBarDateRange(Panel1, at, QStringLiteral("日期"));
+    dtBeginDate = dates.begin;
+    dtEndDate = dates.end;
     for (QWidget* w : {static_cast<QWidget*>(edtCustomerid), static_cast<QWidget*>(dtBeginDate),
                        static_cast<QWidget*>(dtEndDate)})
         w->installEventFilter(this);

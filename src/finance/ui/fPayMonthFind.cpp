@@ -1,5 +1,6 @@
 #include "fPayMonthFind.h"
 
+#include "FormSupport.h"
 #include "Globals.h"
 #include "PickerHooks.h"
 #include "SqlError.h"
@@ -67,12 +68,8 @@ MonthReportPayData::FindFilter TfrmPayMonthFind::Input() const
 
 void TfrmPayMonthFind::btnOKClick()
 {
-    try {
-        gDialog.FindConditionSql = MonthReportPayData::FindCondition(Input());
-    } catch (const SqlError&) {
-        return;
-    }
-    TfrmBaseListFind::btnOKClick();
+    if (TakeFindCondition([this] { return MonthReportPayData::FindCondition(Input()); }))
+        TfrmBaseListFind::btnOKClick();
 }
 
 void TfrmPayMonthFind::ExecPicker(QDialog* dialog)

@@ -4,7 +4,12 @@
 #include "MsgBox.h"
 #include "Rights.h"
 #include "fBase.h"
+#include "SqlError.h"
 #include "fPageSetup.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
 
 bool CheckAnyButtonRight(const TFormBase& form, const QStringList& words)
 {
@@ -24,4 +29,31 @@ void RunPageSetup(TFormBase& form, const QString& reportName)
     TfrmPageSetup dlg(&form);
     dlg.ReportName = reportName;
     dlg.exec();
+}
+
+bool TakeFindCondition(const std::function<SqlCondition()>& build)
+{
+    try {
+        gDialog.FindConditionSql = build();
+    } catch (const SqlError&) {
+        return false;
+    }
+    return true;
+}
+
+BarDateRange AddBarDateRange(QWidget* panel, int& at, const QString& label, const QDate& begin)
+{
+    auto* bar = static_cast<QHBoxLayout*>(panel->layout());
+    BarDateRange r{new QDateEdit(begin, panel), new QDateEdit(QDate::currentDate(), panel)};
+    r.begin->setObjectName(QStringLiteral("dtBeginDate"));
+    r.end->setObjectName(QStringLiteral("dtEndDate"));
+    for (QDateEdit* d : {r.begin, r.end}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    bar->insertWidget(at++, new QLabel(label, panel));
+    bar->insertWidget(at++, r.begin);
+    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), panel));
+    bar->insertWidget(at++, r.end);
+    return r;
 }

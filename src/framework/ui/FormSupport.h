@@ -1,9 +1,15 @@
 #pragma once
 // Steps that the window bases take alike, on any window.
 
+#include "SqlCondition.h"
+
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class QDateEdit;
+class QWidget;
 class TFormBase;
 
 // The button-rights test of a button that any one of words grants (as
@@ -11,3 +17,17 @@ class TFormBase;
 bool CheckAnyButtonRight(const TFormBase& form, const QStringList& words);
 // 页面设置 of form's print titled reportName, with the right "打印".
 void RunPageSetup(TFormBase& form, const QString& reportName);
+
+// A find dialog's 确认: keeps the condition build makes of its inputs for
+// the list (gDialog.FindConditionSql). False after a failed lookup, told by
+// the service, which keeps the dialog open.
+bool TakeFindCondition(const std::function<SqlCondition()>& build);
+
+// A list bar's date range, from begin to today: two date boxes (calendar,
+// "yyyy-MM-dd") named dtBeginDate and dtEndDate, placed in the bar of panel
+// from at on as "<label> begin 至 end".
+struct BarDateRange {
+    QDateEdit* begin;
+    QDateEdit* end;
+};
+BarDateRange AddBarDateRange(QWidget* panel, int& at, const QString& label, const QDate& begin = QDate::currentDate());

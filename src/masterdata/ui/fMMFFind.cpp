@@ -1,5 +1,6 @@
 #include "fMMFFind.h"
 
+#include "FormSupport.h"
 #include "BaseDataMMFExData.h"
 #include "Globals.h"
 #include "MsgBox.h"
@@ -70,12 +71,8 @@ MMFFindInput TfrmMMFFind::Input() const
 
 void TfrmMMFFind::btnOKClick()
 {
-    try {
-        gDialog.FindConditionSql = MMFFindData::Condition(Input());
-    } catch (const SqlError&) {
-        return; // told by the service; the dialog stays open
-    }
-    TfrmBaseListFind::btnOKClick();
+    if (TakeFindCondition([this] { return MMFFindData::Condition(Input()); }))
+        TfrmBaseListFind::btnOKClick();
 }
 
 bool TfrmMMFFind::seriesCodeAccepted()

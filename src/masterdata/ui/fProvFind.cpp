@@ -1,5 +1,6 @@
 #include "fProvFind.h"
 
+#include "FormSupport.h"
 #include "Globals.h"
 #include "ProviderData.h"
 #include "SqlError.h"
@@ -61,12 +62,8 @@ ProvListData::FindInput TfrmProvFind::Input() const
 
 void TfrmProvFind::btnOKClick()
 {
-    try {
-        gDialog.FindConditionSql = ProvListData::FindCondition(Input());
-    } catch (const SqlError&) {
-        return;  // told by the SQL services; the dialog stays open
-    }
-    TfrmBaseListFind::btnOKClick();
+    if (TakeFindCondition([this] { return ProvListData::FindCondition(Input()); }))
+        TfrmBaseListFind::btnOKClick();
 }
 
 void TfrmProvFind::PickField()

@@ -1,5 +1,6 @@
 #include "fInListReport.h"
 
+#include "FormSupport.h"
 #include "AccountingPeriod.h"
 #include "DataGrid.h"
 #include "FilterBarKeys.h"
@@ -40,21 +41,12 @@ TfrmInListReport::TfrmInListReport(QWidget* parent) : TfrmBaseListEx(parent)
 
     // The bar: dates and warehouse ahead of the base's style-code box and query button.
     auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
-    dtBeginDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
-    dtEndDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
-    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    int at = 0;
+    const BarDateRange dates = AddBarDateRange(Panel1, at, QStringLiteral("日 期"));
+    dtBeginDate = dates.begin;
+    dtEndDate = dates.end;
     edtLocate = new QLineEdit(Panel1);
     edtLocate->setObjectName(QStringLiteral("edtLocate"));
-    int at = 0;
-    bar->insertWidget(at++, new QLabel(QStringLiteral("日 期"), Panel1));
-    bar->insertWidget(at++, dtBeginDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
-    bar->insertWidget(at++, dtEndDate);
     bar->insertWidget(at++, new QLabel(QStringLiteral("收货仓库"), Panel1));
     bar->insertWidget(at++, edtLocate);
     auto* keys = new FilterBarKeys(this, edtLocate, [this] { RefreshList(); });

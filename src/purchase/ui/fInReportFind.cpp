@@ -1,5 +1,6 @@
 #include "fInReportFind.h"
 
+#include "FormSupport.h"
 #include "FindConditionBuilder.h"
 #include "Globals.h"
 #include "InBillData.h"
@@ -117,12 +118,8 @@ InListData::FindInput TfrmInReportFind::Input() const
 
 void TfrmInReportFind::btnOKClick()
 {
-    try {
-        gDialog.FindConditionSql = InListData::FindCondition(Input());
-    } catch (const SqlError&) {
-        return; // told by the service; the dialog stays open
-    }
-    TfrmBaseListFind::btnOKClick();
+    if (TakeFindCondition([this] { return InListData::FindCondition(Input()); }))
+        TfrmBaseListFind::btnOKClick();
 }
 
 void TfrmInReportFind::ShowCodeNames(QWidget* changed)

@@ -1,5 +1,6 @@
 #include "fOutPosReportFind.h"
 
+#include "FormSupport.h"
 #include "Globals.h"
 #include "MasterDataRows.h"
 #include "SqlServices.h"
@@ -74,10 +75,6 @@ void TfrmOutPosReportFind::PickField()
 
 void TfrmOutPosReportFind::btnOKClick()
 {
-    try {
-        gDialog.FindConditionSql = OutListPosData::FindCondition(PosInput());
-    } catch (const SqlError&) {
-        return; // told by the SQL services; the dialog stays open
-    }
-    TfrmBaseListFind::btnOKClick();
+    if (TakeFindCondition([this] { return OutListPosData::FindCondition(PosInput()); }))
+        TfrmBaseListFind::btnOKClick();
 }

@@ -1,5 +1,6 @@
 #include "ShopSalesReportWindow.h"
 
+#include "FormSupport.h"
 #include "AccountingPeriod.h"
 #include "SqlListModel.h"
 #include "SqlServices.h"
@@ -15,25 +16,17 @@ ShopSalesReportWindow::ShopSalesReportWindow(QWidget* parent) : OutListReportWin
 {
     const QDate today = QDate::currentDate();
     const QDate begin = QDate::fromString(GetPeriodBegin(0, today).left(10), QStringLiteral("yyyy-MM-dd"));
-    dtBeginDate = new QDateEdit(begin.isValid() ? begin : today, Panel1);
-    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
-    dtEndDate = new QDateEdit(today, Panel1);
-    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
-    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
+    int at = 0;
+    const BarDateRange dates = AddBarDateRange(Panel1, at, QStringLiteral("日期"), begin.isValid() ? begin : today);
+    dtBeginDate = dates.begin;
+    dtEndDate = dates.end;
+    for (QDateEdit* d : {dtBeginDate, dtEndDate})
         watchBox(d);
-    }
     lblLocate = new QLabel(QStringLiteral("门店/仓 库"), Panel1);
     edtLocate->setToolTip(QStringLiteral("双击选择门店或仓库"));
     cbxID->setMinimumWidth(110);
 
-    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
-    int at = 0;
-    bar->insertWidget(at++, new QLabel(QStringLiteral("日期"), Panel1));
-    bar->insertWidget(at++, dtBeginDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
-    bar->insertWidget(at++, dtEndDate);
     bar->insertWidget(at++, lblLocate);
     bar->insertWidget(at++, edtLocate);
 }

@@ -1,5 +1,6 @@
 #include "fOutListReportHistory.h"
 
+#include "FormSupport.h"
 #include "AccountingPeriod.h"
 #include "DataGrid.h"
 #include "Globals.h"
@@ -30,29 +31,21 @@ TfrmOutListReportHistory::TfrmOutListReportHistory(QWidget* parent) : OutListRep
     edtLocate->setToolTip(QStringLiteral("输入客户编号、名称或VIP卡号后回车,双击选择会员"));
 
     const QDate begin = QDate::fromString(GetPeriodBegin(0, QDate::currentDate()).left(10), QStringLiteral("yyyy-MM-dd"));
-    dtBeginDate = new QDateEdit(begin.isValid() ? begin : QDate::currentDate(), Panel1);
-    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
-    dtEndDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
-    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
+    int at = 0;
+    bar->insertWidget(at++, new QLabel(QStringLiteral("客户"), Panel1));
+    bar->insertWidget(at++, edtLocate);
+    const BarDateRange dates = AddBarDateRange(Panel1, at, QStringLiteral("日 期"), begin.isValid() ? begin : QDate::currentDate());
+    dtBeginDate = dates.begin;
+    dtEndDate = dates.end;
+    for (QDateEdit* d : {dtBeginDate, dtEndDate})
         watchBox(d);
-    }
     HotLink1 = new QToolButton(Panel1);
     HotLink1->setObjectName(QStringLiteral("HotLink1"));
     HotLink1->setText(QStringLiteral("更多条件..."));
     HotLink1->setAutoRaise(true);
     HotLink1->setCursor(Qt::PointingHandCursor);
 
-    auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
-    int at = 0;
-    bar->insertWidget(at++, new QLabel(QStringLiteral("客户"), Panel1));
-    bar->insertWidget(at++, edtLocate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("日 期"), Panel1));
-    bar->insertWidget(at++, dtBeginDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
-    bar->insertWidget(at++, dtEndDate);
     bar->insertWidget(bar->indexOf(btnCode) + 1, HotLink1);
     connect(HotLink1, &QToolButton::clicked, this, [this] { HotLink1Click(); });
     // Any change of the goods box runs the query.

@@ -1,5 +1,6 @@
 #include "fJxcAccountStockCard.h"
 
+#include "FormSupport.h"
 #include "AccountingPeriod.h"
 #include "DataGrid.h"
 #include "GoodsPrinter.h"
@@ -47,14 +48,12 @@ TfrmJxcAccountStockCard::TfrmJxcAccountStockCard(QWidget* parent) : TfrmBaseList
     edtLocate = new QLineEdit(Panel1);
     edtLocate->setObjectName(QStringLiteral("edtLocate"));
     edtLocate->setToolTip(QStringLiteral("双击选择仓库"));
-    dtBeginDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtBeginDate->setObjectName(QStringLiteral("dtBeginDate"));
-    dtEndDate = new QDateEdit(QDate::currentDate(), Panel1);
-    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
-    for (QDateEdit* d : {dtBeginDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    int at = bar->indexOf(cbxID) + 1;
+    bar->insertWidget(at++, new QLabel(QStringLiteral("门店/仓 库"), Panel1));
+    bar->insertWidget(at++, edtLocate);
+    const BarDateRange dates = AddBarDateRange(Panel1, at, QStringLiteral("查询日期"));
+    dtBeginDate = dates.begin;
+    dtEndDate = dates.end;
     cbxSource = new QComboBox(Panel1);
     cbxSource->setObjectName(QStringLiteral("cbxSource"));
     cbxSource->setEditable(true);
@@ -63,13 +62,6 @@ TfrmJxcAccountStockCard::TfrmJxcAccountStockCard(QWidget* parent) : TfrmBaseList
     cbxFilter->setObjectName(QStringLiteral("cbxFilter"));
     cbxFilter->setEditable(true);
     cbxFilter->addItems(JxcAccountCardData::FilterKinds());
-    int at = bar->indexOf(cbxID) + 1;
-    bar->insertWidget(at++, new QLabel(QStringLiteral("门店/仓 库"), Panel1));
-    bar->insertWidget(at++, edtLocate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("查询日期"), Panel1));
-    bar->insertWidget(at++, dtBeginDate);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("至"), Panel1));
-    bar->insertWidget(at++, dtEndDate);
     bar->insertWidget(at++, new QLabel(QStringLiteral("期初来源"), Panel1));
     bar->insertWidget(at++, cbxSource);
     bar->insertWidget(at++, cbxFilter);

@@ -1,5 +1,6 @@
 #include "fStockFind.h"
 
+#include "FormSupport.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
@@ -154,12 +155,8 @@ StockListData::FindInput TfrmStockFind::Input() const
 
 void TfrmStockFind::btnOKClick()
 {
-    try {
-        gDialog.FindConditionSql = StockListData::FindCondition(Input());
-    } catch (const SqlError&) {
-        return; // told by the service; the dialog stays open
-    }
-    TfrmBaseListFind::btnOKClick();
+    if (TakeFindCondition([this] { return StockListData::FindCondition(Input()); }))
+        TfrmBaseListFind::btnOKClick();
 }
 
 void TfrmStockFind::ShowCodeNames(QWidget* changed)

@@ -1,0 +1,83 @@
+#include "BillSave.h"
+
+#include "CachedTableModel.h"
+#include "DbSession.h"
+#include "MsgBox.h"
+#include "Schema.h"
+#include "SqlServices.h"
+
+#include <QSqlQuery>
+
+namespace BillSave {
+
+namespace {
+
+std::optional<QString> readState(const QString& table, const QString& keyField, const QString& number,
+                                 const QString& lockClause)
+{
+    std::optional<QString> state;
+    ReadPrepared(QStringLiteral("SELECT COALESCE(State, '') FROM %1 WHERE %2 = ?%3").arg(table, keyField, lockClause),
+                 {number}, [&](QSqlQuery& q) {
+                     if (q.next())
+                         state = FieldText(q, 0).trimmed();
+                 });
+    return state;
+}
+
+} // namespace
+
+std::optional<QString> StoredState(const QString& table, const QString& keyField, const QString& number)
+{
+    return readState(table, keyField, number, QString());
+}
+
+std::optional<QString> LockedState(const QString& table, const QString& keyField, const QString& number)
+{
+    return readState(table, keyField, number, RequireSession().dialect().rowLockClause());
+}
+
+bool TakeNewNumber(bool stored, QString& number, const std::function<QString()>& draw)
+{
+    if (stored) {
+        ShowMsgBox(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    if (number.isEmpty())
+        number = draw ? draw().trimmed() : QString();
+    return !number.isEmpty();
+}
+
+void NumberRows(DataRow& header, QList<DataRow>& lines, const QString& keyField, const QString& number,
+                const TableDef& headTable, const TableDef& lineTable)
+{
+    header.insert(keyField, number);
+    TypeRowValues(header, headTable);
+    for (DataRow& line : lines) {
+        line.insert(keyField, number);
+        TypeRowValues(line, lineTable);
+    }
+}
+
+DataRow GridLineRow(const CachedTableModel& lines, int row, const QStringList& columns, const TableDef& table,
+                    bool blankZeroSizes)
+{
+    DataRow line;
+    for (const QString& c : columns) {
+        if (!lines.hasField(c)) {
+            line.insert(c, QVariant());
+            continue;
+        }
+        const QString text = lines.value(row, c).toString().trimmed();
+        const ColumnDef* def = table.column(c);
+        if (def && def->type == ColType::Money) {
+            const Money m = Money::fromString(text);
+            const bool blank = text.isEmpty() || (blankZeroSizes && SizeColumnNumber(c) > 0 && m.isZero());
+            line.insert(c, blank ? QVariant() : QVariant::fromValue(m));
+        } else {
+            line.insert(c, text);
+        }
+    }
+    return line;
+}
+
+} // namespace BillSave

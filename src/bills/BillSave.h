@@ -1,0 +1,38 @@
+#pragma once
+// Steps the bill data classes share: the stored bill's state (read under its
+// lock inside a save's unit), the number a new bill takes, and the grid's
+// lines as the line table stores them.
+
+#include "RowStatement.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class CachedTableModel;
+
+namespace BillSave {
+
+// The state of the stored bill, trimmed; nothing when no bill holds the
+// number. table and keyField are the caller's own names, never input.
+std::optional<QString> StoredState(const QString& table, const QString& keyField, const QString& number);
+// The same read under the row lock, inside the caller's unit.
+std::optional<QString> LockedState(const QString& table, const QString& keyField, const QString& number);
+
+// The number of a new bill: one a stored bill holds is refused, an empty one
+// is drawn. False after the refusal (told) or an empty draw.
+bool TakeNewNumber(bool stored, QString& number, const std::function<QString()>& draw);
+
+// Sets the number on the header and the lines and types their values as
+// the tables take them.
+void NumberRows(DataRow& header, QList<DataRow>& lines, const QString& keyField, const QString& number,
+                const TableDef& headTable, const TableDef& lineTable);
+
+// A grid row as the line table stores it: the columns the grid lacks as
+// null, texts trimmed, money columns as Money (a blank one null, and with
+// blankZeroSizes a size column at zero too).
+DataRow GridLineRow(const CachedTableModel& lines, int row, const QStringList& columns, const TableDef& table,
+                    bool blankZeroSizes);
+
+} // namespace BillSave
