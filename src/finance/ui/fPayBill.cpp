@@ -8,7 +8,6 @@
 #include "PayWriteOff.h"
 #include "PickerHooks.h"
 #include "Report.h"
-#include "SlipPrint.h"
 #include "SqlError.h"
 #include "UPayBill.h"
 #include "UnpaidInBills.h"
@@ -17,8 +16,6 @@
 #include "ZEditRules.h"
 #include "ZStringGrid.h"
 #include "fBaseData.h"
-#include "fRptDesigner.h"
-#include "fRptPreview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,7 +86,7 @@ TfrmPayBill::AdjustmentOpener& TfrmPayBill::PayAdjustmentOpener()
     return opener;
 }
 
-TfrmPayBill::TfrmPayBill(QWidget* parent) : TfrmBaseBill(parent), m_payBill(std::make_unique<TUPayBill>())
+TfrmPayBill::TfrmPayBill(QWidget* parent) : TfrmBaseBill(parent), SlipPrinter(this), m_payBill(std::make_unique<TUPayBill>())
 {
     setObjectName(QStringLiteral("frmPayBill"));
     setWindowTitle(Caption());
@@ -936,38 +933,10 @@ void TfrmPayBill::btnConfirmClick()
 
 // ---- printing
 
-bool TfrmPayBill::PrepareReport(RptReport& report)
+SlipPrinter::Slip TfrmPayBill::PrintSlip() const
 {
-    RptDatasetPtr rows;
-    try {
-        rows = PayBillData::OpenPrintQuery(edtBillID->text());
-    } catch (const SqlError&) {
-        rows = nullptr; // reported
-    }
-    return SlipPrint::Prepare(report, rows, PayBillData::BuiltInTemplate(BillCaption()), BillCaption(), QString(),
-                              PayBillData::PrintDataset, WithheldPriceFields(), lblQtySum->text());
-}
-
-void TfrmPayBill::ShowReport(const RptReport& report)
-{
-    RptShowPreview(report, this);
-}
-
-void TfrmPayBill::btnPrintClick()
-{
-    SlipPrint::Print(
-        this, edtBillID->text(), QStringLiteral("付款单号为空，请先保存后再打印!"),
-        [this](RptReport& report) { return PrepareReport(report); },
-        [this](const RptReport& report) { ShowReport(report); });
-}
-
-void TfrmPayBill::btnPageSetupClick()
-{
-    if (!CheckButtonRight(QStringLiteral("打印")))
-        return;
-    RptReport report(PayBillData::BuiltInTemplate(BillCaption()));
-    LoadSlotTemplate(report, BillCaption());
-    const QString file = RptDesign(report, this);
-    if (!file.isEmpty())
-        WriteTemplatePath(BillCaption(), file);
+    const QString number = edtBillID->text();
+    return {number, QStringLiteral("付款单号为空，请先保存后再打印!"), BillCaption(), QString(),
+            PayBillData::BuiltInTemplate(BillCaption()), PayBillData::PrintDataset,
+            [number] { return PayBillData::OpenPrintQuery(number); }, lblQtySum->text()};
 }

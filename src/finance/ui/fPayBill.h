@@ -8,6 +8,7 @@
 // and them.
 
 #include "PayBillData.h"
+#include "SlipPrinter.h"
 #include "fBaseBill.h"
 
 #include <functional>
@@ -21,7 +22,7 @@ class QRadioButton;
 class RptReport;
 class TUPayBill;
 
-class TfrmPayBill : public TfrmBaseBill {
+class TfrmPayBill : public TfrmBaseBill, public SlipPrinter {
     Q_OBJECT
 public:
     explicit TfrmPayBill(QWidget* parent = nullptr);
@@ -92,14 +93,10 @@ public:
     bool btnNewClick() override;
     void btnSaveClick() override;
     void btnConfirmClick() override;
-    void btnPrintClick() override;
-    void btnPageSetupClick() override;
+    void btnPrintClick() override { PrintReport(); }
+    void btnPageSetupClick() override { DesignReport(); }
     void SpeedButton2Click() { btnPrintClick(); }
     void SpeedButton3Click() { btnPageSetupClick(); }
-    // The report as 打印 shows it: the slot's template or the built-in
-    // layout, the bill's rows and the amount in words. False when the rows
-    // could not be read (reported).
-    bool PrepareReport(RptReport& report);
 
     // Handlers
     void edtCodeChange();
@@ -123,8 +120,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Runs a modal picker; tests answer it.
     virtual void ExecPicker(QDialog* dialog);
-    // Shows the prepared report (the preview); tests look at it instead.
-    virtual void ShowReport(const RptReport& report);
+    Slip PrintSlip() const override;
     // Whether a provider's prepayment balance is offered for use.
     virtual bool OffersPrepayBalance() const { return true; }
     // Whether a ticked row beyond a negative pool gets the pool (else its rest).

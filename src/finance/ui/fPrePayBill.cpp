@@ -7,12 +7,9 @@
 #include "PayBillData.h"
 #include "PickerHooks.h"
 #include "Report.h"
-#include "SlipPrint.h"
 #include "SqlError.h"
 #include "UPayBill.h"
 #include "fBaseData.h"
-#include "fRptDesigner.h"
-#include "fRptPreview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +19,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-TfrmPrePayBill::TfrmPrePayBill(QWidget* parent) : TfrmPayRecordNav(parent)
+TfrmPrePayBill::TfrmPrePayBill(QWidget* parent) : TfrmPayRecordNav(parent), SlipPrinter(this)
 {
     setObjectName(QStringLiteral("frmPrePayBill"));
     setWindowTitle(Caption());
@@ -160,39 +157,11 @@ QString TfrmPrePayBill::SlotSuffix() const
     return windowTitle().contains(QStringLiteral("(修改)")) ? QStringLiteral("(修改)") : QString();
 }
 
-bool TfrmPrePayBill::PrepareReport(RptReport& report)
+SlipPrinter::Slip TfrmPrePayBill::PrintSlip() const
 {
-    RptDatasetPtr rows;
-    try {
-        rows = PrePayBillData::OpenPrintQuery(edtID->text());
-    } catch (const SqlError&) {
-        rows = nullptr;
-    }
-    return SlipPrint::Prepare(report, rows, PrePayBillData::BuiltInTemplate(), Caption(), SlotSuffix(),
-                              PrePayBillData::PrintDataset, WithheldPriceFields(), edtTotal->text());
-}
-
-void TfrmPrePayBill::ShowReport(const RptReport& report)
-{
-    RptShowPreview(report, this);
-}
-
-void TfrmPrePayBill::btnPrintClick()
-{
-    SlipPrint::Print(
-        this, edtID->text(), QStringLiteral("预付款单号为空，请先保存后再打印!"),
-        [this](RptReport& report) { return PrepareReport(report); },
-        [this](const RptReport& report) { ShowReport(report); });
-}
-
-void TfrmPrePayBill::btnPageSetupClick()
-{
-    if (!CheckButtonRight(QStringLiteral("打印")))
-        return;
-    RptReport report(PrePayBillData::BuiltInTemplate());
-    LoadSlotTemplate(report, Caption(), SlotSuffix());
-    TfrmRptDesigner designer(report.templ(), report.fileName(), this);
-    designer.exec();
-    if (!designer.doc().fileName().isEmpty())
-        WriteTemplatePath(Caption(), designer.doc().fileName(), SlotSuffix());
+    const QString number = edtID->text();
+    // New and edited records keep a template slot each.
+    return {number, QStringLiteral("预付款单号为空，请先保存后再打印!"), Caption(), SlotSuffix(),
+            PrePayBillData::BuiltInTemplate(), PrePayBillData::PrintDataset,
+            [number] { return PrePayBillData::OpenPrintQuery(number); }, edtTotal->text()};
 }

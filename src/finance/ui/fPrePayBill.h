@@ -5,12 +5,13 @@
 // rules are PrePayBillData's.
 
 #include "PrePayBillData.h"
+#include "SlipPrinter.h"
 #include "fPayRecordNav.h"
 
 class QCheckBox;
 class RptReport;
 
-class TfrmPrePayBill : public TfrmPayRecordNav {
+class TfrmPrePayBill : public TfrmPayRecordNav, public SlipPrinter {
     Q_OBJECT
 public:
     explicit TfrmPrePayBill(QWidget* parent = nullptr);
@@ -27,13 +28,9 @@ public:
     SqlCondition NavFilter() const override;
     void ClearRecord() override {}
     void PickForField() override;
-    void btnPrintClick() override;
-    void btnPageSetupClick() override;
+    void btnPrintClick() override { PrintReport(); }
+    void btnPageSetupClick() override { DesignReport(); }
     PrePayBillData::PrePay Record() const;
-    // The report as 打印 shows it: the slot's template or the built-in
-    // layout, the record's row and the amount in words. False (told) when the
-    // row could not be read.
-    bool PrepareReport(RptReport& report);
     // The template slot's suffix: "(修改)" when opened for editing.
     QString SlotSuffix() const;
 
@@ -45,6 +42,5 @@ protected:
     QString PostNoun() const override { return QStringLiteral("付款单"); }
     QString PartnerMissingText() const override;
     QString PartnerName(const QString& code) const override;
-    // Shows the prepared report (the preview); tests look at it instead.
-    virtual void ShowReport(const RptReport& report);
+    Slip PrintSlip() const override;
 };

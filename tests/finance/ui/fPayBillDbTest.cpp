@@ -1,6 +1,7 @@
 #include "../../bills/StockBookFixture.h"
 #include "../PayTestRows.h"
 #include "BillNumbering.h"
+#include "DesignerAnswer.h"
 #include "GeneralRoutines.h"
 #include "GrantEditor.h"
 #include "HeldWindow.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -774,4 +776,21 @@ TEST_F(TfrmPayBillDbTest, FreshDatabaseSavesPostsAndPrintsForTheGrantedUser)
     EXPECT_TRUE(text.contains(number)) << qPrintable(text);
     EXPECT_TRUE(text.contains("IN2603-0001")) << qPrintable(text);
     EXPECT_TRUE(text.contains(AmountToChinese("60.00"))) << qPrintable(text);
+}
+
+TEST_F(TfrmPayBillDbTest, PageSetupKeepsTheSavedTemplateThatPrintThenUses)
+{
+    PayWindow w;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("pay.kvr");
+    bool saved = false;
+    AnswerDesignerSavingAs(file, QStringLiteral("设过的付款单"), saved);
+    w->SpeedButton3->trigger();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(ReadTemplatePath(w->BillCaption()), file);
+    RptReport report;
+    ASSERT_TRUE(w->PrepareReport(report));
+    EXPECT_EQ(report.fileName(), file);
+    EXPECT_EQ(report.title, QStringLiteral("报表 - ") + file);
+    WriteTemplatePath(w->BillCaption(), QString());
 }

@@ -1,4 +1,5 @@
 #include "../../bills/StockBookFixture.h"
+#include "DesignerAnswer.h"
 #include "GeneralRoutines.h"
 #include "MsgRecorder.h"
 #include "Registry.h"
@@ -181,5 +182,29 @@ TEST_F(TfrmPrePayBillDbTest, PrintUsesTheBuiltInLayoutOrTheEditSlot)
     ASSERT_TRUE(w->PrepareReport(edit));
     EXPECT_FALSE(edit.fileName().isEmpty());
     EXPECT_TRUE(ReportPdfText(edit).contains("改版预付款单"));
+    WriteTemplatePath(TfrmPrePayBill::Caption(), QString(), "(修改)");
+}
+
+TEST_F(TfrmPrePayBillDbTest, PageSetupKeepsTheSavedTemplateInTheSlotOfTheMode)
+{
+    PrePayWindow w;
+    QTemporaryDir dir;
+    bool saved = false;
+    // A new record's template and an edited one's are kept apart.
+    const struct {
+        bool edit;
+        const char* file;
+    } cases[] = {{false, "new.kvr"}, {true, "edit.kvr"}};
+    for (const auto& c : cases) {
+        if (c.edit)
+            w->UpdateCaption();
+        const QString file = dir.filePath(c.file);
+        AnswerDesignerSavingAs(file, QStringLiteral("设过的预付款单"), saved);
+        w->btnPageSetupClick();
+        ASSERT_TRUE(saved) << c.file;
+        EXPECT_EQ(ReadTemplatePath(TfrmPrePayBill::Caption(), c.edit ? "(修改)" : ""), file);
+    }
+    EXPECT_EQ(ReadTemplatePath(TfrmPrePayBill::Caption()), dir.filePath("new.kvr"));
+    WriteTemplatePath(TfrmPrePayBill::Caption(), QString());
     WriteTemplatePath(TfrmPrePayBill::Caption(), QString(), "(修改)");
 }
