@@ -8,7 +8,10 @@
 // The code column's look-up alone (what a typed or scanned text costs before
 // the line fills): a goods code, an EAN and a name prefix, the median of one
 // look-up each. Floor: the median of the same look-ups run raw against their
-// index (code, barcode; the name range first two by code).
+// index (code, barcode). A typed name is first tried as a code, a barcode and
+// a barcode alias, then as the start of a code, barcode, name or mnemonic:
+// its floor is those probes (one statement) and the four ranges, first two by
+// code each (one statement), raw.
 
 #include "BenchDb.h"
 #include "BillLineModel.h"
@@ -92,12 +95,17 @@ void fill(DbSession& s)
     ExecuteSQL(QStringLiteral("ANALYZE"));
 }
 
+void readAll(QSqlQuery& q)
+{
+    while (q.next())
+        benchmark::DoNotOptimize(q.value(0));
+}
+
 struct Lookup {
     const char* name;
     QString (*typed)(int i);
-    // The raw look-up: its statement and the values it binds for typed text.
-    const char* floorSql;
-    SqlParams (*floorParams)(const QString& typed);
+    // The raw look-up of typed text.
+    void (*raw)(const QString& typed);
 };
 
 QString typedCode(int i)
@@ -115,14 +123,30 @@ QString typedName(int i)
     return QStringLiteral("款%1").arg(100 + (i * 97) % 20000);
 }
 
+void rawNamePrefix(const QString& t)
+{
+    ReadPrepared(QStringLiteral("SELECT MatID FROM MMF WHERE Code = ? UNION ALL SELECT MatID FROM MMF WHERE BarCode = ? "
+                                "UNION ALL SELECT m.MatID FROM mmfbarcode a JOIN MMF m ON m.BarCode = a.NewBarCode "
+                                "WHERE a.BarCode = ?"),
+                 {t, t, t}, readAll);
+    static const QString ranges = [] {
+        const QString limit = RequireSession().dialect().limit(2);
+        QStringList parts;
+        for (const char* column : {"Code", "BarCode", "Name", "PYDM"})
+            parts << QStringLiteral("SELECT MatID, Code FROM (SELECT MatID, Code FROM MMF WHERE %1 ORDER BY Code%2) AS by%3")
+                         .arg(PrefixRangeCondition(QString::fromLatin1(column)), limit, QString::fromLatin1(column));
+        return parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") + limit;
+    }();
+    const SqlParams range = PrefixRangeParams(t);
+    ReadPrepared(ranges, range + range + range + range, readAll);
+}
+
 const Lookup kLookupCases[] = {
-    {"Code", typedCode, "SELECT Code FROM MMF WHERE Code = ?", [](const QString& t) { return SqlParams{t}; }},
-    {"Ean", typedEan, "SELECT Code FROM MMF WHERE BarCode = ?", [](const QString& t) { return SqlParams{t}; }},
-    {"NamePrefix", typedName, "SELECT Code FROM MMF WHERE Name >= ? AND Name < ? ORDER BY Code LIMIT 2",
-     [](const QString& t) {
-         const SqlParams range = PrefixRangeParams(t);
-         return SqlParams{range[0], range[1]};
-     }},
+    {"Code", typedCode,
+     [](const QString& t) { ReadPrepared(QStringLiteral("SELECT Code FROM MMF WHERE Code = ?"), {t}, readAll); }},
+    {"Ean", typedEan,
+     [](const QString& t) { ReadPrepared(QStringLiteral("SELECT Code FROM MMF WHERE BarCode = ?"), {t}, readAll); }},
+    {"NamePrefix", typedName, rawNamePrefix},
 };
 
 double median(std::vector<double> v)
@@ -143,13 +167,8 @@ void lookup(benchmark::State& state, DbSession* s, const Lookup& how)
             int count = 0;
             program.push_back(timed([&] { count = BillLineModel::MatchGoods(code); }));
             found += count > 0;
-            const SqlParams params = how.floorParams(how.typed(i));
-            raw.push_back(timed([&] {
-                ReadPrepared(QString::fromLatin1(how.floorSql), params, [](QSqlQuery& q) {
-                    while (q.next())
-                        benchmark::DoNotOptimize(q.value(0));
-                });
-            }));
+            const QString typed = how.typed(i);
+            raw.push_back(timed([&] { how.raw(typed); }));
         }
         report(state, median(program), median(raw), sumCase, sumFloor);
     }

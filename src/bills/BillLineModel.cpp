@@ -51,7 +51,7 @@ bool isWholeType(int type)
 enum GoodsField {
     gName, gModel, gUnit, gCostPrice, gRetailPrice, gBarCode, gMatID, gQuotePrice, gModel1, gModel2, gModel3,
     gEnglishName, gPyDM, gProperty1, gProperty2, gProperty3, gBrand, gSeriesID, gSeriesNM, gDes, gKCode, gCode,
-    gCount
+    gLocateNM, gLocateTreeID, gCount
 };
 
 } // namespace
@@ -275,18 +275,18 @@ Money BillLineModel::LastPurchasePrice(const QString& providerId, const QString&
     return Money::fromString(SQLFirstValue(sql, {QStringLiteral("已入帐"), providerId, matId, model}));
 }
 
-void BillLineModel::readStock(int row) const
+void BillLineModel::readStock(int row, const QString& locateTreeId) const
 {
     const QString matId = text(row, QStringLiteral("MatID"));
-    const QString model = text(row, QStringLiteral("Model"));
     const QString model3 = text(row, QStringLiteral("Model3"));
     const QString locate = text(row, QStringLiteral("LocateID"));
     m_lines.setValue(row, QStringLiteral("LocateQty"),
-                     plain(SumStockColumn(matId, model, model3, locate, QStringLiteral("Qty"))));
+                     plain(SumStockColumnOfTree(matId, model3, locate, locateTreeId, QStringLiteral("Qty"))));
     for (int i = 1; i <= sizeWidth(); ++i) {
         const QString field = QStringLiteral("LocateSize%1").arg(i);
         if (m_lines.hasField(field))
-            m_lines.setValue(row, field, plain(SumStockColumn(matId, model, model3, locate, kSize + QString::number(i))));
+            m_lines.setValue(row, field,
+                             plain(SumStockColumnOfTree(matId, model3, locate, locateTreeId, kSize + QString::number(i))));
     }
 }
 
@@ -296,12 +296,16 @@ void BillLineModel::FillFromGoods(int row, const QString& code, bool byStyleCode
     QStringList g;
     for (int i = 0; i < gCount; ++i)
         g << QString();
+    // The line's warehouse (its name and tree code for the stock below it)
+    // comes with the goods row: one round trip less per line each.
+    const QString locate = ctx.locateId.trimmed();
     ReadPrepared(QStringLiteral("SELECT m.Name, m.Model, m.Unit, m.CostPrice, m.RetailPrice, m.BarCode, m.MatID, "
                                 "m.QuotePrice, m.Model1, m.Model2, m.Model3, m.EnglishName, m.PYDM, m.Property1, "
-                                "m.Property2, m.Property3, m.Brand, m.SeriesID, s.Name, m.Des, m.KCode, m.Code "
-                                "FROM MMF m LEFT JOIN Series s ON s.SeriesID = m.SeriesID WHERE m.Code = ?%1")
+                                "m.Property2, m.Property3, m.Brand, m.SeriesID, s.Name, m.Des, m.KCode, m.Code, "
+                                "l.Name, l.TreeID FROM MMF m LEFT JOIN Series s ON s.SeriesID = m.SeriesID "
+                                "LEFT JOIN Locate l ON l.LocateID = ? WHERE m.Code = ?%1")
                      .arg(RequireSession().dialect().limit(1)),
-                 {code}, [&](QSqlQuery& q) {
+                 {locate, code}, [&](QSqlQuery& q) {
                      if (q.next())
                          for (int i = 0; i < gCount; ++i)
                              g[i] = FieldText(q, i);
@@ -333,9 +337,8 @@ void BillLineModel::FillFromGoods(int row, const QString& code, bool byStyleCode
         if (money(row, QStringLiteral("Price")).isZero())
             set("Price", g[gCostPrice]);
     }
-    const QString locate = ctx.locateId.trimmed();
     set("LocateID", locate);
-    set("LocateNM", LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), locate, QStringLiteral("Name")));
+    set("LocateNM", g[gLocateNM]);
     set("BarCode", g[gBarCode]);
     set("MatID", g[gMatID]);
     set("QuotePrice", g[gQuotePrice]);
@@ -350,7 +353,7 @@ void BillLineModel::FillFromGoods(int row, const QString& code, bool byStyleCode
     set("Property2", g[gProperty2]);
     set("Property3", g[gProperty3]);
     set("Brand", g[gBrand]);
-    readStock(row);
+    readStock(row, g[gLocateTreeID]);
     if (m_lines.hasField(QStringLiteral("SeriesID"))) {
         set("SeriesID", g[gSeriesID]);
         set("SeriesNM", g[gSeriesNM]);

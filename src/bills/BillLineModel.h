@@ -105,6 +105,8 @@ public:
     QString text(int row, const QString& field) const;
 
 private:
-    void readStock(int row) const;
+    // The line warehouse's stock of the line's goods; locateTreeId is the
+    // warehouse's TreeID (empty when it has no row).
+    void readStock(int row, const QString& locateTreeId) const;
     CachedTableModel& m_lines;
 };

@@ -191,14 +191,32 @@ SqlCondition StockColumnSum(const SqlCondition& MatID, const QString& Model3, co
     return SqlCondition(sql, params);
 }
 
+namespace {
+
+Money sumStockOver(const QString& MatID, const QString& Model3, const SqlCondition& locates, const QString& Column)
+{
+    const SqlCondition sum = StockColumnSum(SqlCondition(QStringLiteral("?"), {MatID}), Model3, locates, Column);
+    return moneyOf(sum.sql, sum.params);
+}
+
+} // namespace
+
 Money SumStockColumn(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocatePrefix,
                      const QString& Column)
 {
-    const SqlCondition sum = StockColumnSum(
-        SqlCondition(QStringLiteral("?"), {MatID}), Model3,
-        TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), LocatePrefix, QStringLiteral("LocateID")),
-        Column);
-    return moneyOf(sum.sql, sum.params);
+    return sumStockOver(MatID, Model3,
+                        TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), LocatePrefix,
+                                                    QStringLiteral("LocateID")),
+                        Column);
+}
+
+Money SumStockColumnOfTree(const QString& MatID, const QString& Model3, const QString& LocatePrefix,
+                           const QString& LocateTreeID, const QString& Column)
+{
+    return sumStockOver(MatID, Model3,
+                        TreeTable::SubtreeConditionOfTree(QStringLiteral("Locate"), QStringLiteral("LocateID"),
+                                                          LocatePrefix, LocateTreeID, QStringLiteral("LocateID")),
+                        Column);
 }
 
 SqlCondition LineStockColumn(const QString& lineTable, const QString& matIoId, const QString& stockKey)

@@ -37,6 +37,9 @@ Money GetStockQtyAt(const QString& MatID, const QString& LocateID);
 // when OptUseModel3. The column must be a quantity column of Stock.
 Money SumStockColumn(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocatePrefix,
                      const QString& Column);
+// The same with the warehouse's TreeID already read (empty when it has no row).
+Money SumStockColumnOfTree(const QString& MatID, const QString& Model3, const QString& LocatePrefix,
+                           const QString& LocateTreeID, const QString& Column);
 // The statement of SumStockColumn for the goods MatID (a bound value or a
 // column of an outer statement) over Locates (a SubtreeCondition on
 // "LocateID"; empty: every warehouse), to read beside other values.

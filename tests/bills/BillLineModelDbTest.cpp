@@ -273,6 +273,37 @@ TEST_F(BillLineModelTest, FillFromGoodsTakesTheGoodsPriceAndStock)
               (QStringList{"1", "1", "1"}));
 }
 
+// A filled line's warehouse name and stock: the warehouse and everything
+// below it; a code without a warehouse row counts the stock stored under it;
+// "1" counts every warehouse.
+TEST_F(BillLineModelTest, FillFromGoodsCountsTheWarehouseSubtree)
+{
+    Locate("109", "101001", "分仓"); // a child of 101 renumbered
+    Locate("1011", "102", "别处");   // a code that begins with 101 elsewhere in the tree
+    Goods("000001", "A1", {{"Model", "红"}, {"CostPrice", 30}});
+    stock("000001", "101", "7");
+    stock("000001", "109", "5");
+    stock("000001", "1011", "3");
+    stock("000001", "999", "2");
+    const struct {
+        const char* locate;
+        const char* name;
+        const char* qty;
+    } cases[] = {
+        {"101", "总仓", "12"}, {"109", "分仓", "5"}, {"1011", "别处", "3"},
+        {" 999 ", "", "2"},    {"1", "所有仓库/门店", "17"}, {"", "", "17"},
+    };
+    for (const auto& c : cases) {
+        const int row = line({{"Code", "A1"}});
+        GoodsFillContext ctx;
+        ctx.locateId = QString::fromUtf8(c.locate);
+        lines.FillFromGoods(row, "A1", false, ctx, grid({"Size1"}));
+        EXPECT_EQ(at(row, "LocateID"), QString::fromUtf8(c.locate).trimmed()) << c.locate;
+        EXPECT_EQ(at(row, "LocateNM"), QString::fromUtf8(c.name)) << c.locate;
+        EXPECT_EQ(at(row, "LocateQty"), QString::fromLatin1(c.qty)) << c.locate;
+    }
+}
+
 TEST_F(BillLineModelTest, LineWarehouseMustLieInTheBillsSubtree)
 {
     Locate("109", "101001", "分仓");   // a child of 101 renumbered
