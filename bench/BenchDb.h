@@ -218,31 +218,43 @@ inline void report(benchmark::State& state, double seconds, double floorSeconds,
     state.counters["ratio"] = sumFloor > 0 ? sumCase / sumFloor : 0;
 }
 
+// The rows a list window's grid shows; plain takes the grid's size and shows.
+inline int plainScreenRows(const QTableView* grid, QTableView& plain)
+{
+    const int rowHeight = std::max(1, grid->verticalHeader()->defaultSectionSize());
+    plain.resize(grid->size());
+    plain.show();
+    return std::max(1, grid->height() / rowHeight);
+}
+
+// Up to screen rows of q read into a plain model and painted in plain.
+inline void paintPlainScreen(QSqlQuery& q, int screen, QTableView& plain)
+{
+    QStandardItemModel model;
+    const int columns = q.record().count();
+    model.setColumnCount(columns);
+    for (int row = 0; row < screen && q.next(); ++row) {
+        QList<QStandardItem*> items;
+        for (int c = 0; c < columns; ++c)
+            items << new QStandardItem(q.value(c).toString());
+        model.appendRow(items);
+    }
+    plain.setModel(&model);
+    plain.viewport()->repaint();
+    plain.setModel(nullptr);
+}
+
 // The floor of a list window's open: its statement limited to the rows its
 // grid shows (a limit it has already stays), read into a plain model and
 // painted in a plain view of the grid's size.
 inline double rawFirstScreen(const SqlCondition& statement, const QTableView* grid, QTableView& plain)
 {
-    const int rowHeight = std::max(1, grid->verticalHeader()->defaultSectionSize());
-    const int screen = std::max(1, grid->height() / rowHeight);
-    plain.resize(grid->size());
-    plain.show();
+    const int screen = plainScreenRows(grid, plain);
     const bool limited = statement.sql.contains(QLatin1String(" LIMIT "), Qt::CaseInsensitive);
     return timed([&] {
-        QStandardItemModel model;
         QSqlQuery q = OpenPassedOn(limited ? statement.sql : statement.sql + RequireSession().dialect().limit(screen),
                                    statement.params);
-        const int columns = q.record().count();
-        model.setColumnCount(columns);
-        for (int row = 0; row < screen && q.next(); ++row) {
-            QList<QStandardItem*> items;
-            for (int c = 0; c < columns; ++c)
-                items << new QStandardItem(q.value(c).toString());
-            model.appendRow(items);
-        }
-        plain.setModel(&model);
-        plain.viewport()->repaint();
-        plain.setModel(nullptr);
+        paintPlainScreen(q, screen, plain);
     });
 }
 

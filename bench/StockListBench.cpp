@@ -3,7 +3,12 @@
 // ("floor_ms", "ratio" = case / floor; the goal is a ratio of at most 3):
 // - FirstScreen (unfiltered, by warehouse, by code): a run of the query and
 //   the first screen painted; floor: the same statement with LIMIT of one
-//   screen, read and painted in a plain view.
+//   screen, read and painted in a plain view. The LIMIT lets the server plan
+//   for one screen only, which the list may not do (its cursor must read on to
+//   the end at the pace of a plain run), so beside it "cursor_floor_ms" and
+//   "cursor_ratio": the same statement opened raw as the list opens it (a
+//   server cursor on PostgreSQL, the plain statement stepped on SQLite), one
+//   screen read and painted, the previous one closed.
 // - FooterTotals: the row count and the sums of quantity, retail and tag
 //   amounts over the whole list; floor: the raw aggregate of the statement.
 // - PackQty: "更新库存件数" over every row (each run changes every row's
@@ -13,6 +18,7 @@
 #include "DataGrid.h"
 #include "Globals.h"
 #include "SqlListModel.h"
+#include "PgCursor.h"
 #include "StockListData.h"
 #include "fStockList.h"
 
@@ -72,6 +78,29 @@ std::unique_ptr<TfrmStockList> openList()
 
 enum class Filter { None, Locate, Code };
 
+// Seconds to open statement as the list opens it and paint its first screen
+// in plain: the cursor of the run before is closed first, as a new run of the
+// list closes it.
+double rawCursorFirstScreen(const SqlCondition& statement, const QTableView* grid, QTableView& plain,
+                            std::unique_ptr<PgCursor>& cursor)
+{
+    DbSession& s = RequireSession();
+    const int screen = plainScreenRows(grid, plain);
+    return timed([&] {
+        QSqlQuery q;
+        if (s.isPostgres()) {
+            cursor.reset();
+            cursor = std::make_unique<PgCursor>(s.db());
+            QString error;
+            if (!cursor->declare(statement.sql, statement.params, &error) || !cursor->fetch(screen, q, &error))
+                qFatal("raw cursor: %s", qPrintable(error));
+        } else {
+            q = OpenPassedOn(statement.sql, statement.params);
+        }
+        paintPlainScreen(q, screen, plain);
+    });
+}
+
 void firstScreen(benchmark::State& state, DbSession* s, Filter filter)
 {
     DbScope scope(s);
@@ -81,15 +110,20 @@ void firstScreen(benchmark::State& state, DbSession* s, Filter filter)
     else if (filter == Filter::Code)
         w->cbxID->setEditText(QStringLiteral("C0123"));
     QTableView plain;
-    double sumCase = 0, sumFloor = 0;
+    std::unique_ptr<PgCursor> cursor;
+    double sumCase = 0, sumFloor = 0, sumCursor = 0;
     for (auto _ : state) {
         const double list = timed([&] {
             w->RefreshList();
             w->DBGrdData->view()->viewport()->repaint();
         });
         const double floor = rawFirstScreen(w->FullSql, w->DBGrdData->view(), plain);
+        sumCursor += rawCursorFirstScreen(w->FullSql, w->DBGrdData->view(), plain, cursor);
         report(state, list, floor, sumCase, sumFloor);
+        state.counters["cursor_floor_ms"] = benchmark::Counter(sumCursor * 1000, benchmark::Counter::kAvgIterations);
+        state.counters["cursor_ratio"] = sumCursor > 0 ? sumCase / sumCursor : 0;
     }
+    cursor.reset();
     state.counters["rows_loaded"] = w->qrydata->rowCount();
 }
 
