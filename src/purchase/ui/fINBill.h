@@ -45,7 +45,6 @@ public:
     TZEdit* edtAcceptNM;
     // Present and saved, not shown.
     TZEdit* edtPayTotal;
-    QComboBox* edtPayType;
     QDateEdit* dtPayDate;
     QComboBox* cmbINKind;
     TZEdit* edtLinkNM;

@@ -42,7 +42,6 @@ public:
     TZEdit* edtCustomerNM;
     QLabel* lblDiscount;
     TZEdit* edtDes;
-    QComboBox* edtPayType;
     TZEdit* DBEditEh6; // InManager, filled by posting
     QCheckBox* chkValueAdd;
 
@@ -91,9 +90,6 @@ public:
     void edtLocateIDChange();
     void edtCustomerIDChange();
     void edtCustomerIDExit();
-    // Enter in the customer edit and in the number edit; false keeps the focus.
-    bool edtCustomerIDEnter();
-    bool edtMatIoIDEnter();
 
     // ---- line entry
     void dsListDataChange(int row, const QString& field) override;

@@ -41,7 +41,7 @@ public:
     void LookupHeaderField() override;
     void dsListDataChange(int row, const QString& field) override;
     // The warehouse picker of a line's out or in warehouse column.
-    void dbgrdDataEditButtonClick() override;
+    QPair<QString, QString> LineLocateColumns() const override;
     void btnNewClick() override;
     void btnSaveClick() override;
     void btnConfirmClick();
