@@ -842,6 +842,15 @@ QPair<QString, QString> TfrmNewBaseBill::LineLocateColumns() const
     return {QStringLiteral("LocateID"), QStringLiteral("LocateNM")};
 }
 
+void TfrmNewBaseBill::GoodsCodeTyped(int row)
+{
+    try {
+        EnterGoodsCode(row);
+    } catch (const SqlError&) {
+    }
+    AcceptFirstMatch = false;
+}
+
 bool TfrmNewBaseBill::SaveMayStart()
 {
     if (!CheckButtonRight(btnSave))

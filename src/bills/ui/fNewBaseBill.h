@@ -108,6 +108,8 @@ public:
     virtual void RecalcRow();
     virtual bool SpreadPackSizes(const QString& SizePrefix, const QString& QtyField);
     virtual void LookupHeaderField() {}
+    // A goods code typed into line row: the line filled; false when it is not.
+    virtual bool EnterGoodsCode(int) { return false; }
     virtual void SetRedBill(bool Value);
 
     // Services.
@@ -452,6 +454,9 @@ protected:
     QSet<const QToolButton*> m_pendingButtons;
     // Records whether the state lets button act and enables it accordingly.
     void AllowButton(QToolButton* button, bool on);
+    // A goods code typed into line row entered (a failed statement was
+    // told) and the picker's first-match choice used up.
+    void GoodsCodeTyped(int row);
     // 保存 may go on: the user has its right; the same goods are united
     // first when chkUniteGoods asks it.
     bool SaveMayStart();

@@ -202,16 +202,11 @@ void TfrmBoxBill::FormCreate()
     KeyFieldName = QStringLiteral("BoxID");
     FooterTotalColumns = {QList<int>()};
     TfrmNewBaseBill::FormCreate();
-    const int sizes = TPostingBill::SizeWidth();
     try {
-        UBill = InsertStatement(DescribedTable(QStringLiteral("Box")), sizes, BoxBillData::HeaderColumns()).sql;
-        UList = InsertStatement(DescribedTable(QStringLiteral("BoxList")), sizes, BoxBillData::LineColumns()).sql;
-        qryBill->openStatement(BoxBillData::HeaderStatement(EmptyBillKey));
-        reopenLines(EmptyBillKey);
-        LoadGridColumns(BoxBillData::LineLayout, qryList, dbgrdData, 0);
-        SetColumnsReadOnly({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
-                            QStringLiteral("Model1")});
-        LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
+        DescribeInserts(QStringLiteral("Box"), BoxBillData::HeaderColumns(), QStringLiteral("BoxList"),
+                        BoxBillData::LineColumns());
+        OpenEmptyBill(BoxBillData::LineLayout, {QStringLiteral("Name"), QStringLiteral("unit"),
+                                                QStringLiteral("Model"), QStringLiteral("Model1")});
     } catch (const SqlError&) {
         // shown and logged by the services
     }
@@ -253,6 +248,11 @@ QString TfrmBoxBill::BoxNo() const
 QString TfrmBoxBill::BillNo() const
 {
     return edtSupplyID->text().trimmed();
+}
+
+void TfrmBoxBill::ReopenBill(const QString& number)
+{
+    OpenBillRows(BoxBillData::HeaderStatement(number), BoxBillData::LineStatement(number));
 }
 
 void TfrmBoxBill::reopenLines(const QString& boxId)

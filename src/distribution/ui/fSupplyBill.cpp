@@ -166,15 +166,8 @@ void TfrmSupplyBill::FormCreate()
             QLatin1Char(')');
     UList = SupplyBillData::LineInsertStatement();
     try {
-        qryBill->openStatement(SupplyBillData::HeaderStatement(EmptyBillKey));
-        {
-            CachedTableModel::Suspend quiet(*qryList);
-            qryList->openStatement(SupplyBillData::LineStatement(EmptyBillKey));
-        }
-        LoadGridColumns(SupplyBillData::LineLayout, qryList, dbgrdData, 0);
-        SetColumnsReadOnly({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
-                            QStringLiteral("Model1")});
-        LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
+        OpenEmptyBill(SupplyBillData::LineLayout, {QStringLiteral("Name"), QStringLiteral("unit"),
+                                                   QStringLiteral("Model"), QStringLiteral("Model1")});
     } catch (const SqlError&) {
         // shown and logged by the services
     }
@@ -203,6 +196,11 @@ QString TfrmSupplyBill::headerValue(const QString& column) const
 QString TfrmSupplyBill::BillNo() const
 {
     return edtMatIoID->text().trimmed();
+}
+
+void TfrmSupplyBill::ReopenBill(const QString& number)
+{
+    OpenBillRows(SupplyBillData::HeaderStatement(number), SupplyBillData::LineStatement(number));
 }
 
 void TfrmSupplyBill::reopen(const QString& poid)
@@ -363,7 +361,7 @@ bool TfrmSupplyBill::eventFilter(QObject* watched, QEvent* event)
 
 // ---- line entry
 
-bool TfrmSupplyBill::enterGoodsCode(int row)
+bool TfrmSupplyBill::EnterGoodsCode(int row)
 {
     const QString typed = qryList->value(row, kCode).toString();
     QString code = typed.trimmed();
@@ -406,11 +404,7 @@ void TfrmSupplyBill::dsListDataChange(int row, const QString& field)
     Modified = true;
     const QString upper = field.toUpper();
     if (upper == QLatin1String("CODE")) {
-        try {
-            enterGoodsCode(row);
-        } catch (const SqlError&) {
-        }
-        AcceptFirstMatch = false;
+        GoodsCodeTyped(row);
         return;
     }
     const bool byAmount = gSettings.OptDiscountType == SupplyBillData::DiscountChangesAmount;

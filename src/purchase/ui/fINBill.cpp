@@ -405,7 +405,7 @@ void TfrmInBill::GoodsCodeNotFound(int, const QString&)
     info(QStringLiteral("无此货品，请重新输入!"));
 }
 
-bool TfrmInBill::enterGoodsCode(int row)
+bool TfrmInBill::EnterGoodsCode(int row)
 {
     QString code = qryList->value(row, kCode).toString().trimmed();
     if (code.isEmpty())
@@ -468,11 +468,7 @@ void TfrmInBill::dsListDataChange(int row, const QString& field)
         return;
     if (field.compare(kCode, Qt::CaseInsensitive) == 0) {
         Modified = true;
-        try {
-            enterGoodsCode(row);
-        } catch (const SqlError&) {
-        }
-        AcceptFirstMatch = false;
+        GoodsCodeTyped(row);
         return;
     }
     TfrmNewBaseBill::dsListDataChange(row, field);

@@ -409,7 +409,7 @@ void TfrmOutBillPos::dsListDataChange(int row, const QString& field)
     if (upper == QLatin1String("CODE")) {
         bool entered = false;
         try {
-            entered = enterGoodsCode(row);
+            entered = EnterGoodsCode(row);
         } catch (const SqlError&) {
         }
         // A code that stopped early keeps the picker's first-match choice.
@@ -455,7 +455,7 @@ void TfrmOutBillPos::dsListDataChange(int row, const QString& field)
     warnOfShortage(row);
 }
 
-bool TfrmOutBillPos::enterGoodsCode(int row)
+bool TfrmOutBillPos::EnterGoodsCode(int row)
 {
     QString code, sizeColumn;
     bool barcode = false;

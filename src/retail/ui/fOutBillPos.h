@@ -158,7 +158,7 @@ private:
     void showHeader();
     void ShowBillState(const QString& state) override;
     QString NeighbourBill(BillStep step) override;
-    bool enterGoodsCode(int row);
+    bool EnterGoodsCode(int row) override;
     void fillSale(int row);
     QList<bool> sizeShown() const;
     OutBillPosData::LineValues lineValues(int row) const;

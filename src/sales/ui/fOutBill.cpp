@@ -647,11 +647,7 @@ void TfrmOutBill::dsListDataChange(int row, const QString& field)
     Modified = true;
     const QString upper = field.toUpper();
     if (upper == QLatin1String("CODE")) {
-        try {
-            enterGoodsCode(row);
-        } catch (const SqlError&) {
-        }
-        AcceptFirstMatch = false;
+        GoodsCodeTyped(row);
         return;
     }
     if (upper == QLatin1String("KCODE")) {
@@ -704,7 +700,7 @@ void TfrmOutBill::dsListDataChange(int row, const QString& field)
         warnOfShortage(row);
 }
 
-bool TfrmOutBill::enterGoodsCode(int row)
+bool TfrmOutBill::EnterGoodsCode(int row)
 {
     QString code, sizeColumn;
     bool barcode = false;

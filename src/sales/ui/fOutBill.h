@@ -227,7 +227,7 @@ private:
     void showHeader();
     void ShowBillState(const QString& state) override;
     QString NeighbourBill(BillStep step) override;
-    bool enterGoodsCode(int row);
+    bool EnterGoodsCode(int row) override;
     // The sale's part of a line filled from its goods: cost, default price
     // and discount, bin, return rates.
     void fillSale(int row);

@@ -292,7 +292,7 @@ void TfrmMoveBill::fillFromGoods(int row, const DataRow& goods)
     qryList->setValue(row, QStringLiteral("Locate1IN"), GetBinLocation(matId, model, pack, edtLocateIDIn->text().trimmed()));
 }
 
-bool TfrmMoveBill::enterGoodsCode(int row)
+bool TfrmMoveBill::EnterGoodsCode(int row)
 {
     QString code, sizeColumn;
     bool barcode = false;
@@ -325,11 +325,7 @@ void TfrmMoveBill::dsListDataChange(int row, const QString& field)
         return;
     Modified = true;
     if (field.compare(kCode, Qt::CaseInsensitive) == 0) {
-        try {
-            enterGoodsCode(row);
-        } catch (const SqlError&) {
-        }
-        AcceptFirstMatch = false;
+        GoodsCodeTyped(row);
         return;
     }
     const QString upper = field.toUpper();

@@ -69,7 +69,7 @@ private:
     void ShowBillState(const QString& state) override;
     DataRow headerRow() const;
     QString NeighbourBill(BillStep step) override;
-    bool enterGoodsCode(int row);
+    bool EnterGoodsCode(int row) override;
     void fillFromGoods(int row, const DataRow& goods);
     QList<QWidget*> m_lockedEdits;
     std::unique_ptr<PostingPrompt> m_prompt;
