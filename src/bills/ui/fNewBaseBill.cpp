@@ -34,8 +34,11 @@
 #include "fFormatSetting.h"
 #include "GridColumnMarks.h"
 #include "fDataSetLocate.h"
+#include "fBillView.h"
 #include "ImportMMFExcelData.h"
 #include "RecordNav.h"
+#include "PostingBill.h"
+#include "RowStatement.h"
 #include "Spreadsheet.h"
 
 #include <QAction>
@@ -46,6 +49,7 @@
 #include <QStyle>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QFileDialog>
@@ -215,6 +219,7 @@ TfrmNewBaseBill::~TfrmNewBaseBill() = default;
 void TfrmNewBaseBill::FormCreate()
 {
     TFormBase::FormCreate();
+    gDialog.DialogConfirmed = 0;
     if (FooterTotalColumns.isEmpty())
         FooterTotalColumns.append(QList<int>());
     SetRedBill(false);
@@ -818,17 +823,65 @@ void TfrmNewBaseBill::dbgrdDataEditButtonClick()
     const QString picked = LocatePicker()(this);
     if (picked.isEmpty())
         return;
+    const auto [codeColumn, nameColumn] = LineLocateColumns();
     try {
-        // The name first: setting LocateID runs the line warehouse check, which may reset both.
+        // The name first: setting the code runs the line warehouse check, which may reset both.
         {
             CachedTableModel::Suspend quiet(*qryList);
-            qryList->setValue(row, QStringLiteral("LocateNM"),
+            qryList->setValue(row, nameColumn,
                               LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), picked,
                                                QStringLiteral("Name")));
         }
-        qryList->setValue(row, QStringLiteral("LocateID"), picked);
+        qryList->setValue(row, codeColumn, picked);
     } catch (const SqlError&) {
     }
+}
+
+QPair<QString, QString> TfrmNewBaseBill::LineLocateColumns() const
+{
+    return {QStringLiteral("LocateID"), QStringLiteral("LocateNM")};
+}
+
+void TfrmNewBaseBill::GoodsCodeTyped(int row)
+{
+    try {
+        EnterGoodsCode(row);
+    } catch (const SqlError&) {
+    }
+    AcceptFirstMatch = false;
+}
+
+bool TfrmNewBaseBill::SaveMayStart()
+{
+    if (!CheckButtonRight(btnSave))
+        return false;
+    if (chkUniteGoods->isChecked())
+        UniteLines();
+    return true;
+}
+
+void TfrmNewBaseBill::ShowPostedState(const QString& state, const QString& posted, const QString& voided,
+                                      QToolButton* confirm)
+{
+    const bool open = state != posted && state != voided;
+    ShowStateLock(state, !open);
+    for (QToolButton* b : {confirm, btnSave, btnRefresh})
+        b->setEnabled(open);
+}
+
+bool TfrmNewBaseBill::LineFieldTakesChange(int row, const QString& field) const
+{
+    return !field.isEmpty() && !StateLocked() && row >= 0 && row < qryList->rowCount();
+}
+
+QString TfrmNewBaseBill::PostableNumber()
+{
+    if (!CheckButtonRight(QStringLiteral("确认入帐")))
+        return {};
+    const QString number = StoredNumber();
+    if (number.isEmpty())
+        info(QStringLiteral("此单是新单，在入帐之前，请先执行[保存]操作!"));
+    return number;
 }
 
 // ---- grid layout, footer, price rights, stock panel, menus, closing, export
@@ -2015,6 +2068,16 @@ void TfrmNewBaseBill::ShowBoundHeader()
         BillHeaderUi::SetControlText(b.control, BillHeaderUi::ShownText(qryBill->value(0, b.column)));
 }
 
+void TfrmNewBaseBill::ShowBoundHeader(const QVariantMap& fresh)
+{
+    m_showingHeader = true;
+    for (const Bound& b : m_bound) {
+        const QVariant value = IsNewBill ? fresh.value(b.column) : qryBill->value(0, b.column);
+        BillHeaderUi::SetControlText(b.control, BillHeaderUi::ShownText(value));
+    }
+    m_showingHeader = false;
+}
+
 bool TfrmNewBaseBill::HeaderPickEvent(QObject* watched, QEvent* event, const std::function<bool(QWidget*)>& entered)
 {
     auto* w = qobject_cast<QWidget*>(watched);
@@ -2123,6 +2186,82 @@ TZEdit* TfrmNewBaseBill::HeaderEdit(const char* name, bool readOnly)
     return e;
 }
 
+bool TfrmNewBaseBill::HeaderCodeEntered(QWidget* w, const QString& table, QLineEdit* customer)
+{
+    if (w == edtMatIoID)
+        return BillHeaderUi::NewBillNumberFree(edtMatIoID, IsNewBill, table);
+    if (customer && w == customer)
+        BillHeaderUi::ResolveCustomerCode(customer, [this] { LookupHeaderField(); });
+    return true;
+}
+
+QGridLayout* TfrmNewBaseBill::HeaderGrid() const
+{
+    return qobject_cast<QGridLayout*>(PanelContent->layout());
+}
+
+void TfrmNewBaseBill::PlaceHeaderField(int row, int block, const QString& caption, QWidget* code, QWidget* name)
+{
+    BillHeaderUi::PlaceHeaderField(PanelContent, row, block, caption, code, name);
+}
+
+QComboBox* TfrmNewBaseBill::PayTypeBox()
+{
+    edtPayType = new QComboBox(PanelContent);
+    edtPayType->setObjectName(QStringLiteral("edtPayType"));
+    edtPayType->setEditable(true);
+    edtPayType->addItems({QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("转帐"), QStringLiteral("汇票")});
+    return edtPayType;
+}
+
+bool TfrmNewBaseBill::PickPayType(QWidget* focused, bool nameOnly)
+{
+    // A combo box's own line edit counts as the box.
+    if (!edtPayType || !focused || (focused != edtPayType && !edtPayType->isAncestorOf(focused)))
+        return false;
+    const QString caption = QStringLiteral("付款方式");
+    const QString picked =
+        nameOnly ? PickFromList(caption, QStringLiteral("PayTypeID"), QStringLiteral("PayType"), 0,
+                                QStringLiteral("PayType"), {caption}, {1})
+                 : PickFromList(caption, QStringLiteral("PayTypeID"), QStringLiteral("PayTypeID"), 1,
+                                QStringLiteral("PayType"), {QStringLiteral("编号"), caption}, {0, 1});
+    if (!picked.isEmpty())
+        edtPayType->setCurrentText(picked);
+    return true;
+}
+
+void TfrmNewBaseBill::DescribeInserts(const QString& headerTable, const QStringList& headerColumns,
+                                      const QString& lineTable, const QStringList& lineColumns)
+{
+    const int sizes = TPostingBill::SizeWidth();
+    UBill = InsertStatement(DescribedTable(headerTable), sizes, headerColumns).sql;
+    UList = InsertStatement(DescribedTable(lineTable), sizes, lineColumns).sql;
+}
+
+QString TfrmNewBaseBill::PickSourceBill(const QString& kind)
+{
+    gDialog.PickedValue.clear();
+    BillViewHook()(this, kind);
+    return gDialog.PickedValue.trimmed();
+}
+
+void TfrmNewBaseBill::OpenEmptyBill(const QString& layout, const QStringList& readOnly, bool userWidths)
+{
+    ReopenBill(EmptyBillKey);
+    LoadGridColumns(layout, qryList, dbgrdData, 0);
+    if (!readOnly.isEmpty())
+        SetColumnsReadOnly(readOnly);
+    if (userWidths)
+        LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
+}
+
+bool TfrmNewBaseBill::RecalcsSaleLine(const QString& upper, bool retailPrice)
+{
+    return upper.contains(QLatin1String("SIZE")) || upper == QLatin1String("COSTPRICE") ||
+           upper == QLatin1String("QUOTEPRICE") || upper == QLatin1String("MODEL3") ||
+           (retailPrice && upper == QLatin1String("RETAILPRICE")) || upper == QLatin1String("PACKQTY");
+}
+
 TZEdit* TfrmNewBaseBill::HeaderNameEdit(const char* name)
 {
     TZEdit* e = HeaderEdit(name, true);
@@ -2169,20 +2308,34 @@ void TfrmNewBaseBill::BindHeaderName(QLineEdit* code, QLineEdit* name, std::func
 }
 
 void TfrmNewBaseBill::ShowHeaderLocate(const std::function<QString(const QString&)>& lookup, bool keepBins,
-                                       bool keepLine)
+                                       bool keepLine, bool namedOnly)
 {
     if (m_showingHeader)
         return;
     const QString locate = edtLocateID->text().trimmed();
+    QAbstractItemView* view = dbgrdData->view();
     try {
         const QString name = lookup(locate);
         edtLocateNM->setText(name);
+        if (namedOnly && name.isEmpty())
+            return;
         const int current = keepLine ? CurrentRow() : -1;
+        view->setUpdatesEnabled(false);
         BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, keepBins);
+        view->setUpdatesEnabled(true);
         if (current >= 0)
             SetCurrent(current);
     } catch (const SqlError&) {
+        view->setUpdatesEnabled(true);
     }
+}
+
+bool TfrmNewBaseBill::HeaderLocateSavable(const std::function<bool(const QString&, const QString&)>& mayUse)
+{
+    if (gLogin.IsSuperUser || mayUse(gLogin.CurrentUserId, edtLocateID->text()))
+        return true;
+    info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
+    return false;
 }
 
 void TfrmNewBaseBill::PickHeaderLocate(const QList<QLineEdit*>& edits)

@@ -14,6 +14,7 @@
 
 #include "BillLineModel.h"
 #include "BillStep.h"
+#include "Globals.h"
 #include "ListQuery.h"
 #include "RowStatement.h"
 #include "Spreadsheet.h"
@@ -28,6 +29,7 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -37,6 +39,8 @@ class GoodsPrinter;
 class RptReport;
 class QAction;
 class QCheckBox;
+class QComboBox;
+class QGridLayout;
 class QDateEdit;
 class QDialog;
 class QLineEdit;
@@ -65,6 +69,8 @@ public:
     TZEdit* edtLocateNM;
     TZEdit* edtTabNM;
     QLabel* lblState;
+    // The pay-type box of a kind whose header has one (PayTypeBox); null otherwise.
+    QComboBox* edtPayType = nullptr;
 
     CachedTableModel* qryBill;
     CachedTableModel* qryList;
@@ -102,6 +108,8 @@ public:
     virtual void RecalcRow();
     virtual bool SpreadPackSizes(const QString& SizePrefix, const QString& QtyField);
     virtual void LookupHeaderField() {}
+    // A goods code typed into line row: the line filled; false when it is not.
+    virtual bool EnterGoodsCode(int) { return false; }
     virtual void SetRedBill(bool Value);
 
     // Services.
@@ -186,7 +194,11 @@ public:
     virtual bool dbgrdDataKeyPress(QKeyEvent* key);
     virtual bool dbgrdDataKeyDown(QKeyEvent* key);
     bool FormKeyPress(QKeyEvent* key);
+    // The line warehouse picker: the code and name put into the line
+    // columns LineLocateColumns names for the focused cell.
     virtual void dbgrdDataEditButtonClick();
+    // The line columns of the warehouse code and name for the focused cell.
+    virtual QPair<QString, QString> LineLocateColumns() const;
     void btnRefreshClick();
     void popInsertNewRowClick();
     void popUniteClick();
@@ -413,6 +425,8 @@ protected:
     bool HeaderEditDoubleClicked(QObject* watched, QEvent* event);
     // The bound controls show the header row.
     void ShowBoundHeader();
+    // The bound controls show the header row, or fresh for a new bill.
+    void ShowBoundHeader(const QVariantMap& fresh);
     // 新单 of a window that gives the steps below: the empty bill, the number
     // edit free and empty, the window's defaults, the buttons of no state.
     // Nothing without the button's right.
@@ -423,6 +437,15 @@ protected:
     virtual void NewBillDefaults() {}
     // The lock, the state label and the buttons for the bill's state.
     virtual void ShowBillState(const QString&) {}
+    // A bill posted or void is locked under its state, and confirm, 保存 and
+    // 刷新 are off; any other state leaves them on.
+    void ShowPostedState(const QString& state, const QString& posted, const QString& voided, QToolButton* confirm);
+    // A changed field of line row that the bill takes (a field, a line, a
+    // bill that is not locked).
+    bool LineFieldTakesChange(int row, const QString& field) const;
+    // 确认入帐's number: the stored bill's; empty when the user lacks the
+    // right or the bill is new (told to save first).
+    QString PostableNumber();
     // The header's KeyFieldName as read; empty when there is no header row.
     QString ShownNumber() const;
     // The stored number of the shown bill; empty for a new one.
@@ -431,6 +454,12 @@ protected:
     QSet<const QToolButton*> m_pendingButtons;
     // Records whether the state lets button act and enables it accordingly.
     void AllowButton(QToolButton* button, bool on);
+    // A goods code typed into line row entered (a failed statement was
+    // told) and the picker's first-match choice used up.
+    void GoodsCodeTyped(int row);
+    // 保存 may go on: the user has its right; the same goods are united
+    // first when chkUniteGoods asks it.
+    bool SaveMayStart();
     // The number save gives; empty after a failed statement (shown and
     // logged: nothing was kept) or a quantity or amount out of range (told).
     QString SavedNumber(const std::function<QString()>& save);
@@ -461,9 +490,58 @@ protected:
     // memos under the wait cursor (false, or a failed statement: no print).
     void PrintSavedBill(const GoodsPrinter& printer, RptReport& report, const QString& slot,
                         const std::function<bool(PrintMemos& memos)>& prepare);
+    // Enter in the number edit (a new bill's typed number must be free in
+    // table) or in the customer edit (the typed text resolved to one
+    // customer, or the picker); false keeps the focus.
+    bool HeaderCodeEntered(QWidget* w, const QString& table, QLineEdit* customer = nullptr);
+    // The header panel's grid, and a field placed on it in block across row.
+    QGridLayout* HeaderGrid() const;
+    void PlaceHeaderField(int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr);
+    // edtPayType made: editable, with the four pay types.
+    QComboBox* PayTypeBox();
+    // With focused in edtPayType: the pay-type picker, its name put into the
+    // box, and true. A kind lists code and name unless nameOnly.
+    bool PickPayType(QWidget* focused, bool nameOnly = false);
+    // The insert statements of header and line (UBill, UList) over the
+    // described tables, naming the columns a save writes.
+    void DescribeInserts(const QString& headerTable, const QStringList& headerColumns, const QString& lineTable,
+                         const QStringList& lineColumns);
+    // The empty bill opened (ReopenBill) and its line grid laid out by
+    // layout, readOnly columns locked, with the widths the user left when
+    // userWidths.
+    void OpenEmptyBill(const QString& layout, const QStringList& readOnly = {}, bool userWidths = true);
+    // The number of the bill of kind (the single bill picker) the user
+    // picked; empty when none.
+    QString PickSourceBill(const QString& kind);
+    // A pricing field typed into a sale line (Price, Discount, Total), by the
+    // upper-case field name; none for any other field.
+    template <class Edit>
+    static std::optional<Edit> PricingEdit(const QString& upper)
+    {
+        if (upper == QLatin1String("PRICE"))
+            return Edit::Price;
+        if (upper == QLatin1String("DISCOUNT"))
+            return Edit::Discount;
+        if (upper == QLatin1String("TOTAL"))
+            return Edit::Total;
+        return std::nullopt;
+    }
+    // A sale line field whose change recomputes the line (the retail price
+    // only where it counts).
+    static bool RecalcsSaleLine(const QString& upper, bool retailPrice);
     // A header edit of the window's own; a name edit only shows (read-only, disabled).
     TZEdit* HeaderEdit(const char* name, bool readOnly = false);
     TZEdit* HeaderNameEdit(const char* name);
+    // A code tree window of Tree opened as a picker: the code picked (empty
+    // when none).
+    template <class Tree>
+    QString PickFromTree()
+    {
+        Tree w(this);
+        w.f_bPickMode = true;
+        ExecPicker(&w);
+        return gDialog.PickedValue;
+    }
     // The staff picker: the name picked (empty when none).
     QString PickStaff(bool withCodes = true);
     // The header picker of the focused control: pick(focused) gives what the
@@ -475,9 +553,13 @@ protected:
     void BindHeaderName(QLineEdit* code, QLineEdit* name, std::function<QString(const QString&)> lookup,
                         std::function<bool()> skip = {});
     // The header warehouse (edtLocateID) named through lookup and put onto
-    // every line (a line's own bin kept when keepBins), the current line
-    // chosen again when keepLine.
-    void ShowHeaderLocate(const std::function<QString(const QString&)>& lookup, bool keepBins, bool keepLine);
+    // every line (a line's own bin kept when keepBins; only a warehouse with
+    // a name when namedOnly), the current line chosen again when keepLine.
+    void ShowHeaderLocate(const std::function<QString(const QString&)>& lookup, bool keepBins, bool keepLine,
+                          bool namedOnly = false);
+    // Whether the header warehouse may be saved by the user: a super user,
+    // or one mayUse lets use it; otherwise told, and false.
+    bool HeaderLocateSavable(const std::function<bool(const QString& userId, const QString& locateId)>& mayUse);
     // The warehouse picker for the focused one of edits; nothing elsewhere.
     void PickHeaderLocate(const QList<QLineEdit*>& edits);
     // The stored header columns as read, overlaid by what the bound controls

@@ -102,7 +102,7 @@ TfrmBoxBill::~TfrmBoxBill() = default;
 
 void TfrmBoxBill::buildHeader()
 {
-    auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
+    QGridLayout* grid = HeaderGrid();
     edtSupplyID = HeaderEdit("edtSupplyID", true);
     edtLocateIDIN = HeaderEdit("edtLocateIDIN");
     edtLocateNMIN = HeaderNameEdit("edtLocateNMIN");
@@ -113,17 +113,17 @@ void TfrmBoxBill::buildHeader()
     chkAllowQty->setObjectName(QStringLiteral("chkAllowQty"));
 
     m_pickEdits = {edtLocateID, edtLocateIDIN};
+    m_bound = {{"BoxID", edtMatIoID},        {"SupplyID", edtSupplyID},     {"FillDate", dtFillDate},
+               {"TabNM", edtTabNM},          {"Des", edtDes},               {"LocateIDOut", edtLocateID},
+               {"LocateNMOut", edtLocateNM}, {"LocateIDIN", edtLocateIDIN}, {"LocateNMIN", edtLocateNMIN}};
     BillHeaderUi::ClearHeaderGrid(PanelContent, {lblState});
-    auto place = [this](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
-        BillHeaderUi::PlaceHeaderField(PanelContent, row, block, caption, code, name);
-    };
-    place(0, 0, QStringLiteral("装箱单号"), edtMatIoID);
+    PlaceHeaderField(0, 0, QStringLiteral("装箱单号"), edtMatIoID);
     const bool supply = m_owner == BoxBillData::BoxOwner::Supply;
-    place(0, 1, supply ? QStringLiteral("配货单号") : QStringLiteral("出货单号"), edtSupplyID);
-    place(0, 2, QStringLiteral("填发日期"), dtFillDate);
-    place(1, 0, QStringLiteral("调出仓库"), edtLocateID, edtLocateNM);
-    place(1, 1, QStringLiteral("调入仓库"), edtLocateIDIN, edtLocateNMIN);
-    place(1, 2, QStringLiteral("检 货 人"), edtTabNM);
+    PlaceHeaderField(0, 1, supply ? QStringLiteral("配货单号") : QStringLiteral("出货单号"), edtSupplyID);
+    PlaceHeaderField(0, 2, QStringLiteral("填发日期"), dtFillDate);
+    PlaceHeaderField(1, 0, QStringLiteral("调出仓库"), edtLocateID, edtLocateNM);
+    PlaceHeaderField(1, 1, QStringLiteral("调入仓库"), edtLocateIDIN, edtLocateNMIN);
+    PlaceHeaderField(1, 2, QStringLiteral("检 货 人"), edtTabNM);
     grid->addWidget(new QLabel(QStringLiteral("备    注"), PanelContent), 2, 0);
     grid->addWidget(edtDes, 2, 1, 1, 8);
     grid->addWidget(chkBarCode, 3, 0, 1, 3);
@@ -202,17 +202,11 @@ void TfrmBoxBill::FormCreate()
     KeyFieldName = QStringLiteral("BoxID");
     FooterTotalColumns = {QList<int>()};
     TfrmNewBaseBill::FormCreate();
-    gDialog.DialogConfirmed = 0;
-    const int sizes = TPostingBill::SizeWidth();
     try {
-        UBill = InsertStatement(DescribedTable(QStringLiteral("Box")), sizes, BoxBillData::HeaderColumns()).sql;
-        UList = InsertStatement(DescribedTable(QStringLiteral("BoxList")), sizes, BoxBillData::LineColumns()).sql;
-        qryBill->openStatement(BoxBillData::HeaderStatement(EmptyBillKey));
-        reopenLines(EmptyBillKey);
-        LoadGridColumns(BoxBillData::LineLayout, qryList, dbgrdData, 0);
-        SetColumnsReadOnly({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
-                            QStringLiteral("Model1")});
-        LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
+        DescribeInserts(QStringLiteral("Box"), BoxBillData::HeaderColumns(), QStringLiteral("BoxList"),
+                        BoxBillData::LineColumns());
+        OpenEmptyBill(BoxBillData::LineLayout, {QStringLiteral("Name"), QStringLiteral("unit"),
+                                                QStringLiteral("Model"), QStringLiteral("Model1")});
     } catch (const SqlError&) {
         // shown and logged by the services
     }
@@ -256,6 +250,11 @@ QString TfrmBoxBill::BillNo() const
     return edtSupplyID->text().trimmed();
 }
 
+void TfrmBoxBill::ReopenBill(const QString& number)
+{
+    OpenBillRows(BoxBillData::HeaderStatement(number), BoxBillData::LineStatement(number));
+}
+
 void TfrmBoxBill::reopenLines(const QString& boxId)
 {
     CachedTableModel::Suspend quiet(*qryList);
@@ -264,28 +263,16 @@ void TfrmBoxBill::reopenLines(const QString& boxId)
 
 void TfrmBoxBill::showHeader()
 {
-    m_showingHeader = true;
-    const QList<QPair<QString, QWidget*>> bound{
-        {QStringLiteral("BoxID"), edtMatIoID},         {QStringLiteral("SupplyID"), edtSupplyID},
-        {QStringLiteral("FillDate"), dtFillDate},      {QStringLiteral("TabNM"), edtTabNM},
-        {QStringLiteral("Des"), edtDes},               {QStringLiteral("LocateIDOut"), edtLocateID},
-        {QStringLiteral("LocateNMOut"), edtLocateNM},  {QStringLiteral("LocateIDIN"), edtLocateIDIN},
-        {QStringLiteral("LocateNMIN"), edtLocateNMIN}};
-    const QVariantMap fresh{{QStringLiteral("BoxID"), BoxState::NewBoxPlaceholder},
-                            {QStringLiteral("FillDate"), QDate::currentDate()},
-                            {QStringLiteral("LocateIDOut"), gLogin.HomeLocateId},
-                            {QStringLiteral("TabNM"), gLogin.CurrentUserName}};
-    for (const auto& [column, control] : bound) {
-        const QVariant value = IsNewBill ? fresh.value(column) : qryBill->value(0, column);
-        BillHeaderUi::SetControlText(control, BillHeaderUi::ShownText(value));
-    }
+    ShowBoundHeader({{QStringLiteral("BoxID"), BoxState::NewBoxPlaceholder},
+                     {QStringLiteral("FillDate"), QDate::currentDate()},
+                     {QStringLiteral("LocateIDOut"), gLogin.HomeLocateId},
+                     {QStringLiteral("TabNM"), gLogin.CurrentUserName}});
     if (IsNewBill) {
         try {
             edtLocateNM->setText(BoxBillData::LocateName(edtLocateID->text()));
         } catch (const SqlError&) {
         }
     }
-    m_showingHeader = false;
 }
 
 void TfrmBoxBill::showState()
@@ -501,20 +488,9 @@ void TfrmBoxBill::btnPageSetupClick()
 
 void TfrmBoxBill::edtLocateIDChange()
 {
-    if (m_showingHeader || !qryBill->isOpen())
+    if (!qryBill->isOpen())
         return;
-    try {
-        const QString locate = edtLocateID->text().trimmed();
-        const QString name = BoxBillData::LocateName(locate);
-        edtLocateNM->setText(name);
-        if (!qryList->isOpen() || qryList->rowCount() == 0)
-            return;
-        dbgrdData->view()->setUpdatesEnabled(false);
-        BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, true);
-        dbgrdData->view()->setUpdatesEnabled(true);
-    } catch (const SqlError&) {
-        dbgrdData->view()->setUpdatesEnabled(true);
-    }
+    ShowHeaderLocate(&BoxBillData::LocateName, true, false, false);
 }
 
 void TfrmBoxBill::LookupHeaderField()

@@ -120,6 +120,7 @@ private:
     void showState();
     void startNewBox();
     void reopenLines(const QString& boxId);
+    void ReopenBill(const QString& number) override;
     DataRow headerRow() const;
     bool manualInputBarred() const;
     // The bill takes no more packing: a posted stock-out bill, an issued supply bill.

@@ -73,7 +73,7 @@ TfrmSupplyBill::~TfrmSupplyBill() = default;
 
 void TfrmSupplyBill::buildHeader()
 {
-    auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
+    QGridLayout* grid = HeaderGrid();
     edtlocateIDIn = HeaderEdit("edtlocateIDIn");
     edtLocateINNM = HeaderNameEdit("edtLocateINNM");
     edtDes = HeaderEdit("edtDes");
@@ -86,22 +86,24 @@ void TfrmSupplyBill::buildHeader()
     edtTabNM->setReadOnly(true);
 
     m_pickEdits = {edtLocateID, edtlocateIDIn};
+    m_bound = {{"POID", edtMatIoID},          {"FillDate", dtFillDate},        {"LocateIDOut", edtLocateID},
+               {"LocateOutNM", edtLocateNM},  {"LocateIDIN", edtlocateIDIn},   {"LocateINNM", edtLocateINNM},
+               {"Des", edtDes},               {"TabNM", edtTabNM},             {"Manager", edtManager},
+               {"CheckNM", edtCheckNM},       {"ConfirmNM", edtConfirmNM},     {"SignNM", edtSignNM},
+               {"GMCheck", edtGMCheck}};
     BillHeaderUi::ClearHeaderGrid(PanelContent, {lblState});
-    auto place = [this](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
-        BillHeaderUi::PlaceHeaderField(PanelContent, row, block, caption, code, name);
-    };
-    place(0, 0, QStringLiteral("配货单号"), edtMatIoID);
-    place(0, 1, QStringLiteral("填发日期"), dtFillDate);
-    place(0, 2, QStringLiteral("制单人"), edtTabNM);
-    place(0, 3, QStringLiteral("审核人"), edtManager);
-    place(1, 0, QStringLiteral("调出仓库"), edtLocateID, edtLocateNM);
-    place(1, 1, QStringLiteral("调入仓库"), edtlocateIDIn, edtLocateINNM);
-    place(1, 2, QStringLiteral("装箱人"), edtCheckNM);
-    place(1, 3, QStringLiteral("财务审核"), edtConfirmNM);
+    PlaceHeaderField(0, 0, QStringLiteral("配货单号"), edtMatIoID);
+    PlaceHeaderField(0, 1, QStringLiteral("填发日期"), dtFillDate);
+    PlaceHeaderField(0, 2, QStringLiteral("制单人"), edtTabNM);
+    PlaceHeaderField(0, 3, QStringLiteral("审核人"), edtManager);
+    PlaceHeaderField(1, 0, QStringLiteral("调出仓库"), edtLocateID, edtLocateNM);
+    PlaceHeaderField(1, 1, QStringLiteral("调入仓库"), edtlocateIDIn, edtLocateINNM);
+    PlaceHeaderField(1, 2, QStringLiteral("装箱人"), edtCheckNM);
+    PlaceHeaderField(1, 3, QStringLiteral("财务审核"), edtConfirmNM);
     grid->addWidget(new QLabel(QStringLiteral("备    注"), PanelContent), 2, 0);
     grid->addWidget(edtDes, 2, 1, 1, 5);
-    place(2, 2, QStringLiteral("签发人"), edtSignNM);
-    place(2, 3, QStringLiteral("总经理审核"), edtGMCheck);
+    PlaceHeaderField(2, 2, QStringLiteral("签发人"), edtSignNM);
+    PlaceHeaderField(2, 3, QStringLiteral("总经理审核"), edtGMCheck);
     grid->addWidget(chkBarCode, 3, 0, 1, 3);
     grid->addWidget(chkUniteGoods, 3, 3, 1, 3);
     grid->addWidget(lblState, 0, 12, 2, 2);
@@ -123,7 +125,7 @@ void TfrmSupplyBill::buildWorkflow()
     SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral(" 门店签收"));
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 
-    auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
+    QGridLayout* grid = HeaderGrid();
     btnGMCheck = new QPushButton(QStringLiteral("总经理审核"), PanelContent);
     btnGMCheck->setObjectName(QStringLiteral("btnGMCheck"));
     Button1 = new QPushButton(QStringLiteral("引入补货申请单"), PanelContent);
@@ -160,20 +162,12 @@ void TfrmSupplyBill::FormCreate()
     KeyFieldName = QStringLiteral("POID");
     FooterTotalColumns = {QList<int>(), QList<int>()};
     TfrmNewBaseBill::FormCreate();
-    gDialog.DialogConfirmed = 0;
     UBill = QStringLiteral("INSERT INTO Supply(") + SupplyBillData::HeaderColumns().join(QLatin1Char(',')) +
             QLatin1Char(')');
     UList = SupplyBillData::LineInsertStatement();
     try {
-        qryBill->openStatement(SupplyBillData::HeaderStatement(EmptyBillKey));
-        {
-            CachedTableModel::Suspend quiet(*qryList);
-            qryList->openStatement(SupplyBillData::LineStatement(EmptyBillKey));
-        }
-        LoadGridColumns(SupplyBillData::LineLayout, qryList, dbgrdData, 0);
-        SetColumnsReadOnly({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
-                            QStringLiteral("Model1")});
-        LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
+        OpenEmptyBill(SupplyBillData::LineLayout, {QStringLiteral("Name"), QStringLiteral("unit"),
+                                                   QStringLiteral("Model"), QStringLiteral("Model1")});
     } catch (const SqlError&) {
         // shown and logged by the services
     }
@@ -204,6 +198,11 @@ QString TfrmSupplyBill::BillNo() const
     return edtMatIoID->text().trimmed();
 }
 
+void TfrmSupplyBill::ReopenBill(const QString& number)
+{
+    OpenBillRows(SupplyBillData::HeaderStatement(number), SupplyBillData::LineStatement(number));
+}
+
 void TfrmSupplyBill::reopen(const QString& poid)
 {
     // A new bill has no header row: its header is the controls until the save.
@@ -220,26 +219,12 @@ void TfrmSupplyBill::reopen(const QString& poid)
 
 void TfrmSupplyBill::showHeader()
 {
-    m_showingHeader = true;
-    const QList<QPair<QString, QWidget*>> bound{
-        {QStringLiteral("POID"), edtMatIoID},         {QStringLiteral("FillDate"), dtFillDate},
-        {QStringLiteral("LocateIDOut"), edtLocateID}, {QStringLiteral("LocateOutNM"), edtLocateNM},
-        {QStringLiteral("LocateIDIN"), edtlocateIDIn}, {QStringLiteral("LocateINNM"), edtLocateINNM},
-        {QStringLiteral("Des"), edtDes},              {QStringLiteral("TabNM"), edtTabNM},
-        {QStringLiteral("Manager"), edtManager},      {QStringLiteral("CheckNM"), edtCheckNM},
-        {QStringLiteral("ConfirmNM"), edtConfirmNM},  {QStringLiteral("SignNM"), edtSignNM},
-        {QStringLiteral("GMCheck"), edtGMCheck}};
-    const QVariantMap fresh{{QStringLiteral("POID"), SupplyState::NewBillPlaceholder},
-                            {QStringLiteral("FillDate"), QDate::currentDate()},
-                            {QStringLiteral("LocateIDOut"), gLogin.HomeLocateId},
-                            {QStringLiteral("TabNM"), gLogin.CurrentUserName}};
-    for (const auto& [column, control] : bound) {
-        const QVariant value = IsNewBill ? fresh.value(column) : qryBill->value(0, column);
-        BillHeaderUi::SetControlText(control, BillHeaderUi::ShownText(value));
-    }
+    ShowBoundHeader({{QStringLiteral("POID"), SupplyState::NewBillPlaceholder},
+                     {QStringLiteral("FillDate"), QDate::currentDate()},
+                     {QStringLiteral("LocateIDOut"), gLogin.HomeLocateId},
+                     {QStringLiteral("TabNM"), gLogin.CurrentUserName}});
     if (IsNewBill)
         edtLocateNM->setText(SupplyBillData::LocateName(edtLocateID->text()));
-    m_showingHeader = false;
 }
 
 void TfrmSupplyBill::showState()
@@ -317,16 +302,10 @@ bool TfrmSupplyBill::ValidateBill()
 
 void TfrmSupplyBill::btnSaveClick()
 {
-    if (!CheckButtonRight(btnSave))
+    if (!SaveMayStart())
         return;
-    if (chkUniteGoods->isChecked())
-        UniteLines();
     const QString number = SavedNumber([&]() -> QString {
-        if (!gLogin.IsSuperUser && !SupplyBillData::UserMayUseLocate(gLogin.CurrentUserId, edtLocateID->text())) {
-            info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
-            return {};
-        }
-        if (!ValidateBill())
+        if (!HeaderLocateSavable(&SupplyBillData::UserMayUseLocate) || !ValidateBill())
             return {};
         SupplyBillData::SaveRequest request;
         request.header = headerRow();
@@ -358,20 +337,10 @@ void TfrmSupplyBill::btnFormSetClick()
 
 void TfrmSupplyBill::edtLocateIDChange()
 {
-    if (m_showingHeader || !qryBill->isOpen())
+    if (!qryBill->isOpen())
         return;
-    try {
-        const QString locate = edtLocateID->text().trimmed();
-        const QString name = SupplyBillData::LocateName(locate);
-        edtLocateNM->setText(name);
-        if (name.isEmpty() || !qryList->isOpen())
-            return;
-        dbgrdData->view()->setUpdatesEnabled(false);
-        BillHeaderUi::SpreadHeaderLocate(*qryList, locate, name, true);
-        dbgrdData->view()->setUpdatesEnabled(true);
-    } catch (const SqlError&) {
-        dbgrdData->view()->setUpdatesEnabled(true);
-    }
+    // An unknown warehouse stays off the lines.
+    ShowHeaderLocate(&SupplyBillData::LocateName, true, false, true);
 }
 
 void TfrmSupplyBill::LookupHeaderField()
@@ -392,7 +361,7 @@ bool TfrmSupplyBill::eventFilter(QObject* watched, QEvent* event)
 
 // ---- line entry
 
-bool TfrmSupplyBill::enterGoodsCode(int row)
+bool TfrmSupplyBill::EnterGoodsCode(int row)
 {
     const QString typed = qryList->value(row, kCode).toString();
     QString code = typed.trimmed();
@@ -435,11 +404,7 @@ void TfrmSupplyBill::dsListDataChange(int row, const QString& field)
     Modified = true;
     const QString upper = field.toUpper();
     if (upper == QLatin1String("CODE")) {
-        try {
-            enterGoodsCode(row);
-        } catch (const SqlError&) {
-        }
-        AcceptFirstMatch = false;
+        GoodsCodeTyped(row);
         return;
     }
     const bool byAmount = gSettings.OptDiscountType == SupplyBillData::DiscountChangesAmount;

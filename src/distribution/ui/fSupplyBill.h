@@ -95,11 +95,12 @@ private:
     void printBill(const RptTemplate& builtIn, const QString& suffix, const QStringList& memos);
     void designBill(const RptTemplate& builtIn, const QString& suffix);
     void reopen(const QString& poid);
+    void ReopenBill(const QString& number) override;
     void showHeader();
     void showState();
     void startNewBill();
     DataRow headerRow() const;
-    bool enterGoodsCode(int row);
+    bool EnterGoodsCode(int row) override;
     QString headerValue(const QString& column) const;
 
 };

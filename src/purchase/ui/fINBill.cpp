@@ -138,10 +138,7 @@ void TfrmInBill::buildHeader()
     // Saved with the bill, not shown.
     edtPayTotal = edit("edtPayTotal");
     edtPayTotal->setZARNEditMask(emReal);
-    edtPayType = new QComboBox(PanelContent);
-    edtPayType->setObjectName(QStringLiteral("edtPayType"));
-    edtPayType->setEditable(true);
-    edtPayType->addItems({QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("转帐"), QStringLiteral("汇票")});
+    PayTypeBox();
     dtPayDate = new QDateEdit(QDate::currentDate(), PanelContent);
     dtPayDate->setObjectName(QStringLiteral("dtPayDate"));
     dtPayDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -198,12 +195,9 @@ void TfrmInBill::FormCreate()
     KeyFieldName = QStringLiteral("MatIOID");
     FooterTotalColumns = {QList<int>()};
     TfrmNewBaseBill::FormCreate();
-    gDialog.DialogConfirmed = 0;
     InBillPoster = std::make_unique<TUInBill>(m_prompt.get());
     try {
-        ReopenBill(EmptyBillKey);
-        LoadGridColumns(LineLayoutId(), qryList, dbgrdData, 0);
-        LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
+        OpenEmptyBill(LineLayoutId());
         setDefaults(true);
     } catch (const SqlError&) {
         // shown and logged by the services
@@ -293,10 +287,7 @@ DataRow TfrmInBill::HeaderRow() const
 
 void TfrmInBill::ShowBillState(const QString& state)
 {
-    const bool open = state != InBillData::Posted && state != InBillData::Void;
-    ShowStateLock(state == InBillData::Posted ? InBillData::Posted : InBillData::Void, !open);
-    for (QToolButton* b : {btnConfirm, btnSave, btnRefresh})
-        b->setEnabled(open);
+    ShowPostedState(state, InBillData::Posted, InBillData::Void, btnConfirm);
 }
 
 void TfrmInBill::LoadBill(const QString& MatIOID)
@@ -339,10 +330,7 @@ void TfrmInBill::LookupHeaderField()
         } else if (focused == edtLocateID) {
             picked = LocatePicker()(this);
         } else if (focused == edtInTypeID) {
-            TfrmInType w(this);
-            w.f_bPickMode = true;
-            ExecPicker(&w);
-            picked = gDialog.PickedValue;
+            picked = PickFromTree<TfrmInType>();
         } else if (focused == edtProviderID) {
             TfrmBaseDataMMF w(this);
             w.SetTable(QStringLiteral("供应商清单"), QStringLiteral("ProviderID"), QStringLiteral("ProviderID"), 0,
@@ -351,11 +339,8 @@ void TfrmInBill::LookupHeaderField()
             w.FillList({QStringLiteral("编号"), QStringLiteral("供应商名称"), QStringLiteral("拼音代码")}, {0, 1, 2});
             ExecPicker(&w);
             picked = gDialog.PickedValue;
-        } else if (focused == edtPayType || (focused && edtPayType->isAncestorOf(focused))) {
-            picked = PickFromList(QStringLiteral("付款方式"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"), 0,
-                                  QStringLiteral("PayType"), {QStringLiteral("付款方式")}, {1});
-            if (!picked.isEmpty())
-                edtPayType->setCurrentText(picked);
+        } else if (PickPayType(focused, true)) {
+            // The stock-in bill's picker lists the names alone.
             return {};
         } else if (focused == edtManager || focused == edtPurchaser || focused == edtTabNM || focused == edtAcceptNM) {
             // The stock-in bill's picker shows the names alone.
@@ -420,7 +405,7 @@ void TfrmInBill::GoodsCodeNotFound(int, const QString&)
     info(QStringLiteral("无此货品，请重新输入!"));
 }
 
-bool TfrmInBill::enterGoodsCode(int row)
+bool TfrmInBill::EnterGoodsCode(int row)
 {
     QString code = qryList->value(row, kCode).toString().trimmed();
     if (code.isEmpty())
@@ -479,15 +464,11 @@ bool TfrmInBill::enterGoodsCode(int row)
 
 void TfrmInBill::dsListDataChange(int row, const QString& field)
 {
-    if (field.isEmpty() || StateLocked() || row < 0 || row >= qryList->rowCount())
+    if (!LineFieldTakesChange(row, field))
         return;
     if (field.compare(kCode, Qt::CaseInsensitive) == 0) {
         Modified = true;
-        try {
-            enterGoodsCode(row);
-        } catch (const SqlError&) {
-        }
-        AcceptFirstMatch = false;
+        GoodsCodeTyped(row);
         return;
     }
     TfrmNewBaseBill::dsListDataChange(row, field);
@@ -607,10 +588,8 @@ bool TfrmInBill::HasGoodsLines() const
 bool TfrmInBill::CheckBeforeSave()
 {
     const bool stockPlace = HeaderNeedsWarehouse();
-    if (stockPlace && !gLogin.IsSuperUser && !InBillData::UserMayUseLocate(gLogin.CurrentUserId, edtLocateID->text())) {
-        info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
+    if (stockPlace && !HeaderLocateSavable(&InBillData::UserMayUseLocate))
         return false;
-    }
     if (cmbINKind->currentText().trimmed().isEmpty())
         cmbINKind->setCurrentText(kFormalKind);
     auto refuse = [](const QString& text, QWidget* focus) {
@@ -662,10 +641,8 @@ QString TfrmInBill::DrawBillNo()
 
 void TfrmInBill::btnSaveClick()
 {
-    if (!CheckButtonRight(btnSave))
+    if (!SaveMayStart())
         return;
-    if (chkUniteGoods->isChecked())
-        UniteLines();
     const QString number = SavedNumber([&]() -> QString {
         if (!CheckBeforeSave())
             return {};

@@ -45,7 +45,6 @@ public:
     TZEdit* edtAcceptNM;
     // Present and saved, not shown.
     TZEdit* edtPayTotal;
-    QComboBox* edtPayType;
     QDateEdit* dtPayDate;
     QComboBox* cmbINKind;
     TZEdit* edtLinkNM;
@@ -159,7 +158,7 @@ private:
     void ShowBillState(const QString& state) override;
     void NewBillDefaults() override { setDefaults(false); }
     QString NeighbourBill(BillStep step) override;
-    bool enterGoodsCode(int row);
+    bool EnterGoodsCode(int row) override;
     QList<QWidget*> m_codeEdits;
     std::unique_ptr<PostingPrompt> m_prompt;
 };

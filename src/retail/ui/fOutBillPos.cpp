@@ -23,7 +23,6 @@
 #include "ZEdit.h"
 #include "fBaseData.h"
 #include "fBaseSys2.h"
-#include "fBillView.h"
 #include "fCreditLimit.h"
 #include "fOutType.h"
 #include "CustomerBalance.h"
@@ -73,7 +72,7 @@ TfrmOutBillPos::~TfrmOutBillPos() = default;
 
 void TfrmOutBillPos::buildHeader()
 {
-    auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
+    QGridLayout* grid = HeaderGrid();
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setVerticalSpacing(1);
     edtSaler = HeaderEdit("edtSaler");
@@ -84,30 +83,24 @@ void TfrmOutBillPos::buildHeader()
     lblDiscount = new QLabel(PanelContent);
     lblDiscount->setObjectName(QStringLiteral("lblDiscount"));
     edtDes = HeaderEdit("edtDes");
-    edtPayType = new QComboBox(PanelContent);
-    edtPayType->setObjectName(QStringLiteral("edtPayType"));
-    edtPayType->setEditable(true);
-    edtPayType->addItems({QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("转帐"), QStringLiteral("汇票")});
+    PayTypeBox();
     DBEditEh6 = HeaderNameEdit("DBEditEh6");
     chkValueAdd = new QCheckBox(QStringLiteral("增值税发票"), PanelContent);
     chkValueAdd->setObjectName(QStringLiteral("chkValueAdd"));
 
     BillHeaderUi::ClearHeaderGrid(PanelContent, {lblState, lblDiscount});
-    auto place = [this](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
-        BillHeaderUi::PlaceHeaderField(PanelContent, row, block, caption, code, name);
-    };
-    place(0, 0, QStringLiteral("单    号"), edtMatIoID);
-    place(0, 1, QStringLiteral("填发日期"), dtFillDate);
-    place(0, 2, QStringLiteral("制单人"), edtTabNM);
-    place(0, 3, QStringLiteral("业务员"), edtSaler);
+    PlaceHeaderField(0, 0, QStringLiteral("单    号"), edtMatIoID);
+    PlaceHeaderField(0, 1, QStringLiteral("填发日期"), dtFillDate);
+    PlaceHeaderField(0, 2, QStringLiteral("制单人"), edtTabNM);
+    PlaceHeaderField(0, 3, QStringLiteral("业务员"), edtSaler);
     grid->addWidget(lblState, 0, 12, 2, 2);
-    place(1, 0, QStringLiteral("销售仓库"), edtLocateID, edtLocateNM);
-    place(1, 1, QStringLiteral("出库类型"), edtOutTypeID, edtOutTypeNM);
-    place(1, 2, QStringLiteral("客   户"), edtCustomerID, edtCustomerNM);
+    PlaceHeaderField(1, 0, QStringLiteral("销售仓库"), edtLocateID, edtLocateNM);
+    PlaceHeaderField(1, 1, QStringLiteral("出库类型"), edtOutTypeID, edtOutTypeNM);
+    PlaceHeaderField(1, 2, QStringLiteral("客   户"), edtCustomerID, edtCustomerNM);
     grid->addWidget(lblDiscount, 1, 9, 1, 2);
-    place(2, 0, QStringLiteral("付款方式"), edtPayType);
-    place(2, 1, QStringLiteral("入帐人"), DBEditEh6);
-    place(2, 2, QStringLiteral("备    注"), edtDes);
+    PlaceHeaderField(2, 0, QStringLiteral("付款方式"), edtPayType);
+    PlaceHeaderField(2, 1, QStringLiteral("入帐人"), DBEditEh6);
+    PlaceHeaderField(2, 2, QStringLiteral("备    注"), edtDes);
     grid->addWidget(chkValueAdd, 2, 9, 1, 2);
     // The check boxes stay the panel's own: a copied bill carries them.
     grid->addWidget(chkBarCode, 3, 0, 1, 5);
@@ -164,15 +157,11 @@ void TfrmOutBillPos::FormCreate()
     KeyFieldName = QStringLiteral("MatIOID");
     FooterTotalColumns = {QList<int>()};
     TfrmNewBaseBill::FormCreate();
-    gDialog.DialogConfirmed = 0;
     OutPoster = std::make_unique<TUOutBill>();
-    const int sizes = TPostingBill::SizeWidth();
     try {
-        UBill = InsertStatement(DescribedTable(QStringLiteral("MatOut")), sizes, OutBillPosData::HeaderColumns()).sql;
-        UList = InsertStatement(DescribedTable(QStringLiteral("MatOutList")), sizes, OutBillPosData::LineColumns()).sql;
-        ReopenBill(EmptyBillKey);
-        LoadGridColumns(kOutListLayout, qryList, dbgrdData, 0);
-        LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
+        DescribeInserts(QStringLiteral("MatOut"), OutBillPosData::HeaderColumns(), QStringLiteral("MatOutList"),
+                        OutBillPosData::LineColumns());
+        OpenEmptyBill(kOutListLayout);
         setDefaults(true);
     } catch (const SqlError&) {
         // shown and logged by the services
@@ -302,17 +291,10 @@ QString TfrmOutBillPos::NeighbourBill(BillStep step)
 
 void TfrmOutBillPos::LookupHeaderField()
 {
-    auto listPicker = [this](const QString& caption, const QString& key, const QString& table,
-                             const QStringList& titles, int returned) {
-        return PickFromList(caption, key, key, returned, table, titles, {0, 1});
-    };
     PickHeaderField([&](QWidget* focused) -> QString {
         QString picked;
         if (focused == edtOutTypeID) {
-            TfrmOutType w(this);
-            w.f_bPickMode = true;
-            ExecPicker(&w);
-            picked = gDialog.PickedValue;
+            picked = PickFromTree<TfrmOutType>();
         } else if (focused == edtLocateID) {
             picked = LocatePicker()(this);
         } else if (focused == edtCustomerID) {
@@ -325,11 +307,7 @@ void TfrmOutBillPos::LookupHeaderField()
             w.FillList({QStringLiteral("编号"), QStringLiteral("客户名称"), QStringLiteral("拼音代码")}, {0, 1, 2});
             ExecPicker(&w);
             picked = gDialog.PickedValue;
-        } else if (focused == edtPayType || (focused && edtPayType->isAncestorOf(focused))) {
-            picked = listPicker(QStringLiteral("付款方式"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"),
-                                {QStringLiteral("编号"), QStringLiteral("付款方式")}, 1);
-            if (!picked.isEmpty())
-                edtPayType->setCurrentText(picked);
+        } else if (PickPayType(focused)) {
             return {};
         } else if (focused == edtSaler || focused == edtTabNM) {
             picked = PickStaff();
@@ -379,26 +357,10 @@ void TfrmOutBillPos::ExecCreditDialog(TfrmCreditLimit* dialog)
     dialog->exec();
 }
 
-bool TfrmOutBillPos::edtCustomerIDEnter()
-{
-    BillHeaderUi::ResolveCustomerCode(edtCustomerID, [this] { LookupHeaderField(); });
-    return true;
-}
-
-bool TfrmOutBillPos::edtMatIoIDEnter()
-{
-    return BillHeaderUi::NewBillNumberFree(edtMatIoID, IsNewBill, QStringLiteral("MatOut"));
-}
-
 bool TfrmOutBillPos::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool used = HeaderPickEvent(watched, event, [this](QWidget* w) {
-        if (w == edtMatIoID)
-            return edtMatIoIDEnter();
-        if (w == edtCustomerID)
-            return edtCustomerIDEnter();
-        return true;
-    });
+    const bool used = HeaderPickEvent(
+        watched, event, [this](QWidget* w) { return HeaderCodeEntered(w, QStringLiteral("MatOut"), edtCustomerID); });
     return used || TfrmNewBaseBill::eventFilter(watched, event);
 }
 
@@ -440,14 +402,14 @@ bool TfrmOutBillPos::RecalcLine(int row)
 
 void TfrmOutBillPos::dsListDataChange(int row, const QString& field)
 {
-    if (field.isEmpty() || StateLocked() || row < 0 || row >= qryList->rowCount())
+    if (!LineFieldTakesChange(row, field))
         return;
     Modified = true;
     const QString upper = field.toUpper();
     if (upper == QLatin1String("CODE")) {
         bool entered = false;
         try {
-            entered = enterGoodsCode(row);
+            entered = EnterGoodsCode(row);
         } catch (const SqlError&) {
         }
         // A code that stopped early keeps the picker's first-match choice.
@@ -472,17 +434,8 @@ void TfrmOutBillPos::dsListDataChange(int row, const QString& field)
     }
     AcceptFirstMatch = false;
 
-    std::optional<OutBillPosData::LineEdit> edit;
-    if (upper == QLatin1String("PRICE"))
-        edit = OutBillPosData::LineEdit::Price;
-    else if (upper == QLatin1String("DISCOUNT"))
-        edit = OutBillPosData::LineEdit::Discount;
-    else if (upper == QLatin1String("TOTAL"))
-        edit = OutBillPosData::LineEdit::Total;
-    const bool recalc = upper.contains(QLatin1String("SIZE")) || upper == QLatin1String("COSTPRICE") ||
-                        upper == QLatin1String("QUOTEPRICE") || upper == QLatin1String("MODEL3") ||
-                        (upper == QLatin1String("RETAILPRICE") && ShowsRetailTotal()) ||
-                        upper == QLatin1String("PACKQTY");
+    const std::optional<OutBillPosData::LineEdit> edit = PricingEdit<OutBillPosData::LineEdit>(upper);
+    const bool recalc = RecalcsSaleLine(upper, ShowsRetailTotal());
     if (edit) {
         OutBillPosData::LineValues v = lineValues(row);
         const QStringList messages = OutBillPosData::ApplyLineEdit(
@@ -502,7 +455,7 @@ void TfrmOutBillPos::dsListDataChange(int row, const QString& field)
     warnOfShortage(row);
 }
 
-bool TfrmOutBillPos::enterGoodsCode(int row)
+bool TfrmOutBillPos::EnterGoodsCode(int row)
 {
     QString code, sizeColumn;
     bool barcode = false;
@@ -619,9 +572,7 @@ void TfrmOutBillPos::popInClick()
 {
     if (StateLocked())
         return;
-    gDialog.PickedValue.clear();
-    BillViewHook()(this, QStringLiteral("IN"));
-    const QString picked = gDialog.PickedValue.trimmed();
+    const QString picked = PickSourceBill(QStringLiteral("IN"));
     if (picked.isEmpty())
         return;
     QList<QVariantMap> rows;
@@ -660,10 +611,7 @@ void TfrmOutBillPos::btnFormSetClick()
     TfrmNewBaseBill::btnFormSetClick();
     if (!CheckButtonRight(btnFormSet))
         return;
-    EditLineLayout(kOutListLayout, true, [this] {
-        LockReloadedColumns({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
-                             QStringLiteral("Locate1")});
-    });
+    EditLineLayout(kOutListLayout, true, [this] { LockReloadedColumns(OutListReadOnlyColumns()); });
 }
 
 void TfrmOutBillPos::NSysConfigClick()
@@ -809,13 +757,9 @@ void TfrmOutBillPos::auditStep(QToolButton* button, QString (*refusal)(const QSt
 
 void TfrmOutBillPos::btnConfirmClick()
 {
-    if (!CheckButtonRight(QStringLiteral("确认入帐")))
+    const QString number = PostableNumber();
+    if (number.isEmpty())
         return;
-    const QString number = StoredNumber();
-    if (number.isEmpty()) {
-        info(QStringLiteral("此单是新单，在入帐之前，请先执行[保存]操作!"));
-        return;
-    }
     const bool posted = ConfirmPosting(
         QStringLiteral("红字单"),
         [&] {

@@ -42,7 +42,6 @@ public:
     TZEdit* edtCustomerNM;
     QLabel* lblDiscount;
     TZEdit* edtDes;
-    QComboBox* edtPayType;
     TZEdit* DBEditEh6; // InManager, filled by posting
     QCheckBox* chkValueAdd;
 
@@ -91,9 +90,6 @@ public:
     void edtLocateIDChange();
     void edtCustomerIDChange();
     void edtCustomerIDExit();
-    // Enter in the customer edit and in the number edit; false keeps the focus.
-    bool edtCustomerIDEnter();
-    bool edtMatIoIDEnter();
 
     // ---- line entry
     void dsListDataChange(int row, const QString& field) override;
@@ -162,7 +158,7 @@ private:
     void showHeader();
     void ShowBillState(const QString& state) override;
     QString NeighbourBill(BillStep step) override;
-    bool enterGoodsCode(int row);
+    bool EnterGoodsCode(int row) override;
     void fillSale(int row);
     QList<bool> sizeShown() const;
     OutBillPosData::LineValues lineValues(int row) const;

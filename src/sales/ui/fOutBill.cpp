@@ -28,7 +28,6 @@
 #include "fBaseDataMMFEx.h"
 #include "fCreditLimit.h"
 #include "fOutType.h"
-#include "fBillView.h"
 #include "fBillViewEx.h"
 #include "GoodsPrinter.h"
 #include "Report.h"
@@ -96,7 +95,7 @@ TfrmOutBill::~TfrmOutBill() = default;
 
 void TfrmOutBill::buildHeader()
 {
-    auto* grid = qobject_cast<QGridLayout*>(PanelContent->layout());
+    QGridLayout* grid = HeaderGrid();
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setVerticalSpacing(1);
     auto combo = [this](const char* name, bool editable) {
@@ -114,7 +113,8 @@ void TfrmOutBill::buildHeader()
     edtOutTypeNM = HeaderNameEdit("edtOutTypeNM");
     edtOutKind = combo("edtOutKind", false);
     edtOutKind->addItems(OutBillData::OutKinds());
-    edtPayType = combo("edtPayType", true);
+    // Filled from the pay-type table at creation.
+    PayTypeBox()->clear();
     dtPayDate = dateEdit(PanelContent, "dtPayDate");
     edtPayTotal = HeaderEdit("edtPayTotal");
     edtPayTotal->setZARNEditMask(emReal);
@@ -149,37 +149,34 @@ void TfrmOutBill::buildHeader()
 
     // Five blocks of label, code and name across, the base's controls moved in.
     BillHeaderUi::ClearHeaderGrid(PanelContent, {lblState, lblCustID, lblOutID});
-    auto place = [this](int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr) {
-        BillHeaderUi::PlaceHeaderField(PanelContent, row, block, caption, code, name);
-    };
-    place(0, 0, QStringLiteral("单    号"), edtMatIoID);
-    place(0, 1, QStringLiteral("出货日期"), dtFillDate);
-    place(0, 2, QStringLiteral("制 单 人"), edtTabNM);
-    place(0, 3, QStringLiteral("单据前缀"), edtBillPre);
+    PlaceHeaderField(0, 0, QStringLiteral("单    号"), edtMatIoID);
+    PlaceHeaderField(0, 1, QStringLiteral("出货日期"), dtFillDate);
+    PlaceHeaderField(0, 2, QStringLiteral("制 单 人"), edtTabNM);
+    PlaceHeaderField(0, 3, QStringLiteral("单据前缀"), edtBillPre);
     grid->addWidget(lblState, 0, 13, 2, 2);
-    place(1, 0, QStringLiteral("仓    库"), edtLocateID, edtLocateNM);
-    place(1, 1, QStringLiteral("客    户"), edtCustomerID, edtCustomerNM);
-    place(1, 2, QStringLiteral("客户仓库"), edtNextLocateID, edtNextLocateNM);
-    place(1, 3, QStringLiteral("出货方式"), edtOutKind);
-    place(2, 0, QStringLiteral("出货类型"), edtOutTypeID, edtOutTypeNM);
-    place(2, 1, QStringLiteral("对应科目"), edtSubjectID, edtSubject);
-    place(2, 2, QStringLiteral("付款方式"), edtPayType);
-    place(2, 3, QStringLiteral("付款限期"), dtPayDate);
-    place(2, 4, QStringLiteral("收款金额"), edtPayTotal);
-    place(3, 0, QStringLiteral("业 务 员"), edtSaler);
-    place(3, 1, QStringLiteral("审 核 人"), edtManager);
-    place(3, 2, QStringLiteral("仓 管 员"), edtStore);
-    place(3, 3, QStringLiteral("币    种"), edtCoin);
-    place(3, 4, QStringLiteral("汇    率"), edtExchRate, chkValueAdd);
-    place(4, 0, QStringLiteral("运输方式"), edttrantypeID, edtTranTypeNM);
-    place(4, 1, QStringLiteral("运输公司"), edtWayCompanyName);
-    place(4, 2, QStringLiteral("发运日期"), edtWayStartDate);
-    place(4, 3, QStringLiteral("到货日期"), edtWayEndDate);
-    place(4, 4, QStringLiteral("预 约 号"), edtYuYueCode);
-    place(5, 0, QStringLiteral("送货地址"), edtShipAddress);
-    place(5, 1, QStringLiteral("备    注"), edtDes);
-    place(5, 2, QStringLiteral("销售订单"), edtSoPaper);
-    place(5, 3, QStringLiteral("订 货 会"), edtSOMeetID);
+    PlaceHeaderField(1, 0, QStringLiteral("仓    库"), edtLocateID, edtLocateNM);
+    PlaceHeaderField(1, 1, QStringLiteral("客    户"), edtCustomerID, edtCustomerNM);
+    PlaceHeaderField(1, 2, QStringLiteral("客户仓库"), edtNextLocateID, edtNextLocateNM);
+    PlaceHeaderField(1, 3, QStringLiteral("出货方式"), edtOutKind);
+    PlaceHeaderField(2, 0, QStringLiteral("出货类型"), edtOutTypeID, edtOutTypeNM);
+    PlaceHeaderField(2, 1, QStringLiteral("对应科目"), edtSubjectID, edtSubject);
+    PlaceHeaderField(2, 2, QStringLiteral("付款方式"), edtPayType);
+    PlaceHeaderField(2, 3, QStringLiteral("付款限期"), dtPayDate);
+    PlaceHeaderField(2, 4, QStringLiteral("收款金额"), edtPayTotal);
+    PlaceHeaderField(3, 0, QStringLiteral("业 务 员"), edtSaler);
+    PlaceHeaderField(3, 1, QStringLiteral("审 核 人"), edtManager);
+    PlaceHeaderField(3, 2, QStringLiteral("仓 管 员"), edtStore);
+    PlaceHeaderField(3, 3, QStringLiteral("币    种"), edtCoin);
+    PlaceHeaderField(3, 4, QStringLiteral("汇    率"), edtExchRate, chkValueAdd);
+    PlaceHeaderField(4, 0, QStringLiteral("运输方式"), edttrantypeID, edtTranTypeNM);
+    PlaceHeaderField(4, 1, QStringLiteral("运输公司"), edtWayCompanyName);
+    PlaceHeaderField(4, 2, QStringLiteral("发运日期"), edtWayStartDate);
+    PlaceHeaderField(4, 3, QStringLiteral("到货日期"), edtWayEndDate);
+    PlaceHeaderField(4, 4, QStringLiteral("预 约 号"), edtYuYueCode);
+    PlaceHeaderField(5, 0, QStringLiteral("送货地址"), edtShipAddress);
+    PlaceHeaderField(5, 1, QStringLiteral("备    注"), edtDes);
+    PlaceHeaderField(5, 2, QStringLiteral("销售订单"), edtSoPaper);
+    PlaceHeaderField(5, 3, QStringLiteral("订 货 会"), edtSOMeetID);
     // The check boxes stay the panel's own: a copied bill carries them.
     grid->addWidget(chkBarCode, 5, 12, 1, 2);
     grid->addWidget(chkUniteGoods, 5, 14);
@@ -285,15 +282,11 @@ void TfrmOutBill::FormCreate()
     KeyFieldName = QStringLiteral("MatIOID");
     FooterTotalColumns = {QList<int>()};
     TfrmNewBaseBill::FormCreate();
-    gDialog.DialogConfirmed = 0;
     OutPoster = std::make_unique<TUOutBill>();
-    const int sizes = TPostingBill::SizeWidth();
     try {
-        UBill = InsertStatement(DescribedTable(QStringLiteral("MatOut")), sizes, OutBillData::HeaderColumns()).sql;
-        UList = InsertStatement(DescribedTable(QStringLiteral("MatOutList")), sizes, OutBillData::LineColumns()).sql;
-        ReopenBill(EmptyBillKey);
-        LoadGridColumns(kOutListLayout, qryList, dbgrdData, 0);
-        LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
+        DescribeInserts(QStringLiteral("MatOut"), OutBillData::HeaderColumns(), QStringLiteral("MatOutList"),
+                        OutBillData::LineColumns());
+        OpenEmptyBill(kOutListLayout);
         setDefaults(true);
         edtPayType->clear();
         edtPayType->addItems(OutBillData::PayTypeNames());
@@ -492,10 +485,7 @@ void TfrmOutBill::LookupHeaderField()
             edtPayTotal->setText(GetFooterValue(QStringLiteral("Total")));
             return {};
         } else if (focused == edtOutTypeID) {
-            TfrmOutType w(this);
-            w.f_bPickMode = true;
-            ExecPicker(&w);
-            picked = gDialog.PickedValue;
+            picked = PickFromTree<TfrmOutType>();
         } else if (focused == edtLocateID || focused == edtNextLocateID) {
             picked = LocatePicker()(this);
         } else if (focused == edtCustomerID) {
@@ -510,11 +500,7 @@ void TfrmOutBill::LookupHeaderField()
                 edtNextLocateID->setText(OutBillData::CustomerWarehouse(picked));
             }
             return {};
-        } else if (focused == edtPayType || (focused && edtPayType->isAncestorOf(focused))) {
-            picked = listPicker(QStringLiteral("付款方式"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"),
-                                {QStringLiteral("编号"), QStringLiteral("付款方式")}, 1);
-            if (!picked.isEmpty())
-                edtPayType->setCurrentText(picked);
+        } else if (PickPayType(focused)) {
             return {};
         } else if (focused == edtCoin) {
             picked = listPicker(QStringLiteral("币种"), QStringLiteral("CoinID"), QStringLiteral("Coin"),
@@ -565,17 +551,6 @@ void TfrmOutBill::edtCustomerIDChange()
     }
 }
 
-bool TfrmOutBill::edtCustomerIDEnter()
-{
-    BillHeaderUi::ResolveCustomerCode(edtCustomerID, [this] { LookupHeaderField(); });
-    return true;
-}
-
-bool TfrmOutBill::edtMatIoIDEnter()
-{
-    return BillHeaderUi::NewBillNumberFree(edtMatIoID, IsNewBill, QStringLiteral("MatOut"));
-}
-
 bool TfrmOutBill::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
@@ -617,10 +592,8 @@ bool TfrmOutBill::eventFilter(QObject* watched, QEvent* event)
             edtSoPaperEnter();
         else if (w == EdtOutID)
             EdtOutIDEnter();
-        else if (w == edtMatIoID)
-            return edtMatIoIDEnter();
-        else if (w == edtCustomerID)
-            return edtCustomerIDEnter();
+        else
+            return HeaderCodeEntered(w, QStringLiteral("MatOut"), edtCustomerID);
         return true;
     });
     return used || TfrmNewBaseBill::eventFilter(watched, event);
@@ -658,7 +631,7 @@ bool TfrmOutBill::RecalcLine(int row)
 
 void TfrmOutBill::dsListDataChange(int row, const QString& field)
 {
-    if (field.isEmpty() || StateLocked() || row < 0 || row >= qryList->rowCount())
+    if (!LineFieldTakesChange(row, field))
         return;
     if (edtCustomerID->text().trimmed().isEmpty()) {
         info(QStringLiteral("请先选择客户，再输入货品明细!"));
@@ -674,11 +647,7 @@ void TfrmOutBill::dsListDataChange(int row, const QString& field)
     Modified = true;
     const QString upper = field.toUpper();
     if (upper == QLatin1String("CODE")) {
-        try {
-            enterGoodsCode(row);
-        } catch (const SqlError&) {
-        }
-        AcceptFirstMatch = false;
+        GoodsCodeTyped(row);
         return;
     }
     if (upper == QLatin1String("KCODE")) {
@@ -712,16 +681,8 @@ void TfrmOutBill::dsListDataChange(int row, const QString& field)
     }
     AcceptFirstMatch = false;
 
-    std::optional<OutBillData::LineEdit> edit;
-    if (upper == QLatin1String("PRICE"))
-        edit = OutBillData::LineEdit::Price;
-    else if (upper == QLatin1String("DISCOUNT"))
-        edit = OutBillData::LineEdit::Discount;
-    else if (upper == QLatin1String("TOTAL"))
-        edit = OutBillData::LineEdit::Total;
-    const bool recalc = upper.contains(QLatin1String("SIZE")) || upper == QLatin1String("COSTPRICE") ||
-                        upper == QLatin1String("QUOTEPRICE") || upper == QLatin1String("MODEL3") ||
-                        upper == QLatin1String("RETAILPRICE") || upper == QLatin1String("PACKQTY");
+    const std::optional<OutBillData::LineEdit> edit = PricingEdit<OutBillData::LineEdit>(upper);
+    const bool recalc = RecalcsSaleLine(upper, true);
     if (edit) {
         OutBillData::LineValues v = lineValues(row);
         const QString message = OutBillData::ApplyLineEdit(v, *edit, OutBillData::LineRules::FromSettings());
@@ -739,7 +700,7 @@ void TfrmOutBill::dsListDataChange(int row, const QString& field)
         warnOfShortage(row);
 }
 
-bool TfrmOutBill::enterGoodsCode(int row)
+bool TfrmOutBill::EnterGoodsCode(int row)
 {
     QString code, sizeColumn;
     bool barcode = false;
@@ -897,9 +858,7 @@ void TfrmOutBill::popInClick()
         info(QStringLiteral("请先选择客户，再输入货品明细!"));
         return;
     }
-    gDialog.PickedValue.clear();
-    BillViewHook()(this, QStringLiteral("IN"));
-    const QString picked = gDialog.PickedValue.trimmed();
+    const QString picked = PickSourceBill(QStringLiteral("IN"));
     if (picked.isEmpty())
         return;
     QList<OutBillData::ImportLine> lines;
@@ -1029,11 +988,10 @@ void TfrmOutBill::edtSOMeetIDDblClick()
 {
     if (StateLocked())
         return;
-    gDialog.PickedValue.clear();
-    BillViewHook()(this, QStringLiteral("SOMEET"));
-    if (gDialog.PickedValue.trimmed().isEmpty())
+    const QString picked = PickSourceBill(QStringLiteral("SOMEET"));
+    if (picked.isEmpty())
         return;
-    edtSOMeetID->setText(gDialog.PickedValue.trimmed());
+    edtSOMeetID->setText(picked);
     edtSOMeetIDExit();
 }
 
@@ -1361,16 +1319,10 @@ QString TfrmOutBill::DrawBillNo()
 
 void TfrmOutBill::btnSaveClick()
 {
-    if (!CheckButtonRight(btnSave))
+    if (!SaveMayStart())
         return;
-    if (chkUniteGoods->isChecked())
-        UniteLines();
     const QString number = SavedNumber([&]() -> QString {
-        if (!gLogin.IsSuperUser && !OutBillData::UserMayUseLocate(gLogin.CurrentUserId, edtLocateID->text())) {
-            info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
-            return {};
-        }
-        if (!ValidateBill())
+        if (!HeaderLocateSavable(&OutBillData::UserMayUseLocate) || !ValidateBill())
             return {};
         const QString shown = IsNewBill ? edtMatIoID->text().trimmed() : ShownNumber();
         if (!shown.isEmpty() && OutBillData::StoredState(shown) == OutBillData::Posted) {

@@ -45,7 +45,6 @@ public:
     TZEdit* edtOutTypeID;
     TZEdit* edtOutTypeNM;
     QComboBox* edtOutKind;
-    QComboBox* edtPayType;
     QDateEdit* dtPayDate;
     TZEdit* edtPayTotal; // ReceiveTotal
     TZEdit* edtSubjectID;
@@ -143,11 +142,6 @@ public:
     bool CheckReturnAllowed();
     // A successful save ends the forced return it carried.
     void BillSaved();
-    // Enter in the customer edit: the typed text resolved to one customer,
-    // or the picker. Enter in the number edit: a typed number of a new bill
-    // must be free. Each false keeps the focus.
-    bool edtCustomerIDEnter();
-    bool edtMatIoIDEnter();
 
     // The number prefix chosen in the prefix box (its code).
     QString BillPrefix() const;
@@ -233,7 +227,7 @@ private:
     void showHeader();
     void ShowBillState(const QString& state) override;
     QString NeighbourBill(BillStep step) override;
-    bool enterGoodsCode(int row);
+    bool EnterGoodsCode(int row) override;
     // The sale's part of a line filled from its goods: cost, default price
     // and discount, bin, return rates.
     void fillSale(int row);

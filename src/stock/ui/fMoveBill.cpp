@@ -131,12 +131,9 @@ void TfrmMoveBill::FormCreate()
     KeyFieldName = QStringLiteral("MatIOID");
     FooterTotalColumns = {QList<int>()};
     TfrmNewBaseBill::FormCreate();
-    gDialog.DialogConfirmed = 0;
     MovePoster = std::make_unique<TUMoveBill>(m_prompt.get());
     try {
-        ReopenBill(EmptyBillKey);
-        LoadGridColumns(MoveBillData::LineLayout, qryList, dbgrdData, 0);
-        SetColumnsReadOnly(kReadOnly);
+        OpenEmptyBill(MoveBillData::LineLayout, kReadOnly, false);
         setDefaults();
     } catch (const SqlError&) {
         // shown and logged by the services
@@ -178,10 +175,7 @@ DataRow TfrmMoveBill::headerRow() const
 
 void TfrmMoveBill::ShowBillState(const QString& state)
 {
-    const bool open = state != MoveBillData::Posted && state != MoveBillData::Void;
-    ShowStateLock(state, !open);
-    for (QToolButton* b : {btnConfirm, btnSave, btnRefresh})
-        b->setEnabled(open);
+    ShowPostedState(state, MoveBillData::Posted, MoveBillData::Void, btnConfirm);
 }
 
 void TfrmMoveBill::LoadBill(const QString& MatIOID)
@@ -298,7 +292,7 @@ void TfrmMoveBill::fillFromGoods(int row, const DataRow& goods)
     qryList->setValue(row, QStringLiteral("Locate1IN"), GetBinLocation(matId, model, pack, edtLocateIDIn->text().trimmed()));
 }
 
-bool TfrmMoveBill::enterGoodsCode(int row)
+bool TfrmMoveBill::EnterGoodsCode(int row)
 {
     QString code, sizeColumn;
     bool barcode = false;
@@ -327,15 +321,11 @@ bool TfrmMoveBill::enterGoodsCode(int row)
 
 void TfrmMoveBill::dsListDataChange(int row, const QString& field)
 {
-    if (field.isEmpty() || StateLocked() || row < 0 || row >= qryList->rowCount())
+    if (!LineFieldTakesChange(row, field))
         return;
     Modified = true;
     if (field.compare(kCode, Qt::CaseInsensitive) == 0) {
-        try {
-            enterGoodsCode(row);
-        } catch (const SqlError&) {
-        }
-        AcceptFirstMatch = false;
+        GoodsCodeTyped(row);
         return;
     }
     const QString upper = field.toUpper();
@@ -364,29 +354,14 @@ void TfrmMoveBill::dsListDataChange(int row, const QString& field)
     }
 }
 
-void TfrmMoveBill::dbgrdDataEditButtonClick()
+QPair<QString, QString> TfrmMoveBill::LineLocateColumns() const
 {
-    if (StateLocked())
-        return;
-    const int row = CurrentRow();
-    if (row < 0)
-        return;
-    const QString picked = LocatePicker()(this);
-    if (picked.isEmpty())
-        return;
     const QString focused = FocusedField();
     const bool in = focused.compare(QLatin1String("LocateIDIN"), Qt::CaseInsensitive) == 0 ||
                     focused.compare(QLatin1String("LocateNMIn"), Qt::CaseInsensitive) == 0;
-    try {
-        // The name first: setting the code runs the line warehouse check, which may reset both.
-        {
-            CachedTableModel::Suspend quiet(*qryList);
-            qryList->setValue(row, in ? QStringLiteral("LocateNMIn") : QStringLiteral("LocateNMOut"),
-                              MoveBillData::LocateName(picked));
-        }
-        qryList->setValue(row, in ? QStringLiteral("LocateIDIN") : QStringLiteral("LocateIDOut"), picked);
-    } catch (const SqlError&) {
-    }
+    if (in)
+        return {QStringLiteral("LocateIDIN"), QStringLiteral("LocateNMIn")};
+    return {QStringLiteral("LocateIDOut"), QStringLiteral("LocateNMOut")};
 }
 
 // ---- new, save, post, audit
@@ -416,11 +391,7 @@ void TfrmMoveBill::btnSaveClick()
     if (!CheckButtonRight(btnSave))
         return;
     const QString number = SavedNumber([&]() -> QString {
-        if (!gLogin.IsSuperUser && !MoveBillData::UserMayUseLocate(gLogin.CurrentUserId, edtLocateID->text())) {
-            info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
-            return {};
-        }
-        if (!ValidateBill())
+        if (!HeaderLocateSavable(&MoveBillData::UserMayUseLocate) || !ValidateBill())
             return {};
         MoveBillData::SaveRequest request;
         request.header = headerRow();
@@ -437,13 +408,9 @@ void TfrmMoveBill::btnSaveClick()
 
 void TfrmMoveBill::btnConfirmClick()
 {
-    if (!CheckButtonRight(QStringLiteral("确认入帐")))
+    const QString number = PostableNumber();
+    if (number.isEmpty())
         return;
-    const QString number = StoredNumber();
-    if (number.isEmpty()) {
-        info(QStringLiteral("此单是新单，在入帐之前，请先执行[保存]操作!"));
-        return;
-    }
     const bool posted = ConfirmPosting(
         QStringLiteral("红字单"),
         [&] {

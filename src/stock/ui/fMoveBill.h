@@ -41,7 +41,7 @@ public:
     void LookupHeaderField() override;
     void dsListDataChange(int row, const QString& field) override;
     // The warehouse picker of a line's out or in warehouse column.
-    void dbgrdDataEditButtonClick() override;
+    QPair<QString, QString> LineLocateColumns() const override;
     void btnNewClick() override;
     void btnSaveClick() override;
     void btnConfirmClick();
@@ -69,7 +69,7 @@ private:
     void ShowBillState(const QString& state) override;
     DataRow headerRow() const;
     QString NeighbourBill(BillStep step) override;
-    bool enterGoodsCode(int row);
+    bool EnterGoodsCode(int row) override;
     void fillFromGoods(int row, const DataRow& goods);
     QList<QWidget*> m_lockedEdits;
     std::unique_ptr<PostingPrompt> m_prompt;

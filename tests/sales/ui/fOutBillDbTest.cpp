@@ -318,6 +318,7 @@ TEST_F(TfrmOutBillDbTest, HeaderPickersFillTheirEdits)
          }},
         {w->edtCoin, "美元", "币种", [this] { EXPECT_EQ(w->edtExchRate->text(), "7.1"); }},
         {w->edtSaler, "王五", "员工清单", [this] { EXPECT_EQ(w->edtSaler->text(), "王五"); }},
+        {w->edtPayType, "刷卡", "付款方式", [this] { EXPECT_EQ(w->edtPayType->currentText(), "刷卡"); }},
         {w->edttrantypeID, "000", "运输方式", [this] { EXPECT_EQ(w->edtTranTypeNM->text(), "无"); }},
         {w->edtOutTypeID, "01", "", [this] { EXPECT_EQ(w->edtOutTypeNM->text(), "批发出货"); }},
         {w->edtLocateID, "", "", [this] { EXPECT_EQ(w->edtLocateNM->text(), "二仓"); }},
