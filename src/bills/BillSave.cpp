@@ -15,6 +15,9 @@ namespace {
 std::optional<QString> readState(const QString& table, const QString& keyField, const QString& number,
                                  const QString& lockClause)
 {
+    // The names go into the statement's text: an unknown one is refused first.
+    RequireColumn(table, keyField);
+    RequireColumn(table, QStringLiteral("State"));
     std::optional<QString> state;
     ReadPrepared(QStringLiteral("SELECT COALESCE(State, '') FROM %1 WHERE %2 = ?%3").arg(table, keyField, lockClause),
                  {number}, [&](QSqlQuery& q) {
@@ -34,6 +37,14 @@ std::optional<QString> StoredState(const QString& table, const QString& keyField
 std::optional<QString> LockedState(const QString& table, const QString& keyField, const QString& number)
 {
     return readState(table, keyField, number, RequireSession().dialect().rowLockClause());
+}
+
+StoredBill LockStored(const QString& table, const QString& keyField, const QString& number)
+{
+    if (number.isEmpty())
+        return {};
+    const std::optional<QString> state = LockedState(table, keyField, number);
+    return {state.has_value(), state.value_or(QString())};
 }
 
 bool TakeNewNumber(bool stored, QString& number, const std::function<QString()>& draw)

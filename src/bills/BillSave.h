@@ -15,10 +15,20 @@ class CachedTableModel;
 namespace BillSave {
 
 // The state of the stored bill, trimmed; nothing when no bill holds the
-// number. table and keyField are the caller's own names, never input.
+// number. A table or key field the database lacks is refused before anything
+// runs (SqlError, nothing shown).
 std::optional<QString> StoredState(const QString& table, const QString& keyField, const QString& number);
 // The same read under the row lock, inside the caller's unit.
 std::optional<QString> LockedState(const QString& table, const QString& keyField, const QString& number);
+
+// The bill a save opens with, read under its row lock inside the save's unit
+// (another workstation may have posted it since it was shown): whether a bill
+// holds the number, and its state. An empty number is no stored bill.
+struct StoredBill {
+    bool stored = false;
+    QString state;
+};
+StoredBill LockStored(const QString& table, const QString& keyField, const QString& number);
 
 // The number of a new bill: one a stored bill holds is refused, an empty one
 // is drawn. False after the refusal (told) or an empty draw.

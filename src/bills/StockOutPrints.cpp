@@ -127,8 +127,7 @@ QString SelectList(const QList<PrintColumn>& columns, bool grouped, const QStrin
 
 RptDatasetPtr Rows(const SqlCondition& statement)
 {
-    auto rows = std::make_shared<RptQueryDataset>();
-    return rows->open(statement.sql, statement.params) ? rows : nullptr;
+    return RptStatementRows(statement);
 }
 
 ColourPivot BuildColourPivot(QSqlQuery& lines, QStringList& colourSlots, const PivotLayout& layout)
@@ -215,11 +214,11 @@ QList<RptTableColumn> PivotColumns(const QStringList& groups)
     return columns;
 }
 
-QList<RptTableColumn> SizeColumns(const QString& sizeExpr)
+QList<RptTableColumn> SizeColumns(const QString& sizeExpr, double widest, double room)
 {
     QList<RptTableColumn> columns;
     const int width = TPostingBill::SizeWidth();
-    const double sizeWidth = std::min(10.0, 50.0 / std::max(1, width));
+    const double sizeWidth = std::min(widest, room / std::max(1, width));
     for (int i = 1; i <= width; ++i)
         columns << RptTableColumn{QString::number(i), sizeExpr.arg(i), sizeWidth, true};
     return columns;

@@ -64,8 +64,9 @@ ColourPivot BuildColourPivot(QSqlQuery& lines, QStringList& colourSlots, const P
 
 // The six column titles over the colour titles and the four sizes of each.
 QList<RptTableColumn> PivotColumns(const QStringList& groups);
-// A column per size in use, its cells sizeExpr with i.
-QList<RptTableColumn> SizeColumns(const QString& sizeExpr);
+// A column per size in use, its cells sizeExpr with i: the sizes share room,
+// none wider than widest.
+QList<RptTableColumn> SizeColumns(const QString& sizeExpr, double widest = 10, double room = 50);
 
 // The footer values of a bill window's line grid ("0" when blank).
 struct Footers {

@@ -430,8 +430,7 @@ SqlCondition OpenSummaryPrintQuery(const QString& boxId)
 
 RptDatasetPtr PrintRows(const SqlCondition& statement)
 {
-    auto rows = std::make_shared<RptQueryDataset>();
-    return rows->open(statement.sql, statement.params) ? rows : nullptr;
+    return RptStatementRows(statement);
 }
 
 // ---- the delivered layout

@@ -1,10 +1,8 @@
 #include "BoxBillPrints.h"
 
 #include "BoxBillData.h"
-#include "PostingBill.h"
 #include "ReportTables.h"
-
-#include <algorithm>
+#include "StockOutPrints.h"
 
 namespace BoxBillPrints {
 
@@ -15,37 +13,27 @@ constexpr double kFull = 190; // A4 across, inside the margins
 
 RptTableColumn text(const char* column, double width)
 {
-    const QString c = QString::fromUtf8(column);
-    return {c, QLatin1Char('[') + c + QLatin1Char(']'), width, false};
+    return RptFieldColumn(QString::fromUtf8(column), width);
 }
 
 RptTableColumn number(const char* column, double width, int decimals)
 {
-    const QString c = QString::fromUtf8(column);
-    return {c, QStringLiteral("[%1|%2]").arg(c).arg(decimals), width, true};
+    return RptNumberColumn(QString::fromUtf8(column), width, decimals);
 }
 
 // The goods columns, the sizes in use sharing what is left, then the numbers.
 QList<RptTableColumn> lineColumns(const QList<RptTableColumn>& goods, const QList<RptTableColumn>& numbers)
 {
-    QList<RptTableColumn> columns = goods;
     double used = 0;
     for (const RptTableColumn& c : goods + numbers)
         used += c.width;
-    const int sizes = TPostingBill::SizeWidth();
-    const double width = std::min(10.0, (kFull - used) / std::max(1, sizes));
-    for (int i = 1; i <= sizes; ++i)
-        columns << RptTableColumn{QString::number(i), QStringLiteral("[size%1|0]").arg(i), width, true};
-    return columns + numbers;
+    return goods + StockOutPrints::SizeColumns(QStringLiteral("[size%1|0]"), 10, kFull - used) + numbers;
 }
 
 // Title, the box's fields and the column titles; one framed row per dataset
 // row; the footer memos; page n/m.
 RptTemplate listForm(const QString& title, const QList<RptTableColumn>& columns)
 {
-    RptBand head = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 12);
-    head.objects << RptTextObject(QStringLiteral("Title"), title, {0, 0, kFull, 10}, 16, true, kHCenter | kVCenter);
-
     RptBand fields = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 14, BoxBillData::PrintDataset);
     const QStringList texts{QStringLiteral("箱号：[单号]"),         QStringLiteral("出货单号：[配货单号]"),
                             QStringLiteral("日期：[填发日期]"),     QStringLiteral("调出仓库：[调出仓库]"),
@@ -55,14 +43,9 @@ RptTemplate listForm(const QString& title, const QList<RptTableColumn>& columns)
         fields.objects << RptTextObject(QStringLiteral("Field%1").arg(i + 1), texts[i],
                                         {third * (i % 3), 7.0 * (i / 3), third - 2, 6});
     // The column titles under the fields, in the same band.
-    RptBand titles = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Captions"), 7);
     RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, BoxBillData::PrintDataset);
-    RptAddTableColumns(titles, rows, columns, QStringLiteral("Caption"), QStringLiteral("Cell"));
-    for (RptObject o : titles.objects) {
-        o.rect.translate(0, fields.height);
-        fields.objects << o;
-    }
-    fields.height += titles.height;
+    RptAddTableColumns(fields, rows, columns, QStringLiteral("Caption"), QStringLiteral("Cell"), fields.height, 7);
+    fields.height += 7;
 
     RptBand sum = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 16);
     const QStringList captions{QStringLiteral("大写金额："), QStringLiteral("合计数量："), QStringLiteral("合计金额："),
@@ -73,7 +56,7 @@ RptTemplate listForm(const QString& title, const QList<RptTableColumn>& columns)
         sum.objects << RptTextObject(FooterMemos()[i] + QStringLiteral("Caption"), captions[i], {r.x(), r.y(), 22, 6})
                     << RptTextObject(FooterMemos()[i], QString(), {r.x() + 22, r.y(), r.width() - 22, 6});
     }
-    return RptOnePageTemplate(title, {head, fields, rows, sum, RptPageNumberFooter()});
+    return RptOnePageTemplate(title, {RptTitleBand(title, kFull), fields, rows, sum, RptPageNumberFooter()});
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Schema.h"
 #include "SqlError.h"
 #include "SqlServices.h"
+#include "StockOutPrints.h"
 #include "SupplyBillPrints.h"
 #include "SupplyStates.h"
 
@@ -418,9 +419,7 @@ RptDatasetPtr BillPrintRows(BoxOwner owner, const QString& billNo)
 {
     if (owner == BoxOwner::Supply)
         return SupplyBillPrints::PrintRows(billNo);
-    const SqlCondition statement = StockOutPrintStatement(billNo);
-    auto rows = std::make_shared<RptQueryDataset>();
-    return rows->open(statement.sql, statement.params) ? rows : nullptr;
+    return RptStatementRows(StockOutPrintStatement(billNo));
 }
 
 RptDatasetPtr BalancePrintRows(BoxOwner owner, const QString& billNo)
@@ -442,28 +441,17 @@ RptDatasetPtr BalancePrintRows(BoxOwner owner, const QString& billNo)
 
 RptTemplate StockOutBillTemplate()
 {
-    constexpr int hcenter = 0x0004, vcenter = 0x0080;
-    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 12);
-    title.objects << RptTextObject(QStringLiteral("Title"), QStringLiteral("出 货 单"), {0, 0, 180, 10}, 16, true,
-                                   hcenter | vcenter);
     // The bill's fields (read from the first line) and the column titles on every page.
-    RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
-    RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, PrintDataset);
-    QList<RptTableColumn> columns{{QStringLiteral("货号"), QStringLiteral("[货号]"), 24},
-                                  {QStringLiteral("款名"), QStringLiteral("[款名]"), 30},
-                                  {QStringLiteral("颜色"), QStringLiteral("[颜色]"), 14}};
-    const int width = TPostingBill::SizeWidth();
-    const double sizeWidth = std::min(8.0, 64.0 / std::max(1, width));
-    for (int n = 1; n <= width; ++n)
-        columns << RptTableColumn{QString::number(n), QStringLiteral("[size%1|0]").arg(n), sizeWidth, true};
-    columns << RptTableColumn{QStringLiteral("数量"), QStringLiteral("[数量|0]"), 14, true}
-            << RptTableColumn{QStringLiteral("单价"), QStringLiteral("[单价|2]"), 16, true}
-            << RptTableColumn{QStringLiteral("金额"), QStringLiteral("[金额|2]"), 20, true};
-    RptAddTableColumns(header, rows, columns, QStringLiteral("Caption"), QStringLiteral("Cell"));
     constexpr double fieldsHeight = 14;
-    for (RptObject& o : header.objects)
-        o.rect.translate(0, fieldsHeight);
-    header.height += fieldsHeight;
+    RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), fieldsHeight + 7);
+    RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, PrintDataset);
+    const QList<RptTableColumn> columns =
+        QList<RptTableColumn>{RptFieldColumn(QStringLiteral("货号"), 24), RptFieldColumn(QStringLiteral("款名"), 30),
+                              RptFieldColumn(QStringLiteral("颜色"), 14)} +
+        StockOutPrints::SizeColumns(QStringLiteral("[size%1|0]"), 8, 64) +
+        QList<RptTableColumn>{RptNumberColumn(QStringLiteral("数量"), 14, 0), RptNumberColumn(QStringLiteral("单价"), 16, 2),
+                              RptNumberColumn(QStringLiteral("金额"), 20, 2)};
+    RptAddTableColumns(header, rows, columns, QStringLiteral("Caption"), QStringLiteral("Cell"), fieldsHeight, 7);
     const QStringList fields{QStringLiteral("单号：[单号]"), QStringLiteral("日期：[填发日期]"),
                              QStringLiteral("付款日期：[付款日期]"), QStringLiteral("客户：[客户名称]"),
                              QStringLiteral("地址：[地址]"), QStringLiteral("送货地址：[送货地址]")};
@@ -473,7 +461,8 @@ RptTemplate StockOutBillTemplate()
     RptBand summary = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 8);
     summary.objects << RptTextObject(QStringLiteral("Totals"),
                                      QStringLiteral("合计数量：[SUM(Query1.数量)|0]    合计金额：[SUM(Query1.金额)|2]"), {0, 1, 180, 6});
-    return RptOnePageTemplate(QStringLiteral("出货单"), {title, header, rows, summary, RptPageNumberFooter()});
+    return RptOnePageTemplate(QStringLiteral("出货单"), {RptTitleBand(QStringLiteral("出 货 单"), 180), header, rows,
+                                                       summary, RptPageNumberFooter()});
 }
 
 RptTemplate BalanceTemplate()

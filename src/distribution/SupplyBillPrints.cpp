@@ -3,6 +3,8 @@
 #include "DbSession.h"
 #include "Globals.h"
 #include "PostingBill.h"
+#include "ReportTables.h"
+#include "StockOutPrints.h"
 
 #include <algorithm>
 
@@ -45,73 +47,32 @@ SqlCondition PrintStatement(const QString& poid)
 
 RptDatasetPtr PrintRows(const QString& poid)
 {
-    const SqlCondition statement = PrintStatement(poid);
-    auto rows = std::make_shared<RptQueryDataset>();
-    return rows->open(statement.sql, statement.params) ? rows : nullptr;
+    return RptStatementRows(PrintStatement(poid));
 }
 
 namespace {
 
-constexpr int kLeft = 0x0001, kRight = 0x0002, kHCenter = 0x0004, kVCenter = 0x0080;
-
-// A column of the line table: its title and what each line prints.
-struct Cell {
-    QString title, text;
-    double width;
-    bool number;
-};
-
-RptBand bandOf(RptBandType type, const char* name, double height)
-{
-    RptBand b;
-    b.type = type;
-    b.name = QString::fromLatin1(name);
-    b.height = height;
-    return b;
-}
-
-RptObject framed(RptObject o)
-{
-    o.frames = FrameAll;
-    return o;
-}
-
 // An A4 page across: the title; the bill's fields and the column titles on
 // every page (read from the first line); one framed row per line; the
 // totals and the amount in capitals under memo names; page n/m.
-RptTemplate supplyForm(const QString& title, const QList<Cell>& cells, const QStringList& memos)
+RptTemplate supplyForm(const QString& title, const QList<RptTableColumn>& cells, const QStringList& memos)
 {
-    RptPage page;
-    page.width = 297;
-    page.height = 210;
-    page.landscape = true;
-    const double full = page.width - page.leftMargin - page.rightMargin;
+    const RptPage page = RptA4Across();
+    const double full = RptPrintWidth(page);
     const double third = full / 3;
 
-    RptBand head = bandOf(RptBandType::ReportTitle, "Title", 12);
-    head.objects << RptTextObject(QStringLiteral("Title"), title, {0, 0, full, 10}, 16, true, kHCenter | kVCenter);
-
-    RptBand header = bandOf(RptBandType::MasterHeader, "Header", 21);
+    RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 21);
     const QStringList fields{QStringLiteral("单号：[单号]"),           QStringLiteral("日期：[填发日期]"),
                              QStringLiteral("制单人：[制单人]"),       QStringLiteral("调出仓库：[调出仓库]"),
                              QStringLiteral("调入仓库：[调入仓库]"),   QStringLiteral("备注：[备注]")};
     for (int i = 0; i < fields.size(); ++i)
         header.objects << RptTextObject(QStringLiteral("Field%1").arg(i + 1), fields[i],
                                         {third * (i % 3), 7.0 * (i / 3), third - 2, 6});
-    RptBand rows = bandOf(RptBandType::MasterData, "Lines", 6);
-    rows.dataset = BillDataset;
-    double x = 0;
-    for (int i = 0; i < cells.size(); ++i) {
-        const Cell& c = cells[i];
-        header.objects << framed(RptTextObject(QStringLiteral("Caption%1").arg(i + 1), c.title, {x, 14, c.width, 7}, 9,
-                                               true, kHCenter | kVCenter));
-        rows.objects << framed(RptTextObject(QStringLiteral("Cell%1").arg(i + 1), c.text, {x, 0, c.width, 6}, 9, false,
-                                             (c.number ? kRight : kLeft) | kVCenter));
-        x += c.width;
-    }
+    RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, BillDataset);
+    RptAddTableColumns(header, rows, cells, QStringLiteral("Caption"), QStringLiteral("Cell"), 14, 7);
 
     // memos: big total, quantity, amount, tag amount.
-    RptBand sum = bandOf(RptBandType::Summary, "Summary", 22);
+    RptBand sum = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 22);
     const QStringList captions{QStringLiteral("大写金额："), QStringLiteral("合计数量："), QStringLiteral("合计金额："),
                                QStringLiteral("吊牌金额：")};
     const QList<QRectF> places{{0, 8, 200, 6}, {0, 1, 60, 6}, {64, 1, 70, 6}, {138, 1, 70, 6}};
@@ -123,40 +84,29 @@ RptTemplate supplyForm(const QString& title, const QList<Cell>& cells, const QSt
     sum.objects << RptTextObject(QStringLiteral("Makers"),
                                  QStringLiteral("制单人：[制单人]    经理：[经理]    总经理：[总经理]"),
                                  {0, 15, full, 6});
-    RptBand footer = bandOf(RptBandType::PageFooter, "Footer", 8);
-    footer.objects << RptTextObject(QStringLiteral("PageNo"), QStringLiteral("[PAGE#]/[TOTALPAGES]"), {0, 1, 40, 6})
-                   << RptTextObject(QStringLiteral("PrintDate"), QStringLiteral("打印日期：[DATE]"),
-                                    {full - 60, 1, 60, 6}, 9, false, kRight | kVCenter);
-    page.bands << head << header << rows << sum << footer;
-    RptTemplate t;
-    t.title = title;
-    t.pages << page;
-    return t;
+    return RptOnePageTemplate(title, {RptTitleBand(title, full), header, rows, sum, RptPageNumberDateFooter(full)},
+                              page);
 }
 
-Cell text(const char* column, double width)
+RptTableColumn text(const char* column, double width)
 {
-    const QString c = QString::fromUtf8(column);
-    return {c, QLatin1Char('[') + c + QLatin1Char(']'), width, false};
+    return RptFieldColumn(QString::fromUtf8(column), width);
 }
 
-Cell number(const char* column, double width, int decimals)
+RptTableColumn number(const char* column, double width, int decimals)
 {
-    const QString c = QString::fromUtf8(column);
-    return {c, QStringLiteral("[%1|%2]").arg(c).arg(decimals), width, true};
+    return RptNumberColumn(QString::fromUtf8(column), width, decimals);
 }
 
 } // namespace
 
 RptTemplate BillTemplate1()
 {
-    QList<Cell> cells{text("货号", 30), text("款名", 40), text("颜色", 16)};
-    const int width = TPostingBill::SizeWidth();
     // The size columns share what the fixed columns leave of the page.
-    const double sizeWidth = std::min(12.0, 120.0 / std::max(1, width));
-    for (int i = 1; i <= width; ++i)
-        cells << Cell{QString::number(i), QStringLiteral("[size%1|0]").arg(i), sizeWidth, true};
-    cells << number("数量", 18, 0) << number("单价", 20, 2) << number("金额", 26, 2);
+    const QList<RptTableColumn> cells = QList<RptTableColumn>{text("货号", 30), text("款名", 40), text("颜色", 16)} +
+                                        StockOutPrints::SizeColumns(QStringLiteral("[size%1|0]"), 12, 120) +
+                                        QList<RptTableColumn>{number("数量", 18, 0), number("单价", 20, 2),
+                                                              number("金额", 26, 2)};
     return supplyForm(QStringLiteral("配 货 单"), cells,
                       {QStringLiteral("MEMOBigTotal"), QStringLiteral("MEMOQtyTotal"), QStringLiteral("MemoTotal"),
                        QStringLiteral("MemoQuoteTotal")});
@@ -164,10 +114,10 @@ RptTemplate BillTemplate1()
 
 RptTemplate BillTemplate2()
 {
-    const QList<Cell> cells{text("货号", 30),       text("款名", 44),       text("颜色", 18),
-                            text("单位", 12),       number("数量", 20, 0),  number("单价", 22, 2),
-                            number("折率", 16, 0),  number("金额", 28, 2),  number("吊牌价", 22, 2),
-                            number("吊牌金额", 28, 2)};
+    const QList<RptTableColumn> cells{text("货号", 30),       text("款名", 44),       text("颜色", 18),
+                                      text("单位", 12),       number("数量", 20, 0),  number("单价", 22, 2),
+                                      number("折率", 16, 0),  number("金额", 28, 2),  number("吊牌价", 22, 2),
+                                      number("吊牌金额", 28, 2)};
     return supplyForm(QStringLiteral("出货单打印"), cells,
                       {QStringLiteral("MemoBigTotal"), QStringLiteral("MemoQtyTotal"), QStringLiteral("MemoTotal"),
                        QStringLiteral("MemoQuoteTotal")});

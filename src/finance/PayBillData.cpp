@@ -11,6 +11,7 @@
 #include "PayRows.h"
 #include "PayWriteOff.h"
 #include "Registry.h"
+#include "ReportTables.h"
 #include "SqlError.h"
 #include "SqlServices.h"
 #include "UPayBill.h"
@@ -515,30 +516,17 @@ SqlCondition PrintStatement(const QString& number)
 
 RptDatasetPtr OpenPrintQuery(const QString& number)
 {
-    const SqlCondition statement = PrintStatement(number);
-    auto rows = std::make_shared<RptQueryDataset>();
-    return rows->open(statement.sql, statement.params) ? rows : nullptr;
+    return RptStatementRows(PrintStatement(number));
 }
 
 RptTemplate BuiltInTemplate(const QString& caption)
 {
-    constexpr int kLeft = 0x0001, kRight = 0x0002, kHCenter = 0x0004, kVCenter = 0x0080;
-    RptPage page;
-    page.width = 210;
-    page.height = 297;
-    const double full = page.width - page.leftMargin - page.rightMargin;
+    const RptPage page;
+    const double full = RptPrintWidth(page);
     const double half = full / 2;
-    RptBand head;
-    head.type = RptBandType::ReportTitle;
-    head.name = QStringLiteral("Title");
-    head.height = 12;
-    head.objects << RptTextObject(QStringLiteral("Title"), caption, {0, 0, full, 10}, 16, true, kHCenter | kVCenter);
     // The master header reads the first line's row: the bill's fields, then
     // the column titles, on every page.
-    RptBand header;
-    header.type = RptBandType::MasterHeader;
-    header.name = QStringLiteral("Header");
-    header.height = 29;
+    RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 29);
     header.objects << RptTextObject(QStringLiteral("Head1"), QStringLiteral("单号：[付款单号]"), {0, 0, half, 6})
                    << RptTextObject(QStringLiteral("Head2"), QStringLiteral("日期：[付款日期]"), {half, 0, half, 6})
                    << RptTextObject(QStringLiteral("Head3"), QStringLiteral("供应商：[供应商名称]"), {0, 7, half, 6})
@@ -546,55 +534,20 @@ RptTemplate BuiltInTemplate(const QString& caption)
                    << RptTextObject(QStringLiteral("Head5"), QStringLiteral("金额：[付款金额|2]"), {0, 14, half, 6})
                    << RptTextObject(QStringLiteral("Head6"), QStringLiteral("科目：[科目代码] [科目名称]"),
                                     {half, 14, half, 6});
-    RptBand rows;
-    rows.type = RptBandType::MasterData;
-    rows.name = QStringLiteral("Lines");
-    rows.height = 6;
-    rows.dataset = PrintDataset;
-    const struct {
-        const char* title;
-        const char* expr;
-        double width;
-        bool number;
-    } columns[] = {{"进货单号", "[进货单号]", 40, false},
-                   {"进货日期", "[进货日期]", 28, false},
-                   {"进货金额", "[进货金额|2]", 30, true},
-                   {"付款额", "[付款额|2]", 30, true},
-                   {"摘要", "[摘要]", full - 128, false}};
-    double x = 0;
-    int n = 1;
-    for (const auto& c : columns) {
-        RptObject h = RptTextObject(QStringLiteral("Title%1").arg(n), QString::fromUtf8(c.title), {x, 22, c.width, 7},
-                                    9, true, kHCenter | kVCenter);
-        h.frames = FrameAll;
-        header.objects << h;
-        RptObject cell = RptTextObject(QStringLiteral("Memo%1").arg(n), QString::fromUtf8(c.expr), {x, 0, c.width, 6},
-                                       9, false, (c.number ? kRight : kLeft) | kVCenter);
-        cell.frames = FrameAll;
-        rows.objects << cell;
-        x += c.width;
-        ++n;
-    }
-    RptBand sum;
-    sum.type = RptBandType::Summary;
-    sum.name = QStringLiteral("Summary");
-    sum.height = 22;
+    RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, PrintDataset);
+    const QList<RptTableColumn> columns{
+        RptFieldColumn(QStringLiteral("进货单号"), 40), RptFieldColumn(QStringLiteral("进货日期"), 28),
+        RptNumberColumn(QStringLiteral("进货金额"), 30, 2), RptNumberColumn(QStringLiteral("付款额"), 30, 2),
+        RptFieldColumn(QStringLiteral("摘要"), full - 128)};
+    RptAddTableColumns(header, rows, columns, QStringLiteral("Title"), QStringLiteral("Memo"), 22, 7);
+    RptBand sum = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 22);
     sum.objects << RptTextObject(QStringLiteral("MEMOBigTotalCaption"), QStringLiteral("大写金额："), {0, 1, 24, 6})
                 << RptTextObject(QStringLiteral("MEMOBigTotal"), QString(), {24, 1, full - 24, 6})
                 << RptTextObject(QStringLiteral("Des"), QStringLiteral("备注：[备注]"), {0, 8, full, 6})
                 << RptTextObject(QStringLiteral("Makers"),
                                  QStringLiteral("制单：[制单]    付款人：[付款人]    会计：[会计]    出纳：[出纳]"),
                                  {0, 15, full, 6});
-    RptBand footer;
-    footer.type = RptBandType::PageFooter;
-    footer.name = QStringLiteral("Footer");
-    footer.height = 8;
-    footer.objects << RptTextObject(QStringLiteral("PageNo"), QStringLiteral("[PAGE#]/[TOTALPAGES]"), {0, 1, 40, 6});
-    page.bands << head << header << rows << sum << footer;
-    RptTemplate t;
-    t.title = caption;
-    t.pages << page;
-    return t;
+    return RptOnePageTemplate(caption, {RptTitleBand(caption, full), header, rows, sum, RptPageNumberFooter()}, page);
 }
 
 } // namespace PayBillData

@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "Money.h"
 #include "MsgBox.h"
+#include "ReportTables.h"
 #include "SqlServices.h"
 #include "UPayBill.h"
 
@@ -147,31 +148,17 @@ SqlCondition PrintStatement(const QString& number)
 
 RptDatasetPtr OpenPrintQuery(const QString& number)
 {
-    const SqlCondition statement = PrintStatement(number);
-    auto rows = std::make_shared<RptQueryDataset>();
-    return rows->open(statement.sql, statement.params) ? rows : nullptr;
+    return RptStatementRows(PrintStatement(number));
 }
 
 RptTemplate BuiltInTemplate()
 {
-    constexpr int kLeft = 0x0001, kHCenter = 0x0004, kVCenter = 0x0080;
     RptPage page;
-    page.width = 210;
     page.height = 148;
-    const double full = page.width - page.leftMargin - page.rightMargin;
-    RptBand head;
-    head.type = RptBandType::ReportTitle;
-    head.name = QStringLiteral("Title");
-    head.height = 14;
-    head.objects << RptTextObject(QStringLiteral("Title"), Caption, {0, 0, full, 10}, 16, true, kHCenter | kVCenter);
-    RptBand body;
-    body.type = RptBandType::MasterData;
-    body.name = QStringLiteral("Record");
-    body.dataset = PrintDataset;
-    body.height = 58;
+    const double full = RptPrintWidth(page);
     const double half = full / 2;
-    body.objects << RptTextObject(QStringLiteral("No"), QStringLiteral("№.[PayID]"), {half, 0, half, 6}, 10, false,
-                                  kLeft | kVCenter)
+    RptBand body = RptMakeBand(RptBandType::MasterData, QStringLiteral("Record"), 58, PrintDataset);
+    body.objects << RptTextObject(QStringLiteral("No"), QStringLiteral("№.[PayID]"), {half, 0, half, 6}, 10, false)
                  << RptTextObject(QStringLiteral("Provider"), QStringLiteral("供 应 商：[ProviderNM]"), {0, 8, full, 6})
                  << RptTextObject(QStringLiteral("PayType"), QStringLiteral("付款方式：[PayType]"), {0, 16, half, 6})
                  << RptTextObject(QStringLiteral("Total"), QStringLiteral("付款金额：[Total|2]"), {half, 16, half, 6})
@@ -183,16 +170,7 @@ RptTemplate BuiltInTemplate()
                                   QStringLiteral("制单人：[TabNM]              付款人：[PayNM]          "
                                                  "审批人：[GM]          签  收：[ReceiveNM]"),
                                   {0, 50, full, 6});
-    RptBand footer;
-    footer.type = RptBandType::PageFooter;
-    footer.name = QStringLiteral("Footer");
-    footer.height = 8;
-    footer.objects << RptTextObject(QStringLiteral("PageNo"), QStringLiteral("[PAGE#]/[TOTALPAGES]"), {0, 1, 40, 6});
-    page.bands << head << body << footer;
-    RptTemplate t;
-    t.title = Caption;
-    t.pages << page;
-    return t;
+    return RptOnePageTemplate(Caption, {RptTitleBand(Caption, full, 14), body, RptPageNumberFooter()}, page);
 }
 
 } // namespace PrePayBillData

@@ -400,8 +400,7 @@ RptDatasetPtr ListRows(const CachedTableModel& list, int onlyRow)
 
 RptDatasetPtr StatementRows(const SqlCondition& statement)
 {
-    auto rows = std::make_shared<RptQueryDataset>();
-    return rows->open(statement.sql, statement.params) ? rows : nullptr;
+    return RptStatementRows(statement);
 }
 
 } // namespace GoodsLabels

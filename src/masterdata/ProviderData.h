@@ -29,6 +29,20 @@ public:
     QString name() const { return m_name; }
     bool isManual() const { return m_kind == Manual; }
     bool usesPrefix() const { return m_kind >= ByFullName; }
+    // Of the partner's full name, short name, type and staff (their texts or
+    // their boxes), the one whose text makes the prefix under the rule; none
+    // when the rule takes no prefix.
+    template <class T>
+    T prefixSource(T fullName, T shortName, T type, T staff) const
+    {
+        switch (m_kind) {
+        case ByFullName: return fullName;
+        case ByShortName: return shortName;
+        case ByType: return type;
+        case ByStaff: return staff;
+        default: return T();
+        }
+    }
     // The prefix a source text gives: its pinyin initials, at most prefixLen letters.
     QString prefixOf(const QString& source) const;
     // The code of a new record in table.keyField. codeBox is what the code box

@@ -6,9 +6,11 @@
 #include "GoodsRules.h"
 #include "Money.h"
 #include "PostingBill.h"
+#include "ReportTables.h"
 #include "SqlError.h"
 #include "SqlServices.h"
 #include "StockLookups.h"
+#include "StockOutPrints.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -281,72 +283,31 @@ SqlCondition PrintStatement(const QString& matIoId)
 
 RptDatasetPtr PrintRows(const QString& matIoId)
 {
-    const SqlCondition statement = PrintStatement(matIoId);
-    auto rows = std::make_shared<RptQueryDataset>();
-    return rows->open(statement.sql, statement.params) ? rows : nullptr;
+    return RptStatementRows(PrintStatement(matIoId));
 }
 
 // ---- built-in layouts
 
 namespace {
 
-constexpr int kLeft = 0x0001, kRight = 0x0002, kHCenter = 0x0004, kVCenter = 0x0080;
-
-struct PrintColumn {
-    QString title, expr;
-    double width;
-    bool number;
-};
-
 // A bill on A4 across: title, the header fields, one framed row per line,
 // the totals and the amount in capitals, the makers; page n/m at the foot.
-RptTemplate billTemplate(const QString& title, const QList<PrintColumn>& columns)
+RptTemplate billTemplate(const QString& title, const QList<RptTableColumn>& columns)
 {
-    RptPage page;
-    page.width = 297;
-    page.height = 210;
-    page.landscape = true;
-    const double full = page.width - page.leftMargin - page.rightMargin;
-    RptBand head;
-    head.type = RptBandType::ReportTitle;
-    head.name = QStringLiteral("Title");
-    head.height = 12;
-    head.objects << RptTextObject(QStringLiteral("Title"), title, {0, 0, full, 10}, 16, true, kHCenter | kVCenter);
+    const RptPage page = RptA4Across();
+    const double full = RptPrintWidth(page);
     // The master header reads the first line's row: the bill's fields, then
     // the column titles, on every page.
-    RptBand header;
-    header.type = RptBandType::MasterHeader;
-    header.name = QStringLiteral("Header");
-    header.height = 21;
+    RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 21);
     header.objects << RptTextObject(QStringLiteral("Head1"), QStringLiteral("单号：[单号]"), {0, 0, 90, 6})
                    << RptTextObject(QStringLiteral("Head2"), QStringLiteral("日期：[填发日期]"), {92, 0, 80, 6})
                    << RptTextObject(QStringLiteral("Head3"), QStringLiteral("入库类型：[进货类型]"), {174, 0, 103, 6})
                    << RptTextObject(QStringLiteral("Head4"), QStringLiteral("供应商：[供应商名称]"), {0, 7, 90, 6})
                    << RptTextObject(QStringLiteral("Head5"), QStringLiteral("仓库：[门店仓库]"), {92, 7, 80, 6})
                    << RptTextObject(QStringLiteral("Head6"), QStringLiteral("备注：[备注]"), {174, 7, 103, 6});
-    RptBand rows;
-    rows.type = RptBandType::MasterData;
-    rows.name = QStringLiteral("Lines");
-    rows.height = 6;
-    rows.dataset = BillDataset;
-    double x = 0;
-    int n = 1;
-    for (const PrintColumn& c : columns) {
-        RptObject h = RptTextObject(QStringLiteral("Title%1").arg(n), c.title, {x, 14, c.width, 7}, 9, true,
-                                    kHCenter | kVCenter);
-        h.frames = FrameAll;
-        header.objects << h;
-        RptObject cell = RptTextObject(QStringLiteral("Memo%1").arg(n), c.expr, {x, 0, c.width, 6}, 9, false,
-                                       (c.number ? kRight : kLeft) | kVCenter);
-        cell.frames = FrameAll;
-        rows.objects << cell;
-        x += c.width;
-        ++n;
-    }
-    RptBand sum;
-    sum.type = RptBandType::Summary;
-    sum.name = QStringLiteral("Summary");
-    sum.height = 22;
+    RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, BillDataset);
+    RptAddTableColumns(header, rows, columns, QStringLiteral("Title"), QStringLiteral("Memo"), 14, 7);
+    RptBand sum = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 22);
     sum.objects << RptTextObject(QStringLiteral("MemoQtyCaption"), QStringLiteral("合计数量："), {0, 1, 24, 6})
                 << RptTextObject(QStringLiteral("MemoQty"), QString(), {24, 1, 30, 6})
                 << RptTextObject(QStringLiteral("MEMOPackQtyCaption"), QStringLiteral("箱数："), {56, 1, 14, 6})
@@ -358,57 +319,41 @@ RptTemplate billTemplate(const QString& title, const QList<PrintColumn>& columns
                 << RptTextObject(QStringLiteral("Makers"),
                                  QStringLiteral("制单人：[制单人]    采购员：[采购员]    审核人：[审核人]    经理：[经理]"),
                                  {0, 15, full, 6});
-    RptBand footer;
-    footer.type = RptBandType::PageFooter;
-    footer.name = QStringLiteral("Footer");
-    footer.height = 8;
-    footer.objects << RptTextObject(QStringLiteral("PageNo"), QStringLiteral("[PAGE#]/[TOTALPAGES]"), {0, 1, 40, 6})
-                   << RptTextObject(QStringLiteral("PrintDate"), QStringLiteral("打印日期：[DATE]"), {full - 60, 1, 60, 6},
-                                    9, false, kRight | kVCenter);
-    page.bands << head << header << rows << sum << footer;
-    RptTemplate t;
-    t.title = title;
-    t.pages << page;
-    return t;
+    return RptOnePageTemplate(title, {RptTitleBand(title, full), header, rows, sum, RptPageNumberDateFooter(full)},
+                              page);
 }
 
-QList<PrintColumn> goodsColumns()
+QList<RptTableColumn> goodsColumns()
 {
-    return {{QStringLiteral("款号"), QStringLiteral("[款号]"), 26, false},
-            {QStringLiteral("款名"), QStringLiteral("[款名]"), 36, false},
-            {QStringLiteral("颜色"), QStringLiteral("[颜色]"), 16, false}};
+    return {RptFieldColumn(QStringLiteral("款号"), 26), RptFieldColumn(QStringLiteral("款名"), 36),
+            RptFieldColumn(QStringLiteral("颜色"), 16)};
 }
 
 } // namespace
 
 RptTemplate BillTemplate1()
 {
-    QList<PrintColumn> columns = goodsColumns();
-    const int width = TPostingBill::SizeWidth();
     // The size columns share what the fixed columns leave of the page.
-    const double sizeWidth = std::min(12.0, 118.0 / std::max(1, width));
-    for (int i = 1; i <= width; ++i)
-        columns << PrintColumn{QString::number(i), QStringLiteral("[size%1|0]").arg(i), sizeWidth,
-                               true};
-    columns << PrintColumn{QStringLiteral("数量"), QStringLiteral("[数量|0]"), 18, true}
-            << PrintColumn{QStringLiteral("单价"), QStringLiteral("[单价|2]"), 20, true}
-            << PrintColumn{QStringLiteral("金额"), QStringLiteral("[金额|2]"), 25, true};
+    const QList<RptTableColumn> columns =
+        goodsColumns() + StockOutPrints::SizeColumns(QStringLiteral("[size%1|0]"), 12, 118) +
+        QList<RptTableColumn>{RptNumberColumn(QStringLiteral("数量"), 18, 0), RptNumberColumn(QStringLiteral("单价"), 20, 2),
+                              RptNumberColumn(QStringLiteral("金额"), 25, 2)};
     return billTemplate(QStringLiteral("入 库 单"), columns);
 }
 
 RptTemplate BillTemplate2()
 {
-    QList<PrintColumn> columns = goodsColumns();
-    columns << PrintColumn{QStringLiteral("货号"), QStringLiteral("[货号]"), 30, false}
-            << PrintColumn{QStringLiteral("单位"), QStringLiteral("[单位]"), 12, false}
-            << PrintColumn{QStringLiteral("箱数"), QStringLiteral("[箱数|0]"), 14, true}
-            << PrintColumn{QStringLiteral("数量"), QStringLiteral("[数量|0]"), 18, true}
-            << PrintColumn{QStringLiteral("单价"), QStringLiteral("[单价|2]"), 20, true}
-            << PrintColumn{QStringLiteral("折率"), QStringLiteral("[折率|0]"), 14, true}
-            << PrintColumn{QStringLiteral("金额"), QStringLiteral("[金额|2]"), 25, true}
-            << PrintColumn{QStringLiteral("吊牌价"), QStringLiteral("[吊牌价|2]"), 20, true}
-            << PrintColumn{QStringLiteral("吊牌金额"), QStringLiteral("[吊牌金额|2]"), 25, true}
-            << PrintColumn{QStringLiteral("库存数"), QStringLiteral("[库存数|0]"), 18, true};
+    const QList<RptTableColumn> columns =
+        goodsColumns() + QList<RptTableColumn>{RptFieldColumn(QStringLiteral("货号"), 30),
+                                               RptFieldColumn(QStringLiteral("单位"), 12),
+                                               RptNumberColumn(QStringLiteral("箱数"), 14, 0),
+                                               RptNumberColumn(QStringLiteral("数量"), 18, 0),
+                                               RptNumberColumn(QStringLiteral("单价"), 20, 2),
+                                               RptNumberColumn(QStringLiteral("折率"), 14, 0),
+                                               RptNumberColumn(QStringLiteral("金额"), 25, 2),
+                                               RptNumberColumn(QStringLiteral("吊牌价"), 20, 2),
+                                               RptNumberColumn(QStringLiteral("吊牌金额"), 25, 2),
+                                               RptNumberColumn(QStringLiteral("库存数"), 18, 0)};
     return billTemplate(QStringLiteral("入 库 单"), columns);
 }
 

@@ -522,16 +522,10 @@ QString Save(SaveRequest request)
     DbTransaction trans;
     if (!trans.started())
         return QString();
-    bool stored = false;
-    if (!number.isEmpty()) {
-        // Another workstation may have posted the bill since it was shown.
-        const std::optional<QString> state =
-            BillSave::LockedState(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), number);
-        stored = state.has_value();
-        if (state.value_or(QString()) == Posted) {
-            tell(QStringLiteral("已入帐的单据不能再保存"));
-            return QString();
-        }
+    const auto [stored, state] = BillSave::LockStored(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), number);
+    if (state == Posted) {
+        tell(QStringLiteral("已入帐的单据不能再保存"));
+        return QString();
     }
     if (request.isNew) {
         if (stored) {

@@ -61,13 +61,7 @@ QString memo(const QString& text)
 // The box whose text makes the prefix of a new number under the rule.
 QString prefixSource(const VipRecord& rec, const PartnerCodeRule& rule)
 {
-    switch (rule.kind()) {
-    case PartnerCodeRule::ByFullName: return rec.Name;
-    case PartnerCodeRule::ByShortName: return rec.ShortName;
-    case PartnerCodeRule::ByType: return rec.CustType;
-    case PartnerCodeRule::ByStaff: return rec.Saler;
-    default: return {};
-    }
+    return rule.prefixSource<QString>(rec.Name, rec.ShortName, rec.CustType, rec.Saler);
 }
 
 } // namespace

@@ -645,17 +645,10 @@ QString Save(SaveRequest request)
     DbTransaction trans;
     if (!trans.started())
         return QString();
-    bool stored = false;
-    if (!number.isEmpty()) {
-        // Another workstation may have posted or voided the bill since it was shown.
-        const std::optional<QString> stateRead =
-            BillSave::LockedState(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), number);
-        stored = stateRead.has_value();
-        const QString state = stateRead.value_or(QString());
-        if (state == Posted || state == Void) {
-            tell(QStringLiteral("此盘点单已经入帐!"));
-            return QString();
-        }
+    const auto [stored, state] = BillSave::LockStored(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), number);
+    if (state == Posted || state == Void) {
+        tell(QStringLiteral("此盘点单已经入帐!"));
+        return QString();
     }
     if (request.isNew && !BillSave::TakeNewNumber(stored, number, request.drawNumber))
         return QString();

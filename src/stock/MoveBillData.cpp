@@ -314,19 +314,12 @@ QString Save(SaveRequest request)
     DbTransaction trans;
     if (!trans.started())
         return QString();
-    bool stored = false;
-    if (!number.isEmpty()) {
-        // Another workstation may have posted the bill since it was shown;
-        // a re-save would drop its state and let it be posted twice.
-        const std::optional<QString> stateRead =
-            BillSave::LockedState(QStringLiteral("MatMove"), QStringLiteral("MatIOID"), number);
-        stored = stateRead.has_value();
-        const QString state = stateRead.value_or(QString());
-        if (state == Posted || state == Void) {
-            tell(QStringLiteral("此调拨单已经") + (state == Posted ? QStringLiteral("入帐") : QStringLiteral("作废")) +
-                 QStringLiteral(",不能保存!"));
-            return QString();
-        }
+    // A re-save of a posted bill would drop its state and let it be posted twice.
+    const auto [stored, state] = BillSave::LockStored(QStringLiteral("MatMove"), QStringLiteral("MatIOID"), number);
+    if (state == Posted || state == Void) {
+        tell(QStringLiteral("此调拨单已经") + (state == Posted ? QStringLiteral("入帐") : QStringLiteral("作废")) +
+             QStringLiteral(",不能保存!"));
+        return QString();
     }
     // Drawn for the out warehouse, whatever the user's current one is.
     const auto draw = [&] {

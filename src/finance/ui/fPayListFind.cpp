@@ -158,11 +158,6 @@ void TfrmPayListFind::btnOKClick()
     TfrmBaseListFind::btnOKClick();
 }
 
-void TfrmPayListFind::ExecPicker(QDialog* dialog)
-{
-    dialog->exec();
-}
-
 void TfrmPayListFind::PickField()
 {
     pickFor(qobject_cast<TZEdit*>(focusWidget()));

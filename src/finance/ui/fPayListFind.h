@@ -39,8 +39,6 @@ protected:
     void PickField() override;
     void btnOKClick() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Runs a modal picker; tests answer it.
-    virtual void ExecPicker(QDialog* dialog);
 
 private:
     // Opens the picker of the input (F2 or a double-click).

@@ -72,11 +72,6 @@ void TfrmPayMonthFind::btnOKClick()
         TfrmBaseListFind::btnOKClick();
 }
 
-void TfrmPayMonthFind::ExecPicker(QDialog* dialog)
-{
-    dialog->exec();
-}
-
 void TfrmPayMonthFind::PickField()
 {
     pickFor(qobject_cast<TZEdit*>(focusWidget()));

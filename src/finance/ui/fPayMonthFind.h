@@ -29,8 +29,6 @@ protected:
     void PickField() override;
     void btnOKClick() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Runs a modal picker; tests answer it.
-    virtual void ExecPicker(QDialog* dialog);
 
 private:
     void pickFor(TZEdit* target);

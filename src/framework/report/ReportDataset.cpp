@@ -98,3 +98,9 @@ QVariant RptModelDataset::value(int row, int field) const
         return {};
     return m_model->data(m_model->index(row, field), m_role);
 }
+
+RptDatasetPtr RptStatementRows(const SqlCondition& statement)
+{
+    auto rows = std::make_shared<RptQueryDataset>();
+    return rows->open(statement.sql, statement.params) ? rows : nullptr;
+}

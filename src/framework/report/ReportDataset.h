@@ -69,6 +69,10 @@ private:
 
 using RptDatasetPtr = std::shared_ptr<const RptDataset>;
 
+// The rows of the statement read into memory on the report connection; null
+// when it fails (told by the SQL services).
+RptDatasetPtr RptStatementRows(const SqlCondition& statement);
+
 // rows with the values of fields (names without regard to case) withheld:
 // those fields read empty, so no template prints what the user may not see.
 // rows itself when nothing is withheld.

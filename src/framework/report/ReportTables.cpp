@@ -14,15 +14,31 @@ RptBand RptMakeBand(RptBandType type, const QString& name, double height, const 
     return b;
 }
 
+RptTableColumn RptFieldColumn(const QString& field, double width)
+{
+    return {field, QLatin1Char('[') + field + QLatin1Char(']'), width, false};
+}
+
+RptTableColumn RptNumberColumn(const QString& field, double width, int decimals)
+{
+    return {field, QStringLiteral("[%1|%2]").arg(field).arg(decimals), width, true};
+}
+
 void RptAddTableColumns(RptBand& header, RptBand& rows, const QList<RptTableColumn>& columns,
                         const QString& headPrefix, const QString& cellPrefix)
+{
+    RptAddTableColumns(header, rows, columns, headPrefix, cellPrefix, 0, header.height);
+}
+
+void RptAddTableColumns(RptBand& header, RptBand& rows, const QList<RptTableColumn>& columns,
+                        const QString& headPrefix, const QString& cellPrefix, double titleTop, double titleHeight)
 {
     constexpr int left = 0x0001, right = 0x0002, hcenter = 0x0004, vcenter = 0x0080;
     constexpr double fontSize = 9, leastFont = 5, padding = 0.6;
     double x = 0;
     int n = 1;
     for (const RptTableColumn& c : columns) {
-        RptObject head = RptTextObject(headPrefix + QString::number(n), c.title, {x, 0, c.width, header.height},
+        RptObject head = RptTextObject(headPrefix + QString::number(n), c.title, {x, titleTop, c.width, titleHeight},
                                        fontSize, true, hcenter | vcenter);
         // A title of an expression is only known when it prints.
         if (!c.title.contains(QLatin1Char('[')))
@@ -57,6 +73,14 @@ QList<RptTableColumn> RptFitColumns(QList<RptTableColumn> columns, double width)
     return columns;
 }
 
+RptBand RptTitleBand(const QString& title, double width, double height)
+{
+    constexpr int hcenter = 0x0004, vcenter = 0x0080;
+    RptBand band = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), height);
+    band.objects << RptTextObject(QStringLiteral("Title"), title, {0, 0, width, 10}, 16, true, hcenter | vcenter);
+    return band;
+}
+
 RptBand RptPageNumberFooter()
 {
     RptBand footer = RptMakeBand(RptBandType::PageFooter, QStringLiteral("Footer"), 8);
@@ -64,9 +88,36 @@ RptBand RptPageNumberFooter()
     return footer;
 }
 
-RptTemplate RptOnePageTemplate(const QString& title, const QList<RptBand>& bands)
+RptBand RptPageNumberDateFooter(double width)
+{
+    constexpr int right = 0x0002, vcenter = 0x0080;
+    RptBand footer = RptPageNumberFooter();
+    footer.objects << RptTextObject(QStringLiteral("PrintDate"), QStringLiteral("打印日期：[DATE]"),
+                                    {width - 60, 1, 60, 6}, 9, false, right | vcenter);
+    return footer;
+}
+
+RptPage RptA4Across()
 {
     RptPage page;
+    page.width = 297;
+    page.height = 210;
+    page.landscape = true;
+    return page;
+}
+
+double RptPrintWidth(const RptPage& page)
+{
+    return page.width - page.leftMargin - page.rightMargin;
+}
+
+RptTemplate RptOnePageTemplate(const QString& title, const QList<RptBand>& bands)
+{
+    return RptOnePageTemplate(title, bands, RptPage());
+}
+
+RptTemplate RptOnePageTemplate(const QString& title, const QList<RptBand>& bands, RptPage page)
+{
     page.bands = bands;
     RptTemplate t;
     t.title = title;

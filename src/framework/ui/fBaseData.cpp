@@ -723,3 +723,28 @@ void TfrmBaseDataEdit::btnOKClick()
         accept();
     }
 }
+
+bool RunCodeTablePick(QWidget* parent, const QObject* box, std::initializer_list<CodeTablePick> picks,
+                      const std::function<void(QDialog*)>& exec)
+{
+    const CodeTablePick* pick = nullptr;
+    for (const CodeTablePick& p : picks)
+        if (p.box == box)
+            pick = &p;
+    if (!pick || !IsKnownTable(QString::fromLatin1(pick->table)))
+        return false;
+    gDialog.PickedValue.clear();
+    TfrmBaseData w(parent);
+    w.SetTable(QString::fromUtf8(pick->caption), QString::fromLatin1(pick->key), QString::fromLatin1(pick->order),
+               pick->returned, QString::fromLatin1(pick->table));
+    const QStringList titles = QString::fromUtf8(pick->titles).split(QLatin1Char('|'));
+    QList<int> columns;
+    for (int i = 0; i < titles.size(); ++i)
+        columns << i;
+    w.FillList(titles, columns);
+    if (exec)
+        exec(&w);
+    else
+        w.exec();
+    return true;
+}

@@ -10,6 +10,9 @@
 #include "PickerData.h"
 #include "fBaseModal.h"
 
+#include <functional>
+#include <initializer_list>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -17,6 +20,24 @@ class QPushButton;
 class QTreeWidgetItem;
 class TZEdit;
 class TZListView;
+
+// An input that picks from a code table: TfrmBaseData titled caption over
+// table by key, ordered by order, answering with column returned; titles
+// ("编号|名称") name its first columns in order.
+struct CodeTablePick {
+    const QObject* box;
+    const char* caption;
+    const char* table;
+    const char* key;
+    const char* order;
+    const char* titles;
+    int returned = 1;
+};
+// Runs the picker of box's entry in picks, through exec when given
+// (gDialog.PickedValue holds the code picked); false when box has none or
+// the account set lacks its table.
+bool RunCodeTablePick(QWidget* parent, const QObject* box, std::initializer_list<CodeTablePick> picks,
+                      const std::function<void(QDialog*)>& exec = {});
 
 class TfrmBaseData : public TFormBaseModal {
     Q_OBJECT

@@ -265,6 +265,21 @@ TZEdit* TfrmBaseListFind::addEdit(const char* name, const QString& label)
     return e;
 }
 
+TZEdit* TfrmBaseListFind::addNameBox(const char* name)
+{
+    auto* e = new TZEdit(PanelRight);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    Inputs->addWidget(e, m_row - 1, 2);
+    return e;
+}
+
+void TfrmBaseListFind::ExecPicker(QDialog* dialog)
+{
+    dialog->exec();
+}
+
 TZComboBox* TfrmBaseListFind::addCombo(const char* name, const QString& label, const QStringList& items)
 {
     QLabel* l = inputLabel(PanelRight, name, label);

@@ -43,7 +43,12 @@ protected:
     // name after its three-letter prefix).
     TZEdit* addEdit(const char* name, const QString& label);
     TZComboBox* addCombo(const char* name, const QString& label, const QStringList& items);
+    // A read-only name box beside the code box of the last row added.
+    TZEdit* addNameBox(const char* name);
     int m_row = 2; // the next free row of Inputs
+
+    // Runs a modal picker; tests answer it.
+    virtual void ExecPicker(QDialog* dialog);
 
     // F2: opens the picker of the focused input; empty here.
     virtual void PickField() {}

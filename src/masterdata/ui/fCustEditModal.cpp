@@ -61,13 +61,7 @@ TfrmCustEditModal::TfrmCustEditModal(QWidget* parent) : TfrmPartnerEditModal(Par
 
 QLineEdit* TfrmCustEditModal::prefixSource() const
 {
-    switch (CodeRule.kind()) {
-    case PartnerCodeRule::ByFullName: return edtNM;
-    case PartnerCodeRule::ByShortName: return edtShortNm;
-    case PartnerCodeRule::ByType: return edtCustType;
-    case PartnerCodeRule::ByStaff: return edtSaler;
-    default: return nullptr;
-    }
+    return CodeRule.prefixSource<QLineEdit*>(edtNM, edtShortNm, edtCustType, edtSaler);
 }
 
 CustomerRecord TfrmCustEditModal::Record() const

@@ -115,29 +115,15 @@ void TfrmMMFFind::PickField()
             edtProvider->setText(gDialog.PickedValue);
         return;
     }
-    struct CodePick {
-        TZEdit* edit;
-        const char* caption;
-        const char* table;
-        const char* key;
-    };
-    const CodePick picks[] = {
-        {edtModel, "选择颜色", "Model1", "ModelID"},       {edtModel1, "选择品牌", "Model2", "ModelID"},
-        {edtModel2, "选择年份", "Model3", "ModelID"},      {edtModel3, "选择面料", "Model4", "ModelID"},
-        {edtProperty1, "选择季节", "Property1", "PropertyID"}, {edtDesigner, "选择设计师", "Designer", "ModelID"},
-    };
-    for (const CodePick& p : picks) {
-        if (f != p.edit)
-            continue;
-        TfrmBaseData w(this);
-        w.SetTable(QString::fromUtf8(p.caption), QString::fromLatin1(p.key), QStringLiteral("Name"), 1,
-                   QString::fromLatin1(p.table));
-        w.FillList({QStringLiteral("编号"), QStringLiteral("名称")}, {0, 1});
-        w.exec();
-        if (!gDialog.PickedValue.isEmpty())
-            p.edit->setText(gDialog.PickedValue);
-        return;
-    }
+    if (RunCodeTablePick(this, f,
+                         {{edtModel, "选择颜色", "Model1", "ModelID", "Name", "编号|名称"},
+                          {edtModel1, "选择品牌", "Model2", "ModelID", "Name", "编号|名称"},
+                          {edtModel2, "选择年份", "Model3", "ModelID", "Name", "编号|名称"},
+                          {edtModel3, "选择面料", "Model4", "ModelID", "Name", "编号|名称"},
+                          {edtProperty1, "选择季节", "Property1", "PropertyID", "Name", "编号|名称"},
+                          {edtDesigner, "选择设计师", "Designer", "ModelID", "Name", "编号|名称"}}) &&
+        !gDialog.PickedValue.isEmpty())
+        static_cast<TZEdit*>(f)->setText(gDialog.PickedValue);
 }
 
 bool TfrmMMFFind::eventFilter(QObject* watched, QEvent* event)

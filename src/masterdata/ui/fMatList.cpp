@@ -1022,31 +1022,13 @@ void TfrmMatList::PickFieldValue(QWidget* field)
         w.f_sInitFilter = edit->text().trimmed();
         w.FillList({QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("拼音代码")}, {0, 1, 2});
         w.exec();
-    } else {
-        struct CodePick {
-            QLineEdit* edit;
-            const char* caption;
-            const char* table;
-            const char* key;
-            int returned;
-            const char* first;
-            const char* second;
-        };
-        const CodePick picks[] = {
-            {edtModel, "选择", "Model1", "ModelID", 1, "编号", "规格"},
-            {edtModel1, "选择品牌", "Model2", "ModelID", 0, "编号", "名称"},
-            {edtUnit, "单位", "Unit", "UnitID", 0, "单位", "名称"},
-            {edtPackUnit, "单位", "Unit", "UnitID", 0, "单位", "名称"},
-            {edtProperty1, "产地", "Property1", "PropertyID", 0, "编号", "名称"},
-        };
-        const auto p = std::find_if(std::begin(picks), std::end(picks), [edit](const CodePick& c) { return c.edit == edit; });
-        if (p == std::end(picks))
-            return;
-        TfrmBaseData w(this);
-        w.SetTable(QString::fromUtf8(p->caption), QString::fromLatin1(p->key), QStringLiteral("Name"), p->returned,
-                   QString::fromLatin1(p->table));
-        w.FillList({QString::fromUtf8(p->first), QString::fromUtf8(p->second)}, {0, 1});
-        w.exec();
+    } else if (!RunCodeTablePick(this, edit,
+                                 {{edtModel, "选择", "Model1", "ModelID", "Name", "编号|规格", 1},
+                                  {edtModel1, "选择品牌", "Model2", "ModelID", "Name", "编号|名称", 0},
+                                  {edtUnit, "单位", "Unit", "UnitID", "Name", "单位|名称", 0},
+                                  {edtPackUnit, "单位", "Unit", "UnitID", "Name", "单位|名称", 0},
+                                  {edtProperty1, "产地", "Property1", "PropertyID", "Name", "编号|名称", 0}})) {
+        return;
     }
     const QString picked = gDialog.PickedValue;
     if (picked.isEmpty())

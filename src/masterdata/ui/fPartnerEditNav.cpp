@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+#include <QToolButton>
 
 TfrmPartnerEditNav::TfrmPartnerEditNav(const PartnerCodeRule& rule, QWidget* parent)
     : TfrmBaseDataNav(parent)
@@ -15,6 +16,27 @@ TfrmPartnerEditNav::TfrmPartnerEditNav(const PartnerCodeRule& rule, QWidget* par
 {
     chkAutoNew = new QCheckBox(QStringLiteral("新增存盘后自动清空"), PanelRight);
     chkAutoNew->setObjectName(QStringLiteral("chkAutoNew"));
+    btnNew->setToolTip(QStringLiteral("填写新单据 Ctrl+N"));
+    for (QToolButton* b : {btnNowPage, btnCopy, btnPaste})
+        b->hide();
+}
+
+void TfrmPartnerEditNav::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    setWindowTitle(caption);
+    lblTitle->setText(caption);
+}
+
+void TfrmPartnerEditNav::showNewRecord(QWidget* firstBox)
+{
+    setWindowTitle(m_caption + QStringLiteral("(新增)"));
+    prepareCodeBox(firstBox);
+}
+
+void TfrmPartnerEditNav::showStoredRecord()
+{
+    setWindowTitle(m_caption + QStringLiteral("(修改)"));
 }
 
 TZEdit* TfrmPartnerEditNav::addBox(const char* name, const QString& label, int x, int y, int w)

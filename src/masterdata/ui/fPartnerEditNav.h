@@ -26,6 +26,13 @@ public:
     virtual void PickField(QWidget* box, bool byDoubleClick = false) = 0;
 
 protected:
+    // The editor's caption, in the title bar and over the work panel.
+    void setCaption(const QString& caption);
+    // The caption with "(新增)" and the code box prepared (firstBox takes the
+    // focus when the code is drawn), as a new record starts.
+    void showNewRecord(QWidget* firstBox);
+    // The caption with "(修改)": the record shown is stored.
+    void showStoredRecord();
     // A labelled box on the work panel (the label "lbl" + the name after its
     // three-letter prefix); no label when it is empty.
     TZEdit* addBox(const char* name, const QString& label, int x, int y, int w = 150);
@@ -48,4 +55,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
     bool m_loading = false;
+
+private:
+    QString m_caption;
 };

@@ -51,13 +51,7 @@ TfrmProvEditModal::TfrmProvEditModal(QWidget* parent) : TfrmPartnerEditModal(Par
 
 QLineEdit* TfrmProvEditModal::prefixSource() const
 {
-    switch (CodeRule.kind()) {
-    case PartnerCodeRule::ByFullName: return edtNM;
-    case PartnerCodeRule::ByShortName: return edtShortNm;
-    case PartnerCodeRule::ByType: return edtProvType;
-    case PartnerCodeRule::ByStaff: return edtPurchase;
-    default: return nullptr;
-    }
+    return CodeRule.prefixSource<QLineEdit*>(edtNM, edtShortNm, edtProvType, edtPurchase);
 }
 
 ProviderRecord TfrmProvEditModal::Record() const

@@ -42,15 +42,11 @@ TfrmProvEditNav::TfrmProvEditNav(QWidget* parent)
     : TfrmPartnerEditNav(PartnerCodeRule::Provider(), parent)
 {
     setObjectName(QStringLiteral("frmProvEditNav"));
-    setWindowTitle(QStringLiteral("供应商档案"));
+    setCaption(QStringLiteral("供应商档案"));
     resize(760, 660);
-    lblTitle->setText(QStringLiteral("供应商档案"));
     Label1->setText(QStringLiteral("供应商编号"));
     Label11->setText(QStringLiteral("供应商全称"));
     Label24->setText(QStringLiteral("供应商简称"));
-    btnNew->setToolTip(QStringLiteral("填写新单据 Ctrl+N"));
-    for (QToolButton* b : {btnNowPage, btnCopy, btnPaste})
-        b->hide();
 
     const int l = 16, r = 400;
     edtLinkNM = addBox("edtLinkNM", QStringLiteral("联  系  人"), l, 128);
@@ -159,10 +155,9 @@ void TfrmProvEditNav::FormShow()
 {
     TfrmBaseDataNav::FormShow();
     if (g_bIsNew) {
-        setWindowTitle(QStringLiteral("供应商档案(新增)"));
-        prepareCodeBox(edtShortNm);
+        showNewRecord(edtShortNm);
     } else {
-        setWindowTitle(QStringLiteral("供应商档案(修改)"));
+        showStoredRecord();
         btnNew->setEnabled(false);
         popNew->setEnabled(false);
     }
@@ -170,13 +165,7 @@ void TfrmProvEditNav::FormShow()
 
 QLineEdit* TfrmProvEditNav::prefixSource() const
 {
-    switch (CodeRule.kind()) {
-    case PartnerCodeRule::ByFullName: return edtNM;
-    case PartnerCodeRule::ByShortName: return edtShortNm;
-    case PartnerCodeRule::ByType: return edtProvType;
-    case PartnerCodeRule::ByStaff: return edtPurchase;
-    default: return nullptr;
-    }
+    return CodeRule.prefixSource<QLineEdit*>(edtNM, edtShortNm, edtProvType, edtPurchase);
 }
 
 void TfrmProvEditNav::ClearRecord()
@@ -277,7 +266,7 @@ bool TfrmProvEditNav::SaveRecord()
     edtID->setText(rec.ProviderID);
     m_loading = false;
     edtID->setEnabled(false);
-    setWindowTitle(QStringLiteral("供应商档案(修改)"));
+    showStoredRecord();
     p_bIsModified = false;
     ShowMsgBox(QStringLiteral("供应商数据保存成功!"), MB_OK | MB_ICONINFORMATION);
     return true;
@@ -288,8 +277,7 @@ void TfrmProvEditNav::btnNewClick()
     if (!NewRecord())
         return;
     TfrmBaseDataNav::btnNewClick();
-    setWindowTitle(QStringLiteral("供应商档案(新增)"));
-    prepareCodeBox(edtShortNm);
+    showNewRecord(edtShortNm);
 }
 
 void TfrmProvEditNav::PickField(QWidget* box, bool byDoubleClick)
@@ -312,30 +300,11 @@ void TfrmProvEditNav::PickField(QWidget* box, bool byDoubleClick)
         take(gDialog.PickedValue);
         return;
     }
-    struct CodePick {
-        QWidget* box;
-        const char* caption;
-        const char* table;
-        const char* key;
-        const char* order;
-        const char* title;
-    };
-    const CodePick picks[] = {
-        {edtProvType, "供应商类型", "ProvType", "ProvTypeID", "ProvType", "供应商类型"},
-        {edtPurchase, "采购员", "Personnel", "PersonnelID", "PersonnelID", "采购员"},
-        {edtPayType, "结算方式", "PayType", "PayTypeID", "PayType", "结算方式"},
-    };
-    for (const CodePick& p : picks) {
-        if (box != p.box)
-            continue;
-        TfrmBaseData w(this);
-        w.SetTable(QString::fromUtf8(p.caption), QString::fromLatin1(p.key), QString::fromLatin1(p.order), 1,
-                   QString::fromLatin1(p.table));
-        w.FillList({QStringLiteral("编号"), QString::fromUtf8(p.title)}, {0, 1});
-        w.exec();
+    if (RunCodeTablePick(this, box,
+                         {{edtProvType, "供应商类型", "ProvType", "ProvTypeID", "ProvType", "编号|供应商类型"},
+                          {edtPurchase, "采购员", "Personnel", "PersonnelID", "PersonnelID", "编号|采购员"},
+                          {edtPayType, "结算方式", "PayType", "PayTypeID", "PayType", "编号|结算方式"}}))
         take(gDialog.PickedValue);
-        return;
-    }
 }
 
 void TfrmProvEditNav::lblEmailClick()

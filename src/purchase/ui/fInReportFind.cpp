@@ -20,21 +20,6 @@
 #include <QLabel>
 #include <QToolButton>
 
-namespace {
-
-// A read-only name box beside the code box on the last row.
-TZEdit* nameBox(QWidget* parent, QGridLayout* inputs, int row, const char* name)
-{
-    auto* e = new TZEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    inputs->addWidget(e, row, 2);
-    return e;
-}
-
-} // namespace
-
 TfrmInReportFind::TfrmInReportFind(QWidget* parent) : TfrmBaseListFind(parent)
 {
     setObjectName(QStringLiteral("frmInReportFind"));
@@ -53,18 +38,18 @@ TfrmInReportFind::TfrmInReportFind(QWidget* parent) : TfrmBaseListFind(parent)
     for (TZComboBox* c : {edtState, edtRedBill, edtVoucherState})
         c->ZARNEditMask = emNone;
     edtProviderID = addEdit("edtProviderID", QStringLiteral("供 应 商..."));
-    edtProvider = nameBox(PanelRight, Inputs, m_row - 1, "edtProvider");
+    edtProvider = addNameBox("edtProvider");
     edtInTypeID = addEdit("edtInTypeID", QStringLiteral("进货类型..."));
-    edtINType = nameBox(PanelRight, Inputs, m_row - 1, "edtINType");
+    edtINType = addNameBox("edtINType");
     edtLocateID = addEdit("edtLocateID", QStringLiteral("仓    库..."));
-    edtLocate = nameBox(PanelRight, Inputs, m_row - 1, "edtLocate");
+    edtLocate = addNameBox("edtLocate");
     SpeedButton1 = new QToolButton(PanelRight);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("选择多仓库..."));
     Inputs->addWidget(SpeedButton1, m_row++, 1);
     edtLocate1 = addEdit("edtLocate1", QStringLiteral("库    位"));
     edtSeriesID = addEdit("edtSeriesID", gSettings.GoodsLabel + QStringLiteral("分类..."));
-    edtSeries = nameBox(PanelRight, Inputs, m_row - 1, "edtSeries");
+    edtSeries = addNameBox("edtSeries");
     edtModel = addEdit("edtModel", gSettings.ModelLabel + QStringLiteral("..."));
     edtProperty1 = addEdit("edtProperty1", QStringLiteral("季    节"));
     edtModel1 = addEdit("edtModel1", QStringLiteral("品    牌..."));
@@ -165,11 +150,6 @@ bool TfrmInReportFind::codeAccepted(TZEdit* box)
     return false;
 }
 
-void TfrmInReportFind::ExecPicker(QDialog* dialog)
-{
-    dialog->exec();
-}
-
 void TfrmInReportFind::SpeedButton1Click()
 {
     TfrmlocateFind choice(this);
@@ -204,30 +184,16 @@ void TfrmInReportFind::PickField()
         w.FillList({QStringLiteral("编号"), QStringLiteral("供应商名称"), QStringLiteral("拼音代码")}, {0, 1, 2});
         ExecPicker(&w);
     } else {
-        struct NamePick {
-            TZEdit* edit;
-            const char* caption;
-            const char* table;
-            const char* key;
-        };
-        const NamePick picks[] = {
-            {edtYear, "选择年份", "Model3", "ModelID"},       {edtProperty1, "选择季节", "Property1", "PropertyID"},
-            {edtPurchase, "员工清单", "Personnel", "PersonnelID"}, {edtModel, "选择代码", "Model1", "ModelID"},
-            {edtColor, "选择代码", "Model1", "ModelID"},      {edtModel1, "选择代码", "Model2", "ModelID"},
-        };
-        const NamePick* pick = nullptr;
-        for (const NamePick& p : picks)
-            if (p.edit == box)
-                pick = &p;
-        if (!pick || !IsKnownTable(QString::fromLatin1(pick->table)))
-            return; // remarks and the bin location have no picker
-        TfrmBaseData w(this);
-        const bool personnel = box == edtPurchase;
-        w.SetTable(QString::fromUtf8(pick->caption), QString::fromLatin1(pick->key),
-                   personnel ? QString::fromLatin1(pick->key) : QStringLiteral("Name"), 1,
-                   QString::fromLatin1(pick->table));
-        w.FillList({QStringLiteral("编号"), personnel ? QStringLiteral("姓名") : QStringLiteral("名称")}, {0, 1});
-        ExecPicker(&w);
+        // Remarks and the bin location have no picker.
+        if (!RunCodeTablePick(this, box,
+                              {{edtYear, "选择年份", "Model3", "ModelID", "Name", "编号|名称"},
+                               {edtProperty1, "选择季节", "Property1", "PropertyID", "Name", "编号|名称"},
+                               {edtPurchase, "员工清单", "Personnel", "PersonnelID", "PersonnelID", "编号|姓名"},
+                               {edtModel, "选择代码", "Model1", "ModelID", "Name", "编号|名称"},
+                               {edtColor, "选择代码", "Model1", "ModelID", "Name", "编号|名称"},
+                               {edtModel1, "选择代码", "Model2", "ModelID", "Name", "编号|名称"}},
+                              [this](QDialog* d) { ExecPicker(d); }))
+            return;
     }
     if (!gDialog.PickedValue.trimmed().isEmpty())
         box->setText(gDialog.PickedValue.trimmed());

@@ -36,8 +36,6 @@ public:
 protected:
     void btnOKClick() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Shows a picker or the warehouse choice modally (tests answer it).
-    virtual void ExecPicker(QDialog* dialog);
     // True when the code in box may be left (told and focused otherwise).
     bool codeAccepted(TZEdit* box);
     void SpeedButton1Click();

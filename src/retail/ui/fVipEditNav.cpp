@@ -54,15 +54,11 @@ TfrmVipEditNav::TfrmVipEditNav(QWidget* parent)
     : TfrmPartnerEditNav(PartnerCodeRule::Customer(), parent)
 {
     setObjectName(QStringLiteral("frmVipEditNav"));
-    setWindowTitle(kCaption);
+    setCaption(kCaption);
     resize(900, 740);
-    lblTitle->setText(kCaption);
     Label1->setText(QStringLiteral("会员编号"));
     Label11->setText(QStringLiteral("会员全称"));
     Label24->setText(QStringLiteral("客户简称"));
-    btnNew->setToolTip(QStringLiteral("填写新单据 Ctrl+N"));
-    for (QToolButton* b : {btnNowPage, btnCopy, btnPaste})
-        b->hide();
 
     const int l = 16, r = 440;
     auto row = [](int i) { return 124 + 28 * i; };
@@ -243,10 +239,9 @@ void TfrmVipEditNav::FormShow()
 {
     TfrmBaseDataNav::FormShow();
     if (g_bIsNew) {
-        setWindowTitle(kCaption + QStringLiteral("(新增)"));
-        prepareCodeBox(edtNM);
+        showNewRecord(edtNM);
     } else {
-        setWindowTitle(kCaption + QStringLiteral("(修改)"));
+        showStoredRecord();
         btnNew->setEnabled(false);
         popNew->setEnabled(false);
     }
@@ -254,13 +249,7 @@ void TfrmVipEditNav::FormShow()
 
 QLineEdit* TfrmVipEditNav::prefixSource() const
 {
-    switch (CodeRule.kind()) {
-    case PartnerCodeRule::ByFullName: return edtNM;
-    case PartnerCodeRule::ByShortName: return edtShortNm;
-    case PartnerCodeRule::ByType: return edtCustType;
-    case PartnerCodeRule::ByStaff: return edtSaler;
-    default: return nullptr;
-    }
+    return CodeRule.prefixSource<QLineEdit*>(edtNM, edtShortNm, edtCustType, edtSaler);
 }
 
 void TfrmVipEditNav::setState(const QString& state)
@@ -446,7 +435,7 @@ bool TfrmVipEditNav::SaveRecord()
         edtConsumeTotal->setText(QStringLiteral("0"));
     m_loading = false;
     edtID->setEnabled(false);
-    setWindowTitle(kCaption + QStringLiteral("(修改)"));
+    showStoredRecord();
     p_bIsModified = false;
     ShowMsgBox(QStringLiteral("数据保存成功!"), MB_OK | MB_ICONINFORMATION);
     return true;
@@ -457,10 +446,9 @@ void TfrmVipEditNav::btnNewClick()
     if (!CheckButtonRight(QStringLiteral("新增")) || !NewRecord())
         return;
     TfrmBaseDataNav::btnNewClick();
-    setWindowTitle(kCaption + QStringLiteral("(新增)"));
     btnNew->setEnabled(true);
     popNew->setEnabled(true);
-    prepareCodeBox(edtNM);
+    showNewRecord(edtNM);
 }
 
 void TfrmVipEditNav::PickField(QWidget* box, bool)
@@ -486,34 +474,13 @@ void TfrmVipEditNav::PickField(QWidget* box, bool)
                    {0, 1, 9, 2});
         w.f_sInitFilter = edtNM->text().trimmed();
         w.exec();
-    } else {
-        struct CodePick {
-            QWidget* box;
-            const char *caption, *table, *key, *order;
-            QStringList titles;
-        };
-        const CodePick picks[] = {
-            {edtVIPType, "会员卡类型", "VipType", "VipTypeID", "Name",
-             {QStringLiteral("编号"), QStringLiteral("会员卡类型"), QStringLiteral("累计积分")}},
-            {edtCustType, "客户类型", "CustType", "CustTypeID", "CustType", {QStringLiteral("编号"), QStringLiteral("客户类型")}},
-            {edtState, "等级分类", "CustKind", "CustKindID", "CustKindID", {QStringLiteral("编号"), QStringLiteral("等级分类")}},
-            {edtSaler, "员工清单", "Personnel", "PersonnelID", "PersonnelID", {QStringLiteral("编号"), QStringLiteral("姓名")}},
-            {edtPayType, "结算方式", "PayType", "PayTypeID", "PayType", {QStringLiteral("编号"), QStringLiteral("结算方式")}},
-        };
-        const CodePick* pick = nullptr;
-        for (const CodePick& p : picks)
-            if (p.box == box)
-                pick = &p;
-        if (!pick)
-            return;
-        TfrmBaseData w(this);
-        w.SetTable(QString::fromUtf8(pick->caption), QString::fromLatin1(pick->key), QString::fromLatin1(pick->order), 1,
-                   QString::fromLatin1(pick->table));
-        QList<int> columns;
-        for (int i = 0; i < pick->titles.size(); ++i)
-            columns << i;
-        w.FillList(pick->titles, columns);
-        w.exec();
+    } else if (!RunCodeTablePick(this, box,
+                                 {{edtVIPType, "会员卡类型", "VipType", "VipTypeID", "Name", "编号|会员卡类型|累计积分"},
+                                  {edtCustType, "客户类型", "CustType", "CustTypeID", "CustType", "编号|客户类型"},
+                                  {edtState, "等级分类", "CustKind", "CustKindID", "CustKindID", "编号|等级分类"},
+                                  {edtSaler, "员工清单", "Personnel", "PersonnelID", "PersonnelID", "编号|姓名"},
+                                  {edtPayType, "结算方式", "PayType", "PayTypeID", "PayType", "编号|结算方式"}})) {
+        return;
     }
     if (const QString picked = gDialog.PickedValue.trimmed(); !picked.isEmpty())
         edit->setText(picked);

@@ -19,21 +19,6 @@
 #include <QLabel>
 #include <QRadioButton>
 
-namespace {
-
-// A read-only name box beside the code box of the given row.
-TZEdit* stockFindNameBox(QWidget* parent, QGridLayout* inputs, int row, const char* name)
-{
-    auto* e = new TZEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    inputs->addWidget(e, row, 2);
-    return e;
-}
-
-} // namespace
-
 TfrmStockFind::TfrmStockFind(QWidget* parent) : TfrmBaseListFind(parent)
 {
     setObjectName(QStringLiteral("frmStockFind"));
@@ -42,9 +27,9 @@ TfrmStockFind::TfrmStockFind(QWidget* parent) : TfrmBaseListFind(parent)
     Label1->setText(QStringLiteral("货号/条码"));
     Label11->setText(QStringLiteral("品    名"));
     edtSeriesID = addEdit("edtSeriesID", QStringLiteral("货品分类..."));
-    edtSeries = stockFindNameBox(PanelRight, Inputs, m_row - 1, "edtSeries");
+    edtSeries = addNameBox("edtSeries");
     edtLocateID = addEdit("edtLocateID", QStringLiteral("仓    库..."));
-    edtLocate = stockFindNameBox(PanelRight, Inputs, m_row - 1, "edtLocate");
+    edtLocate = addNameBox("edtLocate");
     edtLocate1 = addEdit("edtLocate1", QStringLiteral("库    位..."));
     edtModel = addEdit("edtModel", QStringLiteral("颜    色..."));
     edtModel1 = addEdit("edtModel1", QStringLiteral("品    牌..."));
@@ -183,11 +168,6 @@ bool TfrmStockFind::SeriesAccepted()
     return false;
 }
 
-void TfrmStockFind::ExecPicker(QDialog* dialog)
-{
-    dialog->exec();
-}
-
 void TfrmStockFind::PickField()
 {
     auto* box = qobject_cast<TZEdit*>(focusWidget());
@@ -211,35 +191,17 @@ void TfrmStockFind::PickField()
         ExecPicker(&w);
         picked = gDialog.PickedValue;
     } else {
-        struct CodePick {
-            TZEdit* edit;
-            const char* caption;
-            const char* table;
-            const char* key;
-            const char* order;
-            const char* title;
-        };
-        const CodePick picks[] = {
-            {edtLocate1, "库位档案", "Locate1", "Code", "Name", "库位"},
-            {edtModel, "选择颜色", "Model1", "ModelID", "Name", "名称"},
-            {edtModel1, "选择品牌", "Model2", "ModelID", "Name", "名称"},
-            {edtModel2, "选择年份", "Model3", "ModelID", "Name", "名称"},
-            {edtModel3, "选择面料", "Model4", "ModelID", "Name", "名称"},
-            {edtProperty1, "选择季节", "Property1", "PropertyID", "Name", "名称"},
-            {edtDesigner, "选择设计师", "Designer", "ModelID", "Name", "名称"},
-        };
-        const CodePick* pick = nullptr;
-        for (const CodePick& p : picks)
-            if (p.edit == box)
-                pick = &p;
         // The sales order has no picker; a code table this set lacks neither.
-        if (!pick || !IsKnownTable(QString::fromLatin1(pick->table)))
+        if (!RunCodeTablePick(this, box,
+                              {{edtLocate1, "库位档案", "Locate1", "Code", "Name", "编号|库位"},
+                               {edtModel, "选择颜色", "Model1", "ModelID", "Name", "编号|名称"},
+                               {edtModel1, "选择品牌", "Model2", "ModelID", "Name", "编号|名称"},
+                               {edtModel2, "选择年份", "Model3", "ModelID", "Name", "编号|名称"},
+                               {edtModel3, "选择面料", "Model4", "ModelID", "Name", "编号|名称"},
+                               {edtProperty1, "选择季节", "Property1", "PropertyID", "Name", "编号|名称"},
+                               {edtDesigner, "选择设计师", "Designer", "ModelID", "Name", "编号|名称"}},
+                              [this](QDialog* d) { ExecPicker(d); }))
             return;
-        TfrmBaseData w(this);
-        w.SetTable(QString::fromUtf8(pick->caption), QString::fromLatin1(pick->key), QString::fromLatin1(pick->order), 1,
-                   QString::fromLatin1(pick->table));
-        w.FillList({QStringLiteral("编号"), QString::fromUtf8(pick->title)}, {0, 1});
-        ExecPicker(&w);
         picked = gDialog.PickedValue;
     }
     if (!picked.trimmed().isEmpty())

@@ -43,8 +43,6 @@ protected:
     void btnOKClick() override;
     void ResetControls() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Shows a picker modally (tests answer it).
-    virtual void ExecPicker(QDialog* dialog);
 
 private:
     void showBetween();
