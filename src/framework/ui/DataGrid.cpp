@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QStyleOptionHeader>
@@ -148,6 +149,12 @@ void GroupHeaderView::changeEvent(QEvent* e)
     QHeaderView::changeEvent(e);
 }
 
+// A row selected or made current would repaint every section of the
+// header: the whole row lies under it.
+void GroupHeaderView::currentChanged(const QModelIndex&, const QModelIndex&) {}
+
+void GroupHeaderView::selectionChanged(const QItemSelection&, const QItemSelection&) {}
+
 void GroupHeaderView::paintSection(QPainter* painter, const QRect& rect, int logical) const
 {
     const int n = levels();
@@ -207,23 +214,35 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
+    // Repaints the cells whose text is no longer the one they show: a line
+    // scanned into a bill changes two or three totals of a wide footer.
+    void refresh()
+    {
+        for (int v = 0, n = m_grid->m_header->count(); v < n; ++v) {
+            const int logical = m_grid->m_header->logicalIndex(v);
+            if (m_shown.value(logical) != m_grid->m_footerTexts.value(logical))
+                update(cellRect(logical));
+        }
+    }
+
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* e) override
     {
         QPainter p(this);
-        p.fillRect(rect(), palette().window());
+        p.fillRect(e->rect(), palette().window());
         QHeaderView* h = m_grid->m_header;
-        int x0 = m_grid->m_view->verticalHeader()->isVisible() ? m_grid->m_view->verticalHeader()->width() : 0;
-        x0 += m_grid->m_view->frameWidth();
         for (int v = 0; v < h->count(); ++v) {
             int logical = h->logicalIndex(v);
             if (h->isSectionHidden(logical))
                 continue;
-            QRect r(x0 + h->sectionViewportPosition(logical), 0, h->sectionSize(logical), height() - 1);
+            const QRect r = cellRect(logical);
+            if (!e->region().intersects(r))
+                continue;
             p.setPen(palette().mid().color());
             p.drawRect(r);
             // Texts as last worked out: totals come a moment after the rows.
             QString t = m_grid->m_footerTexts.value(logical);
+            m_shown[logical] = t;
             if (t.isEmpty())
                 continue;
             bool right = false;
@@ -236,7 +255,18 @@ protected:
     }
 
 private:
+    QRect cellRect(int logical) const
+    {
+        const QTableView* view = m_grid->m_view;
+        int x0 = view->verticalHeader()->isVisible() ? view->verticalHeader()->width() : 0;
+        x0 += view->frameWidth();
+        const QHeaderView* h = m_grid->m_header;
+        return QRect(x0 + h->sectionViewportPosition(logical), 0, h->sectionSize(logical), height() - 1);
+    }
+
     DataGrid* m_grid;
+    // The text each cell shows.
+    QHash<int, QString> m_shown;
 };
 
 // ---------------------------------------------------------------- grid
@@ -299,10 +329,35 @@ private:
     std::optional<QSignalBlocker> m_blocker;
 };
 
+// Holds back the updates a widget asks of itself while it lives (Qt's own
+// code that would repaint all of it where the caller knows what changed).
+// setUpdatesEnabled() would repaint the whole widget when given back.
+class HeldUpdates {
+public:
+    explicit HeldUpdates(QWidget* w) : m_widget(w), m_held(w && w->updatesEnabled())
+    {
+        if (m_held)
+            m_widget->setAttribute(Qt::WA_UpdatesDisabled, true);
+    }
+    HeldUpdates(const HeldUpdates&) = delete;
+    HeldUpdates& operator=(const HeldUpdates&) = delete;
+    ~HeldUpdates()
+    {
+        if (m_held && m_widget)
+            m_widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_held;
+};
+
 // Row labels are row numbers: the width follows the widest number, measured
 // once per digit count, where the plain header measures up to two hundred
 // labels each time a row comes or goes (a bill filled line by line paid for
-// every line already there).
+// every line already there). Rows inserted repaint the labels from the first
+// of them down: the labels above keep their numbers, and the plain header
+// repaints all of them for every row added.
 class RowNumberHeader final : public QHeaderView {
 public:
     explicit RowNumberHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
@@ -310,6 +365,31 @@ public:
         // As the table view's own row header.
         setSectionsClickable(true);
         setHighlightSections(true);
+    }
+
+    void setModel(QAbstractItemModel* model) override
+    {
+        for (const QMetaObject::Connection& c : std::exchange(m_modelWatch, {}))
+            disconnect(c);
+        m_held.reset();
+        QHeaderView::setModel(model);
+        if (!model)
+            return;
+        // Around the header's own handling of the insert, which comes between.
+        m_modelWatch = {connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                                [this](const QModelIndex& parent) {
+                                    if (!parent.isValid() && isVisible())
+                                        m_held.emplace(viewport());
+                                }),
+                        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first) {
+                            if (!m_held)
+                                return;
+                            m_held.reset();
+                            if (parent.isValid())
+                                return;
+                            const int top = std::max(0, sectionViewportPosition(first));
+                            viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
+                        })};
     }
 
     QSize sizeHint() const override
@@ -332,6 +412,8 @@ public:
 private:
     mutable int m_digits = 0;
     mutable QSize m_hint;
+    std::optional<HeldUpdates> m_held;
+    QList<QMetaObject::Connection> m_modelWatch;
 };
 
 // A scroll bar that keeps its track, drawn once per look: a line scanned
@@ -445,6 +527,16 @@ public:
                         connect(model, &QAbstractItemModel::columnsMoved, this, relayout)};
     }
 
+    // The view lays its scroll bars out with its geometry, and again (a
+    // queued call) when a bar's range changes, raising each bar's frame in
+    // turn: the two swap places every time, and each raise repaints a frame
+    // whole. A frame repaints here when it moved, resized, showed or hid; the
+    // bars repaint themselves when their range or value changes.
+    void updateGeometries() override
+    {
+        withBarFramesHeld([this] { QTableView::updateGeometries(); });
+    }
+
     void doItemsLayout() override
     {
         const int from = std::exchange(m_appendedFrom, -1);
@@ -452,12 +544,32 @@ public:
             QTableView::doItemsLayout();
             return;
         }
+        const int left = horizontalHeader()->offset();
+        const int above = verticalHeader()->offset();
         updateGeometries();
+        if (horizontalHeader()->offset() != left) {
+            viewport()->update();
+            return;
+        }
+        // At the end of a long grid the last row stands on the bottom edge,
+        // between rows: the row numbers move when rows come, and the rows
+        // with them.
+        if (const int dy = above - verticalHeader()->offset())
+            viewport()->scroll(0, dy);
         const int top = std::max(0, rowViewportPosition(from));
         viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
     }
 
 protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::MetaCall)
+            return QTableView::event(e);
+        bool done = false;
+        withBarFramesHeld([&] { done = QTableView::event(e); });
+        return done;
+    }
+
     void rowsInserted(const QModelIndex& parent, int start, int end) override
     {
         QTableView::rowsInserted(parent, start, end);
@@ -528,6 +640,26 @@ protected:
     }
 
 private:
+    void withBarFramesHeld(const std::function<void()>& layout)
+    {
+        QWidget* frames[] = {horizontalScrollBar()->parentWidget(), verticalScrollBar()->parentWidget()};
+        std::pair<QRect, bool> was[2];
+        std::optional<HeldUpdates> held[2];
+        for (int i = 0; i < 2; ++i)
+            if (frames[i] && frames[i] != this && frames[i]->parentWidget() == this) {
+                was[i] = {frames[i]->geometry(), frames[i]->isVisible()};
+                held[i].emplace(frames[i]);
+            } else {
+                frames[i] = nullptr;
+            }
+        layout();
+        for (int i = 0; i < 2; ++i) {
+            held[i].reset();
+            if (frames[i] && was[i] != std::pair(frames[i]->geometry(), frames[i]->isVisible()))
+                frames[i]->update();
+        }
+    }
+
     static constexpr int kFewRows = 8;
     // Rows appended since the last layout start here; -1: none; kRelayout:
     // something else changed, the next layout repaints everything.
@@ -576,7 +708,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_footerTimer->setInterval(0);
     connect(m_footerTimer, &QTimer::timeout, this, [this] {
         computeFooter(false);
-        m_footer->update();
+        m_footer->refresh();
     });
 
     new GridWidthFit(this);
@@ -601,9 +733,11 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
             &QScrollBar::setValue);
     connect(m_frozenView->verticalScrollBar(), &QScrollBar::valueChanged, m_view->verticalScrollBar(),
             &QScrollBar::setValue);
+    // The footer's cells stand under the columns, right of the row numbers.
     auto* watcher = new GeometryWatcher(this, [this] {
         if (m_frozen > 0)
             syncFrozen();
+        m_footer->update();
     });
     watcher->watch(m_view);
     watcher->watch(m_view->verticalHeader());
@@ -739,9 +873,9 @@ void DataGrid::setColumns(const QList<DataGridColumn>& columns)
         HeldMoves moves(m_view);
         for (int i = 0; i < order.size(); ++i)
             moves.move(m_header->visualIndex(order[i]), i);
-        if (moves.moved())
-            m_footer->update();
     }
+    // Alignment and which columns show.
+    m_footer->update();
     m_header->updateGeometry();
     syncFrozen();
     recalcFooter();

@@ -62,6 +62,9 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logical) const override;
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
+    // Its sections show neither the selection nor the current cell.
+    void currentChanged(const QModelIndex& current, const QModelIndex& old) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     QStringList parts(int logicalIndex) const;

@@ -501,6 +501,16 @@ protected:
     }
 };
 
+// True when what the screen shows of w is what a full repaint of it draws.
+bool screenShowsAFullPaint(QWidget& w)
+{
+    const QImage shown = w.screen()->grabWindow(w.winId()).toImage();
+    if (shown.isNull())
+        return true; // the platform cannot read its screen back
+    const QImage full = w.grab().toImage().convertToFormat(shown.format());
+    return shown.copy(QRect(QPoint(0, 0), full.size())) == full;
+}
+
 } // namespace
 
 // A line added at the end or changed repaints that line (and, for an added
@@ -533,13 +543,7 @@ TEST(DataGridPaint, ALineAddedOrChangedRepaintsThatLine)
     settle();
     const QRect whole = v->viewport()->rect();
     auto lineStrip = [&](int row) { return QRect(0, v->rowViewportPosition(row), whole.width(), v->rowHeight(row)); };
-    const auto screenMatchesAFullPaint = [&] {
-        const QImage shown = grid.screen()->grabWindow(grid.winId()).toImage();
-        if (shown.isNull())
-            return true; // the platform cannot read its screen back
-        const QImage full = grid.grab().toImage().convertToFormat(shown.format());
-        return shown.copy(QRect(QPoint(0, 0), full.size())) == full;
-    };
+    const auto screenMatchesAFullPaint = [&] { return screenShowsAFullPaint(grid); };
 
     recorder.painted = QRegion();
     addLine(8);
@@ -701,5 +705,85 @@ TEST(DataGridPaint, ScrollBarsLookAsPlainOnes)
             for (int x = 0; x < alone.width(); ++x)
                 covered = covered && qAlpha(alone.pixel(x, y)) == 255;
         EXPECT_TRUE(covered);
+    }
+}
+
+// A line scanned into a long, wide grid (past its first screen, both scroll
+// bars shown) and made current repaints the new line and the one that was
+// current, their row numbers and the footer cells whose total changed. The
+// column header, the other row numbers, the other footer cells and the
+// sideways scroll bar are not painted, and the screen shows what a full
+// repaint draws: the rows, their numbers and the new totals.
+TEST(DataGridPaint, AScannedLineRepaintsWhatChangedOnly)
+{
+    DataGrid grid;
+    auto* m = new QStandardItemModel(0, 4, &grid);
+    for (int c = 0; c < 4; ++c)
+        m->setHeaderData(c, Qt::Horizontal, QStringLiteral("F%1").arg(c), Qt::EditRole);
+    grid.setModel(m);
+    DataGridColumn code{"F0", "货号", true, 90};
+    code.footerCount = true;
+    code.footerText = QStringLiteral("合计: %1行");
+    DataGridColumn qty{"F2", "数量", true, 70, true, true, {}, false, 0};
+    DataGridColumn total{"F3", "金额", true, 300, true, true};
+    grid.setColumns({code, {"F1", "名称", true, 120}, qty, total});
+    grid.resize(420, 260);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTableView* v = grid.view();
+    QWidget* footer = nullptr;
+    for (QWidget* child : grid.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != v && child->isVisible())
+            footer = child;
+    ASSERT_NE(footer, nullptr);
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    const auto scan = [&](int n) {
+        m->appendRow({new QStandardItem(QStringLiteral("A%1").arg(n)), new QStandardItem(QStringLiteral("货品%1").arg(n)),
+                      new QStandardItem(QStringLiteral("1")), new QStandardItem(QStringLiteral("%1.00").arg(n))});
+        v->setCurrentIndex(m->index(n, 0));
+        settle();
+    };
+    const auto screenMatchesAFullPaint = [&] { return screenShowsAFullPaint(grid); };
+    // Past the first screen the last row stands on the bottom edge, between
+    // rows, and each line moves the rows by its height.
+    for (int n = 0; n < 20; ++n) {
+        scan(n);
+        EXPECT_TRUE(screenMatchesAFullPaint()) << n;
+    }
+    ASSERT_TRUE(v->verticalScrollBar()->isVisible());
+    ASSERT_TRUE(v->horizontalScrollBar()->isVisible());
+    PaintRecorder header(v->horizontalHeader()->viewport());
+    PaintRecorder rowNumbers(v->verticalHeader()->viewport());
+    PaintRecorder rows(v->viewport());
+    PaintRecorder footerCells(footer);
+    PaintRecorder sideways(v->horizontalScrollBar());
+    const auto strip = [](const QWidget* w, int top, int height) { return QRegion(0, top, w->width(), height); };
+    const auto footerCell = [&](int column) {
+        const int x = footer->mapFromGlobal(v->viewport()->mapToGlobal(QPoint(v->columnViewportPosition(column), 0))).x();
+        return QRect(x, 0, v->columnWidth(column), footer->height());
+    };
+    for (int n = 20; n < 24; ++n) {
+        SCOPED_TRACE(n);
+        header.painted = rowNumbers.painted = rows.painted = footerCells.painted = sideways.painted = QRegion();
+        scan(n);
+        const int h = v->rowHeight(n);
+        const QRegion lines = strip(v->viewport(), v->rowViewportPosition(n - 1), 2 * h);
+        EXPECT_TRUE((QRegion(strip(v->viewport(), v->rowViewportPosition(n), h)) - rows.painted).isEmpty());
+        EXPECT_TRUE((rows.painted - lines).isEmpty());
+        EXPECT_FALSE(rowNumbers.painted.isEmpty());
+        EXPECT_TRUE((rowNumbers.painted - strip(v->verticalHeader()->viewport(), v->rowViewportPosition(n - 1), 2 * h))
+                        .isEmpty());
+        EXPECT_TRUE(header.painted.isEmpty());
+        EXPECT_TRUE(sideways.painted.isEmpty());
+        // The count changed; the name has no total.
+        EXPECT_TRUE(footerCells.painted.intersects(footerCell(0)));
+        EXPECT_FALSE(footerCells.painted.intersects(footerCell(1).adjusted(1, 0, -1, 0)));
+        EXPECT_EQ(grid.footerText(0), QStringLiteral("合计: %1行").arg(n + 1));
+        EXPECT_EQ(grid.footerText(2), QString::number(n + 1));
+        EXPECT_EQ(grid.footerText(3), Money::fromInt(qint64(n) * (n + 1) / 2).toString(2));
+        EXPECT_TRUE(screenMatchesAFullPaint());
     }
 }
