@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyleOption>
 #include <QTextLayout>
+#include <optional>
 
 void GridColumnMarks::SetColumnsReadOnly(const DataGrid* grid, const QStringList& fields, bool readOnly, bool others)
 {
@@ -41,14 +43,18 @@ GridMarksDelegate::GridMarksDelegate(const DataGrid* grid, const GridColumnMarks
 
 namespace {
 
-// Cells the style would draw as text and nothing else (whether the text
-// fits on one line is seen once it is laid out).
+// Cells the style would draw as text and nothing else, and the current
+// cell's focus frame round it (whether the text fits on one line is seen
+// once it is laid out).
 bool isPlainTextCell(const QStyleOptionViewItem& opt, const QStyle* style)
 {
     using F = QStyleOptionViewItem;
     if (opt.features & (F::HasCheckIndicator | F::HasDecoration))
         return false;
-    if (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+    if (opt.state & QStyle::State_Editing)
+        return false;
+    // The frame stands round the whole cell only where the text's place is the whole cell.
+    if ((opt.state & QStyle::State_HasFocus) && !opt.showDecorationSelected)
         return false;
     if (opt.direction != Qt::LeftToRight || opt.text.contains(QChar::LineSeparator) || opt.text.contains(u'\n'))
         return false;
@@ -60,8 +66,9 @@ bool isPlainTextCell(const QStyleOptionViewItem& opt, const QStyle* style)
 
 // The style lays a cell's text out three times (to place it, to elide it and
 // to draw it), and a grid paints hundreds of cells at a time. A cell of one
-// line of text that fits is drawn here with one layout, where and as the
-// style draws it; every other cell is left to the style.
+// line of text is drawn here with one layout (two when it is cut short), the
+// current one with its focus frame, where and as the style draws it; every
+// other cell is left to the style.
 void GridMarksDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (m_grid->coveredByFrozen(option.widget, index.column()))
@@ -76,24 +83,35 @@ void GridMarksDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
-    QTextLayout layout(opt.text, opt.font);
-    QPointF at;
-    if (!opt.text.isEmpty()) {
-        QTextOption textOption;
-        const bool wrap = opt.features & QStyleOptionViewItem::WrapText;
-        textOption.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
-        textOption.setTextDirection(opt.direction);
-        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    const bool wrap = opt.features & QStyleOptionViewItem::WrapText;
+    QTextOption textOption;
+    textOption.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    const auto layOut = [&](QTextLayout& layout) {
         layout.setTextOption(textOption);
         layout.beginLayout();
         QTextLine line = layout.createLine();
         line.setLineWidth(textRect.width());
         line.setPosition(QPointF(0, 0));
         layout.endLayout();
-        if (line.textLength() < opt.text.size() || line.naturalTextWidth() > textRect.width()) {
-            // Wrapped or elided by the style.
+        return line;
+    };
+    QTextLayout layout(opt.text, opt.font);
+    // A text too wide is shown cut short, as the style cuts it.
+    std::optional<QTextLayout> shortened;
+    QPointF at;
+    if (!opt.text.isEmpty()) {
+        const QTextLine line = layOut(layout);
+        const bool tooWide = line.naturalTextWidth() > textRect.width();
+        if (line.textLength() < opt.text.size() || (tooWide && (wrap || opt.textElideMode == Qt::ElideNone))) {
+            // Wrapped, or laid past the cell's edge, by the style.
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
             return;
+        }
+        if (tooWide) {
+            shortened.emplace(QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, textRect.width()), opt.font);
+            layOut(*shortened);
         }
         const QSize size(textRect.width(), int(line.height()));
         at = QPointF(textRect.x(), QStyle::alignedRect(opt.direction, opt.displayAlignment, size, textRect).top());
@@ -107,7 +125,17 @@ void GridMarksDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             group = QPalette::Inactive;
         painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                                      : QPalette::Text));
-        layout.draw(painter, at);
+        (shortened ? *shortened : layout).draw(painter, at);
+    }
+    if (opt.state & QStyle::State_HasFocus) {
+        // As the style frames the current cell, over its text.
+        QStyleOptionFocusRect frame;
+        frame.QStyleOption::operator=(opt);
+        frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        const QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        frame.backgroundColor =
+            opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, widget);
     }
     painter->restore();
 }

@@ -424,6 +424,81 @@ TEST(DataGridPaint, CellsLookAsTheStyleDrawsThem)
     EXPECT_GT(inked, 5);
 }
 
+// The current cell, where a scanned line puts the cursor, is drawn with its
+// focus frame by the grid as well, and a text too wide for its cell is cut
+// short by the grid: wherever the cell stands (aligned left or right, empty,
+// cut short, shaded, in a coloured row), in a selected row or not, it comes
+// out pixel for pixel as the style draws it, and the frame is drawn at all.
+TEST(DataGridPaint, TheCurrentCellLooksAsTheStyleDrawsIt)
+{
+    DataGrid grid;
+    auto* m = new QStandardItemModel(4, 4, &grid);
+    const QStringList fields{"Code", "Name", "Qty", "Price"};
+    for (int c = 0; c < 4; ++c)
+        m->setHeaderData(c, Qt::Horizontal, fields[c], Qt::EditRole);
+    const char* texts[4][4] = {
+        {"K000001", "货品1", "1", "99.00"},
+        {"", "衬衫 Shirt with a name too long to fit", "12", ""},
+        {"B2", "裤子", "0", "1,234,567.56"},
+        {"C3", "鞋", "7", "3.00"},
+    };
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            m->setData(m->index(r, c), QString::fromUtf8(texts[r][c]));
+    for (int r = 0; r < 4; ++r)
+        m->setData(m->index(r, 2), int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
+    grid.setModel(m);
+    grid.setColumns({{"Code", "货号", true, 80}, {"Name", "名称", true, 100}, {"Qty", "数量", true, 50, true},
+                     {"Price", "价格", true, 60, true}});
+    grid.shadeColumns({"Price"});
+    grid.setRowStyle([](const QAbstractItemModel*, int row) {
+        DataGridRowStyle s;
+        if (row == 2)
+            s.text = Qt::red;
+        if (row == 3)
+            s.background = QColor(Qt::lightGray);
+        return s;
+    });
+    grid.resize(400, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTableView* v = grid.view();
+    v->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(v->hasFocus());
+    const auto grabWith = [&](QAbstractItemDelegate* delegate) {
+        QAbstractItemDelegate* was = v->itemDelegate();
+        v->setItemDelegate(delegate);
+        const QImage image = grid.grab().toImage();
+        v->setItemDelegate(was);
+        return image;
+    };
+    StylePaintedDelegate styled(&grid, &grid.marks(), &grid);
+    struct Case {
+        int row, column;
+        bool selected;
+    };
+    const Case cases[] = {{0, 0, true}, {0, 0, false}, {1, 0, true}, {1, 2, false}, {1, 1, true}, {1, 1, false},
+                          {2, 1, true}, {2, 2, false}, {3, 3, true}, {3, 3, false}, {2, 3, true}, {2, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("row %1 column %2%3").arg(c.row).arg(c.column).arg(c.selected ? " selected" : "").toStdString());
+        const QModelIndex at = m->index(c.row, c.column);
+        v->clearSelection();
+        v->selectionModel()->setCurrentIndex(at, c.selected ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                                             : QItemSelectionModel::NoUpdate);
+        ASSERT_EQ(v->selectionModel()->isSelected(at), c.selected);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const QImage drawn = grid.grab().toImage();
+        EXPECT_EQ(drawn, grabWith(&styled).convertToFormat(drawn.format()));
+        // Without the focus the cell is drawn otherwise: the frame was there.
+        v->clearFocus();
+        EXPECT_NE(drawn, grid.grab().toImage().convertToFormat(drawn.format()));
+        v->setFocus();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(DataGridTest, FirstWidthsFitTitlesAndTheFirstScreenUnlessTheUserGaveOne)
 {
     // What the view asks for the values on screen, as the window walk measures.
