@@ -104,13 +104,20 @@ void GridMarksDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (!opt.text.isEmpty()) {
         const QTextLine line = layOut(layout);
         const bool tooWide = line.naturalTextWidth() > textRect.width();
-        if (line.textLength() < opt.text.size() || (tooWide && (wrap || opt.textElideMode == Qt::ElideNone))) {
+        // Wrapped where a second line has no room (a row of one line's
+        // height, centred): the first line is shown cut short.
+        const bool firstOfLines = line.textLength() < opt.text.size() && (opt.displayAlignment & Qt::AlignVCenter) &&
+                                  2 * line.height() > textRect.height();
+        if ((line.textLength() < opt.text.size() && !firstOfLines) ||
+            ((tooWide || firstOfLines) && opt.textElideMode == Qt::ElideNone)) {
             // Wrapped, or laid past the cell's edge, by the style.
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
             return;
         }
-        if (tooWide) {
-            shortened.emplace(QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, textRect.width()), opt.font);
+        // A word wider than the cell stays on its line, cut short.
+        if (tooWide || firstOfLines) {
+            const QString shown = firstOfLines ? opt.text.left(line.textLength()) + QChar(0x2026) : opt.text;
+            shortened.emplace(QFontMetrics(opt.font).elidedText(shown, opt.textElideMode, textRect.width()), opt.font);
             layOut(*shortened);
         }
         const QSize size(textRect.width(), int(line.height()));

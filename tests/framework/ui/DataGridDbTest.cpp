@@ -427,7 +427,7 @@ TEST(DataGridPaint, CellsLookAsTheStyleDrawsThem)
 // The current cell, where a scanned line puts the cursor, is drawn with its
 // focus frame by the grid as well, and a text too wide for its cell is cut
 // short by the grid: wherever the cell stands (aligned left or right, empty,
-// cut short, shaded, in a coloured row), in a selected row or not, it comes
+// cut short or wrapped, shaded, in a coloured row), in a selected row or not, it comes
 // out pixel for pixel as the style draws it, and the frame is drawn at all.
 TEST(DataGridPaint, TheCurrentCellLooksAsTheStyleDrawsIt)
 {
@@ -439,8 +439,8 @@ TEST(DataGridPaint, TheCurrentCellLooksAsTheStyleDrawsIt)
     const char* texts[4][4] = {
         {"K000001", "货品1", "1", "99.00"},
         {"", "衬衫 Shirt with a name too long to fit", "12", ""},
-        {"B2", "裤子", "0", "1,234,567.56"},
-        {"C3", "鞋", "7", "3.00"},
+        {"B2", "裤子裤子裤子裤子裤子裤子裤子", "0", "1,234,567.56"},
+        {"C3-LONGCODE-000123", "鞋", "7", "3.00"},
     };
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
