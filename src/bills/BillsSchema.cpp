@@ -6,6 +6,7 @@
 #include "BillsSchema.h"
 
 #include "FormStyle.h"
+#include "LayoutColumn.h"
 #include "Globals.h"
 #include "Rights.h"
 #include "SqlServices.h"
@@ -567,7 +568,7 @@ void seedBills(int)
 // attributes, the stock on hand.
 QList<LayoutField> outListColumns()
 {
-    struct C { const char* name; const char* title; bool visible; bool right; bool total; };
+    using C = LayoutColumn;
     const C before[] = {
         {"RCount", "序号", true, true, false},         {"MatIOID", "单据编号", false, false, false},
         {"MatID", "货品编号", false, false, false},     {"Code", "货号", true, false, false},
@@ -600,18 +601,10 @@ QList<LayoutField> outListColumns()
         {"ReturnRate", "退货率", false, true, false},   {"ExchRate", "换货率", false, true, false},
         {"SizeIndex", "尺码组", false, false, false},   {"LocateQty", "库存数量", true, true, false},
     };
-    QList<LayoutField> fields;
-    auto add = [&fields](const C& c) {
-        fields << FormStyle::Field(QString::fromLatin1(c.name), QString::fromUtf8(c.title), c.right, c.total,
-                                   c.visible);
-    };
-    for (const C& c : before)
-        add(c);
+    QList<LayoutField> fields = LayoutFieldsOf(before);
     for (int i = 1; i <= 20; ++i)
         fields << FormStyle::Field(QStringLiteral("Size%1").arg(i), QStringLiteral("尺码%1").arg(i), true, true);
-    for (const C& c : after)
-        add(c);
-    return fields;
+    return fields + LayoutFieldsOf(after);
 }
 
 // A first-level subject of the fixed chart under the root "0", its tree code

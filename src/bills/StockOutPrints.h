@@ -68,6 +68,16 @@ QList<RptTableColumn> PivotColumns(const QStringList& groups);
 // none wider than widest.
 QList<RptTableColumn> SizeColumns(const QString& sizeExpr, double widest = 10, double room = 50);
 
+// The kind of print among kinds (each naming its print); the first when none does.
+template <class Kind, class Print>
+const Kind& KindIn(const QList<Kind>& kinds, Print print)
+{
+    for (const Kind& k : kinds)
+        if (k.print == print)
+            return k;
+    return kinds.first();
+}
+
 // The footer values of a bill window's line grid ("0" when blank).
 struct Footers {
     Money packQty, qty, total, quoteTotal;

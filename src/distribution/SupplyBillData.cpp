@@ -9,6 +9,7 @@
 #include "EventLog.h"
 #include "FormStyle.h"
 #include "Globals.h"
+#include "LayoutColumn.h"
 #include "MsgBox.h"
 #include "PostingBill.h"
 #include "Schema.h"
@@ -570,11 +571,7 @@ namespace {
 
 QList<LayoutField> layoutFields()
 {
-    struct C {
-        const char* name;
-        const char* title;
-        bool visible, right, total;
-    };
+    using C = LayoutColumn;
     const C before[] = {
         {"Code", "货号", true, false, false},          {"Name", "品名", true, false, false},
         {"Model", "颜色", true, false, false},         {"Model1", "品牌", false, false, false},
@@ -600,15 +597,7 @@ QList<LayoutField> layoutFields()
         {"SeriesNM", "货品分类", false, false, false}, {"Operator", "操作员", false, false, false},
         {"EditDate", "修改日期", false, false, false},
     };
-    QList<LayoutField> fields;
-    auto add = [&fields](const C& c) {
-        fields << FormStyle::Field(QString::fromLatin1(c.name), QString::fromUtf8(c.title), c.right, c.total,
-                                   c.visible);
-    };
-    for (const C& c : before)
-        add(c);
-    for (const C& c : after)
-        add(c);
+    QList<LayoutField> fields = LayoutFieldsOf(before) + LayoutFieldsOf(after);
     // The sizes follow the goods' columns; the size layout spreads its titles when saved.
     for (int i = 1; i <= 20; ++i)
         fields.insert(3 + i - 1,

@@ -71,10 +71,7 @@ const QList<PrintKind>& PrintKinds()
 
 const PrintKind& KindOf(Print print)
 {
-    for (const PrintKind& k : PrintKinds())
-        if (k.print == print)
-            return k;
-    return PrintKinds().first();
+    return StockOutPrints::KindIn(PrintKinds(), print);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "BillFilterPanel.h"
 
 #include "AccountingPeriod.h"
+#include "BillHeaderUi.h"
 #include "ZEdit.h"
 
 #include <QAction>
@@ -9,19 +10,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-
-namespace {
-
-QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date)
-{
-    auto* d = new QDateEdit(date, parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
-} // namespace
 
 BillFilterPanel::BillFilterPanel(QWidget* parent, const QString& partnerCaption)
 {
@@ -35,9 +23,9 @@ BillFilterPanel::BillFilterPanel(QWidget* parent, const QString& partnerCaption)
     Label2 = BillPickerLabel(Panel4, "Label2", partnerCaption);
     EdtCustomer = BillFilterEdit(Panel4, "EdtCustomer");
     Label3 = BillPickerLabel(Panel4, "Label3", QStringLiteral("日    期："));
-    dtBeginDate = dateEdit(Panel4, "dtBeginDate", ParseDateText(GetPeriodBegin(-2, today)));
+    dtBeginDate = BillHeaderUi::DateEdit(Panel4, "dtBeginDate", ParseDateText(GetPeriodBegin(-2, today)));
     Label4 = BillPickerLabel(Panel4, "Label4", QStringLiteral("至"));
-    dtEndDate = dateEdit(Panel4, "dtEndDate", today);
+    dtEndDate = BillHeaderUi::DateEdit(Panel4, "dtEndDate", today);
     btnCode = BillPickerButton(Panel4, "btnCode", QStringLiteral("筛选"));
     PanelLayout->addWidget(Label1, 0, 0);
     PanelLayout->addWidget(edtID, 0, 1);

@@ -19,6 +19,15 @@
 
 namespace BillHeaderUi {
 
+QDateEdit* DateEdit(QWidget* parent, const char* name, const QDate& date)
+{
+    auto* d = new QDateEdit(date, parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
 namespace {
 
 QString subjectKey()

@@ -4,6 +4,7 @@
 // caption (the default subject, barcode splitting, the last number prefix),
 // the number prefix box, and the header warehouse carried onto every line.
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -11,11 +12,15 @@
 
 class CachedTableModel;
 class QComboBox;
+class QDateEdit;
 class QLineEdit;
 class QVariant;
 class QWidget;
 
 namespace BillHeaderUi {
+
+// A date edit named name showing date as "yyyy-MM-dd", with its calendar.
+QDateEdit* DateEdit(QWidget* parent, const char* name, const QDate& date = QDate::currentDate());
 
 // A stored value as an edit shows it: dates without a midnight time.
 QString ShownText(const QVariant& v);

@@ -1,5 +1,6 @@
 #include "BillListSupport.h"
 
+#include "BillHeaderUi.h"
 #include "DataGrid.h"
 #include "DbRetry.h"
 #include "FilterBarKeys.h"
@@ -30,14 +31,8 @@ void AddBillFilterBar(TfrmBaseListEx* list, BillFilterOrder order, const QString
     };
     if (order == BillFilterOrder::LocateDatesBill)
         makeLocate();
-    beginDate = new QDateEdit(QDate::currentDate(), panel);
-    beginDate->setObjectName(QStringLiteral("dtBeginDate"));
-    endDate = new QDateEdit(QDate::currentDate(), panel);
-    endDate->setObjectName(QStringLiteral("dtEndDate"));
-    for (QDateEdit* d : {beginDate, endDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    beginDate = BillHeaderUi::DateEdit(panel, "dtBeginDate");
+    endDate = BillHeaderUi::DateEdit(panel, "dtEndDate");
     if (order != BillFilterOrder::LocateDatesBill)
         makeLocate();
     billId = new QComboBox(panel);

@@ -28,6 +28,9 @@
 #include "Registry.h"
 #include "Rights.h"
 #include "SpreadsheetUi.h"
+#include "StaffPicker.h"
+#include "StockOutPrints.h"
+#include "fCreditLimit.h"
 #include "fBaseData.h"
 #include "fBaseGridEx.h"
 #include "fBaseList.h"
@@ -2271,10 +2274,7 @@ TZEdit* TfrmNewBaseBill::HeaderNameEdit(const char* name)
 
 QString TfrmNewBaseBill::PickStaff(bool withCodes)
 {
-    TfrmBaseData w(this);
-    w.ShowStaff(withCodes);
-    ExecPicker(&w);
-    return gDialog.PickedValue;
+    return PickStaffName(this, withCodes, [this](QDialog* dialog) { ExecPicker(dialog); });
 }
 
 void TfrmNewBaseBill::PickHeaderField(const std::function<QString(QWidget* focused)>& pick)
@@ -2410,6 +2410,49 @@ void TfrmNewBaseBill::EditLineLayout(const QString& layout, bool keepWidths, con
     ApplyPriceRights();
 }
 
+StockOutPrints::Footers TfrmNewBaseBill::LineFooters() const
+{
+    auto footer = [this](const char* field) { return Money::fromString(GetFooterValue(QString::fromLatin1(field))); };
+    return {footer("PackQty"), footer("Qty"), footer("Total"), footer("QuoteTotal")};
+}
+
+void TfrmNewBaseBill::NSysConfigClick()
+{
+    QString rights;
+    try {
+        if (!CheckFunctionRight(QStringLiteral("UserSetup"), rights))
+            return;
+    } catch (const SqlError&) {
+        return;
+    }
+    ShowSystemOptions();
+}
+
+void TfrmNewBaseBill::ShowSystemOptions()
+{
+    OpenEntryWindow(QStringLiteral("actBaseSys"));
+}
+
+void TfrmNewBaseBill::CustomerLeft(const QString& customer)
+{
+    const QString id = customer.trimmed();
+    if (IsRedBill() || !gSettings.OptAutoMaxSale || id.isEmpty())
+        return;
+    ShowCustomerCreditDialog(id);
+}
+
+void TfrmNewBaseBill::ShowCustomerCreditDialog(const QString& customerId)
+{
+    TfrmCreditLimit dialog(this);
+    dialog.ShowCustomerCredit(customerId);
+    ExecCreditDialog(&dialog);
+}
+
+void TfrmNewBaseBill::ExecCreditDialog(TfrmCreditLimit* dialog)
+{
+    dialog->exec();
+}
+
 bool TfrmNewBaseBill::ConfirmPosting(const QString& undoneBy, const std::function<QString()>& refusal,
                                      const std::function<bool()>& post)
 {
@@ -2436,6 +2479,32 @@ bool TfrmNewBaseBill::ConfirmPosting(const QString& undoneBy, const std::functio
     }
     info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
     return true;
+}
+
+QString TfrmNewBaseBill::PostStoredBill(const QString& postedText, const std::function<bool(const QString&)>& posted,
+                                       const std::function<bool(const QString&)>& post)
+{
+    const QString number = PostableNumber();
+    if (number.isEmpty())
+        return {};
+    const bool done = ConfirmPosting(
+        QStringLiteral("红字单"), [&] { return posted(number) ? postedText : QString(); },
+        [&] { return post(number); });
+    return done ? number : QString();
+}
+
+QString TfrmNewBaseBill::LineText(int row, const char* field) const
+{
+    return qryList->value(row, QString::fromLatin1(field)).toString();
+}
+
+void TfrmNewBaseBill::SetLineField(int row, const char* field, const QString& value)
+{
+    const QString name = QString::fromLatin1(field);
+    if (!qryList->hasField(name))
+        return;
+    CachedTableModel::Suspend quiet(*qryList);
+    qryList->setValue(row, name, value);
 }
 
 bool TfrmNewBaseBill::IsSizeField(const QString& upper)
@@ -2470,7 +2539,7 @@ void TfrmNewBaseBill::WarnOfLineShortage(int row,
         const QString code = qryList->value(row, kCode).toString();
         if (code.trimmed().isEmpty())
             return;
-        auto text = [&](const char* field) { return qryList->value(row, QString::fromLatin1(field)).toString(); };
+        auto text = [&](const char* field) { return LineText(row, field); };
         const Money stock =
             SumStockColumn(text("MatID"), text("Model"), text("Model3"), text("LocateID"), QStringLiteral("Qty"));
         if (!warns(code, Money::fromString(text("Qty")), stock))

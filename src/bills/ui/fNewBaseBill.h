@@ -54,6 +54,10 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class TZEdit;
+class TfrmCreditLimit;
+namespace StockOutPrints {
+struct Footers;
+}
 
 class TfrmNewBaseBill : public TFormBase {
     Q_OBJECT
@@ -178,6 +182,10 @@ public:
     // header is InsertRecordBySQL(qryBill, 0, UBill).
     bool InsertRecordBySQL(CachedTableModel* data = nullptr, int row = -1, const QString& insertStatement = QString());
     void UniteLines(CachedTableModel* query = nullptr);
+
+    // A field of line row as text; a field set quietly where the lines have it.
+    QString LineText(int row, const char* field) const;
+    void SetLineField(int row, const char* field, const QString& value);
 
     // The current line (-1 when there is none) and the focused column's field.
     int CurrentRow() const;
@@ -490,6 +498,20 @@ protected:
     // memos under the wait cursor (false, or a failed statement: no print).
     void PrintSavedBill(const GoodsPrinter& printer, RptReport& report, const QString& slot,
                         const std::function<bool(PrintMemos& memos)>& prepare);
+    // The line grid's footers a stock-out print reads.
+    StockOutPrints::Footers LineFooters() const;
+    // 系统参数设置 of a sale: the options window (ShowSystemOptions) for a
+    // user who passes the function "UserSetup"; a refusal is told.
+    void NSysConfigClick();
+    // The options window, as the menu's entry opens it.
+    virtual void ShowSystemOptions();
+    // A sale's customer edit left with customer: the customer's credit
+    // (ShowCustomerCreditDialog), unless the bill is red, the option
+    // OptAutoMaxSale is off or no customer is given.
+    void CustomerLeft(const QString& customer);
+    virtual void ShowCustomerCreditDialog(const QString& customerId);
+    // Shows the filled credit dialog modally.
+    virtual void ExecCreditDialog(TfrmCreditLimit* dialog);
     // Enter in the number edit (a new bill's typed number must be free in
     // table) or in the customer edit (the typed text resolved to one
     // customer, or the picker); false keeps the focus.
@@ -582,6 +604,11 @@ protected:
     // workstations in the way by their own sentence.
     bool ConfirmPosting(const QString& undoneBy, const std::function<QString()>& refusal,
                         const std::function<bool()>& post);
+    // 确认入帐 of the stored bill (PostableNumber) that a red bill takes
+    // back: postedText refuses a bill posted(number) finds posted already,
+    // post(number) posts. The number posted; empty when it was not.
+    QString PostStoredBill(const QString& postedText, const std::function<bool(const QString&)>& posted,
+                           const std::function<bool(const QString&)>& post);
 
 private:
     void buildCopyAndImports();

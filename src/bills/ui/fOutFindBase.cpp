@@ -1,5 +1,6 @@
 #include "fOutFindBase.h"
 
+#include "BillHeaderUi.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
@@ -81,11 +82,7 @@ QCheckBox* TfrmOutFindBase::check(const char* name, const QString& label, QWidge
 
 QDateEdit* TfrmOutFindBase::dateEdit(const char* name)
 {
-    auto* d = new QDateEdit(QDate::currentDate());
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
+    return BillHeaderUi::DateEdit(nullptr, name);
 }
 
 QWidget* TfrmOutFindBase::row(std::initializer_list<QWidget*> widgets)

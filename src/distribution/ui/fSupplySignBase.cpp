@@ -11,7 +11,7 @@
 #include "RowStatement.h"
 #include "SupplyBillData.h"
 #include "SupplySignData.h"
-#include "fBaseData.h"
+#include "StaffPicker.h"
 #include "fFormatSetting.h"
 
 #include <QComboBox>
@@ -315,12 +315,8 @@ void TfrmSupplySignBase::PickRemark()
 {
     if (!edtSignDes->isEnabled())
         return;
-    TfrmBaseData w(this);
-    w.ShowStaff();
-    gDialog.PickedValue.clear();
-    w.exec();
-    if (!gDialog.PickedValue.isEmpty())
-        edtSignDes->setText(gDialog.PickedValue);
+    if (const QString picked = PickStaffName(this); !picked.isEmpty())
+        edtSignDes->setText(picked);
 }
 
 bool TfrmSupplySignBase::eventFilter(QObject* watched, QEvent* event)

@@ -1,7 +1,7 @@
 #include "fSupplySignStock.h"
 
-#include "BringWindowForward.h"
 #include "MsgBox.h"
+#include "SingleWindow.h"
 #include "SupplySignData.h"
 
 #include <QComboBox>
@@ -92,16 +92,5 @@ QPointer<TfrmSupplySignStock>& SupplySignStockWindow()
 
 TfrmSupplySignStock* OpenSupplySignStock(QWidget* owner, const QString& rights, const QString& poid)
 {
-    QPointer<TfrmSupplySignStock>& w = SupplySignStockWindow();
-    if (!w) {
-        // A window of its own, owned by the main window.
-        w = new TfrmSupplySignStock(owner ? owner->window() : nullptr);
-        w->setWindowFlag(Qt::Window, true);
-        w->RightsText = rights;
-        w->Create();
-    }
-    w->RightsText = rights;
-    w->ShowBill(poid);
-    BringWindowForward(w);
-    return w;
+    return OpenSingleWindow(SupplySignStockWindow(), owner, rights, poid, Qt::Window);
 }

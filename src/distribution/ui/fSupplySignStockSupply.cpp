@@ -1,6 +1,6 @@
 #include "fSupplySignStockSupply.h"
 
-#include "BringWindowForward.h"
+#include "SingleWindow.h"
 #include "SupplyBillPrints.h"
 #include "SupplySignData.h"
 #include "fSupplyBill.h"
@@ -45,17 +45,7 @@ QPointer<TfrmSupplySignStockSupply>& SupplySignStockSupplyWindow()
 
 TfrmSupplySignStockSupply* OpenSupplySignStockSupply(QWidget* owner, const QString& rights, const QString& poid)
 {
-    QPointer<TfrmSupplySignStockSupply>& w = SupplySignStockSupplyWindow();
-    if (!w) {
-        // A free window over the program's others, owned by the main window.
-        w = new TfrmSupplySignStockSupply(owner ? owner->window() : nullptr);
-        w->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->RightsText = rights;
-        w->Create();
-    }
-    w->RightsText = rights;
-    w->ShowBill(poid);
-    BringWindowForward(w);
-    return w;
+    // A free window over the program's others.
+    return OpenSingleWindow(SupplySignStockSupplyWindow(), owner, rights, poid, Qt::Window | Qt::WindowStaysOnTopHint,
+                            true);
 }

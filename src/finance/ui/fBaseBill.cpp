@@ -15,7 +15,7 @@
 #include "SqlServices.h"
 #include "ZFieldText.h"
 #include "ZStringGrid.h"
-#include "fBaseData.h"
+#include "StaffPicker.h"
 #include "fBaseList.h"
 #include "fRptPreview.h"
 
@@ -509,12 +509,8 @@ void TfrmBaseBill::LookupHeaderField()
         return;
     if (!PanelRight->isEnabled())
         return;
-    TfrmBaseData w(this);
-    w.ShowStaff();
-    gDialog.PickedValue.clear();
-    w.exec();
-    if (!gDialog.PickedValue.isEmpty())
-        edit->setText(gDialog.PickedValue);
+    if (const QString picked = PickStaffName(this); !picked.isEmpty())
+        edit->setText(picked);
 }
 
 void TfrmBaseBill::GotoBill(const QString& where)

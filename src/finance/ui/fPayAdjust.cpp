@@ -1,13 +1,12 @@
 #include "fPayAdjust.h"
 
-#include "Globals.h"
 #include "ListQuery.h"
 #include "MsgBox.h"
 #include "PayBillData.h"
+#include "PayPickers.h"
 #include "PickerHooks.h"
 #include "UPayBill.h"
 #include "UReceiveBill.h"
-#include "fBaseData.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -128,13 +127,7 @@ QString TfrmPayAdjust::PartnerName(const QString& code) const
 
 QString TfrmPayAdjust::PickPartner()
 {
-    TfrmBaseDataMMF w(this);
-    w.SetTable(QStringLiteral("供应商清单"), QStringLiteral("ProviderID"), QStringLiteral("ProviderID"), 0,
-               QStringLiteral("Provider"));
-    w.FillList({QStringLiteral("编号"), QStringLiteral("供应商名称")}, {0, 1});
-    gDialog.PickedValue.clear();
-    ExecPicker(&w);
-    return gDialog.PickedValue.trimmed();
+    return PickProviderCode(this, [this](QDialog* dialog) { ExecPicker(dialog); }).trimmed();
 }
 
 void TfrmPayAdjust::PickForField()

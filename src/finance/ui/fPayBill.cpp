@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PayBillData.h"
+#include "PayPickers.h"
 #include "PayWriteOff.h"
 #include "PickerHooks.h"
 #include "Report.h"
@@ -15,7 +16,6 @@
 #include "ZEdit.h"
 #include "ZEditRules.h"
 #include "ZStringGrid.h"
-#include "fBaseData.h"
 
 #include <QAction>
 #include <QApplication>
@@ -347,28 +347,16 @@ void TfrmPayBill::LookupHeaderField()
     QWidget* f = focusWidget();
     QLineEdit* target = nullptr;
     QString picked;
+    const PickerExec exec = [this](QDialog* dialog) { ExecPicker(dialog); };
     if (f == edtSubjectID) {
         target = edtSubjectID;
         picked = SubjectPicker() ? SubjectPicker()(this) : QString();
     } else if (f == edtType) {
         target = edtType;
-        TfrmBaseData w(this);
-        w.SetTable(QStringLiteral("付款方式"), QStringLiteral("PayTypeID"), QStringLiteral("PayTypeID"), 1,
-                   QStringLiteral("PayType"));
-        w.FillList({QStringLiteral("编号"), QStringLiteral("付款方式")}, {0, 1});
-        gDialog.PickedValue.clear();
-        ExecPicker(&w);
-        picked = gDialog.PickedValue;
+        picked = PickPayTypeName(this, exec);
     } else if (f == edtCode) {
         target = edtCode;
-        TfrmBaseDataMMF w(this);
-        w.SetTable(QStringLiteral("供应商清单"), QStringLiteral("ProviderID"), QStringLiteral("ProviderID"), 0,
-                   QStringLiteral("Provider"));
-        w.FillList({QStringLiteral("编号"), QStringLiteral("供应商名称"), QStringLiteral("拼音代码")}, {0, 1, 2});
-        w.f_sInitFilter = edtCode->text();
-        gDialog.PickedValue.clear();
-        ExecPicker(&w);
-        picked = gDialog.PickedValue;
+        picked = PickProviderCode(this, exec, true, edtCode->text());
     }
     if (target && !picked.trimmed().isEmpty())
         target->setText(picked);

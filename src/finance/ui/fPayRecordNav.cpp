@@ -10,7 +10,7 @@
 #include "SqlError.h"
 #include "SqlServices.h"
 #include "ZFieldText.h"
-#include "fBaseData.h"
+#include "StaffPicker.h"
 #include "fBaseList.h"
 
 #include <QAction>
@@ -189,11 +189,7 @@ void TfrmPayRecordNav::ExecPicker(QDialog* dialog)
 
 QString TfrmPayRecordNav::PickStaff()
 {
-    TfrmBaseData w(this);
-    w.ShowStaff();
-    gDialog.PickedValue.clear();
-    ExecPicker(&w);
-    return gDialog.PickedValue.trimmed();
+    return PickStaffName(this, true, [this](QDialog* dialog) { ExecPicker(dialog); }).trimmed();
 }
 
 bool TfrmPayRecordNav::eventFilter(QObject* watched, QEvent* event)

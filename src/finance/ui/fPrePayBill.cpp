@@ -1,15 +1,14 @@
 #include "fPrePayBill.h"
 
 #include "GeneralRoutines.h"
-#include "Globals.h"
 #include "ListQuery.h"
 #include "MsgBox.h"
 #include "PayBillData.h"
+#include "PayPickers.h"
 #include "PickerHooks.h"
 #include "Report.h"
 #include "SqlError.h"
 #include "UPayBill.h"
-#include "fBaseData.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,23 +123,12 @@ QString TfrmPrePayBill::PartnerName(const QString& code) const
 void TfrmPrePayBill::PickForField()
 {
     auto* edit = qobject_cast<QLineEdit*>(focusWidget());
+    const PickerExec exec = [this](QDialog* dialog) { ExecPicker(dialog); };
     QString picked;
     if (edit == edtShortNm) {
-        TfrmBaseDataMMF w(this);
-        w.SetTable(QStringLiteral("供应商清单"), QStringLiteral("ProviderID"), QStringLiteral("ProviderID"), 0,
-                   QStringLiteral("Provider"));
-        w.FillList({QStringLiteral("编号"), QStringLiteral("供应商名称")}, {0, 1});
-        gDialog.PickedValue.clear();
-        ExecPicker(&w);
-        picked = gDialog.PickedValue.trimmed();
+        picked = PickProviderCode(this, exec).trimmed();
     } else if (edit == edtType) {
-        TfrmBaseData w(this);
-        w.SetTable(QStringLiteral("付款方式"), QStringLiteral("PayTypeID"), QStringLiteral("PayTypeID"), 1,
-                   QStringLiteral("PayType"));
-        w.FillList({QStringLiteral("编号"), QStringLiteral("付款方式")}, {0, 1});
-        gDialog.PickedValue.clear();
-        ExecPicker(&w);
-        picked = gDialog.PickedValue.trimmed();
+        picked = PickPayTypeName(this, exec).trimmed();
     } else if (edit == edtSubjectID) {
         picked = SubjectPicker() ? SubjectPicker()(this) : QString();
     } else if (edit == edtTabNM || edit == edtDeliver || edit == edtManager || edit == edtAccept) {

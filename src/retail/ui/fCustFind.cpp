@@ -1,5 +1,6 @@
 #include "fCustFind.h"
 
+#include "BillHeaderUi.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "ProviderData.h"
@@ -24,15 +25,6 @@ const QString kPickHint = QStringLiteral("按F2或双击可选择,按Tab移动")
 
 // How many member numbers the number box offers.
 constexpr int kCodeItems = 1000;
-
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
 
 } // namespace
 
@@ -98,10 +90,10 @@ TfrmCustFind::TfrmCustFind(QWidget* parent) : TfrmBaseListFind(parent)
     Inputs->addWidget(chkSO, m_row++, 0, 1, 2);
     auto* soLabel = new QLabel(QStringLiteral("订货日期"), PanelRight);
     soLabel->setObjectName(QStringLiteral("lblSODate"));
-    dtBeginDate = datePicker(PanelRight, "dtBeginDate");
+    dtBeginDate = BillHeaderUi::DateEdit(PanelRight, "dtBeginDate");
     auto* soTo = new QLabel(QStringLiteral("至"), PanelRight);
     soTo->setObjectName(QStringLiteral("lblSOTo"));
-    dtEndDate = datePicker(PanelRight, "dtEndDate");
+    dtEndDate = BillHeaderUi::DateEdit(PanelRight, "dtEndDate");
     Inputs->addWidget(soLabel, m_row, 0);
     Inputs->addWidget(dtBeginDate, m_row, 1);
     Inputs->addWidget(soTo, m_row, 2);
@@ -109,10 +101,10 @@ TfrmCustFind::TfrmCustFind(QWidget* parent) : TfrmBaseListFind(parent)
 
     RVIPDate = new QCheckBox(QStringLiteral("积分日期"), PanelRight);
     RVIPDate->setObjectName(QStringLiteral("RVIPDate"));
-    DtVIPDate1 = datePicker(PanelRight, "DtVIPDate1");
+    DtVIPDate1 = BillHeaderUi::DateEdit(PanelRight, "DtVIPDate1");
     auto* vipTo = new QLabel(QStringLiteral("到"), PanelRight);
     vipTo->setObjectName(QStringLiteral("lblVipTo"));
-    DtVipDate2 = datePicker(PanelRight, "DtVipDate2");
+    DtVipDate2 = BillHeaderUi::DateEdit(PanelRight, "DtVipDate2");
     Inputs->addWidget(RVIPDate, m_row, 0);
     Inputs->addWidget(DtVIPDate1, m_row, 1);
     Inputs->addWidget(vipTo, m_row, 2);

@@ -22,8 +22,6 @@
 #include "UOutBill.h"
 #include "ZEdit.h"
 #include "fBaseData.h"
-#include "fBaseSys2.h"
-#include "fCreditLimit.h"
 #include "fOutType.h"
 #include "CustomerBalance.h"
 #include "DbTrans.h"
@@ -48,11 +46,6 @@
 namespace {
 
 const QString kCode = QStringLiteral("Code");
-
-void info(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
 
 } // namespace
 
@@ -264,11 +257,6 @@ void TfrmOutBillPos::LoadBill(const QString& MatIOID)
     }
 }
 
-void TfrmOutBillPos::SetRedBill(bool Value)
-{
-    TfrmNewBaseBill::SetRedBill(Value);
-}
-
 // ---- 新单 and paging
 
 void TfrmOutBillPos::btnNewClick()
@@ -339,22 +327,7 @@ void TfrmOutBillPos::edtCustomerIDChange()
 
 void TfrmOutBillPos::edtCustomerIDExit()
 {
-    const QString customer = edtCustomerID->text().trimmed();
-    if (IsRedBill() || !gSettings.OptAutoMaxSale || customer.isEmpty())
-        return;
-    ShowCustomerCreditDialog(customer);
-}
-
-void TfrmOutBillPos::ShowCustomerCreditDialog(const QString& customerId)
-{
-    TfrmCreditLimit dialog(this);
-    dialog.ShowCustomerCredit(customerId);
-    ExecCreditDialog(&dialog);
-}
-
-void TfrmOutBillPos::ExecCreditDialog(TfrmCreditLimit* dialog)
-{
-    dialog->exec();
+    CustomerLeft(edtCustomerID->text());
 }
 
 bool TfrmOutBillPos::eventFilter(QObject* watched, QEvent* event)
@@ -393,7 +366,7 @@ bool TfrmOutBillPos::RecalcLine(int row)
 {
     OutBillPosData::LineValues v = lineValues(row);
     if (!OutBillPosData::RecalcLine(v, sizeShown(), OutBillPosData::LineRules::FromSettings())) {
-        info(SaleLine::PackCodeError);
+        ShowMsgBox(SaleLine::PackCodeError);
         return false;
     }
     setLineValues(row, v);
@@ -443,7 +416,7 @@ void TfrmOutBillPos::dsListDataChange(int row, const QString& field)
         setLineValues(row, v);
         UpdateFooterTotals();
         for (const QString& m : messages)
-            info(m);
+            ShowMsgBox(m);
         if (*edit == OutBillPosData::LineEdit::Total)
             return;
     } else if (recalc) {
@@ -492,26 +465,23 @@ QString TfrmOutBillPos::ColorIdOf(const QString& matId, const QString& colour) c
 void TfrmOutBillPos::fillSale(int row)
 {
     CachedTableModel::Suspend quiet(*qryList);
-    auto text = [&](const char* field) { return qryList->value(row, QString::fromLatin1(field)).toString(); };
-    auto set = [&](const char* field, const QString& value) {
-        if (qryList->hasField(QString::fromLatin1(field)))
-            qryList->setValue(row, QString::fromLatin1(field), value);
-    };
-    const QString matId = text("MatID");
+    const QString matId = LineText(row, "MatID");
     const QString locate = edtLocateID->text().trimmed();
-    const OutBillPosData::GoodsSale goods = OutBillPosData::GoodsSaleOf(matId, text("Model"));
-    set("ColorID", ColorIdOf(matId, text("Model")));
-    set("SizeIndex", goods.sizeIndex);
-    set("RetailPrice", goods.retailPrice.toPlainString());
-    set("CostPrice", LineCost(matId, locate, Money::fromString(text("CostPrice"))).toPlainString());
+    const OutBillPosData::GoodsSale goods = OutBillPosData::GoodsSaleOf(matId, LineText(row, "Model"));
+    SetLineField(row, "ColorID", ColorIdOf(matId, LineText(row, "Model")));
+    SetLineField(row, "SizeIndex", goods.sizeIndex);
+    SetLineField(row, "RetailPrice", goods.retailPrice.toPlainString());
+    SetLineField(row, "CostPrice",
+                 LineCost(matId, locate, Money::fromString(LineText(row, "CostPrice"))).toPlainString());
 
     OutBillPosData::LineValues v = lineValues(row);
     QString des;
-    const OutBillPosData::NewLinePrice in = OutBillPosData::NewLinePriceFor(
-        edtCustomerID->text(), locate, text("Code").trimmed(), matId, goods.discount, QDateTime::currentDateTime());
+    const OutBillPosData::NewLinePrice in =
+        OutBillPosData::NewLinePriceFor(edtCustomerID->text(), locate, LineText(row, "Code").trimmed(), matId,
+                                        goods.discount, QDateTime::currentDateTime());
     OutBillPosData::PriceNewLine(v, des, in, OutBillPosData::LineRules::FromSettings());
     setLineValues(row, v);
-    set("Des", des);
+    SetLineField(row, "Des", des);
 }
 
 void TfrmOutBillPos::refreshLineStock(int row)
@@ -614,21 +584,6 @@ void TfrmOutBillPos::btnFormSetClick()
     EditLineLayout(kOutListLayout, true, [this] { LockReloadedColumns(OutListReadOnlyColumns()); });
 }
 
-void TfrmOutBillPos::NSysConfigClick()
-{
-    QString rights;
-    if (!CheckFunctionRight(QStringLiteral("UserSetup"), rights))
-        return;
-    ShowSystemOptions();
-}
-
-void TfrmOutBillPos::ShowSystemOptions()
-{
-    auto* w = new TfrmBaseSys2(nullptr);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
-}
-
 // ---- saving
 
 OutBillPosData::SaveRequest TfrmOutBillPos::saveRequest() const
@@ -711,7 +666,7 @@ void TfrmOutBillPos::btnSaveClick()
     ShowBillState(OutBillPosData::Unaudited);
     Modified = false;
     gDialog.DialogConfirmed = 1;
-    info(QStringLiteral("保存成功!"));
+    ShowMsgBox(QStringLiteral("保存成功!"));
 }
 
 // ---- audits and posting
@@ -739,7 +694,7 @@ void TfrmOutBillPos::auditStep(QToolButton* button, QString (*refusal)(const QSt
     try {
         const QString refused = refusal(number);
         if (!refused.isEmpty()) {
-            info(refused);
+            ShowMsgBox(refused);
             return;
         }
         if (ShowMsgBox(QStringLiteral("确认出货单") + number + question, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
@@ -757,18 +712,11 @@ void TfrmOutBillPos::auditStep(QToolButton* button, QString (*refusal)(const QSt
 
 void TfrmOutBillPos::btnConfirmClick()
 {
-    const QString number = PostableNumber();
+    const QString number = PostStoredBill(
+        QStringLiteral("此出货单已经入帐!"),
+        [](const QString& n) { return OutBillPosData::StoredState(n).value_or(QString()) == OutBillPosData::Posted; },
+        [this](const QString& n) { return OutBillPosData::Post(*OutPoster, n); });
     if (number.isEmpty())
-        return;
-    const bool posted = ConfirmPosting(
-        QStringLiteral("红字单"),
-        [&] {
-            return OutBillPosData::StoredState(number).value_or(QString()) == OutBillPosData::Posted
-                       ? QStringLiteral("此出货单已经入帐!")
-                       : QString();
-        },
-        [&] { return OutBillPosData::Post(*OutPoster, number); });
-    if (!posted)
         return;
     qryBill->setValue(0, QStringLiteral("InManager"), gLogin.CurrentUserName);
     qryBill->setValue(0, QStringLiteral("State"), OutBillPosData::Posted);
@@ -829,18 +777,12 @@ void TfrmOutBillPos::btnPrintClick()
     PopOutPrintMenu(StateLocked());
 }
 
-OutBillPosPrints::Footers TfrmOutBillPos::footers() const
-{
-    auto footer = [this](const char* field) { return Money::fromString(GetFooterValue(QString::fromLatin1(field))); };
-    return {footer("PackQty"), footer("Qty"), footer("Total"), footer("QuoteTotal")};
-}
-
 void TfrmOutBillPos::prepareDatasets(OutBillPosPrints::Print print, RptReport& report)
 {
     using namespace OutBillPosPrints;
     const QString number = ShownNumber();
     const QString customer = edtCustomerID->text().trimmed();
-    report.setDataset(TotalsDataset, TotalsRow(footers(), ReceivedOnPayDate(customer, dtFillDate->date())));
+    report.setDataset(TotalsDataset, TotalsRow(LineFooters(), ReceivedOnPayDate(customer, dtFillDate->date())));
     if (print == Print::Colours) {
         const ColourPivot pivot = PrepareColourPivot(number, PrintLineOrder());
         ColourSlots = pivot.colourSlots;
@@ -878,7 +820,7 @@ void TfrmOutBillPos::PrintBill(OutBillPosPrints::Print print)
         const QString customer = edtCustomerID->text().trimmed();
         const Money received = ReceivedOnPayDate(customer, dtFillDate->date());
         const Money balance = print != Print::Bill ? CustomerBalance(customer) : Money();
-        memos = Memos(print, footers(), balance, received);
+        memos = Memos(print, LineFooters(), balance, received);
         return true;
     });
 }
@@ -901,5 +843,5 @@ void TfrmOutBillPos::DesignTemplate(OutBillPosPrints::Print print)
 
 void TfrmOutBillPos::N1Click()
 {
-    info(OutBillPosPrints::TemplateVariablesText());
+    ShowMsgBox(OutBillPosPrints::TemplateVariablesText());
 }

@@ -26,7 +26,6 @@ class QLabel;
 class QToolButton;
 class RptReport;
 class TUOutBill;
-class TfrmCreditLimit;
 
 class TfrmOutBillPos : public TfrmNewBaseBill {
     Q_OBJECT
@@ -70,7 +69,6 @@ public:
 
     // Shows the stored bill (nothing for an empty number).
     void LoadBill(const QString& MatIOID) override;
-    void SetRedBill(bool Value) override;
     void LookupHeaderField() override;
     void btnNewClick() override;
     void btnSaveClick() override;
@@ -103,18 +101,11 @@ public:
     // "从入库单导入": the lines of a picked stock-in bill become new lines.
     void popInClick();
     void btnFormSetClick() override;
-    void NSysConfigClick();
 
 protected:
     void FormCreate() override;
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The credit of the customer just left in the customer edit.
-    virtual void ShowCustomerCreditDialog(const QString& customerId);
-    // Shows the filled credit dialog modally.
-    virtual void ExecCreditDialog(TfrmCreditLimit* dialog);
-    // The options window, once the right was checked.
-    virtual void ShowSystemOptions();
 
     // ---- where the till-side editor differs
     // The warehouse of a new bill (at creation or by "新单").
@@ -154,7 +145,6 @@ private:
     OutBillPosData::SaveRequest saveRequest() const;
     // The datasets of a print put into report.
     void prepareDatasets(OutBillPosPrints::Print print, RptReport& report);
-    OutBillPosPrints::Footers footers() const;
     void showHeader();
     void ShowBillState(const QString& state) override;
     QString NeighbourBill(BillStep step) override;

@@ -26,7 +26,6 @@
 #include "WindowOpener.h"
 #include "ZEdit.h"
 #include "fBaseDataMMFEx.h"
-#include "fCreditLimit.h"
 #include "fOutType.h"
 #include "fBillViewEx.h"
 #include "GoodsPrinter.h"
@@ -62,20 +61,6 @@ const QString kCurrency = QStringLiteral("人民币");
 // Header heights of a red bill (its return fields shown) and of any other.
 constexpr int kRedHeaderHeight = 184;
 constexpr int kHeaderHeight = 158;
-
-void info(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
-QDateEdit* dateEdit(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
 
 } // namespace
 
@@ -115,7 +100,7 @@ void TfrmOutBill::buildHeader()
     edtOutKind->addItems(OutBillData::OutKinds());
     // Filled from the pay-type table at creation.
     PayTypeBox()->clear();
-    dtPayDate = dateEdit(PanelContent, "dtPayDate");
+    dtPayDate = BillHeaderUi::DateEdit(PanelContent, "dtPayDate");
     edtPayTotal = HeaderEdit("edtPayTotal");
     edtPayTotal->setZARNEditMask(emReal);
     edtSubjectID = HeaderEdit("edtSubjectID");
@@ -622,7 +607,7 @@ bool TfrmOutBill::RecalcLine(int row)
 {
     OutBillData::LineValues v = lineValues(row);
     if (!OutBillData::RecalcLine(v, OutBillData::LineRules::FromSettings())) {
-        info(OutBillData::PackCodeError);
+        ShowMsgBox(OutBillData::PackCodeError);
         return false;
     }
     setLineValues(row, v);
@@ -634,7 +619,7 @@ void TfrmOutBill::dsListDataChange(int row, const QString& field)
     if (!LineFieldTakesChange(row, field))
         return;
     if (edtCustomerID->text().trimmed().isEmpty()) {
-        info(QStringLiteral("请先选择客户，再输入货品明细!"));
+        ShowMsgBox(QStringLiteral("请先选择客户，再输入货品明细!"));
         // Only the line being entered goes; the bill's other lines stay.
         {
             CachedTableModel::Suspend quiet(*qryList);
@@ -689,7 +674,7 @@ void TfrmOutBill::dsListDataChange(int row, const QString& field)
         setLineValues(row, v);
         UpdateFooterTotals();
         if (!message.isEmpty())
-            info(message);
+            ShowMsgBox(message);
     } else if (recalc) {
         RecalcLine(row);
         UpdateFooterTotals();
@@ -714,32 +699,30 @@ bool TfrmOutBill::EnterGoodsCode(int row)
 void TfrmOutBill::fillSale(int row)
 {
     CachedTableModel::Suspend quiet(*qryList);
-    auto text = [&](const char* field) { return qryList->value(row, QString::fromLatin1(field)).toString(); };
-    auto set = [&](const char* field, const QString& value) {
-        if (qryList->hasField(QString::fromLatin1(field)))
-            qryList->setValue(row, QString::fromLatin1(field), value);
-    };
-    const QString matId = text("MatID");
+    const QString matId = LineText(row, "MatID");
     const QString customer = edtCustomerID->text().trimmed();
     const QString locate = edtLocateID->text().trimmed();
     const OutBillData::GoodsSale goods = OutBillData::GoodsSaleOf(matId);
-    set("ColorID", LookupFieldValue(QStringLiteral("Model1"), QStringLiteral("Name"), text("Model"), QStringLiteral("ModelID")));
-    set("SizeIndex", goods.sizeIndex);
-    set("FaceMat", goods.faceMat);
-    set("CostPrice", OutBillData::LineCostPrice(matId, locate, Money::fromString(text("CostPrice"))).toPlainString());
+    SetLineField(row, "ColorID",
+                 LookupFieldValue(QStringLiteral("Model1"), QStringLiteral("Name"), LineText(row, "Model"),
+                                  QStringLiteral("ModelID")));
+    SetLineField(row, "SizeIndex", goods.sizeIndex);
+    SetLineField(row, "FaceMat", goods.faceMat);
+    const Money cost = OutBillData::LineCostPrice(matId, locate, Money::fromString(LineText(row, "CostPrice")));
+    SetLineField(row, "CostPrice", cost.toPlainString());
 
     OutBillData::NewLinePrice in;
     in.customerId = customer;
     in.matId = matId;
     in.codeType = goods.codeType;
-    in.quotePrice = Money::fromString(text("QuotePrice"));
+    in.quotePrice = Money::fromString(LineText(row, "QuotePrice"));
     in.retailPrice = Money::fromString(LookupFieldValue(QStringLiteral("MMF"), QStringLiteral("MatID"), matId,
                                                         QStringLiteral("RetailPrice")));
     in.goodsDiscount = goods.discount;
     in.customerDiscount = OutBillData::CustomerHeaderOf(customer).discount;
     in.typeDiscounts = CustTypeDiscounts;
     Money promotion;
-    if (GetPromotionPrice(locate, text("Code").trimmed(),
+    if (GetPromotionPrice(locate, LineText(row, "Code").trimmed(),
                           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), promotion))
         in.promotion = promotion;
     const OutBillData::LineRules rules = OutBillData::LineRules::FromSettings();
@@ -748,14 +731,17 @@ void TfrmOutBill::fillSale(int row)
     OutBillData::PriceNewLine(v, des, in, rules);
     OutBillData::RecalcLine(v, rules); // a bad size pack is told when it is typed
     setLineValues(row, v);
-    set("Des", des);
-    set("Locate1", GetBinLocation(matId, text("Model"), text("Model3"), text("LocateID")));
-    set("ReturnRate", OutBillData::ReturnRateFor(customer, matId, QStringLiteral("ReturnRate"),
-                                                 Money::fromString(edtReturnRate->text()))
-                          .toPlainString());
-    set("ExchRate", OutBillData::ReturnRateFor(customer, matId, QStringLiteral("ExchRate"),
-                                               Money::fromString(edtExchMatRate->text()))
-                        .toPlainString());
+    SetLineField(row, "Des", des);
+    SetLineField(row, "Locate1",
+                 GetBinLocation(matId, LineText(row, "Model"), LineText(row, "Model3"), LineText(row, "LocateID")));
+    SetLineField(row, "ReturnRate",
+                 OutBillData::ReturnRateFor(customer, matId, QStringLiteral("ReturnRate"),
+                                            Money::fromString(edtReturnRate->text()))
+                     .toPlainString());
+    SetLineField(row, "ExchRate",
+                 OutBillData::ReturnRateFor(customer, matId, QStringLiteral("ExchRate"),
+                                            Money::fromString(edtExchMatRate->text()))
+                     .toPlainString());
 }
 
 void TfrmOutBill::warnOfShortage(int row)
@@ -855,7 +841,7 @@ void TfrmOutBill::popInClick()
     // The lines are priced for the customer, and the line handler would
     // drop the last of them without one.
     if (edtCustomerID->text().trimmed().isEmpty()) {
-        info(QStringLiteral("请先选择客户，再输入货品明细!"));
+        ShowMsgBox(QStringLiteral("请先选择客户，再输入货品明细!"));
         return;
     }
     const QString picked = PickSourceBill(QStringLiteral("IN"));
@@ -1015,19 +1001,9 @@ void TfrmOutBill::edtSOMeetIDExit()
 
 // ---- the credit dialog
 
-void TfrmOutBill::ExecCreditDialog(TfrmCreditLimit* dialog)
-{
-    dialog->exec();
-}
-
 void TfrmOutBill::edtCustomerIDExit()
 {
-    const QString customer = edtCustomerID->text().trimmed();
-    if (IsRedBill() || !gSettings.OptAutoMaxSale || customer.isEmpty())
-        return;
-    TfrmCreditLimit dialog(this);
-    dialog.ShowCustomerCredit(customer);
-    ExecCreditDialog(&dialog);
+    CustomerLeft(edtCustomerID->text());
 }
 
 // ---- return terms
@@ -1060,7 +1036,7 @@ void TfrmOutBill::buildReturnPanels()
         return e;
     };
     edtReturnSetDay = number("edtReturnSetDay", emUInt);
-    dtReturnDate = dateEdit(PanelReturnSet, "dtReturnDate");
+    dtReturnDate = BillHeaderUi::DateEdit(PanelReturnSet, "dtReturnDate");
     edtReturnRate = number("edtReturnRate", emReal);
     edtExchMatRate = number("edtExchMatRate", emReal);
     set->addWidget(new QLabel(QStringLiteral("退换天数"), PanelReturnSet), 1, 0);
@@ -1128,7 +1104,7 @@ void TfrmOutBill::edtOutKindChange()
 void TfrmOutBill::btnReturnSetClick()
 {
     if (edtCustomerID->text().trimmed().isEmpty()) {
-        info(QStringLiteral("请先选择客户，再进行退换货设定!"));
+        ShowMsgBox(QStringLiteral("请先选择客户，再进行退换货设定!"));
         return;
     }
     showPanel(PanelReturnSet);
@@ -1180,7 +1156,7 @@ bool TfrmOutBill::CheckReturnAllowed()
     }
     if (refusal.isEmpty())
         return true;
-    info(refusal);
+    ShowMsgBox(refusal);
     return false;
 }
 
@@ -1192,7 +1168,7 @@ void TfrmOutBill::BillSaved()
 void TfrmOutBill::btnPageSetupClick()
 {
     if (!IsRedBill()) {
-        info(QStringLiteral("出货单无需强制退换货！"));
+        ShowMsgBox(QStringLiteral("出货单无需强制退换货！"));
         return;
     }
     if (gLogin.IsSuperUser || !CheckRights || HasButtonRight(RightsText, OutBillData::ReturnButton)) {
@@ -1202,7 +1178,7 @@ void TfrmOutBill::btnPageSetupClick()
             return;
         }
         ReturnAuthorized = true;
-        info(OutBillData::ReturnAuthorizedText);
+        ShowMsgBox(OutBillData::ReturnAuthorizedText);
         return;
     }
     edtUserName->clear();
@@ -1220,11 +1196,11 @@ void TfrmOutBill::btnReturnOKClick()
         return;
     }
     if (!refusal.isEmpty()) {
-        info(refusal);
+        ShowMsgBox(refusal);
         edtUserName->setFocus();
         return;
     }
-    info(OutBillData::ReturnAuthorizedText);
+    ShowMsgBox(OutBillData::ReturnAuthorizedText);
     ReturnAuthorized = true;
     edtUserName->clear();
     PanelReturn->hide();
@@ -1326,7 +1302,7 @@ void TfrmOutBill::btnSaveClick()
             return {};
         const QString shown = IsNewBill ? edtMatIoID->text().trimmed() : ShownNumber();
         if (!shown.isEmpty() && OutBillData::StoredState(shown) == OutBillData::Posted) {
-            info(QStringLiteral("已入帐的单据不能再保存"));
+            ShowMsgBox(QStringLiteral("已入帐的单据不能再保存"));
             return {};
         }
         if (!StockPacksAccepted())
@@ -1334,7 +1310,7 @@ void TfrmOutBill::btnSaveClick()
         if (IsRedBill() && !CheckReturnAllowed())
             return {};
         if (IsNewBill && shown.isEmpty() && gSettings.OptUseAutoPre && BillPrefix().isEmpty()) {
-            info(QStringLiteral("请输入单据前缀！"));
+            ShowMsgBox(QStringLiteral("请输入单据前缀！"));
             return {};
         }
         OutBillData::SaveRequest request;
@@ -1361,7 +1337,7 @@ void TfrmOutBill::btnSaveClick()
     LoadBill(number);
     IsModified = true;
     gDialog.DialogConfirmed = 1;
-    info(QStringLiteral("保存成功!"));
+    ShowMsgBox(QStringLiteral("保存成功!"));
 }
 
 // ---- audit, posting and packing
@@ -1373,12 +1349,12 @@ void TfrmOutBill::btnCheckClick()
     const QString number = StoredNumber();
     try {
         if (number.isEmpty()) {
-            info(OutBillData::NotSavedYet);
+            ShowMsgBox(OutBillData::NotSavedYet);
             return;
         }
         const QString state = OutBillData::StoredState(number);
         if (!state.isEmpty() && state != OutBillData::Unaudited) {
-            info(OutBillData::AuditedTwice);
+            ShowMsgBox(OutBillData::AuditedTwice);
             return;
         }
         if (ShowMsgBox(QStringLiteral("确认出货单") + number + QStringLiteral("要审核吗?"),
@@ -1432,7 +1408,7 @@ void TfrmOutBill::btnBoxClick()
     try {
         const QString state = OutBillData::StoredState(number);
         if ((state.isEmpty() || state == OutBillData::Unaudited) && OutBillData::PackingNeedsAudit()) {
-            info(QStringLiteral("出货单尚未进行审核,不能开据装箱单!"));
+            ShowMsgBox(QStringLiteral("出货单尚未进行审核,不能开据装箱单!"));
             return;
         }
     } catch (const SqlError&) {
@@ -1463,19 +1439,6 @@ void TfrmOutBill::btnFormSetClick()
         ApplyPriceRights();
     else
         EditLineLayout(kOutListLayout, true, [this] { LockReloadedColumns(OutListReadOnlyColumns()); });
-}
-
-void TfrmOutBill::NSysConfigClick()
-{
-    QString rights;
-    try {
-        if (!CheckFunctionRight(QStringLiteral("UserSetup"), rights))
-            return;
-    } catch (const SqlError&) {
-        return;
-    }
-    // The options window as the menu's entry opens it.
-    OpenEntryWindow(QStringLiteral("actBaseSys"));
 }
 
 // ---- printing
@@ -1511,16 +1474,10 @@ void TfrmOutBill::btnPrintClick()
     PopOutPrintMenu(StateLocked() && lblState->text().trimmed() == OutBillData::Posted);
 }
 
-OutBillPrintData::Footers TfrmOutBill::footers() const
-{
-    auto footer = [this](const char* field) { return Money::fromString(GetFooterValue(QString::fromLatin1(field))); };
-    return {footer("PackQty"), footer("Qty"), footer("Total"), footer("QuoteTotal")};
-}
-
 OutBillPrintData::BalanceFigures TfrmOutBill::printBalance() const
 {
     OutBillPrintData::BalanceInput in;
-    in.footers = footers();
+    in.footers = LineFooters();
     in.redBill = IsRedBill();
     in.receivedBox = edtPayTotal->text();
     in.stateShown = StateLocked();
@@ -1533,7 +1490,7 @@ bool TfrmOutBill::prepareDatasets(OutBillPrintData::Print print, RptReport& repo
 {
     using namespace OutBillPrintData;
     const QString number = StoredNumber();
-    report.setDataset(TotalsDataset, BalanceRow(b, footers()));
+    report.setDataset(TotalsDataset, BalanceRow(b, LineFooters()));
     if (print == Print::Colours) {
         const ColourPivot pivot = FillColourPivot(number, ColourSlots);
         report.setDataset(LineDataset, pivot.rows);
@@ -1570,7 +1527,7 @@ void TfrmOutBill::PrintBill(OutBillPrintData::Print print)
     RptReport report(BuiltInTemplate(print));
     PrintSavedBill(outBillPrinter(this, kind), report, kind.suffix, [&](PrintMemos& memos) {
         const BalanceFigures b = printBalance();
-        memos = Memos(b, footers(), kind.quoteMemo);
+        memos = Memos(b, LineFooters(), kind.quoteMemo);
         return prepareDatasets(print, report, b);
     });
 }
@@ -1588,7 +1545,7 @@ void TfrmOutBill::DesignTemplate(OutBillPrintData::Print print)
         if (!StoredNumber().isEmpty()) {
             const BalanceFigures b = printBalance();
             if (print == Print::Bill)
-                memos = Memos(b, footers(), kind.quoteMemo);
+                memos = Memos(b, LineFooters(), kind.quoteMemo);
             prepareDatasets(print, report, b);
         }
     } catch (const SqlError&) {

@@ -29,7 +29,6 @@ class RptReport;
 class QToolButton;
 class PostingPrompt;
 class TUOutBill;
-class TfrmCreditLimit;
 
 class TfrmOutBill : public TfrmNewBaseBill {
     Q_OBJECT
@@ -157,7 +156,6 @@ public:
     void btnBoxClick();
     void SpeedButton2Click();
     void btnFormSetClick() override;
-    void NSysConfigClick();
 
     // ---- line entry
     // The discounts by goods kind of the customer's type (the header's customer).
@@ -214,8 +212,6 @@ protected:
     bool FormCloseQuery() override;
     void FormClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Shows the filled credit dialog modally; tests read it instead.
-    virtual void ExecCreditDialog(TfrmCreditLimit* dialog);
 
 private:
     void buildHeader();
@@ -243,7 +239,6 @@ private:
     void buildReturnPanels();
     void showPanel(QFrame* panel);
     void buildPrints();
-    OutBillPrintData::Footers footers() const;
     // The print's datasets on report; false when a statement failed (told).
     bool prepareDatasets(OutBillPrintData::Print print, RptReport& report, const OutBillPrintData::BalanceFigures& b);
     OutBillPrintData::BalanceFigures printBalance() const;

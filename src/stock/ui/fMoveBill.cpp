@@ -408,17 +408,11 @@ void TfrmMoveBill::btnSaveClick()
 
 void TfrmMoveBill::btnConfirmClick()
 {
-    const QString number = PostableNumber();
+    const QString number = PostStoredBill(
+        QStringLiteral("此调拨单已经入帐!"),
+        [](const QString& n) { return MoveBillData::StoredState(n) == MoveBillData::Posted; },
+        [this](const QString& n) { return MovePoster->PostBill(n); });
     if (number.isEmpty())
-        return;
-    const bool posted = ConfirmPosting(
-        QStringLiteral("红字单"),
-        [&] {
-            return MoveBillData::StoredState(number) == MoveBillData::Posted ? QStringLiteral("此调拨单已经入帐!")
-                                                                             : QString();
-        },
-        [&] { return MovePoster->PostBill(number); });
-    if (!posted)
         return;
     try {
         ReopenBill(number);

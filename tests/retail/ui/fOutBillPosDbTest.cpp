@@ -272,6 +272,31 @@ TEST_F(TfrmOutBillPosDbTest, SystemOptionsNeedTheirFunction)
     EXPECT_EQ(w->optionsShown, 1);
 }
 
+// The options window opens as the menu's entry opens it, as in the stock-out bill window.
+TEST_F(TfrmOutBillPosDbTest, SystemOptionsOpenAsTheMenuEntry)
+{
+    struct EntryOpener : WindowOpener {
+        TFormBase* OpenChildForm(const ChildWindowClass&, const QString&, const QString&) override { return nullptr; }
+        bool OpenEntry(const QString& entryName) override
+        {
+            entries << entryName;
+            return true;
+        }
+        QStringList entries;
+    } entryOpener;
+    WindowOpener* previous = SetWindowOpener(&entryOpener);
+    TfrmOutBillPos bill;
+    bill.setAttribute(Qt::WA_DeleteOnClose, false);
+    bill.RightsText = QStringLiteral("新单");
+    bill.show();
+    gLogin.IsSuperUser = true;
+    bill.NSysConfig->trigger();
+    SetWindowOpener(previous);
+    EXPECT_EQ(entryOpener.entries, QStringList{QStringLiteral("actBaseSys")});
+    MsgRecorder quiet;
+    bill.Modified = false;
+}
+
 // ---- on a fresh database, as the POS list opens it
 
 class TfrmOutBillPosFreshDbTest : public RetailWindowTest {};
