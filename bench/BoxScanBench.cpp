@@ -6,7 +6,8 @@
 // look-ups run raw (two alias reads, the goods search, P, B; for a new line
 // the goods row, warehouse name, stock and oldest batch) and the line painted
 // in one row of a plain table, 200 times. Each scan runs the events after it,
-// as a live window does (its repaint); "line_ms" is a scan's mean time.
+// as a live window does (its repaint); "line_ms" is a scan's mean time. The
+// typed case types each barcode into the code cell and ends it with Enter.
 
 #include "BenchDb.h"
 #include "BoxScanRules.h"
@@ -21,6 +22,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QTableView>
 
 using namespace BenchDb;
@@ -67,7 +70,20 @@ int goodsOf(int i)
     return 1 + (i % kOnBill) * 1000;
 }
 
-void scan(benchmark::State& state, DbSession* s)
+// The editor open on the grid's current cell.
+QWidget* openEditor(QTableView* view)
+{
+    view->edit(view->currentIndex());
+    for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+// typed: each barcode typed into the code cell's editor and ended with Enter,
+// as a scanner does (the window adds the next line and then takes the scan);
+// otherwise set into the line's code as the window's own steps.
+void scan(benchmark::State& state, DbSession* s, bool typed)
 {
     DbScope scope(s);
     gSettings.OptBarColor = 7; // "K000001" + size "03"
@@ -88,8 +104,19 @@ void scan(benchmark::State& state, DbSession* s)
         for (int i = 0; i < kScans; ++i) {
             lines += timed([&] {
                 w.AppendEmptyRow();
-                w.qryList->setValue(w.qryList->rowCount() - 1, QStringLiteral("Code"),
-                                    QLatin1Char('Z') + id(goodsOf(i)));
+                if (typed) {
+                    w.SetCurrent(w.qryList->rowCount() - 1, QStringLiteral("Code"));
+                    QWidget* editor = openEditor(w.dbgrdData->view());
+                    if (!editor) {
+                        state.SkipWithError("no editor on the code cell");
+                        return;
+                    }
+                    QTest::keyClicks(editor, QLatin1Char('Z') + id(goodsOf(i)));
+                    QTest::keyClick(editor, Qt::Key_Return);
+                } else {
+                    w.qryList->setValue(w.qryList->rowCount() - 1, QStringLiteral("Code"),
+                                        QLatin1Char('Z') + id(goodsOf(i)));
+                }
                 QApplication::processEvents();
             });
             // The floor's repaint: the line the scan counted into or filled.
@@ -154,7 +181,11 @@ int main(int argc, char** argv)
 {
     return runWindowBenchmarks(argc, argv, [&](const std::string& name, DbSession* s) {
         fill(*s);
-        benchmark::RegisterBenchmark((name + "/BoxScan200").c_str(), [s](benchmark::State& st) { scan(st, s); })
+        benchmark::RegisterBenchmark((name + "/BoxScan200").c_str(), [s](benchmark::State& st) { scan(st, s, false); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/BoxScanTyped200").c_str(),
+                                     [s](benchmark::State& st) { scan(st, s, true); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     });

@@ -591,9 +591,8 @@ void TfrmBoxBill::dsListDataChange(int row, const QString& field)
         m_state == BoxState::Audited)
         return;
     Modified = true;
-    QWidget* view = dbgrdData->view();
-    const bool updates = view->updatesEnabled();
-    view->setUpdatesEnabled(false);
+    // The grid is left to repaint what the scan changes: held updates would
+    // end in a repaint of the whole grid at every scan.
     const bool supply = m_owner == BoxBillData::BoxOwner::Supply;
     bool goOn = true;
     try {
@@ -623,7 +622,6 @@ void TfrmBoxBill::dsListDataChange(int row, const QString& field)
     } catch (const SqlError&) {
         // shown and logged by the services
     }
-    view->setUpdatesEnabled(updates);
 }
 
 void TfrmBoxBill::dropScannedLine(int row)

@@ -11,6 +11,7 @@
 #include "DistributionWindows.h"
 #include "FormStyle.h"
 #include "GoodsPrinter.h"
+#include "PaintRecorder.h"
 #include "PickerHooks.h"
 #include "ListQuery.h"
 #include "Registry.h"
@@ -28,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QTest>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -624,6 +626,37 @@ TEST_F(TfrmBoxBillScanTest, ScansCountUpToTheBillAndRefuseBeyondIt)
     w->btnSave->click();
     EXPECT_EQ(msgs.last(), QStringLiteral("保存成功!"));
     EXPECT_EQ(boxLines(w->BoxNo()), QStringList({"M1 3 3:3 T:18 Q:60", "M2 1 3:1 T:5 Q:0"}));
+}
+
+// A scan into a shown window leaves the grid to repaint what it changed: the
+// column header, which shows nothing a scan changes, is not painted again,
+// for a new line or a count into one.
+TEST_F(TfrmBoxBillScanTest, AScanLeavesTheColumnHeaderAsItWas)
+{
+    stockOut("OUT4", {{"M1", {0, 0, 9}}, {"M2", {0, 0, 9}}});
+    TfrmBoxBill* w = scanning("OUT4");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTableView* v = w->dbgrdData->view();
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    scan(w, "A0103");
+    settle();
+    PaintRecorder header(v->horizontalHeader()->viewport());
+    PaintRecorder rows(v->viewport());
+    for (const char* code : {"B0203", "B0203", "A0103"}) {
+        SCOPED_TRACE(code);
+        header.painted = rows.painted = QRegion();
+        scan(w, QString::fromLatin1(code));
+        settle();
+        EXPECT_TRUE(header.painted.isEmpty());
+        EXPECT_FALSE(rows.painted.isEmpty());
+    }
+    ASSERT_EQ(w->qryList->rowCount(), 2);
+    EXPECT_EQ(amount(w->qryList->value(0, "Qty")), QStringLiteral("2"));
+    EXPECT_EQ(amount(w->qryList->value(1, "Qty")), QStringLiteral("2"));
 }
 
 TEST_F(TfrmBoxBillScanTest, OtherSavedBoxesCountButTheReopenedBoxDoesNotCountTwice)

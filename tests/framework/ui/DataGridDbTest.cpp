@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 #include "GridColumnMarks.h"
 #include "GridWidthFit.h"
+#include "PaintRecorder.h"
 #include "Registry.h"
 #include "fBaseGridEx.h"
 #include "Money.h"
@@ -560,21 +561,6 @@ TEST_F(DataGridTest, FirstWidthsFitTitlesAndTheFirstScreenUnlessTheUserGaveOne)
 }
 
 namespace {
-
-// The regions a widget is asked to paint.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget* w) { w->installEventFilter(this); }
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent*>(e)->region();
-        return false;
-    }
-};
 
 // True when what the screen shows of w is what a full repaint of it draws.
 bool screenShowsAFullPaint(QWidget& w)
