@@ -4,6 +4,7 @@
 // the sound panel; and on the delivered rows of a fresh database.
 
 #include "../BoxCheckFixture.h"
+#include "../TypedScan.h"
 
 #include "BoxBillData.h"
 #include "CachedTableModel.h"
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QScrollBar>
 #include <QTest>
 #include <QFrame>
 #include <QKeyEvent>
@@ -657,6 +659,46 @@ TEST_F(TfrmBoxBillScanTest, AScanLeavesTheColumnHeaderAsItWas)
     ASSERT_EQ(w->qryList->rowCount(), 2);
     EXPECT_EQ(amount(w->qryList->value(0, "Qty")), QStringLiteral("2"));
     EXPECT_EQ(amount(w->qryList->value(1, "Qty")), QStringLiteral("2"));
+}
+
+// Barcodes typed into the code cell and ended with Enter, as a scanner does,
+// past the grid's first screen: new lines and counts into lines above. The
+// grid shows at every scan what a full repaint of it draws (its rows and
+// their numbers in step).
+TEST_F(TfrmBoxBillScanTest, ScansPastTheFirstScreenShowWhatAFullRepaintDraws)
+{
+    static const char* const goods[] = {"M3", "M4", "M5", "M6", "M7", "M8", "M9", "M10", "M11", "M12", "M13", "M14"};
+    QList<Sizes> lines;
+    for (int g = 3; g <= 14; ++g) {
+        const QString code = QStringLiteral("C%1").arg(g, 2, 10, QLatin1Char('0'));
+        ExecuteSQL("INSERT INTO MMF (MatID, Code, KCode, Name, Model, CostPrice, QuotePrice) "
+                   "VALUES (?, ?, ?, ?, '红', 8, 20)",
+                   {QString::fromLatin1(goods[g - 3]), code, code, QStringLiteral("货品%1").arg(g)});
+        lines.append(Sizes{goods[g - 3], {0, 0, 9}});
+    }
+    stockOut("OUT5", lines);
+    TfrmBoxBill* w = scanning("OUT5");
+    ASSERT_TRUE(w);
+    w->resize(900, 420);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTableView* view = w->dbgrdData->view();
+    const auto typeAndEnter = [&](const QString& text) { TypeIntoCodeCell(w, text); };
+    const auto scanned = [&](int g) { return QStringLiteral("C%1").arg(g, 2, 10, QLatin1Char('0')) + QStringLiteral("03"); };
+    for (int g = 3; g <= 14; ++g) {
+        SCOPED_TRACE(g);
+        typeAndEnter(scanned(g));
+        EXPECT_TRUE(ScreenShowsAFullPaint(*w->dbgrdData));
+    }
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+    for (const int g : {5, 14, 10, 13}) {
+        SCOPED_TRACE(g);
+        typeAndEnter(scanned(g));
+        EXPECT_TRUE(ScreenShowsAFullPaint(*w->dbgrdData));
+    }
+    int counted = 0;
+    for (int r = 0; r < w->qryList->rowCount(); ++r)
+        counted += amount(w->qryList->value(r, "Qty")) == QLatin1String("2") ? 1 : 0;
+    EXPECT_EQ(counted, 4);
 }
 
 TEST_F(TfrmBoxBillScanTest, OtherSavedBoxesCountButTheReopenedBoxDoesNotCountTwice)

@@ -3,6 +3,7 @@
 // questions, and the issued bill that takes no more packing.
 
 #include "../BoxCheckFixture.h"
+#include "../TypedScan.h"
 
 #include "CachedTableModel.h"
 #include "DataGrid.h"
@@ -156,21 +157,7 @@ TEST_F(TfrmBoxBillSupplyTest, CodesTypedIntoTheCellAndEndedWithEnterAreCountedOr
         TfrmBoxBillSupply* w = packing("新单,保存");
         w->chkBarCode->setChecked(barcode);
         w->show();
-        QTableView* view = w->dbgrdData->view();
-        auto typeAndEnter = [&](const QString& text) {
-            w->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-            w->AppendEmptyRow();
-            const int row = w->qryList->rowCount() - 1;
-            w->SetCurrent(row, QStringLiteral("Code"));
-            view->setFocus();
-            view->edit(view->currentIndex());
-            QWidget* editor = QApplication::focusWidget();
-            ASSERT_TRUE(editor && editor->parentWidget() == view->viewport());
-            QTest::keyClicks(editor, text);
-            QTest::keyClick(editor, Qt::Key_Return);
-            QCoreApplication::processEvents();
-        };
+        auto typeAndEnter = [&](const QString& text) { TypeIntoCodeCell(w, text); };
         // A code alone fills its line and counts nothing; a barcode counts its size.
         const QString code = barcode ? QStringLiteral("A0101") : QStringLiteral("A01");
         for (int i = barcode ? 1 : 0; i < 3; ++i)

@@ -560,20 +560,6 @@ TEST_F(DataGridTest, FirstWidthsFitTitlesAndTheFirstScreenUnlessTheUserGaveOne)
     delete m;
 }
 
-namespace {
-
-// True when what the screen shows of w is what a full repaint of it draws.
-bool screenShowsAFullPaint(QWidget& w)
-{
-    const QImage shown = w.screen()->grabWindow(w.winId()).toImage();
-    if (shown.isNull())
-        return true; // the platform cannot read its screen back
-    const QImage full = w.grab().toImage().convertToFormat(shown.format());
-    return shown.copy(QRect(QPoint(0, 0), full.size())) == full;
-}
-
-} // namespace
-
 // A line added at the end or changed repaints that line (and, for an added
 // one, the empty space below it), not the whole grid; the screen then shows
 // what a full repaint draws. Other changes repaint everything.
@@ -604,7 +590,7 @@ TEST(DataGridPaint, ALineAddedOrChangedRepaintsThatLine)
     settle();
     const QRect whole = v->viewport()->rect();
     auto lineStrip = [&](int row) { return QRect(0, v->rowViewportPosition(row), whole.width(), v->rowHeight(row)); };
-    const auto screenMatchesAFullPaint = [&] { return screenShowsAFullPaint(grid); };
+    const auto screenMatchesAFullPaint = [&] { return ScreenShowsAFullPaint(grid); };
 
     recorder.painted = QRegion();
     addLine(8);
@@ -807,7 +793,7 @@ TEST(DataGridPaint, AScannedLineRepaintsWhatChangedOnly)
         v->setCurrentIndex(m->index(n, 0));
         settle();
     };
-    const auto screenMatchesAFullPaint = [&] { return screenShowsAFullPaint(grid); };
+    const auto screenMatchesAFullPaint = [&] { return ScreenShowsAFullPaint(grid); };
     // Past the first screen the last row stands on the bottom edge, between
     // rows, and each line moves the rows by its height.
     for (int n = 0; n < 20; ++n) {
