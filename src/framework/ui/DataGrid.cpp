@@ -498,9 +498,9 @@ private:
 // its pen sets a line a pixel at a time, and a screen of rows and columns
 // costs it as much as the cells' text. Its own pen is NoPen here; another
 // style given to it is drawn by the table view again.
-// A changed line repaints that line, and lines added at the end repaint from
-// the first of them down: the table view repaints its whole viewport for any
-// change wider than a cell and after every row it lays out, and a scanned
+// A changed line repaints that line, and lines added or taken away repaint
+// from the first of them down: the table view repaints its whole viewport for
+// any change wider than a cell and after every row it lays out, and a scanned
 // line into a long bill would cost a screen of cells.
 class GridTableView final : public QTableView {
 public:
@@ -521,7 +521,6 @@ public:
         m_modelWatch = {connect(model, &QAbstractItemModel::modelReset, this, relayout),
                         connect(model, &QAbstractItemModel::layoutChanged, this, relayout),
                         connect(model, &QAbstractItemModel::rowsMoved, this, relayout),
-                        connect(model, &QAbstractItemModel::rowsRemoved, this, relayout),
                         connect(model, &QAbstractItemModel::columnsInserted, this, relayout),
                         connect(model, &QAbstractItemModel::columnsRemoved, this, relayout),
                         connect(model, &QAbstractItemModel::columnsMoved, this, relayout)};
@@ -540,23 +539,32 @@ public:
     void doItemsLayout() override
     {
         const int from = std::exchange(m_appendedFrom, -1);
-        if (from < 0 || !model() || from >= model()->rowCount()) {
+        if (from < 0 || !model() || from > model()->rowCount()) {
             QTableView::doItemsLayout();
             return;
         }
         const int left = horizontalHeader()->offset();
         const int above = verticalHeader()->offset();
+        m_rowsScrolled = 0;
         updateGeometries();
+        // The view holds the row numbers' updates from rows taken away until
+        // its layout has moved them, and gives them back, repainted, here.
+        if (!verticalHeader()->updatesEnabled())
+            verticalHeader()->setUpdatesEnabled(true);
         if (horizontalHeader()->offset() != left) {
             viewport()->update();
             return;
         }
         // At the end of a long grid the last row stands on the bottom edge,
         // between rows: the row numbers move when rows come, and the rows
-        // with them.
-        if (const int dy = above - verticalHeader()->offset())
+        // with them. Where the scroll bar moved (rows taken away), the view
+        // has moved the rows already.
+        if (const int dy = above - verticalHeader()->offset() - m_rowsScrolled)
             viewport()->scroll(0, dy);
-        const int top = std::max(0, rowViewportPosition(from));
+        // Rows taken from the end leave the space below the last one.
+        const int top = from < model()->rowCount() ? std::max(0, rowViewportPosition(from))
+                        : from > 0 ? std::max(0, rowViewportPosition(from - 1) + rowHeight(from - 1))
+                                   : 0;
         viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
     }
 
@@ -573,11 +581,20 @@ protected:
     void rowsInserted(const QModelIndex& parent, int start, int end) override
     {
         QTableView::rowsInserted(parent, start, end);
-        const bool atEnd = !parent.isValid() && end == model()->rowCount() - 1;
-        if (!atEnd)
-            m_appendedFrom = kRelayout;
-        else if (m_appendedFrom == -1 || (m_appendedFrom >= 0 && start < m_appendedFrom))
-            m_appendedFrom = start;
+        changedFrom(parent, start);
+    }
+
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override
+    {
+        changedFrom(parent, start);
+        QTableView::rowsAboutToBeRemoved(parent, start, end);
+    }
+
+    void scrollContentsBy(int dx, int dy) override
+    {
+        const int above = verticalHeader()->offset();
+        QTableView::scrollContentsBy(dx, dy);
+        m_rowsScrolled += above - verticalHeader()->offset();
     }
 
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override
@@ -640,6 +657,14 @@ protected:
     }
 
 private:
+    void changedFrom(const QModelIndex& parent, int row)
+    {
+        if (parent.isValid())
+            m_appendedFrom = kRelayout;
+        else if (m_appendedFrom == -1 || (m_appendedFrom >= 0 && row < m_appendedFrom))
+            m_appendedFrom = row;
+    }
+
     void withBarFramesHeld(const std::function<void()>& layout)
     {
         QWidget* frames[] = {horizontalScrollBar()->parentWidget(), verticalScrollBar()->parentWidget()};
@@ -661,10 +686,12 @@ private:
     }
 
     static constexpr int kFewRows = 8;
-    // Rows appended since the last layout start here; -1: none; kRelayout:
-    // something else changed, the next layout repaints everything.
+    // Rows added or taken away since the last layout start here; -1: none;
+    // kRelayout: something else changed, the next layout repaints everything.
     static constexpr int kRelayout = -2;
     int m_appendedFrom = -1;
+    // How far the view itself has moved the rows in this layout.
+    int m_rowsScrolled = 0;
     QList<QMetaObject::Connection> m_modelWatch;
 };
 

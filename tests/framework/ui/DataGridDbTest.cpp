@@ -607,18 +607,20 @@ TEST(DataGridPaint, ALineAddedOrChangedRepaintsThatLine)
     EXPECT_TRUE(lineStrip(3).contains(recorder.painted.boundingRect()));
     EXPECT_TRUE(screenMatchesAFullPaint());
 
-    // A line removed moves the ones below it: everything is repainted.
+    // A line removed moves the ones below it: they are repainted.
     recorder.painted = QRegion();
     m->removeRow(0);
     settle();
     EXPECT_TRUE(recorder.painted.contains(lineStrip(0)));
     EXPECT_TRUE(screenMatchesAFullPaint());
 
-    // A line inserted above others moves them too.
+    // A line inserted above others moves them too, not the lines above it.
     recorder.painted = QRegion();
     m->insertRow(1, {new QStandardItem(QStringLiteral("B1"))});
     settle();
-    EXPECT_TRUE(recorder.painted.contains(lineStrip(0)));
+    EXPECT_TRUE(recorder.painted.contains(lineStrip(1)));
+    EXPECT_TRUE(recorder.painted.contains(lineStrip(5)));
+    EXPECT_FALSE(recorder.painted.intersects(lineStrip(0).adjusted(0, 0, 0, -1)));
     EXPECT_TRUE(screenMatchesAFullPaint());
 }
 
@@ -833,4 +835,46 @@ TEST(DataGridPaint, AScannedLineRepaintsWhatChangedOnly)
         EXPECT_EQ(grid.footerText(3), Money::fromInt(qint64(n) * (n + 1) / 2).toString(2));
         EXPECT_TRUE(screenMatchesAFullPaint());
     }
+    // As a bill window: the scan is typed into an empty line at the end. Its
+    // Enter adds the next empty line; a scan counted into a line already
+    // there then takes the scanned line away, all in one turn. The counted
+    // line and the empty line repaint, not the screen of lines (the row
+    // numbers, held by the table view while a line goes, repaint whole).
+    const auto emptyLine = [&] {
+        m->appendRow(new QStandardItem());
+        v->setCurrentIndex(m->index(m->rowCount() - 1, 0));
+    };
+    emptyLine();
+    settle();
+    for (const int counted : {22, 20, 23, 20}) {
+        SCOPED_TRACE(counted);
+        v->verticalScrollBar()->setValue(v->verticalScrollBar()->maximum());
+        settle();
+        header.painted = rowNumbers.painted = rows.painted = footerCells.painted = sideways.painted = QRegion();
+        emptyLine();
+        m->item(counted, 2)->setText(QStringLiteral("2"));
+        m->removeRow(m->rowCount() - 2);
+        settle();
+        // The rows move by a line and back at the bottom edge: a strip or two
+        // comes into view, no screen of lines.
+        const auto height = [](const QRegion& painted) {
+            int total = 0;
+            for (const QRect& r : painted)
+                total += r.height();
+            return total;
+        };
+        EXPECT_TRUE(rows.painted.intersects(strip(v->viewport(), v->rowViewportPosition(24), v->rowHeight(24))));
+        EXPECT_LE(height(rows.painted), 4 * v->rowHeight(0));
+        EXPECT_TRUE(header.painted.isEmpty());
+        EXPECT_TRUE(sideways.painted.isEmpty());
+        EXPECT_EQ(grid.footerText(0), QStringLiteral("合计: 25行"));
+        EXPECT_TRUE(screenMatchesAFullPaint());
+        m->item(counted, 2)->setText(QStringLiteral("1"));
+        settle();
+    }
+    // A scan refused takes its line away alone.
+    m->removeRow(m->rowCount() - 1);
+    v->setCurrentIndex(m->index(m->rowCount() - 1, 0));
+    settle();
+    EXPECT_TRUE(screenMatchesAFullPaint());
 }
