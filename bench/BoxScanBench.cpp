@@ -7,7 +7,8 @@
 // the goods row, warehouse name, stock and oldest batch) and the line painted
 // in one row of a plain table, 200 times. Each scan runs the events after it,
 // as a live window does (its repaint); "line_ms" is a scan's mean time. The
-// typed case types each barcode into the code cell and ends it with Enter.
+// typed case types each barcode into the code cell and ends it with Enter;
+// its floor also types the same keys into a plain line edit.
 
 #include "BenchDb.h"
 #include "BoxScanRules.h"
@@ -94,6 +95,8 @@ void scan(benchmark::State& state, DbSession* s, bool typed)
     w.chkBarCode->setChecked(true);
     QApplication::processEvents();
     PlainLine plain(w.dbgrdData->view());
+    QLineEdit plainEdit;
+    plainEdit.show();
     double sumCase = 0, sumFloor = 0;
     for (auto _ : state) {
         w.LoadBill(EmptyBillKey);
@@ -122,6 +125,12 @@ void scan(benchmark::State& state, DbSession* s, bool typed)
             // The floor's repaint: the line the scan counted into or filled.
             const QModelIndex at = w.dbgrdData->view()->currentIndex();
             painted += plain.paint(w.dbgrdData->model(), at.isValid() ? at.row() : w.qryList->rowCount() - 1);
+            if (typed)
+                painted += timed([&] {
+                    plainEdit.clear();
+                    QTest::keyClicks(&plainEdit, QLatin1Char('Z') + id(goodsOf(i)));
+                    QTest::keyClick(&plainEdit, Qt::Key_Return);
+                });
         }
         // The goods search's prefix look-ups: each column by its own index, two rows each.
         QStringList parts;

@@ -243,22 +243,31 @@ void terminalToScanPage(benchmark::State& state, DbSession* s)
     w.ComputerName = QStringLiteral("BENCH");
     w.show();
     QApplication::processEvents();
+    // Each barcode once, as the window reads it: its alias, the whole
+    // barcode as a goods code or barcode (never cut), then its goods part.
     const auto raw = [] {
-        QSet<QString> codes;
+        QSet<QString> barcodes;
         ReadPrepared(QStringLiteral("SELECT BarCode, Qty FROM CKMachine WHERE ComputerName = 'BENCH' ORDER BY ID"), {},
-                     [&codes](QSqlQuery& q) {
+                     [&barcodes](QSqlQuery& q) {
                          while (q.next()) {
                              benchmark::DoNotOptimize(q.value(1));
-                             codes.insert(q.value(0).toString().chopped(2));
+                             barcodes.insert(q.value(0).toString().trimmed());
                          }
                      });
-        for (const QString& code : codes)
-            ReadPrepared(QStringLiteral("SELECT Code, Name, Model, Unit, MatID, KCode, Model1 FROM MMF "
-                                        "WHERE Code = ? OR BarCode = ? LIMIT 1"),
-                         {code, code}, [](QSqlQuery& q) {
-                             while (q.next())
-                                 benchmark::DoNotOptimize(q.value(4));
-                         });
+        const QString goods = QStringLiteral("SELECT %1 FROM (SELECT %1 FROM MMF WHERE Code = ? UNION ALL "
+                                             "SELECT %1 FROM MMF%2 WHERE BarCode = ?) AS found ORDER BY Code LIMIT 1")
+                                  .arg(QStringLiteral("Code, Name, Model, Unit, MatID, KCode, Model1"),
+                                       RequireSession().isPostgres() ? QString()
+                                                                     : QStringLiteral(" INDEXED BY IX_MMF_BarCode"));
+        for (const QString& barcode : barcodes) {
+            benchmark::DoNotOptimize(
+                SQLFirstValue(QStringLiteral("SELECT NewBarCode FROM mmfbarcode WHERE BarCode = ?"), {barcode}));
+            for (const QString& code : {barcode, barcode.chopped(2)})
+                ReadPrepared(goods, {code, code}, [](QSqlQuery& q) {
+                    while (q.next())
+                        benchmark::DoNotOptimize(q.value(4));
+                });
+        }
     };
     raw();
     double sumCase = 0, sumFloor = 0;

@@ -262,7 +262,7 @@ QString GetBinLocation(const QString& MatID, const QString& Model, const QString
     return SQLFirstValue(sql, params);
 }
 
-Money GetOldestStockPrice(const QString& MatID, const QString& LocateID, const QString& PriceColumn)
+std::optional<Money> OldestBatchPrice(const QString& MatID, const QString& LocateID, const QString& PriceColumn)
 {
     const QString col = stockMoneyColumn(PriceColumn);
     // Batches without a date count as the oldest, on both engines.
@@ -275,9 +275,15 @@ Money GetOldestStockPrice(const QString& MatID, const QString& LocateID, const Q
                      if (q.next())
                          oldest = Money::fromVariant(q.value(0));
                  });
-    if (oldest)
+    return oldest;
+}
+
+Money GetOldestStockPrice(const QString& MatID, const QString& LocateID, const QString& PriceColumn)
+{
+    if (const std::optional<Money> oldest = OldestBatchPrice(MatID, LocateID, PriceColumn))
         return *oldest;
 
+    const QString col = stockMoneyColumn(PriceColumn);
     QString goodsColumn = col;
     const QString upper = col.toUpper();
     if (upper == QLatin1String("PRICE"))

@@ -60,6 +60,8 @@ QString GetBinLocation(const QString& MatID, const QString& Model, const QString
 // the goods' own price ("Price" -> QuotePrice, "Price1" -> BatchPrice,
 // "Price2" -> RetailPrice, any other the MMF column of that name).
 Money GetOldestStockPrice(const QString& MatID, const QString& LocateID, const QString& PriceColumn);
+// The oldest batch's price alone: none where the warehouse holds no batch of the goods.
+std::optional<Money> OldestBatchPrice(const QString& MatID, const QString& LocateID, const QString& PriceColumn);
 // Cost total of a stock-out bill; nullopt when it has no costed line.
 std::optional<Money> GetBillCostTotal(const QString& MatIOID);
 // The days of sales that earn points (both days counted); an unset span

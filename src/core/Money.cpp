@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -176,6 +177,17 @@ QString Money::toString(int decimals) const
 
 QString Money::toPlainString() const
 {
+    // Whole quantities are most of what lines hold: the small ones are made
+    // once and shared rather than written out again for every cell.
+    static constexpr int kShared = 100;
+    static const std::array<QString, 2 * kShared - 1> shared = [] {
+        std::array<QString, 2 * kShared - 1> texts;
+        for (int i = 0; i < int(texts.size()); ++i)
+            texts[i] = QString::number(i - (kShared - 1));
+        return texts;
+    }();
+    if (m_units % Scale == 0 && m_units / Scale > -kShared && m_units / Scale < kShared)
+        return shared[m_units / Scale + (kShared - 1)];
     QString s = toString(4);
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0')))

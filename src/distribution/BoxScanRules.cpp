@@ -196,8 +196,10 @@ void PriceNewLine(BillLineModel& lines, int row)
 {
     CachedTableModel& m = lines.lines();
     CachedTableModel::Suspend quiet(m);
-    Money price = GetOldestStockPrice(lines.text(row, QStringLiteral("MatID")),
-                                      lines.text(row, QStringLiteral("LocateID")).trimmed(), QStringLiteral("CostPrice"));
+    // Without a batch in stock the goods' cost, which the line holds already.
+    Money price = OldestBatchPrice(lines.text(row, QStringLiteral("MatID")),
+                                   lines.text(row, QStringLiteral("LocateID")).trimmed(), QStringLiteral("CostPrice"))
+                      .value_or(Money());
     if (price.isZero())
         price = lines.money(row, QStringLiteral("CostPrice"));
     const Money qty = lines.money(row, QStringLiteral("Qty"));

@@ -501,7 +501,7 @@ Money RoundHalfEven(const Money& m)
 
 Money OutPrice(const QString& matId, const QString& locateId)
 {
-    Money price = GetOldestStockPrice(matId, locateId, QStringLiteral("CostPrice"));
+    Money price = OldestBatchPrice(matId, locateId, QStringLiteral("CostPrice")).value_or(Money());
     if (price.isZero())
         price = Money::fromString(
             LookupFieldValue(QStringLiteral("MMF"), QStringLiteral("MatID"), matId, QStringLiteral("CostPrice")));

@@ -397,6 +397,8 @@ RowTable StockRows(const StockImport& request)
         }
         QVector<Money> amounts;
         const auto at = [&amounts](int c) { return c < 0 ? Money() : amounts[c]; };
+        // Many totals are zero: that text is made once.
+        const QString zeroTotal = Money().toString(2);
         while (q.next()) {
             QVector<QVariant> row = reader.values(q, int(table.fields.size()), &amounts);
             if (!request.scanOf.isEmpty()) {
@@ -415,8 +417,10 @@ RowTable StockRows(const StockImport& request)
             }
             const Money prices[3] = {at(cost), at(retail), at(quote)};
             const Money quantities[2] = {at(book), at(count)};
-            for (int t = 0; t < 6; ++t)
-                row[total[t]] = (quantities[t / 3] * prices[t % 3]).toString(2);
+            for (int t = 0; t < 6; ++t) {
+                const Money amount = quantities[t / 3] * prices[t % 3];
+                row[total[t]] = amount.isZero() ? zeroTotal : amount.toString(2);
+            }
             table.rows << std::move(row);
         }
     });
@@ -793,9 +797,15 @@ RowTable ScanRowsOfTerminal(const QList<TerminalData::Row>& rows, const QString&
         int sizeColumn = -1;
     };
     QHash<QString, Resolved> seen;
-    const QString lookup = QStringLiteral("SELECT Code, Name, Model, Unit, MatID, KCode, Model1 FROM MMF "
-                                          "WHERE Code = ? OR BarCode = ? ORDER BY Code") +
-                           RequireSession().dialect().limit(1);
+    // The code and the barcode each by its own index. Asked as one OR sorted
+    // by code, SQLite walks every goods row where few goods carry a barcode
+    // (its statistics then call the barcode index useless): the index is named.
+    const QString lookup =
+        QStringLiteral("SELECT %1 FROM (SELECT %1 FROM MMF WHERE Code = ? UNION ALL SELECT %1 FROM MMF%2 "
+                       "WHERE BarCode = ?) AS found ORDER BY Code%3")
+            .arg(goodsFields.join(QStringLiteral(", ")),
+                 RequireSession().isPostgres() ? QString() : QStringLiteral(" INDEXED BY IX_MMF_BarCode"),
+                 RequireSession().dialect().limit(1));
     const Money one = Money::fromString(QStringLiteral("1"));
     for (const TerminalData::Row& scan : rows) {
         const QString barcode = scan.BarCode.trimmed();

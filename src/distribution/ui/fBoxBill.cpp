@@ -533,7 +533,7 @@ bool TfrmBoxBill::dbgrdDataKeyPress(QKeyEvent* key)
     if (!supply && !typesIntoCell(key))
         return false;
     try {
-        if (billClosed()) {
+        if (closedForTyping()) {
             info(supply ? QStringLiteral("配货单已入帐,不能再进行装箱操作!")
                         : QStringLiteral("出货单已入帐,不能再进行装箱操作!"));
             return true;
@@ -581,6 +581,19 @@ bool TfrmBoxBill::billClosed() const
 {
     return m_owner == BoxBillData::BoxOwner::Supply ? BoxBillData::SupplyIssued(BillNo())
                                                      : BoxBillData::StockOutPosted(BillNo());
+}
+
+bool TfrmBoxBill::closedForTyping()
+{
+    // A scanner types a whole barcode into one editor: the bill's state is
+    // read at its first key, not at each of them.
+    QWidget* focus = window()->focusWidget();
+    QWidget* editor = focus && focus->parentWidget() == dbgrdData->view()->viewport() ? focus : nullptr;
+    if (editor && editor == m_typingOpenIn)
+        return false;
+    const bool closed = billClosed();
+    m_typingOpenIn = closed ? nullptr : editor;
+    return closed;
 }
 
 // ---- scanning

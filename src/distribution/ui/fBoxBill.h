@@ -125,6 +125,8 @@ private:
     bool manualInputBarred() const;
     // The bill takes no more packing: a posted stock-out bill, an issued supply bill.
     bool billClosed() const;
+    // billClosed for a typed key: asked once for each cell editor typed into.
+    bool closedForTyping();
     bool scanIntoLine(int row, const QString& field);
     bool enterStyleCode(int row);
     void fillScannedLine(int row, const QString& code, bool byStyleCode, const QString& column);
@@ -138,6 +140,8 @@ private:
     // The box number the box is stored under; empty for a new box.
     QString m_storedBoxId;
     QSoundEffect* m_sound = nullptr;
+    // The open cell editor whose typing found the bill open.
+    QPointer<QWidget> m_typingOpenIn;
 };
 
 // The packing window opened last; null once it has closed.

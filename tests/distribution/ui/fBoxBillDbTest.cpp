@@ -630,6 +630,24 @@ TEST_F(TfrmBoxBillScanTest, ScansCountUpToTheBillAndRefuseBeyondIt)
     EXPECT_EQ(boxLines(w->BoxNo()), QStringList({"M1 3 3:3 T:18 Q:60", "M2 1 3:1 T:5 Q:0"}));
 }
 
+// The bill's state is read once for each barcode typed, not at each key: a
+// bill posted elsewhere after one scan refuses the keys of the next.
+TEST_F(TfrmBoxBillScanTest, ABillPostedBetweenTwoTypedScansRefusesTheNext)
+{
+    TfrmBoxBill* w = scanning();
+    ASSERT_TRUE(w);
+    MsgRecorder msgs;
+    TypeIntoCodeCell(w, QStringLiteral("A0103"));
+    ASSERT_EQ(grid(w).value(0), QStringLiteral("A01 1/1/1"));
+    EXPECT_EQ(msgs.count(), 0);
+    ExecuteSQL("UPDATE MatOut SET State = '已入帐' WHERE MatIOID = 'OUT3'");
+    TypeIntoCodeCell(w, QStringLiteral("A0103"));
+    EXPECT_EQ(msgs.last(), QStringLiteral("出货单已入帐,不能再进行装箱操作!"));
+    EXPECT_EQ(grid(w).value(0), QStringLiteral("A01 1/1/1"));
+    EXPECT_EQ(w->qryList->rowCount(), 2); // the new line stays empty
+    EXPECT_TRUE(w->qryList->value(1, "Code").toString().isEmpty());
+}
+
 // A scan into a shown window leaves the grid to repaint what it changed: the
 // column header, which shows nothing a scan changes, is not painted again,
 // for a new line or a count into one.
