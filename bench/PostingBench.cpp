@@ -820,8 +820,9 @@ QString writePayment(Backend& b)
 }
 
 // The posting's and unposting's writes run raw, each in its transaction: the
-// locking read, the month reads and the state change; the voucher's header
-// and two lines, and their removal.
+// locking read, the month reads and the state change; on posting the lines
+// read and each written-off bill's stock-in row locked in number order (a
+// prepared read); the voucher's header and two lines, and their removal.
 double rawPaymentSeconds(Backend& b, const QString& no)
 {
     QSqlDatabase db = b.session->db();
@@ -839,6 +840,19 @@ double rawPaymentSeconds(Backend& b, const QString& no)
             run(QStringLiteral("UPDATE Pay SET State = ? WHERE PayID = ? AND State = ?"),
                 {QString::fromUtf8(to), no, QString::fromUtf8(from)});
             if (posting) {
+                run(QStringLiteral("SELECT MatIOID, Total FROM PayList WHERE PayID = ? ORDER BY ID"), {no});
+                QStringList bills;
+                for (int i = 1; i <= kLines; ++i)
+                    bills << QStringLiteral("IN%1").arg(i);
+                bills.sort();
+                QSqlQuery lockBill(db);
+                lockBill.prepare(QStringLiteral("SELECT MatIOID FROM MatIN WHERE MatIOID = ?") + lock);
+                for (const QString& bill : bills) {
+                    lockBill.addBindValue(bill);
+                    lockBill.exec();
+                    while (lockBill.next()) {
+                    }
+                }
                 run(QStringLiteral("INSERT INTO Voucher (KeyID, ID, VoucherID, Total) VALUES (?, ?, ?, ?)"),
                     {QStringLiteral("99999999"), no, voucher, QStringLiteral("200")});
                 for (int i = 0; i < 2; ++i)

@@ -92,9 +92,13 @@ std::optional<QString> WriteOffBeyondRest(const QString& payId, const QList<QPai
     for (const auto& [bill, amount] : writeOffs)
         if (!bill.trimmed().isEmpty())
             byBill[bill.trimmed()] += amount;
-    const QString lock = RequireSession().dialect().rowLockClause();
+    // Prepared once for the connection: a payment may write off many bills.
+    const QString lockSql =
+        QStringLiteral("SELECT MatIOID FROM MatIN WHERE MatIOID = ?") + RequireSession().dialect().rowLockClause();
     for (auto it = byBill.cbegin(); it != byBill.cend(); ++it) {
-        if (!OpenPassedOn(QStringLiteral("SELECT MatIOID FROM MatIN WHERE MatIOID = ?%1").arg(lock), {it.key()}).next())
+        bool stored = false;
+        ReadPrepared(lockSql, {it.key()}, [&](QSqlQuery& q) { stored = q.next(); });
+        if (!stored)
             continue;
         QStringList sums{QString(), QString()};
         SQLFirstValues(QStringLiteral("SELECT (SELECT SUM(InTotal) FROM MatINList WHERE MatIOID = ?), "

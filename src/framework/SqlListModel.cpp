@@ -8,6 +8,8 @@
 #include <QSqlDriver>
 #include <QSqlField>
 
+#include <stdexcept>
+
 SqlListModel::SqlListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 SqlListModel::~SqlListModel() = default;
@@ -130,6 +132,26 @@ const ListTotals& SqlListModel::totals(const QList<int>& sumColumns)
     // A statement that failed to open was reported once; it is not run again.
     if (m_columns.isEmpty() || !CurrentSession())
         return m_totals;
+    // A result read whole (a short one) is totalled from its rows, each value
+    // as Money reads it: the same sums, without running the statement again.
+    if (m_stream.atEnd()) {
+        try {
+            ListTotals whole;
+            whole.ok = true;
+            whole.rows = m_rows;
+            const int columns = int(m_columns.size());
+            for (int c : wanted) {
+                Money sum;
+                for (int r = 0; r < m_rows; ++r)
+                    sum += Money::fromVariant(m_cells.at(r * columns + c));
+                whole.sums[c] = sum;
+            }
+            m_totals = whole;
+            return m_totals;
+        } catch (const std::overflow_error&) {
+            // beyond Money's range: the server adds it
+        }
+    }
     // Each value counts rounded to four decimals, as Money reads it. SQLite
     // adds a column of decimals in floating point, so there each value is
     // summed as a whole number of 1/10,000 units, which it adds exactly;

@@ -10,7 +10,8 @@
 // The horizontal header keeps each column's field name under Qt::UserRole, so
 // grids find columns by field even after their titles were set.
 // Footer totals and the row count come from one aggregate statement over the
-// same statement (totals()), never from the rows fetched.
+// same statement (totals()), never from a part of the rows fetched; a result
+// read whole is totalled from its rows.
 
 #include "Money.h"
 #include "RowStream.h"
@@ -53,7 +54,7 @@ public:
 
     // The row count and exact sums of the given model columns over the whole
     // statement, by one aggregate run once per open (again only when a column
-    // not summed yet is asked for).
+    // not summed yet is asked for), or from the rows when all are read.
     const ListTotals& totals(const QList<int>& sumColumns = {});
 
     // Decimals shown for a numeric field (amounts 2, prices 4); default: as stored.

@@ -109,17 +109,25 @@ TEST_F(SqlListModelTest, ListInsideATransactionSeesTheUnitsRows)
 
 TEST_F(SqlListModelTest, TotalsAddEachValueAsShownToFourDecimals)
 {
-    fillNumbers("Few", 3);
+    // A result read whole in its first page is totalled from its rows, a
+    // longer one by the server: both the same way.
+    const int sizes[] = {3, 3 * SqlListModel::FirstPage};
+    fillNumbers("Few", sizes[1]);
     ExecuteSQL("UPDATE Few SET Amount = 1");
-    SqlListModel m;
-    // A stored NUMERIC(19,4) adds as it is; a computed third of 1 counts as
-    // 0.3333, so three of them make 0.9999, not 1.
-    ASSERT_TRUE(m.open("SELECT ID, Amount, Amount / 3.0 AS Third FROM Few ORDER BY ID"));
-    const ListTotals& t = m.totals({1, 2});
-    ASSERT_TRUE(t.ok);
-    EXPECT_EQ(t.rows, 3);
-    EXPECT_EQ(t.sums.value(1).toString(4), "3.0000");
-    EXPECT_EQ(t.sums.value(2).toString(4), "0.9999");
+    for (int n : sizes) {
+        SqlListModel m;
+        // A stored NUMERIC(19,4) adds as it is; a computed third of 1 counts as
+        // 0.3333, so three of them make 0.9999, not 1.
+        ASSERT_TRUE(m.open("SELECT ID, Amount, Amount / 3.0 AS Third FROM Few WHERE ID <= ? ORDER BY ID", {n}));
+        EXPECT_EQ(m.fetchedAll(), n < SqlListModel::FirstPage) << n;
+        const ListTotals& t = m.totals({1, 2});
+        ASSERT_TRUE(t.ok) << n;
+        EXPECT_EQ(t.rows, n);
+        EXPECT_EQ(t.sums.value(1), Money::fromInt(n)) << n;
+        EXPECT_EQ(t.sums.value(2), Money::fromString("0.3333") * Money::fromInt(n)) << n;
+        if (n == 3)
+            EXPECT_EQ(t.sums.value(2).toString(4), "0.9999");
+    }
 }
 
 TEST_F(SqlListModelTest, ValuesStayValuesWhateverTheyHold)
