@@ -506,6 +506,23 @@ class GridTableView final : public QTableView {
 public:
     explicit GridTableView(QWidget* parent) : QTableView(parent) { setGridStyle(Qt::NoPen); }
 
+    // Bars set in place of the view's own lose the view's connections to
+    // them: the rows fetched once the end is reached, the steps of a scroll.
+    // They are made again, once each.
+    void takeScrollBars(QScrollBar* vertical, QScrollBar* horizontal)
+    {
+        setVerticalScrollBar(vertical);
+        setHorizontalScrollBar(horizontal);
+        disconnect(vertical, &QScrollBar::valueChanged, this, &GridTableView::verticalScrollbarValueChanged);
+        disconnect(vertical, &QScrollBar::actionTriggered, this, &GridTableView::verticalScrollbarAction);
+        disconnect(horizontal, &QScrollBar::valueChanged, this, &GridTableView::horizontalScrollbarValueChanged);
+        disconnect(horizontal, &QScrollBar::actionTriggered, this, &GridTableView::horizontalScrollbarAction);
+        connect(vertical, &QScrollBar::valueChanged, this, &GridTableView::verticalScrollbarValueChanged);
+        connect(vertical, &QScrollBar::actionTriggered, this, &GridTableView::verticalScrollbarAction);
+        connect(horizontal, &QScrollBar::valueChanged, this, &GridTableView::horizontalScrollbarValueChanged);
+        connect(horizontal, &QScrollBar::actionTriggered, this, &GridTableView::horizontalScrollbarAction);
+    }
+
     void setModel(QAbstractItemModel* model) override
     {
         if (model == this->model())
@@ -699,7 +716,8 @@ private:
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
 {
-    m_view = new GridTableView(this);
+    auto* view = new GridTableView(this);
+    m_view = view;
     m_view->setVerticalHeader(new RowNumberHeader(m_view));
     m_view->setObjectName(QStringLiteral("DBGrdData"));
     m_header = new GroupHeaderView(m_view);
@@ -708,8 +726,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_view->setAlternatingRowColors(false);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setVerticalScrollBar(new GridScrollBar(Qt::Vertical, m_view));
-    m_view->setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, m_view));
+    view->takeScrollBars(new GridScrollBar(Qt::Vertical, view), new GridScrollBar(Qt::Horizontal, view));
 
     m_frozenView = new GridTableView(m_view);
     m_frozenView->setFocusPolicy(Qt::NoFocus);

@@ -40,6 +40,20 @@ QStandardItemModel* makeModel(QObject* parent)
     return m;
 }
 
+// Rows g = 1 .. n inserted into table by the server, each written as values
+// (an expression list over g) says.
+void insertNumbered(const QString& table, int n, const char* values)
+{
+    QSqlQuery q(RequireSession().db());
+    ASSERT_TRUE(q.exec(RequireSession().isPostgres()
+                           ? QString("INSERT INTO %1 SELECT %2 FROM generate_series(1, %3) g").arg(table, values).arg(n)
+                           : QString("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %3) "
+                                     "INSERT INTO %1 SELECT %2 FROM s")
+                                 .arg(table, values)
+                                 .arg(n)))
+        << q.lastError().text().toStdString();
+}
+
 } // namespace
 
 class DataGridTest : public DbTest {};
@@ -209,15 +223,7 @@ TEST_F(DataGridTest, BigListOpensWithoutLoadingEveryRow)
     ExecuteSQL("CREATE TABLE BigList (ID INTEGER, Name TEXT, Qty NUMERIC(19,4), Amount NUMERIC(19,4))");
     // Amounts near 10^8 with four decimals: 100,000 of them add up beyond what
     // a floating-point sum keeps to the last decimal.
-    {
-        QSqlQuery q(RequireSession().db());
-        const char* values = "SELECT g, 'N' || g, g * 0.5, 99999999.9999 - (g % 10000) * 0.0001";
-        ASSERT_TRUE(q.exec(RequireSession().isPostgres()
-                               ? QString("INSERT INTO BigList %1 FROM generate_series(1, 100000) g").arg(values)
-                               : QString("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < 100000) "
-                                         "INSERT INTO BigList %1 FROM s").arg(values)))
-            << q.lastError().text().toStdString();
-    }
+    insertNumbered("BigList", 100000, "g, 'N' || g, g * 0.5, 99999999.9999 - (g % 10000) * 0.0001");
     Money qty, amount;
     for (int g = 1; g <= 100000; ++g) {
         qty += Money::fromUnits(g * 5000LL);
@@ -252,6 +258,33 @@ TEST_F(DataGridTest, BigListOpensWithoutLoadingEveryRow)
     for (int r = 0; r < model.rowCount(); r += 997)
         ASSERT_EQ(model.data(model.index(r, 0), Qt::EditRole).toInt(), r + 1);
     EXPECT_EQ(grid.footerText(grid.columnOfField("Amount")), amount.toString(4)) << "unchanged once every row is fetched";
+}
+
+// The scroll bar taken to its end reads the next page, and each end reached
+// after it the next again, as the user drags it down.
+TEST_F(DataGridTest, TheScrollBarAtItsEndReadsTheNextPage)
+{
+    ExecuteSQL("CREATE TABLE LongList (ID INTEGER, Name TEXT)");
+    insertNumbered("LongList", 1000, "g, 'N' || g");
+    SqlListModel model;
+    ASSERT_TRUE(model.open("SELECT ID, Name FROM LongList ORDER BY ID"));
+    DataGrid grid;
+    grid.setModel(&model);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QCoreApplication::processEvents();
+    QScrollBar* bar = grid.view()->verticalScrollBar();
+    int pages = 0;
+    while (model.canFetchMore() && pages < 10) {
+        const int before = model.rowCount();
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        ASSERT_GT(model.rowCount(), before) << "page " << pages;
+        ++pages;
+    }
+    EXPECT_FALSE(model.canFetchMore());
+    EXPECT_EQ(model.rowCount(), 1000);
 }
 
 #include "FormStyle.h"
