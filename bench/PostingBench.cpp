@@ -37,6 +37,7 @@
 
 #include <QDate>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QElapsedTimer>
 #include <functional>
 
@@ -107,8 +108,28 @@ QString writeBill(Backend& b)
     return no;
 }
 
-// The posting's writes run raw: the header update and, per line, a locking
-// read and two relative updates, prepared once, in one transaction.
+// The lines a posting must read once: each line's goods, its code, its
+// colour, amounts, sizes and cost, every value taken from the row.
+void rawReadLines(Backend& b, const QString& lineTable, const QString& no)
+{
+    QString sizes;
+    for (int i = 1; i <= 15; ++i)
+        sizes += QStringLiteral(", l.Size%1").arg(i);
+    QSqlQuery q(b.session->db());
+    q.prepare(QStringLiteral("SELECT l.ID, l.MatID, m.Code, l.Model, l.Model3, l.Qty, l.PackQty%1, l.CostPrice "
+                             "FROM %2 l LEFT JOIN MMF m ON m.MatID = l.MatID WHERE l.MatIOID = ? ORDER BY l.MatID")
+                  .arg(sizes, lineTable));
+    q.addBindValue(no);
+    q.exec();
+    const int columns = q.record().count();
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+}
+
+// The posting's work run raw: its lines read, the header update and, per
+// line, a locking read and two relative updates, prepared once, in one
+// transaction.
 double rawSeconds(Backend& b, const QString& no)
 {
     QSqlDatabase db = b.session->db();
@@ -121,6 +142,7 @@ double rawSeconds(Backend& b, const QString& no)
         header.addBindValue(QStringLiteral("未审核")); // left postable for the timed run
         header.addBindValue(no);
         header.exec();
+        rawReadLines(b, QStringLiteral("MatMoveList"), no);
         QSqlQuery find(db), update(db);
         find.prepare(QStringLiteral("SELECT ID FROM Stock WHERE MatID = ? AND LocateID = ?") + lock);
         update.prepare(QStringLiteral("UPDATE Stock SET Qty = COALESCE(Qty, 0) + ?, Size1 = COALESCE(Size1, 0) + ?, "
@@ -161,8 +183,8 @@ QString writeStockIn(Backend& b)
     return no;
 }
 
-// Posting and unposting a stock-in run raw: per direction the header update
-// and, per line, a locking read and an update of the stock row and of the
+// Posting and unposting a stock-in run raw: per direction the header update,
+// the lines read and, per line, a locking read and an update of the stock row and of the
 // order line, prepared once, in one transaction.
 double rawStockInSeconds(Backend& b, const QString& no)
 {
@@ -178,6 +200,7 @@ double rawStockInSeconds(Backend& b, const QString& no)
                 header.addBindValue(QString::fromUtf8(v));
             header.addBindValue(no);
             header.exec();
+            rawReadLines(b, QStringLiteral("MatINList"), no);
             QSqlQuery find(db), update(db), line(db), record(db);
             find.prepare(QStringLiteral("SELECT ID, Qty, CostPrice FROM Stock WHERE MatID = ? AND LocateID = ?") + lock);
             update.prepare(QStringLiteral("UPDATE Stock SET Qty = COALESCE(Qty, 0) + ?, Size1 = COALESCE(Size1, 0) + ?, "
@@ -403,8 +426,8 @@ void rawStockChanges(Backend& b, const QString& locate, const char* q, const QSt
     }
 }
 
-// Posting and unposting a stock-out run raw: per direction the header update
-// and, per line, a locking read and an update of the stock row. A POS bill
+// Posting and unposting a stock-out run raw: per direction the header update,
+// the lines read and, per line, a locking read and an update of the stock row. A POS bill
 // also writes its receipt and its two vouchers (the sales voucher summing the
 // lines) when posted, and removes them when unposted.
 double rawOutSeconds(Backend& b, const QString& no, bool pos)
@@ -430,6 +453,7 @@ double rawOutSeconds(Backend& b, const QString& no, bool pos)
                 header.addBindValue(QString::fromUtf8(v));
             header.addBindValue(no);
             header.exec();
+            rawReadLines(b, QStringLiteral("MatOutList"), no);
             rawStockChanges(b, QStringLiteral("01"), q, QStringLiteral("SOID"), QString());
             if (pos && posting) {
                 run(QStringLiteral("INSERT INTO Receive (ReceiveID, CustomerID, Total, State) VALUES (?, ?, ?, ?)"),
@@ -1035,7 +1059,7 @@ QString writePosSale(Backend& b)
 
 // The save's and the posting's statements run raw: pay rows, voucher, card
 // and its ledger row, header, lines and size rows in one transaction; then
-// the posting's header update and, per line, a locking read and an update of
+// the posting's header update, its lines read and, per line, a locking read and an update of
 // the stock row.
 double rawPosSaleSeconds(Backend& b, const QString& voucher)
 {
@@ -1080,6 +1104,7 @@ double rawPosSaleSeconds(Backend& b, const QString& voucher)
         QSqlQuery(db).exec(b.session->dialect().beginStatement());
         QSqlQuery state = prepared(QStringLiteral("UPDATE MatOut SET State = ?, ConfirmDate = ? WHERE MatIOID = ?"));
         run(state, {QStringLiteral("已入帐"), QStringLiteral("2026-03-15"), no});
+        rawReadLines(b, QStringLiteral("MatOutList"), no);
         QSqlQuery find = prepared(QStringLiteral("SELECT ID, Qty FROM Stock WHERE MatID = ? AND LocateID = ?") +
                                   b.session->dialect().rowLockClause());
         QSqlQuery update = prepared(QStringLiteral("UPDATE Stock SET Qty = COALESCE(Qty, 0) - 1, Size1 = COALESCE(Size1, 0) - 1 "

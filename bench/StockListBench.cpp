@@ -9,6 +9,9 @@
 //   "cursor_ratio": the same statement opened raw as the list opens it (a
 //   server cursor on PostgreSQL, the plain statement stepped on SQLite), one
 //   screen read and painted, the previous one closed.
+// - ToEnd/ByLocate: the list of one warehouse run and read to its last row
+//   (a cursor planned for its first screen must not make the whole read
+//   slower); floor: the same statement read whole, every value.
 // - FooterTotals: the row count and the sums of quantity, retail and tag
 //   amounts over the whole list; floor: the raw aggregate of the statement.
 // - PackQty: "更新库存件数" over every row (each run changes every row's
@@ -127,6 +130,24 @@ void firstScreen(benchmark::State& state, DbSession* s, Filter filter)
     state.counters["rows_loaded"] = w->qrydata->rowCount();
 }
 
+void toEnd(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    auto w = openList();
+    w->edtLocate->setText(QStringLiteral("L007"));
+    double sumCase = 0, sumFloor = 0;
+    for (auto _ : state) {
+        const double list = timed([&] {
+            w->RefreshList();
+            w->qrydata->fetchAll();
+        });
+        const double floor =
+            timed([&] { benchmark::DoNotOptimize(rawReadAll(s->db(), w->FullSql.sql, w->FullSql.params)); });
+        report(state, list, floor, sumCase, sumFloor);
+    }
+    state.counters["rows_loaded"] = w->qrydata->rowCount();
+}
+
 void footerTotals(benchmark::State& state, DbSession* s)
 {
     DbScope scope(s);
@@ -195,6 +216,10 @@ int main(int argc, char** argv)
                                          [s, filter](benchmark::State& st) { firstScreen(st, s, filter); })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/StockList/ToEnd/ByLocate/" + n).c_str(),
+                                     [s](benchmark::State& st) { toEnd(st, s); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/StockList/FooterTotals/" + n).c_str(),
                                      [s](benchmark::State& st) { footerTotals(st, s); })
             ->UseManualTime()

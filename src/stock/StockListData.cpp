@@ -90,18 +90,25 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
     SqlCondition where(QStringLiteral("MMF.MatID = Stock.MatID AND (MMF.State IS NULL OR MMF.State <> ?)"), {Disabled});
     if (f.HideZero)
         where = where && SqlCondition(QStringLiteral("Stock.Qty <> 0"));
-    if (!gLogin.VisibleLocatesSql.isEmpty())
-        where = where && SqlCondition(QStringLiteral("Stock.LocateID IN ") + gLogin.VisibleLocatesSql.sql,
-                                      gLogin.VisibleLocatesSql.params);
+    // The warehouse asked for comes before the ones the user may see: SQLite
+    // probes each goods' rows by the first list of warehouses it meets, and
+    // a super user may see every warehouse.
+    where = where && locateCondition(f.Locate);
     // Ticked with nothing chosen lists nothing.
     if (f.ChosenLocates)
         where = where && LocateScope::ScopeCondition(QStringLiteral("Stock.LocateID"), ScopeKey, owner);
+    // A super user sees every warehouse there is: the joined warehouse row
+    // says so (an IN over the whole table would have SQLite probe each goods'
+    // rows once per warehouse).
+    if (!gLogin.VisibleLocatesSql.isEmpty())
+        where = where && (gLogin.IsSuperUser ? SqlCondition(QStringLiteral("Locate.LocateID IS NOT NULL"))
+                                             : SqlCondition(QStringLiteral("Stock.LocateID IN ") + gLogin.VisibleLocatesSql.sql,
+                                                            gLogin.VisibleLocatesSql.params));
     const QString code = f.Code.trimmed();
     if (!code.isEmpty())
         where = where && (LikeAnyCondition({QStringLiteral("MMF.Code"), QStringLiteral("MMF.BarCode")},
                                            LikePrefixPattern(code)) ||
                           LikeCondition(QStringLiteral("MMF.PYDM"), LikeContainsPattern(code)));
-    where = where && locateCondition(f.Locate);
 
     ListSqlParts parts;
     parts.SelectSql = select;

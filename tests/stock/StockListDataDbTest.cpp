@@ -44,6 +44,10 @@ protected:
         stock("M2", "101", 8);
         stock("M3", "101", 0);
         stock("M4", "101", 1);
+        // A warehouse deleted from the tree: its rows are listed to no one,
+        // not even to a super user, who sees every warehouse there is.
+        stock("M1", "998", 4);
+        gLogin.VisibleLocatesSql = SqlCondition("(SELECT LocateID FROM Locate)");
     }
     // A stock row of qty pieces in size 1, cost price 10.
     static void stock(const char* matId, const char* locate, int qty, const QVariantMap& more = {})
@@ -107,6 +111,7 @@ TEST_F(StockListDataDbTest, BarFiltersAsOneTable)
     ListFilter chosen;
     chosen.ChosenLocates = true;
     EXPECT_EQ(listed(chosen), (QStringList{"A100@2000", "A100@201"}));
+    gLogin.IsSuperUser = false;
     gLogin.VisibleLocatesSql = SqlCondition("(SELECT LocateID FROM Locate WHERE LocateID IN (?, ?))", {"101", "109"});
     EXPECT_EQ(listed(ListFilter()), (QStringList{"A1%@101", "A100@101", "A100@109"}));
 }
