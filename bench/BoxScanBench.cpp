@@ -8,7 +8,8 @@
 // in one row of a plain table, 200 times. Each scan runs the events after it,
 // as a live window does (its repaint); "line_ms" is a scan's mean time. The
 // typed case types each barcode into the code cell and ends it with Enter;
-// its floor also types the same keys into a plain line edit.
+// its floor also reads the bill's state once per barcode (the window refuses
+// keys into a posted bill) and types the same keys into a plain line edit.
 
 #include "BenchDb.h"
 #include "BoxScanRules.h"
@@ -127,6 +128,9 @@ void scan(benchmark::State& state, DbSession* s, bool typed)
             painted += plain.paint(w.dbgrdData->model(), at.isValid() ? at.row() : w.qryList->rowCount() - 1);
             if (typed)
                 painted += timed([&] {
+                    // The window reads the bill's state at a barcode's first key.
+                    benchmark::DoNotOptimize(SQLFirstValue(QStringLiteral("SELECT State FROM MatOut WHERE MatIOID = ?"),
+                                                           {QStringLiteral("OUT1")}));
                     plainEdit.clear();
                     QTest::keyClicks(&plainEdit, QLatin1Char('Z') + id(goodsOf(i)));
                     QTest::keyClick(&plainEdit, Qt::Key_Return);
