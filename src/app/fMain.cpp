@@ -41,8 +41,6 @@
 
 namespace {
 
-TMainForm* g_mainForm = nullptr;
-
 void handOver(QWidget* window, const QString& rights, const QString& functionId)
 {
     if (auto* form = qobject_cast<TFormBase*>(window)) {
@@ -57,16 +55,10 @@ void handOver(QWidget* window, const QString& rights, const QString& functionId)
 
 } // namespace
 
-TMainForm* MainForm()
-{
-    return g_mainForm;
-}
-
 TMainForm::TMainForm(QWidget* parent) : TMainForm(ProgramWindows(), parent) {}
 
 TMainForm::TMainForm(const WindowRegistry& windows, QWidget* parent) : QMainWindow(parent), m_windows(&windows)
 {
-    g_mainForm = this;
     m_previousOpener = SetWindowOpener(this);
     setObjectName(QStringLiteral("MainForm"));
     setMinimumSize(400, 300);
@@ -110,8 +102,6 @@ TMainForm::TMainForm(const WindowRegistry& windows, QWidget* parent) : QMainWind
 
 TMainForm::~TMainForm()
 {
-    if (g_mainForm == this)
-        g_mainForm = nullptr;
     if (CurrentWindowOpener() == this)
         SetWindowOpener(m_previousOpener);
 }
@@ -505,7 +495,6 @@ void TMainForm::LoadBackground(const QString& file)
     if (picture.isNull())
         return;
     m_background = picture;
-    m_backgroundFile = file;
     paintBackground();
 }
 

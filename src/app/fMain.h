@@ -78,7 +78,6 @@ public:
 
     // The background picture, stretched over the client area.
     void LoadBackground(const QString& file);
-    const QString& BackgroundFile() const { return m_backgroundFile; }
 
     QMdiArea* MdiArea;
     QToolBox* GroupBar;
@@ -117,11 +116,7 @@ private:
     QHash<QString, QAction*> m_actions;
     QList<QLabel*> m_statusPanels;
     QPixmap m_background;
-    QString m_backgroundFile;
     ExitSequence m_exit;
     WindowOpener* m_previousOpener = nullptr;
     QList<QPointer<QWidget>> m_posWindows;
 };
-
-// The program's main window; null while there is none.
-TMainForm* MainForm();

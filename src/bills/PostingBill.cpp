@@ -151,11 +151,6 @@ QStringList TPostingBill::LineStockKeyList()
     return keys;
 }
 
-QString TPostingBill::LineStockKeys()
-{
-    return LineStockKeyList().join(QStringLiteral(", "));
-}
-
 QString TPostingBill::StockKeyMatch(const QString& line, const QString& stock, bool colourAlways)
 {
     QString sql = QStringLiteral("%1.MatID = %2.MatID AND %1.LocateID = %2.LocateID");

@@ -119,7 +119,6 @@ public:
     static QStringList LineAmounts(QStringList leading);
     // The GROUP BY keys of a bill's lines (alias l) that match one stock row:
     // goods and warehouse, plus colour, pack and order by option.
-    static QString LineStockKeys();
     static QStringList LineStockKeyList();
     // "the line row stands for the stock row": goods and warehouse, the colour
     // (always with colourAlways, else by option), pack code and order by
@@ -412,10 +411,6 @@ protected:
     };
     StockRows LockStockRows(const QString& MatID, const QString& Model, const QString& Model3,
                             const QString& LocateID, const QString& SOID) const;
-    StockRows LockStockRows(const StockLoss& loss) const
-    {
-        return LockStockRows(loss.MatID, loss.Model, loss.Model3, loss.LocateID, loss.SOID);
-    }
     // Updates the key's first row by relative amounts (sizes that are 0
     // untouched) or inserts it with every size; the rows are locked and read
     // first unless the caller passes them.

@@ -20,11 +20,6 @@ public:
     // or nothing after a refusal that has been shown.
     std::optional<PostingConsent> CheckBeforePostCopy(const QString& MatIOID, const QString& LocateID);
 
-    // Records the bill's lines on the order lines they were received against:
-    // Direction 1 adds them (posting), 0 takes them back (unposting). Runs in
-    // the caller's transaction.
-    void UpdateOrderQuantities(const QString& MatIOID, int Direction);
-
     struct Group {
         QString MatID, Code, Model, LocateID, Model3, POID, SOID, RedBill, FillDate, SourID, TabNM, ProviderID;
         QString Locate1; // as stored, untrimmed

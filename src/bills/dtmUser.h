@@ -43,12 +43,8 @@ public:
     // Writers over the statements above (failures pass on).
     void InsertStock(const DataRow& row) { ExecRowStatement(UStock().InsertSQL, {row}); }
     void ModifyStock(const DataRow& row) { ExecRowStatement(UStock().ModifySQL, {row}); }
-    void InsertSOList(const DataRow& row) { ExecRowStatement(USOList().InsertSQL, {row}); }
     void ModifySOList(const DataRow& row) { ExecRowStatement(USOList().ModifySQL, {row}); }
-    void InsertPOList(const DataRow& row) { ExecRowStatement(UPOList().InsertSQL, {row}); }
-    void ModifyPOList(const DataRow& row) { ExecRowStatement(UPOList().ModifySQL, {row}); }
     void InsertMatCard(const DataRow& row) { ExecRowStatement(UMatCard().InsertSQL, {row}); }
-    void ModifyMatCard(const DataRow& row) { ExecRowStatement(UMatCard().ModifySQL, {row}); }
 
 private:
     TdtmUser() = default;

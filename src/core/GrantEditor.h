@@ -43,7 +43,6 @@ public:
     // Selecting a node: the choice to show. A change of the shown choice
     // gives the node that state, as ticking the button does.
     Choice Select(int index);
-    int Selected() const { return m_selected; }
     Choice Shown() const { return m_shown; }
     // The user ticks a state for the selected node: the subtree follows; a
     // refused parent of a granted node becomes partly granted.

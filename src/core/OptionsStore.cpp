@@ -203,16 +203,6 @@ QString registryKey()
     return gSettings.RegBasePath + QStringLiteral("\\参数设置");
 }
 
-QString tableOf(Src s)
-{
-    switch (s) {
-    case Src::Soft: return QStringLiteral("SoftUserMsg");
-    case Src::IO: return QStringLiteral("MatIOSysOption");
-    case Src::Mat: return QStringLiteral("MatSysOption");
-    }
-    return QString();
-}
-
 // One option row by lower-case column name.
 using Row = QHash<QString, QString>;
 
@@ -380,20 +370,6 @@ void loadCompanyRow(const Row& r, OptionValues& v)
 } // namespace
 
 namespace OptionsStore {
-
-QStringList FlagControls()
-{
-    QStringList names;
-    for (const Spec& s : kSpecs)
-        if (s.kind == Kind::Flag)
-            names << QString::fromLatin1(s.control);
-    for (const RegSpec& r : kRegistry)
-        if (r.yesNo)
-            names << QString::fromLatin1(r.control);
-    names << QStringLiteral("rbnMatSourType") << QStringLiteral("rbnMatSourTypePur") << QStringLiteral("rbtBarColorFix")
-          << QStringLiteral("rbtBarSizeFix");
-    return names;
-}
 
 QString SalePriceTypeToStored(const QString& shown)
 {

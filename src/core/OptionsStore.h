@@ -15,9 +15,6 @@ using OptionValues = QMap<QString, QString>;
 
 namespace OptionsStore {
 
-// Control names of the check boxes among the values (shown ticked for "1").
-QStringList FlagControls();
-
 // Reads every option. Keys absent from the result were not loaded (no row).
 OptionValues Load();
 

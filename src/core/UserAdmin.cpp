@@ -419,19 +419,6 @@ bool SaveViewLocates(const QString& userCode, const QStringList& locateIds)
     return tx.commit();
 }
 
-QList<QPair<QString, QString>> CodeNames(const QString& table, const QString& keyField, const QString& nameField)
-{
-    QList<QPair<QString, QString>> rows;
-    if (!IsKnownColumn(table, keyField) || !IsKnownColumn(table, nameField))
-        return rows;
-    QSqlQuery q = NewQuery();
-    if (!OpenQuerySQL(q, QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1").arg(keyField, nameField, table)))
-        return rows;
-    while (q.next())
-        rows << qMakePair(FieldText(q, 0).trimmed(), FieldText(q, 1).trimmed());
-    return rows;
-}
-
 void RestoreHomeLocate()
 {
     const QString home = LookupFieldValue(QStringLiteral("Usr"), QStringLiteral("UsrID"), gLogin.CurrentUserId,

@@ -101,10 +101,6 @@ QStringList ViewLocates(const QString& userCode);
 bool SaveOperateLocates(const QString& userCode, const QStringList& locateIds);
 bool SaveViewLocates(const QString& userCode, const QStringList& locateIds);
 
-// Code and name of every row of a code table, in code order (for the simple
-// choosers). Unknown table or column names give nothing.
-QList<QPair<QString, QString>> CodeNames(const QString& table, const QString& keyField, const QString& nameField);
-
 // The logged-in user's working warehouse, read again ("1" when empty).
 void RestoreHomeLocate();
 

@@ -61,11 +61,6 @@ QVariant money(const QString& text)
 
 } // namespace
 
-QString Prefix(Side side)
-{
-    return kind(side).prefix;
-}
-
 QString PartnerName(Side side, const QString& partnerId)
 {
     const Kind& k = kind(side);

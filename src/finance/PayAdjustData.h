@@ -38,8 +38,6 @@ struct Adjustment : PayRecord {
 // written).
 enum class Check { Ok, Number, Partner, Amount, Subject, Failed };
 
-// "调付" / "调收".
-QString Prefix(Side side);
 QString PartnerName(Side side, const QString& partnerId);
 QString SubjectName(const QString& subjectId);
 

@@ -38,7 +38,6 @@ public:
     // or a reload is forced.
     bool NeedsOpen(const SqlCondition& full) const;
     void Opened(const SqlCondition& full) { m_last = full; }
-    const SqlCondition& LastSql() const { return m_last; }
 
 private:
     SqlCondition m_last;

@@ -19,16 +19,6 @@ int RowTable::ensureColumn(const QString& field)
     return int(fields.size()) - 1;
 }
 
-void RowTable::removeColumn(int column)
-{
-    if (column < 0 || column >= fields.size())
-        return;
-    fields.removeAt(column);
-    for (QVector<QVariant>& r : rows)
-        if (column < r.size())
-            r.removeAt(column);
-}
-
 QVariantMap RowTable::row(int i) const
 {
     QVariantMap m;

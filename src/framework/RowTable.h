@@ -18,7 +18,6 @@ struct RowTable {
     int column(const QString& field) const;
     // The position of a field, added as an empty column when absent.
     int ensureColumn(const QString& field);
-    void removeColumn(int column);
     // One row as a map, for a caller that handles a few rows by name.
     QVariantMap row(int i) const;
     QList<QVariantMap> toMaps() const;

@@ -165,8 +165,3 @@ QString ZFieldReader::text(int index) const
         return FieldText(m_query, index);
     }
 }
-
-QString ZFieldCellText(const QSqlQuery& query, int index, const QString& dateFormat, const BoolTexts& boolTexts)
-{
-    return ZFieldReader(query, dateFormat, boolTexts).text(index);
-}

@@ -10,15 +10,12 @@ struct BoolTexts {
     QString falseText = QStringLiteral("False");
 };
 
-// Dates and date-times are written with dateFormat (the settings' spelling,
-// "yyyy-mm-dd HH:MM", where mm is the month after a date part and the minute
-// after an hour), empty when
-// the field is empty; Booleans give one of boolTexts; amounts come without
-// trailing zeros (FieldText); everything else is the field's text.
-QString ZFieldCellText(const QSqlQuery& query, int index, const QString& dateFormat, const BoolTexts& boolTexts);
-
-// The same for every field of a query, with the field types read once: the
-// fill of a big list asks for thousands of cells.
+// A query's fields as text, the field types read once (the fill of a big
+// list asks for thousands of cells). Dates and date-times are written with
+// dateFormat (the settings' spelling, "yyyy-mm-dd HH:MM", where mm is the
+// month after a date part and the minute after an hour), empty when the field
+// is empty; Booleans give one of boolTexts; amounts come without trailing
+// zeros (FieldText); everything else is the field's text.
 class ZFieldReader {
 public:
     ZFieldReader(const QSqlQuery& query, const QString& dateFormat, const BoolTexts& boolTexts);

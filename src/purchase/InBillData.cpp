@@ -192,11 +192,6 @@ QString StoredState(const QString& matIoId)
         .trimmed();
 }
 
-bool BillExists(const QString& matIoId)
-{
-    return KeyValueExists(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), matIoId);
-}
-
 QString PurchaseOrderPrefix()
 {
     return SQLFirstValue(QStringLiteral("SELECT Property1Name FROM MatIOSysOption WHERE ID = ?"), {QStringLiteral("001")})

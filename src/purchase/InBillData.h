@@ -59,7 +59,6 @@ QString BarcodeAlias(const QString& code);
 bool UserMayUseLocate(const QString& userId, const QString& locateId);
 // The state of the stored bill; empty when there is none (or no state).
 QString StoredState(const QString& matIoId);
-bool BillExists(const QString& matIoId);
 // The purchase-order number prefix; while it is empty a bill needs a source number.
 QString PurchaseOrderPrefix();
 // The fixed stock-in number prefix shown when user-defined prefixes are off.

@@ -268,11 +268,6 @@ QString readOnce(PosSale& sale, const QString& key, const std::function<QString(
 
 } // namespace
 
-std::optional<Goods> ReadGoods(const QString& code)
-{
-    return readGoods(code, {}, nullptr);
-}
-
 QString DepositMatID()
 {
     return LookupFieldValue(QStringLiteral("MMF"), QStringLiteral("Code"), QStringLiteral("DJ"), QStringLiteral("MatID"))

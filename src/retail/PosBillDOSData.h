@@ -26,13 +26,12 @@ int CompleteCode(QString& code);
 // 2 standing for two or more; 0 when none.
 int FindMember(QString& text);
 
-// The goods of the code (exactly), with the size group of its style ("" when
+// The goods of a code (exactly), with the size group of its style ("" when
 // it has none).
 struct Goods {
     PosGoods goods;
     QString SizeIndex;
 };
-std::optional<Goods> ReadGoods(const QString& code);
 // MatID of the deposit goods "DJ"; empty when the account set lacks it.
 QString DepositMatID();
 

@@ -23,9 +23,6 @@ namespace ShopSalesReportData {
 inline const QString VipCaption = QStringLiteral("会员卡销售汇总报表");
 inline const QString ProfitCaption = QStringLiteral("货品销售毛利表");
 inline const QString TakingsCaption = QStringLiteral("门店收款汇总报表");
-inline const QString VipFunction = QStringLiteral("SaleReportVip");
-inline const QString ProfitFunction = QStringLiteral("PosOutProfit");
-inline const QString TakingsFunction = QStringLiteral("SaleReportDate");
 inline const QString VipLayoutId = QStringLiteral("frmSaleReportShopVip");
 inline const QString ProfitLayoutId = QStringLiteral("frmSaleDayReportProfit");
 inline const QString TakingsLayoutId = QStringLiteral("frmSaleReportShopDateEx");

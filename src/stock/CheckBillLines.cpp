@@ -25,11 +25,6 @@ bool sized(Diff d)
     return d == Diff::ChkSize || d == Diff::OldSize || d == Diff::LossSize;
 }
 
-bool written(Diff d)
-{
-    return d == Diff::LossSize || d == Diff::LossQty || d == Diff::LossTotal || d == Diff::LossQuoteTotal;
-}
-
 QString diffName(Diff d, int size)
 {
     static const char* const names[kDiffKinds] = {"ChkSize", "OldSize",  "LossSize",  "OldQty",        "CostPrice",

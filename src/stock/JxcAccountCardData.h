@@ -22,7 +22,6 @@
 namespace JxcAccountCardData {
 
 inline const QString Caption = QStringLiteral("库存明细帐");
-inline const QString Function = QStringLiteral("JxcAccountList");
 inline const QString LayoutId = QStringLiteral("JxcAccountStockCard");
 inline const QString Table = QStringLiteral("JXCAccountCard");
 // The dataset the print layout reads.

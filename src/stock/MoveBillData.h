@@ -23,7 +23,6 @@ class CachedTableModel;
 namespace MoveBillData {
 
 inline const QString Caption = QStringLiteral("调拨单");
-inline const QString Function = QStringLiteral("MoveBill");
 inline const QString LineLayout = QStringLiteral("MoveList");
 inline const QString Posted = QStringLiteral("已入帐");
 inline const QString Void = QStringLiteral("已作废");

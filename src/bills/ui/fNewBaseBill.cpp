@@ -1551,14 +1551,6 @@ void TfrmNewBaseBill::chkLocateIDOnlyClick()
     qryListAfterScroll();
 }
 
-DataGrid* TfrmNewBaseBill::focusedGrid() const
-{
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (auto* grid = qobject_cast<DataGrid*>(w))
-            return grid;
-    return nullptr;
-}
-
 void TfrmNewBaseBill::N100000Click()
 {
     if (DataGrid* grid = focusedGrid())

@@ -338,7 +338,6 @@ private:
     void buildLayoutParts();
     void setupStockPanel();
     void updatePopupState();
-    DataGrid* focusedGrid() const;
     QSet<QString> m_hiddenFields;
     // GridColumns' answers (is a field one of the grid's columns) for the column names they were found in.
     mutable QStringList m_listedFor;
@@ -615,7 +614,8 @@ private:
     // Insert, Down on the last line, or a code typed into the empty grid
     // starts a line; true when the key is used up.
     bool startLineByKey(QKeyEvent* key, QWidget* watched);
-    // The grid the spreadsheet import writes into: the focused one, else the line grid.
+    // The grid the spreadsheet import and the frozen-column commands act on:
+    // the focused one, else the line grid.
     DataGrid* focusedGrid();
     QHash<const QToolButton*, bool> m_stateAllowed;
 };

@@ -24,7 +24,6 @@ public:
     // The values as the controls hold them now.
     OptionValues Values() const;
     void ShowValues(const OptionValues& values);
-    bool DetailSizeShown() const { return m_detailSize; }
 
     void LoadAll();
     bool btnSaveClick();

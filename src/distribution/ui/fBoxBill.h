@@ -66,7 +66,6 @@ public:
     QString BillNo() const;
     // The box's state as held ("未审核", "新单" or the stored one).
     QString BoxStateText() const { return m_state; }
-    bool IsNewBox() const { return IsNewBill; }
 
     // The checks before a save; false (told, focus on the field) refuses it.
     bool ValidateBill();

@@ -57,8 +57,6 @@ public:
     CachedTableModel* LineModel() const { return m_lines; }
     CachedTableModel* BoxModel() const { return m_boxes; }
     CachedTableModel* BalanceModel() const { return m_balance; }
-    // The balance the page shows (what 复核确认 stores).
-    const QList<BoxCheckData::BalanceRow>& BalanceRows() const { return m_balanceRows; }
     BoxCheckData::BoxOwner Owner() const { return m_owner; }
 
 protected:

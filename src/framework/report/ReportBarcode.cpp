@@ -60,11 +60,6 @@ bool validCheckDigit(const QString& data)
 
 } // namespace
 
-bool RptBarcodeTypeKnown(const QString& type)
-{
-    return typeInfo(type) || type.trimmed().compare(QLatin1String("AUTO"), Qt::CaseInsensitive) == 0;
-}
-
 QString RptResolveBarcodeType(const QString& type, const QString& data)
 {
     const QString t = type.trimmed().toUpper();

@@ -12,7 +12,6 @@
 class QPainter;
 
 // Known type names: "AUTO", "CODE128", "EAN13", "EAN8", "UPCA", "CODE39", "QRCODE".
-bool RptBarcodeTypeKnown(const QString& type);
 // The type a symbol is drawn as: "AUTO" gives EAN13, EAN8 or UPCA for 13, 8 or
 // 12 digits with a valid check digit and CODE128 otherwise; any other type is
 // itself (upper-cased).

@@ -158,16 +158,6 @@ bool RptTemplate::setMemo(const QString& name, const QString& text)
     return true;
 }
 
-RptBand* RptTemplate::findBand(RptBandType type)
-{
-    if (pages.isEmpty())
-        return nullptr;
-    for (RptBand& b : pages.first().bands)
-        if (b.type == type)
-            return &b;
-    return nullptr;
-}
-
 RptBand* RptTemplate::findBandByName(const QString& name)
 {
     if (pages.isEmpty())

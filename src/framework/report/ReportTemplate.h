@@ -85,7 +85,6 @@ struct RptTemplate {
     // Sets the text of the named object when it exists (a template without it prints unchanged).
     bool setMemo(const QString& name, const QString& text);
     // The first band of the type on the first page, or nullptr.
-    RptBand* findBand(RptBandType type);
     RptBand* findBandByName(const QString& name);
     // A name no object of the template has yet: prefix + the lowest free number.
     QString uniqueObjectName(const QString& prefix) const;

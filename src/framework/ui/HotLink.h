@@ -12,7 +12,6 @@ class THotLink : public QLabel {
 public:
     explicit THotLink(QWidget* parent = nullptr);
     explicit THotLink(const QString& text, QWidget* parent = nullptr);
-    bool MouseInside() const { return m_mouseInside; }
 
 protected:
     void enterEvent(QEnterEvent* e) override;

@@ -17,7 +17,6 @@ class TZRadioButton : public QRadioButton {
 public:
     explicit TZRadioButton(QWidget* parent = nullptr);
     explicit TZRadioButton(const QString& text, QWidget* parent = nullptr);
-    bool MouseInside() const { return m_mouseInside; }
 
 protected:
     void enterEvent(QEnterEvent* e) override;

@@ -40,8 +40,6 @@ public:
     QPlainTextEdit* memChinese;
     QPlainTextEdit* memCondition;
 
-    const UniversalQuery& Query() const { return m_query; }
-
 protected:
     void FormCreate();
     void FormShow();

@@ -4,13 +4,6 @@
 
 #include <QLineEdit>
 
-void ShowRowCountFooter(DataGrid* grid)
-{
-    const QList<DataGridColumn> cols = WithRowCountFooter(grid->columns());
-    if (!cols.isEmpty())
-        grid->setColumns(cols);
-}
-
 QList<DataGridColumn> WithRowCountFooter(QList<DataGridColumn> cols)
 {
     bool first = true;

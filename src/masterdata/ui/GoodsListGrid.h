@@ -13,8 +13,8 @@ class DataGrid;
 struct DataGridColumn;
 class QLineEdit;
 
-// The first visible column's footer reads "合计:" + the row count; the others none.
-void ShowRowCountFooter(DataGrid* grid);
+// The columns with the first visible one's footer reading "合计:" + the row
+// count, the others none.
 QList<DataGridColumn> WithRowCountFooter(QList<DataGridColumn> columns);
 // The visible columns in their shown order, titles as the header shows them;
 // numeric tells the fields kept as numbers.

@@ -142,9 +142,6 @@ public:
     void CheckAllClick(bool on);
     void RecalcCostClick();
     void PinyinClick();
-    // The pack units last loaded, for the goods with this MatID.
-    QString PackUnitsMatId() const { return m_unitsMatId; }
-    const QList<MatListSave::PackUnit>& PackUnits() const { return m_units; }
 
 protected:
     void FormCreate() override;
@@ -185,7 +182,6 @@ private:
     bool savePendingFirst();
     QStringList listedCodes(bool all) const;
     void leaveField(QLineEdit* edit);
-    void model1Changed();
     bool mayChange(const QString& word) const;
     MatListSave::SaveRequest saveRequest() const;
 

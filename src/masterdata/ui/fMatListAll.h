@@ -61,9 +61,6 @@ public:
     CachedTableModel* sizeModel() const { return m_size; }
     CachedTableModel* colorModel() const { return m_color; }
     CachedTableModel* priceTypeModel() const { return m_priceType; }
-    CachedTableModel* returnRateModel() const { return m_returnRate; }
-    CachedTableModel* providerReturnRateModel() const { return m_returnRateP; }
-    CachedTableModel* pictureModel() const { return m_picture; }
     int currentRow() const;
     void setCurrentRow(int row);
     QString SortTail() const { return m_order; }

@@ -27,7 +27,6 @@
 namespace {
 
 const QString kPosted = QStringLiteral("已入帐");
-const QString kUnposted = QStringLiteral("未入帐");
 const QString kVoid = QStringLiteral("已作废");
 const QString kPostCaption = QStringLiteral("入帐");
 const QString kUnpostCaption = QStringLiteral("撤消入帐");

@@ -238,6 +238,8 @@ TfrmPosBillDOS::TfrmPosBillDOS(QWidget* parent) : QWidget(parent, Qt::Window)
     PrintReceipt = [this](const QString& number, const QList<PosReceiveDOSData::PayRow>& paid) {
         PrintReceiptOf(number, paid, true);
     };
+    // Its own transaction, dated as the sale; a refusal has told its reason.
+    SplitBomPart = [this](const QString& matId) { PosBillDOSData::SplitBomPart(matId, lblFillDate->text()); };
     connect(grdList->view(), &QAbstractItemView::doubleClicked, this, [this] { DesignReceipt(); });
 
     buildDiscountPanels();

@@ -87,7 +87,6 @@ public:
     // The line without a code (appended when there is none) becomes current.
     void AppendBlankLine();
     void AppendEmptyRow() override { AppendBlankLine(); }
-    CheckBillLines& CheckLines() { return m_checkLines; }
 
     void dsListDataChange(int row, const QString& field) override;
     bool dbgrdDataKeyPress(QKeyEvent* key) override;

@@ -201,6 +201,38 @@ TEST_F(TfrmPosBillDOSTest, GoodsDepositAndReturnLinesWithTheirTotals)
     EXPECT_TRUE(window->Sale().IsNewBill);
 }
 
+TEST_F(TfrmPosBillDOSTest, GoodsSoldBeyondStockSplitOneAssembledGoodsWhenTicked)
+{
+    gSettings.OptAllowBillAuto = true;
+    // A100 is a part of Z9 (two to one); the shop holds one Z9 and six A100.
+    goods("000109", "Z9", "", "500", "450");
+    InsertRow("Bom", {{"KeyID", "B9"}, {"Parent", "0"}, {"MatID", "000109"}});
+    InsertRow("Bom", {{"KeyID", "B91"}, {"Parent", "B9"}, {"MatID", "000101"}, {"UseQty", 2}});
+    InsertRow("Stock", {{"MatID", "000109"}, {"LocateID", "101"}, {"Qty", 1}, {"Size1", 1}});
+    auto stock = [](const char* matId) {
+        return Money::fromString(SQLFirstValue("SELECT SUM(Qty) FROM Stock WHERE MatID = ?", {matId}));
+    };
+    open();
+    // Unticked, or within the stock: no split.
+    window->edtQty->setText("8");
+    scan("A100");
+    window->chkAutoSplit->setChecked(true);
+    window->edtQty->setText("6");
+    scan("A100");
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM POS_MatMove").toInt(), 0);
+
+    window->edtQty->setText("7");
+    scan("A100");
+    ASSERT_EQ(window->Sale().Lines.size(), 3);
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM POS_MatMove WHERE Des = '自动拆分' AND LocateIDOut = '101'").toInt(), 1);
+    EXPECT_EQ(SQLFirstValue("SELECT MatID FROM POS_MatMoveList").trimmed(), "000109");
+    EXPECT_EQ(stock("000109"), Money());
+    EXPECT_EQ(stock("000101"), Money::fromInt(8));
+    // Nothing whole is left to split.
+    scan("A100");
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM POS_MatMove").toInt(), 1);
+}
+
 TEST_F(TfrmPosBillDOSTest, QuantityFieldRefusesWhatIsNoShortNumber)
 {
     open();
