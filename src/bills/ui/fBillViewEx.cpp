@@ -102,13 +102,28 @@ void TfrmBillViewEx::PrepareFilters(const QString& kind)
 {
     Panel4->show();
     const QString k = kind.trimmed().toUpper();
-    if (k == QLatin1String("SO") || k == QLatin1String("SORED")) {
-        Label2->setText(QStringLiteral("客  户："));
+    if (k == QLatin1String("SO") || k == QLatin1String("SORED") || k == QLatin1String("PO") ||
+        k == QLatin1String("PORED")) {
+        Label2->setText(k.startsWith(QLatin1String("PO")) ? QStringLiteral("供 应 商：") : QStringLiteral("客  户："));
         lblSoID->show();
         edtSOID->show();
     } else if (k == QLatin1String("OUT")) {
         Label1->setText(QStringLiteral("出货单号："));
     }
+}
+
+void TfrmBillViewEx::SetFilters(const BillViewExFilters& kept)
+{
+    if (kept.begin.isValid())
+        dtBeginDate->setDate(kept.begin);
+    if (kept.end.isValid())
+        dtEndDate->setDate(kept.end);
+    EdtCustomer->setText(kept.partner);
+}
+
+BillViewExFilters TfrmBillViewEx::Filters() const
+{
+    return {dtBeginDate->date(), dtEndDate->date(), edtID->text(), edtSOID->text(), EdtCustomer->text()};
 }
 
 QString TfrmBillViewEx::widthKey() const
@@ -279,18 +294,24 @@ bool TfrmBillViewEx::eventFilter(QObject* o, QEvent* e)
     return TFormBaseModal::eventFilter(o, e);
 }
 
-void ShowBillViewEx(const QString& kind, QWidget* parent)
+void ShowBillViewEx(const QString& kind, QWidget* parent, BillViewExFilters* kept)
 {
     TfrmBillViewEx w(parent);
     w.edtID->setText(gDialog.PickedBillIds);
     w.PrepareFilters(kind);
+    if (kept)
+        w.SetFilters(*kept);
     w.LoadList(kind);
     w.exec();
+    if (kept)
+        *kept = w.Filters();
 }
 
 BillViewExOpener& BillViewExHook()
 {
-    static BillViewExOpener hook = [](QWidget* parent, const QString& kind) { ShowBillViewEx(kind, parent); };
+    static BillViewExOpener hook = [](QWidget* parent, const QString& kind, BillViewExFilters* kept) {
+        ShowBillViewEx(kind, parent, kept);
+    };
     return hook;
 }
 

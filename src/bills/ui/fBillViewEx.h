@@ -9,6 +9,7 @@
 #include "LocateScope.h"
 #include "fBaseModal.h"
 
+#include <QDate>
 #include <QMap>
 #include <functional>
 
@@ -19,6 +20,13 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class TZEdit;
+
+// The filters a caller keeps from one opening of the picker to the next: the
+// dates and the partner go in; all of them come back as the user left them.
+struct BillViewExFilters {
+    QDate begin, end;
+    QString billIds, soid, partner;
+};
 
 class TfrmBillViewEx : public TFormBaseModal, public BillFilterPanel {
     Q_OBJECT
@@ -47,8 +55,10 @@ public:
     QAction* popSelectRev;
 
     // The filter panel as ShowBillViewEx opens it for the kind: partner label
-    // and sales-order filter of the sales kinds, bill label of "OUT".
+    // and sales-order filter of the order kinds, bill label of "OUT".
     void PrepareFilters(const QString& kind);
+    void SetFilters(const BillViewExFilters& kept);
+    BillViewExFilters Filters() const;
     void LoadList(const QString& kind);
     void SetGridColumns(const QStringList& captions);
     // 1 ticks every line, 0 none, -1 turns each over; the current row stays.
@@ -76,13 +86,14 @@ private:
     QList<int> m_marked;
 };
 
-// Opens the picker modally for "SO", "SORED" or "OUT", with gDialog.PickedBillIds
-// (the numbers already on the caller's bill) in the bill-number filter.
-void ShowBillViewEx(const QString& kind, QWidget* parent = nullptr);
+// Opens the picker modally for "SO", "SORED", "PO", "PORED" or "OUT", with
+// gDialog.PickedBillIds (the numbers already on the caller's bill) in the
+// bill-number filter; with kept, its filters as the caller kept them.
+void ShowBillViewEx(const QString& kind, QWidget* parent = nullptr, BillViewExFilters* kept = nullptr);
 
 // How other windows open the multi-line picker (ShowBillViewEx unless
 // replaced; tests answer it themselves by filling the dialog channels).
-using BillViewExOpener = std::function<void(QWidget* parent, const QString& kind)>;
+using BillViewExOpener = std::function<void(QWidget* parent, const QString& kind, BillViewExFilters* kept)>;
 BillViewExOpener& BillViewExHook();
 
 // The partner list of the partner filter: a provider's name when provider is

@@ -731,7 +731,14 @@ void TfrmInBill::edtPoPaperDblClick()
         return;
     gDialog.PickedBillIds = edtPoPaper->text();
     gDialog.PickedValue.clear();
-    BillViewExHook()(this, IsRedBill() ? QStringLiteral("PORED") : QStringLiteral("PO"));
+    // The picker opens on the filters it was left with last time.
+    BillViewExFilters kept{PickerBeginDate.date(), PickerEndDate.date(), PickerBillIds, PickerSOID, PickerProvider};
+    BillViewExHook()(this, IsRedBill() ? QStringLiteral("PORED") : QStringLiteral("PO"), &kept);
+    PickerBeginDate = QDateTime(kept.begin, QTime());
+    PickerEndDate = QDateTime(kept.end, QTime());
+    PickerBillIds = kept.billIds;
+    PickerSOID = kept.soid;
+    PickerProvider = kept.partner;
     if (!gDialog.PickedValue.trimmed().isEmpty()) {
         PickerBillIds = gDialog.PickedBillIds;
         if (PickerBillIds.endsWith(QLatin1Char(';')))

@@ -882,7 +882,7 @@ void TfrmOutBill::pickSalesOrders(const QString& kind)
 {
     gDialog.PickedBillIds = edtSoPaper->text();
     gDialog.PickedValue.clear();
-    BillViewExHook()(this, kind);
+    BillViewExHook()(this, kind, nullptr);
     if (!gDialog.PickedValue.trimmed().isEmpty())
         edtSoPaper->setText(gDialog.PickedBillIds);
     ImportFromSalesOrders();
@@ -933,7 +933,7 @@ void TfrmOutBill::EdtOutIDDblClick()
         return;
     gDialog.PickedValue = EdtOutID->text();
     gDialog.PickedBillIds.clear();
-    BillViewExHook()(this, QStringLiteral("OUT"));
+    BillViewExHook()(this, QStringLiteral("OUT"), nullptr);
     if (!gDialog.PickedValue.trimmed().isEmpty())
         EdtOutID->setText(QString(gDialog.PickedValue).remove(QLatin1Char(';')));
     ImportFromOutBills();
@@ -943,7 +943,7 @@ void TfrmOutBill::EdtOutIDEnter()
 {
     gDialog.PickedBillIds = EdtOutID->text();
     gDialog.PickedValue.clear();
-    BillViewExHook()(this, QStringLiteral("OUT"));
+    BillViewExHook()(this, QStringLiteral("OUT"), nullptr);
     if (!gDialog.PickedValue.trimmed().isEmpty())
         EdtOutID->setText(gDialog.PickedBillIds);
     ImportFromOutBills();

@@ -373,16 +373,16 @@ TEST_F(BillViewExWindow, TheHookOpensThePickerForTheKindUnlessReplaced)
         EXPECT_EQ(w->Kind, "OUT");
         w->btnCancel->click();
     });
-    BillViewExHook()(nullptr, QStringLiteral("OUT"));
+    BillViewExHook()(nullptr, QStringLiteral("OUT"), nullptr);
     EXPECT_TRUE(seen);
 
     const BillViewExOpener original = BillViewExHook();
     QStringList kinds;
-    BillViewExHook() = [&kinds](QWidget*, const QString& kind) {
+    BillViewExHook() = [&kinds](QWidget*, const QString& kind, BillViewExFilters*) {
         kinds << kind;
         gDialog.PickedBillIds = QStringLiteral("SO001;");
     };
-    BillViewExHook()(nullptr, QStringLiteral("SORED"));
+    BillViewExHook()(nullptr, QStringLiteral("SORED"), nullptr);
     BillViewExHook() = original;
     EXPECT_EQ(kinds, QStringList{"SORED"});
     EXPECT_EQ(gDialog.PickedBillIds, "SO001;");

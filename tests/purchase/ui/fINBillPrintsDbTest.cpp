@@ -14,6 +14,10 @@
 #include "fINBill.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QTimer>
 #include <QCheckBox>
 #include <QFrame>
 #include <QProcess>
@@ -64,7 +68,7 @@ protected:
         lineOf["PO2"] = addLine("PO2", "M2", "3", "0", "8");
         lineOf["PO3"] = addLine("PO3", "M1", "2", "0", "5");
         originalPicker = BillViewExHook();
-        BillViewExHook() = [this](QWidget*, const QString& kind) {
+        BillViewExHook() = [this](QWidget*, const QString& kind, BillViewExFilters*) {
             kinds << kind;
             const InBillPrintsPick pick = picks.isEmpty() ? InBillPrintsPick{} : picks.takeFirst();
             if (pick.bills.isEmpty()) {
@@ -167,6 +171,39 @@ TEST_F(InBillPrintsWindow, PicksJoinTheirNumbersAndReplaceOrAddLines)
     importPicks({{{"PO1", "PO2"}}});
     EXPECT_EQ(kinds.last(), "PORED");
     EXPECT_EQ(lines(), QStringList{"PO1/A1/6/30"});
+}
+
+TEST_F(InBillPrintsWindow, TheOrderPickerOpensOnTheFiltersItWasLeftWith)
+{
+    BillViewExHook() = originalPicker;
+    const QDate begin(2026, 1, 5), end(2026, 2, 6);
+    QStringList seen;
+    // Left with other dates and filters, then cancelled; the next opening
+    // shows the dates and the provider again.
+    auto answer = [&](const std::function<void(TfrmBillViewEx*)>& step) {
+        QTimer::singleShot(0, [&, step] {
+            auto* p = qobject_cast<TfrmBillViewEx*>(QApplication::activeModalWidget());
+            ASSERT_NE(p, nullptr);
+            seen << p->Label2->text() + (p->edtSOID->isVisibleTo(p) ? "+SO" : "");
+            step(p);
+            p->btnCancel->click();
+        });
+        w->edtPoPaperDblClick();
+    };
+    answer([&](TfrmBillViewEx* p) {
+        p->dtBeginDate->setDate(begin);
+        p->dtEndDate->setDate(end);
+        p->EdtCustomer->setText("甲供应商");
+        p->edtSOID->setText("S1");
+    });
+    EXPECT_EQ(w->PickerSOID, "S1");
+    answer([&](TfrmBillViewEx* p) {
+        EXPECT_EQ(p->dtBeginDate->date(), begin);
+        EXPECT_EQ(p->dtEndDate->date(), end);
+        EXPECT_EQ(p->EdtCustomer->text(), "甲供应商");
+    });
+    EXPECT_EQ(seen, (QStringList{"供 应 商：+SO", "供 应 商：+SO"}));
+    EXPECT_EQ(w->PickerProvider, "甲供应商");
 }
 
 TEST_F(InBillPrintsWindow, ACancelledPickAfterATypedNumberClearsTheHeader)

@@ -29,7 +29,7 @@ protected:
         m_single = BillViewHook();
         m_multi = BillViewExHook();
         // A pick as the pickers hand it on: bills marked for this user and workstation.
-        BillViewExHook() = [this](QWidget*, const QString& kind) {
+        BillViewExHook() = [this](QWidget*, const QString& kind, BillViewExFilters*) {
             kinds << kind;
             const QString table = kind == "OUT" ? "MatOut" : "SO";
             const QString key = kind == "OUT" ? "MatIOID" : "SOID";
@@ -152,7 +152,7 @@ TEST_F(TfrmOutBillImportsDbTest, AFailingSourceOrAnotherDesksMarksLeaveTheLines)
     twoOrders();
     w->qryList->appendRow({{"MatID", "M9"}, {"Code", "X9"}});
     // Another workstation's picker ticked the orders: nothing of them comes.
-    BillViewExHook() = [](QWidget*, const QString&) {
+    BillViewExHook() = [](QWidget*, const QString&, BillViewExFilters*) {
         gDialog.PickedBillIds = "SO1;";
         gDialog.PickedBillLines.clear();
         ReadPrepared("SELECT ID FROM SOList WHERE SOID = ?", {"SO1"}, [](QSqlQuery& q) {
