@@ -1,11 +1,11 @@
 #include "fGroupEdit.h"
 
+#include "ButtonRow.h"
 #include "MsgBox.h"
 #include "ZEdit.h"
 
 #include <QAction>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -32,13 +32,9 @@ TfrmGroupEdit::TfrmGroupEdit(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("编号"), edtID);
     form->addRow(QStringLiteral("名称"), edtName);
     form->addRow(QStringLiteral("备注"), edtDes);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(NewButtonRow({btnOK, btnCancel}));
 
     auto* actOK = new QAction(QStringLiteral("确认"), this);
     actOK->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));

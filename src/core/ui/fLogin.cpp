@@ -1,10 +1,10 @@
 #include "fLogin.h"
 
+#include "ButtonRow.h"
 #include "MsgBox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,13 +50,9 @@ TfrmLogin::TfrmLogin(QWidget* parent)
     form->addRow(QString(), edtDept);
     form->addRow(QStringLiteral("姓名"), cbxID);
     form->addRow(QStringLiteral("口令"), edtPwd);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(NewButtonRow({btnOK, btnCancel}));
 
     const QString remembered = m_logic.RememberedUserName();
     cbxDept->addItems(m_logic.DepartmentNames());

@@ -1,5 +1,6 @@
 #include "fSetDatabase.h"
 
+#include "ButtonRow.h"
 #include "AccountSets.h"
 #include "Globals.h"
 #include "PickOnlyKeys.h"
@@ -7,7 +8,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,15 +62,9 @@ TfrmSetDatabase::TfrmSetDatabase(QWidget* parent)
     form->addRow(QStringLiteral("登录用户"), edtUserID);
     form->addRow(QStringLiteral("登录密码"), edtPassword);
     form->addRow(QStringLiteral("端口"), edtPort);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnCreate);
-    buttons->addWidget(btnRestore);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* box = new QVBoxLayout(this);
     box->addLayout(form);
-    box->addLayout(buttons);
+    box->addLayout(NewButtonRow({btnOK, btnCancel}, {btnCreate, btnRestore}));
     resize(480, 300);
 
     showValues(DatabaseSetup::InitialValues());

@@ -1,5 +1,6 @@
 #include "fUserEdit.h"
 
+#include "ButtonRow.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "OptionsStore.h"
@@ -91,15 +92,10 @@ TfrmUserEdit::TfrmUserEdit(QWidget* parent) : QDialog(parent)
     btnAddGroup->setToolTip(QStringLiteral("增加组"));
     btnDelGroup->setToolTip(QStringLiteral("删除组"));
     lstGroup->setMaximumHeight(90);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnSetLocate);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(groups);
-    layout->addLayout(buttons);
+    layout->addLayout(NewButtonRow({btnOK, btnCancel}, {btnSetLocate}));
 
     connect(edtName, &QLineEdit::textChanged, this, &TfrmUserEdit::updateOK);
     connect(edtDiscount, &QLineEdit::textChanged, this, &TfrmUserEdit::updateOK);

@@ -1,5 +1,6 @@
 #include "fWelCome.h"
 
+#include "ButtonRow.h"
 #include "AccountSets.h"
 #include "Globals.h"
 #include "PickOnlyKeys.h"
@@ -48,16 +49,11 @@ TfrmWelCome::TfrmWelCome(const QStringList& list, QWidget* parent) : QDialog(par
     auto* current = new QHBoxLayout;
     current->addWidget(lblPath);
     current->addWidget(lblDBName, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnConfig);
     auto* box = new QVBoxLayout(this);
     box->addWidget(lbWe);
     box->addWidget(cbxID);
     box->addLayout(current);
-    box->addLayout(buttons);
+    box->addLayout(NewButtonRow({btnOK, btnCancel, btnConfig}));
     resize(460, 200);
 
     ShowSetDatabase = [this] {

@@ -1,10 +1,10 @@
 #include "fsetcom.h"
 
+#include "ButtonRow.h"
 #include "PosBillDOSData.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,11 +28,7 @@ Tfrmsetcom::Tfrmsetcom(QWidget* parent) : QDialog(parent)
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("使用端口"), cbxPort);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(NewButtonRow({btnOK, btnCancel}));
 }
