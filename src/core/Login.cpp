@@ -21,11 +21,6 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QStringList kRecordNames{QStringLiteral("UserName"), QStringLiteral("LoginTime"), QStringLiteral("ComputerName"),
                                QStringLiteral("ComputerUser"), QStringLiteral("LogFileID")};
 
-void info(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 // Clears the goods ticks this user left at this workstation; other
 // workstations keep theirs. Nothing while the marks table is absent.
 void clearPickMarks(const QString& userId)
@@ -122,7 +117,7 @@ bool LoginLogic::UserNamesOfDepartment(const QString& deptName, QStringList& nam
     if (!deptName.isEmpty()) {
         deptId = LookupFieldValue(QStringLiteral("Dept"), QStringLiteral("DeptNM"), deptName, QStringLiteral("DeptID"));
         if (deptId.isEmpty()) {
-            info(QStringLiteral("此部门不存在,请重新选择!"));
+            ShowMsgBox(QStringLiteral("此部门不存在,请重新选择!"));
             return false;
         }
     }
@@ -153,7 +148,7 @@ int LoginLogic::NextTryDelayMs() const
 LoginResult LoginLogic::wrongPassword()
 {
     ++m_failedPasswords;
-    info(QStringLiteral("口令错误!"));
+    ShowMsgBox(QStringLiteral("口令错误!"));
     return LoginResult::WrongPassword;
 }
 
@@ -173,7 +168,7 @@ LoginResult LoginLogic::Confirm(const QString& userName, const QString& password
             s.CurrentUserName = QStringLiteral("超级用户");
             s.IsSuperUser = true;
         } else if (name.isEmpty()) {
-            info(QStringLiteral("姓名不能为空"));
+            ShowMsgBox(QStringLiteral("姓名不能为空"));
             return LoginResult::EmptyName;
         } else {
             QStringList row{QString(), QString(), QString()};
@@ -181,7 +176,7 @@ LoginResult LoginLogic::Confirm(const QString& userName, const QString& password
                                RequireSession().dialect().limit(1),
                            {name}, row);
             if (row[2].isEmpty()) {
-                info(QStringLiteral("无此用户姓名"));
+                ShowMsgBox(QStringLiteral("无此用户姓名"));
                 return LoginResult::UnknownName;
             }
             if (!PasswordMatches(row[1], password))
@@ -221,12 +216,12 @@ LoginResult LoginLogic::Confirm(const QString& userName, const QString& password
         m_failedPasswords = 0;
 
         if (!notice.isEmpty())
-            info(notice);
+            ShowMsgBox(notice);
         QStringList locate{QString(), QString()};
         SQLFirstValues(QStringLiteral("SELECT Name, CodePre FROM Locate WHERE LocateID = ?"), {s.CurrentLocateId}, locate);
         if (BillPrefixWithLocate && locate[1].trimmed().isEmpty())
-            info(QStringLiteral("在参数设定中,勾选了按仓库代号生成单据前缀选项,\r\r但仓库档案中代号为空,请进入仓库档案修改代号!"));
-        info(QStringLiteral("用户") + s.CurrentUserName + QStringLiteral("登录成功!") + QStringLiteral("\r\r") +
+            ShowMsgBox(QStringLiteral("在参数设定中,勾选了按仓库代号生成单据前缀选项,\r\r但仓库档案中代号为空,请进入仓库档案修改代号!"));
+        ShowMsgBox(QStringLiteral("用户") + s.CurrentUserName + QStringLiteral("登录成功!") + QStringLiteral("\r\r") +
              QStringLiteral("可操作的仓库为:") + locate[0]);
     } catch (const SqlError&) {
         // Before gLogin is set nothing has changed; after it, only the notices are missing.

@@ -293,7 +293,16 @@ void prepareFresh(QSqlQuery& q)
         q.setForwardOnly(true);
 }
 
-bool openOn(QSqlQuery& query, const QString& sql, const SqlParams& params, DbSession* session)
+// How a failed open is told to the user (unless it met other workstations).
+using OpenFailureTeller = void (*)(const QString& sql, const SqlParams& params, const QString& error);
+
+void tellCheckConfiguration(const QString&, const SqlParams&, const QString&)
+{
+    ShowMsgBox(QStringLiteral("请检查数据库配置或求助Kovi软件工作室 http://www.kovisoft.cn"), MB_OK | MB_ICONINFORMATION);
+}
+
+bool openOn(QSqlQuery& query, const QString& sql, const SqlParams& params, DbSession* session,
+            OpenFailureTeller tell = ReportOpenFailure)
 {
     if (sql.trimmed().isEmpty())
         return false;
@@ -305,7 +314,7 @@ bool openOn(QSqlQuery& query, const QString& sql, const SqlParams& params, DbSes
     if (!run(query, sql, params)) {
         probe.finish(false);
         if (!notedContention(sql, params, query.lastError()))
-            ReportOpenFailure(sql, params, query.lastError().text());
+            tell(sql, params, query.lastError().text());
         return false;
     }
     return true;
@@ -575,21 +584,8 @@ bool OpenADOQuerySQL(QSqlQuery& query, const QString& sql, const SqlParams& para
 
 bool OpenQueryHasRows(QSqlQuery& query, const QString& sql, const SqlParams& params)
 {
-    if (sql.trimmed().isEmpty())
+    if (!openOn(query, sql, params, nullptr, tellCheckConfiguration))
         return false;
-    DbSession& s = RequireSession();
-    if (!query.driver() || query.driver() != s.db().driver())
-        query = QSqlQuery(s.db());
-    query.finish();
-    ProbeGuard probe;
-    if (!run(query, sql, params)) {
-        probe.finish(false);
-        if (notedContention(sql, params, query.lastError()))
-            return false;
-        ShowMsgBox(QStringLiteral("请检查数据库配置或求助Kovi软件工作室 http://www.kovisoft.cn"),
-                   MB_OK | MB_ICONINFORMATION);
-        return false;
-    }
     if (query.next())
         return true;
     query.finish();
