@@ -1,5 +1,7 @@
 #include "GoodsReports.h"
 
+#include "ReportTables.h"
+
 #include <QList>
 #include <QPair>
 
@@ -8,16 +10,6 @@ namespace GoodsReports {
 namespace {
 
 constexpr int kLeft = 0x0001, kRight = 0x0002, kHCenter = 0x0004, kVCenter = 0x0080;
-
-RptBand band(RptBandType type, const QString& name, double height, const QString& dataset = {})
-{
-    RptBand b;
-    b.type = type;
-    b.name = name;
-    b.height = height;
-    b.dataset = dataset;
-    return b;
-}
 
 struct Column {
     const char* title;
@@ -29,12 +21,11 @@ struct Column {
 // "货 品 档 案" over the columns, one row per record, page n/m, operator and date below.
 RptTemplate goodsList(const QString& dataset, const QList<Column>& columns)
 {
-    RptPage page;
-    RptBand title = band(RptBandType::ReportTitle, QStringLiteral("Title"), 14);
+    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 14);
     title.objects << RptTextObject(QStringLiteral("Title"), QStringLiteral("货 品 档 案"), {0, 0, 190, 12}, 18, true,
                           kHCenter | kVCenter);
-    RptBand header = band(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
-    RptBand rows = band(RptBandType::MasterData, QStringLiteral("Rows"), 6, dataset);
+    RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
+    RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Rows"), 6, dataset);
     double x = 0;
     int n = 1;
     for (const Column& c : columns) {
@@ -50,16 +41,12 @@ RptTemplate goodsList(const QString& dataset, const QList<Column>& columns)
         x += c.width;
         ++n;
     }
-    RptBand footer = band(RptBandType::PageFooter, QStringLiteral("Footer"), 8);
+    RptBand footer = RptMakeBand(RptBandType::PageFooter, QStringLiteral("Footer"), 8);
     footer.objects << RptTextObject(QStringLiteral("PageNo"), QStringLiteral("[PAGE#]/[TOTALPAGES]"), {0, 1, 40, 6})
                    << RptTextObject(QStringLiteral("Operator"), QStringLiteral("操作员："), {70, 1, 50, 6})
                    << RptTextObject(QStringLiteral("PrintDate"), QStringLiteral("打印日期：[DATE]"), {130, 1, 60, 6}, 9, false,
                            kRight | kVCenter);
-    page.bands << title << header << rows << footer;
-    RptTemplate t;
-    t.title = QStringLiteral("货品档案");
-    t.pages << page;
-    return t;
+    return RptOnePageTemplate(QStringLiteral("货品档案"), {title, header, rows, footer});
 }
 
 const QList<Column>& styleColumns()
@@ -80,13 +67,9 @@ RptTemplate onePerPage(const QString& title, const QString& dataset, double widt
     page.width = width;
     page.height = height;
     page.leftMargin = page.rightMargin = page.topMargin = page.bottomMargin = 2;
-    RptBand b = band(RptBandType::MasterData, QStringLiteral("Label"), height - 4, dataset);
+    RptBand b = RptMakeBand(RptBandType::MasterData, QStringLiteral("Label"), height - 4, dataset);
     b.objects = objects;
-    page.bands << b;
-    RptTemplate t;
-    t.title = title;
-    t.pages << page;
-    return t;
+    return RptOnePageTemplate(title, {b}, page);
 }
 
 // A 60 x 40 mm label: the name, a barcode, the lines (caption + expression)

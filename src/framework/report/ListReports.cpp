@@ -102,10 +102,7 @@ bool TBandReport::LoadPageSettings(bool rowBands)
     const double titleHeight = m_setup.titleFont.pointSize * 25.4 / 72 * 1.6;
     const double findHeight = m_setup.bodyFont.pointSize * 25.4 / 72 * 1.6;
 
-    RptBand title;
-    title.type = RptBandType::ReportTitle;
-    title.name = QStringLiteral("TitleBand1");
-    title.height = titleHeight + findHeight + 2;
+    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("TitleBand1"), titleHeight + findHeight + 2);
     title.objects << textObject(QStringLiteral("QRLabelTitle"), m_setup.title, QRectF(0, 0, contentWidth, titleHeight),
                                 m_setup.titleFont, Qt::AlignHCenter | Qt::AlignVCenter);
     title.objects << textObject(QStringLiteral("QRLblFind"), QString(),
@@ -114,42 +111,27 @@ bool TBandReport::LoadPageSettings(bool rowBands)
     page.bands << title;
 
     if (rowBands) {
-        RptBand header;
-        header.type = RptBandType::MasterHeader;
-        header.name = QStringLiteral("ColHeaderBand1");
-        header.height = rh * Mm;
+        RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("ColHeaderBand1"), rh * Mm);
         header.objects << shape(RptObjectKind::Frame, QStringLiteral("QRShHeader"), pxRect(0, 0, 0, rh + 1));
         page.bands << header;
 
-        RptBand data;
-        data.type = RptBandType::MasterData;
-        data.name = QStringLiteral("QRBand1");
-        data.dataset = QLatin1String(DatasetName);
-        data.height = rh * Mm;
+        RptBand data =
+            RptMakeBand(RptBandType::MasterData, QStringLiteral("QRBand1"), rh * Mm, QLatin1String(DatasetName));
         data.objects << shape(RptObjectKind::Frame, QStringLiteral("qrshData"), pxRect(0, 0, 0, rh + 2));
         data.objects << shape(RptObjectKind::Line, QStringLiteral("QRSh_bLeft1"), pxRect(0, 0, 0, rh));
         page.bands << data;
 
-        RptBand summary;
-        summary.type = RptBandType::Summary;
-        summary.name = QStringLiteral("PageFooterBand1");
-        summary.height = (rh + 4) * Mm;
+        RptBand summary = RptMakeBand(RptBandType::Summary, QStringLiteral("PageFooterBand1"), (rh + 4) * Mm);
         summary.objects << shape(RptObjectKind::Line, QStringLiteral("QRSh_fBottom1"), pxRect(0, 0, 0, 0));
         summary.objects << textObject(QStringLiteral("QRLblSum"), QString(), pxRect(7, 2, 200, rh - 2),
                                       m_setup.bodyFont, Qt::AlignLeft | Qt::AlignVCenter);
         page.bands << summary;
     } else {
-        RptBand child;
-        child.type = RptBandType::Summary;
-        child.name = QStringLiteral("ChildBand1");
-        child.height = 0;
+        RptBand child = RptMakeBand(RptBandType::Summary, QStringLiteral("ChildBand1"), 0);
         page.bands << child;
     }
 
-    RptBand footer;
-    footer.type = RptBandType::PageFooter;
-    footer.name = QStringLiteral("PageFooterBand2");
-    footer.height = findHeight + 2;
+    RptBand footer = RptMakeBand(RptBandType::PageFooter, QStringLiteral("PageFooterBand2"), findHeight + 2);
     footer.objects << textObject(QStringLiteral("QRLbl_fRight2Smy"), QString(), QRectF(7 * Mm, 1, contentWidth, findHeight),
                                  m_setup.bodyFont, Qt::AlignLeft | Qt::AlignVCenter);
     footer.objects << textObject(QStringLiteral("QRSysData1"), QStringLiteral("第[PAGE#]页"),
