@@ -298,11 +298,8 @@ RptDatasetPtr LinesRows(const QList<Line>& lines, const QStringList& withheld)
 RptTemplate BuiltInTemplate()
 {
     constexpr int kLeft = 0x0001, kRight = 0x0002, kHCenter = 0x0004, kVCenter = 0x0080;
-    RptPage page;
-    page.width = 297;
-    page.height = 210;
-    page.landscape = true;
-    const double full = page.width - page.leftMargin - page.rightMargin;
+    const RptPage page = RptA4Across();
+    const double full = RptPrintWidth(page);
 
     RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 20);
     title.objects << RptTextObject(QStringLiteral("Title"), ReportTitle, {0, 0, full, 10}, 16, true, kHCenter | kVCenter)
@@ -356,24 +353,14 @@ RptTemplate BuiltInTemplate()
     sum.objects << RptTextObject(QStringLiteral("MEMOMustPayLeft"), QStringLiteral("应付净额：[MustPayLeft|2]"),
                                  {0, 7, full, 6}, 9, true, kLeft | kVCenter);
 
-    page.bands << title << header << rows << sum << RptPageNumberFooter();
-    RptTemplate t;
-    t.title = ReportTitle;
-    t.pages << page;
-    return t;
+    return RptOnePageTemplate(ReportTitle, {title, header, rows, sum, RptPageNumberFooter()}, page);
 }
 
 // ---- delivered rows
 
 QList<DeliveredRow> DeliveredRows()
 {
-    struct Column {
-        const char* name;
-        const char* title;
-        bool right, total;
-        int size;
-    };
-    const QList<Column> columns{
+    const QList<FormStyle::DeliveredColumn> columns{
         {"FillDate", "日期", false, false, 80},       {"MatIOID", "单号", false, false, 110},
         {"Summary", "摘要", false, false, 50},        {"Qty", "数量", true, true, 60},
         {"Price", "单价", true, false, 60},           {"Total", "金额", true, true, 80},
@@ -382,14 +369,7 @@ QList<DeliveredRow> DeliveredRows()
         {"MustPayLeft", "应付净额", true, false, 80}, {"Des", "备注", false, false, 120},
         {"ListDes", "附加信息", false, false, 120},
     };
-    QList<LayoutField> fields;
-    for (const Column& c : columns) {
-        LayoutField f = FormStyle::Field(QString::fromLatin1(c.name), QString::fromUtf8(c.title), c.right, c.total);
-        f.Size = c.size;
-        f.ShowOrder = int(fields.size()) + 1;
-        fields << f;
-    }
-    return {FormStyle::Delivered(LayoutId, fields)};
+    return {FormStyle::Delivered(LayoutId, FormStyle::Fields(columns))};
 }
 
 } // namespace InPayExData

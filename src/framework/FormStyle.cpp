@@ -204,6 +204,18 @@ DeliveredRow Delivered(const QString& frmId, const QList<LayoutField>& fields)
     return {what.join(QLatin1Char(' ')), [frmId, fields] { SeedFields(frmId, fields); }};
 }
 
+QList<LayoutField> Fields(const QList<DeliveredColumn>& columns)
+{
+    QList<LayoutField> fields;
+    for (const DeliveredColumn& c : columns) {
+        LayoutField f = Field(QString::fromLatin1(c.name), QString::fromUtf8(c.title), c.right, c.total);
+        f.Size = c.size;
+        f.ShowOrder = int(fields.size()) + 1;
+        fields << f;
+    }
+    return fields;
+}
+
 QString GetFieldCaption(const QString& frmId, const QString& fieldNM)
 {
     return SQLFirstValue(QStringLiteral("SELECT FieldDes FROM FormStyle WHERE FrmID = ? AND FieldNM = ?"), {frmId, fieldNM})

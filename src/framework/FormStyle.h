@@ -60,6 +60,15 @@ DeliveredRow Delivered(const QString& frmId, const QList<LayoutField>& fields);
 // A delivered field: right-aligned and footer-totalled as told.
 LayoutField Field(const QString& name, const QString& title, bool right = false, bool total = false,
                   bool visible = true);
+// A delivered column with its width; the title is UTF-8.
+struct DeliveredColumn {
+    const char* name;
+    const char* title;
+    bool right, total;
+    int size;
+};
+// The fields of the columns, shown in their order (ShowOrder from 1).
+QList<LayoutField> Fields(const QList<DeliveredColumn>& columns);
 // Gives the layout's fields their delivered column widths where they have
 // none (Size 0); a width set in the format window stays.
 void SeedWidths(const QString& frmId, const QList<QPair<QString, int>>& widths);

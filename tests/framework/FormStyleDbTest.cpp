@@ -90,6 +90,29 @@ TEST_F(FormStyleTest, DeliveredWidthsFillOnlyWidthsNotSet)
     EXPECT_GE(SQLFirstValue("SELECT Size FROM FormStyle WHERE FrmID = 'frmProvider' AND FieldNM = 'Name'").toInt(), 150);
 }
 
+TEST(FormStyleFields, ColumnsBecomeFieldsInTheirOrder)
+{
+    const QList<LayoutField> fields = FormStyle::Fields(
+        {{"Code", "编号", false, false, 90}, {"Qty", "数量", true, true, 60}, {"Price", "单价", true, false, 0}});
+    ASSERT_EQ(fields.size(), 3);
+    const struct {
+        const char* name;
+        const char* title;
+        bool right, total;
+        int size, order;
+    } expected[] = {{"Code", "编号", false, false, 90, 1}, {"Qty", "数量", true, true, 60, 2}, {"Price", "单价", true, false, 0, 3}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(fields[i].FieldNM, expected[i].name);
+        EXPECT_EQ(fields[i].FieldDes, QString::fromUtf8(expected[i].title));
+        EXPECT_TRUE(fields[i].Visible);
+        EXPECT_EQ(fields[i].taRight, expected[i].right);
+        EXPECT_EQ(fields[i].RequereCount, expected[i].total);
+        EXPECT_EQ(fields[i].Size, expected[i].size);
+        EXPECT_EQ(fields[i].ShowOrder, expected[i].order);
+    }
+}
+
 TEST_F(FormStyleTest, WubiCodeLooksUpChineseCharactersOnly)
 {
     ExecuteSQL("INSERT INTO WBDM (Name, WBDM) VALUES (?, ?), (?, ?)", {"货", "w", "品", "k"});
