@@ -7,6 +7,7 @@
 #include "ListReports.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
+#include "PlaceEdit.h"
 #include "RecordNav.h"
 #include "ReportPrinting.h"
 #include "Rights.h"
@@ -54,13 +55,11 @@ QLabel* placeLabel(QWidget* parent, const QString& name, const QString& text, in
     return l;
 }
 
-QLineEdit* placeEdit(QWidget* parent, const QString& name, int x, int y, int w, bool pickerOnly = false)
+// Filled by a picker only: typing is refused, the text stays selectable.
+QLineEdit* pickerEdit(QWidget* parent, const QString& name, int x, int y, int w)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setGeometry(x, y, w, 22);
-    // Filled by a picker only: typing is refused, the text stays selectable.
-    e->setReadOnly(pickerOnly);
+    QLineEdit* e = PlaceEdit(parent, name, x, y, w);
+    e->setReadOnly(true);
     return e;
 }
 
@@ -112,18 +111,18 @@ TfrmBaseBill::TfrmBaseBill(QWidget* parent) : TfrmBaseGrid(parent)
     lblState->setAlignment(Qt::AlignCenter);
 
     lblType = placeLabel(p, QStringLiteral("lblType"), QStringLiteral("进货类型..."), 8, 46, 70);
-    edtType = placeEdit(p, QStringLiteral("edtType"), 80, 44, 120, true);
+    edtType = pickerEdit(p, QStringLiteral("edtType"), 80, 44, 120);
     lblCode = placeLabel(p, QStringLiteral("lblCode"), QStringLiteral("供 应 商..."), 216, 46, 70);
-    edtCode = placeEdit(p, QStringLiteral("edtCode"), 288, 44, 90);
-    edtNM = placeEdit(p, QStringLiteral("edtNM"), 382, 44, 180);
+    edtCode = PlaceEdit(p, QStringLiteral("edtCode"), 288, 44, 90);
+    edtNM = PlaceEdit(p, QStringLiteral("edtNM"), 382, 44, 180);
     edtNM->setEnabled(false);
     lblID = placeLabel(p, QStringLiteral("lblID"), QStringLiteral("№:"), 556, 46, 56);
-    edtID = placeEdit(p, QStringLiteral("edtID"), 616, 44, 130);
+    edtID = PlaceEdit(p, QStringLiteral("edtID"), 616, 44, 130);
     edtID->setToolTip(QStringLiteral("编号为空时,将由系统自动进行编号"));
     lblBillID = placeLabel(p, QStringLiteral("lblBillID"), QStringLiteral("关联单据..."), 8, 76, 70);
-    edtBillID = placeEdit(p, QStringLiteral("edtBillID"), 80, 74, 120, true);
+    edtBillID = pickerEdit(p, QStringLiteral("edtBillID"), 80, 74, 120);
     lblLoca = placeLabel(p, QStringLiteral("lblLoca"), QStringLiteral("仓    库..."), 216, 76, 70);
-    edtLoca = placeEdit(p, QStringLiteral("edtLoca"), 288, 74, 180, true);
+    edtLoca = pickerEdit(p, QStringLiteral("edtLoca"), 288, 74, 180);
     lblDate = placeLabel(p, QStringLiteral("lblDate"), QStringLiteral("填发日期"), 556, 76, 56);
     edtDate = new QDateEdit(p);
     edtDate->setObjectName(QStringLiteral("edtDate"));
@@ -772,20 +771,21 @@ int TfrmBaseBill::FindProviderCode(QString& text)
 
 // ---- printing and export
 
-bool TfrmBaseBill::isEmptyBill() const
+bool TfrmBaseBill::mayOutput(QToolButton* button, const QString& emptyRefusal)
 {
-    return grdData->Cells(1, 1).trimmed().isEmpty();
+    if (!CheckButtonRight(button))
+        return false;
+    if (grdData->Cells(1, 1).trimmed().isEmpty()) {
+        ShowMsgBox(emptyRefusal);
+        return false;
+    }
+    return true;
 }
 
 void TfrmBaseBill::btnPrintClick()
 {
-    if (!CheckButtonRight(btnPrint))
-        return;
-    if (isEmptyBill()) {
-        ShowMsgBox(QStringLiteral("单据内容为空,不能打印!"));
-        return;
-    }
-    PrintBill(false);
+    if (mayOutput(btnPrint, QStringLiteral("单据内容为空,不能打印!")))
+        PrintBill(false);
 }
 
 void TfrmBaseBill::btnPageSetupClick()
@@ -795,13 +795,8 @@ void TfrmBaseBill::btnPageSetupClick()
 
 void TfrmBaseBill::btnExportClick()
 {
-    if (!CheckButtonRight(btnExport))
-        return;
-    if (isEmptyBill()) {
-        ShowMsgBox(QStringLiteral("单据内容为空,不能导出到Excel!"));
-        return;
-    }
-    ExportToExcel(grdData);
+    if (mayOutput(btnExport, QStringLiteral("单据内容为空,不能导出到Excel!")))
+        ExportToExcel(grdData);
 }
 
 void TfrmBaseBill::popExportClick()

@@ -162,7 +162,8 @@ protected:
     void PlaceInFooter(QWidget* w, const QRect& place);
 
 private:
-    bool isEmptyBill() const;
+    // The button's right, then a bill with lines; a refusal is told.
+    bool mayOutput(QToolButton* button, const QString& emptyRefusal);
     void layoutPanel();
     QList<QWidget*> panelControls() const;
     QStringList currentRowCells() const;

@@ -8,8 +8,10 @@
 #include "PayPickers.h"
 #include "PayWriteOff.h"
 #include "PickerHooks.h"
+#include "PlaceEdit.h"
 #include "Report.h"
 #include "SqlError.h"
+#include "ToldOnce.h"
 #include "UPayBill.h"
 #include "UnpaidInBills.h"
 #include "WindowOpener.h"
@@ -46,14 +48,6 @@ QLabel* payLabel(QWidget* parent, const char* name, const QString& text, int x, 
     l->setText(text);
     l->setGeometry(x, y, w, 20);
     return l;
-}
-
-QLineEdit* payEdit(QWidget* parent, const char* name, int x, int y, int w)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(x, y, w, 22);
-    return e;
 }
 
 bool isEnter(const QEvent* event)
@@ -104,19 +98,19 @@ TfrmPayBill::TfrmPayBill(QWidget* parent) : TfrmBaseBill(parent), SlipPrinter(th
     edtNM->setGeometry(570, 44, 190, 22);
 
     lblPrePayTotal = payLabel(p, "lblPrePayTotal", QStringLiteral("预付款余额"), 8, 76);
-    edtPrePayTotal = payEdit(p, "edtPrePayTotal", 80, 74, 110);
+    edtPrePayTotal = PlaceEdit(p, "edtPrePayTotal", 80, 74, 110);
     edtPrePayTotal->setEnabled(false);
     lblPrePayOK = payLabel(p, "lblPrePayOK", QStringLiteral("预付款核销"), 206, 76);
-    edtPrePayOK = payEdit(p, "edtPrePayOK", 278, 74, 110);
+    edtPrePayOK = PlaceEdit(p, "edtPrePayOK", 278, 74, 110);
     lblTaxRate = payLabel(p, "lblTaxRate", QStringLiteral("金    额"), 404, 76);
-    edtTaxRate = payEdit(p, "edtTaxRate", 476, 74, 90);
+    edtTaxRate = PlaceEdit(p, "edtTaxRate", 476, 74, 90);
     edtTaxRate->setToolTip(QStringLiteral("双击取本次冲帐合计"));
     payLabel(p, "lblDate", QStringLiteral("付款日期"), 584, 76, 60);
     edtDate->setGeometry(650, 74, 110, 22);
 
     lblSubjectID = payLabel(p, "lblSubjectID", QStringLiteral("对应科目"), 8, 106);
-    edtSubjectID = payEdit(p, "edtSubjectID", 80, 104, 110);
-    edtSubject = payEdit(p, "edtSubject", 194, 104, 194);
+    edtSubjectID = PlaceEdit(p, "edtSubjectID", 80, 104, 110);
+    edtSubject = PlaceEdit(p, "edtSubject", 194, 104, 194);
     edtSubject->setEnabled(false);
     lblBillDate = payLabel(p, "lblBillDate", QStringLiteral("开票日期"), 404, 106);
     edtBillDate = new QDateEdit(p);
@@ -897,19 +891,8 @@ void TfrmPayBill::btnConfirmClick()
                    MB_OKCANCEL | MB_ICONQUESTION, BillCaption())
         != IDOK)
         return;
-    const ContentionWatch contention;
-    bool posted = false;
-    try {
-        posted = m_payBill->PostBill(number, true);
-    } catch (const SqlError&) {
-        posted = false; // reported; rolled back
-    }
-    if (!posted) {
-        // Other workstations in the way to the last: their one sentence is told.
-        if (!contention.told())
-            ShowMsgBox(QStringLiteral("审核入帐失败！"));
+    if (!RunToldOnce([&] { return m_payBill->PostBill(number, true); }, QStringLiteral("审核入帐失败！")))
         return;
-    }
     ShowMsgBox(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
     lblBillStatus->setText(QStringLiteral("已入帐"));
     ShowPosted(true);

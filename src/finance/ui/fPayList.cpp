@@ -1,12 +1,12 @@
 #include "fPayList.h"
 
 #include "AccountingPeriod.h"
-#include "DbRetry.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PayRows.h"
 #include "SqlError.h"
+#include "ToldOnce.h"
 #include "UPayBill.h"
 #include "WindowOpener.h"
 #include "ZStringGrid.h"
@@ -380,24 +380,14 @@ void TfrmPayList::btnConfirmClick()
     if (ShowMsgBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     TUPayBill pay;
-    const ContentionWatch contention;
-    bool done = false;
-    try {
-        done = posting ? pay.PostBill(row->payId, true) : pay.UnpostBill(row->payId, true);
-    } catch (const SqlError&) {
-        done = false; // reported; rolled back
-    }
-    if (!done) {
-        // Other workstations in the way to the last: their one sentence is told.
-        if (!contention.told())
-            ShowMsgBox(posting ? QStringLiteral("审核入帐失败！") : QStringLiteral("撤消入帐失败！"));
-    }
-    else if (posting)
-        ShowMsgBox(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
-    else
-        ShowMsgBox(QStringLiteral("撤消入帐成功！\r\r撤消入帐后的单据可以进行修改!"));
-    if (done)
+    const bool done = RunToldOnce(
+        [&] { return posting ? pay.PostBill(row->payId, true) : pay.UnpostBill(row->payId, true); },
+        posting ? QStringLiteral("审核入帐失败！") : QStringLiteral("撤消入帐失败！"));
+    if (done) {
+        ShowMsgBox(posting ? QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!")
+                           : QStringLiteral("撤消入帐成功！\r\r撤消入帐后的单据可以进行修改!"));
         showState(row->payId, posting ? PayRows::Posted : PayRows::Unposted);
+    }
     grdDataClick();
 }
 

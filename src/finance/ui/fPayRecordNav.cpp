@@ -6,9 +6,11 @@
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PayBillData.h"
+#include "PlaceEdit.h"
 #include "Rights.h"
 #include "SqlError.h"
 #include "SqlServices.h"
+#include "ToldOnce.h"
 #include "ZFieldText.h"
 #include "StaffPicker.h"
 #include "fBaseList.h"
@@ -34,14 +36,6 @@ QLabel* recLabel(QWidget* parent, const char* name, const QString& text, int x, 
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(x, y + 2, w, 18);
     return l;
-}
-
-QLineEdit* recEdit(QWidget* parent, const char* name, int x, int y, int w)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(x, y, w, 22);
-    return e;
 }
 
 QString dateFormat()
@@ -70,11 +64,11 @@ TfrmPayRecordNav::TfrmPayRecordNav(QWidget* parent) : TfrmBaseDataNav(parent)
     edtNM->setGeometry(250, y(1), 260, 22);
     edtNM->setReadOnly(true);
     lblSubjectID = recLabel(p, "lblSubjectID", QStringLiteral("对应科目..."), 16, y(2));
-    edtSubjectID = recEdit(p, "edtSubjectID", 104, y(2), 140);
-    edtSubject = recEdit(p, "edtSubject", 250, y(2), 260);
+    edtSubjectID = PlaceEdit(p, "edtSubjectID", 104, y(2), 140);
+    edtSubject = PlaceEdit(p, "edtSubject", 250, y(2), 260);
     edtSubject->setReadOnly(true);
     lblTotal = recLabel(p, "lblTotal", QString(), 16, y(3));
-    edtTotal = recEdit(p, "edtTotal", 104, y(3), 140);
+    edtTotal = PlaceEdit(p, "edtTotal", 104, y(3), 140);
     // Digits, a sign and a decimal point.
     edtTotal->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*\\.?\\d*")), edtTotal));
     lblDate = recLabel(p, "lblDate", QString(), 16, y(4));
@@ -84,13 +78,13 @@ TfrmPayRecordNav::TfrmPayRecordNav(QWidget* parent) : TfrmBaseDataNav(parent)
     edtDate->setDisplayFormat(dateFormat());
     edtDate->setGeometry(104, y(4), 140, 22);
     lblDes = recLabel(p, "lblDes", QStringLiteral("备    注"), 16, y(5));
-    edtDes = recEdit(p, "edtDes", 104, y(5), 406);
+    edtDes = PlaceEdit(p, "edtDes", 104, y(5), 406);
     lblTabNM = recLabel(p, "lblTabNM", QStringLiteral("制 单..."), 16, y(7));
-    edtTabNM = recEdit(p, "edtTabNM", 104, y(7), 140);
+    edtTabNM = PlaceEdit(p, "edtTabNM", 104, y(7), 140);
     lblDeliver = recLabel(p, "lblDeliver", QString(), 270, y(7));
-    edtDeliver = recEdit(p, "edtDeliver", 358, y(7), 152);
+    edtDeliver = PlaceEdit(p, "edtDeliver", 358, y(7), 152);
     lblManager = recLabel(p, "lblManager", QStringLiteral("审  批..."), 16, y(8));
-    edtManager = recEdit(p, "edtManager", 104, y(8), 140);
+    edtManager = PlaceEdit(p, "edtManager", 104, y(8), 140);
     lblStatusCaption = recLabel(p, "lblStatusCaption", QStringLiteral("状态:"), 16, y(10), 40);
     lblBillStatus = recLabel(p, "lblBillStatus", kNew, 60, y(10), 200);
     lblEditCaption = recLabel(p, "lblEditCaption", QStringLiteral("最后修改:"), 270, y(10), 64);
@@ -242,7 +236,7 @@ QLabel* TfrmPayRecordNav::AddLabel(const char* name, const QString& text, int x,
 
 QLineEdit* TfrmPayRecordNav::AddEdit(const char* name, int x, int y, int w)
 {
-    return recEdit(PanelRight, name, x, y, w);
+    return PlaceEdit(PanelRight, name, x, y, w);
 }
 
 void TfrmPayRecordNav::FormClose()
@@ -448,19 +442,8 @@ void TfrmPayRecordNav::btnConfirmClick()
                    MB_OKCANCEL | MB_ICONQUESTION)
         != IDOK)
         return;
-    const ContentionWatch contention;
-    bool posted = false;
-    try {
-        posted = PostRecord(edtID->text().trimmed());
-    } catch (const SqlError&) {
-        posted = false;
-    }
-    if (!posted) {
-        // Other workstations in the way to the last: their one sentence is told.
-        if (!contention.told())
-            ShowMsgBox(QStringLiteral("审核入帐失败!"));
+    if (!RunToldOnce([&] { return PostRecord(edtID->text().trimmed()); }, QStringLiteral("审核入帐失败!")))
         return;
-    }
     ShowMsgBox(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
     lblBillStatus->setText(QStringLiteral("已入帐"));
     ShowPosted(true);

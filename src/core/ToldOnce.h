@@ -1,0 +1,11 @@
+#pragma once
+// A unit a window runs on the user's word and tells about once.
+
+#include <QString>
+#include <functional>
+
+// Runs step, a unit of its own (a posting, a save). It failed when it gives
+// false or a statement of it failed (SqlError: told by the SQL services and
+// rolled back); then failure is told, unless the unit met other workstations
+// to the last and their sentence was told instead. True when it succeeded.
+bool RunToldOnce(const std::function<bool()>& step, const QString& failure);
