@@ -11,12 +11,10 @@
 #include "fBaseDataMMFEx.h"
 #include "fCityEx.h"
 #include "fOutType.h"
-#include "flocateFind.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,8 +53,9 @@ TZComboBox* TfrmOutFindBase::combo(const char* name, const QString& label, const
     return c;
 }
 
-TZEdit* TfrmOutFindBase::codeEdit(const char* name, const QString& label, const char* nameBox, const QString& table,
-                                  const QString& keyField, const QString& nameField)
+std::pair<TZEdit*, TZEdit*> TfrmOutFindBase::codeEdit(const char* name, const QString& label, const char* nameBox,
+                                                      const QString& table, const QString& keyField,
+                                                      const QString& nameField)
 {
     TZEdit* code = edit(name, label);
     auto* shown = new TZEdit(PanelRight);
@@ -64,9 +63,8 @@ TZEdit* TfrmOutFindBase::codeEdit(const char* name, const QString& label, const 
     shown->setReadOnly(true);
     shown->setFocusPolicy(Qt::NoFocus);
     Inputs->addWidget(shown, m_row - 1, column() + 2);
-    m_names.insert(code, {shown, table, keyField, nameField});
-    connect(code, &QLineEdit::textChanged, this, [this, code] { ShowCodeName(code); });
-    return code;
+    FollowCode(code, shown, FieldLookup(table, keyField, nameField));
+    return {code, shown};
 }
 
 QCheckBox* TfrmOutFindBase::check(const char* name, const QString& label, QWidget* beside)
@@ -99,11 +97,7 @@ QWidget* TfrmOutFindBase::row(std::initializer_list<QWidget*> widgets)
 
 void TfrmOutFindBase::addLocateButton()
 {
-    SpeedButton1 = new QToolButton(PanelRight);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("选择多仓库..."));
-    Inputs->addWidget(SpeedButton1, m_row++, column() + 1);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    SpeedButton1 = addLocateChoice(column() + 1);
 }
 
 void TfrmOutFindBase::addPeoplePicks(std::initializer_list<TZEdit*> boxes)
@@ -122,26 +116,14 @@ void TfrmOutFindBase::finishInputs()
             l->setObjectName(QString());
     Label1->setObjectName(QString());
     Label11->setObjectName(QString());
+    QList<TZEdit*> typed;
     for (TZEdit* e : PanelRight->findChildren<TZEdit*>())
-        e->installEventFilter(this);
-}
-
-void TfrmOutFindBase::ShowCodeName(TZEdit* code)
-{
-    const auto it = m_names.constFind(code);
-    if (it == m_names.constEnd())
-        return;
-    const QString c = code->text().trimmed();
-    QString name;
-    try {
-        if (!c.isEmpty())
-            name = LookupFieldValue(it->table, it->keyField, c, it->nameField);
-    } catch (const SqlError&) {
-    }
-    it->box->setText(name);
+        if (!e->isReadOnly())
+            typed << e;
+    PickOnDoubleClick(typed);
     // Another customer has other warehouses.
-    if (code == edtProviderID && edtproviderLocateID)
-        edtproviderLocateID->clear();
+    if (edtProviderID && edtproviderLocateID)
+        connect(edtProviderID, &QLineEdit::textChanged, edtproviderLocateID, &QLineEdit::clear, Qt::UniqueConnection);
 }
 
 QString TfrmOutFindBase::FallbackCode(TZEdit* box) const
@@ -152,29 +134,11 @@ QString TfrmOutFindBase::FallbackCode(TZEdit* box) const
 bool TfrmOutFindBase::codeAccepted(TZEdit* left)
 {
     TZEdit* box = CheckedBox(left);
-    const auto it = m_names.constFind(box);
+    const TZEdit* name = box ? NameBoxOf(box) : nullptr;
     // Region and department name boxes only show; they are not checked.
-    if (!box || it == m_names.constEnd() || box == edtCity || box == edtDeptID)
+    if (!name || box == edtCity || box == edtDeptID)
         return true;
-    const QString code = box->text().trimmed();
-    const QString fallback = FallbackCode(box);
-    if (code.isEmpty() || code == fallback || !it->box->text().trimmed().isEmpty())
-        return true;
-    ShowMsgBox(QStringLiteral("无此编号，请重输！\r\r缺省值为") + fallback, MB_OK | MB_ICONINFORMATION);
-    box->setFocus();
-    return false;
-}
-
-void TfrmOutFindBase::ExecPicker(QDialog* dialog)
-{
-    dialog->exec();
-}
-
-void TfrmOutFindBase::SpeedButton1Click()
-{
-    TfrmlocateFind choice(this);
-    choice.LoadUserLocates(gLogin.CurrentUserId);
-    ExecPicker(&choice);
+    return CodeAccepted(box, name, FallbackCode(box));
 }
 
 void TfrmOutFindBase::PickField()
@@ -200,14 +164,10 @@ void TfrmOutFindBase::PickField()
         picked = hook(SeriesPicker());
     } else if (box == edtInTypeID) {
         TfrmOutType w(this);
-        w.f_bPickMode = true;
-        ExecPicker(&w);
-        picked = gDialog.PickedValue;
+        picked = RunTreePicker(w);
     } else if (box == edtCity) {
         TfrmCityEx w(this);
-        w.f_bPickMode = true;
-        ExecPicker(&w);
-        picked = gDialog.PickedValue;
+        picked = RunTreePicker(w);
     } else if (box == edtProviderID) {
         TfrmBaseDataMMFEx w(this);
         w.SetUp(QStringLiteral("客户清单"), QStringLiteral("CustomerID"), QStringLiteral("CustomerID"), 0,
@@ -235,19 +195,9 @@ void TfrmOutFindBase::PickField()
 
 bool TfrmOutFindBase::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* e = qobject_cast<TZEdit*>(watched)) {
-        if (event->type() == QEvent::MouseButtonDblClick && !e->isReadOnly()) {
-            e->setFocus();
-            PickField();
-            return true;
-        }
-        // Checked when the user moves on inside the dialog, not when a picker
-        // or another window takes the focus.
-        if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !codeAccepted(e))
-                return true;
-        }
-    }
+    // Checked when the user moves on inside the dialog, not when a picker or
+    // another window takes the focus.
+    if (auto* e = qobject_cast<TZEdit*>(watched); e && LeavesWithinWindow(event) && !codeAccepted(e))
+        return true;
     return TfrmBaseListFind::eventFilter(watched, event);
 }

@@ -9,7 +9,7 @@
 #include "OutReportFindData.h"
 #include "fBaseListFind.h"
 
-#include <QHash>
+#include <utility>
 
 class QCheckBox;
 class QDateEdit;
@@ -35,8 +35,6 @@ public:
 
     // The boxes as the condition takes them (those a dialog lacks stay empty).
     virtual OutReportFindData::FindInput Input() const = 0;
-    // Shows the name of a changed code box in its name box.
-    void ShowCodeName(TZEdit* code);
     void PickField() override;
 
     // A code table behind F2 of a box that takes the picked name.
@@ -51,9 +49,9 @@ protected:
     void startRightHalf();
     TZEdit* edit(const char* name, const QString& label);
     TZComboBox* combo(const char* name, const QString& label, const QStringList& items);
-    // A code box with its read-only name box, the name read from table.field.
-    TZEdit* codeEdit(const char* name, const QString& label, const char* nameBox, const QString& table,
-                     const QString& keyField, const QString& nameField);
+    // A code box and its read-only name box, the name read from table.field.
+    std::pair<TZEdit*, TZEdit*> codeEdit(const char* name, const QString& label, const char* nameBox,
+                                         const QString& table, const QString& keyField, const QString& nameField);
     QCheckBox* check(const char* name, const QString& label, QWidget* beside = nullptr);
     QDateEdit* dateEdit(const char* name);
     QWidget* row(std::initializer_list<QWidget*> widgets);
@@ -68,10 +66,6 @@ protected:
     // True when the code in box may be left (told and focused otherwise).
     bool codeAccepted(TZEdit* box);
 
-    // Shows a picker or the warehouse choice modally (tests answer it).
-    virtual void ExecPicker(QDialog* dialog);
-    void SpeedButton1Click();
-
     QList<NamePick> m_namePicks;
     // The staff list behind F2 of each people box.
     void addPeoplePicks(std::initializer_list<TZEdit*> boxes);
@@ -80,11 +74,6 @@ protected:
 
 private:
     int column() const { return m_right ? 3 : 0; }
-    struct NameBox {
-        TZEdit* box;
-        QString table, keyField, nameField;
-    };
-    QHash<TZEdit*, NameBox> m_names;
     bool m_right = false;
     int m_leftRows = 0;
 };

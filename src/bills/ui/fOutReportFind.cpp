@@ -1,6 +1,5 @@
 #include "fOutReportFind.h"
 
-#include "FormSupport.h"
 #include "Globals.h"
 #include "ZComboBox.h"
 #include "ZEdit.h"
@@ -8,6 +7,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <tuple>
 
 TfrmOutReportFind::TfrmOutReportFind(QWidget* parent) : TfrmOutFindBase(parent)
 {
@@ -26,21 +26,23 @@ TfrmOutReportFind::TfrmOutReportFind(QWidget* parent) : TfrmOutFindBase(parent)
     edtSourID = edit("edtSourID", QStringLiteral("订 单 号"));
     edtOutID = edit("edtOutID", QStringLiteral("退货出货单"));
     const QString locate = QStringLiteral("Locate"), locateId = QStringLiteral("LocateID"), name = QStringLiteral("Name");
-    edtProviderID = codeEdit("edtProviderID", QStringLiteral("客    户..."), "edtProvider", QStringLiteral("Customer"),
-                             QStringLiteral("CustomerID"), name);
-    edtproviderLocateID =
+    std::tie(edtProviderID, edtProvider) = codeEdit("edtProviderID", QStringLiteral("客    户..."), "edtProvider",
+                                                    QStringLiteral("Customer"), QStringLiteral("CustomerID"), name);
+    std::tie(edtproviderLocateID, edtproviderlocate) =
         codeEdit("edtproviderLocateID", QStringLiteral("客户仓库..."), "edtproviderlocate", locate, locateId, name);
-    edtInTypeID = codeEdit("edtInTypeID", QStringLiteral("出货类型..."), "edtINType", QStringLiteral("OutType"),
-                           QStringLiteral("OutTypeID"), name);
-    edtLocateID = codeEdit("edtLocateID", QStringLiteral("仓    库..."), "edtLocate", locate, locateId, name);
+    std::tie(edtInTypeID, edtINType) = codeEdit("edtInTypeID", QStringLiteral("出货类型..."), "edtINType",
+                                                QStringLiteral("OutType"), QStringLiteral("OutTypeID"), name);
+    std::tie(edtLocateID, edtLocate) =
+        codeEdit("edtLocateID", QStringLiteral("仓    库..."), "edtLocate", locate, locateId, name);
     addLocateButton();
     edtLocate1 = edit("edtLocate1", QStringLiteral("库    位..."));
-    edtDeptID = codeEdit("edtDeptID", QStringLiteral("部    门..."), "edtDeptNM", QStringLiteral("Dept"),
-                         QStringLiteral("DeptID"), QStringLiteral("DeptNM"));
+    std::tie(edtDeptID, edtDeptNM) =
+        codeEdit("edtDeptID", QStringLiteral("部    门..."), "edtDeptNM", QStringLiteral("Dept"),
+                 QStringLiteral("DeptID"), QStringLiteral("DeptNM"));
     cbxLocateType = combo("cbxLocateType", QStringLiteral("门店类型"),
                           {none, QStringLiteral("自营店"), QStringLiteral("加盟代理店")});
-    edtCity = codeEdit("edtCity", QStringLiteral("地    区..."), "edtCityName", QStringLiteral("City"),
-                       QStringLiteral("CityID"), name);
+    std::tie(edtCity, edtCityName) = codeEdit("edtCity", QStringLiteral("地    区..."), "edtCityName",
+                                              QStringLiteral("City"), QStringLiteral("CityID"), name);
     // The overdue day is open to the user; it starts at today.
     dtPayDate = dateEdit("dtPayDate");
     chkPay = check("chkPay", QStringLiteral("超期未收款"), row({dtPayDate}));
@@ -55,8 +57,9 @@ TfrmOutReportFind::TfrmOutReportFind(QWidget* parent) : TfrmOutFindBase(parent)
     edtTabNM = edit("edtTabNM", QStringLiteral("制 单 人..."));
     edtManager = edit("edtManager", QStringLiteral("审批人..."));
     edtAcceptNM = edit("edtAcceptNM", QStringLiteral("收 货 人..."));
-    edtSeriesID = codeEdit("edtSeriesID", gSettings.GoodsLabel + QStringLiteral("分类..."), "edtSeries",
-                           QStringLiteral("Series"), QStringLiteral("SeriesID"), name);
+    std::tie(edtSeriesID, edtSeries) =
+        codeEdit("edtSeriesID", gSettings.GoodsLabel + QStringLiteral("分类..."), "edtSeries", QStringLiteral("Series"),
+                 QStringLiteral("SeriesID"), name);
     edtABC = combo("edtABC", gSettings.GoodsLabel + QStringLiteral("性质"),
                    {none, QStringLiteral("产品"), QStringLiteral("物料")});
     edtValueAdd = combo("edtValueAdd", QStringLiteral("增 值 税"),
@@ -68,14 +71,6 @@ TfrmOutReportFind::TfrmOutReportFind(QWidget* parent) : TfrmOutFindBase(parent)
     edtListDes = edit("edtListDes", QStringLiteral("明细备注"));
     edtDes = edit("edtDes", QStringLiteral("备  注"));
     chkDPrice = check("chkDPrice", QStringLiteral("实售价不等于零售价"));
-
-    edtProvider = findChild<TZEdit*>(QStringLiteral("edtProvider"));
-    edtproviderlocate = findChild<TZEdit*>(QStringLiteral("edtproviderlocate"));
-    edtINType = findChild<TZEdit*>(QStringLiteral("edtINType"));
-    edtLocate = findChild<TZEdit*>(QStringLiteral("edtLocate"));
-    edtDeptNM = findChild<TZEdit*>(QStringLiteral("edtDeptNM"));
-    edtCityName = findChild<TZEdit*>(QStringLiteral("edtCityName"));
-    edtSeries = findChild<TZEdit*>(QStringLiteral("edtSeries"));
 
     addPeoplePicks({edtDeliverNM, edtTabNM, edtManager, edtAcceptNM});
     m_namePicks.append({edtModel, QStringLiteral("选择代码"), QStringLiteral("Model1"), QStringLiteral("ModelID")});
@@ -131,6 +126,5 @@ OutReportFindData::FindInput TfrmOutReportFind::Input() const
 
 void TfrmOutReportFind::btnOKClick()
 {
-    if (TakeFindCondition([this] { return OutReportFindData::OutReportCondition(Input()); }))
-        TfrmBaseListFind::btnOKClick();
+    ConfirmWith([this] { return OutReportFindData::OutReportCondition(Input()); });
 }

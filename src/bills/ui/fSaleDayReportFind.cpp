@@ -1,11 +1,11 @@
 #include "fSaleDayReportFind.h"
 
-#include "FormSupport.h"
 #include "Globals.h"
 #include "ZComboBox.h"
 #include "ZEdit.h"
 
 #include <QLabel>
+#include <tuple>
 
 TfrmSaleDayReportFind::TfrmSaleDayReportFind(QWidget* parent) : TfrmOutFindBase(parent)
 {
@@ -17,31 +17,26 @@ TfrmSaleDayReportFind::TfrmSaleDayReportFind(QWidget* parent) : TfrmOutFindBase(
     edtMatIOID = edit("edtMatIOID", QStringLiteral("出货单号"));
     edtRedBill = combo("edtRedBill", QStringLiteral("是否红单"), {none, QStringLiteral("蓝单"), QStringLiteral("红单")});
     edtState = combo("edtState", QStringLiteral("单据状态"), {none, QStringLiteral("未入帐"), QStringLiteral("已入帐")});
-    edtProviderID = codeEdit("edtProviderID", QStringLiteral("客    户..."), "edtProvider", QStringLiteral("Customer"),
-                             QStringLiteral("CustomerID"), name);
-    edtInTypeID = codeEdit("edtInTypeID", QStringLiteral("出货类型..."), "edtINType", QStringLiteral("OutType"),
-                           QStringLiteral("OutTypeID"), name);
-    edtLocateID = codeEdit("edtLocateID", QStringLiteral("仓    库..."), "edtLocate", QStringLiteral("Locate"),
-                           QStringLiteral("LocateID"), name);
+    std::tie(edtProviderID, edtProvider) = codeEdit("edtProviderID", QStringLiteral("客    户..."), "edtProvider",
+                                                    QStringLiteral("Customer"), QStringLiteral("CustomerID"), name);
+    std::tie(edtInTypeID, edtINType) = codeEdit("edtInTypeID", QStringLiteral("出货类型..."), "edtINType",
+                                                QStringLiteral("OutType"), QStringLiteral("OutTypeID"), name);
+    std::tie(edtLocateID, edtLocate) = codeEdit("edtLocateID", QStringLiteral("仓    库..."), "edtLocate",
+                                                QStringLiteral("Locate"), QStringLiteral("LocateID"), name);
     addLocateButton();
 
     startRightHalf();
     edtDeliverNM = edit("edtDeliverNM", QStringLiteral("业 务 员..."));
     edtDesigner = edit("edtDesigner", QStringLiteral("设 计 师..."));
-    edtSeriesID = codeEdit("edtSeriesID", gSettings.GoodsLabel + QStringLiteral("分类..."), "edtSeries",
-                           QStringLiteral("Series"), QStringLiteral("SeriesID"), name);
+    std::tie(edtSeriesID, edtSeries) =
+        codeEdit("edtSeriesID", gSettings.GoodsLabel + QStringLiteral("分类..."), "edtSeries", QStringLiteral("Series"),
+                 QStringLiteral("SeriesID"), name);
     edtABC = combo("edtABC", gSettings.GoodsLabel + QStringLiteral("性质"),
                    {none, QStringLiteral("产品"), QStringLiteral("物料")});
     edtModel = edit("edtModel", QStringLiteral("颜    色..."));
     edtModel1 = edit("edtModel1", QStringLiteral("品    牌..."));
-    edtCity = codeEdit("edtCity", QStringLiteral("地    区..."), "edtCityName", QStringLiteral("City"),
-                       QStringLiteral("CityID"), name);
-
-    edtProvider = findChild<TZEdit*>(QStringLiteral("edtProvider"));
-    edtINType = findChild<TZEdit*>(QStringLiteral("edtINType"));
-    edtLocate = findChild<TZEdit*>(QStringLiteral("edtLocate"));
-    edtSeries = findChild<TZEdit*>(QStringLiteral("edtSeries"));
-    edtCityName = findChild<TZEdit*>(QStringLiteral("edtCityName"));
+    std::tie(edtCity, edtCityName) = codeEdit("edtCity", QStringLiteral("地    区..."), "edtCityName",
+                                              QStringLiteral("City"), QStringLiteral("CityID"), name);
 
     addPeoplePicks({edtDeliverNM});
     m_namePicks.append({edtModel, QStringLiteral("选择颜色"), QStringLiteral("Model1"), QStringLiteral("ModelID")});
@@ -73,6 +68,5 @@ OutReportFindData::FindInput TfrmSaleDayReportFind::Input() const
 
 void TfrmSaleDayReportFind::btnOKClick()
 {
-    if (TakeFindCondition([this] { return OutReportFindData::SaleDayCondition(Input()); }))
-        TfrmBaseListFind::btnOKClick();
+    ConfirmWith([this] { return OutReportFindData::SaleDayCondition(Input()); });
 }

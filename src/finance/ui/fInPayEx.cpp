@@ -7,6 +7,7 @@
 #include "InPayExModel.h"
 #include "ListQuery.h"
 #include "MsgBox.h"
+#include "ProviderPicker.h"
 #include "ReportDataset.h"
 #include "SqlServices.h"
 #include "WindowOpener.h"
@@ -146,9 +147,7 @@ void TfrmInPayEx::edtCustomeridDblClick()
 QString TfrmInPayEx::PickProvider(const QString& filter)
 {
     TfrmBaseDataMMF w(this);
-    w.SetTable(QStringLiteral("供应商清单"), QStringLiteral("ProviderID"), QStringLiteral("ProviderID"), 0,
-               QStringLiteral("Provider"));
-    w.FillList({QStringLiteral("编号"), QStringLiteral("供应商名称"), QStringLiteral("拼音代码")}, {0, 1, 2});
+    SetUpProviderPicker(w, 0);
     w.f_sInitFilter = filter;
     gDialog.PickedValue.clear();
     w.exec();

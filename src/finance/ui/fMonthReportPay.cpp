@@ -3,6 +3,8 @@
 #include "Globals.h"
 #include "MonthReportPayData.h"
 #include "MsgBox.h"
+#include "ProviderPicker.h"
+#include "ReportList.h"
 #include "Rights.h"
 #include "SqlError.h"
 #include "WindowOpener.h"
@@ -18,7 +20,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QSpinBox>
 #include <QToolButton>
@@ -137,12 +138,6 @@ void TfrmMonthReportPay::FormCreate()
     m_ready = true;
 }
 
-void TfrmMonthReportPay::FormShow()
-{
-    // The base's showing reads the list through RefreshList.
-    TfrmBaseList::FormShow();
-}
-
 void TfrmMonthReportPay::RefreshList()
 {
     ShowMonth();
@@ -214,9 +209,7 @@ void TfrmMonthReportPay::pickProvider()
 {
     gDialog.PickedValue.clear();
     TfrmBaseDataMMF w(this);
-    w.SetTable(QStringLiteral("供应商清单"), QStringLiteral("ProviderID"), QStringLiteral("ProviderID"), 1,
-               QStringLiteral("Provider"));
-    w.FillList({QStringLiteral("编号"), QStringLiteral("供应商名称"), QStringLiteral("拼音代码")}, {0, 1, 2});
+    SetUpProviderPicker(w, 1);
     ExecPicker(&w);
     if (!gDialog.PickedValue.trimmed().isEmpty())
         edtName->setText(gDialog.PickedValue.trimmed());
@@ -229,23 +222,20 @@ bool TfrmMonthReportPay::eventFilter(QObject* watched, QEvent* event)
             pickProvider();
             return true;
         }
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                QString text = edtName->text().trimmed();
-                int found = 0;
-                try {
-                    found = FindProvider(text);
-                } catch (const SqlError&) {
-                    return true;
-                }
-                if (found >= 2)
-                    pickProvider();
-                else if (found == 1)
-                    edtName->setText(text);
-                ShowMonth();
+        if (ReportList::IsEnterPress(event)) {
+            QString text = edtName->text().trimmed();
+            int found = 0;
+            try {
+                found = FindProvider(text);
+            } catch (const SqlError&) {
                 return true;
             }
+            if (found >= 2)
+                pickProvider();
+            else if (found == 1)
+                edtName->setText(text);
+            ShowMonth();
+            return true;
         }
     }
     return TfrmBaseList::eventFilter(watched, event);

@@ -42,7 +42,6 @@ public:
 
 protected:
     void FormCreate() override;
-    void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Runs a modal picker or find dialog; tests answer it.
     virtual void ExecPicker(QDialog* dialog);

@@ -16,29 +16,13 @@
 #include <QGridLayout>
 #include <QLabel>
 
-namespace {
-
-const QString kPickHint = QStringLiteral("按F2或双击可选择,按Tab移动");
-
-// Leaving an input for a message box or another window is not leaving it.
-bool isLeaving(const QEvent* event)
-{
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-} // namespace
-
 TfrmPayListFind::TfrmPayListFind(QWidget* parent) : TfrmBaseListFind(parent)
 {
     setObjectName(QStringLiteral("frmPayListFind"));
     setWindowTitle(QStringLiteral("付款单查询条件"));
     resize(520, 480);
     // The base's two inputs go last: the stock-in number and the short name.
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, edtID, Label11, edtNM})
-        Inputs->removeWidget(w);
+    takeOutBaseInputs();
 
     edtPayID = addEdit("edtPayID", QStringLiteral("单据号码"));
     edtPrePay = addCombo("edtPrePay", QStringLiteral("付款种类"),
@@ -47,35 +31,20 @@ TfrmPayListFind::TfrmPayListFind(QWidget* parent) : TfrmBaseListFind(parent)
                         {QString(), QStringLiteral("未入帐"), QStringLiteral("已入帐")});
     for (TZComboBox* c : {edtPrePay, edtState})
         c->setEditable(false);
-    ChkNilName = new QCheckBox(QStringLiteral("供应商名称不为空"), PanelRight);
-    ChkNilName->setObjectName(QStringLiteral("ChkNilName"));
-    Inputs->addWidget(ChkNilName, m_row++, 1, 1, 2);
-
-    auto codeWithName = [this](const char* codeName, const char* nameName, const QString& label, TZEdit*& code,
-                               TZEdit*& name) {
-        code = addEdit(codeName, label);
-        name = new TZEdit(PanelRight);
-        name->setObjectName(QString::fromLatin1(nameName));
-        name->setReadOnly(true);
-        name->setFocusPolicy(Qt::NoFocus);
-        Inputs->addWidget(name, m_row - 1, 2, 1, 2);
-    };
-    codeWithName("edtProviderID", "edtProvider", QStringLiteral("供 应 商..."), edtProviderID, edtProvider);
-    codeWithName("edtPayTypeID", "edtPayType", QStringLiteral("付款方式..."), edtPayTypeID, edtPayType);
+    ChkNilName = addCheck("ChkNilName", QStringLiteral("供应商名称不为空"), 1, 2);
+    edtProviderID = addEdit("edtProviderID", QStringLiteral("供 应 商..."));
+    edtProvider = addNameBox("edtProvider", 2);
+    edtPayTypeID = addEdit("edtPayTypeID", QStringLiteral("付款方式..."));
+    edtPayType = addNameBox("edtPayType", 2);
     edtDeliverNM = addEdit("edtDeliverNM", QStringLiteral("经 手 人..."));
 
     chkBillDate = new QCheckBox(QStringLiteral("开票日"), PanelRight);
     chkBillDate->setObjectName(QStringLiteral("chkBillDate"));
     edtFillDateBegin = new TZEdit(PanelRight);
     edtFillDateBegin->setObjectName(QStringLiteral("edtFillDateBegin"));
-    auto* to = new QLabel(QStringLiteral("至"), PanelRight);
-    to->setObjectName(QStringLiteral("lblFillDateTo"));
     edtFillDateEnd = new TZEdit(PanelRight);
     edtFillDateEnd->setObjectName(QStringLiteral("edtFillDateEnd"));
-    Inputs->addWidget(chkBillDate, m_row, 0);
-    Inputs->addWidget(edtFillDateBegin, m_row, 1);
-    Inputs->addWidget(to, m_row, 2);
-    Inputs->addWidget(edtFillDateEnd, m_row++, 3);
+    addRange(chkBillDate, edtFillDateBegin, "lblFillDateTo", QStringLiteral("至"), edtFillDateEnd);
 
     Label1->setText(QStringLiteral("进货单号"));
     Inputs->addWidget(Label1, m_row, 0);
@@ -84,12 +53,13 @@ TfrmPayListFind::TfrmPayListFind(QWidget* parent) : TfrmBaseListFind(parent)
     Inputs->addWidget(Label11, m_row, 0);
     Inputs->addWidget(edtNM, m_row++, 1);
 
-    for (TZEdit* e : {edtProviderID, edtPayTypeID, edtDeliverNM, edtNM}) {
-        e->setToolTip(kPickHint);
-        e->installEventFilter(this);
-    }
-    connect(edtProviderID, &QLineEdit::textChanged, this, [this] { ShowCodeName(edtProviderID); });
-    connect(edtPayTypeID, &QLineEdit::textChanged, this, [this] { ShowCodeName(edtPayTypeID); });
+    for (TZEdit* e : {edtProviderID, edtPayTypeID, edtDeliverNM, edtNM})
+        e->setToolTip(QStringLiteral("按F2或双击可选择,按Tab移动"));
+    PickOnDoubleClick({edtProviderID, edtPayTypeID, edtDeliverNM, edtNM});
+    FollowCode(edtProviderID, edtProvider,
+               FieldLookup(QStringLiteral("Provider"), QStringLiteral("ProviderID"), QStringLiteral("Name")));
+    FollowCode(edtPayTypeID, edtPayType,
+               FieldLookup(QStringLiteral("PayType"), QStringLiteral("PayTypeID"), QStringLiteral("PayType")));
 }
 
 void TfrmPayListFind::FormCreate()
@@ -101,30 +71,6 @@ void TfrmPayListFind::FormCreate()
     const QDate today = QDate::currentDate();
     edtFillDateBegin->setText(GetPeriodBegin(-1, today));
     edtFillDateEnd->setText(GetPeriodEnd(0, today));
-}
-
-void TfrmPayListFind::ShowCodeName(TZEdit* code)
-{
-    TZEdit* name = code == edtProviderID ? edtProvider : edtPayType;
-    const QString table = code == edtProviderID ? QStringLiteral("Provider") : QStringLiteral("PayType");
-    const QString key = code == edtProviderID ? QStringLiteral("ProviderID") : QStringLiteral("PayTypeID");
-    const QString column = code == edtProviderID ? QStringLiteral("Name") : QStringLiteral("PayType");
-    try {
-        name->setText(code->text().trimmed().isEmpty() ? QString()
-                                                       : LookupFieldValue(table, key, code->text().trimmed(), column));
-    } catch (const SqlError&) {
-        name->clear();
-    }
-}
-
-void TfrmPayListFind::codeExit(TZEdit* code)
-{
-    const QString text = code->text().trimmed();
-    const TZEdit* name = code == edtProviderID ? edtProvider : edtPayType;
-    if (text.isEmpty() || text == QLatin1String("000") || !name->text().trimmed().isEmpty())
-        return;
-    ShowMsgBox(QStringLiteral("无此编号，请重输！\r\r缺省值为000"));
-    code->setFocus();
 }
 
 PayListData::FindInput TfrmPayListFind::Input() const
@@ -154,17 +100,17 @@ void TfrmPayListFind::btnOKClick()
             e->setFocus();
             return;
         }
-    gDialog.FindConditionSql = PayListData::FindCondition(Input());
-    TfrmBaseListFind::btnOKClick();
+    ConfirmWith([this] { return PayListData::FindCondition(Input()); });
 }
 
 void TfrmPayListFind::PickField()
 {
-    pickFor(qobject_cast<TZEdit*>(focusWidget()));
+    PickFor(focusWidget());
 }
 
-void TfrmPayListFind::pickFor(TZEdit* target)
+void TfrmPayListFind::PickFor(QWidget* box)
 {
+    auto* target = qobject_cast<TZEdit*>(box);
     if (!target || (target != edtProviderID && target != edtNM && target != edtPayTypeID && target != edtDeliverNM))
         return;
     gDialog.PickedValue.clear();
@@ -190,20 +136,15 @@ void TfrmPayListFind::pickFor(TZEdit* target)
         }
         ExecPicker(&w);
     }
-    if (!gDialog.PickedValue.trimmed().isEmpty())
-        target->setText(gDialog.PickedValue.trimmed());
+    PutPicked(target, gDialog.PickedValue);
 }
 
 bool TfrmPayListFind::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edtProviderID || watched == edtPayTypeID || watched == edtDeliverNM || watched == edtNM) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            static_cast<QWidget*>(watched)->setFocus();
-            pickFor(static_cast<TZEdit*>(watched));
-            return true;
-        }
-        if ((watched == edtProviderID || watched == edtPayTypeID) && isLeaving(event))
-            codeExit(static_cast<TZEdit*>(watched));
+    // Leaving a code of no row: told, the focus kept.
+    if ((watched == edtProviderID || watched == edtPayTypeID) && LeavesWithinWindow(event)) {
+        auto* code = static_cast<TZEdit*>(watched);
+        CodeAccepted(code, NameBoxOf(code), QStringLiteral("000"));
     }
     return TfrmBaseListFind::eventFilter(watched, event);
 }

@@ -31,18 +31,12 @@ public:
     TZEdit* edtFillDateEnd;
 
     PayListData::FindInput Input() const;
-    // The name of the code typed into edtProviderID / edtPayTypeID.
-    void ShowCodeName(TZEdit* code);
 
 protected:
     void FormCreate() override;
     void PickField() override;
+    // Opens the picker of the input (F2 or a double-click).
+    void PickFor(QWidget* box) override;
     void btnOKClick() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    // Opens the picker of the input (F2 or a double-click).
-    void pickFor(TZEdit* target);
-    // Leaving a code input with a code of no row: told, the focus kept.
-    void codeExit(TZEdit* code);
 };

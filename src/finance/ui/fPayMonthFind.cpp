@@ -1,6 +1,5 @@
 #include "fPayMonthFind.h"
 
-#include "FormSupport.h"
 #include "Globals.h"
 #include "PickerHooks.h"
 #include "SqlError.h"
@@ -22,37 +21,23 @@ TfrmPayMonthFind::TfrmPayMonthFind(QWidget* parent) : TfrmBaseListFind(parent)
     setWindowTitle(QStringLiteral("更多查询条件"));
     resize(460, 320);
     // The base's number and short-name boxes take no part here.
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, edtID, Label11, edtNM}) {
-        Inputs->removeWidget(w);
+    takeOutBaseInputs();
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, edtID, Label11, edtNM})
         w->hide();
-    }
-    ChkNilName = new QCheckBox(QStringLiteral("供应商名称不为空"), PanelRight);
-    ChkNilName->setObjectName(QStringLiteral("ChkNilName"));
-    Inputs->addWidget(ChkNilName, m_row++, 1, 1, 2);
+    ChkNilName = addCheck("ChkNilName", QStringLiteral("供应商名称不为空"), 1, 2);
     edtProvType = addEdit("edtProvType", QStringLiteral("供应商类型..."));
     edtProvEmployee = addEdit("edtProvEmployee", QStringLiteral("采 购 员..."));
     EdtDeptID = addEdit("EdtDeptID", QStringLiteral("部    门..."));
-    edtDeptNM = new TZEdit(PanelRight);
-    edtDeptNM->setObjectName(QStringLiteral("edtDeptNM"));
-    edtDeptNM->setReadOnly(true);
-    Inputs->addWidget(edtDeptNM, m_row - 1, 2, 1, 2);
-    chkZero = new QCheckBox(QStringLiteral("发生额为零的供应商不显示"), PanelRight);
-    chkZero->setObjectName(QStringLiteral("chkZero"));
-    Inputs->addWidget(chkZero, m_row++, 1, 1, 2);
+    edtDeptNM = addNameBox("edtDeptNM", 2);
+    // The department is picked through its name box.
+    edtDeptNM->setFocusPolicy(Qt::StrongFocus);
+    chkZero = addCheck("chkZero", QStringLiteral("发生额为零的供应商不显示"), 1, 2);
 
-    for (TZEdit* e : {edtProvType, edtProvEmployee, edtDeptNM}) {
+    for (TZEdit* e : {edtProvType, edtProvEmployee, edtDeptNM})
         e->setToolTip(QStringLiteral("按F2或双击可选择"));
-        e->installEventFilter(this);
-    }
-    connect(EdtDeptID, &QLineEdit::textChanged, this, [this](const QString& code) {
-        try {
-            edtDeptNM->setText(code.trimmed().isEmpty() ? QString()
-                                                        : LookupFieldValue(QStringLiteral("Dept"), QStringLiteral("DeptID"),
-                                                                           code.trimmed(), QStringLiteral("DeptNM")));
-        } catch (const SqlError&) {
-            edtDeptNM->clear();
-        }
-    });
+    PickOnDoubleClick({edtProvType, edtProvEmployee, edtDeptNM});
+    FollowCode(EdtDeptID, edtDeptNM,
+               FieldLookup(QStringLiteral("Dept"), QStringLiteral("DeptID"), QStringLiteral("DeptNM")));
 }
 
 MonthReportPayData::FindFilter TfrmPayMonthFind::Input() const
@@ -68,46 +53,24 @@ MonthReportPayData::FindFilter TfrmPayMonthFind::Input() const
 
 void TfrmPayMonthFind::btnOKClick()
 {
-    if (TakeFindCondition([this] { return MonthReportPayData::FindCondition(Input()); }))
-        TfrmBaseListFind::btnOKClick();
+    ConfirmWith([this] { return MonthReportPayData::FindCondition(Input()); });
 }
 
 void TfrmPayMonthFind::PickField()
 {
-    pickFor(qobject_cast<TZEdit*>(focusWidget()));
+    PickFor(focusWidget());
 }
 
-void TfrmPayMonthFind::pickFor(TZEdit* target)
+void TfrmPayMonthFind::PickFor(QWidget* box)
 {
+    auto* target = qobject_cast<TZEdit*>(box);
     if (target == edtDeptNM) {
-        const QString code = DeptPicker() ? DeptPicker()(this) : QString();
-        if (!code.trimmed().isEmpty())
-            EdtDeptID->setText(code.trimmed());
+        PutPicked(EdtDeptID, DeptPicker() ? DeptPicker()(this) : QString());
         return;
     }
-    if (target != edtProvType && target != edtProvEmployee)
-        return;
-    gDialog.PickedValue.clear();
-    TfrmBaseData w(this);
-    if (target == edtProvType) {
-        w.SetTable(QStringLiteral("供应商类型"), QStringLiteral("ProvTypeID"), QStringLiteral("ProvType"), 1,
-                   QStringLiteral("ProvType"));
-        w.FillList({QStringLiteral("编号"), QStringLiteral("供应商类型")}, {0, 1});
-    } else {
-        w.ShowStaff();
-    }
-    ExecPicker(&w);
-    if (!gDialog.PickedValue.trimmed().isEmpty())
-        target->setText(gDialog.PickedValue.trimmed());
-}
-
-bool TfrmPayMonthFind::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == edtProvType || watched == edtProvEmployee || watched == edtDeptNM)
-        && event->type() == QEvent::MouseButtonDblClick) {
-        static_cast<QWidget*>(watched)->setFocus();
-        pickFor(static_cast<TZEdit*>(watched));
-        return true;
-    }
-    return TfrmBaseListFind::eventFilter(watched, event);
+    if (RunCodeTablePick(this, target,
+                         {{edtProvType, "供应商类型", "ProvType", "ProvTypeID", "ProvType", "编号|供应商类型"},
+                          {edtProvEmployee, "员工清单", "Personnel", "PersonnelID", "PersonnelID", "编号|姓名"}},
+                         [this](QDialog* d) { ExecPicker(d); }))
+        PutPicked(target, gDialog.PickedValue);
 }

@@ -27,9 +27,6 @@ public:
 
 protected:
     void PickField() override;
+    void PickFor(QWidget* box) override;
     void btnOKClick() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void pickFor(TZEdit* target);
 };

@@ -2,12 +2,19 @@
 
 #include "FindConditionBuilder.h"
 #include "FindInputMemory.h"
+#include "FormSupport.h"
 #include "Globals.h"
+#include "MsgBox.h"
+#include "SqlError.h"
+#include "SqlServices.h"
 #include "ZComboBox.h"
 #include "ZEdit.h"
+#include "fBaseTree.h"
+#include "flocateFind.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -121,6 +128,12 @@ void TfrmBaseListFind::btnOKClick()
     accept();
 }
 
+void TfrmBaseListFind::ConfirmWith(const std::function<SqlCondition()>& build)
+{
+    if (TakeFindCondition(build))
+        TfrmBaseListFind::btnOKClick();
+}
+
 void TfrmBaseListFind::btnCancelClick()
 {
     gDialog.DialogConfirmed = 2;
@@ -227,6 +240,12 @@ bool TfrmBaseListFind::handleKey(int key)
 
 bool TfrmBaseListFind::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && m_pickBoxes.contains(watched)) {
+        auto* box = static_cast<QWidget*>(watched);
+        box->setFocus();
+        PickFor(box);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier)
@@ -265,19 +284,140 @@ TZEdit* TfrmBaseListFind::addEdit(const char* name, const QString& label)
     return e;
 }
 
-TZEdit* TfrmBaseListFind::addNameBox(const char* name)
+TZEdit* TfrmBaseListFind::addNameBox(const char* name, int span)
 {
     auto* e = new TZEdit(PanelRight);
     e->setObjectName(QString::fromLatin1(name));
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
-    Inputs->addWidget(e, m_row - 1, 2);
+    Inputs->addWidget(e, m_row - 1, 2, 1, span);
     return e;
+}
+
+QCheckBox* TfrmBaseListFind::addCheck(const char* name, const QString& caption, int column, int span)
+{
+    auto* c = new QCheckBox(caption, PanelRight);
+    c->setObjectName(QString::fromLatin1(name));
+    Inputs->addWidget(c, m_row++, column, 1, span);
+    return c;
+}
+
+QLabel* TfrmBaseListFind::newLabel(const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, PanelRight);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+void TfrmBaseListFind::addRange(QWidget* head, QWidget* from, const char* toName, const QString& toText, QWidget* until)
+{
+    Inputs->addWidget(head, m_row, 0);
+    Inputs->addWidget(from, m_row, 1);
+    Inputs->addWidget(newLabel(toName, toText), m_row, 2);
+    Inputs->addWidget(until, m_row++, 3);
+}
+
+void TfrmBaseListFind::takeOutBaseInputs()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, edtID, Label11, edtNM})
+        Inputs->removeWidget(w);
+}
+
+QToolButton* TfrmBaseListFind::addLocateChoice(int column)
+{
+    auto* b = new QToolButton(PanelRight);
+    b->setObjectName(QStringLiteral("SpeedButton1"));
+    b->setText(QStringLiteral("选择多仓库..."));
+    Inputs->addWidget(b, m_row++, column);
+    connect(b, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    return b;
+}
+
+void TfrmBaseListFind::SpeedButton1Click()
+{
+    TfrmlocateFind choice(this);
+    choice.LoadUserLocates(gLogin.CurrentUserId);
+    ExecPicker(&choice);
+}
+
+void TfrmBaseListFind::FollowCode(TZEdit* code, TZEdit* name, NameLookup lookup, OnLookupError onError)
+{
+    m_nameBoxes.insert(code, name);
+    connect(code, &QLineEdit::textChanged, this, [code, name, lookup = std::move(lookup), onError] {
+        const QString c = code->text().trimmed();
+        try {
+            name->setText(c.isEmpty() ? QString() : lookup(c));
+        } catch (const SqlError&) {
+            if (onError == OnLookupError::ClearName)
+                name->clear();
+        }
+    });
+}
+
+TfrmBaseListFind::NameLookup TfrmBaseListFind::FieldLookup(const QString& table, const QString& keyField,
+                                                           const QString& nameField)
+{
+    return [=](const QString& code) { return LookupFieldValue(table, keyField, code, nameField); };
+}
+
+bool TfrmBaseListFind::CodeKnown(const TZEdit* code, const TZEdit* name, const QString& fallback)
+{
+    const QString c = code->text().trimmed();
+    if (c.isEmpty() || c == fallback || !name->text().trimmed().isEmpty())
+        return true;
+    ShowMsgBox(QStringLiteral("无此编号，请重输！\r\r缺省值为") + fallback, MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+bool TfrmBaseListFind::CodeAccepted(TZEdit* code, const TZEdit* name, const QString& fallback)
+{
+    if (CodeKnown(code, name, fallback))
+        return true;
+    code->setFocus();
+    return false;
+}
+
+bool TfrmBaseListFind::LeavesWithinWindow(const QEvent* event)
+{
+    return event->type() == QEvent::FocusOut && IsExitWithinWindow(static_cast<const QFocusEvent*>(event));
+}
+
+void TfrmBaseListFind::PickOnDoubleClick(std::initializer_list<TZEdit*> boxes)
+{
+    PickOnDoubleClick(QList<TZEdit*>(boxes));
+}
+
+void TfrmBaseListFind::PickOnDoubleClick(const QList<TZEdit*>& boxes)
+{
+    for (TZEdit* box : boxes) {
+        if (!m_pickBoxes.contains(box))
+            m_pickBoxes.append(box);
+        box->installEventFilter(this);
+    }
 }
 
 void TfrmBaseListFind::ExecPicker(QDialog* dialog)
 {
     dialog->exec();
+}
+
+QString TfrmBaseListFind::RunPicker(QDialog& picker)
+{
+    gDialog.PickedValue.clear();
+    ExecPicker(&picker);
+    return gDialog.PickedValue;
+}
+
+QString TfrmBaseListFind::RunTreePicker(TfrmBaseTree& tree)
+{
+    tree.f_bPickMode = true;
+    return RunPicker(tree);
+}
+
+void TfrmBaseListFind::PutPicked(TZEdit* box, const QString& picked)
+{
+    if (!picked.trimmed().isEmpty())
+        box->setText(picked.trimmed());
 }
 
 TZComboBox* TfrmBaseListFind::addCombo(const char* name, const QString& label, const QStringList& items)

@@ -1,9 +1,9 @@
 #include "fMMFFind.h"
 
-#include "FormSupport.h"
 #include "BaseDataMMFExData.h"
 #include "Globals.h"
 #include "MsgBox.h"
+#include "ProviderPicker.h"
 #include "ZComboBox.h"
 #include "ZEdit.h"
 #include "fBaseData.h"
@@ -21,11 +21,7 @@ TfrmMMFFind::TfrmMMFFind(QWidget* parent) : TfrmBaseListFind(parent)
     Label11->setText(QStringLiteral("款    名"));
     edtModel = addEdit("edtModel", QStringLiteral("颜    色"));
     edtSeriesID = addEdit("edtSeriesID", QStringLiteral("货品分类..."));
-    edtSeries = new TZEdit(PanelRight);
-    edtSeries->setObjectName(QStringLiteral("edtSeries"));
-    edtSeries->setReadOnly(true);
-    edtSeries->setFocusPolicy(Qt::NoFocus);
-    Inputs->addWidget(edtSeries, m_row - 1, 2);
+    edtSeries = addNameBox("edtSeries");
     edtModel1 = addEdit("edtModel1", QStringLiteral("品    牌..."));
     edtProperty1 = addEdit("edtProperty1", QStringLiteral("季    节"));
     edtModel2 = addEdit("edtModel2", QStringLiteral("年    份"));
@@ -39,15 +35,8 @@ TfrmMMFFind::TfrmMMFFind(QWidget* parent) : TfrmBaseListFind(parent)
                             {QString(), QStringLiteral("不为空"), QStringLiteral("全部为空")});
     cbxCheck = addCombo("cbxCheck", QStringLiteral("勾选条件"),
                         {QString(), QStringLiteral("选中"), QStringLiteral("不选中")});
-    connect(edtSeriesID, &QLineEdit::textChanged, this, [this](const QString& code) {
-        try {
-            edtSeries->setText(BaseDataMMFExData::SeriesNameOfId(code));
-        } catch (const SqlError&) {
-            edtSeries->clear();
-        }
-    });
-    for (QWidget* w : PanelRight->findChildren<TZEdit*>())
-        w->installEventFilter(this);
+    FollowCode(edtSeriesID, edtSeries, BaseDataMMFExData::SeriesNameOfId);
+    PickOnDoubleClick(PanelRight->findChildren<TZEdit*>());
 }
 
 MMFFindInput TfrmMMFFind::Input() const
@@ -71,8 +60,7 @@ MMFFindInput TfrmMMFFind::Input() const
 
 void TfrmMMFFind::btnOKClick()
 {
-    if (TakeFindCondition([this] { return MMFFindData::Condition(Input()); }))
-        TfrmBaseListFind::btnOKClick();
+    ConfirmWith([this] { return MMFFindData::Condition(Input()); });
 }
 
 bool TfrmMMFFind::seriesCodeAccepted()
@@ -98,18 +86,12 @@ void TfrmMMFFind::PickField()
     QWidget* f = focusWidget();
     if (f == edtSeriesID) {
         TfrmSeries tree(this);
-        tree.f_bPickMode = true;
-        gDialog.PickedValue.clear();
-        tree.exec();
-        if (!gDialog.PickedValue.trimmed().isEmpty())
-            edtSeriesID->setText(gDialog.PickedValue.trimmed());
+        PutPicked(edtSeriesID, RunTreePicker(tree));
         return;
     }
     if (f == edtProvider) {
         TfrmBaseDataMMF w(this);
-        w.SetTable(QStringLiteral("供应商清单"), QStringLiteral("ProviderID"), QStringLiteral("ProviderID"), 1,
-                   QStringLiteral("Provider"));
-        w.FillList({QStringLiteral("编号"), QStringLiteral("供应商"), QStringLiteral("拼音代码")}, {0, 1, 2});
+        SetUpProviderPicker(w, 1, QStringLiteral("供应商"));
         w.exec();
         if (!gDialog.PickedValue.isEmpty())
             edtProvider->setText(gDialog.PickedValue);
@@ -128,11 +110,6 @@ void TfrmMMFFind::PickField()
 
 bool TfrmMMFFind::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* edit = qobject_cast<TZEdit*>(watched); edit && event->type() == QEvent::MouseButtonDblClick) {
-        edit->setFocus();
-        PickField();
-        return true;
-    }
     if (watched == edtSeriesID && event->type() == QEvent::FocusOut && !seriesCodeAccepted())
         return true;
     return TfrmBaseListFind::eventFilter(watched, event);

@@ -28,7 +28,4 @@ public:
 protected:
     void PickField() override;
     void btnOKClick() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
 };

@@ -6,7 +6,7 @@
 #include "FilterBarKeys.h"
 #include "Globals.h"
 #include "GoodsPrinter.h"
-#include "ReportDataset.h"
+#include "ReportList.h"
 #include "SqlListModel.h"
 #include "fInReportFind.h"
 #include "fShowMatImage.h"
@@ -20,12 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-
-namespace {
-
-const QString kReportTitlePrefix = QStringLiteral("通用报表 - ");
-
-} // namespace
 
 TfrmInListReport::TfrmInListReport(QWidget* parent) : TfrmBaseListEx(parent)
 {
@@ -111,11 +105,8 @@ void TfrmInListReport::btnLocateClick()
 
 void TfrmInListReport::DBGrdDataDblClick()
 {
-    const int row = DBGrdData->view()->currentIndex().row();
-    const int column = qrydata->fieldColumn(QStringLiteral("Code"));
-    if (row < 0 || column < 0)
-        return;
-    ShowPicture(qrydata->index(row, column).data().toString().trimmed());
+    if (const auto code = ReportList::CurrentText(*this, QStringLiteral("Code")))
+        ShowPicture(*code);
 }
 
 void TfrmInListReport::ShowPicture(const QString& code)
@@ -127,11 +118,9 @@ void TfrmInListReport::ShowPicture(const QString& code)
 
 RptReport TfrmInListReport::Report()
 {
-    RptReport report;
-    RptTemplate layout;
-    if (BuildGridReport(layout)) {
-        layout.title = windowTitle();
-        // The built-in layout's title band names the report and its date range.
+    RptReport report = GridListReport();
+    // The built-in layout's title band names the report and its date range.
+    if (!report.templ().pages.isEmpty()) {
         RptBand title;
         title.type = RptBandType::ReportTitle;
         title.name = QStringLiteral("Title");
@@ -141,13 +130,8 @@ RptReport TfrmInListReport::Report()
                       << RptTextObject(QStringLiteral("MEMOBeginDate"), QString(), QRectF(15, 9, 30, 6))
                       << RptTextObject(QStringLiteral("Memo3"), QStringLiteral("至"), QRectF(45, 9, 8, 6))
                       << RptTextObject(QStringLiteral("MEMOEndDate"), QString(), QRectF(53, 9, 30, 6));
-        if (!layout.pages.isEmpty())
-            layout.pages.first().bands.prepend(title);
-        report.setTemplate(layout);
+        report.templ().pages.first().bands.prepend(title);
     }
-    auto rows = std::make_shared<RptQueryDataset>();
-    rows->open(FullSql.sql, FullSql.params);
-    report.setDataset(QStringLiteral("qrydata"), rows);
     return report;
 }
 
@@ -160,7 +144,7 @@ void TfrmInListReport::FillDates(RptReport& report) const
 
 void TfrmInListReport::btnPrintClick()
 {
-    GoodsPrinter printer(this, DBGrdData, kReportTitlePrefix);
+    GoodsPrinter printer(this, DBGrdData, ReportList::GeneralTitlePrefix);
     if (!printer.MayPrint() || qrydata->statement().isEmpty())
         return;
     RptReport report = Report();
@@ -169,7 +153,7 @@ void TfrmInListReport::btnPrintClick()
 
 void TfrmInListReport::btnPageSetupClick()
 {
-    GoodsPrinter printer(this, DBGrdData, kReportTitlePrefix);
+    GoodsPrinter printer(this, DBGrdData, ReportList::GeneralTitlePrefix);
     if (!printer.MayDesign() || qrydata->statement().isEmpty())
         return;
     RptReport report = Report();

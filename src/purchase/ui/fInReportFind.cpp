@@ -1,10 +1,10 @@
 #include "fInReportFind.h"
 
-#include "FormSupport.h"
 #include "FindConditionBuilder.h"
 #include "Globals.h"
 #include "InBillData.h"
 #include "MsgBox.h"
+#include "ProviderPicker.h"
 #include "SqlServices.h"
 #include "ZComboBox.h"
 #include "ZEdit.h"
@@ -43,10 +43,7 @@ TfrmInReportFind::TfrmInReportFind(QWidget* parent) : TfrmBaseListFind(parent)
     edtINType = addNameBox("edtINType");
     edtLocateID = addEdit("edtLocateID", QStringLiteral("仓    库..."));
     edtLocate = addNameBox("edtLocate");
-    SpeedButton1 = new QToolButton(PanelRight);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("选择多仓库..."));
-    Inputs->addWidget(SpeedButton1, m_row++, 1);
+    SpeedButton1 = addLocateChoice(1);
     edtLocate1 = addEdit("edtLocate1", QStringLiteral("库    位"));
     edtSeriesID = addEdit("edtSeriesID", gSettings.GoodsLabel + QStringLiteral("分类..."));
     edtSeries = addNameBox("edtSeries");
@@ -57,19 +54,21 @@ TfrmInReportFind::TfrmInReportFind(QWidget* parent) : TfrmBaseListFind(parent)
     edtDes = addEdit("edtDes", QStringLiteral("备    注"));
     edtListDes = addEdit("edtListDes", QStringLiteral("明细备注"));
     edtPurchase = addEdit("edtPurchase", QStringLiteral("采 购 员...."));
-    chkBH = new QCheckBox(QStringLiteral("发样的货品有补单"), PanelRight);
-    chkBH->setObjectName(QStringLiteral("chkBH"));
-    Inputs->addWidget(chkBH, m_row++, 1);
+    chkBH = addCheck("chkBH", QStringLiteral("发样的货品有补单"));
     cboKCode = addCombo("cboKCode", QStringLiteral("所属款号"), {QString()});
     cboKCode->setEditable(true);
     cboKCode->addItems(FindDialogData::StyleCodes());
     edtColor = addEdit("edtColor", QStringLiteral("款式颜色"));
 
-    for (TZEdit* code : {edtProviderID, edtInTypeID, edtSeriesID, edtLocateID, edtLocate1})
-        connect(code, &QLineEdit::textChanged, this, [this, code] { ShowCodeNames(code); });
-    for (TZEdit* e : PanelRight->findChildren<TZEdit*>())
-        e->installEventFilter(this);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    // A failed lookup leaves the name shown.
+    const auto keep = OnLookupError::KeepName;
+    FollowCode(edtProviderID, edtProvider,
+               FieldLookup(QStringLiteral("Provider"), QStringLiteral("ProviderID"), QStringLiteral("Name")), keep);
+    FollowCode(edtInTypeID, edtINType, InBillData::InTypeName, keep);
+    FollowCode(edtSeriesID, edtSeries,
+               FieldLookup(QStringLiteral("Series"), QStringLiteral("SeriesID"), QStringLiteral("Name")), keep);
+    FollowCode(edtLocateID, edtLocate, InBillData::LocateName, keep);
+    PickOnDoubleClick(PanelRight->findChildren<TZEdit*>());
 }
 
 InListData::FindInput TfrmInReportFind::Input() const
@@ -103,58 +102,16 @@ InListData::FindInput TfrmInReportFind::Input() const
 
 void TfrmInReportFind::btnOKClick()
 {
-    if (TakeFindCondition([this] { return InListData::FindCondition(Input()); }))
-        TfrmBaseListFind::btnOKClick();
-}
-
-void TfrmInReportFind::ShowCodeNames(QWidget* changed)
-{
-    // Each name box follows its own code box.
-    const QString code = static_cast<TZEdit*>(changed)->text().trimmed();
-    try {
-        if (changed == edtProviderID)
-            edtProvider->setText(
-                LookupFieldValue(QStringLiteral("Provider"), QStringLiteral("ProviderID"), code, QStringLiteral("Name")));
-        else if (changed == edtInTypeID)
-            edtINType->setText(InBillData::InTypeName(code));
-        else if (changed == edtSeriesID)
-            edtSeries->setText(
-                LookupFieldValue(QStringLiteral("Series"), QStringLiteral("SeriesID"), code, QStringLiteral("Name")));
-        else if (changed == edtLocateID)
-            edtLocate->setText(InBillData::LocateName(code));
-    } catch (const SqlError&) {
-    }
+    ConfirmWith([this] { return InListData::FindCondition(Input()); });
 }
 
 bool TfrmInReportFind::codeAccepted(TZEdit* box)
 {
-    const QString code = box->text().trimmed();
-    QString fallback;
-    TZEdit* name = nullptr;
-    if (box == edtProviderID) {
-        fallback = QStringLiteral("000");
-        name = edtProvider;
-    } else if (box == edtInTypeID) {
-        fallback = QStringLiteral("1");
-        name = edtINType;
-    } else if (box == edtSeriesID) {
-        fallback = QStringLiteral("1");
-        name = edtSeries;
-    } else {
-        return true;
-    }
-    if (code.isEmpty() || code == fallback || !name->text().trimmed().isEmpty())
-        return true;
-    ShowMsgBox(QStringLiteral("无此编号，请重输！\r\r缺省值为") + fallback, MB_OK | MB_ICONINFORMATION);
-    box->setFocus();
-    return false;
-}
-
-void TfrmInReportFind::SpeedButton1Click()
-{
-    TfrmlocateFind choice(this);
-    choice.LoadUserLocates(gLogin.CurrentUserId);
-    ExecPicker(&choice);
+    if (box == edtProviderID)
+        return CodeAccepted(box, edtProvider, QStringLiteral("000"));
+    if (box == edtInTypeID || box == edtSeriesID)
+        return CodeAccepted(box, NameBoxOf(box), QStringLiteral("1"));
+    return true;
 }
 
 void TfrmInReportFind::PickField()
@@ -164,24 +121,18 @@ void TfrmInReportFind::PickField()
     if (!box)
         return;
     gDialog.PickedValue.clear();
-    auto tree = [this](TfrmBaseTree& w) {
-        w.f_bPickMode = true;
-        ExecPicker(&w);
-    };
     if (box == edtInTypeID) {
         TfrmInType w(this);
-        tree(w);
+        RunTreePicker(w);
     } else if (box == edtSeriesID) {
         TfrmSeries w(this);
-        tree(w);
+        RunTreePicker(w);
     } else if (box == edtLocateID) {
         TfrmLocate w(this);
-        tree(w);
+        RunTreePicker(w);
     } else if (box == edtProviderID) {
         TfrmBaseDataMMF w(this);
-        w.SetTable(QStringLiteral("供应商清单"), QStringLiteral("ProviderID"), QStringLiteral("ProviderID"), 0,
-                   QStringLiteral("Provider"));
-        w.FillList({QStringLiteral("编号"), QStringLiteral("供应商名称"), QStringLiteral("拼音代码")}, {0, 1, 2});
+        SetUpProviderPicker(w, 0);
         ExecPicker(&w);
     } else {
         // Remarks and the bin location have no picker.
@@ -195,20 +146,12 @@ void TfrmInReportFind::PickField()
                               [this](QDialog* d) { ExecPicker(d); }))
             return;
     }
-    if (!gDialog.PickedValue.trimmed().isEmpty())
-        box->setText(gDialog.PickedValue.trimmed());
+    PutPicked(box, gDialog.PickedValue);
 }
 
 bool TfrmInReportFind::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* edit = qobject_cast<TZEdit*>(watched)) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            edit->setFocus();
-            PickField();
-            return true;
-        }
-        if (event->type() == QEvent::FocusOut && !codeAccepted(edit))
-            return true;
-    }
+    if (auto* edit = qobject_cast<TZEdit*>(watched); edit && event->type() == QEvent::FocusOut && !codeAccepted(edit))
+        return true;
     return TfrmBaseListFind::eventFilter(watched, event);
 }

@@ -29,8 +29,6 @@ public:
 
     // The boxes as the condition takes them.
     InListData::FindInput Input() const;
-    // The names of the code boxes, after a change of the focused one.
-    void ShowCodeNames(QWidget* changed);
     void PickField() override;
 
 protected:
@@ -38,5 +36,4 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // True when the code in box may be left (told and focused otherwise).
     bool codeAccepted(TZEdit* box);
-    void SpeedButton1Click();
 };

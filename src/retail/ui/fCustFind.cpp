@@ -44,29 +44,19 @@ TfrmCustFind::TfrmCustFind(QWidget* parent) : TfrmBaseListFind(parent)
     edtType = addEdit("edtType", QStringLiteral("客户类型..."));
     edtEmployee = addEdit("edtEmployee", QStringLiteral("业 务 员..."));
 
-    auto* dateLabel = new QLabel(QStringLiteral("建档日期"), PanelRight);
-    dateLabel->setObjectName(QStringLiteral("lblBeginDate"));
     edtBeginDate = new TZMaskEdit(PanelRight);
     edtBeginDate->setObjectName(QStringLiteral("edtBeginDate"));
     edtBeginDate->setText(QStringLiteral("2001-03-04"));
-    auto* toLabel = new QLabel(QStringLiteral("到"), PanelRight);
-    toLabel->setObjectName(QStringLiteral("lblEndDate"));
     edtEndDate = new TZMaskEdit(PanelRight);
     edtEndDate->setObjectName(QStringLiteral("edtEndDate"));
-    Inputs->addWidget(dateLabel, m_row, 0);
-    Inputs->addWidget(edtBeginDate, m_row, 1);
-    Inputs->addWidget(toLabel, m_row, 2);
-    Inputs->addWidget(edtEndDate, m_row++, 3);
-    chkEmptyDate = addTick("chkEmptyDate", QStringLiteral("包括空日期"), 1);
+    addRange(newLabel("lblBeginDate", QStringLiteral("建档日期")), edtBeginDate, "lblEndDate", QStringLiteral("到"),
+             edtEndDate);
+    chkEmptyDate = addCheck("chkEmptyDate", QStringLiteral("包括空日期"));
     chkEmptyDate->setChecked(true);
 
     edtCity = addEdit("edtCity", QStringLiteral("所处地区..."));
-    edtCityName = new TZEdit(PanelRight);
-    edtCityName->setObjectName(QStringLiteral("edtCityName"));
-    edtCityName->setReadOnly(true);
-    edtCityName->setFocusPolicy(Qt::NoFocus);
-    Inputs->addWidget(edtCityName, m_row - 1, 2, 1, 2);
-    chkCity = addTick("chkCity", QStringLiteral("包括子地区"), 1);
+    edtCityName = addNameBox("edtCityName", 2);
+    chkCity = addCheck("chkCity", QStringLiteral("包括子地区"));
     chkCity->setChecked(true);
 
     chkTag = new QCheckBox(QStringLiteral("选中标记"), PanelRight);
@@ -85,30 +75,17 @@ TfrmCustFind::TfrmCustFind(QWidget* parent) : TfrmBaseListFind(parent)
     edtAddress = addEdit("edtAddress", QStringLiteral("地    址"));
     CBXPayType = addCombo("CBXPayType", QStringLiteral("结算方式"), {});
 
-    chkSO = new QCheckBox(QStringLiteral("未订货客户查询"), PanelRight);
-    chkSO->setObjectName(QStringLiteral("chkSO"));
-    Inputs->addWidget(chkSO, m_row++, 0, 1, 2);
-    auto* soLabel = new QLabel(QStringLiteral("订货日期"), PanelRight);
-    soLabel->setObjectName(QStringLiteral("lblSODate"));
+    chkSO = addCheck("chkSO", QStringLiteral("未订货客户查询"), 0, 2);
     dtBeginDate = BillHeaderUi::DateEdit(PanelRight, "dtBeginDate");
-    auto* soTo = new QLabel(QStringLiteral("至"), PanelRight);
-    soTo->setObjectName(QStringLiteral("lblSOTo"));
     dtEndDate = BillHeaderUi::DateEdit(PanelRight, "dtEndDate");
-    Inputs->addWidget(soLabel, m_row, 0);
-    Inputs->addWidget(dtBeginDate, m_row, 1);
-    Inputs->addWidget(soTo, m_row, 2);
-    Inputs->addWidget(dtEndDate, m_row++, 3);
+    addRange(newLabel("lblSODate", QStringLiteral("订货日期")), dtBeginDate, "lblSOTo", QStringLiteral("至"),
+             dtEndDate);
 
     RVIPDate = new QCheckBox(QStringLiteral("积分日期"), PanelRight);
     RVIPDate->setObjectName(QStringLiteral("RVIPDate"));
     DtVIPDate1 = BillHeaderUi::DateEdit(PanelRight, "DtVIPDate1");
-    auto* vipTo = new QLabel(QStringLiteral("到"), PanelRight);
-    vipTo->setObjectName(QStringLiteral("lblVipTo"));
     DtVipDate2 = BillHeaderUi::DateEdit(PanelRight, "DtVipDate2");
-    Inputs->addWidget(RVIPDate, m_row, 0);
-    Inputs->addWidget(DtVIPDate1, m_row, 1);
-    Inputs->addWidget(vipTo, m_row, 2);
-    Inputs->addWidget(DtVipDate2, m_row++, 3);
+    addRange(RVIPDate, DtVIPDate1, "lblVipTo", QStringLiteral("到"), DtVipDate2);
     DtVIPDate1->setEnabled(false);
     DtVipDate2->setEnabled(false);
 
@@ -123,23 +100,8 @@ TfrmCustFind::TfrmCustFind(QWidget* parent) : TfrmBaseListFind(parent)
         DtVIPDate1->setEnabled(on);
         DtVipDate2->setEnabled(on);
     });
-    connect(edtCity, &QLineEdit::textChanged, this, [this](const QString& code) {
-        try {
-            edtCityName->setText(ProviderData::CityName(code));
-        } catch (const SqlError&) {
-            edtCityName->clear();
-        }
-    });
-    for (TZEdit* e : {edtType, edtEmployee, edtCity, edtState, edtOtherDes, edtMemo2, edtAddress})
-        e->installEventFilter(this);
-}
-
-QCheckBox* TfrmCustFind::addTick(const char* name, const QString& caption, int column)
-{
-    auto* c = new QCheckBox(caption, PanelRight);
-    c->setObjectName(QString::fromLatin1(name));
-    Inputs->addWidget(c, m_row++, column);
-    return c;
+    FollowCode(edtCity, edtCityName, ProviderData::CityName);
+    PickOnDoubleClick({edtType, edtEmployee, edtCity, edtState, edtOtherDes, edtMemo2, edtAddress});
 }
 
 void TfrmCustFind::FormCreate()
@@ -196,13 +158,10 @@ CustFindData::FindInput TfrmCustFind::Input() const
 
 void TfrmCustFind::btnOKClick()
 {
-    try {
+    ConfirmWith([this] {
         Found = CustFindData::FindCondition(Input());
-    } catch (const SqlError&) {
-        return; // told by the SQL services; the dialog stays open
-    }
-    gDialog.FindConditionSql = Found.where;
-    TfrmBaseListFind::btnOKClick();
+        return Found.where;
+    });
 }
 
 void TfrmCustFind::PickField()
@@ -214,8 +173,7 @@ void TfrmCustFind::PickField()
     gDialog.PickedValue.clear();
     if (box == edtCity) {
         TfrmCityEx tree(this);
-        tree.f_bPickMode = true;
-        tree.exec();
+        RunTreePicker(tree);
     } else if (box == edtType || box == edtState || box == edtEmployee) {
         TfrmBaseData w(this);
         if (box == edtType) {
@@ -239,20 +197,8 @@ void TfrmCustFind::PickField()
 
 bool TfrmCustFind::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* edit = qobject_cast<TZEdit*>(watched)) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            edit->setFocus();
-            PickField();
-            return true;
-        }
-        if (edit == edtCity && event->type() == QEvent::FocusOut &&
-            IsExitWithinWindow(static_cast<QFocusEvent*>(event))) {
-            const QString code = edtCity->text().trimmed();
-            if (!code.isEmpty() && code != QLatin1String("1") && edtCityName->text().trimmed().isEmpty()) {
-                ShowMsgBox(QStringLiteral("无此编号，请重输！\r\r缺省值为1"), MB_OK | MB_ICONINFORMATION);
-                QTimer::singleShot(0, edtCity, [this] { edtCity->setFocus(Qt::OtherFocusReason); });
-            }
-        }
-    }
+    // The focus comes back once the leaving is done.
+    if (watched == edtCity && LeavesWithinWindow(event) && !CodeKnown(edtCity, edtCityName, QStringLiteral("1")))
+        QTimer::singleShot(0, edtCity, [this] { edtCity->setFocus(Qt::OtherFocusReason); });
     return TfrmBaseListFind::eventFilter(watched, event);
 }

@@ -36,7 +36,4 @@ protected:
     void PickField() override;
     void btnOKClick() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QCheckBox* addTick(const char* name, const QString& caption, int column);
 };

@@ -1,12 +1,13 @@
 #include "OutListReportWindow.h"
 
+#include "AccountingPeriod.h"
 #include "DataGrid.h"
 #include "Globals.h"
 #include "GoodsPrinter.h"
 #include "OutListReportData.h"
 #include "PickerHooks.h"
 #include "SqlServices.h"
-#include "ReportDataset.h"
+#include "ReportList.h"
 #include "SqlListModel.h"
 #include "ZFieldText.h"
 #include "fShowMatImage.h"
@@ -15,7 +16,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -46,14 +46,18 @@ void OutListReportWindow::watchBox(QWidget* box)
     box->installEventFilter(this);
 }
 
+QDate OutListReportWindow::PeriodBeginOrToday()
+{
+    const QDate today = QDate::currentDate();
+    const QDate begin = QDate::fromString(GetPeriodBegin(0, today).left(10), QStringLiteral("yyyy-MM-dd"));
+    return begin.isValid() ? begin : today;
+}
+
 bool OutListReportWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            EnterPressed(watched);
-            return true;
-        }
+    if (ReportList::IsEnterPress(event)) {
+        EnterPressed(watched);
+        return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick && watched == edtLocate) {
         edtLocatePick();
@@ -106,11 +110,8 @@ void OutListReportWindow::ShowPicture(const QString& code)
 
 void OutListReportWindow::DBGrdDataDblClick()
 {
-    const int row = DBGrdData->view()->currentIndex().row();
-    const int code = qrydata->fieldColumn(QStringLiteral("Code"));
-    if (qrydata->statement().isEmpty() || row < 0 || code < 0)
-        return;
-    ShowPicture(qrydata->index(row, code).data().toString().trimmed());
+    if (const auto code = ReportList::CurrentText(*this, QStringLiteral("Code")))
+        ShowPicture(*code);
 }
 
 // ---- print and layout
@@ -124,11 +125,7 @@ RptTemplate OutListReportWindow::BuiltInTemplate()
 
 RptReport OutListReportWindow::PrintReport()
 {
-    RptReport report(BuiltInTemplate());
-    auto rows = std::make_shared<RptQueryDataset>();
-    if (!qrydata->statement().isEmpty() && rows->open(FullSql.sql, FullSql.params))
-        report.setDataset(OutListReportData::PrintDataset, rows);
-    return report;
+    return ReportList::Report(*this, BuiltInTemplate(), OutListReportData::PrintDataset);
 }
 
 void OutListReportWindow::btnPrintClick()

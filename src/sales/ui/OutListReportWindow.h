@@ -49,6 +49,9 @@ protected:
     virtual void EnterPressed(QObject* box);
     // Installs the Enter and double-click handling on a filter box.
     void watchBox(QWidget* box);
+    // Where the date ranges start: the current accounting period's first
+    // day, today when it cannot be read.
+    static QDate PeriodBeginOrToday();
     // The layout's columns, with the price rights once they apply.
     void loadLayout();
 

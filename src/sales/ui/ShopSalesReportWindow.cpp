@@ -1,7 +1,6 @@
 #include "ShopSalesReportWindow.h"
 
 #include "FormSupport.h"
-#include "AccountingPeriod.h"
 #include "SqlListModel.h"
 #include "SqlServices.h"
 
@@ -14,11 +13,9 @@
 
 ShopSalesReportWindow::ShopSalesReportWindow(QWidget* parent) : OutListReportWindow(parent)
 {
-    const QDate today = QDate::currentDate();
-    const QDate begin = QDate::fromString(GetPeriodBegin(0, today).left(10), QStringLiteral("yyyy-MM-dd"));
     auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
     int at = 0;
-    const BarDateRange dates = AddBarDateRange(Panel1, at, QStringLiteral("日期"), begin.isValid() ? begin : today);
+    const BarDateRange dates = AddBarDateRange(Panel1, at, QStringLiteral("日期"), PeriodBeginOrToday());
     dtBeginDate = dates.begin;
     dtEndDate = dates.end;
     for (QDateEdit* d : {dtBeginDate, dtEndDate})

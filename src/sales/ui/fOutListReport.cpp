@@ -1,8 +1,8 @@
 #include "fOutListReport.h"
 
-#include "AccountingPeriod.h"
 #include "DataGrid.h"
 #include "Globals.h"
+#include "ReportList.h"
 #include "SqlServices.h"
 #include "fOutReportFind.h"
 
@@ -23,11 +23,11 @@ TfrmOutListReport::TfrmOutListReport(QWidget* parent) : OutListReportWindow(pare
     Label3->setText(QStringLiteral("货号/条码"));
     cbxID->setMinimumWidth(120);
 
-    const QDate begin = QDate::fromString(GetPeriodBegin(0, QDate::currentDate()).left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate begin = PeriodBeginOrToday();
     PanelDates = new QWidget(PanelRight);
     PanelDates->setObjectName(QStringLiteral("PanelDates"));
     auto dateEdit = [this](const char* name, const QDate& date) {
-        auto* d = new QDateEdit(date.isValid() ? date : QDate::currentDate(), PanelDates);
+        auto* d = new QDateEdit(date, PanelDates);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -99,16 +99,8 @@ void TfrmOutListReport::RefreshList(const QString& keyValue, const QString& keyF
     // A discount that is no number never reaches the database; the rows stay.
     if (!OutListReportData::DiscountAccepted(edtDiscount->text()))
         return;
-    ListSqlParts parts;
-    try {
-        parts = OutListReportData::DetailParts(Filter());
-    } catch (const SqlError&) {
-        return;
-    }
-    SetListStatement(parts);
     // Bills are posted while the window is open: every run reads them again.
-    if (OpenListForced())
-        ShowRowCountFooter();
+    ReportList::Open(*this, [this] { return OutListReportData::DetailParts(Filter()); });
 }
 
 void TfrmOutListReport::btnLocateClick()

@@ -1,7 +1,6 @@
 #include "fOutListReportHistory.h"
 
 #include "FormSupport.h"
-#include "AccountingPeriod.h"
 #include "DataGrid.h"
 #include "Globals.h"
 #include "MasterDataRows.h"
@@ -30,12 +29,11 @@ TfrmOutListReportHistory::TfrmOutListReportHistory(QWidget* parent) : OutListRep
     cbxID->setMinimumWidth(120);
     edtLocate->setToolTip(QStringLiteral("输入客户编号、名称或VIP卡号后回车,双击选择会员"));
 
-    const QDate begin = QDate::fromString(GetPeriodBegin(0, QDate::currentDate()).left(10), QStringLiteral("yyyy-MM-dd"));
     auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
     int at = 0;
     bar->insertWidget(at++, new QLabel(QStringLiteral("客户"), Panel1));
     bar->insertWidget(at++, edtLocate);
-    const BarDateRange dates = AddBarDateRange(Panel1, at, QStringLiteral("日 期"), begin.isValid() ? begin : QDate::currentDate());
+    const BarDateRange dates = AddBarDateRange(Panel1, at, QStringLiteral("日 期"), PeriodBeginOrToday());
     dtBeginDate = dates.begin;
     dtEndDate = dates.end;
     for (QDateEdit* d : {dtBeginDate, dtEndDate})

@@ -5,7 +5,7 @@
 #include "DataGrid.h"
 #include "GoodsPrinter.h"
 #include "PickerHooks.h"
-#include "ReportDataset.h"
+#include "ReportList.h"
 #include "ShownTextDelegate.h"
 #include "SqlListModel.h"
 #include "SqlServices.h"
@@ -24,12 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-
-namespace {
-
-const QString kReportTitlePrefix = QStringLiteral("通用报表 - ");
-
-} // namespace
 
 TfrmJxcAccountStockCard::TfrmJxcAccountStockCard(QWidget* parent) : TfrmBaseListEx(parent)
 {
@@ -144,16 +138,8 @@ void TfrmJxcAccountStockCard::RefreshList(const QString& keyValue, const QString
 
 void TfrmJxcAccountStockCard::showRows()
 {
-    ListSqlParts parts;
-    try {
-        parts = JxcAccountCardData::ListParts(cbxFilter->currentText());
-    } catch (const SqlError&) {
-        return;
-    }
-    SetListStatement(parts);
     // The work rows change under the same statement at every run.
-    if (OpenListForced())
-        ShowRowCountFooter();
+    ReportList::Open(*this, [this] { return JxcAccountCardData::ListParts(cbxFilter->currentText()); });
 }
 
 void TfrmJxcAccountStockCard::cbxFilterChange()
@@ -210,23 +196,17 @@ TFormBase* TfrmJxcAccountStockCard::OpenBill(const QString& billType, const QStr
 
 void TfrmJxcAccountStockCard::DBGrdDataDblClick()
 {
-    const int row = DBGrdData->view()->currentIndex().row();
-    const int kind = qrydata->fieldColumn(QStringLiteral("BillType"));
-    const int no = qrydata->fieldColumn(QStringLiteral("MatIOID"));
-    if (qrydata->statement().isEmpty() || row < 0 || kind < 0 || no < 0)
-        return;
-    OpenBill(qrydata->index(row, kind).data().toString(), qrydata->index(row, no).data().toString());
+    const auto kind = ReportList::CurrentText(*this, QStringLiteral("BillType"));
+    const auto no = ReportList::CurrentText(*this, QStringLiteral("MatIOID"));
+    if (kind && no)
+        OpenBill(*kind, *no);
 }
 
 // ---- print and layout
 
 RptReport TfrmJxcAccountStockCard::PrintReport()
 {
-    RptReport report(JxcAccountCardData::PrintTemplate());
-    auto rows = std::make_shared<RptQueryDataset>();
-    if (!qrydata->statement().isEmpty() && rows->open(FullSql.sql, FullSql.params))
-        report.setDataset(JxcAccountCardData::PrintDataset, rows);
-    return report;
+    return ReportList::Report(*this, JxcAccountCardData::PrintTemplate(), JxcAccountCardData::PrintDataset);
 }
 
 void TfrmJxcAccountStockCard::FillMemos(RptReport& report) const
@@ -238,7 +218,7 @@ void TfrmJxcAccountStockCard::FillMemos(RptReport& report) const
 
 void TfrmJxcAccountStockCard::btnPrintClick()
 {
-    GoodsPrinter printer(this, DBGrdData, kReportTitlePrefix);
+    GoodsPrinter printer(this, DBGrdData, ReportList::GeneralTitlePrefix);
     if (!printer.MayPrint())
         return;
     RptReport report = PrintReport();
@@ -248,7 +228,7 @@ void TfrmJxcAccountStockCard::btnPrintClick()
 void TfrmJxcAccountStockCard::btnPageSetupClick()
 {
     // The design stores a template for every user of the window: "设置" is asked for.
-    GoodsPrinter printer(this, DBGrdData, kReportTitlePrefix);
+    GoodsPrinter printer(this, DBGrdData, ReportList::GeneralTitlePrefix);
     if (!printer.MayDesign())
         return;
     RptReport report = PrintReport();

@@ -1,6 +1,5 @@
 #include "fStockFind.h"
 
-#include "FormSupport.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
@@ -88,10 +87,18 @@ TfrmStockFind::TfrmStockFind(QWidget* parent) : TfrmBaseListFind(parent)
     days->addWidget(dtEndDate);
     Inputs->addLayout(days, m_row++, 1, 1, 2);
 
-    for (TZEdit* code : {edtSeriesID, edtLocateID})
-        connect(code, &QLineEdit::textChanged, this, [this, code] { ShowCodeNames(code); });
-    for (TZEdit* e : PanelRight->findChildren<TZEdit*>())
-        e->installEventFilter(this);
+    // A failed lookup leaves the name shown.
+    FollowCode(edtSeriesID, edtSeries,
+               FieldLookup(QStringLiteral("Series"), QStringLiteral("SeriesID"), QStringLiteral("Name")),
+               OnLookupError::KeepName);
+    FollowCode(edtLocateID, edtLocate,
+               FieldLookup(QStringLiteral("Locate"), QStringLiteral("LocateID"), QStringLiteral("Name")),
+               OnLookupError::KeepName);
+    // The quantity boxes have no picker.
+    QList<TZEdit*> picking = PanelRight->findChildren<TZEdit*>();
+    picking.removeAll(edtBegin);
+    picking.removeAll(edtEnd);
+    PickOnDoubleClick(picking);
 }
 
 void TfrmStockFind::showBetween()
@@ -140,32 +147,12 @@ StockListData::FindInput TfrmStockFind::Input() const
 
 void TfrmStockFind::btnOKClick()
 {
-    if (TakeFindCondition([this] { return StockListData::FindCondition(Input()); }))
-        TfrmBaseListFind::btnOKClick();
-}
-
-void TfrmStockFind::ShowCodeNames(QWidget* changed)
-{
-    const QString code = static_cast<TZEdit*>(changed)->text().trimmed();
-    try {
-        if (changed == edtSeriesID)
-            edtSeries->setText(
-                LookupFieldValue(QStringLiteral("Series"), QStringLiteral("SeriesID"), code, QStringLiteral("Name")));
-        else if (changed == edtLocateID)
-            edtLocate->setText(
-                LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), code, QStringLiteral("Name")));
-    } catch (const SqlError&) {
-    }
+    ConfirmWith([this] { return StockListData::FindCondition(Input()); });
 }
 
 bool TfrmStockFind::SeriesAccepted()
 {
-    const QString code = edtSeriesID->text().trimmed();
-    if (code.isEmpty() || code == QLatin1String("1") || !edtSeries->text().trimmed().isEmpty())
-        return true;
-    ShowMsgBox(QStringLiteral("无此编号，请重输！\r\r缺省值为1"), MB_OK | MB_ICONINFORMATION);
-    edtSeriesID->setFocus();
-    return false;
+    return CodeAccepted(edtSeriesID, edtSeries, QStringLiteral("1"));
 }
 
 void TfrmStockFind::PickField()
@@ -210,14 +197,7 @@ void TfrmStockFind::PickField()
 
 bool TfrmStockFind::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* edit = qobject_cast<TZEdit*>(watched)) {
-        if (event->type() == QEvent::MouseButtonDblClick && edit != edtBegin && edit != edtEnd) {
-            edit->setFocus();
-            PickField();
-            return true;
-        }
-        if (event->type() == QEvent::FocusOut && edit == edtSeriesID && !SeriesAccepted())
-            return true;
-    }
+    if (watched == edtSeriesID && event->type() == QEvent::FocusOut && !SeriesAccepted())
+        return true;
     return TfrmBaseListFind::eventFilter(watched, event);
 }

@@ -33,8 +33,6 @@ public:
 
     // The inputs as the condition takes them.
     StockListData::FindInput Input() const;
-    // The names beside the category and warehouse boxes.
-    void ShowCodeNames(QWidget* changed);
     // False (told, focus back) for a category code that does not exist.
     bool SeriesAccepted();
     void PickField() override;

@@ -7,7 +7,7 @@
 #include "GoodsPrinter.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
-#include "ReportDataset.h"
+#include "ReportList.h"
 #include "ShownTextDelegate.h"
 #include "SqlListModel.h"
 #include "SqlServices.h"
@@ -159,18 +159,12 @@ QString TfrmStockList::ShownText(const QModelIndex& index, const QString& shown)
 
 bool TfrmStockList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            RefreshList();
-            return true;
-        }
-        if (key == Qt::Key_F2 && watched == edtLocate) {
-            edtLocatePick();
-            return true;
-        }
+    if (ReportList::IsEnterPress(event)) {
+        RefreshList();
+        return true;
     }
-    if (event->type() == QEvent::MouseButtonDblClick && watched == edtLocate) {
+    const bool f2 = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2;
+    if (watched == edtLocate && (f2 || event->type() == QEvent::MouseButtonDblClick)) {
         edtLocatePick();
         return true;
     }
@@ -201,16 +195,7 @@ void TfrmStockList::RefreshList(const QString& keyValue, const QString& keyField
         return;
     }
     ShowColumns({QStringLiteral("Model")});
-    ListSqlParts parts;
-    try {
-        parts = StockListData::ListParts(Filter());
-    } catch (const SqlError&) {
-        return;
-    }
-    SetListStatement(parts);
-    // Every run reads the book again: stock moves while the window is open.
-    if (OpenListForced())
-        ShowRowCountFooter();
+    ReportList::Open(*this, [this] { return StockListData::ListParts(Filter()); });
 }
 
 void TfrmStockList::btnLocateClick()
@@ -249,11 +234,8 @@ void TfrmStockList::ShowPicture(const QString& code)
 
 void TfrmStockList::DBGrdDataDblClick()
 {
-    const int row = DBGrdData->view()->currentIndex().row();
-    const int code = qrydata->fieldColumn(QStringLiteral("Code"));
-    if (qrydata->statement().isEmpty() || row < 0 || code < 0)
-        return;
-    ShowPicture(qrydata->index(row, code).data().toString().trimmed());
+    if (const auto code = ReportList::CurrentText(*this, QStringLiteral("Code")))
+        ShowPicture(*code);
 }
 
 // ---- the repairs of the stock book
@@ -351,16 +333,12 @@ void TfrmStockList::N2Click()
 
 RptReport TfrmStockList::PrintReport()
 {
-    RptReport report(StockListData::PrintTemplate());
-    auto rows = std::make_shared<RptQueryDataset>();
-    if (!qrydata->statement().isEmpty() && rows->open(FullSql.sql, FullSql.params))
-        report.setDataset(StockListData::PrintDataset, rows);
-    return report;
+    return ReportList::Report(*this, StockListData::PrintTemplate(), StockListData::PrintDataset);
 }
 
 void TfrmStockList::btnPrintClick()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("通用报表 - "));
+    GoodsPrinter printer(this, DBGrdData, ReportList::GeneralTitlePrefix);
     if (!printer.MayPrint())
         return;
     RptReport report = PrintReport();
@@ -386,7 +364,7 @@ void TfrmStockList::btnPrintClick()
 
 void TfrmStockList::btnPageSetupClick()
 {
-    GoodsPrinter printer(this, DBGrdData, QStringLiteral("通用报表 - "));
+    GoodsPrinter printer(this, DBGrdData, ReportList::GeneralTitlePrefix);
     if (!printer.MayDesign())
         return;
     RptReport report = PrintReport();

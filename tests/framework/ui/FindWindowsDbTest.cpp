@@ -11,12 +11,14 @@
 #include "fCondition.h"
 #include "flocateFind.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -71,6 +73,26 @@ protected:
         gDialog.FindConditionSql = b.result();
         TfrmBaseListFind::btnOKClick();
     }
+};
+
+// A find dialog with a code box whose name follows it, as the business
+// dialogs build them from the base's helpers.
+class TfrmCodeFind : public TfrmBaseListFind {
+public:
+    TfrmCodeFind()
+    {
+        edtLocateID = addEdit("edtLocateID", "仓    库...");
+        edtLocate = addNameBox("edtLocate");
+        FollowCode(edtLocateID, edtLocate, FieldLookup("Locate", "LocateID", "Name"));
+        PickOnDoubleClick({edtLocateID});
+    }
+    TZEdit* edtLocateID;
+    TZEdit* edtLocate;
+    QList<QWidget*> picked;
+    using TfrmBaseListFind::CodeAccepted;
+
+protected:
+    void PickFor(QWidget* box) override { picked << box; }
 };
 
 class FindWindows : public DbTest {
@@ -297,4 +319,33 @@ TEST_F(FindWindows, WarehouseChooserStoresTheTickedCodes)
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(LocateScope::Chosen("frmStock"), QStringList{"10101"});
     w.btnExit->click();
+}
+
+TEST_F(FindWindows, CodeBoxesShowTheirNamesAreCheckedAndPick)
+{
+    TfrmCodeFind w;
+    const QString delivered = LookupFieldValue("Locate", "LocateID", "101", "Name");
+    ASSERT_FALSE(delivered.trimmed().isEmpty());
+    struct Case {
+        QString code, name;
+        bool accepted;
+    };
+    for (const Case& c : {Case{" 101 ", delivered, true}, Case{"", "", true}, Case{"000", "", true},
+                          Case{"NO-SUCH", "", false}}) {
+        MsgRecorder msgs;
+        w.edtLocateID->setText(c.code);
+        EXPECT_EQ(w.edtLocate->text(), c.name) << c.code.toStdString();
+        EXPECT_EQ(TfrmCodeFind::CodeAccepted(w.edtLocateID, w.edtLocate, "000"), c.accepted) << c.code.toStdString();
+        EXPECT_EQ(msgs.count(), c.accepted ? 0 : 1) << c.code.toStdString();
+        if (!c.accepted)
+            EXPECT_EQ(msgs.last(), "无此编号，请重输！\r\r缺省值为000");
+    }
+
+    // A double-click picks for the code box only; the name box just shows.
+    for (QWidget* box : {static_cast<QWidget*>(w.edtLocateID), static_cast<QWidget*>(w.edtLocate)}) {
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(box, &click);
+    }
+    EXPECT_EQ(w.picked, QList<QWidget*>{w.edtLocateID});
 }

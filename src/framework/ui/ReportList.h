@@ -1,0 +1,37 @@
+#pragma once
+// What the report windows on the list base do alike with the list's rows:
+// reading a statement the window builds, printing its built-in layout over
+// the rows, and reading a field of the row the user stands on.
+
+#include "ListQuery.h"
+#include "Report.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QEvent;
+class TfrmBaseListEx;
+
+namespace ReportList {
+
+// The preview title of the general reports, ahead of the template's name.
+inline const QString GeneralTitlePrefix = QStringLiteral("通用报表 - ");
+
+// Sets the statement build makes, reads it again whatever the reload gate
+// says (the rows move while the window is open) and shows the row count.
+// False when it could not be built (told by the SQL services) or opened.
+bool Open(TfrmBaseListEx& list, const std::function<ListSqlParts()>& build);
+
+// The report of layout with the list's rows as dataset (none before the
+// first query or when they cannot be read).
+RptReport Report(const TfrmBaseListEx& list, const RptTemplate& layout, const QString& dataset);
+
+// The trimmed text of field in the row the grid stands on; none before the
+// first query, without a current row or without the field.
+std::optional<QString> CurrentText(const TfrmBaseListEx& list, const QString& field);
+
+// Enter or Return pressed.
+bool IsEnterPress(const QEvent* event);
+
+} // namespace ReportList
