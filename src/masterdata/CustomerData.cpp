@@ -18,16 +18,11 @@ namespace {
 const QString kTable = QStringLiteral("Customer");
 const QString kKey = QStringLiteral("CustomerID");
 
-ProviderData::SaveResult refused(const QString& text, const QString& focus)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-    return {ProviderData::SaveResult::Refused, focus};
-}
+using ProviderData::Refused;
 
 QString codeOf(const char* table, const QString& name)
 {
-    const QString t = QString::fromLatin1(table);
-    return ProviderData::CodeOfName(t, t + QStringLiteral("ID"), t, name);
+    return ProviderData::CodeOfTableName(QString::fromLatin1(table), name);
 }
 
 ProviderData::SaveResult save(CustomerRecord& rec, const PartnerCodeRule& rule)
@@ -35,25 +30,23 @@ ProviderData::SaveResult save(CustomerRecord& rec, const PartnerCodeRule& rule)
     using Result = ProviderData::SaveResult;
     const QString name = rec.Name.trimmed();
     if (rec.CustomerID.trimmed().isEmpty())
-        return refused(QStringLiteral("客户编号不能为空!"), kKey);
+        return Refused(QStringLiteral("客户编号不能为空!"), kKey);
     if (rule.kind() == PartnerCodeRule::ByShortName && rec.ShortName.trimmed().isEmpty())
-        return refused(QStringLiteral("客户简称不能为空!"), QStringLiteral("ShortName"));
+        return Refused(QStringLiteral("客户简称不能为空!"), QStringLiteral("ShortName"));
     if (name.isEmpty())
-        return refused(QStringLiteral("客户名称不能为空!"), QStringLiteral("Name"));
+        return Refused(QStringLiteral("客户名称不能为空!"), QStringLiteral("Name"));
     if (rule.kind() == PartnerCodeRule::ByType && rec.CustType.trimmed().isEmpty())
-        return refused(QStringLiteral("客户类型不能为空!"), QStringLiteral("CustTypeID"));
+        return Refused(QStringLiteral("客户类型不能为空!"), QStringLiteral("CustTypeID"));
     if (rule.kind() == PartnerCodeRule::ByStaff && rec.Saler.trimmed().isEmpty())
-        return refused(QStringLiteral("业务员不能为空!"), QStringLiteral("Saler"));
+        return Refused(QStringLiteral("业务员不能为空!"), QStringLiteral("Saler"));
 
     DbTransaction trans;
     const QString code = rule.newCode(kTable, kKey, rec.CustomerID);
-    // Tested first; a workstation that stores the code meanwhile wins the insert.
     const QString taken = QStringLiteral("客户编号已存在，请重输或重试！");
-    if (KeyValueExists(kTable, kKey, code))
-        return refused(taken, kKey);
+    if (const Result free = ProviderData::CodeRefusal(kTable, kKey, code, true, taken); !free.ok())
+        return free;
     const QString today = QDate::currentDate().toString(Formats::Date);
     const QVariantMap row{
-        {kKey, code},
         {QStringLiteral("ShortName"), rec.ShortName},
         {QStringLiteral("Name"), rec.Name},
         {QStringLiteral("CustTypeID"), codeOf("CustType", rec.CustType)},
@@ -68,8 +61,7 @@ ProviderData::SaveResult save(CustomerRecord& rec, const PartnerCodeRule& rule)
         {QStringLiteral("Zip"), rec.Zip.left(6)},
         {QStringLiteral("AddressBill"), rec.AddressBill},
         {QStringLiteral("ZipBill"), rec.ZipBill.left(6)},
-        {QStringLiteral("CityID"),
-         ProviderData::CityName(rec.CityID).isEmpty() ? QStringLiteral("1") : rec.CityID.trimmed()},
+        {QStringLiteral("CityID"), ProviderData::StoredCityId(rec.CityID)},
         {QStringLiteral("TaxNumber"), rec.TaxNumber},
         {QStringLiteral("Bank"), rec.Bank},
         {QStringLiteral("Account"), rec.Account},
@@ -87,10 +79,8 @@ ProviderData::SaveResult save(CustomerRecord& rec, const PartnerCodeRule& rule)
         {QStringLiteral("Properties"), today},
         {QStringLiteral("PYDM"), ProviderData::Mnemonic(name)},
     };
-    if (!InsertRowIfKeyFree(kTable, row))
-        return refused(taken, kKey);
-    if (!trans.commit())
-        return {Result::Refused, {}};
+    if (const Result written = ProviderData::WriteRow(trans, kTable, kKey, code, row, true, taken); !written.ok())
+        return written;
     rec.CustomerID = code;
     return {Result::Saved, {}};
 }
@@ -99,13 +89,7 @@ ProviderData::SaveResult save(CustomerRecord& rec, const PartnerCodeRule& rule)
 
 ProviderData::SaveResult SaveNew(CustomerRecord& rec, const PartnerCodeRule& rule)
 {
-    const CustomerRecord before = rec;
-    try {
-        return save(rec, rule);
-    } catch (const SqlError&) {
-        rec = before; // shown and logged by the SQL services; nothing was written
-        return {ProviderData::SaveResult::Refused, {}};
-    }
+    return ProviderData::Guarded(rec, [&] { return save(rec, rule); });
 }
 
 } // namespace CustomerData

@@ -1,4 +1,5 @@
 #include "MatListAllData.h"
+#include "MatListData.h"
 
 #include "DbSession.h"
 #include "GoodsRules.h"
@@ -120,17 +121,8 @@ QStringList ReadOnlyFields(const QString& barCodeRule)
 
 SqlCondition FixedWhere(const QString& seriesId, const QString& codeText)
 {
-    SqlCondition c(QStringLiteral("COALESCE(MMF.IsMatAdd, '') <> ?"), {QStringLiteral("√")});
-    const QString series = seriesId.trimmed();
-    if (!series.isEmpty() && series != QLatin1String("1"))
-        c = c && TreeTable::SubtreeCondition(QStringLiteral("Series"), QStringLiteral("SeriesID"), series,
-                                             QStringLiteral("MMF.SeriesID"));
-    if (!codeText.trimmed().isEmpty()) {
-        c = c && (LikeCondition(QStringLiteral("MMF.Code"), LikePrefixPattern(codeText)) ||
-                  LikeCondition(QStringLiteral("MMF.BarCode"), LikePrefixPattern(codeText)) ||
-                  LikeCondition(QStringLiteral("MMF.PYDM"), LikeContainsPattern(codeText)));
-    }
-    return c;
+    return MatListData::GoodsFilter(SqlCondition(QStringLiteral("COALESCE(MMF.IsMatAdd, '') <> ?"), {QStringLiteral("√")}),
+                                    seriesId, codeText, QStringLiteral("MMF.PYDM"));
 }
 
 QString SortOrder(const QString& field, bool descending)

@@ -56,19 +56,24 @@ const QStringList& ReadOnlyFields()
     return fields;
 }
 
-SqlCondition FixedWhere(const QString& seriesId, const QString& codeText)
+SqlCondition GoodsFilter(SqlCondition base, const QString& seriesId, const QString& codeText,
+                         const QString& containsColumn)
 {
-    SqlCondition c(QStringLiteral("1 > 0"));
     const QString series = seriesId.trimmed();
     if (!series.isEmpty() && series != QLatin1String("1"))
-        c = c && TreeTable::SubtreeCondition(QStringLiteral("Series"), QStringLiteral("SeriesID"), series,
-                                             QStringLiteral("MMF.SeriesID"));
+        base = base && TreeTable::SubtreeCondition(QStringLiteral("Series"), QStringLiteral("SeriesID"), series,
+                                                   QStringLiteral("MMF.SeriesID"));
     if (!codeText.trimmed().isEmpty()) {
-        c = c && (LikeCondition(QStringLiteral("MMF.Code"), LikePrefixPattern(codeText)) ||
-                  LikeCondition(QStringLiteral("MMF.BarCode"), LikePrefixPattern(codeText)) ||
-                  LikeCondition(QStringLiteral("MMF.Name"), LikeContainsPattern(codeText)));
+        base = base && (LikeCondition(QStringLiteral("MMF.Code"), LikePrefixPattern(codeText)) ||
+                        LikeCondition(QStringLiteral("MMF.BarCode"), LikePrefixPattern(codeText)) ||
+                        LikeCondition(containsColumn, LikeContainsPattern(codeText)));
     }
-    return c;
+    return base;
+}
+
+SqlCondition FixedWhere(const QString& seriesId, const QString& codeText)
+{
+    return GoodsFilter(SqlCondition(QStringLiteral("1 > 0")), seriesId, codeText, QStringLiteral("MMF.Name"));
 }
 
 QString SortOrder(const QString& field, bool descending)

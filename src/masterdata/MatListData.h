@@ -27,6 +27,13 @@ CachedTableModel* NewListModel(QObject* parent);
 // The columns shown grey and read-only.
 const QStringList& ReadOnlyFields();
 
+// base and the goods of the category's subtree (by TreeID; empty and the
+// root "1" take every goods) and, when codeText is not blank, the goods whose
+// code or barcode begins with it or whose containsColumn holds it. codeText
+// is taken as typed (blanks before it count) and matched literally.
+SqlCondition GoodsFilter(SqlCondition base, const QString& seriesId, const QString& codeText,
+                         const QString& containsColumn);
+
 // "1>0", then the goods of the category's subtree (by TreeID; empty and the
 // root "1" take every goods), then, when codeText is not blank, the goods
 // whose code or barcode begins with it or whose name holds it. codeText is

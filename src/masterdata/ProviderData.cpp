@@ -77,17 +77,6 @@ namespace {
 const QString kTable = QStringLiteral("Provider");
 const QString kKey = QStringLiteral("ProviderID");
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
-ProviderData::SaveResult refused(const QString& text, const QString& focus)
-{
-    tell(text);
-    return {ProviderData::SaveResult::Refused, focus};
-}
-
 QString nameOfCode(const QString& table, const QString& keyField, const QString& nameField, const QString& code)
 {
     const QString c = code.trimmed();
@@ -98,11 +87,6 @@ QString nameOfCode(const QString& table, const QString& keyField, const QString&
 QString remark(const QString& text)
 {
     return text.trimmed() == QLatin1String("'") ? QStringLiteral(" ") : text;
-}
-
-QString amountText(const QVariant& v)
-{
-    return v.isNull() ? QString() : Money::fromVariant(v).toPlainString();
 }
 
 } // namespace
@@ -130,10 +114,10 @@ bool Load(const QString& providerId, ProviderRecord& rec)
     rec.TaxNumber = text("TaxNumber");
     rec.Bank = text("Bank");
     rec.Account = text("Account");
-    rec.DisCount = amountText(q.value(QStringLiteral("DisCount")));
-    rec.Credit = amountText(q.value(QStringLiteral("Credit")));
-    rec.ReturnRate = amountText(q.value(QStringLiteral("ReturnRate")));
-    rec.ExchRate = amountText(q.value(QStringLiteral("ExchRate")));
+    rec.DisCount = AmountText(q.value(QStringLiteral("DisCount")));
+    rec.Credit = AmountText(q.value(QStringLiteral("Credit")));
+    rec.ReturnRate = AmountText(q.value(QStringLiteral("ReturnRate")));
+    rec.ExchRate = AmountText(q.value(QStringLiteral("ExchRate")));
     rec.Qcp = text("Qcp");
     rec.Tcp = text("Tcp");
     rec.Des = text("Des");
@@ -141,11 +125,9 @@ bool Load(const QString& providerId, ProviderRecord& rec)
     rec.PYDM = text("PYDM");
     rec.INLocateID = text("INLocateID").trimmed();
     rec.SubjectID = text("SubjectID").trimmed();
-    rec.ProvType = nameOfCode(QStringLiteral("ProvType"), QStringLiteral("ProvTypeID"), QStringLiteral("ProvType"),
-                              text("ProvTypeID"));
+    rec.ProvType = NameOfTableCode(QStringLiteral("ProvType"), text("ProvTypeID"));
     rec.Purchase = SalerNameOfId(text("PurchaseID")).trimmed();
-    rec.PayType = nameOfCode(QStringLiteral("PayType"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"),
-                             text("PayTypeID"));
+    rec.PayType = NameOfTableCode(QStringLiteral("PayType"), text("PayTypeID"));
     return true;
 }
 
@@ -186,14 +168,7 @@ QString Mnemonic(const QString& name)
 
 bool NameTaken(const QString& name, const QString& exceptId)
 {
-    // Blanks around a stored name do not make it another name.
-    QString sql = QStringLiteral("SELECT ProviderID FROM Provider WHERE LOWER(TRIM(Name)) = LOWER(?)");
-    SqlParams params{name.trimmed()};
-    if (!exceptId.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND ProviderID <> ?");
-        params << exceptId.trimmed();
-    }
-    return !SQLFirstValue(sql, params).isEmpty();
+    return NameTakenIn(kTable, kKey, name, exceptId);
 }
 
 QString WarehouseRefusal(const QString& locateId)
@@ -216,6 +191,72 @@ QString WarehouseRefusal(const QString& locateId)
            QLatin1Char(')') + QStringLiteral("\r\r") + QStringLiteral("无此仓库权限,请检查！");
 }
 
+SaveResult Refused(const QString& text, const QString& focus)
+{
+    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
+    return {SaveResult::Refused, focus};
+}
+
+QString NameOfTableCode(const QString& table, const QString& code)
+{
+    return nameOfCode(table, table + QStringLiteral("ID"), table, code);
+}
+
+QString CodeOfTableName(const QString& table, const QString& name)
+{
+    return CodeOfName(table, table + QStringLiteral("ID"), table, name);
+}
+
+QString StoredCityId(const QString& cityId)
+{
+    return CityName(cityId).isEmpty() ? QStringLiteral("1") : cityId.trimmed();
+}
+
+QString AmountText(const QVariant& value)
+{
+    return value.isNull() ? QString() : Money::fromVariant(value).toPlainString();
+}
+
+bool NameTakenIn(const QString& table, const QString& keyField, const QString& name, const QString& exceptId)
+{
+    RequireColumn(table, keyField);
+    // Blanks around a stored name do not make it another name.
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE LOWER(TRIM(Name)) = LOWER(?)").arg(keyField, table);
+    SqlParams params{name.trimmed()};
+    if (!exceptId.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND %1 <> ?").arg(keyField);
+        params << exceptId.trimmed();
+    }
+    return !SQLFirstValue(sql, params).isEmpty();
+}
+
+SaveResult CodeRefusal(const QString& table, const QString& keyField, const QString& code, bool isNew,
+                       const QString& takenText)
+{
+    // Tested first; a workstation that stores the code meanwhile wins the insert.
+    const bool exists = KeyValueExists(table, keyField, code);
+    if (isNew && exists)
+        return Refused(takenText, keyField);
+    if (!isNew && !exists)
+        return Refused(QStringLiteral("程序发生严重错误，请退出本窗口重试！"), keyField);
+    return {SaveResult::Saved, {}};
+}
+
+SaveResult WriteRow(DbTransaction& trans, const QString& table, const QString& keyField, const QString& code,
+                    QVariantMap row, bool isNew, const QString& takenText)
+{
+    if (isNew) {
+        row.insert(keyField, code);
+        if (!InsertRowIfKeyFree(table, row))
+            return Refused(takenText, keyField);
+    } else {
+        UpdateRow(table, {keyField}, {code}, row);
+    }
+    if (!trans.commit())
+        return {SaveResult::Refused, {}};
+    return {SaveResult::Saved, {}};
+}
+
 namespace {
 
 // quick: the quick entry's save (new, always written, fewer tests).
@@ -225,24 +266,24 @@ SaveResult save(ProviderRecord& rec, bool isNew, bool modified, const PartnerCod
     const QString name = rec.Name.trimmed();
     // The editor draws a manual code left empty below.
     if (code.isEmpty() && (quick || !(isNew && rule.isManual())))
-        return refused(QStringLiteral("供应商编号不能为空!"), kKey);
+        return Refused(QStringLiteral("供应商编号不能为空!"), kKey);
     if (rule.kind() == PartnerCodeRule::ByShortName && rec.ShortName.trimmed().isEmpty())
-        return refused(QStringLiteral("供应商简称不能为空!"), QStringLiteral("ShortName"));
+        return Refused(QStringLiteral("供应商简称不能为空!"), QStringLiteral("ShortName"));
     if (name.isEmpty() && (quick || code != QLatin1String("000")))
-        return refused(QStringLiteral("供应商名称不能为空!"), QStringLiteral("Name"));
+        return Refused(QStringLiteral("供应商名称不能为空!"), QStringLiteral("Name"));
     if (!quick && !name.isEmpty() && NameTaken(name, isNew ? QString() : code))
-        return refused(QStringLiteral("供应商名称已经存在,请重新输入！"), QStringLiteral("Name"));
+        return Refused(QStringLiteral("供应商名称已经存在,请重新输入！"), QStringLiteral("Name"));
     if (rec.INLocateID.trimmed().isEmpty())
         rec.INLocateID = QStringLiteral("1");
     if (const QString refusal = quick ? QString() : WarehouseRefusal(rec.INLocateID); !refusal.isEmpty())
-        return refused(refusal, QStringLiteral("INLocateID"));
+        return Refused(refusal, QStringLiteral("INLocateID"));
     if (rule.kind() == PartnerCodeRule::ByType && rec.ProvType.trimmed().isEmpty())
-        return refused(QStringLiteral("供应商类型不能为空!"), QStringLiteral("ProvTypeID"));
+        return Refused(QStringLiteral("供应商类型不能为空!"), QStringLiteral("ProvTypeID"));
     if (rule.kind() == PartnerCodeRule::ByStaff && rec.Purchase.trimmed().isEmpty())
-        return refused(QStringLiteral("采购员不能为空!"), QStringLiteral("PurchaseID"));
+        return Refused(QStringLiteral("采购员不能为空!"), QStringLiteral("PurchaseID"));
     const Money discount = Money::fromString(rec.DisCount);
     if (!quick && discount >= Money::fromInt(100))
-        return refused(QStringLiteral("折扣率不能大于或等于100,请重输!"), QStringLiteral("DisCount"));
+        return Refused(QStringLiteral("折扣率不能大于或等于100,请重输!"), QStringLiteral("DisCount"));
     if (!modified)
         return {SaveResult::Unchanged, {}};
     if (quick)
@@ -252,16 +293,11 @@ SaveResult save(ProviderRecord& rec, bool isNew, bool modified, const PartnerCod
     QString newCode = code;
     if (isNew)
         newCode = rule.newCode(kTable, kKey, rec.ProviderID);
-    const bool exists = KeyValueExists(kTable, kKey, newCode);
-    // Tested first; a workstation that stores the code meanwhile wins the insert.
     const QString taken = QStringLiteral("供应商编号已存在，请重输或重试！");
-    if (isNew && exists)
-        return refused(taken, kKey);
-    if (!isNew && !exists)
-        return refused(QStringLiteral("程序发生严重错误，请退出本窗口重试！"), kKey);
+    if (const SaveResult free = CodeRefusal(kTable, kKey, newCode, isNew, taken); !free.ok())
+        return free;
 
-    const QString cityName = CityName(rec.CityID);
-    QVariantMap row{
+    const QVariantMap row{
         {QStringLiteral("ShortName"), rec.ShortName},
         {QStringLiteral("Name"), rec.Name},
         {QStringLiteral("LinkNM"), rec.LinkNM},
@@ -271,12 +307,10 @@ SaveResult save(ProviderRecord& rec, bool isNew, bool modified, const PartnerCod
         {QStringLiteral("http"), rec.http},
         {QStringLiteral("Address"), rec.Address},
         {QStringLiteral("Zip"), rec.Zip.left(6)},
-        {QStringLiteral("ProvTypeID"),
-         CodeOfName(QStringLiteral("ProvType"), QStringLiteral("ProvTypeID"), QStringLiteral("ProvType"), rec.ProvType)},
+        {QStringLiteral("ProvTypeID"), CodeOfTableName(QStringLiteral("ProvType"), rec.ProvType)},
         {QStringLiteral("PurchaseID"), SalerIdOfName(rec.Purchase)},
-        {QStringLiteral("PayTypeID"),
-         CodeOfName(QStringLiteral("PayType"), QStringLiteral("PayTypeID"), QStringLiteral("PayType"), rec.PayType)},
-        {QStringLiteral("CityID"), cityName.isEmpty() ? QStringLiteral("1") : rec.CityID.trimmed()},
+        {QStringLiteral("PayTypeID"), CodeOfTableName(QStringLiteral("PayType"), rec.PayType)},
+        {QStringLiteral("CityID"), StoredCityId(rec.CityID)},
         {QStringLiteral("TaxNumber"), rec.TaxNumber},
         {QStringLiteral("Bank"), rec.Bank},
         {QStringLiteral("Account"), rec.Account},
@@ -296,45 +330,23 @@ SaveResult save(ProviderRecord& rec, bool isNew, bool modified, const PartnerCod
         {QStringLiteral("Operator"), gLogin.CurrentUserName},
         {QStringLiteral("EditDate"), TreeTable::EditDateNow()},
     };
-    if (isNew) {
-        row.insert(kKey, newCode);
-        if (!InsertRowIfKeyFree(kTable, row))
-            return refused(taken, kKey);
-    } else {
-        UpdateRow(kTable, {kKey}, {newCode}, row);
-    }
-    if (!trans.commit())
-        return {SaveResult::Refused, {}};
-    rec.ProviderID = newCode;
-    return {SaveResult::Saved, {}};
-}
-
-} // namespace
-
-namespace {
-
-SaveResult guardedSave(ProviderRecord& rec, bool isNew, bool modified, const PartnerCodeRule& rule, bool quick)
-{
-    const ProviderRecord before = rec;
-    try {
-        return save(rec, isNew, modified, rule, quick);
-    } catch (const SqlError&) {
-        rec = before;  // the failure was shown and logged; nothing was written
-        return {SaveResult::Refused, {}};
-    }
+    const SaveResult written = WriteRow(trans, kTable, kKey, newCode, row, isNew, taken);
+    if (written.ok())
+        rec.ProviderID = newCode;
+    return written;
 }
 
 } // namespace
 
 SaveResult Save(ProviderRecord& rec, bool isNew, bool modified, const PartnerCodeRule& rule)
 {
-    return guardedSave(rec, isNew, modified, rule, false);
+    return Guarded(rec, [&] { return save(rec, isNew, modified, rule, false); });
 }
 
 SaveResult SaveNew(ProviderRecord& rec, const PartnerCodeRule& rule)
 {
     rec.INLocateID = gLogin.HomeLocateId.trimmed();
-    return guardedSave(rec, true, true, rule, true);
+    return Guarded(rec, [&] { return save(rec, true, true, rule, true); });
 }
 
 } // namespace ProviderData

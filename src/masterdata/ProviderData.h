@@ -3,7 +3,12 @@
 // provider with the names its codes stand for, and the checked save. The
 // provider editor and the quick entry of a provider both save through here.
 
+#include "SqlError.h"
+
 #include <QString>
+#include <QVariantMap>
+
+class DbTransaction;
 
 // How a new partner's code is made (option ProvCodeRule or CustCodeRule with
 // its prefix and serial lengths).
@@ -101,6 +106,45 @@ struct SaveResult {
     QString focus;
     bool ok() const { return status == Saved; }
 };
+
+// ---- Steps the partner saves (providers, customers, members) share.
+
+// Refused with text told through ShowMsgBox; focus names the column.
+SaveResult Refused(const QString& text, const QString& focus);
+// The name in a small code table keyed by table + "ID" whose name column is
+// named as the table (PayType, TranType, ...); empty for an empty code.
+QString NameOfTableCode(const QString& table, const QString& code);
+// CodeOfName over such a table.
+QString CodeOfTableName(const QString& table, const QString& name);
+// The region stored for cityId: the root "1" when the code is unknown.
+QString StoredCityId(const QString& cityId);
+// A stored amount as the editors show it; empty for NULL.
+QString AmountText(const QVariant& value);
+// Another row of table (not exceptId) whose trimmed name equals the trimmed
+// name, compared case-insensitively.
+bool NameTakenIn(const QString& table, const QString& keyField, const QString& name, const QString& exceptId);
+// Before the row is built: a new record's code must be free (else takenText),
+// an edited record must still be stored. Refusals are told and focus the key.
+SaveResult CodeRefusal(const QString& table, const QString& keyField, const QString& code, bool isNew,
+                       const QString& takenText);
+// Inserts row under code (new; refused with takenText when another
+// workstation stored the code meanwhile) or updates the stored row, then
+// commits trans.
+SaveResult WriteRow(DbTransaction& trans, const QString& table, const QString& keyField, const QString& code,
+                    QVariantMap row, bool isNew, const QString& takenText);
+// Runs save(); after a failure of the SQL services (shown and logged,
+// nothing written) rec is put back as it was and the save is refused.
+template <class Record, class Save>
+SaveResult Guarded(Record& rec, Save save)
+{
+    const Record before = rec;
+    try {
+        return save();
+    } catch (const SqlError&) {
+        rec = before;
+        return {SaveResult::Refused, {}};
+    }
+}
 
 // The editor's save: checks, code by rule (new records), look-ups and
 // defaults, then the row, in one transaction. rec.ProviderID receives the code

@@ -62,26 +62,40 @@ QString numberText(const QVariant& v)
     return v.isNull() ? QString() : Money::fromVariant(v).toPlainString();
 }
 
-// Inserts a new row under a freshly drawn number, or updates the stored one.
-// False (told) when the number is taken or the row is gone.
-bool writeRow(const QString& table, QVariantMap row, QString& giftId, bool isNew, const QString& takenText)
+// The row of statement ("... WHERE GiftID = ?") keyed by giftId into rec
+// through recordOf; false when there is none.
+template <class Record, class RecordOf>
+bool loadRow(const QString& statement, const QString& giftId, Record& rec, RecordOf recordOf)
 {
-    if (isNew) {
-        const QString number = NextNumber(table);
-        row.insert(kKey, number);
-        if (!InsertRowIfKeyFree(table, row)) {
-            refused(takenText);
-            return false;
-        }
-        giftId = number;
-        return true;
-    }
-    if (!KeyValueExists(table, kKey, giftId.trimmed())) {
-        refused(kBroken);
+    QSqlQuery q = OpenPassedOn(statement, {giftId.trimmed()});
+    if (!q.next())
         return false;
-    }
-    UpdateRow(table, {kKey}, {giftId.trimmed()}, row);
+    rec = recordOf(q);
     return true;
+}
+
+// Inserts a new row under a freshly drawn number, or updates the stored one,
+// and commits; giftId takes the number once committed. Refused (told) when
+// the number is taken or the row is gone.
+SaveResult saveRow(DbTransaction& trans, const QString& table, QVariantMap row, QString& giftId, bool isNew,
+                   const QString& takenText)
+{
+    QString id = giftId.trimmed();
+    if (isNew) {
+        id = NextNumber(table);
+        row.insert(kKey, id);
+        if (!InsertRowIfKeyFree(table, row))
+            return refused(takenText);
+    } else {
+        if (!KeyValueExists(table, kKey, id))
+            return refused(kBroken);
+        UpdateRow(table, {kKey}, {id}, row);
+    }
+    if (!trans.commit())
+        return SaveResult::Refused;
+    if (isNew)
+        giftId = id;
+    return SaveResult::Saved;
 }
 
 } // namespace
@@ -141,28 +155,25 @@ ListSqlParts TakeListStatement()
 
 bool LoadGift(const QString& giftId, GiftRecord& rec)
 {
-    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT GiftID, Name, ValueTotal, ConsumeTotal, EndDate, ValidDate, Des "
-                                              "FROM POS_Gift WHERE GiftID = ?"),
-                               {giftId.trimmed()});
-    if (!q.next())
-        return false;
-    rec = GiftRecord{FieldText(q, 0).trimmed(), FieldText(q, 1), numberText(q.value(2)), numberText(q.value(3)),
-                     dateText(q.value(4)), dateText(q.value(5)), FieldText(q, 6)};
-    return true;
+    return loadRow(QStringLiteral("SELECT GiftID, Name, ValueTotal, ConsumeTotal, EndDate, ValidDate, Des "
+                                  "FROM POS_Gift WHERE GiftID = ?"),
+                   giftId, rec, [](const QSqlQuery& q) {
+                       return GiftRecord{FieldText(q, 0).trimmed(), FieldText(q, 1), numberText(q.value(2)),
+                                         numberText(q.value(3)),     dateText(q.value(4)), dateText(q.value(5)),
+                                         FieldText(q, 6)};
+                   });
 }
 
 bool LoadTake(const QString& giftId, TakeRecord& rec)
 {
-    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT GiftID, FillDate, CustomerID, ConsumeTotal, Gift, ValueTotal, "
-                                              "MinusTotal, ReceiveNM, PayNM, Des FROM POS_GiftTake WHERE GiftID = ?"),
-                               {giftId.trimmed()});
-    if (!q.next())
-        return false;
-    rec = TakeRecord{FieldText(q, 0).trimmed(), dateText(q.value(1)), FieldText(q, 2).trimmed(),
-                     numberText(q.value(3)),     FieldText(q, 4),       numberText(q.value(5)),
-                     numberText(q.value(6)),     FieldText(q, 7),       FieldText(q, 8),
-                     FieldText(q, 9)};
-    return true;
+    return loadRow(QStringLiteral("SELECT GiftID, FillDate, CustomerID, ConsumeTotal, Gift, ValueTotal, "
+                                  "MinusTotal, ReceiveNM, PayNM, Des FROM POS_GiftTake WHERE GiftID = ?"),
+                   giftId, rec, [](const QSqlQuery& q) {
+                       return TakeRecord{FieldText(q, 0).trimmed(), dateText(q.value(1)), FieldText(q, 2).trimmed(),
+                                         numberText(q.value(3)),     FieldText(q, 4),       numberText(q.value(5)),
+                                         numberText(q.value(6)),     FieldText(q, 7),       FieldText(q, 8),
+                                         FieldText(q, 9)};
+                   });
 }
 
 SaveResult SaveGift(GiftRecord& rec, bool isNew)
@@ -182,13 +193,7 @@ SaveResult SaveGift(GiftRecord& rec, bool isNew)
             {QStringLiteral("ValidDate"), textDate(rec.ValidDate)},
             {QStringLiteral("Des"), rec.Des},
         };
-        QString id = rec.GiftID;
-        if (!writeRow(kGiftTable, row, id, isNew, QStringLiteral("礼品编号已经存在，请重输或重试！")))
-            return SaveResult::Refused;
-        if (!trans.commit())
-            return SaveResult::Refused;
-        rec.GiftID = id;
-        return SaveResult::Saved;
+        return saveRow(trans, kGiftTable, row, rec.GiftID, isNew, QStringLiteral("礼品编号已经存在，请重输或重试！"));
     } catch (const SqlError&) {
         return SaveResult::Refused;  // shown and logged; rolled back
     }
@@ -278,13 +283,7 @@ SaveResult SaveTake(TakeRecord& rec, bool isNew)
             {QStringLiteral("PayNM"), rec.PayNM},
             {QStringLiteral("Des"), rec.Des},
         };
-        QString id = rec.GiftID;
-        if (!writeRow(kTakeTable, row, id, isNew, QStringLiteral("兑取编号已经存在，请重输或重试！")))
-            return SaveResult::Refused;
-        if (!trans.commit())
-            return SaveResult::Refused;
-        rec.GiftID = id;
-        return SaveResult::Saved;
+        return saveRow(trans, kTakeTable, row, rec.GiftID, isNew, QStringLiteral("兑取编号已经存在，请重输或重试！"));
     } catch (const SqlError&) {
         return SaveResult::Refused;
     }

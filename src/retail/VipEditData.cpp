@@ -21,28 +21,16 @@ const QString kTable = QStringLiteral("Customer");
 const QString kKey = QStringLiteral("CustomerID");
 const QString kMark = QStringLiteral("√");
 
-ProviderData::SaveResult refused(const QString& text, const QString& focus)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-    return {ProviderData::SaveResult::Refused, focus};
-}
+using ProviderData::Refused;
 
 QString nameOfCode(const char* table, const QString& code)
 {
-    const QString t = QString::fromLatin1(table);
-    const QString c = code.trimmed();
-    return c.isEmpty() ? QString() : LookupFieldValue(t, t + QStringLiteral("ID"), c, t).trimmed();
+    return ProviderData::NameOfTableCode(QString::fromLatin1(table), code);
 }
 
 QString codeOfName(const char* table, const QString& name)
 {
-    const QString t = QString::fromLatin1(table);
-    return ProviderData::CodeOfName(t, t + QStringLiteral("ID"), t, name);
-}
-
-QString amountText(const QVariant& v)
-{
-    return v.isNull() ? QString() : Money::fromVariant(v).toPlainString();
+    return ProviderData::CodeOfTableName(QString::fromLatin1(table), name);
 }
 
 // A masked date box left blank holds only its separators.
@@ -72,7 +60,7 @@ bool Load(const QString& customerId, VipRecord& rec)
     if (!q.next())
         return false;
     auto text = [&q](const char* column) { return FieldText(q, QString::fromLatin1(column)); };
-    auto amount = [&q](const char* column) { return amountText(q.value(QString::fromLatin1(column))); };
+    auto amount = [&q](const char* column) { return ProviderData::AmountText(q.value(QString::fromLatin1(column))); };
     rec = VipRecord();
     rec.CustomerID = text("CustomerID").trimmed();
     rec.PYDM = text("PYDM");
@@ -152,14 +140,7 @@ NamedCustomer SameNameCustomer(const QString& name, const QString& exceptId)
 
 bool NameTaken(const QString& name, const QString& exceptId)
 {
-    // Blanks around a stored name do not make it another name.
-    QString sql = QStringLiteral("SELECT CustomerID FROM Customer WHERE LOWER(TRIM(Name)) = LOWER(?)");
-    SqlParams params{name.trimmed()};
-    if (!exceptId.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND CustomerID <> ?");
-        params << exceptId.trimmed();
-    }
-    return !SQLFirstValue(sql, params).isEmpty();
+    return ProviderData::NameTakenIn(kTable, kKey, name, exceptId);
 }
 
 bool BelowGradeFloor(const VipRecord& rec)
@@ -180,26 +161,26 @@ ProviderData::SaveResult Check(const VipRecord& rec, bool isNew, const PartnerCo
     const QString name = rec.Name.trimmed();
     const bool drawn = isNew && !rule.isManual();
     if (!drawn && code.isEmpty())
-        return refused(QStringLiteral("客户编号不能为空!"), kKey);
+        return Refused(QStringLiteral("客户编号不能为空!"), kKey);
     if (rule.kind() == PartnerCodeRule::ByShortName && rec.ShortName.trimmed().isEmpty())
-        return refused(QStringLiteral("客户简称不能为空!"), QStringLiteral("ShortName"));
+        return Refused(QStringLiteral("客户简称不能为空!"), QStringLiteral("ShortName"));
     // The built-in customer may stay nameless.
     if (name.isEmpty() && (drawn || code != QLatin1String("000")))
-        return refused(QStringLiteral("客户名称不能为空!"), QStringLiteral("Name"));
+        return Refused(QStringLiteral("客户名称不能为空!"), QStringLiteral("Name"));
     if (!name.isEmpty() && NameTaken(name, isNew ? QString() : code))
-        return refused(QStringLiteral("客户名称已经存在,请重新输入！"), QStringLiteral("Name"));
+        return Refused(QStringLiteral("客户名称已经存在,请重新输入！"), QStringLiteral("Name"));
     if (rule.kind() == PartnerCodeRule::ByType && rec.CustType.trimmed().isEmpty())
-        return refused(QStringLiteral("客户类型不能为空!"), QStringLiteral("CustTypeID"));
+        return Refused(QStringLiteral("客户类型不能为空!"), QStringLiteral("CustTypeID"));
     if (rule.kind() == PartnerCodeRule::ByStaff && rec.Saler.trimmed().isEmpty())
-        return refused(QStringLiteral("业务员不能为空!"), QStringLiteral("Saler"));
+        return Refused(QStringLiteral("业务员不能为空!"), QStringLiteral("Saler"));
     if (Money::fromString(rec.DisCount) > Money::fromInt(100))
-        return refused(QStringLiteral("折扣率不能大于或等于100,请重输!"), QStringLiteral("DisCount"));
+        return Refused(QStringLiteral("折扣率不能大于或等于100,请重输!"), QStringLiteral("DisCount"));
     // A date that is not one would be lost on the way into the row.
     const std::pair<const char*, const QString*> dates[] = {
         {"BirthDay", &rec.BirthDay}, {"Properties", &rec.Properties}, {"validDate", &rec.validDate}};
     for (const auto& [column, text] : dates)
         if (!blankDate(*text) && !IsValidDateText(*text))
-            return refused(QStringLiteral("日期错误，请重输!"), QString::fromLatin1(column));
+            return Refused(QStringLiteral("日期错误，请重输!"), QString::fromLatin1(column));
     return {ProviderData::SaveResult::Saved, {}};
 }
 
@@ -215,13 +196,9 @@ ProviderData::SaveResult save(VipRecord& rec, bool isNew, const PartnerCodeRule&
     QString code = rec.CustomerID.trimmed();
     if (isNew && !rule.isManual())
         code = rule.newCode(kTable, kKey, rule.usesPrefix() ? rule.prefixOf(prefixSource(rec, rule)) : QString());
-    const bool exists = KeyValueExists(kTable, kKey, code);
-    // Tested first; a workstation that stores the code meanwhile wins the insert.
     const QString taken = QStringLiteral("客户编号已存在，请重输或重试！");
-    if (isNew && exists)
-        return refused(taken, kKey);
-    if (!isNew && !exists)
-        return refused(QStringLiteral("程序发生严重错误，请退出本窗口重试！"), kKey);
+    if (const Result free = ProviderData::CodeRefusal(kTable, kKey, code, isNew, taken); !free.ok())
+        return free;
 
     const QString today = QDate::currentDate().toString(Formats::Date);
     const QString vipNumber = rec.VipNumber.trimmed().isEmpty() ? code : rec.VipNumber;
@@ -229,7 +206,7 @@ ProviderData::SaveResult save(VipRecord& rec, bool isNew, const PartnerCodeRule&
     auto dateOrNull = [](const QString& text) { return blankDate(text) ? QVariant() : QVariant(text.trimmed()); };
     const QVariant birthDay =
         blankDate(rec.BirthDay) ? QVariant() : QVariant(QDate::fromString(rec.BirthDay.trimmed(), Formats::Date));
-    QVariantMap row{
+    const QVariantMap row{
         {QStringLiteral("PYDM"), rec.PYDM},
         {QStringLiteral("Name"), rec.Name},
         {QStringLiteral("ShortName"), rec.ShortName},
@@ -257,8 +234,7 @@ ProviderData::SaveResult save(VipRecord& rec, bool isNew, const PartnerCodeRule&
         {QStringLiteral("ConsumeTotal"), Money::fromString(rec.ConsumeTotal).toVariant()},
         {QStringLiteral("CastConsumeToTal"), Money::fromString(rec.CastConsumeToTal).toVariant()},
         {QStringLiteral("AllotLocateID"), rec.AllotLocateID.trimmed()},
-        {QStringLiteral("CityID"),
-         ProviderData::CityName(rec.CityID).isEmpty() ? QStringLiteral("1") : rec.CityID.trimmed()},
+        {QStringLiteral("CityID"), ProviderData::StoredCityId(rec.CityID)},
         {QStringLiteral("Signer"), rec.Signer},
         {QStringLiteral("Note"), memo(rec.Note)},
         {QStringLiteral("Properties"), dateOrNull(rec.Properties)},
@@ -284,15 +260,8 @@ ProviderData::SaveResult save(VipRecord& rec, bool isNew, const PartnerCodeRule&
         {QStringLiteral("Operator"), gLogin.CurrentUserName},
         {QStringLiteral("EditDate"), today},
     };
-    if (isNew) {
-        row.insert(kKey, code);
-        if (!InsertRowIfKeyFree(kTable, row))
-            return refused(taken, kKey);
-    } else {
-        UpdateRow(kTable, {kKey}, {code}, row);
-    }
-    if (!trans.commit())
-        return {Result::Refused, {}};
+    if (const Result written = ProviderData::WriteRow(trans, kTable, kKey, code, row, isNew, taken); !written.ok())
+        return written;
     rec.CustomerID = code;
     rec.VipNumber = vipNumber;
     rec.EditDate = today;
@@ -303,13 +272,7 @@ ProviderData::SaveResult save(VipRecord& rec, bool isNew, const PartnerCodeRule&
 
 ProviderData::SaveResult Save(VipRecord& rec, bool isNew, const PartnerCodeRule& rule)
 {
-    const VipRecord before = rec;
-    try {
-        return save(rec, isNew, rule);
-    } catch (const SqlError&) {
-        rec = before; // shown and logged by the SQL services; nothing was written
-        return {ProviderData::SaveResult::Refused, {}};
-    }
+    return ProviderData::Guarded(rec, [&] { return save(rec, isNew, rule); });
 }
 
 } // namespace VipEditData

@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 bool CheckAnyButtonRight(const TFormBase& form, const QStringList& words)
 {
@@ -20,6 +21,15 @@ bool CheckAnyButtonRight(const TFormBase& form, const QStringList& words)
             return true;
     ShowMsgBox(QStringLiteral("你无此按钮的权限!"));
     return false;
+}
+
+QPushButton* AddPushButton(QWidget* parent, const char* name, const QString& caption, bool visible)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setVisible(visible);
+    return b;
 }
 
 void RunPageSetup(TFormBase& form, const QString& reportName)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QDateEdit;
+class QPushButton;
 class QWidget;
 class TFormBase;
 
@@ -17,6 +18,10 @@ class TFormBase;
 bool CheckAnyButtonRight(const TFormBase& form, const QStringList& words);
 // 页面设置 of form's print titled reportName, with the right "打印".
 void RunPageSetup(TFormBase& form, const QString& reportName);
+
+// A push button named name on parent that never acts as the dialog's default
+// button (Enter belongs to the inputs and lists); hidden unless visible.
+QPushButton* AddPushButton(QWidget* parent, const char* name, const QString& caption, bool visible = true);
 
 // A find dialog's 确认: keeps the condition build makes of its inputs for
 // the list (gDialog.FindConditionSql). False after a failed lookup, told by

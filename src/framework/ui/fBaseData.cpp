@@ -1,5 +1,6 @@
 #include "fBaseData.h"
 
+#include "FormSupport.h"
 #include "Globals.h"
 #include "ListReports.h"
 #include "MsgBox.h"
@@ -29,15 +30,6 @@
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, bool visible = true)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setVisible(visible);
-    return b;
-}
-
 // A hidden item stays out of the menu but keeps its shortcut: a hidden
 // action's shortcut never fires.
 QAction* menuAction(QWidget* owner, QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
@@ -57,18 +49,12 @@ QAction* menuAction(QWidget* owner, QMenu* menu, const char* name, const QString
 
 // ---------------------------------------------------------------- TfrmBaseData
 
-TfrmBaseData::TfrmBaseData(QWidget* parent) : TFormBaseModal(parent)
+TfrmBaseData::TfrmBaseData(QWidget* parent) : TFormBasePick(parent)
 {
     setObjectName(QStringLiteral("frmBaseData"));
     FirstSize = QSize(600, 440);
-    PanelLeft->hide();
     auto* grid = new QGridLayout(PanelRight);
-    Label1 = new QLabel(QStringLiteral("编号或名称"), PanelRight);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    edtID = new TZEdit(PanelRight);
-    edtID->setObjectName(QStringLiteral("edtID"));
-    edtID->installEventFilter(this);
-    btnCode = button(PanelRight, "btnCode", QStringLiteral("筛选"));
+    btnCode = AddPushButton(PanelRight, "btnCode", QStringLiteral("筛选"));
     btnCode->setEnabled(false);
     Label2 = new QLabel(QStringLiteral("([F5]显示全部)"), PanelRight);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -85,16 +71,16 @@ TfrmBaseData::TfrmBaseData(QWidget* parent) : TFormBaseModal(parent)
     lvwData->setContextMenuPolicy(Qt::CustomContextMenu);
     grid->addWidget(lvwData, 1, 0);
     auto* column = new QVBoxLayout;
-    btnOK = button(PanelRight, "btnOK", QStringLiteral("确认"));
-    btnCancel = button(PanelRight, "btnCancel", QStringLiteral("取消"));
-    btnNew = button(PanelRight, "btnNew", QStringLiteral("新增"));
+    btnOK = AddPushButton(PanelRight, "btnOK", QStringLiteral("确认"));
+    btnCancel = AddPushButton(PanelRight, "btnCancel", QStringLiteral("取消"));
+    btnNew = AddPushButton(PanelRight, "btnNew", QStringLiteral("新增"));
     btnNew->setToolTip(QStringLiteral("填写新货品 Ctrl+N"));
-    btnEdit = button(PanelRight, "btnEdit", QStringLiteral("修改"));
-    btnDel = button(PanelRight, "btnDel", QStringLiteral("删除"));
-    SpeedButton1 = button(PanelRight, "SpeedButton1", QStringLiteral("模板设置"));
-    SpeedButton2 = button(PanelRight, "SpeedButton2", QStringLiteral("模板打印"));
-    btnPrintList = button(PanelRight, "btnPrint", QStringLiteral("打印"), false);
-    btnPageSetupList = button(PanelRight, "btnPageSetup", QStringLiteral("设置"), false);
+    btnEdit = AddPushButton(PanelRight, "btnEdit", QStringLiteral("修改"));
+    btnDel = AddPushButton(PanelRight, "btnDel", QStringLiteral("删除"));
+    SpeedButton1 = AddPushButton(PanelRight, "SpeedButton1", QStringLiteral("模板设置"));
+    SpeedButton2 = AddPushButton(PanelRight, "SpeedButton2", QStringLiteral("模板打印"));
+    btnPrintList = AddPushButton(PanelRight, "btnPrint", QStringLiteral("打印"), false);
+    btnPageSetupList = AddPushButton(PanelRight, "btnPageSetup", QStringLiteral("设置"), false);
     for (QPushButton* b : {btnOK, btnCancel, btnNew, btnEdit, btnDel, SpeedButton1, SpeedButton2, btnPrintList,
                            btnPageSetupList})
         column->addWidget(b);
@@ -244,7 +230,7 @@ void TfrmBaseData::saveColumnWidths()
 
 void TfrmBaseData::FormShow()
 {
-    TFormBaseModal::FormShow();
+    TFormBasePick::FormShow();
     loadColumnWidths();
     updateButtons();
     lvwData->setFocus();
@@ -263,33 +249,15 @@ void TfrmBaseData::btnCodeClick()
     }
 }
 
-void TfrmBaseData::btnOKClick()
-{
-    f_bConfirmed = true;
-    accept();
-}
-
-void TfrmBaseData::btnCancelClick()
-{
-    f_bConfirmed = false;
-    reject();
-}
-
 bool TfrmBaseData::FormCloseQuery()
 {
     gDialog.PickedValue.clear();
     if (f_bConfirmed)
         if (QTreeWidgetItem* item = selectedItem())
             gDialog.PickedValue = item->text(std::max(0, f_iReturnColumn)).trimmed();
-    TFormBaseModal::FormCloseQuery();
+    TFormBasePick::FormCloseQuery();
     saveColumnWidths();
     return true;
-}
-
-void TfrmBaseData::FormClose()
-{
-    if (!f_bConfirmed)
-        gDialog.PickedValue.clear();
 }
 
 bool TfrmBaseData::changeAllowed(const QString& caption)
@@ -435,23 +403,12 @@ bool TfrmBaseData::eventFilter(QObject* o, QEvent* e)
         btnCode->click();
     if (o == lvwData && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        switch (k->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (f_bCanPick && btnOK->isEnabled())
-                btnOK->click();
+        if (k->key() == Qt::Key_Escape) {
+            btnCancelClick();
             return true;
-        case Qt::Key_Escape:
-            btnCancel->click();
-            return true;
-        case Qt::Key_Delete:
-            return true;
-        case Qt::Key_Backspace:
-            edtID->setFocus();
-            return true;
-        default:
-            break;
         }
+        if (listKeyPress(k, f_bCanPick))
+            return true;
         const QString t = k->text();
         if (t.size() == 1 && t[0].unicode() < 128 && t[0].isLetterOrNumber() && k->modifiers() == Qt::NoModifier) {
             edtID->setText(t);
@@ -459,21 +416,7 @@ bool TfrmBaseData::eventFilter(QObject* o, QEvent* e)
             return true;
         }
     }
-    return TFormBaseModal::eventFilter(o, e);
-}
-
-void TfrmBaseData::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        edtID->clear();
-        btnCodeClick();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        btnCancel->click();
-        return;
-    }
-    TFormBaseModal::keyPressEvent(e);
+    return TFormBasePick::eventFilter(o, e);
 }
 
 // -------------------------------------------------------- TfrmBaseDataNotEdit
@@ -596,9 +539,9 @@ TfrmBaseDataEdit::TfrmBaseDataEdit(QWidget* parent) : QDialog(parent)
     Label7 = new QLabel(QStringLiteral("注：为空，系统将默认为100%.........."), this);
     Label7->setObjectName(QStringLiteral("Label7"));
     grid->addWidget(Label7, 7, 0, 1, 2);
-    btnOK = button(this, "btnOK", QStringLiteral("确认"));
+    btnOK = AddPushButton(this, "btnOK", QStringLiteral("确认"));
     btnOK->setEnabled(false);
-    btnCancel = button(this, "btnCancel", QStringLiteral("取消"));
+    btnCancel = AddPushButton(this, "btnCancel", QStringLiteral("取消"));
     grid->addWidget(btnOK, 8, 0);
     grid->addWidget(btnCancel, 8, 1);
     connect(edtNM, &QLineEdit::textChanged, this, [this](const QString& t) { btnOK->setEnabled(!t.trimmed().isEmpty()); });

@@ -8,7 +8,7 @@
 
 #include "ListReports.h"
 #include "PickerData.h"
-#include "fBaseModal.h"
+#include "fBasePick.h"
 
 #include <functional>
 #include <initializer_list>
@@ -39,7 +39,7 @@ struct CodeTablePick {
 bool RunCodeTablePick(QWidget* parent, const QObject* box, std::initializer_list<CodeTablePick> picks,
                       const std::function<void(QDialog*)>& exec = {});
 
-class TfrmBaseData : public TFormBaseModal {
+class TfrmBaseData : public TFormBasePick {
     Q_OBJECT
 public:
     explicit TfrmBaseData(QWidget* parent = nullptr);
@@ -53,7 +53,6 @@ public:
     // The row editor's saved row: the selected item for an edit, a new item otherwise.
     void UpdateListRow(const QStringList& values, bool isNew);
 
-    bool f_bConfirmed = false;
     QString f_sTableName, f_sKeyField, f_sOrderField;
     int f_iReturnColumn = 0;
     QStringList f_aTitles;
@@ -64,12 +63,8 @@ public:
     QString FunctionId;
 
     TZListView* lvwData;
-    QLabel* Label1;
-    TZEdit* edtID;
     QPushButton* btnCode;
     QLabel* Label2;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
     QPushButton* btnNew;
     QPushButton* btnEdit;
     QPushButton* btnDel;
@@ -81,8 +76,6 @@ public:
     QAction *popOK, *popCancel, *popNew, *popEdit, *popDel, *popPrintsetup, *popPrint, *popLocate;
 
     void btnCodeClick();
-    void btnOKClick();
-    void btnCancelClick();
     void btnNewClick();
     void btnEditClick();
     void btnDelClick();
@@ -99,11 +92,10 @@ protected:
     virtual bool listFollowsEditor() const { return true; }
     virtual bool writesEventLog() const { return true; }
 
+    void refreshList() override { btnCodeClick(); }
     void FormShow() override;
     bool FormCloseQuery() override;
-    void FormClose() override;
     bool eventFilter(QObject* o, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
     void updateButtons();
     void loadColumnWidths();

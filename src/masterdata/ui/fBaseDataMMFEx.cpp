@@ -1,6 +1,7 @@
 #include "fBaseDataMMFEx.h"
 
 #include "DataGrid.h"
+#include "FormSupport.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "Rights.h"
@@ -26,15 +27,6 @@
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, bool visible = true)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setVisible(visible);
-    return b;
-}
-
 // Columns in grid order with their design widths (0: the grid's default).
 struct ColumnDesign {
     const char* field;
@@ -52,25 +44,20 @@ const ColumnDesign kPartnerColumns[] = {
 
 } // namespace
 
-TfrmBaseDataMMFEx::TfrmBaseDataMMFEx(QWidget* parent) : TFormBaseModal(parent)
+TfrmBaseDataMMFEx::TfrmBaseDataMMFEx(QWidget* parent) : TFormBasePick(parent)
 {
     setObjectName(QStringLiteral("frmBaseDataMMFEx"));
     setWindowTitle(QStringLiteral("货品清单"));
     FirstSize = QSize(760, 420);
-    PanelLeft->hide();
     auto* grid = new QGridLayout(PanelRight);
 
     auto* search = new QGridLayout;
-    Label1 = new QLabel(QStringLiteral("编号或名称"), PanelRight);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    edtID = new TZEdit(PanelRight);
-    edtID->setObjectName(QStringLiteral("edtID"));
     Label2 = new QLabel(QStringLiteral("货品分类"), PanelRight);
     Label2->setObjectName(QStringLiteral("Label2"));
     edtSeries = new TZEdit(PanelRight);
     edtSeries->setObjectName(QStringLiteral("edtSeries"));
     edtSeries->setToolTip(QStringLiteral("双击选择货品分类"));
-    btnCode = button(PanelRight, "btnCode", QStringLiteral("查找"));
+    btnCode = AddPushButton(PanelRight, "btnCode", QStringLiteral("查找"));
     chkOut = new QCheckBox(QStringLiteral("未出过货的货品"), PanelRight);
     chkOut->setObjectName(QStringLiteral("chkOut"));
     Label3 = new QLabel(QStringLiteral("说明:停用货品不显示"), PanelRight);
@@ -105,12 +92,12 @@ TfrmBaseDataMMFEx::TfrmBaseDataMMFEx(QWidget* parent) : TFormBaseModal(parent)
     grid->addWidget(DbgrdData, 1, 0);
 
     auto* column = new QVBoxLayout;
-    btnOK = button(PanelRight, "btnOK", QStringLiteral("确认"));
-    btnCancel = button(PanelRight, "btnCancel", QStringLiteral("取消"));
-    btnSelectAll = button(PanelRight, "btnSelectAll", QStringLiteral("全部选择"));
-    btnSelectNone = button(PanelRight, "btnSelectNone", QStringLiteral("全部取消"));
-    btnSelectRev = button(PanelRight, "btnSelectRev", QStringLiteral("反向选择"));
-    btnNewRecord = button(PanelRight, "btnNew", QStringLiteral("新增"), false);
+    btnOK = AddPushButton(PanelRight, "btnOK", QStringLiteral("确认"));
+    btnCancel = AddPushButton(PanelRight, "btnCancel", QStringLiteral("取消"));
+    btnSelectAll = AddPushButton(PanelRight, "btnSelectAll", QStringLiteral("全部选择"));
+    btnSelectNone = AddPushButton(PanelRight, "btnSelectNone", QStringLiteral("全部取消"));
+    btnSelectRev = AddPushButton(PanelRight, "btnSelectRev", QStringLiteral("反向选择"));
+    btnNewRecord = AddPushButton(PanelRight, "btnNew", QStringLiteral("新增"), false);
     for (QPushButton* b : {btnOK, btnCancel, btnSelectAll, btnSelectNone, btnSelectRev, btnNewRecord})
         column->addWidget(b);
     column->addStretch(1);
@@ -161,7 +148,6 @@ TfrmBaseDataMMFEx::TfrmBaseDataMMFEx(QWidget* parent) : TFormBaseModal(parent)
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint& p) { PopupMenu1->popup(view->viewport()->mapToGlobal(p)); });
     connect(DbgrdData->header(), &QHeaderView::sectionClicked, this, &TfrmBaseDataMMFEx::sortBy);
-    edtID->installEventFilter(this);
     edtSeries->installEventFilter(this);
 
     // Enabled once the list was loaded.
@@ -198,7 +184,7 @@ bool TfrmBaseDataMMFEx::IsPartnerList() const
 
 void TfrmBaseDataMMFEx::FormShow()
 {
-    TFormBaseModal::FormShow();
+    TFormBasePick::FormShow();
     edtID->setText(SearchText);
     RunSearch();
     LoadGridWidths(GeometryKey(), DbgrdData, -1, 0);
@@ -290,25 +276,13 @@ void TfrmBaseDataMMFEx::SelectRows(int mode)
         DbgrdData->view()->setCurrentIndex(m_ticks->index(n - 1, std::max(0, DbgrdData->columnOfField(QStringLiteral("Code")))));
 }
 
-void TfrmBaseDataMMFEx::btnOKClick()
-{
-    m_confirmed = true;
-    accept();
-}
-
-void TfrmBaseDataMMFEx::btnCancelClick()
-{
-    m_confirmed = false;
-    reject();
-}
-
 bool TfrmBaseDataMMFEx::FormCloseQuery()
 {
     if (m_rows->columnCount() > 0)
         SaveGridWidths(GeometryKey(), DbgrdData);
     gDialog.PickedValue.clear();
     gDialog.PickCount = 0;
-    if (m_confirmed) {
+    if (f_bConfirmed) {
         const int codeColumn = DbgrdData->columnOfField(QStringLiteral("Code"));
         const auto codeAt = [this, codeColumn](int row) {
             return m_ticks->data(m_ticks->index(row, codeColumn), Qt::EditRole).toString();
@@ -326,12 +300,6 @@ bool TfrmBaseDataMMFEx::FormCloseQuery()
     }
     SaveGeometry();
     return true;
-}
-
-void TfrmBaseDataMMFEx::FormClose()
-{
-    if (!m_confirmed)
-        gDialog.PickedValue.clear();
 }
 
 void TfrmBaseDataMMFEx::pickSeries()
@@ -398,38 +366,13 @@ bool TfrmBaseDataMMFEx::eventFilter(QObject* o, QEvent* e)
     }
     if (o == DbgrdData->view() && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        switch (k->key()) {
-        case Qt::Key_Space:
+        if (k->key() == Qt::Key_Space) {
             if (const int row = currentRow(); row >= 0)
                 m_ticks->toggle(row);
             return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (btnOK->isEnabled())
-                btnOKClick();
-            return true;
-        case Qt::Key_Delete:
-            return true;
-        case Qt::Key_Backspace:
-            edtID->setFocus();
-            return true;
-        default:
-            break;
         }
+        if (listKeyPress(k))
+            return true;
     }
-    return TFormBaseModal::eventFilter(o, e);
-}
-
-void TfrmBaseDataMMFEx::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        edtID->clear();
-        RunSearch();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        btnCancelClick();
-        return;
-    }
-    TFormBaseModal::keyPressEvent(e);
+    return TFormBasePick::eventFilter(o, e);
 }

@@ -9,7 +9,7 @@
 // in the list; nothing is written back.
 
 #include "BaseDataMMFExData.h"
-#include "fBaseModal.h"
+#include "fBasePick.h"
 
 #include <QHash>
 
@@ -23,7 +23,7 @@ class SqlListModel;
 class TickListModel;
 class TZEdit;
 
-class TfrmBaseDataMMFEx : public TFormBaseModal {
+class TfrmBaseDataMMFEx : public TFormBasePick {
     Q_OBJECT
 public:
     explicit TfrmBaseDataMMFEx(QWidget* parent = nullptr);
@@ -37,21 +37,17 @@ public:
     QString SearchText;
     QString StockLocateId;
 
-    QLabel* Label1;
-    TZEdit* edtID;
     QLabel* Label2;
     TZEdit* edtSeries;
     QPushButton* btnCode;
     QCheckBox* chkOut;
     QLabel* Label3;
     DataGrid* DbgrdData;
-    QPushButton *btnOK, *btnCancel, *btnSelectAll, *btnSelectNone, *btnSelectRev;
+    QPushButton *btnSelectAll, *btnSelectNone, *btnSelectRev;
     QPushButton* btnNewRecord;
     QMenu* PopupMenu1;
     QAction *popOK, *popCancel, *popSelectAll, *popSelectNone, *popSelectRev, *popLocate, *popNew;
 
-    void btnOKClick();
-    void btnCancelClick();
     void btnNewClick();
     // 1 ticks every row, 0 none, -1 inverts; the last row becomes current.
     void SelectRows(int mode);
@@ -60,11 +56,10 @@ public:
     TickListModel* listModel() const { return m_ticks; }
 
 protected:
+    void refreshList() override { RunSearch(); }
     void FormShow() override;
     bool FormCloseQuery() override;
-    void FormClose() override;
     bool eventFilter(QObject* o, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void openList(const QString& orderBy);
@@ -75,7 +70,6 @@ private:
     QString m_keyField, m_orderField, m_tableName = QStringLiteral("MMF");
     int m_mode = 0;
     bool m_codeSearch = false;
-    bool m_confirmed = false;
     SqlCondition m_query;          // the last search, without its order
     QString m_idOnEnter;
     QHash<int, int> m_sortMarks;   // column -> 1 ascending, 2 descending

@@ -57,6 +57,9 @@ TfrmCustEditModal::TfrmCustEditModal(QWidget* parent) : TfrmPartnerEditModal(Par
         pick(edtTranType, "运输方式", "TranType", "TranTypeID", "TranType"),
         pick(edtTranFee, "运费计算方式", "TranFee", "TranFeeID", "TranFee"),
     });
+    setColumnBoxes({
+        {"CustomerID", edtID}, {"ShortName", edtShortNm}, {"Name", edtNM}, {"CustTypeID", edtCustType}, {"Saler", edtSaler},
+    });
 }
 
 QLineEdit* TfrmCustEditModal::prefixSource() const
@@ -105,15 +108,4 @@ ProviderData::SaveResult TfrmCustEditModal::SaveRecord()
     if (r.ok())
         edtID->setText(rec.CustomerID);
     return r;
-}
-
-QWidget* TfrmCustEditModal::boxOfColumn(const QString& column) const
-{
-    const QList<QPair<const char*, QWidget*>> boxes{
-        {"CustomerID", edtID}, {"ShortName", edtShortNm}, {"Name", edtNM}, {"CustTypeID", edtCustType}, {"Saler", edtSaler},
-    };
-    for (const auto& [name, box] : boxes)
-        if (column == QLatin1String(name))
-            return box;
-    return nullptr;
 }

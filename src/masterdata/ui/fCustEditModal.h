@@ -21,6 +21,5 @@ public:
 protected:
     QLineEdit* prefixSource() const override;
     ProviderData::SaveResult SaveRecord() override;
-    QWidget* boxOfColumn(const QString& column) const override;
     QString SavedText() const override { return QStringLiteral("客户数据保存成功!"); }
 };

@@ -1152,12 +1152,25 @@ QStringList TfrmMatList::listedCodes(bool all) const
     return codes;
 }
 
-void TfrmMatList::BatchEditClick()
+bool TfrmMatList::buildBatchPart(int part)
 {
     if (!CheckButtonRight(QStringLiteral("修改")))
-        return;
-    Part(m_fieldPart);
-    showPanel(pnlField);
+        return false;
+    Part(part);
+    return true;
+}
+
+void TfrmMatList::batchSaved(const QString& message)
+{
+    ShowMsgBox(message, MB_OK | MB_ICONINFORMATION);
+    Reload.ForceReload = true;
+    RefreshList();
+}
+
+void TfrmMatList::BatchEditClick()
+{
+    if (buildBatchPart(m_fieldPart))
+        showPanel(pnlField);
 }
 
 void TfrmMatList::BatchEditConfirm()
@@ -1171,18 +1184,14 @@ void TfrmMatList::BatchEditConfirm()
         return;
     if (!MatListSave::UpdateField(field, edtValue->text(), listedCodes(chkBatchEdit->isChecked())))
         return;
-    ShowMsgBox(QStringLiteral("批量更新成功!"), MB_OK | MB_ICONINFORMATION);
-    Reload.ForceReload = true;
-    RefreshList();
+    batchSaved(QStringLiteral("批量更新成功!"));
     pnlField->hide();
 }
 
 void TfrmMatList::BatchSeriesClick()
 {
-    if (!CheckButtonRight(QStringLiteral("修改")))
-        return;
-    Part(m_seriesPart);
-    showPanel(pnlSeries);
+    if (buildBatchPart(m_seriesPart))
+        showPanel(pnlSeries);
 }
 
 void TfrmMatList::BatchSeriesConfirm()
@@ -1192,9 +1201,7 @@ void TfrmMatList::BatchSeriesConfirm()
         return;
     if (!MatListSave::MoveCategory(edtSeriesIDEdit->text(), listedCodes(chkBatch->isChecked())))
         return;
-    ShowMsgBox(QStringLiteral("货品分类更新成功!"), MB_OK | MB_ICONINFORMATION);
-    Reload.ForceReload = true;
-    RefreshList();
+    batchSaved(QStringLiteral("货品分类更新成功!"));
     pnlSeries->hide();
 }
 
@@ -1221,9 +1228,7 @@ void TfrmMatList::RecalcCostClick()
         return;
     if (!savePendingFirst() || !MatListSave::RecalculateCost())
         return;
-    ShowMsgBox(QStringLiteral("更新成功!"), MB_OK | MB_ICONINFORMATION);
-    Reload.ForceReload = true;
-    RefreshList();
+    batchSaved(QStringLiteral("更新成功!"));
 }
 
 void TfrmMatList::PinyinClick()

@@ -181,6 +181,11 @@ private:
     // Saves what is pending before a command reloads the list; false stops it.
     bool savePendingFirst();
     QStringList listedCodes(bool all) const;
+    // A batch command's panel, a deferred part, built under the right "修改";
+    // false when refused (told).
+    bool buildBatchPart(int part);
+    // A batch update done: told, the list read again.
+    void batchSaved(const QString& message);
     void leaveField(QLineEdit* edit);
     bool mayChange(const QString& word) const;
     MatListSave::SaveRequest saveRequest() const;

@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -91,15 +90,7 @@ void TfrmPartnerEditModal::FormShow()
 {
     TFormBaseModal::FormShow();
     m_loading = true;
-    if (CodeRule.isManual()) {
-        edtID->clear();
-        edtID->setEnabled(true);
-        edtID->setFocus();
-    } else {
-        edtID->setText(CodeRule.name());
-        edtID->setEnabled(false);
-        edtShortNm->setFocus();
-    }
+    PrepareCodeBox(CodeRule, edtID, edtShortNm);
     m_loading = false;
 }
 
@@ -117,7 +108,7 @@ void TfrmPartnerEditModal::btnSaveClick()
 {
     const ProviderData::SaveResult r = SaveRecord();
     if (!r.ok()) {
-        if (QWidget* box = boxOfColumn(r.focus); box && box->isEnabled())
+        if (QWidget* box = BoxOfColumn(m_columnBoxes, r.focus); box && box->isEnabled())
             box->setFocus();
         return;
     }
@@ -167,12 +158,8 @@ bool TfrmPartnerEditModal::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::FocusOut && IsExitWithinWindow(static_cast<QFocusEvent*>(event))) {
             followPrefix(box);
-            const QString code = edtArea->text().trimmed();
-            // An empty region is stored as "1", the root.
-            if (box == edtArea && !code.isEmpty() && code != QLatin1String("1") && edtCity->text().trimmed().isEmpty()) {
-                ShowMsgBox(QStringLiteral("无此城市编号，请重输！\r\r缺省值为1"), MB_OK | MB_ICONINFORMATION);
-                QTimer::singleShot(0, edtArea, [this] { edtArea->setFocus(Qt::OtherFocusReason); });
-            }
+            if (box == edtArea)
+                CheckRegion(edtArea, edtCity);
         }
     }
     if (qobject_cast<QPlainTextEdit*>(watched) && event->type() == QEvent::KeyPress && !gSettings.MemoMultiLine) {

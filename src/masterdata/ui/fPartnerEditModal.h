@@ -7,6 +7,7 @@
 // leaves gDialog.DialogConfirmed 1 and closes; " 返回" leaves it 2.
 
 #include "ProviderData.h"
+#include "ProviderEdits.h"
 #include "fBaseModal.h"
 
 #include <QList>
@@ -46,8 +47,8 @@ protected:
     virtual QLineEdit* prefixSource() const = 0;
     // Saves the inputs; refusals are told. The drawn code goes into edtID.
     virtual ProviderData::SaveResult SaveRecord() = 0;
-    // The box a refusal's column is about.
-    virtual QWidget* boxOfColumn(const QString& column) const = 0;
+    // The boxes of the columns a refusal may name.
+    void setColumnBoxes(const ColumnBoxes& boxes) { m_columnBoxes = boxes; }
     // The text "供应商数据保存成功!" or "客户数据保存成功!".
     virtual QString SavedText() const = 0;
 
@@ -62,4 +63,5 @@ private:
     void followPrefix(QWidget* source);
     bool m_loading = false;
     QList<CodePick> m_picks;
+    ColumnBoxes m_columnBoxes;
 };

@@ -1,13 +1,16 @@
 #include "fPartnerEditNav.h"
 
+#include "HotLink.h"
+#include "Money.h"
 #include "MsgBox.h"
 #include "ZEdit.h"
 
+#include <optional>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTimer>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 TfrmPartnerEditNav::TfrmPartnerEditNav(const PartnerCodeRule& rule, QWidget* parent)
@@ -31,12 +34,28 @@ void TfrmPartnerEditNav::setCaption(const QString& caption)
 void TfrmPartnerEditNav::showNewRecord(QWidget* firstBox)
 {
     setWindowTitle(m_caption + QStringLiteral("(新增)"));
-    prepareCodeBox(firstBox);
+    const bool modified = p_bIsModified;
+    m_loading = true;
+    PrepareCodeBox(CodeRule, edtID, firstBox);
+    m_loading = false;
+    p_bIsModified = modified;
 }
 
 void TfrmPartnerEditNav::showStoredRecord()
 {
     setWindowTitle(m_caption + QStringLiteral("(修改)"));
+}
+
+void TfrmPartnerEditNav::FormShow()
+{
+    TfrmBaseDataNav::FormShow();
+    if (g_bIsNew) {
+        showNewRecord(firstBox());
+    } else {
+        showStoredRecord();
+        btnNew->setEnabled(false);
+        popNew->setEnabled(false);
+    }
 }
 
 TZEdit* TfrmPartnerEditNav::addBox(const char* name, const QString& label, int x, int y, int w)
@@ -53,21 +72,77 @@ TZEdit* TfrmPartnerEditNav::addBox(const char* name, const QString& label, int x
     return e;
 }
 
-void TfrmPartnerEditNav::prepareCodeBox(QWidget* firstBox)
+THotLink* TfrmPartnerEditNav::addLink(const char* name, const QString& text, int x, int y,
+                                      std::function<void()> onClick)
 {
-    const bool modified = p_bIsModified;
-    m_loading = true;
-    if (CodeRule.isManual()) {
-        edtID->clear();
-        edtID->setEnabled(true);
-        edtID->setFocus();
-    } else {
-        edtID->setText(CodeRule.name());
-        edtID->setEnabled(false);
-        firstBox->setFocus();
+    auto* link = new THotLink(text, PanelRight);
+    link->setObjectName(QString::fromLatin1(name));
+    link->setGeometry(x, y, 80, 18);
+    link->setCursor(Qt::PointingHandCursor);
+    link->installEventFilter(this);
+    m_links.insert(link, std::move(onClick));
+    return link;
+}
+
+void TfrmPartnerEditNav::watchInputs(std::initializer_list<QPlainTextEdit*> memos)
+{
+    for (QLineEdit* e : PanelRight->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+        connect(e, &QLineEdit::textChanged, this, &TfrmPartnerEditNav::markModified);
+        e->installEventFilter(this);
     }
-    m_loading = false;
-    p_bIsModified = modified;
+    for (QPlainTextEdit* m : memos)
+        connect(m, &QPlainTextEdit::textChanged, this, &TfrmPartnerEditNav::markModified);
+}
+
+void TfrmPartnerEditNav::markModified()
+{
+    if (!m_loading)
+        p_bIsModified = true;
+}
+
+void TfrmPartnerEditNav::showOnly(std::initializer_list<TZEdit*> boxes)
+{
+    for (TZEdit* e : boxes) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+void TfrmPartnerEditNav::showNameOf(QLineEdit* code, QLineEdit* name, QString (*lookup)(const QString&))
+{
+    connect(code, &QLineEdit::textChanged, this, [name, lookup](const QString& c) {
+        QString text;
+        try {
+            text = lookup(c);
+        } catch (const SqlError&) {
+        }
+        name->setText(text);
+    });
+}
+
+void TfrmPartnerEditNav::fillMnemonic(QLineEdit* pydm, const QString& name)
+{
+    if (!pydm->text().trimmed().isEmpty())
+        return;
+    QString mnemonic;
+    try {
+        mnemonic = ProviderData::Mnemonic(name);
+    } catch (const SqlError&) {
+    }
+    pydm->setText(mnemonic);
+}
+
+void TfrmPartnerEditNav::setPrefixBoxes(QLineEdit* type, QLineEdit* staff)
+{
+    m_typeBox = type;
+    m_staffBox = staff;
+    for (QLineEdit* source : {static_cast<QLineEdit*>(edtNM), static_cast<QLineEdit*>(edtShortNm), type, staff})
+        connect(source, &QLineEdit::textChanged, this, [this, source] { followPrefix(source); });
+}
+
+QLineEdit* TfrmPartnerEditNav::prefixSource() const
+{
+    return CodeRule.prefixSource<QLineEdit*>(edtNM, edtShortNm, m_typeBox, m_staffBox);
 }
 
 void TfrmPartnerEditNav::followPrefix(QWidget* source, bool force)
@@ -84,20 +159,41 @@ void TfrmPartnerEditNav::followPrefix(QWidget* source, bool force)
     p_bIsModified = modified;
 }
 
-bool TfrmPartnerEditNav::checkRegion(QLineEdit* code, QLineEdit* name)
+void TfrmPartnerEditNav::checkDiscount(QLineEdit* box, bool hundredAllowed)
 {
-    const QString c = code->text().trimmed();
-    // An empty region is stored as "1", the root.
-    if (c.isEmpty() || c == QLatin1String("1") || !name->text().trimmed().isEmpty())
-        return true;
-    ShowMsgBox(QStringLiteral("无此城市编号，请重输！\r\r缺省值为1"), MB_OK | MB_ICONINFORMATION);
-    focusLater(code);
-    return false;
+    const std::optional<Money> v = Money::parse(box->text());
+    const Money hundred = Money::fromInt(100);
+    if (v && (hundredAllowed ? *v > hundred : *v >= hundred)) {
+        ShowMsgBox(QStringLiteral("折扣率不能大于或等于100,请重输!"), MB_OK | MB_ICONINFORMATION);
+        FocusLater(box);
+    }
 }
 
-void TfrmPartnerEditNav::focusLater(QWidget* box)
+void TfrmPartnerEditNav::takePicked(QLineEdit* box)
 {
-    QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+    if (const QString picked = gDialog.PickedValue.trimmed(); !picked.isEmpty())
+        box->setText(picked);
+}
+
+void TfrmPartnerEditNav::recordShown()
+{
+    m_loading = false;
+    g_bIsNew = false;
+    p_bIsModified = false;
+}
+
+void TfrmPartnerEditNav::recordSaved(const QString& message)
+{
+    edtID->setEnabled(false);
+    showStoredRecord();
+    p_bIsModified = false;
+    ShowMsgBox(message, MB_OK | MB_ICONINFORMATION);
+}
+
+void TfrmPartnerEditNav::focusRefused(const QString& column, bool visibleOnly)
+{
+    if (QWidget* box = BoxOfColumn(m_columnBoxes, column); box && box->isEnabled() && (!visibleOnly || box->isVisible()))
+        box->setFocus();
 }
 
 bool TfrmPartnerEditNav::btnSaveClick()
@@ -111,6 +207,12 @@ bool TfrmPartnerEditNav::btnSaveClick()
 
 bool TfrmPartnerEditNav::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (const auto link = m_links.constFind(watched); link != m_links.constEnd()) {
+            link.value()();
+            return true;
+        }
+    }
     if (auto* box = qobject_cast<QLineEdit*>(watched)) {
         if (event->type() == QEvent::MouseButtonDblClick) {
             box->setFocus();

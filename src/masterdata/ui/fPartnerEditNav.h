@@ -6,10 +6,19 @@
 // a double-click opens the picker of the focused box; leaving a box runs its
 // check. With 新增存盘后自动清空 ticked a save is followed by a new record.
 
+#include "Globals.h"
 #include "ProviderData.h"
+#include "ProviderEdits.h"
+#include "SqlError.h"
 #include "fBaseDataNav.h"
 
+#include <functional>
+#include <initializer_list>
+#include <QHash>
+
 class QCheckBox;
+class QPlainTextEdit;
+class THotLink;
 class TZEdit;
 
 class TfrmPartnerEditNav : public TfrmBaseDataNav {
@@ -33,24 +42,74 @@ protected:
     void showNewRecord(QWidget* firstBox);
     // The caption with "(修改)": the record shown is stored.
     void showStoredRecord();
+    // The box a new record starts in when its code is drawn.
+    virtual QWidget* firstBox() const = 0;
     // A labelled box on the work panel (the label "lbl" + the name after its
     // three-letter prefix); no label when it is empty.
     TZEdit* addBox(const char* name, const QString& label, int x, int y, int w = 150);
-    // The code box as a new record starts: typed (manual, with the focus) or
-    // showing the rule (the focus goes to firstBox).
-    void prepareCodeBox(QWidget* firstBox);
+    // A link label on the work panel that runs onClick when clicked.
+    THotLink* addLink(const char* name, const QString& text, int x, int y, std::function<void()> onClick);
+    // Every input placed directly on the work panel, and memos, mark the
+    // record changed as they change (not while the editor fills them); the
+    // inputs also answer F2, double-clicks and leaving.
+    void watchInputs(std::initializer_list<QPlainTextEdit*> memos);
+    void markModified();
+    // Boxes that only show the name of a code beside them.
+    static void showOnly(std::initializer_list<TZEdit*> boxes);
+    // name shows lookup of code as code changes (empty when unknown or unread).
+    void showNameOf(QLineEdit* code, QLineEdit* name, QString (*lookup)(const QString&));
+    // The mnemonic of name into an empty pydm.
+    static void fillMnemonic(QLineEdit* pydm, const QString& name);
+    // The partner's type and staff boxes: with the names, the boxes a code
+    // rule may take the prefix from; typing in them follows the prefix.
+    void setPrefixBoxes(QLineEdit* type, QLineEdit* staff);
     // The box whose text makes the code prefix under the rule; null when none.
-    virtual QLineEdit* prefixSource() const = 0;
+    QLineEdit* prefixSource() const;
     // The code box takes the prefix of source when the rule names it and it
     // has the focus (or always, with force), in a new record.
     void followPrefix(QWidget* source, bool force = false);
     // The check of a box the focus leaves.
     virtual void leaveBox(QWidget* box) { Q_UNUSED(box); }
-    // A region code whose name box stayed empty (not the root "1") is told and
-    // keeps the focus; false then.
-    bool checkRegion(QLineEdit* code, QLineEdit* name);
-    void focusLater(QWidget* box);
+    // A discount of 100 or more (more than 100 when hundredAllowed) is told
+    // and keeps the focus.
+    void checkDiscount(QLineEdit* box, bool hundredAllowed);
+    // Opens the tree Tree as a picker; its pick goes into box.
+    template <class Tree>
+    void pickFromTree(QLineEdit* box)
+    {
+        gDialog.PickedValue.clear();
+        Tree tree(this);
+        tree.f_bPickMode = true;
+        tree.exec();
+        takePicked(box);
+    }
+    // The value picked, trimmed, into box unless it is empty.
+    static void takePicked(QLineEdit* box);
 
+    // Reads the record id through load; false when there is none or the read
+    // failed (told by the SQL services).
+    template <class Record>
+    static bool loadRecord(bool (*load)(const QString&, Record&), const QString& id, Record& rec)
+    {
+        try {
+            return load(id, rec);
+        } catch (const SqlError&) {
+            return false;
+        }
+    }
+    // The boxes filled from a stored record: filling done, the record stored
+    // and unchanged.
+    void recordShown();
+    // After a save: the code box closed, the caption "(修改)", the record
+    // unchanged, message told.
+    void recordSaved(const QString& message);
+    // The boxes of the columns a save refusal may name.
+    void setColumnBoxes(const ColumnBoxes& boxes) { m_columnBoxes = boxes; }
+    // The box of a refusal's column takes the focus when enabled (and
+    // visible, with visibleOnly).
+    void focusRefused(const QString& column, bool visibleOnly);
+
+    void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -58,4 +117,8 @@ protected:
 
 private:
     QString m_caption;
+    QLineEdit* m_typeBox = nullptr;
+    QLineEdit* m_staffBox = nullptr;
+    QHash<QObject*, std::function<void()>> m_links;
+    ColumnBoxes m_columnBoxes;
 };

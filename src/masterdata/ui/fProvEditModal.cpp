@@ -47,6 +47,10 @@ TfrmProvEditModal::TfrmProvEditModal(QWidget* parent) : TfrmPartnerEditModal(Par
         {edtPayType, QStringLiteral("结算方式"), QStringLiteral("PayType"), QStringLiteral("PayTypeID"),
          QStringLiteral("PayType")},
     });
+    setColumnBoxes({
+        {"ProviderID", edtID},       {"ShortName", edtShortNm},   {"Name", edtNM},
+        {"ProvTypeID", edtProvType}, {"PurchaseID", edtPurchase},
+    });
 }
 
 QLineEdit* TfrmProvEditModal::prefixSource() const
@@ -71,16 +75,4 @@ ProviderData::SaveResult TfrmProvEditModal::SaveRecord()
     if (r.ok())
         edtID->setText(rec.ProviderID);
     return r;
-}
-
-QWidget* TfrmProvEditModal::boxOfColumn(const QString& column) const
-{
-    const QList<QPair<const char*, QWidget*>> boxes{
-        {"ProviderID", edtID},         {"ShortName", edtShortNm},     {"Name", edtNM},
-        {"ProvTypeID", edtProvType},   {"PurchaseID", edtPurchase},
-    };
-    for (const auto& [name, box] : boxes)
-        if (column == QLatin1String(name))
-            return box;
-    return nullptr;
 }

@@ -19,6 +19,5 @@ public:
 protected:
     QLineEdit* prefixSource() const override;
     ProviderData::SaveResult SaveRecord() override;
-    QWidget* boxOfColumn(const QString& column) const override;
     QString SavedText() const override { return QStringLiteral("供应商数据保存成功!"); }
 };

@@ -1,40 +1,19 @@
 #include "fProvEditNav.h"
 
-#include "Globals.h"
 #include "HotLink.h"
-#include "Money.h"
-#include "MsgBox.h"
-#include "ProviderEdits.h"
-#include "SqlError.h"
 #include "ZEdit.h"
 #include "fBaseData.h"
 #include "fCityEx.h"
 #include "fLocate.h"
 #include "fSubject.h"
 
-#include <functional>
-#include <memory>
-#include <optional>
 #include <QCheckBox>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTimer>
-#include <QToolButton>
 
 namespace {
 
 const QString kPickHint = QStringLiteral("按F2或双击可选择,按Tab移动");
-
-QString lookedUp(const std::function<QString()>& lookup)
-{
-    try {
-        return lookup();
-    } catch (const SqlError&) {
-        return {};
-    }
-}
 
 } // namespace
 
@@ -88,17 +67,9 @@ TfrmProvEditNav::TfrmProvEditNav(QWidget* parent)
     memDes->setGeometry(100, 492, 600, 60);
     chkAutoNew->setGeometry(100, 560, 200, 20);
 
-    lblEmail = new THotLink(QStringLiteral("&E_Mail"), PanelRight);
-    lblEmail->setObjectName(QStringLiteral("lblEmail"));
+    lblEmail = addLink("lblEmail", QStringLiteral("&E_Mail"), l, 212, [this] { lblEmailClick(); });
     lblEmail->setBuddy(edtEmail);
-    lblEmail->setGeometry(l, 212, 80, 18);
-    lblHttp = new THotLink(QStringLiteral("网址http"), PanelRight);
-    lblHttp->setObjectName(QStringLiteral("lblHttp"));
-    lblHttp->setGeometry(l, 240, 80, 18);
-    for (QLabel* link : {static_cast<QLabel*>(lblEmail), static_cast<QLabel*>(lblHttp)}) {
-        link->setCursor(Qt::PointingHandCursor);
-        link->installEventFilter(this);
-    }
+    lblHttp = addLink("lblHttp", QStringLiteral("网址http"), l, 240, [this] { lblHttpClick(); });
 
     edtZip->setZARNEditMask(emUInt);
     edtZip->setMaxLength(6);
@@ -111,33 +82,20 @@ TfrmProvEditNav::TfrmProvEditNav(QWidget* parent)
         e->setZARNEditMask(emNone);
         e->setToolTip(kPickHint);
     }
-    for (TZEdit* e : {edtCity, edtInLocateNM, edtSubject}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
+    showOnly({edtCity, edtInLocateNM, edtSubject});
+    setColumnBoxes({
+        {"ProviderID", edtID},         {"ShortName", edtShortNm},     {"Name", edtNM},
+        {"INLocateID", edtINLocateID}, {"ProvTypeID", edtProvType},   {"PurchaseID", edtPurchase},
+        {"DisCount", edtDisCount},
+    });
 
     // Every change marks the record; names follow their codes; a new code
     // follows the box its rule names.
-    for (QLineEdit* e : PanelRight->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
-        connect(e, &QLineEdit::textChanged, this, [this] {
-            if (!m_loading)
-                p_bIsModified = true;
-        });
-        e->installEventFilter(this);
-    }
-    connect(memDes, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_loading)
-            p_bIsModified = true;
-    });
-    connect(edtArea, &QLineEdit::textChanged, this,
-            [this](const QString& c) { edtCity->setText(lookedUp([&] { return ProviderData::CityName(c); })); });
-    connect(edtINLocateID, &QLineEdit::textChanged, this, [this](const QString& c) {
-        edtInLocateNM->setText(lookedUp([&] { return ProviderData::LocateName(c); }));
-    });
-    connect(edtSubjectID, &QLineEdit::textChanged, this,
-            [this](const QString& c) { edtSubject->setText(lookedUp([&] { return ProviderData::SubjectName(c); })); });
-    for (QLineEdit* source : {edtNM, edtShortNm, static_cast<QLineEdit*>(edtProvType), static_cast<QLineEdit*>(edtPurchase)})
-        connect(source, &QLineEdit::textChanged, this, [this, source] { followPrefix(source); });
+    watchInputs({memDes});
+    showNameOf(edtArea, edtCity, ProviderData::CityName);
+    showNameOf(edtINLocateID, edtInLocateNM, ProviderData::LocateName);
+    showNameOf(edtSubjectID, edtSubject, ProviderData::SubjectName);
+    setPrefixBoxes(edtProvType, edtPurchase);
 }
 
 void TfrmProvEditNav::FormCreate()
@@ -151,21 +109,9 @@ void TfrmProvEditNav::FormCreate()
     m_loading = false;
 }
 
-void TfrmProvEditNav::FormShow()
+QWidget* TfrmProvEditNav::firstBox() const
 {
-    TfrmBaseDataNav::FormShow();
-    if (g_bIsNew) {
-        showNewRecord(edtShortNm);
-    } else {
-        showStoredRecord();
-        btnNew->setEnabled(false);
-        popNew->setEnabled(false);
-    }
-}
-
-QLineEdit* TfrmProvEditNav::prefixSource() const
-{
-    return CodeRule.prefixSource<QLineEdit*>(edtNM, edtShortNm, edtProvType, edtPurchase);
+    return edtShortNm;
 }
 
 void TfrmProvEditNav::ClearRecord()
@@ -180,12 +126,8 @@ void TfrmProvEditNav::ClearRecord()
 void TfrmProvEditNav::ShowRecord(const QString& id)
 {
     ProviderRecord rec;
-    try {
-        if (!ProviderData::Load(id, rec))
-            return;
-    } catch (const SqlError&) {
+    if (!loadRecord(ProviderData::Load, id, rec))
         return;
-    }
     m_loading = true;
     edtID->setText(rec.ProviderID);
     edtShortNm->setText(rec.ShortName);
@@ -215,9 +157,7 @@ void TfrmProvEditNav::ShowRecord(const QString& id)
     edtPYDM->setText(rec.PYDM);
     edtINLocateID->setText(rec.INLocateID);
     edtSubjectID->setText(rec.SubjectID);
-    m_loading = false;
-    g_bIsNew = false;
-    p_bIsModified = false;
+    recordShown();
 }
 
 ProviderRecord TfrmProvEditNav::Record() const
@@ -236,19 +176,6 @@ ProviderRecord TfrmProvEditNav::Record() const
     return r;
 }
 
-QWidget* TfrmProvEditNav::boxOfColumn(const QString& column) const
-{
-    const QList<QPair<const char*, QWidget*>> boxes{
-        {"ProviderID", edtID},         {"ShortName", edtShortNm},     {"Name", edtNM},
-        {"INLocateID", edtINLocateID}, {"ProvTypeID", edtProvType},   {"PurchaseID", edtPurchase},
-        {"DisCount", edtDisCount},
-    };
-    for (const auto& [name, box] : boxes)
-        if (column == QLatin1String(name))
-            return box;
-    return nullptr;
-}
-
 bool TfrmProvEditNav::SaveRecord()
 {
     ProviderRecord rec = Record();
@@ -258,17 +185,13 @@ bool TfrmProvEditNav::SaveRecord()
     edtINLocateID->setText(rec.INLocateID);
     m_loading = false;
     if (!result.ok()) {
-        if (QWidget* box = boxOfColumn(result.focus); box && box->isEnabled())
-            box->setFocus();
+        focusRefused(result.focus, false);
         return false;
     }
     m_loading = true;
     edtID->setText(rec.ProviderID);
     m_loading = false;
-    edtID->setEnabled(false);
-    showStoredRecord();
-    p_bIsModified = false;
-    ShowMsgBox(QStringLiteral("供应商数据保存成功!"), MB_OK | MB_ICONINFORMATION);
+    recordSaved(QStringLiteral("供应商数据保存成功!"));
     return true;
 }
 
@@ -277,34 +200,23 @@ void TfrmProvEditNav::btnNewClick()
     if (!NewRecord())
         return;
     TfrmBaseDataNav::btnNewClick();
-    showNewRecord(edtShortNm);
+    showNewRecord(firstBox());
 }
 
 void TfrmProvEditNav::PickField(QWidget* box, bool byDoubleClick)
 {
-    auto take = [box](const QString& picked) {
-        if (!picked.trimmed().isEmpty())
-            static_cast<QLineEdit*>(box)->setText(picked.trimmed());
-    };
     gDialog.PickedValue.clear();
-    if (box == edtINLocateID || box == edtArea || (box == edtSubjectID && byDoubleClick)) {
-        std::unique_ptr<TfrmBaseTree> tree;
-        if (box == edtINLocateID)
-            tree = std::make_unique<TfrmLocate>(this);
-        else if (box == edtArea)
-            tree = std::make_unique<TfrmCityEx>(this);
-        else
-            tree = std::make_unique<TfrmSubject>(this);
-        tree->f_bPickMode = true;
-        tree->exec();
-        take(gDialog.PickedValue);
-        return;
-    }
-    if (RunCodeTablePick(this, box,
-                         {{edtProvType, "供应商类型", "ProvType", "ProvTypeID", "ProvType", "编号|供应商类型"},
-                          {edtPurchase, "采购员", "Personnel", "PersonnelID", "PersonnelID", "编号|采购员"},
-                          {edtPayType, "结算方式", "PayType", "PayTypeID", "PayType", "编号|结算方式"}}))
-        take(gDialog.PickedValue);
+    if (box == edtINLocateID)
+        pickFromTree<TfrmLocate>(edtINLocateID);
+    else if (box == edtArea)
+        pickFromTree<TfrmCityEx>(edtArea);
+    else if (box == edtSubjectID && byDoubleClick)
+        pickFromTree<TfrmSubject>(edtSubjectID);
+    else if (RunCodeTablePick(this, box,
+                              {{edtProvType, "供应商类型", "ProvType", "ProvTypeID", "ProvType", "编号|供应商类型"},
+                               {edtPurchase, "采购员", "Personnel", "PersonnelID", "PersonnelID", "编号|采购员"},
+                               {edtPayType, "结算方式", "PayType", "PayTypeID", "PayType", "编号|结算方式"}}))
+        takePicked(static_cast<QLineEdit*>(box));
 }
 
 void TfrmProvEditNav::lblEmailClick()
@@ -319,33 +231,12 @@ void TfrmProvEditNav::lblHttpClick()
 
 void TfrmProvEditNav::leaveBox(QWidget* box)
 {
-    if (box == edtShortNm && CodeRule.kind() == PartnerCodeRule::ByShortName) {
+    if (box == edtShortNm && CodeRule.kind() == PartnerCodeRule::ByShortName)
         followPrefix(edtShortNm, true);
-    } else if (box == edtNM) {
-        if (edtPYDM->text().trimmed().isEmpty())
-            edtPYDM->setText(lookedUp([this] { return ProviderData::Mnemonic(edtNM->text()); }));
-    } else if (box == edtArea) {
-        checkRegion(edtArea, edtCity);
-    } else if (box == edtDisCount) {
-        const std::optional<Money> v = Money::parse(edtDisCount->text());
-        if (v && *v >= Money::fromInt(100)) {
-            ShowMsgBox(QStringLiteral("折扣率不能大于或等于100,请重输!"), MB_OK | MB_ICONINFORMATION);
-            focusLater(edtDisCount);
-        }
-    }
-}
-
-bool TfrmProvEditNav::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == lblEmail) {
-            lblEmailClick();
-            return true;
-        }
-        if (watched == lblHttp) {
-            lblHttpClick();
-            return true;
-        }
-    }
-    return TfrmPartnerEditNav::eventFilter(watched, event);
+    else if (box == edtNM)
+        fillMnemonic(edtPYDM, edtNM->text());
+    else if (box == edtArea)
+        CheckRegion(edtArea, edtCity);
+    else if (box == edtDisCount)
+        checkDiscount(edtDisCount, false);
 }

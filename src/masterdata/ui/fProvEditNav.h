@@ -7,7 +7,6 @@
 
 #include "fPartnerEditNav.h"
 
-class QCheckBox;
 class QPlainTextEdit;
 class THotLink;
 class TZEdit;
@@ -39,11 +38,6 @@ public:
 
 protected:
     void FormCreate() override;
-    void FormShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    QLineEdit* prefixSource() const override;
+    QWidget* firstBox() const override;
     void leaveBox(QWidget* box) override;
-
-private:
-    QWidget* boxOfColumn(const QString& column) const;
 };

@@ -12,58 +12,35 @@
 #include "fProvFind.h"
 #include "ZEdit.h"
 
-#include <QAction>
-#include <QEvent>
 #include <QApplication>
 #include <QLabel>
-#include <QMenu>
 #include <QToolButton>
 
-TfrmProvList::TfrmProvList(QWidget* parent) : TfrmBaseList(parent)
+TfrmProvList::TfrmProvList(QWidget* parent)
+    : TfrmPartnerList({QStringLiteral("Provider"), QStringLiteral("ProviderID"),
+                       QStringLiteral("升级拼音代码之前，请确定第二列为供应商全称!"), ProvListData::RegeneratePinyin, true},
+                      parent)
 {
     setObjectName(QStringLiteral("frmProvList"));
     setWindowTitle(QStringLiteral("供应商档案"));
     lblTitle->setText(QStringLiteral("供应商档案"));
     btnPageSetup->hide();
-    btnFormat = addToolButton(QStringLiteral("btnFormat"), QStringLiteral("格式"), QStringLiteral("格式设置 F7"));
     btnEditNumber = addToolButton(QStringLiteral("btnEditNumber"), QStringLiteral("修改编号"));
-    btnPinyin = addToolButton(QStringLiteral("btnPinyin"), QStringLiteral("生成拼音"));
+    addPinyinButton();
     btnMerge = addToolButton(QStringLiteral("btnMerge"), QStringLiteral("合并数据"));
     btnMerge->hide();
-
-    PrintPanel = new QMenu(this);
-    mniListPrint = PrintPanel->addAction(QStringLiteral("清单列印"), this, [this] { btnPrintClick(); });
-    mniEnvelope = PrintPanel->addAction(QStringLiteral("套打信封"), this, [this] { EnvelopeClick(); });
-    mniEnvelopeLabel = PrintPanel->addAction(QStringLiteral("信封标贴"));
-    btnPrint->disconnect(this);
-    btnPrint->setMenu(PrintPanel);
-    btnPrint->setPopupMode(QToolButton::InstantPopup);
-    btnPrint->installEventFilter(this);
-
-    AddPopupItem(PopupMenu1, this, QStringLiteral("格式设置"), QKeySequence(Qt::Key_F7), [this] { btnFormatClick(); });
-    connect(btnFormat, &QToolButton::clicked, this, [this] { btnFormatClick(); });
     connect(btnEditNumber, &QToolButton::clicked, this, [this] { btnEditNumberClick(); });
-    connect(btnPinyin, &QToolButton::clicked, this, [this] { btnPinyinClick(); });
 }
 
 void TfrmProvList::FormCreate()
 {
-    TfrmBaseList::FormCreate();
+    TfrmPartnerList::FormCreate();
     btnPinyin->setVisible(gLogin.CurrentUserId == QLatin1String("SysAdmin"));
 }
 
 bool TfrmProvList::buttonRight(const QToolButton* button)
 {
     return CheckButtonRight(button);
-}
-
-QString TfrmProvList::currentCode() const
-{
-    const int row = grdData->Row();
-    if (row <= 0 || row >= grdData->RowCount() - 1)
-        return {};
-    const QString code = grdData->Cells(0, row).trimmed();
-    return code.contains(QStringLiteral("合计")) ? QString() : code;
 }
 
 void TfrmProvList::RefreshList()
@@ -78,12 +55,9 @@ void TfrmProvList::RefreshList()
     Reload.ForceReload = false;
 }
 
-void TfrmProvList::btnNewClick()
+TfrmBaseDataNav* TfrmProvList::openEditor()
 {
-    if (!buttonRight(btnNew))
-        return;
-    TfrmBaseList::btnNewClick();
-    OpenChildWindow<TfrmProvEditNav>(QStringLiteral("Provider"));
+    return OpenChildWindow<TfrmProvEditNav>(QStringLiteral("Provider"));
 }
 
 void TfrmProvList::btnSaveClick()
@@ -93,20 +67,8 @@ void TfrmProvList::btnSaveClick()
     const QString code = currentCode();
     if (code.isEmpty())
         return;
-    TfrmBaseList::btnSaveClick();
-    TfrmProvEditNav* editor = OpenChildWindow<TfrmProvEditNav>(QStringLiteral("Provider"));
-    if (!editor)
-        return;
-    editor->UpdateCaption();
-    editor->ShowRecord(code);
-    editor->RightsText = RightsText;
-}
-
-void TfrmProvList::btnDelClick()
-{
-    if (!buttonRight(btnDel))
-        return;
-    DeleteCurrentRow(QStringLiteral("Provider"), QStringLiteral("ProviderID"));
+    TfrmPartnerList::btnSaveClick();
+    editRecord(code);
 }
 
 void TfrmProvList::btnLocateClick()
@@ -148,19 +110,6 @@ void TfrmProvList::btnEditNumberClick()
         grdData->SetCurrentCell(qMax(0, grdData->Col()), row);
 }
 
-void TfrmProvList::btnPinyinClick()
-{
-    if (!buttonRight(btnPinyin))
-        return;
-    if (ShowMsgBox(QStringLiteral("升级拼音代码之前，请确定第二列为供应商全称!"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
-        return;
-    QList<QPair<QString, QString>> rows;
-    for (int r = 1; r < grdData->RowCount() - 1; ++r)
-        rows << qMakePair(grdData->Cells(0, r), grdData->Cells(1, r));
-    if (ProvListData::RegeneratePinyin(rows))
-        ShowMsgBox(QStringLiteral("拼音代码升级成功!"), MB_OK | MB_ICONINFORMATION);
-}
-
 void TfrmProvList::EnvelopeClick()
 {
     if (!CheckButtonRight(btnPrint))
@@ -172,12 +121,4 @@ void TfrmProvList::EnvelopeClick()
     QApplication::restoreOverrideCursor();
     if (opened)
         rpt.Preview(this);
-}
-
-bool TfrmProvList::eventFilter(QObject* watched, QEvent* event)
-{
-    // The print panel shows as soon as the mouse is over 打印.
-    if (watched == btnPrint && event->type() == QEvent::Enter && btnPrint->isEnabled() && !PrintPanel->isVisible())
-        PrintPanel->popup(btnPrint->mapToGlobal(QPoint(btnPrint->width(), 0)));
-    return TfrmBaseList::eventFilter(watched, event);
 }

@@ -7,40 +7,27 @@
 // envelopes (TfrmProvEnvRpt); 生成拼音 (the built-in administrator only)
 // rewrites the mnemonic codes from the names.
 
-#include "fBaseList.h"
+#include "fPartnerList.h"
 
-class QMenu;
-
-class TfrmProvList : public TfrmBaseList {
+class TfrmProvList : public TfrmPartnerList {
     Q_OBJECT
 public:
     explicit TfrmProvList(QWidget* parent = nullptr);
 
-    QToolButton* btnFormat;
     QToolButton* btnEditNumber;
-    QToolButton* btnPinyin;
     QToolButton* btnMerge;
-    QMenu* PrintPanel;
-    QAction* mniListPrint;
-    QAction* mniEnvelope;
-    QAction* mniEnvelopeLabel;
 
     void RefreshList() override;
-    void btnNewClick() override;
     void btnSaveClick() override;
-    void btnDelClick() override;
     void btnLocateClick() override;
-    void btnFormatClick();
+    void btnFormatClick() override;
     void btnEditNumberClick();
-    void btnPinyinClick();
-    void EnvelopeClick();
+    void EnvelopeClick() override;
 
 protected:
     void FormCreate() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    TfrmBaseDataNav* openEditor() override;
 
 private:
-    // The code in column 0 of the current row; empty on the totals row.
-    QString currentCode() const;
     bool buttonRight(const QToolButton* button);
 };

@@ -3,18 +3,13 @@
 // points and gift values summed. Deleting one gives the member its points
 // back.
 
-#include "fBaseList.h"
+#include "fGiftListBase.h"
 
-class TfrmPOS_GiftTakeList : public TfrmBaseList {
+class TfrmPOS_GiftTakeList : public TfrmGiftListBase {
     Q_OBJECT
 public:
     explicit TfrmPOS_GiftTakeList(QWidget* parent = nullptr);
 
-    void RefreshList() override;
-    void btnNewClick() override;
-    void btnSaveClick() override;
-    void btnDelClick() override;
-
-private:
-    bool m_widthsSet = false;
+protected:
+    TfrmGiftEditBase* openEditor() override;
 };

@@ -1,11 +1,8 @@
 #include "fVipEditNav.h"
 
 #include "GeneralRoutines.h"
-#include "Globals.h"
 #include "HotLink.h"
-#include "Money.h"
 #include "MsgBox.h"
-#include "SqlError.h"
 #include "ZEdit.h"
 #include "ZMaskEdit.h"
 #include "fBaseData.h"
@@ -15,33 +12,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolButton>
-
-#include <functional>
-#include <memory>
-#include <optional>
 
 namespace {
 
 const QString kCaption = QStringLiteral("会员卡档案");
 const QString kPickHint = QStringLiteral("按F2或双击可选择,按Tab移动");
-
-QString lookedUp(const std::function<QString()>& lookup)
-{
-    try {
-        return lookup();
-    } catch (const SqlError&) {
-        return {};
-    }
-}
 
 QString today()
 {
@@ -100,11 +81,7 @@ TfrmVipEditNav::TfrmVipEditNav(QWidget* parent)
     edtLinkNMTel = addBox("edtLinkNMTel", QStringLiteral("联系电话"), l, row(10));
     edtsigner = addBox("edtsigner", QStringLiteral("店员签名"), r, row(10));
     edtEmail = addBox("edtEmail", QString(), l + 84, row(11));
-    lblEmail = new THotLink(QStringLiteral("EMail"), PanelRight);
-    lblEmail->setObjectName(QStringLiteral("lblEmail"));
-    lblEmail->setGeometry(l, row(11) + 2, 80, 18);
-    lblEmail->setCursor(Qt::PointingHandCursor);
-    lblEmail->installEventFilter(this);
+    lblEmail = addLink("lblEmail", QStringLiteral("EMail"), l, row(11) + 2, [this] { lblEmailClick(); });
 
     auto dateBox = [this](QLineEdit* box, const char* name, const QString& label, int x, int y) {
         box->setObjectName(QString::fromLatin1(name));
@@ -192,33 +169,22 @@ TfrmVipEditNav::TfrmVipEditNav(QWidget* parent)
         e->setToolTip(kPickHint);
     for (TZEdit* e : {edtCustType, edtSaler, edtVIPType})
         e->setZARNEditMask(emNone);
-    for (TZEdit* e : {edtCity, edtAllotLocateNM, edtEditDate, edtVipTotal}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
+    showOnly({edtCity, edtAllotLocateNM, edtEditDate, edtVipTotal});
+    setColumnBoxes({
+        {"CustomerID", edtID},   {"ShortName", edtShortNm},    {"Name", edtNM},
+        {"CustTypeID", edtCustType}, {"Saler", edtSaler},     {"DisCount", edtDisCount},
+        {"BirthDay", edtBirthDay}, {"Properties", edtInputDate}, {"validDate", EdtvalidDate},
+    });
 
     // Every change marks the record; names follow their codes; a new number
     // follows the box its rule names.
-    auto touched = [this] {
-        if (!m_loading)
-            p_bIsModified = true;
-    };
-    for (QLineEdit* e : PanelRight->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
-        connect(e, &QLineEdit::textChanged, this, touched);
-        e->installEventFilter(this);
-    }
-    for (QPlainTextEdit* m : {memDes, memOtherDes, Memo1})
-        connect(m, &QPlainTextEdit::textChanged, this, touched);
-    connect(cboSex, &QComboBox::currentIndexChanged, this, touched);
+    watchInputs({memDes, memOtherDes, Memo1});
+    connect(cboSex, &QComboBox::currentIndexChanged, this, &TfrmVipEditNav::markModified);
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{rbNormal, rbStopped, rbLost, chkTag})
-        connect(b, &QAbstractButton::toggled, this, touched);
-    connect(edtArea, &QLineEdit::textChanged, this,
-            [this](const QString& c) { edtCity->setText(lookedUp([&] { return ProviderData::CityName(c); })); });
-    connect(edtAllotLocateID, &QLineEdit::textChanged, this, [this](const QString& c) {
-        edtAllotLocateNM->setText(lookedUp([&] { return ProviderData::LocateName(c); }));
-    });
-    for (QLineEdit* source : {edtNM, edtShortNm, static_cast<QLineEdit*>(edtCustType), static_cast<QLineEdit*>(edtSaler)})
-        connect(source, &QLineEdit::textChanged, this, [this, source] { SuggestCode(source); });
+        connect(b, &QAbstractButton::toggled, this, &TfrmVipEditNav::markModified);
+    showNameOf(edtArea, edtCity, ProviderData::CityName);
+    showNameOf(edtAllotLocateID, edtAllotLocateNM, ProviderData::LocateName);
+    setPrefixBoxes(edtCustType, edtSaler);
 }
 
 void TfrmVipEditNav::FormCreate()
@@ -235,21 +201,9 @@ void TfrmVipEditNav::FormCreate()
     p_bIsModified = false;
 }
 
-void TfrmVipEditNav::FormShow()
+QWidget* TfrmVipEditNav::firstBox() const
 {
-    TfrmBaseDataNav::FormShow();
-    if (g_bIsNew) {
-        showNewRecord(edtNM);
-    } else {
-        showStoredRecord();
-        btnNew->setEnabled(false);
-        popNew->setEnabled(false);
-    }
-}
-
-QLineEdit* TfrmVipEditNav::prefixSource() const
-{
-    return CodeRule.prefixSource<QLineEdit*>(edtNM, edtShortNm, edtCustType, edtSaler);
+    return edtNM;
 }
 
 void TfrmVipEditNav::setState(const QString& state)
@@ -290,12 +244,8 @@ void TfrmVipEditNav::ClearRecord()
 void TfrmVipEditNav::ShowRecord(const QString& id)
 {
     VipRecord rec;
-    try {
-        if (!VipEditData::Load(id, rec))
-            return;
-    } catch (const SqlError&) {
+    if (!loadRecord(VipEditData::Load, id, rec))
         return;
-    }
     m_loading = true;
     const QList<QPair<QLineEdit*, QString>> texts{
         {edtID, rec.CustomerID},          {edtPYDM, rec.PYDM},           {edtNM, rec.Name},
@@ -323,9 +273,7 @@ void TfrmVipEditNav::ShowRecord(const QString& id)
     Memo1->setPlainText(rec.memo1);
     setState(rec.State);
     chkTag->setChecked(rec.Tag);
-    m_loading = false;
-    g_bIsNew = false;
-    p_bIsModified = false;
+    recordShown();
     edtID->setEnabled(false);
 }
 
@@ -386,19 +334,6 @@ VipRecord TfrmVipEditNav::Record() const
     return r;
 }
 
-QWidget* TfrmVipEditNav::boxOfColumn(const QString& column) const
-{
-    const QList<QPair<const char*, QWidget*>> boxes{
-        {"CustomerID", edtID},   {"ShortName", edtShortNm},    {"Name", edtNM},
-        {"CustTypeID", edtCustType}, {"Saler", edtSaler},     {"DisCount", edtDisCount},
-        {"BirthDay", edtBirthDay}, {"Properties", edtInputDate}, {"validDate", EdtvalidDate},
-    };
-    for (const auto& [name, box] : boxes)
-        if (column == QLatin1String(name))
-            return box;
-    return nullptr;
-}
-
 SqlCondition TfrmVipEditNav::NavFilter() const
 {
     // Paging never reaches a customer who is not a member, so a save from
@@ -411,8 +346,7 @@ bool TfrmVipEditNav::SaveRecord()
     VipRecord rec = Record();
     const bool wasNew = g_bIsNew;
     auto refused = [this](const ProviderData::SaveResult& r) {
-        if (QWidget* box = boxOfColumn(r.focus); box && box->isEnabled() && box->isVisible())
-            box->setFocus();
+        focusRefused(r.focus, true);
         return false;
     };
     try {
@@ -434,10 +368,7 @@ bool TfrmVipEditNav::SaveRecord()
     if (edtConsumeTotal->text().trimmed().isEmpty())
         edtConsumeTotal->setText(QStringLiteral("0"));
     m_loading = false;
-    edtID->setEnabled(false);
-    showStoredRecord();
-    p_bIsModified = false;
-    ShowMsgBox(QStringLiteral("数据保存成功!"), MB_OK | MB_ICONINFORMATION);
+    recordSaved(QStringLiteral("数据保存成功!"));
     return true;
 }
 
@@ -448,7 +379,7 @@ void TfrmVipEditNav::btnNewClick()
     TfrmBaseDataNav::btnNewClick();
     btnNew->setEnabled(true);
     popNew->setEnabled(true);
-    showNewRecord(edtNM);
+    showNewRecord(firstBox());
 }
 
 void TfrmVipEditNav::PickField(QWidget* box, bool)
@@ -457,14 +388,10 @@ void TfrmVipEditNav::PickField(QWidget* box, bool)
     if (!edit)
         return;
     gDialog.PickedValue.clear();
-    if (box == edtAllotLocateID || box == edtArea) {
-        std::unique_ptr<TfrmBaseTree> tree;
-        if (box == edtAllotLocateID)
-            tree = std::make_unique<TfrmLocate>(this);
-        else
-            tree = std::make_unique<TfrmCityEx>(this);
-        tree->f_bPickMode = true;
-        tree->exec();
+    if (box == edtAllotLocateID) {
+        pickFromTree<TfrmLocate>(edit);
+    } else if (box == edtArea) {
+        pickFromTree<TfrmCityEx>(edit);
     } else if (box == edtNM) {
         // A look-up among the customers by the typed name.
         TfrmBaseDataMMF w(this);
@@ -474,16 +401,15 @@ void TfrmVipEditNav::PickField(QWidget* box, bool)
                    {0, 1, 9, 2});
         w.f_sInitFilter = edtNM->text().trimmed();
         w.exec();
-    } else if (!RunCodeTablePick(this, box,
-                                 {{edtVIPType, "会员卡类型", "VipType", "VipTypeID", "Name", "编号|会员卡类型|累计积分"},
-                                  {edtCustType, "客户类型", "CustType", "CustTypeID", "CustType", "编号|客户类型"},
-                                  {edtState, "等级分类", "CustKind", "CustKindID", "CustKindID", "编号|等级分类"},
-                                  {edtSaler, "员工清单", "Personnel", "PersonnelID", "PersonnelID", "编号|姓名"},
-                                  {edtPayType, "结算方式", "PayType", "PayTypeID", "PayType", "编号|结算方式"}})) {
-        return;
+        takePicked(edit);
+    } else if (RunCodeTablePick(this, box,
+                                {{edtVIPType, "会员卡类型", "VipType", "VipTypeID", "Name", "编号|会员卡类型|累计积分"},
+                                 {edtCustType, "客户类型", "CustType", "CustTypeID", "CustType", "编号|客户类型"},
+                                 {edtState, "等级分类", "CustKind", "CustKindID", "CustKindID", "编号|等级分类"},
+                                 {edtSaler, "员工清单", "Personnel", "PersonnelID", "PersonnelID", "编号|姓名"},
+                                 {edtPayType, "结算方式", "PayType", "PayTypeID", "PayType", "编号|结算方式"}})) {
+        takePicked(edit);
     }
-    if (const QString picked = gDialog.PickedValue.trimmed(); !picked.isEmpty())
-        edit->setText(picked);
 }
 
 void TfrmVipEditNav::lblEmailClick()
@@ -508,26 +434,13 @@ void TfrmVipEditNav::leaveBox(QWidget* box)
             ShowMsgBox(QStringLiteral("此客户已经存在!\r\r编号为：") + other.CustomerID + QStringLiteral("\r\r联系人：") +
                            other.LinkNM,
                        MB_OK | MB_ICONINFORMATION);
-        if (edtPYDM->text().trimmed().isEmpty() && !name.isEmpty())
-            edtPYDM->setText(lookedUp([&] { return ProviderData::Mnemonic(name); }));
+        if (!name.isEmpty())
+            fillMnemonic(edtPYDM, name);
     } else if (box == edtShortNm || box == edtCustType || box == edtSaler) {
         SuggestCode(box, true);
     } else if (box == edtArea) {
-        checkRegion(edtArea, edtCity);
+        CheckRegion(edtArea, edtCity);
     } else if (box == edtDisCount) {
-        const std::optional<Money> v = Money::parse(edtDisCount->text());
-        if (v && *v > Money::fromInt(100)) {
-            ShowMsgBox(QStringLiteral("折扣率不能大于或等于100,请重输!"), MB_OK | MB_ICONINFORMATION);
-            focusLater(edtDisCount);
-        }
+        checkDiscount(edtDisCount, true);
     }
-}
-
-bool TfrmVipEditNav::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lblEmail && event->type() == QEvent::MouseButtonRelease) {
-        lblEmailClick();
-        return true;
-    }
-    return TfrmPartnerEditNav::eventFilter(watched, event);
 }

@@ -60,13 +60,10 @@ public:
 
 protected:
     void FormCreate() override;
-    void FormShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    QLineEdit* prefixSource() const override;
+    QWidget* firstBox() const override;
     void leaveBox(QWidget* box) override;
 
 private:
-    QWidget* boxOfColumn(const QString& column) const;
     void setState(const QString& state);
     QString state() const;
 };

@@ -1,10 +1,10 @@
 #include "fVipList.h"
 
 #include "FormStyle.h"
-#include "GiftWindows.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "SqlError.h"
+#include "WindowOpener.h"
 #include "ZStringGrid.h"
 #include "fCustEnvPrint.h"
 #include "fCustFind.h"
@@ -20,13 +20,15 @@
 #include <QMenu>
 #include <QToolButton>
 
-TfrmVipList::TfrmVipList(QWidget* parent) : TfrmBaseList(parent)
+TfrmVipList::TfrmVipList(QWidget* parent)
+    : TfrmPartnerList({QStringLiteral("Customer"), QStringLiteral("CustomerID"),
+                       QStringLiteral("升级拼音代码之前，请确定第二列为客户全称!"), VipListData::RegeneratePinyin, false},
+                      parent)
 {
     setObjectName(QStringLiteral("frmVipList"));
     setWindowTitle(QStringLiteral("会员档案"));
     lblTitle->setText(QStringLiteral("贵宾卡档案"));
-    btnFormat = addToolButton(QStringLiteral("btnFormat"), QStringLiteral("格式"), QStringLiteral("格式设置 F7"));
-    btnPinyin = addToolButton(QStringLiteral("btnPinyin"), QStringLiteral("生成拼音"));
+    addPinyinButton();
 
     lblOrder = new QLabel(QStringLiteral("组合排序"), Panel1);
     lblOrder->setObjectName(QStringLiteral("lblOrder"));
@@ -36,21 +38,11 @@ TfrmVipList::TfrmVipList(QWidget* parent) : TfrmBaseList(parent)
     Panel1->layout()->addWidget(lblOrder);
     Panel1->layout()->addWidget(cbxOrder);
 
-    PrintPanel = new QMenu(this);
-    mniListPrint = PrintPanel->addAction(QStringLiteral("清单列印"), this, [this] { btnPrintClick(); });
-    mniEnvelope = PrintPanel->addAction(QStringLiteral("套打信封"), this, [this] { EnvelopeClick(); });
-    mniEnvelopeLabel = PrintPanel->addAction(QStringLiteral("信封标贴"), this, [this] { EnvelopeLabelClick(); });
     mniDesignEnvelope = PrintPanel->addAction(QStringLiteral("设计信封"), this, [this] { DesignEnvelopeClick(); });
-    btnPrint->setMenu(PrintPanel);
-    btnPrint->setPopupMode(QToolButton::MenuButtonPopup);
-    btnPrint->installEventFilter(this);
 
-    AddPopupItem(PopupMenu1, this, QStringLiteral("格式设置"), QKeySequence(Qt::Key_F7), [this] { btnFormatClick(); });
     // Kept for their place in the menu; they change nothing.
     PopupMenu1->addAction(QStringLiteral("批量升级"));
     PopupMenu1->addAction(QStringLiteral("批量降级"));
-    connect(btnFormat, &QToolButton::clicked, this, [this] { btnFormatClick(); });
-    connect(btnPinyin, &QToolButton::clicked, this, [this] { btnPinyinClick(); });
     connect(cbxOrder, &QComboBox::currentIndexChanged, this, [this] {
         Reload.ForceReload = true;
         RefreshList();
@@ -62,14 +54,9 @@ TfrmVipList::TfrmVipList(QWidget* parent) : TfrmBaseList(parent)
 
 void TfrmVipList::FormCreate()
 {
-    TfrmBaseList::FormCreate();
+    TfrmPartnerList::FormCreate();
     btnPinyin->setVisible(gLogin.IsSuperUser);
     VipListData::AutoUpgrade();
-}
-
-QString TfrmVipList::currentCode() const
-{
-    return GiftWindows::CurrentCode(grdData);
 }
 
 void TfrmVipList::RefreshList()
@@ -118,35 +105,20 @@ void TfrmVipList::fillPoints()
             grdData->SetCells(c, last, grdData->SumColumn(c).toPlainString());
 }
 
-void TfrmVipList::btnNewClick()
+TfrmBaseDataNav* TfrmVipList::openEditor()
 {
-    if (!CheckButtonRight(btnNew))
-        return;
-    TfrmBaseList::btnNewClick();
-    OpenChildWindow<TfrmVipEditNav>(QStringLiteral("VIP"));
+    return OpenChildWindow<TfrmVipEditNav>(QStringLiteral("VIP"));
 }
 
 void TfrmVipList::btnSaveClick()
 {
-    TfrmBaseList::btnSaveClick();
+    TfrmPartnerList::btnSaveClick();
     if (!CheckButtonRight(btnSave))
         return;
     const QString code = currentCode();
     if (code.isEmpty())
         return;
-    auto* editor = OpenChildWindow<TfrmVipEditNav>(QStringLiteral("VIP"));
-    if (!editor)
-        return;
-    editor->UpdateCaption();
-    editor->ShowRecord(code);
-    editor->RightsText = RightsText;
-}
-
-void TfrmVipList::btnDelClick()
-{
-    if (!CheckButtonRight(btnDel))
-        return;
-    DeleteCurrentRow(QStringLiteral("Customer"), QStringLiteral("CustomerID"));
+    editRecord(code);
 }
 
 void TfrmVipList::btnLocateClick()
@@ -194,19 +166,6 @@ void TfrmVipList::GridDoubleClick()
         grdData->SetCells(col, row, mark ? QStringLiteral("√") : QString());
 }
 
-void TfrmVipList::btnPinyinClick()
-{
-    if (!CheckButtonRight(btnPinyin))
-        return;
-    if (ShowMsgBox(QStringLiteral("升级拼音代码之前，请确定第二列为客户全称!"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
-        return;
-    QList<QPair<QString, QString>> rows;
-    for (int r = 1; r < grdData->RowCount() - 1; ++r)
-        rows << qMakePair(grdData->Cells(0, r), grdData->Cells(1, r));
-    if (VipListData::RegeneratePinyin(rows))
-        ShowMsgBox(QStringLiteral("拼音代码升级成功!"), MB_OK | MB_ICONINFORMATION);
-}
-
 void TfrmVipList::EnvelopeClick()
 {
     if (!CheckButtonRight(btnPrint))
@@ -234,12 +193,4 @@ void TfrmVipList::DesignEnvelopeClick()
         return;
     TfrmCustEnvPrint rpt(TfrmCustEnvPrint::Kind::Envelope);
     rpt.Design(this);
-}
-
-bool TfrmVipList::eventFilter(QObject* watched, QEvent* event)
-{
-    // The print panel shows as soon as the mouse is over 打印.
-    if (watched == btnPrint && event->type() == QEvent::Enter && btnPrint->isEnabled() && !PrintPanel->isVisible())
-        PrintPanel->popup(btnPrint->mapToGlobal(QPoint(btnPrint->width(), 0)));
-    return TfrmBaseList::eventFilter(watched, event);
 }

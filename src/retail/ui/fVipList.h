@@ -8,38 +8,28 @@
 
 #include "StockLookups.h"
 #include "VipListData.h"
-#include "fBaseList.h"
+#include "fPartnerList.h"
 
 class QComboBox;
 class QLabel;
-class QMenu;
 
-class TfrmVipList : public TfrmBaseList {
+class TfrmVipList : public TfrmPartnerList {
     Q_OBJECT
 public:
     explicit TfrmVipList(QWidget* parent = nullptr);
 
-    QToolButton* btnFormat;
-    QToolButton* btnPinyin;
     QLabel* lblOrder;
     QComboBox* cbxOrder;
-    QMenu* PrintPanel;
-    QAction* mniListPrint;
-    QAction* mniEnvelope;
-    QAction* mniEnvelopeLabel;
     QAction* mniDesignEnvelope;
     // The grid column of the mark (the layout's title of Tag); -1 when none.
     int TagCol = -1;
 
     void RefreshList() override;
-    void btnNewClick() override;
     void btnSaveClick() override;
-    void btnDelClick() override;
     void btnLocateClick() override;
-    void btnFormatClick();
-    void btnPinyinClick();
-    void EnvelopeClick();
-    void EnvelopeLabelClick();
+    void btnFormatClick() override;
+    void EnvelopeClick() override;
+    void EnvelopeLabelClick() override;
     void DesignEnvelopeClick();
     // A double-click at the grid's current cell: the mark toggle in the mark
     // column of a data row, else 修改.
@@ -47,10 +37,9 @@ public:
 
 protected:
     void FormCreate() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    TfrmBaseDataNav* openEditor() override;
 
 private:
-    QString currentCode() const;
     void fillPoints();
     PointsPeriod m_points;
 };
