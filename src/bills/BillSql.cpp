@@ -1,5 +1,6 @@
 #include "BillSql.h"
 
+#include "DbSession.h"
 #include "FindConditionBuilder.h"
 #include "Globals.h"
 #include "SqlServices.h"
@@ -104,6 +105,29 @@ TextRows LoadTextRows(const SqlCondition& statement, int maxFields)
         out.rows << row;
     }
     return out;
+}
+
+QString NeighbourNumber(const QString& table, const QString& keyField, BillStep step, const QString& current,
+                        const SqlCondition& filter)
+{
+    RequireColumn(table, keyField);
+    QStringList where;
+    SqlParams params;
+    if (!filter.isEmpty()) {
+        where << filter.sql;
+        params += filter.params;
+    }
+    if (step == BillStep::Prior || step == BillStep::Next) {
+        where << keyField + (step == BillStep::Prior ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+        params << current.trimmed();
+    }
+    const bool descending = step == BillStep::Prior || step == BillStep::Last;
+    const QString filtered = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
+    return SQLFirstValue(QStringLiteral("SELECT %2 FROM %1%3 ORDER BY %2%4%5")
+                             .arg(table, keyField, filtered, descending ? QStringLiteral(" DESC") : QString(),
+                                  RequireSession().dialect().limit(1)),
+                         params)
+        .trimmed();
 }
 
 } // namespace BillSql

@@ -2,6 +2,7 @@
 // Pieces of the source-bill pickers' statements: typed filters as bound
 // conditions and the rows read back as display texts.
 
+#include "BillStep.h"
 #include "SqlCondition.h"
 
 #include <QDate>
@@ -29,6 +30,13 @@ SqlCondition LocateNameCondition(const QString& name, const QString& column);
 // for member points, a member's last sale and the counter's list alike.
 SqlCondition PosOutTypeCondition(const QString& column);
 SqlCondition PosOutTypeCondition(const QString& column, const QString& posOutType);
+
+// The number step reaches from current among the bills of table that pass
+// filter (none: every bill): the first or last number, or the nearest one
+// below or above current, in keyField's order; empty when there is none.
+// The table and key are refused unless the database has them.
+QString NeighbourNumber(const QString& table, const QString& keyField, BillStep step, const QString& current,
+                        const SqlCondition& filter = {});
 
 struct TextRows {
     QStringList fields;

@@ -153,14 +153,20 @@ QStringList TPostingBill::LineStockKeyList()
 
 QString TPostingBill::StockKeyMatch(const QString& line, const QString& stock, bool colourAlways)
 {
-    QString sql = QStringLiteral("%1.MatID = %2.MatID AND %1.LocateID = %2.LocateID");
-    if (colourAlways || gSettings.OptUsedModel)
+    return QStringLiteral("%1.MatID = %2.MatID AND %1.LocateID = %2.LocateID").arg(line, stock) +
+           StockKeyOptions(line, stock, colourAlways ? ColourKey::Always : ColourKey::ByOption);
+}
+
+QString TPostingBill::StockKeyOptions(const QString& a, const QString& b, ColourKey colour)
+{
+    QString sql;
+    if (colour == ColourKey::Always || (colour == ColourKey::ByOption && gSettings.OptUsedModel))
         sql += QStringLiteral(" AND COALESCE(%1.Model, '') = COALESCE(%2.Model, '')");
     if (gSettings.OptUseModel3)
         sql += QStringLiteral(" AND COALESCE(%1.Model3, '') = COALESCE(%2.Model3, '')");
     if (gSettings.OptStockSOID)
         sql += QStringLiteral(" AND COALESCE(%1.SOID, '') = COALESCE(%2.SOID, '')");
-    return sql.arg(line, stock);
+    return sql.isEmpty() ? sql : sql.arg(a, b);
 }
 
 bool TPostingBill::IsShortageExempt(const QString& code)

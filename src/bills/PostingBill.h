@@ -124,6 +124,13 @@ public:
     // (always with colourAlways, else by option), pack code and order by
     // option; line and stock are the rows' aliases or table names.
     static QString StockKeyMatch(const QString& line, const QString& stock, bool colourAlways);
+    // Whether a stock-key match compares the colour.
+    enum class ColourKey { Never, ByOption, Always };
+    // The parts of the stock key beyond goods and warehouse, each " AND ..."
+    // comparing rows a and b: the colour as colour says (ByOption: when the
+    // shop keys stock by colour), then the size pack and the order where the
+    // shop keys stock by them. Empty when none applies.
+    static QString StockKeyOptions(const QString& a, const QString& b, ColourKey colour);
     // Goods never tested for shortage: code "DJ" or "YF", trimmed, any case.
     static bool IsShortageExempt(const QString& code);
     // The value in the plain form messages use ("5", "2.5").

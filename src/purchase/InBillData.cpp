@@ -2,6 +2,7 @@
 
 #include "BillLineModel.h"
 #include "BillSave.h"
+#include "BillSql.h"
 #include "CachedTableModel.h"
 #include "DbRetry.h"
 #include "DbSession.h"
@@ -79,13 +80,8 @@ SqlCondition LineStatement(const QString& matIoId, LineKind kind)
     for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
         sizes += QStringLiteral(", ABS(l.Size%1) AS Size%1").arg(i);
     // The stock of the line's warehouse and every warehouse below it in the tree.
-    QString stockKey;
-    if (gSettings.OptUsedModel && !fee)
-        stockKey += QStringLiteral(" AND COALESCE(s.Model, '') = COALESCE(l.Model, '')");
-    if (gSettings.OptUseModel3)
-        stockKey += QStringLiteral(" AND COALESCE(s.Model3, '') = COALESCE(l.Model3, '')");
-    if (gSettings.OptStockSOID)
-        stockKey += QStringLiteral(" AND COALESCE(s.SOID, '') = COALESCE(l.SOID, '')");
+    const QString stockKey = TPostingBill::StockKeyOptions(
+        QStringLiteral("s"), QStringLiteral("l"), fee ? TPostingBill::ColourKey::Never : TPostingBill::ColourKey::ByOption);
     const SqlCondition stock = LineStockColumn(QStringLiteral("MatINList"), matIoId, stockKey);
     // A fee line may name no goods record (a free line keeps its typed code
     // in MatID): it still comes back, under category "1".
@@ -366,20 +362,11 @@ QString Save(SaveRequest request)
 
 QString Neighbour(Step step, const QString& current, LineKind kind)
 {
-    QString where = QStringLiteral("COALESCE(IsSupply, '') <> ? AND ");
-    where += kind == LineKind::Fee ? QStringLiteral("COALESCE(IsNotSale, '') = ?")
-                                   : QStringLiteral("COALESCE(IsNotSale, '') <> ?");
-    SqlParams params{kRedMark, kRedMark};
-    bool descending = step == Step::Prior || step == Step::Last;
-    if (step == Step::Prior || step == Step::Next) {
-        where += step == Step::Prior ? QStringLiteral(" AND MatIOID < ?") : QStringLiteral(" AND MatIOID > ?");
-        params << current.trimmed();
-    }
-    return SQLFirstValue(QStringLiteral("SELECT MatIOID FROM MatIN WHERE %1 ORDER BY MatIOID%2%3")
-                             .arg(where, descending ? QStringLiteral(" DESC") : QString(),
-                                  RequireSession().dialect().limit(1)),
-                         params)
-        .trimmed();
+    const QString notSale = kind == LineKind::Fee ? QStringLiteral("COALESCE(IsNotSale, '') = ?")
+                                                  : QStringLiteral("COALESCE(IsNotSale, '') <> ?");
+    return BillSql::NeighbourNumber(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), step, current,
+                                    SqlCondition(QStringLiteral("COALESCE(IsSupply, '') <> ? AND ") + notSale,
+                                                 {kRedMark, kRedMark}));
 }
 
 QList<DeliveredRow> DeliveredRows()

@@ -247,13 +247,12 @@ QString PrintHeadColumns()
 
 SqlCondition PrintStatement(const QString& matIoId)
 {
-    QString stock = QStringLiteral("(SELECT SUM(Stock.Qty) FROM Stock WHERE Stock.LocateID = MatINList.LocateID "
-                                   "AND Stock.MatID = MatINList.MatID");
-    if (gSettings.OptUseModel3)
-        stock += QStringLiteral(" AND COALESCE(Stock.Model3, '') = COALESCE(MatINList.Model3, '')");
-    if (gSettings.OptStockSOID)
-        stock += QStringLiteral(" AND COALESCE(Stock.SOID, '') = COALESCE(MatINList.SOID, '')");
-    stock += QLatin1Char(')');
+    const QString stock =
+        QStringLiteral("(SELECT SUM(Stock.Qty) FROM Stock WHERE Stock.LocateID = MatINList.LocateID "
+                       "AND Stock.MatID = MatINList.MatID") +
+        TPostingBill::StockKeyOptions(QStringLiteral("Stock"), QStringLiteral("MatINList"),
+                                      TPostingBill::ColourKey::Never) +
+        QLatin1Char(')');
     const QString sql =
         QStringLiteral(
             "SELECT %3, MatIN.INKind AS \"入库类别\", MatIN.Coin AS \"币种\", MatIN.ExchRate AS \"汇率\","

@@ -2,6 +2,7 @@
 
 #include "BillLookups.h"
 #include "BillSave.h"
+#include "BillSql.h"
 #include "BillNumbering.h"
 #include "CustomerBalance.h"
 #include "CustomerPricing.h"
@@ -58,11 +59,8 @@ SqlCondition HeaderStatement(const QString& matIoId)
 SqlCondition LineStatement(const QString& matIoId, bool withRetailTotal)
 {
     // The stock of the line's warehouse and of every warehouse below it in the tree.
-    QString stockKey;
-    if (gSettings.OptUseModel3)
-        stockKey += QStringLiteral(" AND COALESCE(s.Model3, '') = COALESCE(l.Model3, '')");
-    if (gSettings.OptStockSOID)
-        stockKey += QStringLiteral(" AND COALESCE(s.SOID, '') = COALESCE(l.SOID, '')");
+    const QString stockKey =
+        TPostingBill::StockKeyOptions(QStringLiteral("s"), QStringLiteral("l"), TPostingBill::ColourKey::Never);
     const SqlCondition stock = LineStockColumn(QStringLiteral("MatOutList"), matIoId.trimmed(), stockKey);
     const QString sql =
         QStringLiteral(
@@ -117,18 +115,8 @@ bool BillExists(const QString& matIoId)
 
 QString Neighbour(BillStep step, const QString& current)
 {
-    QString where = QStringLiteral(" WHERE IsPos = ?");
-    SqlParams params{Ticked};
-    if (step == BillStep::Prior || step == BillStep::Next) {
-        where += step == BillStep::Prior ? QStringLiteral(" AND MatIOID < ?") : QStringLiteral(" AND MatIOID > ?");
-        params << current.trimmed();
-    }
-    const bool descending = step == BillStep::Prior || step == BillStep::Last;
-    return SQLFirstValue(QStringLiteral("SELECT MatIOID FROM MatOut%1 ORDER BY MatIOID%2%3")
-                             .arg(where, descending ? QStringLiteral(" DESC") : QString(),
-                                  RequireSession().dialect().limit(1)),
-                         params)
-        .trimmed();
+    return BillSql::NeighbourNumber(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), step, current,
+                                    SqlCondition(QStringLiteral("IsPos = ?"), {Ticked}));
 }
 
 CustomerHeader CustomerHeaderOf(const QString& customerId)

@@ -3,6 +3,7 @@
 #include "BillNumbering.h"
 #include "BillPickMarks.h"
 #include "BillSave.h"
+#include "BillSql.h"
 #include "BillsSchema.h"
 #include "CachedTableModel.h"
 #include "CustomerBalance.h"
@@ -71,13 +72,11 @@ SqlCondition LineStatement(const QString& matIoId)
         sizes += QStringLiteral("ABS(l.Size%1) AS Size%1, ").arg(i);
     // The stock of the goods in the line's warehouse and every warehouse
     // whose code begins with it (its bins).
-    QString stock = QStringLiteral("(SELECT SUM(s.Qty) FROM Stock s WHERE s.MatID = l.MatID "
-                                   "AND substr(s.LocateID, 1, length(l.LocateID)) = l.LocateID");
-    if (gSettings.OptUseModel3)
-        stock += QStringLiteral(" AND COALESCE(s.Model3, '') = COALESCE(l.Model3, '')");
-    if (gSettings.OptStockSOID)
-        stock += QStringLiteral(" AND COALESCE(s.SOID, '') = COALESCE(l.SOID, '')");
-    stock += QLatin1Char(')');
+    const QString stock = QStringLiteral("(SELECT SUM(s.Qty) FROM Stock s WHERE s.MatID = l.MatID "
+                                         "AND substr(s.LocateID, 1, length(l.LocateID)) = l.LocateID") +
+                          TPostingBill::StockKeyOptions(QStringLiteral("s"), QStringLiteral("l"),
+                                                        TPostingBill::ColourKey::Never) +
+                          QLatin1Char(')');
     const QString limit = RequireSession().dialect().limit(1);
     const QString sql =
         QStringLiteral(
@@ -225,23 +224,11 @@ QString StockOutPrefix()
 
 QString Neighbour(Step step, const QString& current)
 {
-    QStringList where;
-    SqlParams params;
-    if (!gLogin.IsSuperUser && !gLogin.VisibleLocatesSql.isEmpty()) {
-        where << QStringLiteral("LocateID IN ") + gLogin.VisibleLocatesSql.sql;
-        params += gLogin.VisibleLocatesSql.params;
-    }
-    if (step == Step::Prior || step == Step::Next) {
-        where << (step == Step::Prior ? QStringLiteral("MatIOID < ?") : QStringLiteral("MatIOID > ?"));
-        params << current.trimmed();
-    }
-    const bool descending = step == Step::Prior || step == Step::Last;
-    return SQLFirstValue(QStringLiteral("SELECT MatIOID FROM MatOut%1 ORDER BY MatIOID%2%3")
-                             .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND ")),
-                                  descending ? QStringLiteral(" DESC") : QString(),
-                                  RequireSession().dialect().limit(1)),
-                         params)
-        .trimmed();
+    SqlCondition visible;
+    if (!gLogin.IsSuperUser && !gLogin.VisibleLocatesSql.isEmpty())
+        visible = SqlCondition(QStringLiteral("LocateID IN ") + gLogin.VisibleLocatesSql.sql,
+                               gLogin.VisibleLocatesSql.params);
+    return BillSql::NeighbourNumber(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), step, current, visible);
 }
 
 namespace {

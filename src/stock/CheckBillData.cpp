@@ -1,6 +1,7 @@
 #include "CheckBillData.h"
 
 #include "BillSave.h"
+#include "BillSql.h"
 #include "CachedTableModel.h"
 #include "CheckBillLines.h"
 #include "DbRetry.h"
@@ -258,18 +259,7 @@ void ClearKeptScan(const QString& computerName)
 
 QString Neighbour(Step step, const QString& current)
 {
-    QString where;
-    SqlParams params;
-    if (step == Step::Prior || step == Step::Next) {
-        where = step == Step::Prior ? QStringLiteral(" WHERE CheckID < ?") : QStringLiteral(" WHERE CheckID > ?");
-        params << current.trimmed();
-    }
-    const bool descending = step == Step::Prior || step == Step::Last;
-    return SQLFirstValue(QStringLiteral("SELECT CheckID FROM CheckBill%1 ORDER BY CheckID%2%3")
-                             .arg(where, descending ? QStringLiteral(" DESC") : QString(),
-                                  RequireSession().dialect().limit(1)),
-                         params)
-        .trimmed();
+    return BillSql::NeighbourNumber(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), step, current);
 }
 
 QString LocateName(const QString& locateId)

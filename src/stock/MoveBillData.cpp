@@ -1,6 +1,7 @@
 #include "MoveBillData.h"
 
 #include "BillSave.h"
+#include "BillSql.h"
 #include "CachedTableModel.h"
 #include "DbRetry.h"
 #include "DbSession.h"
@@ -349,23 +350,11 @@ bool SetGMCheck(const QString& matIoId, const QString& userName)
 
 QString Neighbour(Step step, const QString& current)
 {
-    QStringList where;
-    SqlParams params;
-    if (!gLogin.IsSuperUser && !gLogin.VisibleLocatesSql.isEmpty()) {
-        where << QStringLiteral("(LocateIDOut IN %1 OR LocateIDIN IN %1)").arg(gLogin.VisibleLocatesSql.sql);
-        params += gLogin.VisibleLocatesSql.params;
-        params += gLogin.VisibleLocatesSql.params;
-    }
-    if (step == Step::Prior || step == Step::Next) {
-        where << (step == Step::Prior ? QStringLiteral("MatIOID < ?") : QStringLiteral("MatIOID > ?"));
-        params << current.trimmed();
-    }
-    const bool descending = step == Step::Prior || step == Step::Last;
-    return SQLFirstValue(QStringLiteral("SELECT MatIOID FROM MatMove%1 ORDER BY MatIOID%2%3")
-                             .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND ")),
-                                  descending ? QStringLiteral(" DESC") : QString(), limitOne()),
-                         params)
-        .trimmed();
+    SqlCondition visible;
+    if (!gLogin.IsSuperUser && !gLogin.VisibleLocatesSql.isEmpty())
+        visible = SqlCondition(QStringLiteral("(LocateIDOut IN %1 OR LocateIDIN IN %1)").arg(gLogin.VisibleLocatesSql.sql),
+                               gLogin.VisibleLocatesSql.params + gLogin.VisibleLocatesSql.params);
+    return BillSql::NeighbourNumber(QStringLiteral("MatMove"), QStringLiteral("MatIOID"), step, current, visible);
 }
 
 SqlCondition PrintStatement(const QString& matIoId)

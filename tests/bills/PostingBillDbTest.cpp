@@ -197,3 +197,39 @@ TEST_F(PostingSkeleton, VoidSplitAndAssemblyBillsAreRefused)
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MatCard")), 0);
     }
 }
+
+TEST(PostingStockKey, OptionsAddColourPackAndOrderAsTheShopKeysStock)
+{
+    using Colour = TPostingBill::ColourKey;
+    const bool usedModel = gSettings.OptUsedModel, useModel3 = gSettings.OptUseModel3, stockSoid = gSettings.OptStockSOID;
+    const QString colour = " AND COALESCE(s.Model, '') = COALESCE(l.Model, '')";
+    const QString pack = " AND COALESCE(s.Model3, '') = COALESCE(l.Model3, '')";
+    const QString order = " AND COALESCE(s.SOID, '') = COALESCE(l.SOID, '')";
+    const struct {
+        bool usedModel, useModel3, stockSoid;
+        Colour colour;
+        QString expected;
+    } cases[] = {
+        {false, false, false, Colour::ByOption, ""},
+        {false, false, false, Colour::Always, colour},
+        {true, false, false, Colour::ByOption, colour},
+        {true, true, true, Colour::Never, pack + order},
+        {false, true, false, Colour::ByOption, pack},
+        {true, true, true, Colour::Always, colour + pack + order},
+    };
+    for (const auto& c : cases) {
+        gSettings.OptUsedModel = c.usedModel;
+        gSettings.OptUseModel3 = c.useModel3;
+        gSettings.OptStockSOID = c.stockSoid;
+        EXPECT_EQ(TPostingBill::StockKeyOptions("s", "l", c.colour), c.expected)
+            << c.usedModel << c.useModel3 << c.stockSoid << int(c.colour);
+    }
+    gSettings.OptUsedModel = false;
+    gSettings.OptUseModel3 = true;
+    gSettings.OptStockSOID = false;
+    EXPECT_EQ(TPostingBill::StockKeyMatch("l", "s", false),
+              "l.MatID = s.MatID AND l.LocateID = s.LocateID AND COALESCE(l.Model3, '') = COALESCE(s.Model3, '')");
+    gSettings.OptUsedModel = usedModel;
+    gSettings.OptUseModel3 = useModel3;
+    gSettings.OptStockSOID = stockSoid;
+}

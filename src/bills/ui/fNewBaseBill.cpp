@@ -2020,6 +2020,16 @@ QString TfrmNewBaseBill::SavedNumber(const std::function<QString()>& save)
     }
 }
 
+void TfrmNewBaseBill::ShowLoadedBill(const QString& number)
+{
+    ReopenBill(number);
+    ApplyPriceRights();
+    qryListAfterScroll();
+    edtMatIoID->setEnabled(false);
+    ShowBillState(qryBill->value(0, QStringLiteral("State")).toString().trimmed());
+    Modified = false;
+}
+
 void TfrmNewBaseBill::ReopenSavedBill(const QString& number)
 {
     IsNewBill = false;

@@ -478,6 +478,10 @@ protected:
             if (field == failed)
                 box->setFocus();
     }
+    // A stored bill whose header row the window has read: its rows again
+    // (ReopenBill), the price rights, the current line's follow-ups, the
+    // number fixed and the stored state shown, nothing modified.
+    void ShowLoadedBill(const QString& number);
     // After a save that gave number: the stored bill read again (ReopenBill),
     // its number fixed, the save told.
     void ReopenSavedBill(const QString& number);

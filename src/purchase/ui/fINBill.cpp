@@ -302,13 +302,8 @@ void TfrmInBill::LoadBill(const QString& MatIOID)
         // The price title follows the bill; the click runs while the previous
         // lines are still shown, so the loaded prices stay as stored.
         chkTax->setChecked(CachedTableModel::IsTicked(qryBill->value(0, QStringLiteral("InputTax"))));
-        ReopenBill(number);
-        ApplyPriceRights();
-        edtMatIoID->setEnabled(false);
         SetRedBill(qryBill->value(0, QStringLiteral("RedBill")).toString().trimmed() == kRed);
-        ShowBillState(qryBill->value(0, QStringLiteral("State")).toString().trimmed());
-        Modified = false;
-        qryListAfterScroll();
+        ShowLoadedBill(number);
     } catch (const SqlError&) {
     }
 }

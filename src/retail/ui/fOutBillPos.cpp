@@ -246,12 +246,7 @@ void TfrmOutBillPos::LoadBill(const QString& MatIOID)
         SetRedBill(qryBill->value(0, QStringLiteral("RedBill")).toString().trimmed() == OutBillPosData::Ticked);
         // The stored split of the loaded lines stays as it is.
         chkValueAdd->setChecked(CachedTableModel::IsTicked(qryBill->value(0, QStringLiteral("ValueAdd"))));
-        ReopenBill(number);
-        ApplyPriceRights();
-        qryListAfterScroll();
-        edtMatIoID->setEnabled(false);
-        ShowBillState(qryBill->value(0, QStringLiteral("State")).toString());
-        Modified = false;
+        ShowLoadedBill(number);
     } catch (const SqlError&) {
         m_showingHeader = false;
     }

@@ -241,23 +241,25 @@ void TfrmOutBill::buildPages()
     auto* signs = new QWidget(pgeData);
     signs->setObjectName(QStringLiteral("tabSign"));
     auto* form = new QFormLayout(signs);
-    auto shown = [&](const char* name, const QString& caption) {
-        auto* e = new TZEdit(signs);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        form->addRow(caption, e);
-        return e;
-    };
-    edtInManager = shown("edtInManager", QStringLiteral("入帐人"));
-    edtConfirmNM = shown("edtConfirmNM", QStringLiteral("审核人"));
-    edtConfirmDate = shown("edtConfirmDate", QStringLiteral("审核时间"));
-    edtSignNM = shown("edtSignNM", QStringLiteral("回单人"));
-    edtSignDate = shown("edtSignDate", QStringLiteral("回单时间"));
-    edtSignDes = shown("edtSignDes", QStringLiteral("回单备注"));
+    // Each edit only shows its header column and is named after it.
+    const struct {
+        TZEdit*& edit;
+        const char* column;
+        QString caption;
+    } fields[] = {{edtInManager, "InManager", QStringLiteral("入帐人")},
+                  {edtConfirmNM, "ConfirmNM", QStringLiteral("审核人")},
+                  {edtConfirmDate, "ConfirmDate", QStringLiteral("审核时间")},
+                  {edtSignNM, "SignNM", QStringLiteral("回单人")},
+                  {edtSignDate, "SignDate", QStringLiteral("回单时间")},
+                  {edtSignDes, "SignDes", QStringLiteral("回单备注")}};
+    for (const auto& f : fields) {
+        f.edit = new TZEdit(signs);
+        f.edit->setObjectName(QStringLiteral("edt") + QString::fromLatin1(f.column));
+        f.edit->setReadOnly(true);
+        form->addRow(f.caption, f.edit);
+        m_bound.append(Bound{QString::fromLatin1(f.column), f.edit});
+    }
     pgeData->addTab(signs, QStringLiteral("回单记录"));
-    m_bound.append(QList<Bound>{{"InManager", edtInManager}, {"ConfirmNM", edtConfirmNM},
-                                {"ConfirmDate", edtConfirmDate}, {"SignNM", edtSignNM},
-                                {"SignDate", edtSignDate},       {"SignDes", edtSignDes}});
 }
 
 // ---- creation, showing and closing
@@ -396,11 +398,7 @@ void TfrmOutBill::LoadBill(const QString& MatIOID)
         PanelReturnSet->hide();
         qryBill->openStatement(OutBillData::HeaderStatement(number));
         SetRedBill(qryBill->value(0, QStringLiteral("RedBill")).toString().trimmed() == kRed);
-        ReopenBill(number);
-        ApplyPriceRights();
-        qryListAfterScroll();
-        edtMatIoID->setEnabled(false);
-        ShowBillState(qryBill->value(0, QStringLiteral("State")).toString());
+        ShowLoadedBill(number);
         CustTypeDiscounts = OutBillData::CustTypeDiscountsOf(edtCustomerID->text());
         // The transport's name as its table holds it now.
         m_showingHeader = true;
@@ -539,20 +537,17 @@ void TfrmOutBill::edtCustomerIDChange()
 bool TfrmOutBill::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
-    if (w == edtCustomerID && event->type() == QEvent::FocusOut) {
+    if ((w == edtCustomerID || w == edtSOMeetID) && event->type() == QEvent::FocusOut) {
         // Left by the user (Tab, Enter, a click, a shortcut), not by a
         // window or menu coming up over it nor by the window closing.
         const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
         if (isVisible() && (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
-                            why == Qt::MouseFocusReason || why == Qt::ShortcutFocusReason))
-            edtCustomerIDExit();
-        return false;
-    }
-    if (w == edtSOMeetID && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-        if (isVisible() && (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
-                            why == Qt::MouseFocusReason || why == Qt::ShortcutFocusReason))
-            edtSOMeetIDExit();
+                            why == Qt::MouseFocusReason || why == Qt::ShortcutFocusReason)) {
+            if (w == edtCustomerID)
+                edtCustomerIDExit();
+            else
+                edtSOMeetIDExit();
+        }
         return false;
     }
     if (event->type() == QEvent::MouseButtonDblClick && (w == edtSoPaper || w == EdtOutID || w == edtSOMeetID)) {
@@ -880,25 +875,31 @@ void TfrmOutBill::edtSoPaperDbClick()
 
 void TfrmOutBill::pickSalesOrders(const QString& kind)
 {
-    gDialog.PickedBillIds = edtSoPaper->text();
-    gDialog.PickedValue.clear();
-    BillViewExHook()(this, kind, nullptr);
-    if (!gDialog.PickedValue.trimmed().isEmpty())
-        edtSoPaper->setText(gDialog.PickedBillIds);
+    pickSourceBills(edtSoPaper, kind);
     ImportFromSalesOrders();
 }
 
-bool TfrmOutBill::startImport(const QString& question)
+void TfrmOutBill::pickSourceBills(TZEdit* edit, const QString& kind)
 {
-    if (ShowMsgBox(question, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
-        return false;
-    ImportDone = true;
-    m_importing = true;
-    return true;
+    gDialog.PickedBillIds = edit->text();
+    gDialog.PickedValue.clear();
+    BillViewExHook()(this, kind, nullptr);
+    if (!gDialog.PickedValue.trimmed().isEmpty())
+        edit->setText(gDialog.PickedBillIds);
 }
 
-void TfrmOutBill::endImport()
+void TfrmOutBill::runImport(OutBillData::ImportSource source, const QString& question, const QString& headerKey,
+                            const std::function<void()>& putLines)
 {
+    if (ShowMsgBox(question, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    ImportDone = true;
+    m_importing = true;
+    try {
+        applyImportHeader(source, OutBillData::ImportHeader(source, headerKey));
+        putLines();
+    } catch (const SqlError&) {
+    }
     m_importing = false;
     IsModified = true;
     Modified = true;
@@ -912,19 +913,14 @@ void TfrmOutBill::ImportFromSalesOrders()
 {
     if (edtSoPaper->text().trimmed().isEmpty() || ImportDone)
         return;
-    if (!startImport(QStringLiteral("确认导入销售订单的数据吗")))
-        return;
-    try {
-        applyImportHeader(OutBillData::ImportSource::SalesOrder,
-                          OutBillData::ImportHeader(OutBillData::ImportSource::SalesOrder, gDialog.PickedValue));
+    const auto source = OutBillData::ImportSource::SalesOrder;
+    runImport(source, QStringLiteral("确认导入销售订单的数据吗"), gDialog.PickedValue, [this] {
         edtSoPaper->setText(gDialog.PickedBillIds);
         // The source rows first: a failing read leaves the lines as they were.
         const QList<OutBillData::ImportLine> lines = OutBillData::ImportFromSalesOrders(
             gDialog.PickedBillIds, gDialog.PickedBillLines, IsRedBill(), edtLocateID->text());
         putImportLines(lines, false);
-    } catch (const SqlError&) {
-    }
-    endImport();
+    });
 }
 
 void TfrmOutBill::EdtOutIDDblClick()
@@ -941,11 +937,7 @@ void TfrmOutBill::EdtOutIDDblClick()
 
 void TfrmOutBill::EdtOutIDEnter()
 {
-    gDialog.PickedBillIds = EdtOutID->text();
-    gDialog.PickedValue.clear();
-    BillViewExHook()(this, QStringLiteral("OUT"), nullptr);
-    if (!gDialog.PickedValue.trimmed().isEmpty())
-        EdtOutID->setText(gDialog.PickedBillIds);
+    pickSourceBills(EdtOutID, QStringLiteral("OUT"));
     ImportFromOutBills();
 }
 
@@ -953,11 +945,8 @@ void TfrmOutBill::ImportFromOutBills()
 {
     if (EdtOutID->text().trimmed().isEmpty() || ImportDone)
         return;
-    if (!startImport(QStringLiteral("确认导入出货单的数据吗")))
-        return;
-    try {
-        applyImportHeader(OutBillData::ImportSource::OutBill,
-                          OutBillData::ImportHeader(OutBillData::ImportSource::OutBill, gDialog.PickedValue));
+    const auto source = OutBillData::ImportSource::OutBill;
+    runImport(source, QStringLiteral("确认导入出货单的数据吗"), gDialog.PickedValue, [this] {
         const OutBillData::OutBillImport imported =
             OutBillData::ImportFromOutBills(gDialog.PickedBillIds, gDialog.PickedBillLines);
         putImportLines(imported.lines, false);
@@ -965,9 +954,7 @@ void TfrmOutBill::ImportFromOutBills()
         for (const QString& order : imported.orders)
             source += order + QLatin1Char(';');
         edtSoPaper->setText(source);
-    } catch (const SqlError&) {
-    }
-    endImport();
+    });
 }
 
 void TfrmOutBill::edtSOMeetIDDblClick()
@@ -986,17 +973,11 @@ void TfrmOutBill::edtSOMeetIDExit()
     const QString number = edtSOMeetID->text().trimmed();
     if (number.isEmpty() || ImportDone || StateLocked())
         return;
-    if (!startImport(QStringLiteral("确认导入订货会单的数据吗")))
-        return;
-    try {
-        applyImportHeader(OutBillData::ImportSource::OrderFair,
-                          OutBillData::ImportHeader(OutBillData::ImportSource::OrderFair, number));
+    runImport(OutBillData::ImportSource::OrderFair, QStringLiteral("确认导入订货会单的数据吗"), number, [&] {
         putImportLines(OutBillData::OrderFairLines(number), false);
         UpdateFooterTotals();
         RefreshLineStock();
-    } catch (const SqlError&) {
-    }
-    endImport();
+    });
 }
 
 // ---- the credit dialog

@@ -253,8 +253,11 @@ private:
     void putImportLines(const QList<OutBillData::ImportLine>& lines, bool append);
     // The multi-line picker of kind over the sales-order field, then the import.
     void pickSalesOrders(const QString& kind);
-    // The import's question; Yes marks the source imported.
-    bool startImport(const QString& question);
-    // The footer, the current line and the flags after an import.
-    void endImport();
+    // The multi-line picker of kind over edit; a pick shows its bill numbers there.
+    void pickSourceBills(TZEdit* edit, const QString& kind);
+    // The import's question; Yes marks the source imported, then the header
+    // of the source headerKey names and its lines (putLines) come in, and
+    // the footer, the current line and the flags follow.
+    void runImport(OutBillData::ImportSource source, const QString& question, const QString& headerKey,
+                   const std::function<void()>& putLines);
 };

@@ -185,11 +185,7 @@ void TfrmMoveBill::LoadBill(const QString& MatIOID)
         return;
     try {
         IsNewBill = false;
-        ReopenBill(number);
-        ApplyPriceRights();
-        edtMatIoID->setEnabled(false);
-        ShowBillState(qryBill->value(0, QStringLiteral("State")).toString().trimmed());
-        Modified = false;
+        ShowLoadedBill(number);
     } catch (const SqlError&) {
     }
 }
