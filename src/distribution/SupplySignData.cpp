@@ -257,6 +257,35 @@ bool monthClosed(const SupplySignData::SignBill& bill, const QString& refusal)
     return true;
 }
 
+// What a window checks before its question, and the refusal of each check.
+struct StepChecks {
+    QString right;           // the button's right, an exact token
+    QString closedMonth;     // the refusal when the bill's month is closed
+    bool stateAllows;        // the bill is found and its state allows the step
+    QString stateRefusal;
+    QString locate;          // the warehouse the operator must be allowed
+    QString locateRefusal;
+};
+
+// The checks in order: the right, the closed month of the bill date, the
+// state, the operator's warehouse. False after the refusal has been told.
+bool passes(const SupplySignData::SignBill& bill, const QString& rights, const StepChecks& c)
+{
+    if (!CheckButtonRight(rights, c.right))
+        return false;
+    if (monthClosed(bill, c.closedMonth))
+        return false;
+    if (!c.stateAllows) {
+        tell(c.stateRefusal);
+        return false;
+    }
+    if (!gLogin.IsSuperUser && !UserAdmin::OperateLocates(gLogin.CurrentUserId).contains(c.locate)) {
+        tell(c.locateRefusal);
+        return false;
+    }
+    return true;
+}
+
 // How the unit of a workflow step ended.
 enum class StepEnd {
     Done,    // committed
@@ -399,20 +428,11 @@ SignBill ReadBill(const QString& poid)
 
 bool CheckSign(const SignBill& bill, const QString& rights)
 {
-    const QString button = bill.issued ? UnissueButton : IssueButton;
-    if (!CheckButtonRight(rights, button))
-        return false;
-    if (monthClosed(bill, QStringLiteral("本月已作月结,单据不能签发或撤消签发!\r\r如有必要,可以撤消月结!")))
-        return false;
-    if (!bill.found || !SupplyTransitionOf(SupplyAction::Issue).from.contains(bill.state)) {
-        tell(kIssueStateRefusal);
-        return false;
-    }
-    if (!gLogin.IsSuperUser && !UserAdmin::OperateLocates(gLogin.CurrentUserId).contains(bill.locateOut)) {
-        tell(QStringLiteral("此调出仓库不在操作员可操作仓库权限范围内,不能签发!"));
-        return false;
-    }
-    return true;
+    return passes(bill, rights,
+                  {bill.issued ? UnissueButton : IssueButton,
+                   QStringLiteral("本月已作月结,单据不能签发或撤消签发!\r\r如有必要,可以撤消月结!"),
+                   bill.found && SupplyTransitionOf(SupplyAction::Issue).from.contains(bill.state), kIssueStateRefusal,
+                   bill.locateOut, QStringLiteral("此调出仓库不在操作员可操作仓库权限范围内,不能签发!")});
 }
 
 QString SupplyOutType()
@@ -543,19 +563,13 @@ SqlCondition ShopListStatement(const ShopListFilter& f)
 
 bool CheckShopSign(const SignBill& bill, const QString& rights, bool undo)
 {
-    if (!CheckButtonRight(rights, undo ? UnsignRight : SignRight))
-        return false;
-    if (monthClosed(bill, QStringLiteral("本月已作月结,单据不能签收或撤消签收!\r\r如有必要,可以撤消月结!")))
-        return false;
-    if (!bill.found || SupplyTransitionOf(undo ? SupplyAction::Unsign : SupplyAction::Sign).notFrom.contains(bill.state)) {
-        tell(QStringLiteral("当前配送单未审核，不能签收！"));
-        return false;
-    }
-    if (!gLogin.IsSuperUser && !UserAdmin::OperateLocates(gLogin.CurrentUserId).contains(bill.locateIn)) {
-        tell(QStringLiteral("此调入仓库不在操作员可操作仓库权限范围内,不能签收!"));
-        return false;
-    }
-    return true;
+    return passes(
+        bill, rights,
+        {undo ? UnsignRight : SignRight,
+         QStringLiteral("本月已作月结,单据不能签收或撤消签收!\r\r如有必要,可以撤消月结!"),
+         bill.found && !SupplyTransitionOf(undo ? SupplyAction::Unsign : SupplyAction::Sign).notFrom.contains(bill.state),
+         QStringLiteral("当前配送单未审核，不能签收！"), bill.locateIn,
+         QStringLiteral("此调入仓库不在操作员可操作仓库权限范围内,不能签收!")});
 }
 
 QString SupplyInType()

@@ -46,10 +46,9 @@ using CheckResult = SupplyCheckData::CheckRows::Result;
 TfrmSupplySign::TfrmSupplySign(QWidget* parent)
     : TfrmSupplySignBase({SupplySignData::ShopCaption, QStringLiteral("frmSupplySign"), SupplySignData::SignButton,
                           QStringLiteral("SignState"), QStringLiteral("signNMReceive"), QStringLiteral("进货单")},
-                         parent)
+                         parent),
+      cbxSignState(m_flagBox)
 {
-    cbxSignState = m_flagBox;
-    cbxSignState->setObjectName(QStringLiteral("cbxSignState"));
     // The warehouse code is no filter a user sets here: it holds the working
     // warehouse of the window's creation.
     edtLocateID->hide();

@@ -116,6 +116,8 @@ void TfrmSupplySignBase::buildFilter(QWidget* parent)
     lblLocateNM->setObjectName(QStringLiteral("lblLocateNM"));
     lblLocateNM->setMinimumWidth(100);
     m_flagBox = new QComboBox(parent);
+    // Named after the column it filters (cbxDeliverState, cbxSignState).
+    m_flagBox->setObjectName(QStringLiteral("cbx") + m_texts.flagColumn);
     m_flagBox->addItems({SupplySignData::AllText, m_texts.doneText, m_texts.notDoneText});
     m_flagBox->setCurrentText(m_texts.notDoneText);
     cbxState = new QComboBox(parent);

@@ -12,10 +12,9 @@
 TfrmSupplySignStock::TfrmSupplySignStock(QWidget* parent)
     : TfrmSupplySignBase({SupplySignData::Caption, QStringLiteral("frmSupplySignStock"), SupplySignData::IssueButton,
                           QStringLiteral("DeliverState"), QStringLiteral("signNM"), QStringLiteral("出货单")},
-                         parent)
+                         parent),
+      cbxDeliverState(m_flagBox)
 {
-    cbxDeliverState = m_flagBox;
-    cbxDeliverState->setObjectName(QStringLiteral("cbxDeliverState"));
 }
 
 void TfrmSupplySignStock::FormCreate()
