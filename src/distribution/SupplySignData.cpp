@@ -184,6 +184,22 @@ Generated generateIn(const QString& matIOID, const SupplySignData::SignRequest& 
     return g;
 }
 
+// Whether the generated bill no of an undoing is still stored in header.
+bool generatedStored(const QString& header, const QString& no)
+{
+    return !no.isEmpty() && KeyValueExists(header, QStringLiteral("MatIOID"), no);
+}
+
+// The rows of the generated bill no, in the undoing's unit; no number, nothing to delete.
+void deleteGenerated(const QString& header, const QString& lineTable, const QString& no)
+{
+    if (no.isEmpty())
+        return;
+    // Table names are this file's own; the number is bound.
+    ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE MatIOID = ?").arg(lineTable), {no});
+    ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE MatIOID = ?").arg(header), {no});
+}
+
 // Inside a step's unit, on the bill as locked: the bill read again, the
 // generated bill's number drawn and its rows written. Nothing when the bill is gone.
 template <class Posting>
@@ -486,7 +502,7 @@ bool Unissue(const QString& number, PostingPrompt* prompt)
     const StepEnd end = runStep(QStringLiteral("撤消签发失败,请稍后重试!"), [&] {
         const SignBill before = ReadBill(poid);
         const QString no = before.matOutId;
-        const bool exists = !no.isEmpty() && KeyValueExists(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), no);
+        const bool exists = generatedStored(QStringLiteral("MatOut"), no);
         std::optional<PostingConsent> consent;
         if (exists && before.issued) {
             consent = posting.CheckBeforeUnpost(no);
@@ -508,10 +524,7 @@ bool Unissue(const QString& number, PostingPrompt* prompt)
                 return refuse(QStringLiteral("出货单撤消入帐失败!"));
             if (exists && !posting.UnpostBill(no, *consent))
                 return refuse(QStringLiteral("出货单撤消入帐失败!"));
-            if (!no.isEmpty()) {
-                ExecuteSQL(QStringLiteral("DELETE FROM MatOutList WHERE MatIOID = ?"), {no});
-                ExecuteSQL(QStringLiteral("DELETE FROM MatOut WHERE MatIOID = ?"), {no});
-            }
+            deleteGenerated(QStringLiteral("MatOut"), QStringLiteral("MatOutList"), no);
             const bool updated = UpdateOneRowInUnit(
                 QStringLiteral("UPDATE Supply SET MatOutID = '', SignDate = NULL, SignNM = '', SignDes = '', "
                                "DeliverState = 0, State = ? WHERE POID = ? AND COALESCE(DeliverState, 0) <> 0"),
@@ -651,7 +664,7 @@ bool Unsign(const QString& number, PostingPrompt* prompt)
             return StepEnd::Refused;
         }
         const QString no = before.matInId;
-        const bool exists = !no.isEmpty() && KeyValueExists(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), no);
+        const bool exists = generatedStored(QStringLiteral("MatIN"), no);
         // The shortage refusal or its question, before the unit begins.
         std::optional<PostingConsent> consent;
         if (exists) {
@@ -667,10 +680,7 @@ bool Unsign(const QString& number, PostingPrompt* prompt)
             // The stock-in is the one the bill names now, as read under the lock.
             if (ReadBill(poid).matInId != no || (exists && !posting.UnpostBill(no, *consent)))
                 return refuse(unpostFailed);
-            if (!no.isEmpty()) {
-                ExecuteSQL(QStringLiteral("DELETE FROM MatINList WHERE MatIOID = ?"), {no});
-                ExecuteSQL(QStringLiteral("DELETE FROM MatIN WHERE MatIOID = ?"), {no});
-            }
+            deleteGenerated(QStringLiteral("MatIN"), QStringLiteral("MatINList"), no);
             // The signer, the transport tags and the re-check's differences stay.
             const bool updated = UpdateOneRowInUnit(
                 QStringLiteral("UPDATE Supply SET Matinid = '', SignDate = NULL, SignDes = '', SignState = 0, State = ? "
