@@ -23,6 +23,9 @@ namespace SupplyBillData {
 
 // The grid layout of the lines.
 inline const QString LineLayout = QStringLiteral("SupplyList");
+// The goods' own columns, read-only in the lines of the supply and the box windows.
+inline const QStringList ReadOnlyLineColumns{QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
+                                             QStringLiteral("Model1")};
 // The discount mode in which the discount changes the amount, not the price.
 inline const QString DiscountChangesAmount = QStringLiteral("打折时计算金额");
 

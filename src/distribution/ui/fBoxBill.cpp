@@ -206,8 +206,7 @@ void TfrmBoxBill::FormCreate()
     try {
         DescribeInserts(QStringLiteral("Box"), BoxBillData::HeaderColumns(), QStringLiteral("BoxList"),
                         BoxBillData::LineColumns());
-        OpenEmptyBill(BoxBillData::LineLayout, {QStringLiteral("Name"), QStringLiteral("unit"),
-                                                QStringLiteral("Model"), QStringLiteral("Model1")});
+        OpenEmptyBill(BoxBillData::LineLayout, SupplyBillData::ReadOnlyLineColumns);
     } catch (const SqlError&) {
         // shown and logged by the services
     }
@@ -421,10 +420,8 @@ void TfrmBoxBill::btnFormSetClick()
     TfrmNewBaseBill::btnFormSetClick();
     if (!CheckButtonRight(btnFormSet))
         return;
-    EditLineLayout(BoxBillData::LineLayout, false, [this] {
-        SetColumnsReadOnly({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
-                            QStringLiteral("Model1")});
-    });
+    EditLineLayout(BoxBillData::LineLayout, false,
+                   [this] { SetColumnsReadOnly(SupplyBillData::ReadOnlyLineColumns); });
 }
 
 // ---- the walk and the box check
