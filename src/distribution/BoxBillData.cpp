@@ -13,6 +13,7 @@
 #include "PostingBill.h"
 #include "Schema.h"
 #include "SqlServices.h"
+#include "SupplyBillData.h"
 #include "SupplyStates.h"
 #include "SystemParams.h"
 #include "TreeTable.h"
@@ -272,13 +273,6 @@ bool ConfirmCanPrintOn()
                                        QStringLiteral("000"), QStringLiteral("IsConfirmCanPrint")));
 }
 
-QString LocateName(const QString& locateId)
-{
-    const QString id = locateId.trimmed();
-    return id.isEmpty() ? QString()
-                        : LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), id, QStringLiteral("Name"));
-}
-
 bool WithinHome(const QString& locateId, const QString& homeLocate)
 {
     const QString home = homeLocate.trimmed();
@@ -329,9 +323,9 @@ CheckField ValidateBill(const BoxCheck& box, CachedTableModel& lines)
         if (WithinHome(lineLocate, home))
             continue;
         const QString twice = QStringLiteral("\r\r");
-        return refuse(QStringLiteral("你可操作的仓库权限为:") + home + QLatin1Char('(') + LocateName(home) +
+        return refuse(QStringLiteral("你可操作的仓库权限为:") + home + QLatin1Char('(') + SupplyBillData::LocateName(home) +
                           QLatin1Char(')') + twice + QStringLiteral("第%1行仓库为:").arg(row + 1) + lineLocate +
-                          QLatin1Char('(') + LocateName(lineLocate) + QLatin1Char(')') + twice +
+                          QLatin1Char('(') + SupplyBillData::LocateName(lineLocate) + QLatin1Char(')') + twice +
                           QStringLiteral("无此仓库权限,请检查！"),
                       CheckField::Lines);
     }

@@ -46,8 +46,6 @@ bool SupplyIssued(const QString& poid);
 // read anew at every call.
 bool ConfirmCanPrintOn();
 
-QString LocateName(const QString& locateId);
-
 // What the checks before a save look at, and which field a refusal points at.
 struct BoxCheck {
     QString inLocate, outLocate;

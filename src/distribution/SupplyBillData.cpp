@@ -88,13 +88,16 @@ SqlCondition HeaderStatement(const QString& poid)
                         {poid.trimmed()});
 }
 
+SqlCondition LinesOfBill(const QString& sql, const QString& sizePattern, const QString& poid)
+{
+    return SqlCondition(sql.arg(RequireSession().dialect().limit(1), TPostingBill::SizeColumns(sizePattern),
+                                gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID")),
+                        {poid.trimmed()});
+}
+
 SqlCondition LineStatement(const QString& poid)
 {
-    QString sizes;
-    for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
-        sizes += QStringLiteral(", l.Size%1").arg(i);
-    const QString limit = RequireSession().dialect().limit(1);
-    const QString sql =
+    return LinesOfBill(
         QStringLiteral(
             "SELECT l.ID, l.POID, m.MatID, m.Code, m.KCode, m.Name, l.Model AS Model, m.Model1, m.Model2, m.Model3, "
             "m.Property1, l.SOID, l.Brand, l.Locate1, l.LocateID, l.LocateIDOut, l.LocateIDIn, loc.Name AS LocateNM, "
@@ -106,9 +109,8 @@ SqlCondition LineStatement(const QString& poid)
             "l.QuotePrice, l.QuoteTotal, m.EnglishName, m.PYDM AS Pydm, m.Property2, m.Property3, "
             "ser.Name AS SeriesNM%2 FROM SupplyList l JOIN MMF m ON m.MatID = l.MatID "
             "LEFT JOIN Locate loc ON loc.LocateID = l.LocateID LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID "
-            "WHERE l.POID = ? ORDER BY %3")
-            .arg(limit, sizes, gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID"));
-    return SqlCondition(sql, {poid.trimmed()});
+            "WHERE l.POID = ? ORDER BY %3"),
+        QStringLiteral("l.Size%1"), poid);
 }
 
 const QStringList& HeaderColumns()

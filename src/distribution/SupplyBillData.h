@@ -23,12 +23,20 @@ namespace SupplyBillData {
 
 // The grid layout of the lines.
 inline const QString LineLayout = QStringLiteral("SupplyList");
+// The goods' own columns, read-only in the lines of the supply and the box windows.
+inline const QStringList ReadOnlyLineColumns{QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
+                                             QStringLiteral("Model1")};
 // The discount mode in which the discount changes the amount, not the price.
 inline const QString DiscountChangesAmount = QStringLiteral("打折时计算金额");
 
 // The header row of a bill (every Supply column, the names of its out and in
 // warehouse, stock-in and stock-out type), EmptyBillKey for none.
 SqlCondition HeaderStatement(const QString& poid);
+// A statement over the lines of bill poid (its one value): in sql, %1 is the
+// dialect's one-row limit, %2 the size columns up to OptSizeWidth after
+// sizePattern (each with a leading comma), %3 the order of the lines, by goods
+// code (OptBillMatOrder) or by entry.
+SqlCondition LinesOfBill(const QString& sql, const QString& sizePattern, const QString& poid);
 // The lines of a bill with their goods, quantities and amounts as absolute
 // values, ordered by goods code (OptBillMatOrder) or by entry.
 SqlCondition LineStatement(const QString& poid);

@@ -5,6 +5,7 @@
 #include "PostingBill.h"
 #include "ReportTables.h"
 #include "StockOutPrints.h"
+#include "SupplyBillData.h"
 
 #include <algorithm>
 
@@ -12,8 +13,7 @@ namespace SupplyBillPrints {
 
 SqlCondition PrintStatement(const QString& poid)
 {
-    const QString limit = RequireSession().dialect().limit(1);
-    const QString sql =
+    return SupplyBillData::LinesOfBill(
         QStringLiteral(
             "SELECT h.POID AS \"单号\", h.PayTypeID AS \"付款方式\", h.LocateIDOut AS \"调出仓库编号\","
             " h.LocateIDIN AS \"调入仓库编号\","
@@ -39,10 +39,8 @@ SqlCondition PrintStatement(const QString& poid)
             " m.Property3 AS \"Property3\""
             " FROM Supply h JOIN SupplyList l ON l.POID = h.POID JOIN MMF m ON m.MatID = l.MatID"
             " LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID"
-            " WHERE h.POID = ? ORDER BY %3")
-            .arg(limit, TPostingBill::SizeColumns(QStringLiteral("l.Size%1 AS \"size%1\"")),
-                 gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID"));
-    return SqlCondition(sql, {poid.trimmed()});
+            " WHERE h.POID = ? ORDER BY %3"),
+        QStringLiteral("l.Size%1 AS \"size%1\""), poid);
 }
 
 RptDatasetPtr PrintRows(const QString& poid)

@@ -26,6 +26,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -83,6 +84,7 @@ using CopiedColumn = std::pair<QString, QString>;
 // The rows a transition writes: the header, and the supply bill's lines
 // copied at warehouse locate with the kind's own columns besides the shared ones.
 struct Generated {
+    QString headerTable, lineTable;
     DataRow header;
     QString locate;
     QList<CopiedColumn> own;
@@ -92,9 +94,9 @@ struct Generated {
 // Writes the generated bill: the header, then the supply bill's lines in
 // entry order through one INSERT ... SELECT (quantities and amounts as
 // absolute values, a size of 0 as NULL, names as the supply lines hold them).
-void writeGenerated(const QString& header, const QString& lineTable, const QString& poid, const Generated& g)
+void writeGenerated(const QString& poid, const Generated& g)
 {
-    InsertRow(header, g.header);
+    InsertRow(g.headerTable, g.header);
     const QString matIOID = RowValue(g.header, QStringLiteral("MatIOID")).toString();
     QList<CopiedColumn> columns{
         {QStringLiteral("MatIOID"), QStringLiteral("?")},
@@ -125,21 +127,23 @@ void writeGenerated(const QString& header, const QString& lineTable, const QStri
     }
     // Table and column names are this file's own; every value is bound.
     ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM SupplyList l WHERE l.POID = ? ORDER BY l.ID")
-                   .arg(lineTable, names.join(QStringLiteral(", ")), expressions.join(QStringLiteral(", "))),
+                   .arg(g.lineTable, names.join(QStringLiteral(", ")), expressions.join(QStringLiteral(", "))),
                SqlParams{matIOID, g.locate} + g.ownParams + SqlParams{poid});
 }
 
-Generated generateOut(const QString& matIOID, const SupplySignData::IssueRequest& r,
+Generated generateOut(const QString& matIOID, const SupplySignData::SignRequest& r,
                       const SupplySignData::SignBill& bill)
 {
     Generated g;
+    g.headerTable = QStringLiteral("MatOut");
+    g.lineTable = QStringLiteral("MatOutList");
     g.header = {{QStringLiteral("MatIOID"), matIOID},
                 {QStringLiteral("RedBill"), QString()},
                 {QStringLiteral("OutTypeID"), SupplySignData::SupplyOutType()},
                 {QStringLiteral("TaxRate"), QVariant::fromValue(Money::fromInt(17))},
                 {QStringLiteral("CustomerID"), bill.locateIn},
                 {QStringLiteral("LocateID"), bill.locateOut},
-                {QStringLiteral("FillDate"), r.issueDate},
+                {QStringLiteral("FillDate"), r.date},
                 {QStringLiteral("TabNM"), gLogin.CurrentUserName},
                 {QStringLiteral("State"), QStringLiteral("未入帐")},
                 {QStringLiteral("PayTypeID"), QStringLiteral("现金")},
@@ -155,12 +159,14 @@ Generated generateIn(const QString& matIOID, const SupplySignData::SignRequest& 
 {
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
     Generated g;
+    g.headerTable = QStringLiteral("MatIN");
+    g.lineTable = QStringLiteral("MatINList");
     g.header = {{QStringLiteral("MatIOID"), matIOID},
                 {QStringLiteral("RedBill"), QString()},
                 {QStringLiteral("InTypeID"), SupplySignData::SupplyInType()},
                 {QStringLiteral("ProviderID"), bill.locateOut},
                 {QStringLiteral("LocateID"), bill.locateIn},
-                {QStringLiteral("FillDate"), r.signDate},
+                {QStringLiteral("FillDate"), r.date},
                 {QStringLiteral("TabNM"), gLogin.CurrentUserName},
                 {QStringLiteral("State"), QStringLiteral("未入帐")},
                 {QStringLiteral("InputTax"), 0},
@@ -176,6 +182,38 @@ Generated generateIn(const QString& matIOID, const SupplySignData::SignRequest& 
              {QStringLiteral("EditDate"), QStringLiteral("?")}};
     g.ownParams = {now};
     return g;
+}
+
+// Whether the generated bill no of an undoing is still stored in header.
+bool generatedStored(const QString& header, const QString& no)
+{
+    return !no.isEmpty() && KeyValueExists(header, QStringLiteral("MatIOID"), no);
+}
+
+// The rows of the generated bill no, in the undoing's unit; no number, nothing to delete.
+void deleteGenerated(const QString& header, const QString& lineTable, const QString& no)
+{
+    if (no.isEmpty())
+        return;
+    // Table names are this file's own; the number is bound.
+    ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE MatIOID = ?").arg(lineTable), {no});
+    ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE MatIOID = ?").arg(header), {no});
+}
+
+// Inside a step's unit, on the bill as locked: the bill read again, the
+// generated bill's number drawn and its rows written. Nothing when the bill is gone.
+template <class Posting>
+std::optional<QString> writeGeneratedFor(Posting& posting, const QString& poid, const LockedBill& locked,
+                                         const SupplySignData::SignRequest& r,
+                                         Generated (*generate)(const QString&, const SupplySignData::SignRequest&,
+                                                               const SupplySignData::SignBill&))
+{
+    const SupplySignData::SignBill bill = locked.found ? SupplySignData::ReadBill(poid) : SupplySignData::SignBill{};
+    if (!bill.found)
+        return std::nullopt;
+    const QString no = posting.NextBillNo();
+    writeGenerated(poid, generate(no, r, bill));
+    return no;
 }
 
 // The list columns up to the window's own flag columns, and what follows them.
@@ -235,6 +273,35 @@ bool monthClosed(const SupplySignData::SignBill& bill, const QString& refusal)
     return true;
 }
 
+// What a window checks before its question, and the refusal of each check.
+struct StepChecks {
+    QString right;           // the button's right, an exact token
+    QString closedMonth;     // the refusal when the bill's month is closed
+    bool stateAllows;        // the bill is found and its state allows the step
+    QString stateRefusal;
+    QString locate;          // the warehouse the operator must be allowed
+    QString locateRefusal;
+};
+
+// The checks in order: the right, the closed month of the bill date, the
+// state, the operator's warehouse. False after the refusal has been told.
+bool passes(const SupplySignData::SignBill& bill, const QString& rights, const StepChecks& c)
+{
+    if (!CheckButtonRight(rights, c.right))
+        return false;
+    if (monthClosed(bill, c.closedMonth))
+        return false;
+    if (!c.stateAllows) {
+        tell(c.stateRefusal);
+        return false;
+    }
+    if (!gLogin.IsSuperUser && !UserAdmin::OperateLocates(gLogin.CurrentUserId).contains(c.locate)) {
+        tell(c.locateRefusal);
+        return false;
+    }
+    return true;
+}
+
 // How the unit of a workflow step ended.
 enum class StepEnd {
     Done,    // committed
@@ -267,6 +334,32 @@ StepEnd runStepUnit(const std::function<bool(const Refuse&)>& body)
     if (done)
         return StepEnd::Done;
     return refused ? StepEnd::Refused : StepEnd::Failed;
+}
+
+// A whole step: body tells its refusals itself; when it fails untold (or a
+// statement fails, shown by the services and rolled back) failure is told,
+// unless other workstations were in the way to the last and their one
+// sentence has been told instead.
+StepEnd runStep(const QString& failure, const std::function<StepEnd()>& body)
+{
+    const ContentionWatch contention;
+    try {
+        const StepEnd end = body();
+        if (end != StepEnd::Failed)
+            return end;
+    } catch (const SqlError&) {
+        // shown by the services; rolled back
+    }
+    if (!contention.told())
+        tell(failure);
+    return StepEnd::Failed;
+}
+
+// The type a generated bill takes: the first one with that name, else "1".
+QString typeNamed(const QString& statement, const QString& name)
+{
+    const QString id = SQLFirstValue(statement, {name}).trimmed();
+    return id.isEmpty() ? QStringLiteral("1") : id;
 }
 
 } // namespace
@@ -351,98 +444,74 @@ SignBill ReadBill(const QString& poid)
 
 bool CheckSign(const SignBill& bill, const QString& rights)
 {
-    const QString button = bill.issued ? UnissueButton : IssueButton;
-    if (!CheckButtonRight(rights, button))
-        return false;
-    if (monthClosed(bill, QStringLiteral("本月已作月结,单据不能签发或撤消签发!\r\r如有必要,可以撤消月结!")))
-        return false;
-    if (!bill.found || !SupplyTransitionOf(SupplyAction::Issue).from.contains(bill.state)) {
-        tell(kIssueStateRefusal);
-        return false;
-    }
-    if (!gLogin.IsSuperUser && !UserAdmin::OperateLocates(gLogin.CurrentUserId).contains(bill.locateOut)) {
-        tell(QStringLiteral("此调出仓库不在操作员可操作仓库权限范围内,不能签发!"));
-        return false;
-    }
-    return true;
+    return passes(bill, rights,
+                  {bill.issued ? UnissueButton : IssueButton,
+                   QStringLiteral("本月已作月结,单据不能签发或撤消签发!\r\r如有必要,可以撤消月结!"),
+                   bill.found && SupplyTransitionOf(SupplyAction::Issue).from.contains(bill.state), kIssueStateRefusal,
+                   bill.locateOut, QStringLiteral("此调出仓库不在操作员可操作仓库权限范围内,不能签发!")});
 }
 
 QString SupplyOutType()
 {
-    const QString id = SQLFirstValue(QStringLiteral("SELECT OutTypeID FROM OutType WHERE Name = ? ORDER BY OutTypeID"),
-                                     {QStringLiteral("配货出库")})
-                           .trimmed();
-    return id.isEmpty() ? QStringLiteral("1") : id;
+    return typeNamed(QStringLiteral("SELECT OutTypeID FROM OutType WHERE Name = ? ORDER BY OutTypeID"),
+                     QStringLiteral("配货出库"));
 }
 
-QString Issue(const IssueRequest& r)
+QString Issue(const SignRequest& r)
 {
-    // Other workstations in the way to the last: their one sentence is told, not the failure.
-    const ContentionWatch contention;
     const QString poid = r.poid.trimmed();
-    const QString date = r.issueDate.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString date = r.date.toString(QStringLiteral("yyyy-MM-dd"));
     const QString issuedAlready = QStringLiteral("配货单已经签发,不能重复签发!");
     TUOutBillSupply posting(r.prompt);
-    try {
+    QString issued;
+    const StepEnd end = runStep(QStringLiteral("出货单审核入帐失败!"), [&] {
         if (ReadBill(poid).issued) {
             tell(issuedAlready);
-            return QString();
+            return StepEnd::Refused;
         }
         const std::optional<PostingConsent> consent = posting.CheckBeforeIssue(poid, date);
-        if (consent) {
-            QString issued;
-            const StepEnd end = runStepUnit([&](const Refuse& refuse) {
-                const LockedBill locked = lockedBill(poid);
-                if (locked.found && (locked.issued || !issueStateAllows(locked)))
-                    return refuse(locked.issued ? issuedAlready : kIssueStateRefusal);
-                const SignBill bill = locked.found ? ReadBill(poid) : SignBill{};
-                if (!bill.found)
-                    return false;
-                const QString no = posting.NextBillNo();
-                writeGenerated(QStringLiteral("MatOut"), QStringLiteral("MatOutList"), poid, generateOut(no, r, bill));
-                // The flag is set only while it is still clear.
-                if (!posting.PostIssuedBill(no, poid, *consent) ||
-                    !UpdateOneRowInUnit(
-                        QStringLiteral("UPDATE Supply SET MatOutID = ?, SignDate = ?, SignNM = ?, SignDes = ?, "
-                                       "DeliverState = 1, State = ? WHERE POID = ? AND COALESCE(DeliverState, 0) = 0"),
-                        {no, r.issueDate, gLogin.CurrentUserName, r.remark, SupplyState::Issued, poid}) ||
-                    !WriteSysEventLog(Caption, IssueButton, poid))
-                    return false;
-                issued = no;
-                return true;
-            });
-            if (end == StepEnd::Done)
-                return issued;
-            if (end == StepEnd::Refused)
-                return QString();
-        }
-    } catch (const SqlError&) {
-        // shown by the services; rolled back
-    }
-    if (!contention.told())
-        tell(QStringLiteral("出货单审核入帐失败!"));
-    return QString();
+        if (!consent)
+            return StepEnd::Failed;
+        return runStepUnit([&](const Refuse& refuse) {
+            const LockedBill locked = lockedBill(poid);
+            if (locked.found && (locked.issued || !issueStateAllows(locked)))
+                return refuse(locked.issued ? issuedAlready : kIssueStateRefusal);
+            const std::optional<QString> generated = writeGeneratedFor(posting, poid, locked, r, &generateOut);
+            if (!generated)
+                return false;
+            const QString no = *generated;
+            // The flag is set only while it is still clear.
+            if (!posting.PostIssuedBill(no, poid, *consent) ||
+                !UpdateOneRowInUnit(
+                    QStringLiteral("UPDATE Supply SET MatOutID = ?, SignDate = ?, SignNM = ?, SignDes = ?, "
+                                   "DeliverState = 1, State = ? WHERE POID = ? AND COALESCE(DeliverState, 0) = 0"),
+                    {no, r.date, gLogin.CurrentUserName, r.remark, SupplyState::Issued, poid}) ||
+                !WriteSysEventLog(Caption, IssueButton, poid))
+                return false;
+            issued = no;
+            return true;
+        });
+    });
+    return end == StepEnd::Done ? issued : QString();
 }
 
 bool Unissue(const QString& number, PostingPrompt* prompt)
 {
-    // Other workstations in the way to the last: their one sentence is told, not the failure.
-    const ContentionWatch contention;
     const QString poid = number.trimmed();
     TUOutBillSupply posting(prompt);
-    try {
+    const StepEnd end = runStep(QStringLiteral("撤消签发失败,请稍后重试!"), [&] {
         const SignBill before = ReadBill(poid);
         const QString no = before.matOutId;
-        const bool exists = !no.isEmpty() && KeyValueExists(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), no);
+        const bool exists = generatedStored(QStringLiteral("MatOut"), no);
         std::optional<PostingConsent> consent;
         if (exists && before.issued) {
             consent = posting.CheckBeforeUnpost(no);
             if (!consent) {
                 tell(QStringLiteral("出货单撤消入帐失败!"));
-                return false;
+                return StepEnd::Refused;
             }
         }
-        const StepEnd end = runStepUnit([&](const Refuse& refuse) {
+        return runStepUnit([&](const Refuse& refuse) {
             const LockedBill locked = lockedBill(poid);
             if (!locked.issued)
                 return refuse(QStringLiteral("配货单尚未签发,不能撤消签发!"));
@@ -455,10 +524,7 @@ bool Unissue(const QString& number, PostingPrompt* prompt)
                 return refuse(QStringLiteral("出货单撤消入帐失败!"));
             if (exists && !posting.UnpostBill(no, *consent))
                 return refuse(QStringLiteral("出货单撤消入帐失败!"));
-            if (!no.isEmpty()) {
-                ExecuteSQL(QStringLiteral("DELETE FROM MatOutList WHERE MatIOID = ?"), {no});
-                ExecuteSQL(QStringLiteral("DELETE FROM MatOut WHERE MatIOID = ?"), {no});
-            }
+            deleteGenerated(QStringLiteral("MatOut"), QStringLiteral("MatOutList"), no);
             const bool updated = UpdateOneRowInUnit(
                 QStringLiteral("UPDATE Supply SET MatOutID = '', SignDate = NULL, SignNM = '', SignDes = '', "
                                "DeliverState = 0, State = ? WHERE POID = ? AND COALESCE(DeliverState, 0) <> 0"),
@@ -468,14 +534,8 @@ bool Unissue(const QString& number, PostingPrompt* prompt)
             WriteSysEventLog(Caption, UnissueButton, poid);
             return true;
         });
-        if (end != StepEnd::Failed)
-            return end == StepEnd::Done;
-    } catch (const SqlError&) {
-        // shown by the services; rolled back
-    }
-    if (!contention.told())
-        tell(QStringLiteral("撤消签发失败,请稍后重试!"));
-    return false;
+    });
+    return end == StepEnd::Done;
 }
 
 // ---- The shop signing ----
@@ -516,135 +576,111 @@ SqlCondition ShopListStatement(const ShopListFilter& f)
 
 bool CheckShopSign(const SignBill& bill, const QString& rights, bool undo)
 {
-    if (!CheckButtonRight(rights, undo ? UnsignRight : SignRight))
-        return false;
-    if (monthClosed(bill, QStringLiteral("本月已作月结,单据不能签收或撤消签收!\r\r如有必要,可以撤消月结!")))
-        return false;
-    if (!bill.found || SupplyTransitionOf(undo ? SupplyAction::Unsign : SupplyAction::Sign).notFrom.contains(bill.state)) {
-        tell(QStringLiteral("当前配送单未审核，不能签收！"));
-        return false;
-    }
-    if (!gLogin.IsSuperUser && !UserAdmin::OperateLocates(gLogin.CurrentUserId).contains(bill.locateIn)) {
-        tell(QStringLiteral("此调入仓库不在操作员可操作仓库权限范围内,不能签收!"));
-        return false;
-    }
-    return true;
+    return passes(
+        bill, rights,
+        {undo ? UnsignRight : SignRight,
+         QStringLiteral("本月已作月结,单据不能签收或撤消签收!\r\r如有必要,可以撤消月结!"),
+         bill.found && !SupplyTransitionOf(undo ? SupplyAction::Unsign : SupplyAction::Sign).notFrom.contains(bill.state),
+         QStringLiteral("当前配送单未审核，不能签收！"), bill.locateIn,
+         QStringLiteral("此调入仓库不在操作员可操作仓库权限范围内,不能签收!")});
 }
 
 QString SupplyInType()
 {
-    const QString id = SQLFirstValue(QStringLiteral("SELECT InTypeID FROM InType WHERE Name = ? ORDER BY InTypeID"),
-                                     {QStringLiteral("配货入库")})
-                           .trimmed();
-    return id.isEmpty() ? QStringLiteral("1") : id;
+    return typeNamed(QStringLiteral("SELECT InTypeID FROM InType WHERE Name = ? ORDER BY InTypeID"),
+                     QStringLiteral("配货入库"));
 }
 
 QString Sign(const SignRequest& r)
 {
-    // Other workstations in the way to the last: their one sentence is told, not the failure.
-    const ContentionWatch contention;
     const QString poid = r.poid.trimmed();
     const QString notIssued = QStringLiteral("配货单尚未签发,不能签收!");
     const QString signedAlready = QStringLiteral("配货单已经签收,不能重复签收!");
     TUInBillSupply posting(r.prompt);
-    try {
+    QString signedNo;
+    const StepEnd end = runStep(QStringLiteral("进货单审核入帐失败!"), [&] {
         const SignBill listed = ReadBill(poid);
         if (!listed.issued || listed.signedIn) {
             tell(listed.signedIn ? signedAlready : notIssued);
-            return QString();
+            return StepEnd::Refused;
         }
         const std::optional<PostingConsent> consent =
-            posting.CheckBeforeSign(poid, r.signDate.toString(QStringLiteral("yyyy-MM-dd")));
-        if (consent) {
-            QString signedNo;
-            const StepEnd end = runStepUnit([&](const Refuse& refuse) {
-                // Both flags as they are now, the bill locked until the unit ends.
-                const LockedBill locked = lockedBill(poid);
-                if (locked.found && !locked.issued)
-                    return refuse(notIssued);
-                if (locked.found && locked.signedIn)
-                    return refuse(signedAlready);
-                if (locked.found && SupplyTransitionOf(SupplyAction::Sign).notFrom.contains(locked.state))
-                    return refuse(QStringLiteral("当前配送单未审核，不能签收！"));
-                const SignBill bill = locked.found ? ReadBill(poid) : SignBill{};
-                if (!bill.found)
-                    return false;
-                // Numbered with the workstation's warehouse, not the shop's.
-                const QString no = posting.NextBillNo();
-                writeGenerated(QStringLiteral("MatIN"), QStringLiteral("MatINList"), poid, generateIn(no, r, bill));
-                if (!posting.PostSignedBill(no, poid, *consent) ||
-                    !UpdateOneRowInUnit(QStringLiteral("UPDATE MatIN SET State = '已入帐', INKind = '正式入库' "
-                                                       "WHERE MatIOID = ?"),
-                                        {no}) ||
-                    // The flag is set only while it is still clear.
-                    !UpdateOneRowInUnit(
-                        QStringLiteral("UPDATE Supply SET Matinid = ?, SignDate = ?, SignNMReceive = ?, SignDes = ?, "
-                                       "SignState = 1, State = ? WHERE POID = ? AND COALESCE(SignState, 0) = 0"),
-                        {no, r.signDate, gLogin.CurrentUserName, r.remark, SupplyState::Signed, poid}))
-                    return false;
-                // The transport tag "√" moves on to "√√"; the lines follow their first line's tag.
-                ExecuteSQL(QStringLiteral("UPDATE Supply SET TranSportTag = '√√' WHERE POID = ? AND "
-                                          "TRIM(TranSportTag) = '√'"),
-                           {poid});
-                const QString firstTag =
-                    SQLFirstValue(QStringLiteral("SELECT TranSportTag FROM SupplyList WHERE POID = ? ORDER BY ID"),
-                                  {poid})
-                        .trimmed();
-                if (firstTag == QStringLiteral("√"))
-                    ExecuteSQL(QStringLiteral("UPDATE SupplyList SET TranSportTag = '√√' WHERE POID = ?"), {poid});
-                if (!WriteSysEventLog(ShopCaption, SignButton, poid))
-                    return false;
-                signedNo = no;
-                return true;
-            });
-            if (end == StepEnd::Done)
-                return signedNo;
-            if (end == StepEnd::Refused)
-                return QString();
-        }
-    } catch (const SqlError&) {
-        // shown by the services; rolled back
-    }
-    if (!contention.told())
-        tell(QStringLiteral("进货单审核入帐失败!"));
-    return QString();
+            posting.CheckBeforeSign(poid, r.date.toString(QStringLiteral("yyyy-MM-dd")));
+        if (!consent)
+            return StepEnd::Failed;
+        return runStepUnit([&](const Refuse& refuse) {
+            // Both flags as they are now, the bill locked until the unit ends.
+            const LockedBill locked = lockedBill(poid);
+            if (locked.found && !locked.issued)
+                return refuse(notIssued);
+            if (locked.found && locked.signedIn)
+                return refuse(signedAlready);
+            if (locked.found && SupplyTransitionOf(SupplyAction::Sign).notFrom.contains(locked.state))
+                return refuse(QStringLiteral("当前配送单未审核，不能签收！"));
+            // Numbered with the workstation's warehouse, not the shop's.
+            const std::optional<QString> generated = writeGeneratedFor(posting, poid, locked, r, &generateIn);
+            if (!generated)
+                return false;
+            const QString no = *generated;
+            if (!posting.PostSignedBill(no, poid, *consent) ||
+                !UpdateOneRowInUnit(QStringLiteral("UPDATE MatIN SET State = '已入帐', INKind = '正式入库' "
+                                                   "WHERE MatIOID = ?"),
+                                    {no}) ||
+                // The flag is set only while it is still clear.
+                !UpdateOneRowInUnit(
+                    QStringLiteral("UPDATE Supply SET Matinid = ?, SignDate = ?, SignNMReceive = ?, SignDes = ?, "
+                                   "SignState = 1, State = ? WHERE POID = ? AND COALESCE(SignState, 0) = 0"),
+                    {no, r.date, gLogin.CurrentUserName, r.remark, SupplyState::Signed, poid}))
+                return false;
+            // The transport tag "√" moves on to "√√"; the lines follow their first line's tag.
+            ExecuteSQL(QStringLiteral("UPDATE Supply SET TranSportTag = '√√' WHERE POID = ? AND "
+                                      "TRIM(TranSportTag) = '√'"),
+                       {poid});
+            const QString firstTag =
+                SQLFirstValue(QStringLiteral("SELECT TranSportTag FROM SupplyList WHERE POID = ? ORDER BY ID"),
+                              {poid})
+                    .trimmed();
+            if (firstTag == QStringLiteral("√"))
+                ExecuteSQL(QStringLiteral("UPDATE SupplyList SET TranSportTag = '√√' WHERE POID = ?"), {poid});
+            if (!WriteSysEventLog(ShopCaption, SignButton, poid))
+                return false;
+            signedNo = no;
+            return true;
+        });
+    });
+    return end == StepEnd::Done ? signedNo : QString();
 }
 
 bool Unsign(const QString& number, PostingPrompt* prompt)
 {
-    // Other workstations in the way to the last: their one sentence is told, not the failure.
-    const ContentionWatch contention;
     const QString poid = number.trimmed();
     const QString notSigned = QStringLiteral("配货单尚未签收,不能撤消签收!");
     const QString unpostFailed = QStringLiteral("进货单撤消入帐失败!");
     TUInBillSupply posting(prompt);
-    try {
+    const StepEnd end = runStep(QStringLiteral("撤消签收失败,请稍后重试!"), [&] {
         const SignBill before = ReadBill(poid);
         if (!before.signedIn) {
             tell(notSigned);
-            return false;
+            return StepEnd::Refused;
         }
         const QString no = before.matInId;
-        const bool exists = !no.isEmpty() && KeyValueExists(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), no);
+        const bool exists = generatedStored(QStringLiteral("MatIN"), no);
         // The shortage refusal or its question, before the unit begins.
         std::optional<PostingConsent> consent;
         if (exists) {
             consent = posting.CheckBeforeUnpost(no);
             if (!consent) {
                 tell(unpostFailed);
-                return false;
+                return StepEnd::Refused;
             }
         }
-        const StepEnd end = runStepUnit([&](const Refuse& refuse) {
+        return runStepUnit([&](const Refuse& refuse) {
             if (!lockedBill(poid).signedIn)
                 return refuse(notSigned);
             // The stock-in is the one the bill names now, as read under the lock.
             if (ReadBill(poid).matInId != no || (exists && !posting.UnpostBill(no, *consent)))
                 return refuse(unpostFailed);
-            if (!no.isEmpty()) {
-                ExecuteSQL(QStringLiteral("DELETE FROM MatINList WHERE MatIOID = ?"), {no});
-                ExecuteSQL(QStringLiteral("DELETE FROM MatIN WHERE MatIOID = ?"), {no});
-            }
+            deleteGenerated(QStringLiteral("MatIN"), QStringLiteral("MatINList"), no);
             // The signer, the transport tags and the re-check's differences stay.
             const bool updated = UpdateOneRowInUnit(
                 QStringLiteral("UPDATE Supply SET Matinid = '', SignDate = NULL, SignDes = '', SignState = 0, State = ? "
@@ -652,14 +688,8 @@ bool Unsign(const QString& number, PostingPrompt* prompt)
                 {SupplyState::Issued, poid});
             return updated && WriteSysEventLog(ShopCaption, UnsignButton, poid);
         });
-        if (end != StepEnd::Failed)
-            return end == StepEnd::Done;
-    } catch (const SqlError&) {
-        // shown by the services; rolled back
-    }
-    if (!contention.told())
-        tell(QStringLiteral("撤消签收失败,请稍后重试!"));
-    return false;
+    });
+    return end == StepEnd::Done;
 }
 
 namespace {

@@ -32,14 +32,21 @@ inline const QString IssuedText = QStringLiteral("已签发");
 inline const QString NotIssuedText = QStringLiteral("未签发");
 inline const QString AllText = QStringLiteral("全部");
 
-struct ListFilter {
+// What both signing lists filter by.
+struct SignListFilter {
     QString billNo;  // prefix
     QDate from, to;  // bill date, both ends included
-    QString locate;  // prefix of the out or the in warehouse
-    QString deliver = NotIssuedText;  // 全部, 已签发, 未签发
-    QString state = AllText;          // 全部, or a state word
-    QString sortField;                // a column of the list; anything else leaves it unsorted
+    // The warehouse: a prefix of the out or the in warehouse (the issue list),
+    // or the working warehouse when the window was created, whose subtree
+    // holds the out or the in warehouse (the shop list; "1" or empty: all).
+    QString locate;
+    QString state = AllText;  // 全部, or a state word
+    QString sortField;        // a column of the list; anything else leaves it unsorted
     bool descending = false;
+};
+
+struct ListFilter : SignListFilter {
+    QString deliver = NotIssuedText;  // 全部, 已签发, 未签发
 };
 // The supply bills (red bills never), one row per bill with its quantity.
 SqlCondition ListStatement(const ListFilter& filter);
@@ -70,10 +77,11 @@ bool CheckSign(const SignBill& bill, const QString& rights);
 // The out type of the generated bill: the one named "配货出库", else "1".
 QString SupplyOutType();
 
-struct IssueRequest {
+// A step of either window, issue or signing, and its date.
+struct SignRequest {
     QString poid;
-    QDate issueDate;
-    QString signNM;  // the issuing operator as the window shows it
+    QDate date;
+    QString signNM;  // the operator as the window shows it
     QString remark;
     PostingPrompt* prompt = nullptr;  // the posting's; null: ShowMsgBox
 };
@@ -82,7 +90,7 @@ struct IssueRequest {
 // header and lines written, the bill posted, the supply bill updated, the
 // event-log row. The new stock-out number; empty after a refusal or failure
 // that has been told (nothing kept).
-QString Issue(const IssueRequest& request);
+QString Issue(const SignRequest& request);
 // 撤消签发: the posting's pre-check of the stock-out (when it still exists),
 // then one unit: the flag read again, the stock-out unposted and deleted, the
 // supply bill reset to "未审核", the event-log row. False after a refusal or
@@ -101,16 +109,8 @@ inline const QString UnsignRight = QStringLiteral("撤消签收");
 inline const QString SignedText = QStringLiteral("已签收");
 inline const QString NotSignedText = QStringLiteral("未签收");
 
-struct ShopListFilter {
-    QString billNo;  // prefix
-    QDate from, to;  // bill date, both ends included
-    // The working warehouse when the window was created: bills whose out or
-    // in warehouse lies in its subtree ("1" or empty: all).
-    QString locate;
+struct ShopListFilter : SignListFilter {
     QString sign = NotSignedText;  // 全部, 已签收, 未签收
-    QString state = AllText;       // 全部, or the state word the bill must have
-    QString sortField;             // a column of the list; anything else leaves it unsorted
-    bool descending = false;
 };
 // The issued supply bills (red bills never), one row per bill with its quantity.
 SqlCondition ShopListStatement(const ShopListFilter& filter);
@@ -125,13 +125,6 @@ bool CheckShopSign(const SignBill& bill, const QString& rights, bool undo);
 // The in type of the generated bill: the one named "配货入库", else "1".
 QString SupplyInType();
 
-struct SignRequest {
-    QString poid;
-    QDate signDate;
-    QString signNM;  // the signing operator as the window shows it
-    QString remark;
-    PostingPrompt* prompt = nullptr;  // the posting's; null: ShowMsgBox
-};
 // 签收: the posting's pre-check over the bill's lines (outside any unit),
 // then one unit: both flags read again, the stock-in number drawn (with the
 // workstation's warehouse), header and lines written, the bill posted and

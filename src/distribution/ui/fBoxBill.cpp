@@ -3,6 +3,7 @@
 #include "BoxBillData.h"
 #include "BoxBillPrints.h"
 #include "BoxScanRules.h"
+#include "SupplyBillData.h"
 #include "SupplyStates.h"
 #include "fSupplySignStockOut.h"
 #include "fSupplySignStockSupply.h"
@@ -132,7 +133,7 @@ void TfrmBoxBill::buildHeader()
     grid->addWidget(lblState, 0, 9, 2, 2);
 
     connect(edtLocateID, &QLineEdit::textChanged, this, [this] { edtLocateIDChange(); });
-    BindHeaderName(edtLocateIDIN, edtLocateNMIN, &BoxBillData::LocateName);
+    BindHeaderName(edtLocateIDIN, edtLocateNMIN, &SupplyBillData::LocateName);
     if (!supply)
         connect(chkBarCode, &QCheckBox::clicked, this, [this] { chkBarCodeClick(); });
 }
@@ -205,8 +206,7 @@ void TfrmBoxBill::FormCreate()
     try {
         DescribeInserts(QStringLiteral("Box"), BoxBillData::HeaderColumns(), QStringLiteral("BoxList"),
                         BoxBillData::LineColumns());
-        OpenEmptyBill(BoxBillData::LineLayout, {QStringLiteral("Name"), QStringLiteral("unit"),
-                                                QStringLiteral("Model"), QStringLiteral("Model1")});
+        OpenEmptyBill(BoxBillData::LineLayout, SupplyBillData::ReadOnlyLineColumns);
     } catch (const SqlError&) {
         // shown and logged by the services
     }
@@ -269,7 +269,7 @@ void TfrmBoxBill::showHeader()
                      {QStringLiteral("TabNM"), gLogin.CurrentUserName}});
     if (IsNewBill) {
         try {
-            edtLocateNM->setText(BoxBillData::LocateName(edtLocateID->text()));
+            edtLocateNM->setText(SupplyBillData::LocateName(edtLocateID->text()));
         } catch (const SqlError&) {
         }
     }
@@ -420,10 +420,8 @@ void TfrmBoxBill::btnFormSetClick()
     TfrmNewBaseBill::btnFormSetClick();
     if (!CheckButtonRight(btnFormSet))
         return;
-    EditLineLayout(BoxBillData::LineLayout, false, [this] {
-        SetColumnsReadOnly({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
-                            QStringLiteral("Model1")});
-    });
+    EditLineLayout(BoxBillData::LineLayout, false,
+                   [this] { SetColumnsReadOnly(SupplyBillData::ReadOnlyLineColumns); });
 }
 
 // ---- the walk and the box check
@@ -490,7 +488,7 @@ void TfrmBoxBill::edtLocateIDChange()
 {
     if (!qryBill->isOpen())
         return;
-    ShowHeaderLocate(&BoxBillData::LocateName, true, false, false);
+    ShowHeaderLocate(&SupplyBillData::LocateName, true, false, false);
 }
 
 void TfrmBoxBill::LookupHeaderField()
@@ -801,8 +799,33 @@ void TfrmBoxBill::fillMemos(RptReport& report) const
         report.setMemo(memos[i], values.value(i).isEmpty() ? QStringLiteral("0") : values.value(i));
 }
 
-void TfrmBoxBill::print(const RptTemplate& builtIn, const SqlCondition& statement, const QString& suffix, bool memos)
+// The three prints of a box: the built-in layout, the rows, the template slot
+// and whether the footer memos are filled.
+struct TfrmBoxBill::BoxPrint {
+    RptTemplate (*builtIn)();
+    SqlCondition (*statement)(const QString& boxId);
+    QString slot;
+    bool memos;
+};
+
+TfrmBoxBill::BoxPrint TfrmBoxBill::detailPrint()
 {
+    return {&BoxBillPrints::DetailTemplate, &BoxBillData::OpenDetailPrintQuery, QString(), true};
+}
+
+TfrmBoxBill::BoxPrint TfrmBoxBill::markPrint()
+{
+    return {&BoxBillPrints::MarkTemplate, &BoxBillData::OpenMarkPrintQuery, BoxBillData::MarkSlot, false};
+}
+
+TfrmBoxBill::BoxPrint TfrmBoxBill::summaryPrint()
+{
+    return {&BoxBillPrints::SummaryTemplate, &BoxBillData::OpenSummaryPrintQuery, BoxBillData::SummarySlot, true};
+}
+
+void TfrmBoxBill::print(const BoxPrint& kind)
+{
+    const SqlCondition statement = kind.statement(BoxNo());
     GoodsPrinter printer(this, dbgrdData, QStringLiteral("报表 - "));
     if (!printer.MayPrint())
         return;
@@ -813,56 +836,55 @@ void TfrmBoxBill::print(const RptTemplate& builtIn, const SqlCondition& statemen
     RptDatasetPtr rows = BoxBillData::PrintRows(statement);
     if (!rows)
         return;
-    RptReport report(builtIn);
+    RptReport report(kind.builtIn());
     report.setDataset(BoxBillData::PrintDataset, rows);
-    printer.Print(report, suffix, true, [&](RptReport& r) {
-        if (memos)
+    printer.Print(report, kind.slot, true, [&](RptReport& r) {
+        if (kind.memos)
             fillMemos(r);
     });
 }
 
-void TfrmBoxBill::design(const RptTemplate& builtIn, const SqlCondition& statement, const QString& suffix, bool memos)
+void TfrmBoxBill::design(const BoxPrint& kind)
 {
+    const SqlCondition statement = kind.statement(BoxNo());
     GoodsPrinter printer(this, dbgrdData, QStringLiteral("报表 - "));
     if (!printer.MayDesign())
         return;
-    RptReport report(builtIn);
+    RptReport report(kind.builtIn());
     if (RptDatasetPtr rows = BoxBillData::PrintRows(statement))
         report.setDataset(BoxBillData::PrintDataset, rows);
-    printer.Design(report, suffix, [&](RptReport& r) {
-        if (memos)
+    printer.Design(report, kind.slot, [&](RptReport& r) {
+        if (kind.memos)
             fillMemos(r);
     });
 }
 
 void TfrmBoxBill::N1Click()
 {
-    print(BoxBillPrints::DetailTemplate(), BoxBillData::OpenDetailPrintQuery(BoxNo()), QString(), true);
+    print(detailPrint());
 }
 
 void TfrmBoxBill::N2Click()
 {
-    print(BoxBillPrints::MarkTemplate(), BoxBillData::OpenMarkPrintQuery(BoxNo()), BoxBillData::MarkSlot, false);
+    print(markPrint());
 }
 
 void TfrmBoxBill::N3Click()
 {
-    print(BoxBillPrints::SummaryTemplate(), BoxBillData::OpenSummaryPrintQuery(BoxNo()), BoxBillData::SummarySlot,
-          true);
+    print(summaryPrint());
 }
 
 void TfrmBoxBill::N4Click()
 {
-    design(BoxBillPrints::DetailTemplate(), BoxBillData::OpenDetailPrintQuery(BoxNo()), QString(), true);
+    design(detailPrint());
 }
 
 void TfrmBoxBill::N5Click()
 {
-    design(BoxBillPrints::MarkTemplate(), BoxBillData::OpenMarkPrintQuery(BoxNo()), BoxBillData::MarkSlot, false);
+    design(markPrint());
 }
 
 void TfrmBoxBill::N6Click()
 {
-    design(BoxBillPrints::SummaryTemplate(), BoxBillData::OpenSummaryPrintQuery(BoxNo()), BoxBillData::SummarySlot,
-           true);
+    design(summaryPrint());
 }

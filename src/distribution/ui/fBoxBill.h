@@ -130,8 +130,12 @@ private:
     bool enterStyleCode(int row);
     void fillScannedLine(int row, const QString& code, bool byStyleCode, const QString& column);
     void dropScannedLine(int row);
-    void print(const RptTemplate& builtIn, const SqlCondition& statement, const QString& suffix, bool memos);
-    void design(const RptTemplate& builtIn, const SqlCondition& statement, const QString& suffix, bool memos);
+    struct BoxPrint;
+    static BoxPrint detailPrint();
+    static BoxPrint markPrint();
+    static BoxPrint summaryPrint();
+    void print(const BoxPrint& kind);
+    void design(const BoxPrint& kind);
     void fillMemos(RptReport& report) const;
 
     BoxBillData::BoxOwner m_owner;

@@ -166,8 +166,7 @@ void TfrmSupplyBill::FormCreate()
             QLatin1Char(')');
     UList = SupplyBillData::LineInsertStatement();
     try {
-        OpenEmptyBill(SupplyBillData::LineLayout, {QStringLiteral("Name"), QStringLiteral("unit"),
-                                                   QStringLiteral("Model"), QStringLiteral("Model1")});
+        OpenEmptyBill(SupplyBillData::LineLayout, SupplyBillData::ReadOnlyLineColumns);
     } catch (const SqlError&) {
         // shown and logged by the services
     }
@@ -327,10 +326,8 @@ void TfrmSupplyBill::btnFormSetClick()
     } catch (const SqlError&) {
         return;
     }
-    EditLineLayout(SupplyBillData::LineLayout, false, [this] {
-        SetColumnsReadOnly({QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
-                            QStringLiteral("Model1")});
-    });
+    EditLineLayout(SupplyBillData::LineLayout, false,
+                   [this] { SetColumnsReadOnly(SupplyBillData::ReadOnlyLineColumns); });
 }
 
 // ---- header

@@ -41,29 +41,14 @@ const QString kCode = QStringLiteral("Code");
 
 using CheckResult = SupplyCheckData::CheckRows::Result;
 
-SupplySignTexts signTexts()
-{
-    SupplySignTexts t;
-    t.caption = SupplySignData::ShopCaption;
-    t.objectName = QStringLiteral("frmSupplySign");
-    t.doButton = SupplySignData::SignButton;
-    t.undoButton = SupplySignData::UnsignButton;
-    t.flagCaption = QStringLiteral("签收状态");
-    t.doneText = SupplySignData::SignedText;
-    t.notDoneText = SupplySignData::NotSignedText;
-    t.flagColumn = QStringLiteral("SignState");
-    t.signerColumn = QStringLiteral("signNMReceive");
-    t.dateCaption = QStringLiteral("签收日期");
-    t.signerCaption = QStringLiteral("签收人");
-    return t;
-}
-
 } // namespace
 
-TfrmSupplySign::TfrmSupplySign(QWidget* parent) : TfrmSupplySignBase(signTexts(), parent)
+TfrmSupplySign::TfrmSupplySign(QWidget* parent)
+    : TfrmSupplySignBase({SupplySignData::ShopCaption, QStringLiteral("frmSupplySign"), SupplySignData::SignButton,
+                          QStringLiteral("SignState"), QStringLiteral("signNMReceive"), QStringLiteral("进货单")},
+                         parent),
+      cbxSignState(m_flagBox)
 {
-    cbxSignState = m_flagBox;
-    cbxSignState->setObjectName(QStringLiteral("cbxSignState"));
     // The warehouse code is no filter a user sets here: it holds the working
     // warehouse of the window's creation.
     edtLocateID->hide();
@@ -374,16 +359,7 @@ bool TfrmSupplySign::eventFilter(QObject* watched, QEvent* event)
 
 SqlCondition TfrmSupplySign::ListStatement() const
 {
-    SupplySignData::ShopListFilter f;
-    f.billNo = edtPOID->text();
-    f.from = dtpBegin->date();
-    f.to = dtpEnd->date();
-    f.locate = edtLocateID->text();
-    f.sign = cbxSignState->currentText();
-    f.state = cbxState->currentText();
-    f.sortField = m_sortField;
-    f.descending = m_descending;
-    return SupplySignData::ShopListStatement(f);
+    return SupplySignData::ShopListStatement(listFilter(&SupplySignData::ShopListFilter::sign));
 }
 
 void TfrmSupplySign::btnSignClick()
@@ -397,21 +373,9 @@ void TfrmSupplySign::btnSignClick()
     const QString question = undo ? QStringLiteral("确定撤消当前配货单的签收吗?(将撤消进货单:") + bill.matInId +
                                         QStringLiteral(")")
                                   : QStringLiteral("确定签收当前配货单吗?(将自动生成门店进货单)");
-    if (ShowMsgBox(question, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
-        return;
-    if (undo) {
-        if (!SupplySignData::Unsign(bill.poid))
-            return;
-        RefreshBillList();
-        ShowMsgBox(QStringLiteral("当前配送单撤消签收成功"), MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    const QString no =
-        SupplySignData::Sign({bill.poid, dtpSignDate->date(), edtSignNM->text(), edtSignDes->text()});
-    if (no.isEmpty())
-        return;
-    RefreshBillList();
-    ShowMsgBox(QStringLiteral("当前配送单已生成进货单：") + no, MB_OK | MB_ICONINFORMATION);
+    askAndRun(
+        question, undo, [&] { return SupplySignData::Unsign(bill.poid); },
+        [&] { return SupplySignData::Sign({bill.poid, dtpSignDate->date(), edtSignNM->text(), edtSignDes->text()}); });
 }
 
 QPointer<TfrmSupplySign>& SupplySignWindow()

@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "GridLayout.h"
 #include "ListQuery.h"
+#include "MsgBox.h"
 #include "PickerHooks.h"
 #include "PostingBill.h"
 #include "RowStatement.h"
@@ -43,6 +44,17 @@ QDateEdit* dateEdit(const char* name, QWidget* parent)
 }
 
 } // namespace
+
+SupplySignTexts::SupplySignTexts(const QString& caption, const QString& objectName, const QString& step,
+                                 const QString& flagColumn, const QString& signerColumn, const QString& doneBill)
+    : caption(caption), objectName(objectName), doButton(step), undoButton(QStringLiteral("撤消") + step),
+      flagCaption(step + QStringLiteral("状态")), doneText(QStringLiteral("已") + step),
+      notDoneText(QStringLiteral("未") + step), flagColumn(flagColumn), signerColumn(signerColumn),
+      dateCaption(step + QStringLiteral("日期")), signerCaption(step + QStringLiteral("人")),
+      undoneMessage(QStringLiteral("当前配送单撤消") + step + QStringLiteral("成功")),
+      doneMessage(QStringLiteral("当前配送单已生成") + doneBill + QStringLiteral("："))
+{
+}
 
 TfrmSupplySignBase::TfrmSupplySignBase(const SupplySignTexts& texts, QWidget* parent)
     : TFormBase(parent), m_texts(texts), m_bills(new CachedTableModel(QString(), QString(), {}, this)),
@@ -104,6 +116,8 @@ void TfrmSupplySignBase::buildFilter(QWidget* parent)
     lblLocateNM->setObjectName(QStringLiteral("lblLocateNM"));
     lblLocateNM->setMinimumWidth(100);
     m_flagBox = new QComboBox(parent);
+    // Named after the column it filters (cbxDeliverState, cbxSignState).
+    m_flagBox->setObjectName(QStringLiteral("cbx") + m_texts.flagColumn);
     m_flagBox->addItems({SupplySignData::AllText, m_texts.doneText, m_texts.notDoneText});
     m_flagBox->setCurrentText(m_texts.notDoneText);
     cbxState = new QComboBox(parent);
@@ -227,6 +241,41 @@ QString TfrmSupplySignBase::currentPoid() const
 {
     const int row = dbgrdBill->view()->currentIndex().row();
     return row < 0 ? QString() : m_bills->value(row, QStringLiteral("poid")).toString().trimmed();
+}
+
+void TfrmSupplySignBase::fillListFilter(SupplySignData::SignListFilter& f) const
+{
+    f.billNo = edtPOID->text();
+    f.from = dtpBegin->date();
+    f.to = dtpEnd->date();
+    f.locate = edtLocateID->text();
+    f.state = cbxState->currentText();
+    f.sortField = m_sortField;
+    f.descending = m_descending;
+}
+
+QString TfrmSupplySignBase::flagText() const
+{
+    return m_flagBox->currentText();
+}
+
+void TfrmSupplySignBase::askAndRun(const QString& question, bool undo, const std::function<bool()>& undoStep,
+                                   const std::function<QString()>& doStep)
+{
+    if (ShowMsgBox(question, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    if (undo) {
+        if (!undoStep())
+            return;
+        RefreshBillList();
+        ShowMsgBox(m_texts.undoneMessage, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const QString no = doStep();
+    if (no.isEmpty())
+        return;
+    RefreshBillList();
+    ShowMsgBox(m_texts.doneMessage + no, MB_OK | MB_ICONINFORMATION);
 }
 
 void TfrmSupplySignBase::RefreshBillList()

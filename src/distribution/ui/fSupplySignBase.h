@@ -10,6 +10,7 @@
 #include "fBase.h"
 
 #include <QString>
+#include <functional>
 
 class CachedTableModel;
 class DataGrid;
@@ -19,8 +20,17 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 
-// The words of one signing window.
+namespace SupplySignData {
+struct SignListFilter;
+}
+
+// The words of one signing window. Its button, flag and signing panel are
+// named after the window's step ("签发", "签收"): the step, "撤消" + step,
+// "已" / "未" + step, step + "状态" / "日期" / "人".
 struct SupplySignTexts {
+    SupplySignTexts(const QString& caption, const QString& objectName, const QString& step,
+                    const QString& flagColumn, const QString& signerColumn, const QString& doneBill);
+
     QString caption, objectName;
     QString doButton, undoButton;    // the button's two captions
     QString flagCaption;             // the filter of the window's flag
@@ -28,6 +38,8 @@ struct SupplySignTexts {
     QString flagColumn;              // that column
     QString signerColumn;            // the stored signer of a done row
     QString dateCaption, signerCaption;
+    QString undoneMessage;           // told after an undoing
+    QString doneMessage;             // told after a step, the generated bill's number following
 };
 
 class TfrmSupplySignBase : public TFormBase {
@@ -81,6 +93,21 @@ protected:
     bool FormCloseQuery() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The list's filters, the window's flag box into its flag.
+    template <class Filter>
+    Filter listFilter(QString Filter::*flag) const
+    {
+        Filter f;
+        fillListFilter(f);
+        f.*flag = flagText();
+        return f;
+    }
+    // After the window's checks: the question, then the step or its undoing
+    // (false, or an empty number, after a refusal told by the step); the list
+    // is read again and the outcome told.
+    void askAndRun(const QString& question, bool undo, const std::function<bool()>& undoStep,
+                   const std::function<QString()>& doStep);
+
     // The number of the current bill; empty without one.
     QString currentPoid() const;
     // Whether the current row is signed (issued) already, as the list shows it.
@@ -99,6 +126,8 @@ protected:
     QString widthKey(const QString& suffix) const;
 
 private:
+    void fillListFilter(SupplySignData::SignListFilter& filter) const;
+    QString flagText() const;
     void buildFilter(QWidget* parent);
     void buildSignPanel(QWidget* parent);
     void applyPriceRights();

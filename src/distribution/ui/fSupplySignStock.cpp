@@ -9,31 +9,12 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-namespace {
-
-SupplySignTexts issueTexts()
+TfrmSupplySignStock::TfrmSupplySignStock(QWidget* parent)
+    : TfrmSupplySignBase({SupplySignData::Caption, QStringLiteral("frmSupplySignStock"), SupplySignData::IssueButton,
+                          QStringLiteral("DeliverState"), QStringLiteral("signNM"), QStringLiteral("出货单")},
+                         parent),
+      cbxDeliverState(m_flagBox)
 {
-    SupplySignTexts t;
-    t.caption = SupplySignData::Caption;
-    t.objectName = QStringLiteral("frmSupplySignStock");
-    t.doButton = SupplySignData::IssueButton;
-    t.undoButton = SupplySignData::UnissueButton;
-    t.flagCaption = QStringLiteral("签发状态");
-    t.doneText = SupplySignData::IssuedText;
-    t.notDoneText = SupplySignData::NotIssuedText;
-    t.flagColumn = QStringLiteral("DeliverState");
-    t.signerColumn = QStringLiteral("signNM");
-    t.dateCaption = QStringLiteral("签发日期");
-    t.signerCaption = QStringLiteral("签发人");
-    return t;
-}
-
-} // namespace
-
-TfrmSupplySignStock::TfrmSupplySignStock(QWidget* parent) : TfrmSupplySignBase(issueTexts(), parent)
-{
-    cbxDeliverState = m_flagBox;
-    cbxDeliverState->setObjectName(QStringLiteral("cbxDeliverState"));
 }
 
 void TfrmSupplySignStock::FormCreate()
@@ -44,16 +25,7 @@ void TfrmSupplySignStock::FormCreate()
 
 SqlCondition TfrmSupplySignStock::ListStatement() const
 {
-    SupplySignData::ListFilter f;
-    f.billNo = edtPOID->text();
-    f.from = dtpBegin->date();
-    f.to = dtpEnd->date();
-    f.locate = edtLocateID->text();
-    f.deliver = cbxDeliverState->currentText();
-    f.state = cbxState->currentText();
-    f.sortField = m_sortField;
-    f.descending = m_descending;
-    return SupplySignData::ListStatement(f);
+    return SupplySignData::ListStatement(listFilter(&SupplySignData::ListFilter::deliver));
 }
 
 void TfrmSupplySignStock::btnSignClick()
@@ -68,20 +40,9 @@ void TfrmSupplySignStock::btnSignClick()
     const QString question =
         shown.issued ? QStringLiteral("确定撤消当前配货单的签发吗?(将撤消出货单：") + bill.matOutId + QStringLiteral(")")
                      : QStringLiteral("确定签发当前配货单吗?(将自动生成调出仓的出货单)");
-    if (ShowMsgBox(question, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
-        return;
-    if (shown.issued) {
-        if (!SupplySignData::Unissue(bill.poid))
-            return;
-        RefreshBillList();
-        ShowMsgBox(QStringLiteral("当前配送单撤消签发成功"), MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    const QString no = SupplySignData::Issue({bill.poid, dtpSignDate->date(), edtSignNM->text(), edtSignDes->text()});
-    if (no.isEmpty())
-        return;
-    RefreshBillList();
-    ShowMsgBox(QStringLiteral("当前配送单已生成出货单：") + no, MB_OK | MB_ICONINFORMATION);
+    askAndRun(
+        question, shown.issued, [&] { return SupplySignData::Unissue(bill.poid); },
+        [&] { return SupplySignData::Issue({bill.poid, dtpSignDate->date(), edtSignNM->text(), edtSignDes->text()}); });
 }
 
 QPointer<TfrmSupplySignStock>& SupplySignStockWindow()
