@@ -47,6 +47,16 @@ void tell(const QString& text)
 
 // ---- the list
 
+SqlCondition BarCondition(const ListFilter& f)
+{
+    SqlCondition where = BillSql::DateRange(QStringLiteral("MatOut.FillDate"), f.BeginDate, f.EndDate);
+    if (!gLogin.VisibleLocatesSql.isEmpty())
+        where = where && SqlCondition(QStringLiteral("MatOutList.LocateID IN ") + gLogin.VisibleLocatesSql.sql,
+                                      gLogin.VisibleLocatesSql.params);
+    where = where && BillSql::LocateNameCondition(f.LocateName, QStringLiteral("MatOut.LocateID"));
+    return where && BillSql::PrefixLike(QStringLiteral("MatOut.MatIOID"), f.BillId.trimmed());
+}
+
 ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
 {
     ListSqlParts parts;
@@ -82,12 +92,7 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
     SqlCondition where(QStringLiteral("MatOut.IsPos = ? AND (MatOut.IsSupply IS NULL OR MatOut.IsSupply <> ?)"
                                       " AND (MatOut.IsNotSale IS NULL OR MatOut.IsNotSale <> ?)"),
                        {Mark, Mark, Mark});
-    where = where && BillSql::DateRange(QStringLiteral("MatOut.FillDate"), f.BeginDate, f.EndDate);
-    if (!gLogin.VisibleLocatesSql.isEmpty())
-        where = where && SqlCondition(QStringLiteral("MatOutList.LocateID IN ") + gLogin.VisibleLocatesSql.sql,
-                                      gLogin.VisibleLocatesSql.params);
-    where = where && BillSql::LocateNameCondition(f.LocateName, QStringLiteral("MatOut.LocateID"));
-    where = where && BillSql::PrefixLike(QStringLiteral("MatOut.MatIOID"), f.BillId.trimmed());
+    where = where && BarCondition(f);
     parts.BaseWhere = SqlCondition(QStringLiteral("WHERE ") + where.sql, where.params);
     parts.WhereSql = parts.BaseWhere;
     parts.TailSql = QStringLiteral("GROUP BY MatOut.MatIOID ORDER BY MatOut.MatIOID");

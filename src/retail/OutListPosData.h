@@ -37,6 +37,10 @@ struct ListFilter {
     QString LocateName; // a warehouse name: that warehouse and its subtree
     QString BillId;     // the start of a bill number
 };
+// The filter's part of the POS lists' conditions: bills of the range with
+// lines in the warehouses the user may see, of the shop and its subtree,
+// whose number starts with BillId.
+SqlCondition BarCondition(const ListFilter& filter);
 // The parts of the list statement: POS bills of the range (no distribution
 // bills, no bills that are no sale) with their lines in the warehouses the
 // user may see, one row per bill ordered by number; VoucherState reads "√"

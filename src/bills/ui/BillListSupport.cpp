@@ -1,20 +1,23 @@
 #include "BillListSupport.h"
 
+#include "fBaseBillList.h"
+
 #include "BillHeaderUi.h"
 #include "DataGrid.h"
 #include "DbRetry.h"
 #include "FilterBarKeys.h"
 #include "Globals.h"
 #include "GoodsPrinter.h"
+#include "Money.h"
 #include "MsgBox.h"
 #include "Rights.h"
 #include "SqlError.h"
 
 #include <QComboBox>
-#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <optional>
 
 void AddBillFilterBar(TfrmBaseListEx* list, BillFilterOrder order, const QString& locateCaption,
                       std::function<void()> reload, QDateEdit*& beginDate, QDateEdit*& endDate, QLineEdit*& locate,
@@ -57,30 +60,26 @@ void AddBillFilterBar(TfrmBaseListEx* list, BillFilterOrder order, const QString
         w->installEventFilter(keys);
 }
 
-void WireBillGrid(TfrmBaseListEx* list, std::function<void()> rowChanged, std::function<void()> open)
+void ColourBillRows(DataGrid* grid, const BillRowColours& colours)
 {
-    DataGrid* grid = list->DBGrdData;
-    grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QObject::connect(grid, &DataGrid::currentRowChanged, list, std::move(rowChanged));
-    QObject::connect(grid->view(), &QAbstractItemView::doubleClicked, list, [open = std::move(open)] { open(); });
-}
-
-void StyleVoidButton(QToolButton* button)
-{
-    QFont bold = button->font();
-    bold.setBold(true);
-    button->setFont(bold);
-    button->setStyleSheet(QStringLiteral("color: red"));
-}
-
-void ShadeVoidBills(DataGrid* grid)
-{
-    grid->setRowStyle([](const QAbstractItemModel* model, int row) {
+    grid->setRowStyle([colours](const QAbstractItemModel* model, int row) {
         const auto* list = static_cast<const SqlListModel*>(model);
-        const int state = list->fieldColumn(QStringLiteral("State"));
+        auto value = [&](const QString& field) {
+            const int column = list->fieldColumn(field);
+            return column < 0 ? std::optional<QVariant>() : model->index(row, column).data();
+        };
         DataGridRowStyle style;
-        if (state >= 0 && model->index(row, state).data().toString().trimmed() == QStringLiteral("已作废"))
-            style.background = QColor(240, 240, 240);
+        if (colours.VoidOnGrey) {
+            const std::optional<QVariant> state = value(QStringLiteral("State"));
+            if (state && state->toString().trimmed() == TfrmBaseBillList::Void)
+                style.background = QColor(240, 240, 240);
+        }
+        const std::optional<QVariant> red = colours.RedBillsInRed ? value(QStringLiteral("RedBill")) : std::nullopt;
+        const std::optional<QVariant> off = colours.OffPriceInBlue ? value(QStringLiteral("DPrice")) : std::nullopt;
+        if (red && red->toString().trimmed() == QStringLiteral("√"))
+            style.text = QColor(Qt::red);
+        else if (off && !Money::fromVariant(*off).isZero())
+            style.text = QColor(Qt::blue);
         return style;
     });
 }
@@ -182,9 +181,9 @@ void ShowVoucherPanel(TfrmBaseListEx& list)
 
 QString RunBillPosting(TfrmBaseListEx& list, const BillListPosting& how)
 {
-    const QString posted = QStringLiteral("已入帐");
+    const QString posted = TfrmBaseBillList::Posted;
     const QString caption = list.btnConfirm->text().trimmed();
-    const bool posting = caption == QStringLiteral("入帐");
+    const bool posting = caption == TfrmBaseBillList::PostCaption;
     if (!list.CheckButtonRight(posting ? QStringLiteral("确认入帐") : QStringLiteral("撤消入帐")))
         return {};
     const QString id = list.CurrentValue(how.KeyField);
@@ -239,13 +238,22 @@ QString BillToModify(TfrmBaseListEx& list, const QString& keyField)
     return id;
 }
 
-QString BillToDelete(TfrmBaseListEx& list, const QString& keyField)
+QString BillToDelete(TfrmBaseListEx& list, const QString& keyField, const QList<BillDeleteRefusal>& refused)
 {
     if (!list.CheckButtonRight(list.btnDelete))
         return {};
     const QString id = list.CurrentValue(keyField);
-    if (id.isEmpty())
+    if (id.isEmpty()) {
         ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
+        return {};
+    }
+    const QString state = list.CurrentValue(QStringLiteral("State"));
+    for (const BillDeleteRefusal& r : refused) {
+        if (state == r.State) {
+            ShowMsgBox(r.Message, MB_OK | MB_ICONWARNING);
+            return {};
+        }
+    }
     return id;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// What the bill list windows share over the list base: the filter bar (dates,
-// warehouse, bill number), the reload that stands on a bill, the list and
-// batch prints, the posting dialogue and the voucher panel. Each list keeps its
-// own statements, states and messages.
+// What the bill list windows share over the list base, as routines over the
+// list: the filter bar (dates, warehouse, bill number), the reload that stands
+// on a bill, the list and batch prints, the posting dialogue and the voucher
+// panel. Each list keeps its own statements, states and messages;
+// TfrmBaseBillList calls these for its lists.
 
 #include "Report.h"
 #include "SqlListModel.h"
@@ -11,7 +12,6 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QMenu>
 #include <functional>
 
 class DataGrid;
@@ -26,59 +26,13 @@ void AddBillFilterBar(TfrmBaseListEx* list, BillFilterOrder order, const QString
                       std::function<void()> reload, QDateEdit*& beginDate, QDateEdit*& endDate, QLineEdit*& locate,
                       QComboBox*& billId);
 
-// The bar's values into a list filter.
-template <class List, class Filter>
-void FillBillFilter(const List& list, Filter& f)
-{
-    f.BeginDate = list.dtBeginDate->date();
-    f.EndDate = list.dtEndDate->date();
-    f.LocateName = list.edtLocate->text();
-    f.BillId = list.cbxBillID->currentText();
-}
-
-// A list that opens on today: both dates today, its layout and the column
-// widths kept under widthKey.
-template <class List>
-void OpenOnToday(List& list, const QString& layout, const QString& widthKey)
-{
-    list.dtBeginDate->setDate(QDate::currentDate());
-    list.dtEndDate->setDate(QDate::currentDate());
-    list.LoadGridLayout(layout);
-    list.LoadColumnWidths(widthKey);
-}
-
-// Void bills ("已作废" in State) on grey.
-void ShadeVoidBills(DataGrid* grid);
-// The grid takes no typing; a new current row calls rowChanged, a
-// double-click opens the bill through open.
-void WireBillGrid(TfrmBaseListEx* list, std::function<void()> rowChanged, std::function<void()> open);
-// The button that voids the current bill and undoes it stands out in bold red.
-void StyleVoidButton(QToolButton* button);
-// The voucher marks in the grid's menu, below a separator: N1 every bill but
-// those with a voucher, N2 every bill, N3 none.
-template <class List>
-void AddVoucherMarkItems(List* list)
-{
-    QMenu* menu = list->PopupMenu1;
-    menu->addSeparator();
-    list->N1 = menu->addAction(QStringLiteral("全部选择(不含已生成)"), list, [list] { list->N1Click(); });
-    list->N2 = menu->addAction(QStringLiteral("全部选择(含已生成)"), list, [list] { list->N2Click(); });
-    list->N3 = menu->addAction(QStringLiteral("全部取消"), list, [list] { list->N3Click(); });
-}
-// The print menu of a list that prints its bills' lines too: N13 "打印",
-// nBatch "批量打印", then the template designs NModule "模板设置" and
-// NBachM "批量模板".
-template <class List>
-void AddBatchPrintMenu(List* list)
-{
-    QMenu* menu = list->PrintMenu = new QMenu(list);
-    list->N13 = menu->addAction(QStringLiteral("打印"), list, [list] { list->N13Click(); });
-    list->nBatch = menu->addAction(QStringLiteral("批量打印"), list, [list] { list->nBatchClick(); });
-    menu->addSeparator();
-    list->NModule = menu->addAction(QStringLiteral("模板设置"), list, [list] { list->NModuleClick(); });
-    list->NBachM = menu->addAction(QStringLiteral("批量模板"), list, [list] { list->NBachMClick(); });
-}
-
+// How a list colours its bills' rows.
+struct BillRowColours {
+    bool VoidOnGrey = false;     // void bills ("已作废" in State) on grey
+    bool RedBillsInRed = false;  // red bills ("√" in RedBill) in a red font
+    bool OffPriceInBlue = false; // other bills sold off their retail price (DPrice) in blue
+};
+void ColourBillRows(DataGrid* grid, const BillRowColours& colours);
 // Opens the list over parts and stands on the row whose keyField is keyValue
 // (the first row without one); false when the list did not open.
 bool ReloadBillList(TfrmBaseListEx& list, const ListSqlParts& parts, const QString& keyField, const QString& keyValue,
@@ -140,8 +94,15 @@ QString RunBillPosting(TfrmBaseListEx& list, const BillListPosting& how);
 // The current bill for 修改: the button's right, a loaded list and a row
 // (asked for when there is none); empty otherwise.
 QString BillToModify(TfrmBaseListEx& list, const QString& keyField = QStringLiteral("MatIOID"));
-// The current bill for 删除: the button's right and a row (asked for); empty otherwise.
-QString BillToDelete(TfrmBaseListEx& list, const QString& keyField = QStringLiteral("MatIOID"));
+// A state the list does not delete a bill in, and what it tells then.
+struct BillDeleteRefusal {
+    QString State;
+    QString Message;
+};
+// The current bill for 删除: the button's right and a row (asked for), in
+// none of the refused states (told); empty otherwise.
+QString BillToDelete(TfrmBaseListEx& list, const QString& keyField = QStringLiteral("MatIOID"),
+                     const QList<BillDeleteRefusal>& refused = {});
 // The current cell is the voucher-mark cell, where 修改 marks the bill for
 // the next voucher run instead.
 bool OnVoucherMarkCell(const TfrmBaseListEx& list);

@@ -3,7 +3,6 @@
 #include "AccountingPeriod.h"
 #include "DataGrid.h"
 #include "MsgBox.h"
-#include "SqlListModel.h"
 #include "WindowOpener.h"
 #include "fINBill.h"
 
@@ -17,7 +16,6 @@
 namespace {
 
 const QString kRedMark = QStringLiteral("√");
-const QString kPostedState = QStringLiteral("已入帐");
 
 // A stock-in bill window turned into a return to the provider.
 void makeReturnBill(TfrmInBill* bill)
@@ -51,24 +49,12 @@ TfrmInListRed::TfrmInListRed(QWidget* parent) : TfrmInList(parent)
         a->setVisible(false);
     DBGrdData->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Red bills in a red font, void bills on grey.
-    DBGrdData->setRowStyle([](const QAbstractItemModel* model, int row) {
-        const auto* list = static_cast<const SqlListModel*>(model);
-        const int state = list->fieldColumn(QStringLiteral("State"));
-        const int red = list->fieldColumn(QStringLiteral("RedBill"));
-        DataGridRowStyle style;
-        if (state >= 0 && model->index(row, state).data().toString().trimmed() == QStringLiteral("已作废"))
-            style.background = QColor(240, 240, 240);
-        if (red >= 0 && model->index(row, red).data().toString().trimmed() == kRedMark)
-            style.text = Qt::red;
-        return style;
-    });
+    ColourBillRows(DBGrdData, {.VoidOnGrey = true, .RedBillsInRed = true});
 }
 
-void TfrmInListRed::FormCreate()
+QDate TfrmInListRed::FirstListedDay() const
 {
-    TfrmInList::FormCreate();
-    dtBeginDate->setDate(PeriodRule::current().periodBegin(QDate::currentDate()));
-    dtEndDate->setDate(QDate::currentDate());
+    return PeriodRule::current().periodBegin(QDate::currentDate());
 }
 
 ListSqlParts TfrmInListRed::ListStatement() const
@@ -78,22 +64,16 @@ ListSqlParts TfrmInListRed::ListStatement() const
 
 void TfrmInListRed::btnNewClick()
 {
-    if (!CheckButtonRight(btnNew))
-        return;
-    TfrmInBill* bill = OpenChildWindow<TfrmInBill>(QStringLiteral("InBillReturn"));
+    TfrmInBill* bill = OpenNewBill<TfrmInBill>(QStringLiteral("InBillReturn"));
     if (bill && RedMode)
         makeReturnBill(bill);
 }
 
 void TfrmInListRed::btnModifyClick()
 {
-    if (!CheckButtonRight(btnModify) || qrydata->statement().isEmpty())
+    const QString id = BillToModify(*this);
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行修改"), MB_OK | MB_ICONWARNING);
-        return;
-    }
     // A fee bill is edited in its own window, under its own rights.
     if (CurrentValue(QStringLiteral("IsNotSale")) == kRedMark) {
         OpenKeyedWindow(QStringLiteral("InBillFee"), id);
@@ -110,8 +90,8 @@ void TfrmInListRed::btnModifyClick()
 void TfrmInListRed::btnConfirmClick()
 {
     const QString id = CurrentValue(QStringLiteral("MatIOID"));
-    const bool posting = btnConfirm->text().trimmed() != QStringLiteral("撤消入帐");
-    const bool posted = CurrentValue(QStringLiteral("State")) == kPostedState;
+    const bool posting = btnConfirm->text().trimmed() != UnpostCaption;
+    const bool posted = CurrentValue(QStringLiteral("State")) == Posted;
     if (!CheckButtonRight(posting ? QStringLiteral("确认入帐") : QStringLiteral("撤消入帐")))
         return;
     // The state refusals of the list come first; then what this list may not do.

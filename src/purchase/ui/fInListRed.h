@@ -26,7 +26,7 @@ public:
     void btnConfirmClick() override;
 
 protected:
-    void FormCreate() override;
+    QDate FirstListedDay() const override;
     ListSqlParts ListStatement() const override;
     bool ClearsVoucherMarks() const override { return false; }
     QString PrintTitlePrefix() const override { return QStringLiteral("通用报表 - "); }

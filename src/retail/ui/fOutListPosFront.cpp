@@ -18,15 +18,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-namespace {
-
-const QString kPosted = QStringLiteral("已入帐");
-const QString kAudited = QStringLiteral("财务审核");
-const QString kUnposted = QStringLiteral("未入帐");
-
-} // namespace
-
-TfrmOutListPosFront::TfrmOutListPosFront(QWidget* parent) : TfrmBaseListEx(parent)
+TfrmOutListPosFront::TfrmOutListPosFront(QWidget* parent)
+    : TfrmBaseBillList(QStringLiteral("MatIOID"), OutListPosFrontData::LayoutId, parent)
 {
     setObjectName(QStringLiteral("frmOutListPosFront"));
     setWindowTitle(QStringLiteral("POS销售单查询"));
@@ -37,32 +30,12 @@ TfrmOutListPosFront::TfrmOutListPosFront(QWidget* parent) : TfrmBaseListEx(paren
     setButtonCaption(btnLocate, QStringLiteral("查找"));
     QToolButton* more = addToolButton(QStringLiteral("HotLink1"), QStringLiteral("更多条件..."), QString());
 
-    AddBillFilterBar(this, BillFilterOrder::LocateDatesBill, QStringLiteral("门店/仓 库"), [this] { RefreshList(); },
-                     dtBeginDate, dtEndDate, edtLocate, cbxBillID);
+    AddFilterBar(BillFilterOrder::LocateDatesBill, QStringLiteral("门店/仓 库"));
 
     // Return bills in red, bills sold off their retail price in blue.
-    DBGrdData->setRowStyle([](const QAbstractItemModel* model, int row) {
-        const auto* list = static_cast<const SqlListModel*>(model);
-        const int red = list->fieldColumn(QStringLiteral("RedBill"));
-        const int dprice = list->fieldColumn(QStringLiteral("DPrice"));
-        DataGridRowStyle style;
-        if (red >= 0 && model->index(row, red).data().toString().trimmed() == OutListPosData::Mark)
-            style.text = QColor(Qt::red);
-        else if (dprice >= 0 && !Money::fromVariant(model->index(row, dprice).data()).isZero())
-            style.text = QColor(Qt::blue);
-        return style;
-    });
-    WireBillGrid(this, [this] { UpdateDeleteButton(); }, [this] { btnModifyClick(); });
-    connect(btnModify, &QToolButton::clicked, this, [this] { btnModifyClick(); });
-    connect(btnDelete, &QToolButton::clicked, this, [this] { btnDeleteClick(); });
-    connect(btnFormSet, &QToolButton::clicked, this, [this] { btnFormSetClick(); });
+    ColourBillRows(DBGrdData, {.RedBillsInRed = true, .OffPriceInBlue = true});
+    WireBillGrid([this] { btnModifyClick(); });
     connect(more, &QToolButton::clicked, this, [this] { HotLink1Click(); });
-}
-
-void TfrmOutListPosFront::FormCreate()
-{
-    TfrmBaseListEx::FormCreate();
-    OpenOnToday(*this, OutListPosFrontData::LayoutId, windowTitle());
 }
 
 void TfrmOutListPosFront::keyPressEvent(QKeyEvent* e)
@@ -74,35 +47,20 @@ void TfrmOutListPosFront::keyPressEvent(QKeyEvent* e)
     TfrmBaseListEx::keyPressEvent(e);
 }
 
-void TfrmOutListPosFront::FormActivate()
+ListSqlParts TfrmOutListPosFront::ListStatement() const
 {
-    RefreshOnConfirmedDialog(*this, QStringLiteral("MatIOID"));
-}
-
-OutListPosFrontData::ListFilter TfrmOutListPosFront::Filter() const
-{
-    OutListPosFrontData::ListFilter f;
-    FillBillFilter(*this, f);
-    return f;
-}
-
-void TfrmOutListPosFront::RefreshList(const QString& keyValue, const QString& keyField)
-{
-    Q_UNUSED(keyField);
     // The condition of the last confirmed find stays with every refresh.
-    if (ReloadBillList(*this, OutListPosFrontData::ListParts(Filter(), gLogin.CurrentUserName, gSettings.OptPosOutTypeID),
-                       QStringLiteral("MatIOID"), keyValue))
-        UpdateDeleteButton();
+    return OutListPosFrontData::ListParts(Filter(), gLogin.CurrentUserName, gSettings.OptPosOutTypeID);
 }
 
-void TfrmOutListPosFront::UpdateDeleteButton()
+void TfrmOutListPosFront::UpdateStateButtons()
 {
     if (CurrentRow() < 0)
         return;
     const QString state = CurrentValue(QStringLiteral("State"));
-    if (state == kPosted || state == kAudited)
+    if (state == Posted || state == Audited)
         btnDelete->setEnabled(false);
-    else if (state.isEmpty() || state == kUnposted)
+    else if (state.isEmpty() || state == Unposted)
         btnDelete->setEnabled(true);
 }
 
@@ -144,19 +102,3 @@ void TfrmOutListPosFront::btnDeleteClick()
         RefreshList();
 }
 
-void TfrmOutListPosFront::btnPrintClick()
-{
-    PrintListGrid(*this, QStringLiteral("报表 - "), false);
-}
-
-void TfrmOutListPosFront::btnPageSetupClick()
-{
-    PrintListGrid(*this, QStringLiteral("报表 - "), true);
-}
-
-void TfrmOutListPosFront::btnFormSetClick()
-{
-    if (!CheckButtonRight(btnFormSet))
-        return;
-    RunFormatSetting(OutListPosFrontData::LayoutId, windowTitle(), [this] { LoadGridLayout(OutListPosFrontData::LayoutId); });
-}

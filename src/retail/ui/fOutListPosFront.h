@@ -6,37 +6,26 @@
 // sorts. It creates, posts and audits nothing.
 
 #include "OutListPosFrontData.h"
-#include "Report.h"
-#include "fBaseListEx.h"
+#include "fBaseBillList.h"
 
-class QDateEdit;
-class QLineEdit;
 class TfrmOutBillLeagueEx;
 
-class TfrmOutListPosFront : public TfrmBaseListEx {
+class TfrmOutListPosFront : public TfrmBaseBillList {
     Q_OBJECT
 public:
     explicit TfrmOutListPosFront(QWidget* parent = nullptr);
 
-    QDateEdit* dtBeginDate;
-    QDateEdit* dtEndDate;
-    QLineEdit* edtLocate;
-    QComboBox* cbxBillID;
-
-    void RefreshList(const QString& keyValue = {}, const QString& keyField = QStringLiteral("MatIOID")) override;
     void btnLocateClick() override;
     void HotLink1Click();
     // Opens the current bill in the till-side editor (the editor, or null).
     TfrmOutBillLeagueEx* btnModifyClick();
-    void btnDeleteClick();
-    void btnPrintClick() override;
-    void btnPageSetupClick() override;
-    void btnFormSetClick();
-    void FormActivate() override;
-    void UpdateDeleteButton();
+    void btnDeleteClick() override;
+    void btnPageSetupClick() override { PrintList(true); }
+    // "删除" for the current row's state.
+    void UpdateStateButtons() override;
 
 protected:
-    void FormCreate() override;
     void keyPressEvent(QKeyEvent* e) override;
-    OutListPosFrontData::ListFilter Filter() const;
+    OutListPosFrontData::ListFilter Filter() const { return BarFilter<OutListPosFrontData::ListFilter>(); }
+    ListSqlParts ListStatement() const override;
 };

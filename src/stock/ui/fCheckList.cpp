@@ -1,43 +1,32 @@
 #include "fCheckList.h"
 
 #include "AccountingPeriod.h"
-#include "BillListSupport.h"
 #include "CheckBillData.h"
 #include "DataGrid.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "MsgBox.h"
-#include "Rights.h"
 #include "SqlListModel.h"
 #include "WindowOpener.h"
 #include "fCheckBill.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QCursor>
-#include <QDateEdit>
-#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString kPosted = QStringLiteral("已入帐");
-const QString kVoid = QStringLiteral("已作废");
-const QString kPostCaption = QStringLiteral("入帐");
-const QString kUnpostCaption = QStringLiteral("撤消入帐");
-const QString kVoidCaption = QStringLiteral("作废单据");
-const QString kUndoVoidCaption = QStringLiteral("撤消作废");
 const QString kKey = QStringLiteral("CheckID");
 
 } // namespace
 
-TfrmCheckListBase::TfrmCheckListBase(bool ini, QWidget* parent) : TfrmBaseListEx(parent), m_ini(ini)
+TfrmCheckListBase::TfrmCheckListBase(bool ini, QWidget* parent)
+    : TfrmBaseBillList(kKey, CheckListData::LayoutId, parent), m_ini(ini)
 {
+    WholeKeyMatch = true;
     for (QToolButton* b : {btnNew, btnModify, btnDelete, btnConfirm})
         b->setEnabled(true);
     for (QToolButton* b : {btnSave, btnRefresh, btnPageSetup})
@@ -47,44 +36,31 @@ TfrmCheckListBase::TfrmCheckListBase(bool ini, QWidget* parent) : TfrmBaseListEx
     setButtonCaption(btnNew, QStringLiteral("新单"));
     btnUnite = addToolButton(QStringLiteral("btnUnite"), QStringLiteral("合并单据"),
                              QStringLiteral("把选中的多张盘点单合并成一张新盘点单"));
-    btnDepose = addToolButton(QStringLiteral("btnDepose"), kVoidCaption, QStringLiteral("将单据作废"));
-    StyleVoidButton(btnDepose);
+    connect(btnUnite, &QToolButton::clicked, this, [this] { btnUniteClick(); });
+    AddVoidButton();
 
-    AddBillFilterBar(this, BillFilterOrder::DatesBillLocate, QStringLiteral("仓库"), [this] { RefreshList(); },
-                     dtBeginDate, dtEndDate, edtLocate, cbxBillID);
+    AddFilterBar(BillFilterOrder::DatesBillLocate, QStringLiteral("仓库"));
 
     // Void bills in the button-face colour.
-    ShadeVoidBills(DBGrdData);
+    ColourBillRows(DBGrdData, {.VoidOnGrey = true});
     // Several bills are selected for a merge with the mouse and Ctrl.
     DBGrdData->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrdData->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    WireBillGrid(this, [this] { UpdateStateButtons(); }, [this] { btnModifyClick(); });
+    WireBillGrid([this] { btnModifyClick(); });
 
     PopupMenu1->addSeparator();
     popRefreshBook = PopupMenu1->addAction(QStringLiteral("刷新帐存数"), this, [this] { popRefreshBookClick(); });
     popRefreshBook->setToolTip(QStringLiteral("刷新帐存数是指把帐存数自动设置为库存数"));
 
-    AddBatchPrintMenu(this);
-
-    connect(btnNew, &QToolButton::clicked, this, [this] { btnNewClick(); });
-    connect(btnModify, &QToolButton::clicked, this, [this] { btnModifyClick(); });
-    connect(btnDelete, &QToolButton::clicked, this, [this] { btnDeleteClick(); });
-    connect(btnConfirm, &QToolButton::clicked, this, [this] { btnConfirmClick(); });
-    connect(btnDepose, &QToolButton::clicked, this, [this] { btnDeposeClick(); });
-    connect(btnUnite, &QToolButton::clicked, this, [this] { btnUniteClick(); });
-    connect(btnFormSet, &QToolButton::clicked, this, [this] { btnFormSetClick(); });
+    AddBatchPrintMenu();
 }
 
-void TfrmCheckListBase::FormCreate()
+QDate TfrmCheckListBase::FirstListedDay() const
 {
-    TfrmBaseListEx::FormCreate();
-    loadLayout();
-    LoadColumnWidths(windowTitle());
-    dtBeginDate->setDate(ParseDateText(GetPeriodBegin(-1, QDate::currentDate())));
-    dtEndDate->setDate(QDate::currentDate());
+    return ParseDateText(GetPeriodBegin(-1, QDate::currentDate()));
 }
 
-void TfrmCheckListBase::loadLayout()
+void TfrmCheckListBase::LoadListLayout()
 {
     LoadGridLayout(CheckListData::LayoutId);
     if (!m_ini)
@@ -101,27 +77,18 @@ void TfrmCheckListBase::FormActivate()
 {
     // The initialisation list does not reload on activation.
     if (!m_ini)
-        RefreshOnConfirmedDialog(*this, kKey);
+        TfrmBaseBillList::FormActivate();
 }
 
 CheckListData::ListFilter TfrmCheckListBase::Filter() const
 {
-    CheckListData::ListFilter f;
+    auto f = BarFilter<CheckListData::ListFilter>();
     f.Ini = m_ini;
-    FillBillFilter(*this, f);
-    f.AllMakers = gLogin.IsSuperUser || HasButtonRight(RightsText, QStringLiteral("不控制制单人查询"));
-    f.MakerName = gLogin.CurrentUserName;
+    FillMaker(f);
     return f;
 }
 
 // ---- loading
-
-void TfrmCheckListBase::RefreshList(const QString& keyValue, const QString& keyField)
-{
-    Q_UNUSED(keyField);
-    if (ReloadBillList(*this, CheckListData::ListParts(Filter()), kKey, keyValue, true))
-        UpdateStateButtons();
-}
 
 QStringList TfrmCheckListBase::SelectedBills() const
 {
@@ -135,14 +102,6 @@ QStringList TfrmCheckListBase::SelectedBills() const
             ids << id;
     }
     return ids;
-}
-
-void TfrmCheckListBase::UpdateStateButtons()
-{
-    const QString state = CurrentValue(QStringLiteral("State"));
-    btnDelete->setEnabled(state != kPosted);
-    btnConfirm->setText(state == kPosted ? kUnpostCaption : kPostCaption);
-    btnDepose->setText(state == kVoid ? kUndoVoidCaption : kVoidCaption);
 }
 
 // ---- bills
@@ -177,18 +136,12 @@ void TfrmCheckListBase::btnModifyClick()
 
 void TfrmCheckListBase::btnDeleteClick()
 {
-    const QString id = BillToDelete(*this, kKey);
+    const QString id =
+        BillToDelete(*this, kKey,
+                     {{Void, QStringLiteral("盘点单已经作废,不能删除,如确需删除，请先撤消作废!")},
+                      {Posted, QStringLiteral("盘点单已经入帐,不能删除,如确需删除，请先撤消入帐!")}});
     if (id.isEmpty())
         return;
-    const QString state = CurrentValue(QStringLiteral("State"));
-    if (state == kVoid) {
-        ShowMsgBox(QStringLiteral("盘点单已经作废,不能删除,如确需删除，请先撤消作废!"), MB_OK | MB_ICONWARNING);
-        return;
-    }
-    if (state == kPosted) {
-        ShowMsgBox(QStringLiteral("盘点单已经入帐,不能删除,如确需删除，请先撤消入帐!"), MB_OK | MB_ICONWARNING);
-        return;
-    }
     if (!ConfirmBillDelete(QStringLiteral("盘点单"), id))
         return;
     const int row = CurrentRow();
@@ -222,21 +175,17 @@ void TfrmCheckListBase::btnConfirmClick()
 
 void TfrmCheckListBase::btnDeposeClick()
 {
-    if (!CheckButtonRight(QStringLiteral("作废")))
+    const QString id = BillForAction(QStringLiteral("作废"), QStringLiteral("请选中具体单号进行删除操作"));
+    if (id.isEmpty())
         return;
-    const QString id = CurrentValue(kKey);
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
-        return;
-    }
     const QString state = CurrentValue(QStringLiteral("State"));
     bool done = false;
-    if (btnDepose->text().trimmed() == kVoidCaption) {
-        if (state == kPosted) {
+    if (btnDepose->text().trimmed() == VoidCaption) {
+        if (state == Posted) {
             ShowMsgBox(QStringLiteral("已入帐的单据不能作废!"), MB_OK | MB_ICONWARNING);
             return;
         }
-        if (state == kVoid) {
+        if (state == Void) {
             ShowMsgBox(QStringLiteral("出货单已作废,不能再次作废!"), MB_OK | MB_ICONWARNING);
             return;
         }
@@ -244,7 +193,7 @@ void TfrmCheckListBase::btnDeposeClick()
             return;
         done = CheckListData::VoidBill(id);
     } else {
-        if (state != kVoid) {
+        if (state != Void) {
             ShowMsgBox(QStringLiteral("出货单未作废,不能撤消作废!"), MB_OK | MB_ICONWARNING);
             return;
         }
@@ -269,63 +218,16 @@ void TfrmCheckListBase::btnUniteClick()
 
 void TfrmCheckListBase::popRefreshBookClick()
 {
-    if (!CheckButtonRight(QStringLiteral("刷新帐存数")))
-        return;
-    const QString id = CurrentValue(kKey);
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号"), MB_OK | MB_ICONWARNING);
-        return;
-    }
-    CheckListData::RefreshBook(id);
+    const QString id = BillForAction(QStringLiteral("刷新帐存数"), QStringLiteral("请选中具体单号"));
+    if (!id.isEmpty())
+        CheckListData::RefreshBook(id);
 }
 
 // ---- printing
 
-void TfrmCheckListBase::btnPrintClick()
-{
-    PrintMenu->popup(QCursor::pos());
-}
-
-QString TfrmCheckListBase::printTitle() const
+QString TfrmCheckListBase::PrintTitlePrefix() const
 {
     return m_ini ? QStringLiteral("报表 - ") : QStringLiteral("通用报表 - ");
-}
-
-void TfrmCheckListBase::N13Click()
-{
-    PrintListGrid(*this, printTitle(), false);
-}
-
-void TfrmCheckListBase::NModuleClick()
-{
-    PrintListGrid(*this, printTitle(), true);
-}
-
-bool TfrmCheckListBase::FillBatchPrintQuery()
-{
-    return FillBatchRows(*this, kKey, BatchRows,
-                         [](const QStringList& ids) { return CheckListData::BatchPrintRows(ids); });
-}
-
-void TfrmCheckListBase::nBatchClick()
-{
-    PrintListBatch(*this, printTitle(), false, [this] { return FillBatchPrintQuery(); }, BatchRows,
-                   CheckListData::BatchTemplate());
-}
-
-void TfrmCheckListBase::NBachMClick()
-{
-    PrintListBatch(*this, printTitle(), true, [this] { return FillBatchPrintQuery(); }, BatchRows,
-                   CheckListData::BatchTemplate());
-}
-
-// ---- layout
-
-void TfrmCheckListBase::btnFormSetClick()
-{
-    if (!CheckButtonRight(btnFormSet))
-        return;
-    RunFormatSetting(CheckListData::LayoutId, windowTitle(), [this] { loadLayout(); });
 }
 
 // ---- the two lists

@@ -9,73 +9,45 @@
 // CheckListData.
 
 #include "CheckListData.h"
-#include "Report.h"
-#include "fBaseListEx.h"
+#include "fBaseBillList.h"
 
-class QDateEdit;
 class QLabel;
-class QLineEdit;
 class TfrmCheckBill;
 
-class TfrmCheckListBase : public TfrmBaseListEx {
+class TfrmCheckListBase : public TfrmBaseBillList {
     Q_OBJECT
 public:
-    QDateEdit* dtBeginDate;
-    QDateEdit* dtEndDate;
-    QLineEdit* edtLocate;
-    QComboBox* cbxBillID;
-    QToolButton* btnDepose; // 作废单据 / 撤消作废
-    QToolButton* btnUnite;  // 合并单据
+    QToolButton* btnUnite;   // 合并单据
     QAction* popRefreshBook; // 刷新帐存数
-    QMenu* PrintMenu;
-    QAction* N13;     // 打印
-    QAction* nBatch;  // 批量打印
-    QAction* NModule; // 模板设置
-    QAction* NBachM;  // 批量模板
-    // The rows of the last batch print.
-    RptDatasetPtr BatchRows;
 
     bool IniList() const { return m_ini; }
 
-    void RefreshList(const QString& keyValue = {}, const QString& keyField = QStringLiteral("CheckID")) override;
-    void PrepareAfterOpen() override
-    {
-        RefreshList();
-        ApplyPriceRights();
-    }
-
-    virtual void btnNewClick();
+    void btnNewClick() override;
     void btnModifyClick();
-    void btnDeleteClick();
-    void btnConfirmClick();
-    void btnDeposeClick();
+    void btnDeleteClick() override;
+    void btnConfirmClick() override;
+    void btnDeposeClick() override;
     void btnUniteClick();
     void popRefreshBookClick();
-    void btnPrintClick() override;
-    void N13Click();
-    void nBatchClick();
-    void NModuleClick();
-    void NBachMClick();
-    void btnFormSetClick();
     void FormActivate() override;
-    // The rows of the listed bills for the batch print; false for an empty list.
-    bool FillBatchPrintQuery();
 
     // The bill numbers of the selected rows, in the order they were selected.
     QStringList SelectedBills() const;
-    void UpdateStateButtons();
 
 protected:
     TfrmCheckListBase(bool ini, QWidget* parent);
-    void FormCreate() override;
     CheckListData::ListFilter Filter() const;
+    ListSqlParts ListStatement() const override { return CheckListData::ListParts(Filter()); }
+    QDate FirstListedDay() const override;
+    void LoadListLayout() override;
+    QString PrintTitlePrefix() const override;
+    RptDatasetPtr BatchPrintRows(const QStringList& ids) const override { return CheckListData::BatchPrintRows(ids); }
+    RptTemplate BatchTemplate() const override { return CheckListData::BatchTemplate(); }
     // The stocktaking window, opened with this list's function's rights.
     TfrmCheckBill* openBillWindow();
 
 private:
     bool m_ini;
-    void loadLayout();
-    QString printTitle() const;
 };
 
 // "盘点单查询": the counts.
