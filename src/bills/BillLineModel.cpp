@@ -1,4 +1,5 @@
 #include "BillLineModel.h"
+#include "BillStates.h"
 
 #include "CachedTableModel.h"
 #include "DbSession.h"
@@ -272,7 +273,7 @@ Money BillLineModel::LastPurchasePrice(const QString& providerId, const QString&
                                        "WHERE h.State = ? AND h.ProviderID = ? AND l.MatID = ? "
                                        "AND COALESCE(l.Model, '') = ? ORDER BY h.FillDate DESC, l.ID DESC%1")
                             .arg(RequireSession().dialect().limit(1));
-    return Money::fromString(SQLFirstValue(sql, {QStringLiteral("已入帐"), providerId, matId, model}));
+    return Money::fromString(SQLFirstValue(sql, {BillState::Posted, providerId, matId, model}));
 }
 
 void BillLineModel::readStock(int row, const QString& locateTreeId) const

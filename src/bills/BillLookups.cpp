@@ -1,4 +1,5 @@
 #include "BillLookups.h"
+#include "BillStates.h"
 
 #include "Globals.h"
 #include "MsgBox.h"
@@ -35,7 +36,7 @@ bool GetPromotionPrice(const QString& LocateID, const QString& Code, const QStri
                        " JOIN MMF m ON m.MatID = l.MatID JOIN LocateSP s ON s.POID = p.POID"
                        " WHERE p.BeginDate <= ? AND p.EndDate >= ? AND m.Code = ? AND s.LocateID = ?"
                        " AND TRIM(p.State) = ? ORDER BY p.BeginDate DESC"),
-        {at, at, Code.trimmed(), LocateID.trimmed(), QStringLiteral("已审核")});
+        {at, at, Code.trimmed(), LocateID.trimmed(), BillState::Audited});
     if (!q.next())
         return false;
     Price = Money::fromVariant(q.value(0));

@@ -1,4 +1,5 @@
 #include "BillViewData.h"
+#include "BillStates.h"
 
 #include "BillSql.h"
 #include "DbSession.h"
@@ -55,7 +56,7 @@ QStringList BillViewCaptions(const QString& kind)
 SqlCondition BillViewSql(const QString& kind, const BillViewFilter& filter)
 {
     const QString k = kindOf(kind);
-    const QString approved = QStringLiteral("已审核");
+    const QString approved = BillState::Audited;
     SqlCondition s;
     if (k == QLatin1String("SO")) {
         SqlCondition where(QStringLiteral("SO.SOID = SOList.SOID AND SO.CustomerID = Customer.CustomerID"

@@ -1,4 +1,5 @@
 #include "BillViewExData.h"
+#include "BillStates.h"
 
 #include "SqlServices.h"
 
@@ -38,7 +39,7 @@ struct KindSql {
 
 KindSql kindSql(const QString& kind)
 {
-    const QString approved = QStringLiteral("已审核");
+    const QString approved = BillState::Audited;
     switch (familyOf(kind)) {
     case Family::PO:
         return {QStringLiteral("SELECT PO.POID, Provider.Name AS ProviderNM, PO.FillDate, MMF.Code, MMF.Name,"
@@ -82,7 +83,7 @@ KindSql kindSql(const QString& kind)
                                  QStringLiteral(" AND MatOut.State = ? AND COALESCE(MatOut.RedBill, '') <> ?"
                                                 " AND COALESCE(MatOut.IsPos, '') <> ?"),
                              {LikePrefixPattern(QStringLiteral("初始化")), LikePrefixPattern(QStringLiteral("发票")),
-                              QStringLiteral("已入帐"), QStringLiteral("√"), QStringLiteral("√")}),
+                              BillState::Posted, QStringLiteral("√"), QStringLiteral("√")}),
                 QStringLiteral("MatOut.FillDate"),
                 {QStringLiteral("MatOut.MatIOID"), QStringLiteral("Customer.Name"), QStringLiteral("MatOut.FillDate"),
                  QStringLiteral("MMF.Code"), QStringLiteral("MMF.Name"), QStringLiteral("MatOutList.Model")},

@@ -1,4 +1,5 @@
 #include "CustomerBalance.h"
+#include "BillStates.h"
 
 #include "DbSession.h"
 #include "Globals.h"
@@ -7,9 +8,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-const QString kPosted = QStringLiteral("已入帐");
-const QString kVoid = QStringLiteral("已作废");
 
 // An exact sum of expr on either engine, as a stored amount.
 QString moneySum(const QString& expr)
@@ -55,12 +53,12 @@ SqlCondition CustomerBalanceStatement(const QString& customerId, bool postedOnly
     QString state;
     if (postedOnly) {
         state = QStringLiteral("MatOut.State = ?");
-        params << kPosted;
+        params << BillState::Posted;
     } else {
         state = QStringLiteral("COALESCE(MatOut.State, '') <> ?");
-        params << kVoid;
+        params << BillState::Void;
     }
-    params << customer << kPosted;
+    params << customer << BillState::Posted;
     return SqlCondition(QStringLiteral("SELECT %1, %2").arg(salesSum(state), receiptSum(QString())), params);
 }
 
@@ -75,7 +73,7 @@ SqlCondition ReceivedOnPayDateStatement(const QString& customerId, const QDate& 
     // The day as a range, whether the date is stored with a time or not.
     return SqlCondition(QStringLiteral("SELECT %1")
                             .arg(receiptSum(QStringLiteral(" AND Receive.PayDate >= ? AND Receive.PayDate < ?"))),
-                        {customerId.trimmed(), kPosted, billDate, billDate.addDays(1)});
+                        {customerId.trimmed(), BillState::Posted, billDate, billDate.addDays(1)});
 }
 
 Money ReceivedOnPayDate(const QString& customerId, const QDate& billDate)
@@ -88,7 +86,7 @@ SqlCondition PreReceiveStatement(const QString& customerId)
     return SqlCondition(QStringLiteral("SELECT %1 FROM Receive WHERE Receive.CustomerID = ? AND Receive.State = ? "
                                        "AND Receive.IsPreReceive = 1")
                             .arg(moneySum(QStringLiteral("COALESCE(Receive.Total, 0)"))),
-                        {customerId.trimmed(), kPosted});
+                        {customerId.trimmed(), BillState::Posted});
 }
 
 Money PreReceiveBalance(const QString& customerId)
@@ -103,7 +101,7 @@ SqlCondition ReceivableStatement(const QString& customerId)
     return SqlCondition(QStringLiteral("SELECT %1, %2")
                             .arg(salesSum(QStringLiteral("COALESCE(MatOut.State, '') <> ?")),
                                  receiptSum(QStringLiteral(" AND COALESCE(Receive.IsPreReceive, 0) <> 1"))),
-                        {customer, kVoid, customer, kPosted});
+                        {customer, BillState::Void, customer, BillState::Posted});
 }
 
 Money ReceivableBalance(const QString& customerId)

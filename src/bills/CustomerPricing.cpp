@@ -1,4 +1,5 @@
 #include "CustomerPricing.h"
+#include "BillStates.h"
 
 #include "DbSession.h"
 #include "Globals.h"
@@ -39,7 +40,7 @@ Money LastSaleValue(const QString& customerId, const QString& matId, const QStri
                                      "AND m.KCode = (SELECT g.KCode FROM MMF g WHERE g.MatID = ?) "
                                      "AND COALESCE(h.State, '') <> ? ORDER BY h.EditDate DESC, l.ID DESC%2")
                           .arg(col, RequireSession().dialect().limit(1)),
-                      {customerOrDefault(customerId), matId, QStringLiteral("已作废")});
+                      {customerOrDefault(customerId), matId, BillState::Void});
 }
 
 Money PriceTypePrice(const QString& customerId, const QString& matId)

@@ -1,4 +1,5 @@
 #include "PostingBill.h"
+#include "BillStates.h"
 
 #include "AccountingPeriod.h"
 #include "BillNumbering.h"
@@ -19,9 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kPosted = QStringLiteral("已入帐");
-const QString kVoid = QStringLiteral("已作废");
 
 // The stock key's conditions under the options, values bound.
 QString stockKeyWhere(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocateID,
@@ -403,16 +401,16 @@ bool TPostingBill::StateAllows(const QString& state, PostingAction action) const
 {
     const QString s = state.trimmed();
     if (action == PostingAction::Unpost) {
-        if (s == kPosted)
+        if (s == BillState::Posted)
             return true;
         prompt().inform(NotPostedRefusal());
         return false;
     }
-    if (s == kPosted) {
+    if (s == BillState::Posted) {
         prompt().inform(PostedRefusal());
         return false;
     }
-    if (s == kVoid) {
+    if (s == BillState::Void) {
         prompt().inform(QStringLiteral("此单已作废,不能入帐!"));
         return false;
     }
@@ -611,7 +609,7 @@ bool TPostingBill::ChangeState(const QString& billNo, PostingAction action, cons
 {
     const bool posting = action == PostingAction::Post;
     QString sql = QStringLiteral("UPDATE %1 SET State = ?").arg(m_headerTable);
-    SqlParams params{posting ? kPosted : UnpostedState()};
+    SqlParams params{posting ? BillState::Posted : UnpostedState()};
     const QVariantMap columns = HeaderColumns(action);
     for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
         sql += QStringLiteral(", %1 = ?").arg(it.key());

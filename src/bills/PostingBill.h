@@ -17,6 +17,7 @@
 // never asked about), then the kind's closing steps. Questions are never
 // asked inside the transaction, so no other workstation waits on a dialog.
 
+#include "BillStates.h"
 #include "Money.h"
 #include "SqlServices.h"
 
@@ -185,7 +186,7 @@ protected:
     virtual QString PostedRefusal() const { return QStringLiteral("此单已入帐,不能重复入帐"); }
     virtual QString NotPostedRefusal() const { return QStringLiteral("此单尚未入帐,不能撤消入帐"); }
     // The state unposting writes back.
-    virtual QString UnpostedState() const { return QStringLiteral("未入帐"); }
+    virtual QString UnpostedState() const { return BillState::Unposted; }
     // The header columns the state change writes besides State (the kind's own names).
     virtual QVariantMap HeaderColumns(PostingAction action) const
     {

@@ -1,4 +1,5 @@
 #include "UCheckBill.h"
+#include "BillStates.h"
 
 #include "AccountingPeriod.h"
 #include "DbSession.h"
@@ -234,8 +235,8 @@ bool TUCheckBill::PostBillOverwrite(const QString& CheckID, bool WriteCards)
         // finds no row to change.
         const int changed = Run(QStringLiteral("UPDATE CheckBill SET State = ?, ConfirmDate = ? WHERE CheckID = ? "
                                                "AND COALESCE(State, '') <> ? AND COALESCE(State, '') <> ?"),
-                                {QStringLiteral("已入帐"), Today(), number, QStringLiteral("已入帐"),
-                                 QStringLiteral("已作废")})
+                                {BillState::Posted, Today(), number, BillState::Posted,
+                                 BillState::Void})
                                 .numRowsAffected();
         QStringList header(5);
         SQLFirstValues(QStringLiteral("SELECT CheckID, MonthID, FillDate, LocateID, SeriesID FROM CheckBill "
@@ -247,7 +248,7 @@ bool TUCheckBill::PostBillOverwrite(const QString& CheckID, bool WriteCards)
                                 QStringLiteral("不存在，可以被其它用户删除了\r\r请检查原因后再执行入帐操作!"));
             else if (LookupFieldValue(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), number,
                                       QStringLiteral("State"))
-                         .trimmed() == QStringLiteral("已作废"))
+                         .trimmed() == BillState::Void)
                 prompt().inform(QStringLiteral("此单已作废,不能入帐!"));
             else
                 prompt().inform(QStringLiteral("盘点表") + number + QStringLiteral("已经入帐,不能重复入帐!"));
@@ -303,7 +304,7 @@ bool TUCheckBill::PostBillOverwrite(const QString& CheckID, bool WriteCards)
                            "FROM CheckBillList WHERE CheckID = ? AND COALESCE(ChkQty, 0) <> COALESCE(OldQty, 0)")
                 .arg(columns, diff, SizeColumns(QStringLiteral("OldSize%1")),
                      SizeColumns(QStringLiteral("ChkSize%1"))),
-            {monthId, fillDate, number, QStringLiteral("已入帐"), number});
+            {monthId, fillDate, number, BillState::Posted, number});
         // The rows that go and that no line stands for: counted 0.
         const SqlCondition unlisted = scope(QStringLiteral("s"));
         Run(QStringLiteral("INSERT INTO ChkStock (%1) SELECT ?, ?, s.MatID, s.LocateID, s.Model, s.Model3, s.SOID, "
@@ -312,7 +313,7 @@ bool TUCheckBill::PostBillOverwrite(const QString& CheckID, bool WriteCards)
                            "(SELECT 1 FROM CheckBillList l WHERE l.CheckID = ? AND %5)")
                 .arg(columns, SizeColumns(QStringLiteral("s.Size%1")), SizeColumns(QStringLiteral("0 * %1")),
                      unlisted.sql, lineCovers(QStringLiteral("s"))),
-            SqlParams{monthId, fillDate, number, QStringLiteral("已入帐")} + unlisted.params + SqlParams{number});
+            SqlParams{monthId, fillDate, number, BillState::Posted} + unlisted.params + SqlParams{number});
 
         // One stock row per line, counted 0 included.
         const QString old = QStringLiteral("(SELECT o.%1 FROM Stock o WHERE o.ID = (SELECT MIN(p.ID) FROM Stock p "

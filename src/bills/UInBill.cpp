@@ -1,4 +1,5 @@
 #include "UInBill.h"
+#include "BillStates.h"
 
 #include "AccountingPeriod.h"
 #include "PayablesMonth.h"
@@ -17,9 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kPosted = QStringLiteral("已入帐");
-const QString kApproved = QStringLiteral("已审核");
 
 QString lockClause()
 {
@@ -264,7 +262,7 @@ bool TUInBill::ProviderHasOrders(const QString& ProviderID, bool posting) const
                                  "WHERE PO.ProviderID = ? AND COALESCE(PO.State, '') = ?");
     if (!posting)
         sql += QStringLiteral(" AND COALESCE(POList.DgQty, 0) > 0");
-    return OpenPassedOn(sql, {ProviderID, kApproved}).next();
+    return OpenPassedOn(sql, {ProviderID, BillState::Audited}).next();
 }
 
 void TUInBill::ApplyToOrderLines(OrderKind kind, const QString& where, const SqlParams& params,
@@ -442,7 +440,7 @@ void TUInBill::UpdateOrderLines(const QString& MatIOID, int Direction, bool with
             // orders of the bill's own provider.
             po = QStringLiteral(" WHERE MatID = ? AND POID IN "
                                 "(SELECT POID FROM PO WHERE ProviderID = ? AND COALESCE(State, '') = ?)");
-            params << l.MatID << l.ProviderID << kApproved;
+            params << l.MatID << l.ProviderID << BillState::Audited;
         }
         if (gSettings.OptUsedModel) {
             po += QStringLiteral(" AND Model = ?");
@@ -477,7 +475,7 @@ bool TUInBill::KindRefuses(const QString& MatIOID, PostingAction action)
     if (action == PostingAction::Post ||
         !OpenPassedOn(QStringLiteral("SELECT PayList.MatIOID FROM Pay JOIN PayList ON Pay.PayID = PayList.PayID "
                                      "WHERE Pay.State = ? AND PayList.MatIOID = ?"),
-                      {kPosted, MatIOID})
+                      {BillState::Posted, MatIOID})
              .next())
         return false;
     prompt().inform(QStringLiteral("此单已付款或部分付款,不能撤消入帐"));

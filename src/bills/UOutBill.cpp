@@ -1,4 +1,5 @@
 #include "UOutBill.h"
+#include "BillStates.h"
 
 #include "DbSession.h"
 #include "DbTrans.h"
@@ -17,18 +18,11 @@
 
 namespace {
 
-const QString kPosted = QStringLiteral("已入帐");
-const QString kApproved = QStringLiteral("已审核");
 const QString kOnDelivery = QStringLiteral("出货即收");
 
 Money moneyAt(const DataRow& row, const QString& column)
 {
     return Money::fromVariant(RowValue(row, column));
-}
-
-Money absolute(const Money& m)
-{
-    return m < Money() ? -m : m;
 }
 
 } // namespace
@@ -222,7 +216,7 @@ bool TUOutBill::AllocatesOrders(const Group& head, bool posting) const
                                  "WHERE SO.CustomerID = ? AND COALESCE(SO.State, '') = ?");
     if (!posting)
         sql += QStringLiteral(" AND COALESCE(SOList.DgQty, 0) > 0");
-    QSqlQuery& q = Run(sql, {head.CustomerID, kApproved});
+    QSqlQuery& q = Run(sql, {head.CustomerID, BillState::Audited});
     const bool found = q.next();
     q.finish();
     return found;
@@ -277,7 +271,7 @@ void TUOutBill::UpdateOrderQuantities(const QString& MatIOID, int Direction)
             continue; // a red bill's group changes no order
         QString where = QStringLiteral(" WHERE SOID IN (SELECT SOID FROM SO WHERE CustomerID = ? "
                                        "AND COALESCE(State, '未审核') = ?) AND MatID = ?");
-        SqlParams params{need.CustomerID, kApproved, need.MatID};
+        SqlParams params{need.CustomerID, BillState::Audited, need.MatID};
         if (gSettings.OptUseModel3) {
             where += QStringLiteral(" AND COALESCE(Model3, '') = ?");
             params << need.Model3;
@@ -371,7 +365,7 @@ void TUOutBill::WriteReceipt(const QString& MatIOID, const Group& head) const
                        "VALUES (?, 0, ?, ?, ?, 0, ?, ?, ?, ?, %1, ?, ?, ?)")
             .arg(now),
         {MatIOID, head.CustomerID, head.PayTypeID, QVariant::fromValue(head.ReceiveTotal), fillDate, head.DeliverNM,
-         head.TabNM, user, kPosted, kOnDelivery, head.SubjectIDOther});
+         head.TabNM, user, BillState::Posted, kOnDelivery, head.SubjectIDOther});
     Run(QStringLiteral("INSERT INTO ReceiveList (ReceiveID, MatIOID, OutTotal, Total, PayDate, FillDate, Operator, "
                        "EditDate, Des) VALUES (?, ?, ?, ?, ?, ?, ?, %1, ?)")
             .arg(now),
@@ -409,7 +403,7 @@ bool TUOutBill::KindRefuses(const QString& MatIOID, PostingAction action)
         !OpenPassedOn(QStringLiteral("SELECT ReceiveList.MatIOID FROM Receive JOIN ReceiveList "
                                      "ON Receive.ReceiveID = ReceiveList.ReceiveID WHERE Receive.State = ? "
                                      "AND COALESCE(Receive.Des, '') <> ? AND ReceiveList.MatIOID = ?"),
-                      {kPosted, kOnDelivery, MatIOID})
+                      {BillState::Posted, kOnDelivery, MatIOID})
              .next())
         return false;
     prompt().inform(QStringLiteral("此单已收款或部分收款,不能撤消"));
@@ -486,7 +480,7 @@ bool TUOutBill::CreateSupplyStockIn(const QString& MatIOID, const QString& Locat
 {
     const QString inId = QStringLiteral("IN") + MatIOID;
     if (LookupFieldValue(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), inId, QStringLiteral("State")).trimmed() ==
-        kPosted) {
+        BillState::Posted) {
         // Replacing it would leave its stock in the book.
         prompt().inform(QStringLiteral("入库单%1已入帐,不能重新生成!").arg(inId));
         return false;

@@ -6,6 +6,7 @@
 // number is registered, and a POS bill gets its vouchers. Unposting reverses
 // all of it. CreateSupplyStockIn writes the receiving shop's stock-in copy.
 
+#include "BillStates.h"
 #include "PostingBill.h"
 
 #include <functional>
@@ -48,7 +49,7 @@ public:
 protected:
     QString KindName() const override { return QStringLiteral("出货单"); }
     QString NotPostedRefusal() const override { return QStringLiteral("此单未入帐,不能撤消入帐"); }
-    QString UnpostedState() const override { return QStringLiteral("未审核"); }
+    QString UnpostedState() const override { return BillState::Unaudited; }
     QVariantMap HeaderColumns(PostingAction action) const override;
     bool KindRefuses(const QString& MatIOID, PostingAction action) override;
     bool ReadCheckedGroups(const QString& MatIOID, PostingAction action) override;

@@ -4,6 +4,7 @@
 // puts them back), which keep their cost. Unposting (the issue withdrawn)
 // puts them back.
 
+#include "BillStates.h"
 #include "Globals.h"
 #include "SupplyPostingBill.h"
 
@@ -25,7 +26,7 @@ public:
 protected:
     QString KindName() const override { return QStringLiteral("配货出库单"); }
     QString NotPostedRefusal() const override { return QStringLiteral("此单未入帐,不能撤消入帐"); }
-    QString UnpostedState() const override { return QStringLiteral("未审核"); }
+    QString UnpostedState() const override { return BillState::Unaudited; }
     QVariantMap HeaderColumns(PostingAction action) const override;
     bool TestsLoss(const Group&) const override { return !gSettings.OptOutWithoutStock; }
     ShortageTexts ShortageMessages(int group, PostingAction action, const Money& stock,

@@ -1,4 +1,5 @@
 #include "VoucherRuns.h"
+#include "BillStates.h"
 
 #include "BillPickMarks.h"
 #include "DbTrans.h"
@@ -16,8 +17,6 @@
 namespace VoucherRuns {
 
 namespace {
-
-const QString kVoid = QStringLiteral("已作废");
 
 // One voucher of a run: its bills, the partner name it is headed with, its
 // subjects and whether it books the cost of sales.
@@ -205,7 +204,7 @@ std::optional<QString> ToggleMark(const QString& markTable, const QString& heade
             {id});
         if (!q.next())
             return std::nullopt;
-        if (FieldText(q, 0).trimmed() == kVoid) {
+        if (FieldText(q, 0).trimmed() == BillState::Void) {
             ShowMsgBox(QStringLiteral("已作废的单据不能生成凭证!"), MB_OK | MB_ICONWARNING);
             return std::nullopt;
         }
@@ -246,7 +245,7 @@ bool MarkListed(const QString& markTable, const QString& header, const SqlCondit
                     ids << id;
         } else {
             SqlCondition take =
-                listed && SqlCondition(QStringLiteral("COALESCE(%1.State, '') <> ?").arg(header), {kVoid});
+                listed && SqlCondition(QStringLiteral("COALESCE(%1.State, '') <> ?").arg(header), {BillState::Void});
             if (how == MarkAll::NotWritten)
                 take = take && SqlCondition(QStringLiteral("COALESCE(%1.VoucherState, '') <> ?").arg(header), {Written});
             ids = current + idsOf(select + take.sql + QStringLiteral(" ORDER BY %1.MatIOID").arg(header), take.params);
@@ -260,7 +259,7 @@ bool MarkListed(const QString& markTable, const QString& header, const SqlCondit
 SqlCondition MarkedStockIns(const QString& markTable, const ScopeOwner& owner)
 {
     return BillPickMarks::MarkedCondition(markTable, QStringLiteral("MatIN.MatIOID"), owner) &&
-           SqlCondition(QStringLiteral("COALESCE(MatIN.State, '') <> ?"), {kVoid});
+           SqlCondition(QStringLiteral("COALESCE(MatIN.State, '') <> ?"), {BillState::Void});
 }
 
 Outcome RunPurchaseVouchers(const Request& r, const QString& markTable, const ScopeOwner& owner)
@@ -276,7 +275,7 @@ SqlCondition MarkedPosSales(const QString& markTable, const ScopeOwner& owner)
 {
     return BillPickMarks::MarkedCondition(markTable, QStringLiteral("MatOut.MatIOID"), owner) &&
            SqlCondition(QStringLiteral("MatOut.IsPos = ? AND COALESCE(MatOut.State, '') <> ?"),
-                        {QStringLiteral("√"), kVoid});
+                        {QStringLiteral("√"), BillState::Void});
 }
 
 Outcome RunSalesVouchers(const Request& r, const QString& markTable, const ScopeOwner& owner)

@@ -1,4 +1,5 @@
 #include "SystemParams.h"
+#include "BillStates.h"
 
 #include "GeneralRoutines.h"
 #include "Globals.h"
@@ -200,7 +201,7 @@ void LoadSystemParams()
     r.flag("ISAutoVoucher", s.OptAutoVoucher);
     r.flag("ISAutoVoucherOut", s.OptAutoVoucherOut);
     if (auto v = r["IsAutoConfirmVoucher"])
-        s.OptAutoConfirmVoucher = OptionFlag(*v) ? QStringLiteral("已入帐") : QStringLiteral("未审核");
+        s.OptAutoConfirmVoucher = OptionFlag(*v) ? BillState::Posted : BillState::Unaudited;
     r.flag("ISAllowEditPrice", s.OptAllowEditPrice);
     r.flag("ISAllowcostSale", s.OptAllowcostSale);
     r.flag("ISCostPriceDoc", s.OptCostPriceDoc);

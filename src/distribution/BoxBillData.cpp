@@ -1,4 +1,5 @@
 #include "BoxBillData.h"
+#include "BillStates.h"
 
 #include "BillLineModel.h"
 #include "BillNumbering.h"
@@ -244,7 +245,7 @@ bool StockOutPosted(const QString& billNo)
 {
     return LookupFieldValue(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), billNo.trimmed(),
                             QStringLiteral("State"))
-               .trimmed() == QStringLiteral("已入帐");
+               .trimmed() == BillState::Posted;
 }
 
 StockOutBill ReadSupplyBill(const QString& poid)

@@ -1,4 +1,5 @@
 #include "BoxCheckData.h"
+#include "BillStates.h"
 
 #include "DbRetry.h"
 #include "DbSession.h"
@@ -173,7 +174,7 @@ bool billAllows(BoxOwner owner, const QString& no, bool locked)
             tell(QStringLiteral("出货单不存在,不能进行核对操作!"));
             return false;
         }
-        if (state == QStringLiteral("已入帐")) {
+        if (state == BillState::Posted) {
             tell(QStringLiteral("出货单已入帐,不能再进行核对操作!"));
             return false;
         }

@@ -1,4 +1,5 @@
 #include "SupplySignData.h"
+#include "BillStates.h"
 
 #include "AccountingPeriod.h"
 #include "DbRetry.h"
@@ -145,7 +146,7 @@ Generated generateOut(const QString& matIOID, const SupplySignData::SignRequest&
                 {QStringLiteral("LocateID"), bill.locateOut},
                 {QStringLiteral("FillDate"), r.date},
                 {QStringLiteral("TabNM"), gLogin.CurrentUserName},
-                {QStringLiteral("State"), QStringLiteral("未入帐")},
+                {QStringLiteral("State"), BillState::Unposted},
                 {QStringLiteral("PayTypeID"), QStringLiteral("现金")},
                 {QStringLiteral("IsSupply"), QStringLiteral("√")},
                 {QStringLiteral("SignNM"), r.signNM},
@@ -168,7 +169,7 @@ Generated generateIn(const QString& matIOID, const SupplySignData::SignRequest& 
                 {QStringLiteral("LocateID"), bill.locateIn},
                 {QStringLiteral("FillDate"), r.date},
                 {QStringLiteral("TabNM"), gLogin.CurrentUserName},
-                {QStringLiteral("State"), QStringLiteral("未入帐")},
+                {QStringLiteral("State"), BillState::Unposted},
                 {QStringLiteral("InputTax"), 0},
                 {QStringLiteral("ValueAdd"), 0},
                 {QStringLiteral("PayTypeID"), QStringLiteral("现金")},

@@ -4,14 +4,16 @@
 // windows test against this table; the statements that make each move live
 // with the windows' data classes.
 
+#include "BillStates.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 namespace SupplyState {
-inline const QString Unaudited = QStringLiteral("未审核");
-inline const QString Audited = QStringLiteral("已审核");
+using BillState::Unaudited;
+using BillState::Audited;
 inline const QString Boxed = QStringLiteral("已装箱");
 inline const QString FinanceAudited = QStringLiteral("财务审核");
 inline const QString Issued = QStringLiteral("已签发");
@@ -21,9 +23,9 @@ inline const QString NewBillPlaceholder = QStringLiteral("<新配货单>");
 } // namespace SupplyState
 
 namespace BoxState {
-inline const QString Unaudited = QStringLiteral("未审核");
+using BillState::Unaudited;
 inline const QString New = QStringLiteral("新单");      // read as Unaudited everywhere
-inline const QString Audited = QStringLiteral("已审核"); // locked
+using BillState::Audited; // locked
 // The number a new box shows until its first save.
 inline const QString NewBoxPlaceholder = QStringLiteral("<新装箱单>");
 } // namespace BoxState

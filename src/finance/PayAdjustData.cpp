@@ -1,4 +1,5 @@
 #include "PayAdjustData.h"
+#include "BillStates.h"
 
 #include "BillNumbering.h"
 #include "DbRetry.h"
@@ -158,7 +159,7 @@ Check Save(Side side, Adjustment& a, bool isNew)
                        {QStringLiteral("AddDes"), a.addDes},
                        {QStringLiteral("Operator"), gLogin.CurrentUserName},
                        {QStringLiteral("EditDate"), now},
-                       {QStringLiteral("State"), QStringLiteral("未入帐")},
+                       {QStringLiteral("State"), BillState::Unposted},
                        {k.preAmount, QVariant::fromValue(Money())},
                        {QStringLiteral("SubjectIDOther"), a.subjectId.trimmed()}};
     if (isNew) {
@@ -185,7 +186,7 @@ Check Save(Side side, Adjustment& a, bool isNew)
     if (!unit.commit())
         return Check::Failed;
     a.number = number;
-    a.state = QStringLiteral("未入帐");
+    a.state = BillState::Unposted;
     a.operatorName = gLogin.CurrentUserName;
     a.editDate = now;
     return Check::Ok;

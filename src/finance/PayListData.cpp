@@ -1,4 +1,5 @@
 #include "PayListData.h"
+#include "BillStates.h"
 
 #include "BillSql.h"
 #include "DbRetry.h"
@@ -119,7 +120,7 @@ std::optional<Row> ReadRow(const QString& payId)
 bool IsPostedState(const QString& state)
 {
     const QString s = state.trimmed();
-    return s == PayRows::Posted || s == QStringLiteral("已审核");
+    return s == PayRows::Posted || s == BillState::Audited;
 }
 
 QString UnpostRefusal(const QVariant& des)

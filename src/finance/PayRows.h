@@ -5,6 +5,7 @@
 // month is locked. A NULL Des counts as empty text in every kind test, so a
 // row without a remark is an ordinary row, never left out.
 
+#include "BillStates.h"
 #include "PayablesMonth.h"
 #include "SqlCondition.h"
 
@@ -14,8 +15,8 @@
 
 namespace PayRows {
 
-inline const QString Posted = QStringLiteral("已入帐");
-inline const QString Unposted = QStringLiteral("未入帐");
+using BillState::Posted;
+using BillState::Unposted;
 
 // Number prefixes of the adjustment records.
 inline const QString PayAdjustmentPrefix = QStringLiteral("调付");

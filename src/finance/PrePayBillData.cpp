@@ -1,4 +1,5 @@
 #include "PrePayBillData.h"
+#include "BillStates.h"
 
 #include "BillNumbering.h"
 #include "DbRetry.h"
@@ -93,13 +94,13 @@ Check Save(PrePay& p, bool isNew)
                              p.des,
                              gLogin.CurrentUserName,
                              now.toString(Qt::ISODate),
-                             QStringLiteral("未入帐"),
+                             BillState::Unposted,
                              p.subjectId.trimmed(),
                              QString()};
     if (!bill.WriteHeader(number, isNew, recordFields(), values) || !unit.commit())
         return Check::Failed;
     p.number = number;
-    p.state = QStringLiteral("未入帐");
+    p.state = BillState::Unposted;
     p.operatorName = gLogin.CurrentUserName;
     p.editDate = now;
     return Check::Ok;

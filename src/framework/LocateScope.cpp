@@ -1,4 +1,5 @@
 #include "LocateScope.h"
+#include "BillStates.h"
 
 #include "DbTrans.h"
 #include "FindConditionBuilder.h"
@@ -92,7 +93,7 @@ SaveResult Save(const QString& key, const QStringList& codes, const ScopeOwner& 
         if (IsKnownColumn(QStringLiteral("SalePromotion"), QStringLiteral("POID")) &&
             IsKnownColumn(QStringLiteral("SalePromotion"), QStringLiteral("State")) &&
             LookupFieldValue(QStringLiteral("SalePromotion"), QStringLiteral("POID"), key, QStringLiteral("State"))
-                    .trimmed() == QStringLiteral("已审核")) {
+                    .trimmed() == BillState::Audited) {
             ShowMsgBox(QStringLiteral("已审核单据不能再选择促销仓库"), MB_OK | MB_ICONWARNING);
             return SaveResult::PromotionApproved;
         }

@@ -5,6 +5,7 @@
 // and the rows the purchasing module delivers for the window. No window:
 // TfrmInBill and the tests call these. Refusals are told through ShowMsgBox.
 
+#include "BillStates.h"
 #include "BillStep.h"
 #include "Money.h"
 #include "RowStatement.h"
@@ -23,9 +24,9 @@ namespace InBillData {
 
 // The grid layout of the stock-in lines.
 inline const QString LineLayout = QStringLiteral("INList");
-inline const QString Posted = QStringLiteral("已入帐");
-inline const QString Unposted = QStringLiteral("未入帐");
-inline const QString Void = QStringLiteral("已作废");
+using BillState::Posted;
+using BillState::Unposted;
+using BillState::Void;
 
 // The header row of a bill (every MatIN column, the warehouse, stock-in type,
 // provider and subject names), EmptyBillKey for none.

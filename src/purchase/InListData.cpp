@@ -1,4 +1,5 @@
 #include "InListData.h"
+#include "BillStates.h"
 
 #include "DbRetry.h"
 #include "InBillPrints.h"
@@ -27,9 +28,6 @@ namespace InListData {
 
 namespace {
 
-const QString kPosted = QStringLiteral("已入帐");
-const QString kUnposted = QStringLiteral("未入帐");
-const QString kVoid = QStringLiteral("已作废");
 const QString kAudited = QStringLiteral("财务审核");
 
 } // namespace
@@ -236,14 +234,14 @@ bool DeleteBill(const QString& matIoId, const QString& caption)
                                        RequireSession().dialect().rowLockClause(),
                                    {id});
         const QString state = q.next() ? FieldText(q, 0).trimmed() : QString();
-        if (state == kPosted)
+        if (state == BillState::Posted)
             refusal = QStringLiteral("此单已入帐,请先撤消入帐再删除!");
-        else if (state == kVoid)
+        else if (state == BillState::Void)
             refusal = QStringLiteral("此单已作废,请先撤消作废再删除!");
         if (refusal.isEmpty()) {
             WriteSysEventLog(caption, QStringLiteral("删除"), id, QString());
             SqlStatement header(QStringLiteral("DELETE FROM MatIN WHERE MatIOID = ? AND COALESCE(State, '') NOT IN (?, ?)"));
-            header.exec({id, kPosted, kVoid});
+            header.exec({id, BillState::Posted, BillState::Void});
             // Read at once: SQLite counts the connection's last statement.
             const bool found = header.query().numRowsAffected() == 1;
             ExecuteSQL(QStringLiteral("DELETE FROM MatINList WHERE MatIOID = ?"), {id});
@@ -275,7 +273,7 @@ bool VoidBill(const QString& matIoId)
         DbTransaction tx;
         SqlStatement update(QStringLiteral("UPDATE MatIN SET State = ? WHERE MatIOID = ?"
                                            " AND COALESCE(State, '') NOT IN (?, ?, ?)"));
-        update.exec({kVoid, id, kPosted, kAudited, kVoid});
+        update.exec({BillState::Void, id, BillState::Posted, kAudited, BillState::Void});
         if (update.query().numRowsAffected() == 1) {
             // A void bill is never marked for a voucher, by anyone.
             ExecuteSQL(QStringLiteral("DELETE FROM BillPick WHERE BillTable = ? AND BillNo = ?"), {VoucherMarks, id});
@@ -285,7 +283,7 @@ bool VoidBill(const QString& matIoId)
         const std::optional<QString> state = StoredState(id);
         if (!state)
             ShowMsgBox(QStringLiteral("单据不存在或已被删除!"), MB_OK | MB_ICONWARNING);
-        else if (*state == kVoid)
+        else if (*state == BillState::Void)
             ShowMsgBox(QStringLiteral("此单已经作废!"), MB_OK | MB_ICONWARNING);
         else
             ShowMsgBox(QStringLiteral("已经审核和入帐的单据不能作废!"), MB_OK | MB_ICONWARNING);
@@ -303,7 +301,7 @@ bool UndoVoid(const QString& matIoId)
     }
     try {
         SqlStatement update(QStringLiteral("UPDATE MatIN SET State = '' WHERE MatIOID = ? AND State = ?"));
-        update.exec({id, kVoid});
+        update.exec({id, BillState::Void});
         if (update.query().numRowsAffected() == 1)
             return true;
         ShowMsgBox(QStringLiteral("此单没有作废,不能撤消作废!"), MB_OK | MB_ICONWARNING);
@@ -348,7 +346,7 @@ QStringList PostUnposted(const QList<ListedBill>& bills, PostingPrompt* prompt)
     QStringList posted;
     TUInBill poster(prompt);
     for (const ListedBill& b : bills) {
-        if (b.State.trimmed() != kUnposted)
+        if (b.State.trimmed() != BillState::Unposted)
             continue;
         try {
             // A fee bill is its own window's to post: passed over without a word.

@@ -1,4 +1,5 @@
 #include "UInBillFee.h"
+#include "BillStates.h"
 
 #include "BillNumbering.h"
 #include "DbSession.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-const QString kPosted = QStringLiteral("已入帐");
 const QString kPaidAtOnce = QStringLiteral("进货即付");
 
 } // namespace
@@ -80,7 +80,7 @@ bool TUInBillFee::ClosingSteps(const QString& MatIOID, PostingAction)
                        "SELECT ?, 0, ProviderID, PayTypeID, PayTotal, 0, FillDate, Purchaser, TabNM, ?, %1, ?, ?, "
                        "SubjectIDOther FROM MatIN WHERE MatIOID = ?")
             .arg(now),
-        {payId, user, kPosted, kPaidAtOnce, MatIOID});
+        {payId, user, BillState::Posted, kPaidAtOnce, MatIOID});
     Run(QStringLiteral("INSERT INTO PayList (PayID, MatIOID, InTotal, Total, PayDate, FillDate, Operator, EditDate, Des) "
                        "SELECT ?, ?, ?, PayTotal, FillDate, FillDate, ?, %1, ? FROM MatIN WHERE MatIOID = ?")
             .arg(now),

@@ -1,4 +1,5 @@
 #include "OutBillPosData.h"
+#include "BillStates.h"
 
 #include "BillLookups.h"
 #include "BillSave.h"
@@ -40,8 +41,8 @@ QString sizeList(const QString& pattern)
 
 bool StateLocks(const QString& state)
 {
-    static const QStringList locked{QStringLiteral("已审核"), QStringLiteral("财务审核"), Posted,
-                                    QStringLiteral("已作废"), QStringLiteral("已装箱")};
+    static const QStringList locked{BillState::Audited, QStringLiteral("财务审核"), Posted,
+                                    BillState::Void, QStringLiteral("已装箱")};
     return locked.contains(state.trimmed());
 }
 

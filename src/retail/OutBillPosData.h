@@ -6,6 +6,7 @@
 // line and the lines of a stock-in bill to import. No window: the window and
 // the tests call these.
 
+#include "BillStates.h"
 #include "BillStep.h"
 #include "Money.h"
 #include "RowStatement.h"
@@ -25,10 +26,10 @@ namespace OutBillPosData {
 
 // The mark of a POS bill (IsPos) and of a red bill.
 inline const QString Ticked = QStringLiteral("√");
-inline const QString Unaudited = QStringLiteral("未审核");
-inline const QString Audited = QStringLiteral("已审核");
+using BillState::Unaudited;
+using BillState::Audited;
 inline const QString FinanceAudited = QStringLiteral("财务审核");
-inline const QString Posted = QStringLiteral("已入帐");
+using BillState::Posted;
 // The only kind of warehouse whose sales this window enters.
 inline const QString SelfRunShop = QStringLiteral("自营店");
 // The walk-in customer a bill without customer is stored under.

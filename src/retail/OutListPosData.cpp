@@ -1,4 +1,5 @@
 #include "OutListPosData.h"
+#include "BillStates.h"
 
 #include "BillPickMarks.h"
 #include "BillSql.h"
@@ -20,7 +21,6 @@ namespace OutListPosData {
 
 namespace {
 
-const QString kPosted = QStringLiteral("已入帐");
 const QString kAudited = QStringLiteral("财务审核");
 
 // The customer's ISAutoInBill mark and warehouse, read for a bill.
@@ -163,7 +163,7 @@ bool DeleteBill(const QString& matIoId, const QString& caption)
         q.finish();
         if (!found)
             refusal = QStringLiteral("单据不存在或已被删除!");
-        else if (state == kPosted)
+        else if (state == BillState::Posted)
             refusal = QStringLiteral("出货单已经审核,不能删除,如确需删除，请先撤消入帐!");
         else if (state == kAudited)
             refusal = QStringLiteral("出货单已经财务审核,不能删除!");
@@ -195,7 +195,7 @@ bool DeleteBill(const QString& matIoId, const QString& caption)
             // Every voucher spent on the bill may be spent again.
             ExecuteSQL(QStringLiteral("UPDATE CashPaper SET IsUsed = 0, UsedDate = NULL WHERE MatIoID = ?"), {id});
             SqlStatement header(QStringLiteral("DELETE FROM MatOut WHERE MatIOID = ? AND COALESCE(State, '') NOT IN (?, ?)"));
-            header.exec({id, kPosted, kAudited});
+            header.exec({id, BillState::Posted, kAudited});
             // Read at once: SQLite counts the connection's last statement.
             const bool deleted = header.query().numRowsAffected() == 1;
             ExecuteSQL(QStringLiteral("DELETE FROM MatOutList WHERE MatIOID = ?"), {id});
@@ -245,7 +245,7 @@ bool UnpostBill(const QString& matIoId, PostingPrompt* prompt)
     const QString inPosted = QStringLiteral("门店入库单%1已入帐,请先撤消其入帐!").arg(inId);
     if (shopCopyOf(id).wanted &&
         LookupFieldValue(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), inId, QStringLiteral("State")).trimmed() ==
-            kPosted) {
+            BillState::Posted) {
         say.inform(inPosted);
         return false;
     }
@@ -263,7 +263,7 @@ bool UnpostBill(const QString& matIoId, PostingPrompt* prompt)
             QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, '') FROM MatIN WHERE MatIOID = ?") +
                                            RequireSession().dialect().rowLockClause(),
                                        {inId});
-            refused = q.next() && FieldText(q, 0).trimmed() == kPosted;
+            refused = q.next() && FieldText(q, 0).trimmed() == BillState::Posted;
             q.finish();
             if (!refused) {
                 ExecuteSQL(QStringLiteral("DELETE FROM MatIN WHERE MatIOID = ?"), {inId});
@@ -294,7 +294,7 @@ QStringList PostUnposted(const QList<ListedBill>& bills, PostingPrompt* prompt)
     QStringList posted;
     for (const ListedBill& b : bills) {
         const QString id = b.MatIOID.trimmed();
-        if (id.isEmpty() || b.State.trimmed() == kPosted)
+        if (id.isEmpty() || b.State.trimmed() == BillState::Posted)
             continue;
         if (PostBill(id, prompt))
             posted << id;

@@ -1,4 +1,5 @@
 #include "PosReceiveDOSData.h"
+#include "BillStates.h"
 
 #include "GeneralRoutines.h"
 #include "MsgBox.h"
@@ -139,7 +140,7 @@ QStringList AdvanceReceipts(const QString& customerId)
                                 "AND COALESCE(r.State, '') = ? AND COALESCE(r.CustomerID, '000') = ? "
                                 "AND NOT EXISTS (SELECT 1 FROM MatOut o WHERE o.PreReceiveID = r.ReceiveID) "
                                 "ORDER BY r.ReceiveID"),
-                 {QStringLiteral("已入帐"), customer}, [&](QSqlQuery& q) {
+                 {BillState::Posted, customer}, [&](QSqlQuery& q) {
                      while (q.next())
                          ids << FieldText(q, 0).trimmed();
                  });
@@ -151,7 +152,7 @@ Money AdvanceAmount(const QString& receiveId)
     return Money::fromString(SQLFirstValue(QStringLiteral("SELECT COALESCE(Total, 0) FROM Receive WHERE "
                                                           "COALESCE(IsPreReceive, 0) = 1 AND ReceiveID = ? "
                                                           "AND COALESCE(State, '') = ?"),
-                                           {receiveId.trimmed(), QStringLiteral("已入帐")}));
+                                           {receiveId.trimmed(), BillState::Posted}));
 }
 
 } // namespace PosReceiveDOSData

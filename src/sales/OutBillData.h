@@ -4,6 +4,7 @@
 // open quantities of sales orders that a bill may deliver. No window:
 // TfrmOutBill and the tests call these.
 
+#include "BillStates.h"
 #include "BillStep.h"
 #include "LocateScope.h"
 #include "Money.h"
@@ -25,10 +26,10 @@ class PostingPrompt;
 namespace OutBillData {
 
 // Bill states the window tells apart.
-inline const QString Unaudited = QStringLiteral("未审核");
-inline const QString Audited = QStringLiteral("已审核");
-inline const QString Posted = QStringLiteral("已入帐");
-inline const QString Void = QStringLiteral("已作废");
+using BillState::Unaudited;
+using BillState::Audited;
+using BillState::Posted;
+using BillState::Void;
 inline const QString Boxed = QStringLiteral("已装箱");
 // Kinds of shipment; a red bill starts as a return.
 inline const QString KindShipment = QStringLiteral("出货");

@@ -5,6 +5,7 @@
 // between bills and the rows stock control delivers for the window. No
 // window: TfrmCheckBill and the tests call these. Every value is bound.
 
+#include "BillStates.h"
 #include "BillLookups.h"
 #include "BillStep.h"
 #include "ReportTemplate.h"
@@ -35,8 +36,8 @@ inline const QString BarcodeLayout = QStringLiteral("CheckLocateBarcode");
 inline const QString Function = QStringLiteral("CheckBill");
 inline const QString IniFunction = QStringLiteral("CheckBillIni");
 
-inline const QString Posted = QStringLiteral("已入帐");
-inline const QString Void = QStringLiteral("已作废");
+using BillState::Posted;
+using BillState::Void;
 // The remark of a stock-initialisation bill.
 inline const QString IniRemark = QStringLiteral("库存初始化");
 // The kept scan of a workstation and the intermediate sums of its import.

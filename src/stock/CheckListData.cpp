@@ -1,4 +1,5 @@
 #include "CheckListData.h"
+#include "BillStates.h"
 
 #include "CheckBillData.h"
 
@@ -23,8 +24,6 @@ namespace CheckListData {
 
 namespace {
 
-const QString kPosted = QStringLiteral("已入帐");
-const QString kVoid = QStringLiteral("已作废");
 const QString kFullCount = QStringLiteral("全盘");
 const QString kPartCount = QStringLiteral("抽盘");
 
@@ -106,15 +105,15 @@ bool DeleteBill(const QString& checkId, const QString& caption)
                                    {id});
         const QString state = q.next() ? FieldText(q, 0).trimmed() : QString();
         q.finish();
-        if (state == kVoid)
+        if (state == BillState::Void)
             refusal = QStringLiteral("盘点单已经作废,不能删除,如确需删除，请先撤消作废!");
-        else if (state == kPosted)
+        else if (state == BillState::Posted)
             refusal = QStringLiteral("盘点单已经入帐,不能删除,如确需删除，请先撤消入帐!");
         if (refusal.isEmpty()) {
             WriteSysEventLog(caption, QStringLiteral("删除"), id, QString());
             ExecuteSQL(QStringLiteral("DELETE FROM ChkStock WHERE MatIOID = ?"), {id});
             SqlStatement header(QStringLiteral("DELETE FROM CheckBill WHERE CheckID = ? AND COALESCE(State, '') NOT IN (?, ?)"));
-            header.exec({id, kPosted, kVoid});
+            header.exec({id, BillState::Posted, BillState::Void});
             // Read at once: SQLite counts the connection's last statement.
             const bool found = header.query().numRowsAffected() == 1;
             ExecuteSQL(QStringLiteral("DELETE FROM CheckBillList WHERE CheckID = ?"), {id});
@@ -140,13 +139,13 @@ bool VoidBill(const QString& checkId)
     try {
         SqlStatement update(QStringLiteral("UPDATE CheckBill SET State = ? WHERE CheckID = ?"
                                            " AND COALESCE(State, '') NOT IN (?, ?)"));
-        update.exec({kVoid, id, kPosted, kVoid});
+        update.exec({BillState::Void, id, BillState::Posted, BillState::Void});
         if (update.query().numRowsAffected() == 1)
             return true;
         const std::optional<QString> state = CheckBillData::StoredState(id);
         if (!state)
             warn(QStringLiteral("单据不存在或已被删除!"));
-        else if (*state == kPosted)
+        else if (*state == BillState::Posted)
             warn(QStringLiteral("已入帐的单据不能作废!"));
         else
             warn(QStringLiteral("出货单已作废,不能再次作废!"));
@@ -164,7 +163,7 @@ bool UndoVoid(const QString& checkId)
     }
     try {
         SqlStatement update(QStringLiteral("UPDATE CheckBill SET State = '' WHERE CheckID = ? AND State = ?"));
-        update.exec({id, kVoid});
+        update.exec({id, BillState::Void});
         if (update.query().numRowsAffected() == 1)
             return true;
         warn(QStringLiteral("出货单未作废,不能撤消作废!"));
@@ -206,7 +205,7 @@ bool UnpostBill(const QString& checkId, bool allowFullCount, PostingPrompt* prom
     const QString id = checkId.trimmed();
     try {
         QString state, type;
-        if (!allowFullCount && storedHeader(id, state, type) && state == kPosted && type == kFullCount) {
+        if (!allowFullCount && storedHeader(id, state, type) && state == BillState::Posted && type == kFullCount) {
             warn(QStringLiteral("全盘的单据不能撤消入帐!"));
             return false;
         }
@@ -252,11 +251,11 @@ QString MergeBills(const QStringList& checkIds, bool anyType)
                 warn(QStringLiteral("抽盘和全盘的单据不能合并操作"));
                 return {};
             }
-            if (state == kPosted) {
+            if (state == BillState::Posted) {
                 warn(QStringLiteral("已入帐的盘点单不能进行合并操作"));
                 return {};
             }
-            if (state == kVoid) {
+            if (state == BillState::Void) {
                 warn(QStringLiteral("已作废的盘点单不能进行合并操作"));
                 return {};
             }

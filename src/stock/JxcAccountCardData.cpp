@@ -1,4 +1,5 @@
 #include "JxcAccountCardData.h"
+#include "BillStates.h"
 
 #include "AccountingPeriod.h"
 #include "BillSql.h"
@@ -14,7 +15,6 @@ namespace JxcAccountCardData {
 
 namespace {
 
-const QString kPosted = QStringLiteral("已入帐");
 const QString kTick = QStringLiteral("√");
 const QString kSupplied = QStringLiteral("√√");
 const QDate kFirstDay(2000, 1, 1);
@@ -94,7 +94,7 @@ Piece linePiece(const char* header, const char* lines, const char* key)
                  .arg(QString::fromLatin1(header), QString::fromLatin1(lines), QString::fromLatin1(key));
     p.key = QString::fromLatin1(key);
     p.counted = QStringLiteral("h.State = ?");
-    p.countedParams = {kPosted};
+    p.countedParams = {BillState::Posted};
     p.date = QStringLiteral("h.FillDate");
     p.qty = QStringLiteral("l.Qty");
     p.size = QStringLiteral("l.Size%1");

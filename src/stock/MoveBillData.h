@@ -6,6 +6,7 @@
 // rows stock control delivers for the window. No window: TfrmMoveBill and
 // the tests call these. Every value is bound.
 
+#include "BillStates.h"
 #include "BillStep.h"
 #include "Money.h"
 #include "ReportTemplate.h"
@@ -24,8 +25,8 @@ namespace MoveBillData {
 
 inline const QString Caption = QStringLiteral("调拨单");
 inline const QString LineLayout = QStringLiteral("MoveList");
-inline const QString Posted = QStringLiteral("已入帐");
-inline const QString Void = QStringLiteral("已作废");
+using BillState::Posted;
+using BillState::Void;
 // The print query's dataset and the template slot of the window.
 inline const QString PrintDataset = QStringLiteral("Query1");
 

@@ -1,4 +1,5 @@
 #include "StockRebuild.h"
+#include "BillStates.h"
 
 #include "AccountingPeriod.h"
 #include "DbSession.h"
@@ -20,7 +21,6 @@ namespace StockRebuild {
 
 namespace {
 
-const QString kPosted = QStringLiteral("已入帐");
 const QString kSupplyFlag = QStringLiteral("√");
 // The bill dates counted.
 const QString kFirstDay = QStringLiteral("2000-01-01");
@@ -87,7 +87,7 @@ Source lineSource(const char* header, const char* lines, const char* key, bool i
     s.in = in;
     s.locate = locate;
     s.counted = QStringLiteral("h.State = ?");
-    s.countedParams = {kPosted};
+    s.countedParams = {BillState::Posted};
     if (supplyFlag) {
         s.counted += QStringLiteral(" AND COALESCE(h.IsSupply, '') <> ?");
         s.countedParams << kSupplyFlag;
@@ -362,7 +362,7 @@ QString writeCheckBill(const QString& locateId)
                             QStringLiteral("TabNM"), QStringLiteral("LocateID"), QStringLiteral("SeriesID"),
                             QStringLiteral("Des"), QStringLiteral("State")}))
         .exec({number, GetPeriodYearMonth(0, today), today, gLogin.CurrentUserName, QStringLiteral("1"),
-               QStringLiteral("1,"), QStringLiteral("盘点调整"), kPosted});
+               QStringLiteral("1,"), QStringLiteral("盘点调整"), BillState::Posted});
 
     // Book: the closing figures; counted: the present stock of the goods in
     // the warehouse, at its greatest cost price. Only quantity differences.

@@ -8,6 +8,7 @@
 // of the listed bills' lines, and the layout setting. A list supplies its
 // statement, its key and layout, and what it does to a bill.
 
+#include "BillStates.h"
 #include "BillListSupport.h"
 #include "LocateScope.h"
 #include "WindowOpener.h"
@@ -42,11 +43,11 @@ class TfrmBaseBillList : public TfrmBaseListEx {
     Q_OBJECT
 public:
     // The states of a listed bill the lists test.
-    inline static const QString Posted = QStringLiteral("已入帐");
-    inline static const QString Unposted = QStringLiteral("未入帐");
-    inline static const QString Unaudited = QStringLiteral("未审核");
+    inline static const QString Posted = BillState::Posted;
+    inline static const QString Unposted = BillState::Unposted;
+    inline static const QString Unaudited = BillState::Unaudited;
     inline static const QString Audited = QStringLiteral("财务审核");
-    inline static const QString Void = QStringLiteral("已作废");
+    inline static const QString Void = BillState::Void;
 
     QDateEdit* dtBeginDate = nullptr;
     QDateEdit* dtEndDate = nullptr;

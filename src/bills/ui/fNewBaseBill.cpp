@@ -1,4 +1,5 @@
 #include "fNewBaseBill.h"
+#include "BillStates.h"
 
 #include "BillHeaderUi.h"
 #include "GoodsPrinter.h"
@@ -148,7 +149,7 @@ TfrmNewBaseBill::TfrmNewBaseBill(QWidget* parent)
     edtTabNM = new TZEdit(PanelContent);
     edtTabNM->setObjectName(QStringLiteral("edtTabNM"));
     edtTabNM->setEnabled(false);
-    lblState = new QLabel(QStringLiteral("已审核"), PanelContent);
+    lblState = new QLabel(BillState::Audited, PanelContent);
     lblState->setObjectName(QStringLiteral("lblState"));
     lblState->setStyleSheet(QStringLiteral("QLabel { color: red; border: 2px solid red; font-weight: bold; padding: 2px; }"));
     lblState->hide();
@@ -1483,7 +1484,7 @@ void TfrmNewBaseBill::updatePopupState()
     if (!edtMatIoID->text().trimmed().isEmpty()) {
         if (!qryBill->isOpen())
             return;
-        static const QStringList open{QString(), QStringLiteral("未审核"), QStringLiteral("未入帐")};
+        static const QStringList open{QString(), BillState::Unaudited, BillState::Unposted};
         const QString state = qryBill->rowCount() > 0 ? qryBill->value(0, QStringLiteral("State")).toString().trimmed()
                                                       : QString();
         enable = open.contains(state);

@@ -1,4 +1,5 @@
 #include "fOutReportFind.h"
+#include "BillStates.h"
 
 #include "Globals.h"
 #include "ZComboBox.h"
@@ -19,8 +20,8 @@ TfrmOutReportFind::TfrmOutReportFind(QWidget* parent) : TfrmOutFindBase(parent)
     edtMatIOID = edit("edtMatIOID", QStringLiteral("出货单号"));
     edtRedBill = combo("edtRedBill", QStringLiteral("是否红单"), {none, QStringLiteral("蓝单"), QStringLiteral("红单")});
     edtState = combo("edtState", QStringLiteral("单据状态"),
-                     {none, QStringLiteral("未审核"), QStringLiteral("已审核"), QStringLiteral("已装箱"),
-                      QStringLiteral("财务审核"), QStringLiteral("已入帐")});
+                     {none, BillState::Unaudited, BillState::Audited, QStringLiteral("已装箱"),
+                      QStringLiteral("财务审核"), BillState::Posted});
     edtVoucherState = combo("edtVoucherState", QStringLiteral("凭证状态"),
                             {none, QStringLiteral("已生成"), QStringLiteral("未生成"), QStringLiteral("√")});
     edtSourID = edit("edtSourID", QStringLiteral("订 单 号"));

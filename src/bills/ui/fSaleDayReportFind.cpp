@@ -1,4 +1,5 @@
 #include "fSaleDayReportFind.h"
+#include "BillStates.h"
 
 #include "Globals.h"
 #include "ZComboBox.h"
@@ -16,7 +17,7 @@ TfrmSaleDayReportFind::TfrmSaleDayReportFind(QWidget* parent) : TfrmOutFindBase(
     const QString none, name = QStringLiteral("Name");
     edtMatIOID = edit("edtMatIOID", QStringLiteral("出货单号"));
     edtRedBill = combo("edtRedBill", QStringLiteral("是否红单"), {none, QStringLiteral("蓝单"), QStringLiteral("红单")});
-    edtState = combo("edtState", QStringLiteral("单据状态"), {none, QStringLiteral("未入帐"), QStringLiteral("已入帐")});
+    edtState = combo("edtState", QStringLiteral("单据状态"), {none, BillState::Unposted, BillState::Posted});
     std::tie(edtProviderID, edtProvider) = codeEdit("edtProviderID", QStringLiteral("客    户..."), "edtProvider",
                                                     QStringLiteral("Customer"), QStringLiteral("CustomerID"), name);
     std::tie(edtInTypeID, edtINType) = codeEdit("edtInTypeID", QStringLiteral("出货类型..."), "edtINType",

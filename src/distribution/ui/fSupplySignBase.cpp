@@ -1,4 +1,5 @@
 #include "fSupplySignBase.h"
+#include "BillStates.h"
 
 #include "AccountingPeriod.h"
 #include "CachedTableModel.h"
@@ -122,7 +123,7 @@ void TfrmSupplySignBase::buildFilter(QWidget* parent)
     m_flagBox->setCurrentText(m_texts.notDoneText);
     cbxState = new QComboBox(parent);
     cbxState->setObjectName(QStringLiteral("cbxState"));
-    cbxState->addItems({SupplySignData::AllText, QStringLiteral("未审核"), QStringLiteral("已审核"),
+    cbxState->addItems({SupplySignData::AllText, BillState::Unaudited, BillState::Audited,
                         QStringLiteral("财务审核"), QStringLiteral("已装箱"), QStringLiteral("已签发"),
                         QStringLiteral("已签收")});
     int col = 0;

@@ -1,4 +1,5 @@
 #include "fBaseBill.h"
+#include "BillStates.h"
 
 #include "BaseBillData.h"
 #include "FormSupport.h"
@@ -106,7 +107,7 @@ TfrmBaseBill::TfrmBaseBill(QWidget* parent) : TfrmBaseGrid(parent)
     shpState->setFrameShape(QFrame::Box);
     shpState->setStyleSheet(QStringLiteral("color: red"));
     shpState->setGeometry(640, 4, 80, 30);
-    lblState = placeLabel(p, QStringLiteral("lblState"), QStringLiteral("已入帐"), 650, 9, 60);
+    lblState = placeLabel(p, QStringLiteral("lblState"), BillState::Posted, 650, 9, 60);
     lblState->setStyleSheet(QStringLiteral("color: red"));
     lblState->setAlignment(Qt::AlignCenter);
 
@@ -759,7 +760,7 @@ void TfrmBaseBill::LoadBillFromFile(const QString& section)
     if (section.startsWith(QStringLiteral("复制")))
         lblBillStatus->setText(QStringLiteral("新单"));
     const QString status = lblBillStatus->text().trimmed();
-    ShowPosted(status == QStringLiteral("已审核") || status == QStringLiteral("已入帐"));
+    ShowPosted(status == BillState::Audited || status == BillState::Posted);
     // Texts set above raised the flag; the section's value holds.
     f_bModified = bill.modified;
 }

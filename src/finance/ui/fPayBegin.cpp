@@ -1,4 +1,5 @@
 #include "fPayBegin.h"
+#include "BillStates.h"
 
 #include "Globals.h"
 #include "Money.h"
@@ -138,7 +139,7 @@ TfrmPayBegin::TfrmPayBegin(QWidget* parent) : TfrmBaseList(parent)
     shpState->setFrameShape(QFrame::Box);
     auto* stateLayout = new QHBoxLayout(shpState);
     stateLayout->setContentsMargins(6, 2, 6, 2);
-    lblState = new QLabel(QStringLiteral("已入帐"), shpState);
+    lblState = new QLabel(BillState::Posted, shpState);
     lblState->setObjectName(QStringLiteral("lblState"));
     lblState->setStyleSheet(QStringLiteral("color: red;"));
     stateLayout->addWidget(lblState);

@@ -1,4 +1,5 @@
 #include "fPayBill.h"
+#include "BillStates.h"
 
 #include "DbRetry.h"
 #include "GeneralRoutines.h"
@@ -764,7 +765,7 @@ void TfrmPayBill::LoadPayBill(const QString& payId)
     edtPrePayOK->setText(b.prepayUsable);
     showLines(b.lines);
     RecalcTotals();
-    const bool posted = b.state == QStringLiteral("已入帐");
+    const bool posted = b.state == BillState::Posted;
     if (posted) {
         // Only the bill's own lines: what others paid is not shown.
         lblsum1->clear();
@@ -826,7 +827,7 @@ void TfrmPayBill::btnSaveClick()
     // A new bill is saved with the right to make one, a saved one with the right to change it.
     if (!CheckButtonRight(g_bIsNew ? QStringLiteral("新单") : QStringLiteral("修改")))
         return;
-    if (lblBillStatus->text().trimmed() == QStringLiteral("已入帐")) {
+    if (lblBillStatus->text().trimmed() == BillState::Posted) {
         ShowMsgBox(QStringLiteral("已经确认入帐的单据不能再作修改!\r\r如确有必要，可撤消入帐后继续修改!"));
         return;
     }
@@ -873,13 +874,13 @@ void TfrmPayBill::btnConfirmClick()
         ShowMsgBox(QStringLiteral("此单是新单，在入帐之前，请先执行[保存]操作!"));
         return;
     }
-    if (status == QStringLiteral("已入帐")) {
+    if (status == BillState::Posted) {
         ShowMsgBox(QStringLiteral("已经确认入帐的单据不能再作入帐!\r\r如有必要，可撤消入帐!"));
         return;
     }
     const QString number = edtBillID->text().trimmed();
     if (LookupFieldValue(QStringLiteral("Pay"), QStringLiteral("PayID"), number, QStringLiteral("State")).trimmed()
-        == QStringLiteral("已入帐")) {
+        == BillState::Posted) {
         ShowMsgBox(QStringLiteral("此付款单已经入帐!"));
         return;
     }
@@ -894,7 +895,7 @@ void TfrmPayBill::btnConfirmClick()
     if (!RunToldOnce([&] { return m_payBill->PostBill(number, true); }, QStringLiteral("审核入帐失败！")))
         return;
     ShowMsgBox(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
-    lblBillStatus->setText(QStringLiteral("已入帐"));
+    lblBillStatus->setText(BillState::Posted);
     ShowPosted(true);
     for (QRadioButton* r : {rbnFitAuto, rbnFitCancel, rbnFitMan})
         r->setEnabled(false);

@@ -1,4 +1,5 @@
 #include "fPayListFind.h"
+#include "BillStates.h"
 
 #include "AccountingPeriod.h"
 #include "GeneralRoutines.h"
@@ -28,7 +29,7 @@ TfrmPayListFind::TfrmPayListFind(QWidget* parent) : TfrmBaseListFind(parent)
     edtPrePay = addCombo("edtPrePay", QStringLiteral("付款种类"),
                          {QString(), QStringLiteral("付款"), QStringLiteral("预付款")});
     edtState = addCombo("edtState", QStringLiteral("单据状态"),
-                        {QString(), QStringLiteral("未入帐"), QStringLiteral("已入帐")});
+                        {QString(), BillState::Unposted, BillState::Posted});
     for (TZComboBox* c : {edtPrePay, edtState})
         c->setEditable(false);
     ChkNilName = addCheck("ChkNilName", QStringLiteral("供应商名称不为空"), 1, 2);

@@ -1,4 +1,5 @@
 #include "fPayRecordNav.h"
+#include "BillStates.h"
 
 #include "DbRetry.h"
 #include "EventLog.h"
@@ -94,7 +95,7 @@ TfrmPayRecordNav::TfrmPayRecordNav(QWidget* parent) : TfrmBaseDataNav(parent)
     shpState->setFrameShape(QFrame::Box);
     shpState->setStyleSheet(QStringLiteral("color: red"));
     shpState->setGeometry(430, 6, 80, 30);
-    lblState = recLabel(p, "lblState", QStringLiteral("已入帐"), 440, 10, 60);
+    lblState = recLabel(p, "lblState", BillState::Posted, 440, 10, 60);
     lblState->setStyleSheet(QStringLiteral("color: red"));
     lblState->setAlignment(Qt::AlignCenter);
     AddPickInput(edtShortNm);
@@ -278,7 +279,7 @@ void TfrmPayRecordNav::ShowStored(const QString& state, const QString& operatorN
 {
     lblBillStatus->setText(state);
     lblEditDate->setText(operatorName + QLatin1Char(' ') + editTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    ShowPosted(state == QStringLiteral("已入帐"));
+    ShowPosted(state == BillState::Posted);
     edtID->setEnabled(false);
     // A shown record is saved over its own row.
     g_bIsNew = false;
@@ -328,7 +329,7 @@ bool TfrmPayRecordNav::btnSaveClick()
         ShowMsgBox(QStringLiteral("你无此按钮的权限!"));
         return false;
     }
-    if (lblBillStatus->text() == QStringLiteral("已入帐")) {
+    if (lblBillStatus->text() == BillState::Posted) {
         ShowMsgBox(QStringLiteral("已经确认入帐的单据不能再作修改!\r\r如有必要，可用负数进行冲减!"));
         return false;
     }
@@ -417,7 +418,7 @@ void TfrmPayRecordNav::btnConfirmClick()
     if (!CheckButtonRight(QStringLiteral("确认入帐")))
         return;
     const QString state = lblBillStatus->text();
-    if (state == QStringLiteral("已入帐")) {
+    if (state == BillState::Posted) {
         ShowMsgBox(QStringLiteral("此单已经入帐，不能重复执行[入帐]操作!"));
         return;
     }
@@ -445,6 +446,6 @@ void TfrmPayRecordNav::btnConfirmClick()
     if (!RunToldOnce([&] { return PostRecord(edtID->text().trimmed()); }, QStringLiteral("审核入帐失败!")))
         return;
     ShowMsgBox(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
-    lblBillStatus->setText(QStringLiteral("已入帐"));
+    lblBillStatus->setText(BillState::Posted);
     ShowPosted(true);
 }

@@ -1,4 +1,5 @@
 #include "fInReportFind.h"
+#include "BillStates.h"
 
 #include "FindConditionBuilder.h"
 #include "Globals.h"
@@ -30,7 +31,7 @@ TfrmInReportFind::TfrmInReportFind(QWidget* parent) : TfrmBaseListFind(parent)
     Label11->setText(gSettings.GoodsLabel + QStringLiteral("名称"));
     edtMatIOID = addEdit("edtMatIOID", QStringLiteral("入库单号"));
     edtState = addCombo("edtState", QStringLiteral("单据状态"),
-                        {QString(), QStringLiteral("未入帐"), QStringLiteral("已入帐"), QStringLiteral("已作废")});
+                        {QString(), BillState::Unposted, BillState::Posted, BillState::Void});
     edtRedBill = addCombo("edtRedBill", QStringLiteral("是否红单"), {QString(), QStringLiteral("蓝单"), QStringLiteral("红单")});
     edtSourID = addEdit("edtSourID", QStringLiteral("生产单号"));
     edtVoucherState = addCombo("edtVoucherState", QStringLiteral("凭证状态"),
