@@ -1,11 +1,11 @@
 #include "BillLineModel.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
 #include "CachedTableModel.h"
 #include "DbSession.h"
 #include "Globals.h"
-#include "SqlServices.h"
 #include "SqlPrefix.h"
+#include "SqlServices.h"
 #include "StockLookups.h"
 #include "TreeTable.h"
 

@@ -1,6 +1,6 @@
 #include "BillLookups.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "Rights.h"

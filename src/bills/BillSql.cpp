@@ -131,3 +131,8 @@ QString NeighbourNumber(const QString& table, const QString& keyField, BillStep 
 }
 
 } // namespace BillSql
+
+QString BillSql::LineOrder()
+{
+    return gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID");
+}

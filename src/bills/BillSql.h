@@ -50,4 +50,8 @@ QStringList ListedBillNumbers(const SqlCondition& listStatement);
 // which is shown.
 TextRows LoadTextRows(const SqlCondition& statement, int maxFields = -1);
 
+// The ORDER BY of a bill's lines read as l joined to the goods as m: by goods
+// code when the options ask for it, else as entered.
+QString LineOrder();
+
 } // namespace BillSql

@@ -1,7 +1,7 @@
 #include "BillViewData.h"
-#include "BillStates.h"
 
 #include "BillSql.h"
+#include "BillStates.h"
 #include "DbSession.h"
 #include "Globals.h"
 #include "SqlServices.h"

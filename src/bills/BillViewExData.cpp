@@ -1,6 +1,6 @@
 #include "BillViewExData.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
 #include "SqlServices.h"
 
 namespace {

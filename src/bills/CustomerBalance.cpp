@@ -1,6 +1,6 @@
 #include "CustomerBalance.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
 #include "DbSession.h"
 #include "Globals.h"
 #include "SqlServices.h"

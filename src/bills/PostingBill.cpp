@@ -1,11 +1,12 @@
 #include "PostingBill.h"
-#include "BillStates.h"
 
 #include "AccountingPeriod.h"
 #include "BillNumbering.h"
+#include "BillStates.h"
 #include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
+#include "dtmUser.h"
 #include "EventLog.h"
 #include "Globals.h"
 #include "MsgBox.h"
@@ -14,7 +15,6 @@
 #include "SqlServices.h"
 #include "StockLookups.h"
 #include "UnitStatements.h"
-#include "dtmUser.h"
 
 #include <QDateTime>
 #include <algorithm>

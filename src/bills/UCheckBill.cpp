@@ -1,14 +1,14 @@
 #include "UCheckBill.h"
-#include "BillStates.h"
 
 #include "AccountingPeriod.h"
+#include "BillStates.h"
 #include "DbSession.h"
-#include "Globals.h"
+#include "dtmUser.h"
 #include "EventLog.h"
+#include "Globals.h"
 #include "SqlServices.h"
 #include "StockLookups.h"
 #include "TreeTable.h"
-#include "dtmUser.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

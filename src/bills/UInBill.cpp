@@ -1,7 +1,7 @@
 #include "UInBill.h"
-#include "BillStates.h"
 
 #include "AccountingPeriod.h"
+#include "BillStates.h"
 #include "PayablesMonth.h"
 
 #include "DbSession.h"

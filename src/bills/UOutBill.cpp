@@ -1,16 +1,16 @@
 #include "UOutBill.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
 #include "DbSession.h"
 #include "DbTrans.h"
+#include "dtmUser.h"
 #include "Globals.h"
+#include "RowStatement.h"
 #include "Schema.h"
 #include "SqlError.h"
-#include "RowStatement.h"
 #include "SqlServices.h"
 #include "StockLookups.h"
 #include "Vouchers.h"
-#include "dtmUser.h"
 
 #include <QSqlQuery>
 

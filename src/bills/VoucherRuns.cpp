@@ -1,7 +1,7 @@
 #include "VoucherRuns.h"
-#include "BillStates.h"
 
 #include "BillPickMarks.h"
+#include "BillStates.h"
 #include "DbTrans.h"
 #include "EventLog.h"
 #include "FindConditionBuilder.h"

@@ -1,6 +1,6 @@
 #include "SystemParams.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "Money.h"

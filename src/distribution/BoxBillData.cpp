@@ -1,8 +1,8 @@
 #include "BoxBillData.h"
-#include "BillStates.h"
 
 #include "BillLineModel.h"
 #include "BillNumbering.h"
+#include "BillStates.h"
 #include "CachedTableModel.h"
 #include "DbRetry.h"
 #include "DbSession.h"

@@ -1,6 +1,6 @@
 #include "BoxCheckData.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
 #include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"

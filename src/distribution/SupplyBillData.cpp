@@ -2,6 +2,7 @@
 
 #include "BillNumbering.h"
 #include "BillSave.h"
+#include "BillSql.h"
 #include "CachedTableModel.h"
 #include "DbRetry.h"
 #include "DbSession.h"
@@ -91,7 +92,7 @@ SqlCondition HeaderStatement(const QString& poid)
 SqlCondition LinesOfBill(const QString& sql, const QString& sizePattern, const QString& poid)
 {
     return SqlCondition(sql.arg(RequireSession().dialect().limit(1), TPostingBill::SizeColumns(sizePattern),
-                                gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID")),
+                                BillSql::LineOrder()),
                         {poid.trimmed()});
 }
 

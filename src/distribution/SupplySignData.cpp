@@ -1,7 +1,7 @@
 #include "SupplySignData.h"
-#include "BillStates.h"
 
 #include "AccountingPeriod.h"
+#include "BillStates.h"
 #include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
@@ -20,8 +20,8 @@
 #include "SupplyStates.h"
 #include "TreeTable.h"
 #include "UInBillSupply.h"
-#include "UOutBillSupply.h"
 #include "UnitUpdate.h"
+#include "UOutBillSupply.h"
 #include "UserAdmin.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "PayAdjustData.h"
-#include "BillStates.h"
 
 #include "BillNumbering.h"
+#include "BillStates.h"
 #include "DbRetry.h"
 #include "DbTrans.h"
 #include "GeneralRoutines.h"

@@ -1,7 +1,7 @@
 #include "PayListData.h"
-#include "BillStates.h"
 
 #include "BillSql.h"
+#include "BillStates.h"
 #include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"

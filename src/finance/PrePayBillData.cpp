@@ -1,7 +1,7 @@
 #include "PrePayBillData.h"
-#include "BillStates.h"
 
 #include "BillNumbering.h"
+#include "BillStates.h"
 #include "DbRetry.h"
 #include "DbTrans.h"
 #include "Globals.h"

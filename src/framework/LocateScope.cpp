@@ -1,6 +1,6 @@
 #include "LocateScope.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
 #include "DbTrans.h"
 #include "FindConditionBuilder.h"
 #include "GeneralRoutines.h"

@@ -104,7 +104,7 @@ SqlCondition LineStatement(const QString& matIoId, LineKind kind)
             "(SELECT z.SizeIndex FROM mmfsize z WHERE z.MatID = m.KeyMatID) AS SizeIndex "
             "FROM MatINList l %15 JOIN MMF m ON m.MatID = l.MatID LEFT JOIN Locate loc ON loc.LocateID = l.LocateID "
             "LEFT JOIN Series ser ON ser.SeriesID = %14 WHERE l.MatIOID = ? ORDER BY %3")
-            .arg(sizes, stock.sql, gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID"),
+            .arg(sizes, stock.sql, BillSql::LineOrder(),
                  goods, fee ? QStringLiteral("COALESCE(m.Name, ser.Name) AS Name") : QStringLiteral("m.Name"), colour,
                  provider, shown("Qty"), shown("Total"))
             .arg(shown("CostTotal"), shown("InTotal"), shown("PackQty"), shown("QuoteTotal"), series,

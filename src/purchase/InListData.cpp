@@ -1,6 +1,6 @@
 #include "InListData.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
 #include "DbRetry.h"
 #include "InBillPrints.h"
 

@@ -1,7 +1,7 @@
 #include "UInBillFee.h"
-#include "BillStates.h"
 
 #include "BillNumbering.h"
+#include "BillStates.h"
 #include "DbSession.h"
 #include "Globals.h"
 #include "PayablesMonth.h"

@@ -1,10 +1,10 @@
 #include "OutBillPosData.h"
-#include "BillStates.h"
 
 #include "BillLookups.h"
+#include "BillNumbering.h"
 #include "BillSave.h"
 #include "BillSql.h"
-#include "BillNumbering.h"
+#include "BillStates.h"
 #include "CustomerBalance.h"
 #include "CustomerPricing.h"
 #include "DbRetry.h"
@@ -79,7 +79,7 @@ SqlCondition LineStatement(const QString& matIoId, bool withRetailTotal)
             "WHERE l.MatIOID = ? ORDER BY %5")
             .arg(RequireSession().dialect().limit(1), sizeList(QStringLiteral("l.Size%1, ")),
                  withRetailTotal ? QStringLiteral("ROUND(l.RetailPrice * l.Qty, 2) AS RetailTotal, ") : QString(),
-                 stock.sql, gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID"));
+                 stock.sql, BillSql::LineOrder());
     return SqlCondition(sql, stock.params + SqlParams{matIoId.trimmed()});
 }
 

@@ -1,9 +1,9 @@
 #include "OutListPosData.h"
-#include "BillStates.h"
 
 #include "BillPickMarks.h"
-#include "BillSql.h"
 #include "BillSave.h"
+#include "BillSql.h"
+#include "BillStates.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "EventLog.h"

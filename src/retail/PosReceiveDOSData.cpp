@@ -1,6 +1,6 @@
 #include "PosReceiveDOSData.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
 #include "GeneralRoutines.h"
 #include "MsgBox.h"
 #include "SqlServices.h"

@@ -95,7 +95,7 @@ SqlCondition LineStatement(const QString& matIoId)
             "(SELECT z.SizeIndex FROM mmfsize z WHERE z.MatID = m.KeyMatID) AS SizeIndex, %2 AS LocateQty "
             "FROM MatOutList l JOIN MMF m ON m.MatID = l.MatID LEFT JOIN Locate loc ON loc.LocateID = l.LocateID "
             "LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID WHERE l.MatIOID = ? ORDER BY %3")
-            .arg(sizes, stock, gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID"),
+            .arg(sizes, stock, BillSql::LineOrder(),
                  limit);
     return SqlCondition(sql, {matIoId});
 }

@@ -1,5 +1,6 @@
 #include "OutBillPrintData.h"
 
+#include "BillSql.h"
 #include "CustomerBalance.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
@@ -94,7 +95,7 @@ const PrintKind& KindOf(Print print)
 
 SqlCondition LineStatement(const QString& matIoId)
 {
-    const QString order = gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID");
+    const QString order = BillSql::LineOrder();
     return SqlCondition(QStringLiteral("SELECT ") + SelectList(BillColumns(), false) + BillFrom +
                             QStringLiteral(" ORDER BY ") + order,
                         {matIoId.trimmed()});

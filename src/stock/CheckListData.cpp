@@ -1,6 +1,6 @@
 #include "CheckListData.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
 #include "CheckBillData.h"
 
 #include "BillBatchTemplate.h"

@@ -1,8 +1,8 @@
 #include "JxcAccountCardData.h"
-#include "BillStates.h"
 
 #include "AccountingPeriod.h"
 #include "BillSql.h"
+#include "BillStates.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "FormStyle.h"

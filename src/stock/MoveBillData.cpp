@@ -39,11 +39,6 @@ QString plain(const Money& m)
     return m.toPlainString();
 }
 
-QString orderBy()
-{
-    return gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID");
-}
-
 QString limitOne()
 {
     return RequireSession().dialect().limit(1);
@@ -78,7 +73,7 @@ SqlCondition LineStatement(const QString& matIoId)
             "FROM MatMoveList l JOIN MMF m ON m.MatID = l.MatID LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID "
             "LEFT JOIN Locate lo ON lo.LocateID = l.LocateIDOut LEFT JOIN Locate li ON li.LocateID = l.LocateIDIN "
             "WHERE l.MatIOID = ? ORDER BY %3")
-            .arg(limitOne(), sizeList(QStringLiteral(", l.Size%1")), orderBy());
+            .arg(limitOne(), sizeList(QStringLiteral(", l.Size%1")), BillSql::LineOrder());
     return SqlCondition(sql, {matIoId});
 }
 
@@ -380,7 +375,7 @@ SqlCondition PrintStatement(const QString& matIoId)
             "LEFT JOIN Series ser ON ser.SeriesID = m.SeriesID LEFT JOIN Locate lo ON lo.LocateID = l.LocateIDOut "
             "LEFT JOIN Locate li ON li.LocateID = l.LocateIDIN WHERE h.MatIOID = ? ORDER BY %7")
             .arg(limitOne(), sizeList(QStringLiteral(", l.Size%1 AS \"size%1\"")), sum.arg(QStringLiteral("Qty")),
-                 sum.arg(QStringLiteral("Total")), sum.arg(QStringLiteral("QuoteTotal")), sizeSums, orderBy());
+                 sum.arg(QStringLiteral("Total")), sum.arg(QStringLiteral("QuoteTotal")), sizeSums, BillSql::LineOrder());
     return SqlCondition(sql, {matIoId.trimmed()});
 }
 

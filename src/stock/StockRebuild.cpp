@@ -1,7 +1,7 @@
 #include "StockRebuild.h"
-#include "BillStates.h"
 
 #include "AccountingPeriod.h"
+#include "BillStates.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "EventLog.h"

@@ -1,9 +1,9 @@
 #include "fNewBaseBill.h"
-#include "BillStates.h"
 
 #include "BillHeaderUi.h"
-#include "GoodsPrinter.h"
 #include "BillLookups.h"
+#include "BillStates.h"
+#include "GoodsPrinter.h"
 #include "SaleLine.h"
 #include "SizeRows.h"
 #include "StockLookups.h"

@@ -1,6 +1,6 @@
 #include "fSaleDayReportFind.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
 #include "Globals.h"
 #include "ZComboBox.h"
 #include "ZEdit.h"

@@ -1,9 +1,10 @@
 #include "fSupplySignBase.h"
-#include "BillStates.h"
 
 #include "AccountingPeriod.h"
+#include "BillStates.h"
 #include "CachedTableModel.h"
 #include "DataGrid.h"
+#include "fFormatSetting.h"
 #include "Globals.h"
 #include "GridLayout.h"
 #include "ListQuery.h"
@@ -11,10 +12,9 @@
 #include "PickerHooks.h"
 #include "PostingBill.h"
 #include "RowStatement.h"
+#include "StaffPicker.h"
 #include "SupplyBillData.h"
 #include "SupplySignData.h"
-#include "StaffPicker.h"
-#include "fFormatSetting.h"
 
 #include <QComboBox>
 #include <QDateEdit>

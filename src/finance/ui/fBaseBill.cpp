@@ -1,8 +1,10 @@
 #include "fBaseBill.h"
-#include "BillStates.h"
 
 #include "BaseBillData.h"
+#include "BillStates.h"
+#include "fBaseList.h"
 #include "FormSupport.h"
+#include "fRptPreview.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "ListReports.h"
@@ -15,11 +17,9 @@
 #include "SpreadsheetUi.h"
 #include "SqlError.h"
 #include "SqlServices.h"
+#include "StaffPicker.h"
 #include "ZFieldText.h"
 #include "ZStringGrid.h"
-#include "StaffPicker.h"
-#include "fBaseList.h"
-#include "fRptPreview.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "fPayBegin.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
 #include "Globals.h"
 #include "Money.h"
 #include "MsgBox.h"

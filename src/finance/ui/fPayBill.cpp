@@ -1,6 +1,6 @@
 #include "fPayBill.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
 #include "DbRetry.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
@@ -13,8 +13,8 @@
 #include "Report.h"
 #include "SqlError.h"
 #include "ToldOnce.h"
-#include "UPayBill.h"
 #include "UnpaidInBills.h"
+#include "UPayBill.h"
 #include "WindowOpener.h"
 #include "ZEdit.h"
 #include "ZEditRules.h"

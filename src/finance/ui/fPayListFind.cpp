@@ -1,7 +1,8 @@
 #include "fPayListFind.h"
-#include "BillStates.h"
 
 #include "AccountingPeriod.h"
+#include "BillStates.h"
+#include "fBaseData.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "MsgBox.h"
@@ -9,7 +10,6 @@
 #include "SqlServices.h"
 #include "ZComboBox.h"
 #include "ZEdit.h"
-#include "fBaseData.h"
 
 #include <QCheckBox>
 #include <QEvent>

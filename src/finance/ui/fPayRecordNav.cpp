@@ -1,8 +1,9 @@
 #include "fPayRecordNav.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
 #include "DbRetry.h"
 #include "EventLog.h"
+#include "fBaseList.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "MsgBox.h"
@@ -11,10 +12,9 @@
 #include "Rights.h"
 #include "SqlError.h"
 #include "SqlServices.h"
+#include "StaffPicker.h"
 #include "ToldOnce.h"
 #include "ZFieldText.h"
-#include "StaffPicker.h"
-#include "fBaseList.h"
 
 #include <QAction>
 #include <QDateEdit>

@@ -1,7 +1,12 @@
 #include "fInReportFind.h"
-#include "BillStates.h"
 
+#include "BillStates.h"
+#include "fBaseData.h"
 #include "FindConditionBuilder.h"
+#include "fInType.h"
+#include "fLocate.h"
+#include "flocateFind.h"
+#include "fSeries.h"
 #include "Globals.h"
 #include "InBillData.h"
 #include "MsgBox.h"
@@ -9,11 +14,6 @@
 #include "SqlServices.h"
 #include "ZComboBox.h"
 #include "ZEdit.h"
-#include "fBaseData.h"
-#include "fInType.h"
-#include "fLocate.h"
-#include "fSeries.h"
-#include "flocateFind.h"
 
 #include <QCheckBox>
 #include <QEvent>
