@@ -23,11 +23,6 @@ namespace {
 
 const QString kBoxId = QStringLiteral("BoxID");
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 QString textAt(const DataRow& row, const QString& column)
 {
     return VariantText(RowValue(row, column)).trimmed();
@@ -143,7 +138,7 @@ QString Save(SaveRequest request)
     // A drawn number and a typed one alike: the key would refuse it anyway,
     // but only after the user had lost the box.
     if (number.compare(stored, Qt::CaseInsensitive) != 0 && BoxExists(number)) {
-        tell(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
+        ShowMsgBox(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
         return QString();
     }
 
@@ -292,7 +287,7 @@ bool WithinHome(const QString& locateId, const QString& homeLocate)
 CheckField ValidateBill(const BoxCheck& box, CachedTableModel& lines)
 {
     auto refuse = [](const QString& text, CheckField field) {
-        tell(text);
+        ShowMsgBox(text);
         return field;
     };
     const QString in = box.inLocate.trimmed();

@@ -27,11 +27,6 @@ namespace {
 using BoxCheckData::BalanceRow;
 using BoxCheckData::BoxOwner;
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 // Where each kind of bill keeps its header, lines and packer.
 struct BillTables {
     QString header, lines, key, packer, numberCaption;
@@ -171,22 +166,22 @@ bool billAllows(BoxOwner owner, const QString& no, bool locked)
                  });
     if (owner == BoxOwner::StockOut) {
         if (!found) {
-            tell(QStringLiteral("出货单不存在,不能进行核对操作!"));
+            ShowMsgBox(QStringLiteral("出货单不存在,不能进行核对操作!"));
             return false;
         }
         if (state == BillState::Posted) {
-            tell(QStringLiteral("出货单已入帐,不能再进行核对操作!"));
+            ShowMsgBox(QStringLiteral("出货单已入帐,不能再进行核对操作!"));
             return false;
         }
         return true;
     }
     if (!found) {
-        tell(QStringLiteral("配货单不存在,不能进行核对操作!"));
+        ShowMsgBox(QStringLiteral("配货单不存在,不能进行核对操作!"));
         return false;
     }
     if (SupplyTransitionAllowed(SupplyAction::BoxCheck, state, delivered, signedIn))
         return true;
-    tell(delivered || signedIn ? QStringLiteral("配货单已入帐,不能再进行核对操作!")
+    ShowMsgBox(delivered || signedIn ? QStringLiteral("配货单已入帐,不能再进行核对操作!")
                                : QStringLiteral("配货单尚未审核,不能进行核对操作!"));
     return false;
 }
@@ -354,7 +349,7 @@ bool Confirm(BoxOwner owner, const QString& billNo, const QList<BalanceRow>& sho
     const BillTables t = tablesOf(owner);
     if (no.isEmpty()) {
         if (owner == BoxOwner::Supply)
-            tell(QStringLiteral("配货单号为空,不能执行此操作！"));
+            ShowMsgBox(QStringLiteral("配货单号为空,不能执行此操作！"));
         return false;
     }
     const int width = TPostingBill::SizeWidth();

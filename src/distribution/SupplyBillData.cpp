@@ -27,11 +27,6 @@ namespace {
 
 const QString kCode = QStringLiteral("Code");
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 QString nowText()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -62,7 +57,7 @@ bool auditableState(const QString& state)
 {
     if (SupplyTransitionAllowed(SupplyAction::Audit, state, false, false))
         return true;
-    tell(QStringLiteral("此配货单已经审核,不能重复审核!"));
+    ShowMsgBox(QStringLiteral("此配货单已经审核,不能重复审核!"));
     return false;
 }
 
@@ -70,7 +65,7 @@ bool financeAuditableState(const QString& state)
 {
     if (SupplyTransitionAllowed(SupplyAction::FinanceAudit, state, false, false))
         return true;
-    tell(QStringLiteral("配货单尚未审核,不能进行财务审核!"));
+    ShowMsgBox(QStringLiteral("配货单尚未审核,不能进行财务审核!"));
     return false;
 }
 
@@ -171,7 +166,7 @@ bool HasGoodsLine(const CachedTableModel& lines)
 CheckField ValidateBill(const BillCheck& bill, const CachedTableModel& lines)
 {
     auto refuse = [](const QString& text, CheckField field) {
-        tell(text);
+        ShowMsgBox(text);
         return field;
     };
     if (!gSettings.OptAllowBillAuto && bill.number.trimmed().isEmpty())
@@ -227,12 +222,12 @@ QString Save(const SaveRequest& request, CachedTableModel& lines)
         // Another workstation may have audited or issued the bill since it was shown.
         const QString state = lockedState(number, &stored);
         if (stored && state != SupplyState::Unaudited) {
-            tell(QStringLiteral("此配货单已经审核,不能保存!"));
+            ShowMsgBox(QStringLiteral("此配货单已经审核,不能保存!"));
             return QString();
         }
     } else if (!number.isEmpty() && number != SupplyState::NewBillPlaceholder) {
         if (BillExists(number)) {
-            tell(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
+            ShowMsgBox(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
             return QString();
         }
     } else {
@@ -323,7 +318,7 @@ bool AuditBill(const QString& poid)
         // shown by the services (or noted for the next run); rolled back
     }
     if (!MetContention())
-        tell(QStringLiteral("审核失败,请稍后重试!"));
+        ShowMsgBox(QStringLiteral("审核失败,请稍后重试!"));
     return false;
 }
 

@@ -31,11 +31,6 @@
 
 namespace {
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 QString dateText(const QVariant& v)
 {
     const QString text = VariantText(v).trimmed();
@@ -270,7 +265,7 @@ bool monthClosed(const SupplySignData::SignBill& bill, const QString& refusal)
     const QString yearMonth = GetPeriodYearMonthStr(bill.fillDate, 0);
     if (yearMonth.isEmpty() || !KeyValueExists(QStringLiteral("StockMonth"), QStringLiteral("YearMonth"), yearMonth))
         return false;
-    tell(refusal);
+    ShowMsgBox(refusal);
     return true;
 }
 
@@ -293,11 +288,11 @@ bool passes(const SupplySignData::SignBill& bill, const QString& rights, const S
     if (monthClosed(bill, c.closedMonth))
         return false;
     if (!c.stateAllows) {
-        tell(c.stateRefusal);
+        ShowMsgBox(c.stateRefusal);
         return false;
     }
     if (!gLogin.IsSuperUser && !UserAdmin::OperateLocates(gLogin.CurrentUserId).contains(c.locate)) {
-        tell(c.locateRefusal);
+        ShowMsgBox(c.locateRefusal);
         return false;
     }
     return true;
@@ -325,7 +320,7 @@ StepEnd runStepUnit(const std::function<bool(const Refuse&)>& body)
                 return false;
             const Refuse refuse = [&](const QString& text) {
                 trans.rollback();
-                tell(text);
+                ShowMsgBox(text);
                 refused = true;
                 return false;
             };
@@ -352,7 +347,7 @@ StepEnd runStep(const QString& failure, const std::function<StepEnd()>& body)
         // shown by the services; rolled back
     }
     if (!contention.told())
-        tell(failure);
+        ShowMsgBox(failure);
     return StepEnd::Failed;
 }
 
@@ -467,7 +462,7 @@ QString Issue(const SignRequest& r)
     QString issued;
     const StepEnd end = runStep(QStringLiteral("出货单审核入帐失败!"), [&] {
         if (ReadBill(poid).issued) {
-            tell(issuedAlready);
+            ShowMsgBox(issuedAlready);
             return StepEnd::Refused;
         }
         const std::optional<PostingConsent> consent = posting.CheckBeforeIssue(poid, date);
@@ -508,7 +503,7 @@ bool Unissue(const QString& number, PostingPrompt* prompt)
         if (exists && before.issued) {
             consent = posting.CheckBeforeUnpost(no);
             if (!consent) {
-                tell(QStringLiteral("出货单撤消入帐失败!"));
+                ShowMsgBox(QStringLiteral("出货单撤消入帐失败!"));
                 return StepEnd::Refused;
             }
         }
@@ -602,7 +597,7 @@ QString Sign(const SignRequest& r)
     const StepEnd end = runStep(QStringLiteral("进货单审核入帐失败!"), [&] {
         const SignBill listed = ReadBill(poid);
         if (!listed.issued || listed.signedIn) {
-            tell(listed.signedIn ? signedAlready : notIssued);
+            ShowMsgBox(listed.signedIn ? signedAlready : notIssued);
             return StepEnd::Refused;
         }
         const std::optional<PostingConsent> consent =
@@ -661,7 +656,7 @@ bool Unsign(const QString& number, PostingPrompt* prompt)
     const StepEnd end = runStep(QStringLiteral("撤消签收失败,请稍后重试!"), [&] {
         const SignBill before = ReadBill(poid);
         if (!before.signedIn) {
-            tell(notSigned);
+            ShowMsgBox(notSigned);
             return StepEnd::Refused;
         }
         const QString no = before.matInId;
@@ -671,7 +666,7 @@ bool Unsign(const QString& number, PostingPrompt* prompt)
         if (exists) {
             consent = posting.CheckBeforeUnpost(no);
             if (!consent) {
-                tell(unpostFailed);
+                ShowMsgBox(unpostFailed);
                 return StepEnd::Refused;
             }
         }

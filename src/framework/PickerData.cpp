@@ -18,11 +18,6 @@
 
 namespace {
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 bool isTable(const QString& table, const char* name)
 {
     return table.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -34,7 +29,7 @@ QStringList cellsOf(const RowValues& row, const QList<int>& fieldIndexes)
     QStringList cells;
     for (int i : fieldIndexes) {
         if (i < 0 || i >= row.columnCount()) {
-            tell(QStringLiteral("字段序号异常"));
+            ShowMsgBox(QStringLiteral("字段序号异常"));
             cells << QString();
         } else {
             cells << row.text(i).trimmed();
@@ -107,7 +102,7 @@ bool DeleteCodeTableRow(const QString& table, const QString& keyField, const QSt
     if (c.isEmpty())
         return false;
     if (c == QLatin1String("000")) {
-        tell(QStringLiteral("此记录是系统默认记录,不能删除,只能修改!"));
+        ShowMsgBox(QStringLiteral("此记录是系统默认记录,不能删除,只能修改!"));
         return false;
     }
     if (ShowMsgBox(QStringLiteral("确定要删除“%1”?").arg(c), MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
@@ -156,7 +151,7 @@ bool SaveCodeTableRow(const CodeRowEdit& e)
     const QString oldId = e.oldId.trimmed();
     const bool renamed = !e.isNew && code.compare(oldId, Qt::CaseInsensitive) != 0;
     if ((e.isNew || renamed) && !code.isEmpty() && KeyValueExists(e.table, e.keyField, code)) {
-        tell(QStringLiteral("编号已经存在,请重输!"));
+        ShowMsgBox(QStringLiteral("编号已经存在,请重输!"));
         return false;
     }
     if (!e.isNew && !KeyValueExists(e.table, e.keyField, oldId))
@@ -181,14 +176,14 @@ bool SaveCodeTableRow(const CodeRowEdit& e)
             row.insert(extras[i], *v);
     }
     if (!ok) {
-        tell(QStringLiteral("输入的不是有效的数值!"));
+        ShowMsgBox(QStringLiteral("输入的不是有效的数值!"));
         return false;
     }
     DbTransaction trans;
     if (e.isNew) {
         // Tested first; a workstation that stores the code meanwhile wins the insert.
         if (!InsertRowIfKeyFree(e.table, row)) {
-            tell(QStringLiteral("编号已经存在,请重输!"));
+            ShowMsgBox(QStringLiteral("编号已经存在,请重输!"));
             return false;
         }
     } else {

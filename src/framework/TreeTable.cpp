@@ -18,11 +18,6 @@ namespace {
 const QString kTreeID = QStringLiteral("TreeID");
 const QString kEditDate = QStringLiteral("EditDate");
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 QString rtrimmed(QString s)
 {
     while (!s.isEmpty() && s.back().isSpace())
@@ -58,7 +53,7 @@ bool TreeTable::RootDeleteRefused(const QString& treeId)
 {
     if (treeId.trimmed() != QLatin1String("1"))
         return false;
-    tell(QStringLiteral("这是根节点，不能删除，只能修改!"));
+    ShowMsgBox(QStringLiteral("这是根节点，不能删除，只能修改!"));
     return true;
 }
 
@@ -66,7 +61,7 @@ bool TreeTable::RootMarkRefused(const QString& treeId)
 {
     if (treeId.trimmed() != QLatin1String("1"))
         return false;
-    tell(QStringLiteral("这是根节点，不能全部剪切或复制!"));
+    ShowMsgBox(QStringLiteral("这是根节点，不能全部剪切或复制!"));
     return true;
 }
 
@@ -187,7 +182,7 @@ bool TreeTable::SaveNew(const QString& parentTreeId, const QString& code, const 
     if (c.isEmpty() || parentTreeId.trimmed().isEmpty())
         return false;
     if (CodeExists(c)) {
-        tell(QStringLiteral("此科目代码已经存在，请重新输入！"));
+        ShowMsgBox(QStringLiteral("此科目代码已经存在，请重新输入！"));
         return false;
     }
     DbTransaction trans;
@@ -200,7 +195,7 @@ bool TreeTable::SaveNew(const QString& parentTreeId, const QString& code, const 
     row.insert(kEditDate, EditDateNow());
     // Tested first; a workstation that stores the code meanwhile wins the insert.
     if (!InsertRowIfKeyFree(table, row)) {
-        tell(QStringLiteral("此科目代码已经存在，请重新输入！"));
+        ShowMsgBox(QStringLiteral("此科目代码已经存在，请重新输入！"));
         return false;
     }
     if (!trans.commit())
@@ -219,12 +214,12 @@ bool TreeTable::SaveEdit(const QString& oldCode, const QString& newCode, const Q
     // The root is known by its TreeID: its code differs between trees.
     const QString oldTreeId = LookupFieldValue(table, keyField, oldC, kTreeID).trimmed();
     if (oldTreeId == QLatin1String("1") && newC != oldC) {
-        tell(QStringLiteral("根节点编号不能修改!"));
+        ShowMsgBox(QStringLiteral("根节点编号不能修改!"));
         return false;
     }
     const bool renamed = newC.compare(oldC, Qt::CaseInsensitive) != 0;
     if (renamed && CodeExists(newC)) {
-        tell(QStringLiteral("此科目代码已经存在，请重新输入！"));
+        ShowMsgBox(QStringLiteral("此科目代码已经存在，请重新输入！"));
         return false;
     }
     if (!CodeExists(oldC))
@@ -265,7 +260,7 @@ bool TreeTable::PasteSubtree(const QString& sourceTreeId, const QString& targetT
     if (RootMarkRefused(source))
         return false;
     if (target.startsWith(source)) {
-        tell(QStringLiteral("不能粘贴到自己或自己的下级节点中!"));
+        ShowMsgBox(QStringLiteral("不能粘贴到自己或自己的下级节点中!"));
         return false;
     }
     const QList<RowValues> rows = subtreeRows(table, source);
@@ -294,7 +289,7 @@ bool TreeTable::PasteSubtree(const QString& sourceTreeId, const QString& targetT
             if (CodeExists(code))
                 code = NextCode(parent.code);
             if (code.isEmpty() || CodeExists(code)) {
-                tell(QStringLiteral("编号\"%1\"已经存在,不能粘贴!").arg(newTreeId));
+                ShowMsgBox(QStringLiteral("编号\"%1\"已经存在,不能粘贴!").arg(newTreeId));
                 return false;
             }
             QVariantMap dest;

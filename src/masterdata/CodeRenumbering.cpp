@@ -8,11 +8,6 @@
 
 namespace {
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 CodeRenumbering editNumberKind(const QString& table, const QString& key, const CodeColumns& columns,
                                bool everywhere)
 {
@@ -83,15 +78,15 @@ RenumberResult RenumberCode(const CodeRenumbering& kind, const QString& oldCode,
     const QString oldC = oldCode.trimmed();
     const QString newC = newCode.trimmed();
     if (oldC.isEmpty()) {
-        tell(kind.emptyOld);
+        ShowMsgBox(kind.emptyOld);
         return RenumberResult::OldCodeRefused;
     }
     if (newC.isEmpty()) {
-        tell(kind.emptyNew);
+        ShowMsgBox(kind.emptyNew);
         return RenumberResult::NewCodeRefused;
     }
     if (!kind.sameCode.isEmpty() && newC == oldC) {
-        tell(kind.sameCode);
+        ShowMsgBox(kind.sameCode);
         return RenumberResult::NewCodeRefused;
     }
     if (kind.table.isEmpty())
@@ -103,7 +98,7 @@ RenumberResult RenumberCode(const CodeRenumbering& kind, const QString& oldCode,
         const bool merge = !kind.newMissing.isEmpty();
         if (KeyValueExists(kind.table, kind.keyField, newC) != merge) {
             trans.commit(); // nothing written; an outer unit stays sound
-            tell(merge ? kind.newMissing : kind.newExists);
+            ShowMsgBox(merge ? kind.newMissing : kind.newExists);
             return RenumberResult::NewCodeRefused;
         }
         QString from = oldC, to = newC;
@@ -127,7 +122,7 @@ RenumberResult RenumberCode(const CodeRenumbering& kind, const QString& oldCode,
         }
         MoveCodeInColumns(kind.columns, from, to);
         if (kind.renameEverywhere && !RenameCodeEverywhere(kind.table, kind.keyField, oldC, newC)) {
-            tell(QStringLiteral("修改编号失败!!"));
+            ShowMsgBox(QStringLiteral("修改编号失败!!"));
             return RenumberResult::Failed;
         }
         return trans.commit() ? RenumberResult::Done : RenumberResult::Failed;

@@ -10,11 +10,6 @@
 
 namespace {
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 // The bills and stock a used warehouse is refused for, in the order told.
 struct BillUse {
     CodeColumn column;
@@ -65,14 +60,14 @@ CodePreCheck CheckCodePre(const QString& code, const QString& codePre)
     const bool prefixed = OptionFlag(
         SQLFirstValue(QStringLiteral("SELECT ISUsedBarCode FROM MatIOSysOption WHERE ID = ?"), {QStringLiteral("001")}));
     if (prefixed && pre.isEmpty()) {
-        tell(QStringLiteral("系统参数已经设置按分公司代号区分单据前缀,\r\r,请输入公司代号"));
+        ShowMsgBox(QStringLiteral("系统参数已经设置按分公司代号区分单据前缀,\r\r,请输入公司代号"));
         return CodePreCheck::Required;
     }
     if (!pre.isEmpty() &&
         !SQLFirstValue(QStringLiteral("SELECT LocateID FROM Locate WHERE LocateID <> ? AND COALESCE(CodePre, '') = ?"),
                        {code.trimmed(), pre})
              .isEmpty()) {
-        tell(QStringLiteral("代号不能重复,\r\r,请重新输入代号"));
+        ShowMsgBox(QStringLiteral("代号不能重复,\r\r,请重新输入代号"));
         return CodePreCheck::Taken;
     }
     return CodePreCheck::Ok;

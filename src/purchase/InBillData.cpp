@@ -26,11 +26,6 @@ namespace {
 
 const QString kRedMark = QStringLiteral("√");
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 Money moneyAt(const DataRow& row, const QString& column)
 {
     const QVariant v = RowValue(row, column);
@@ -325,11 +320,11 @@ QString Save(SaveRequest request)
         return QString();
     const auto [stored, state] = BillSave::LockStored(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), number);
     if (state == Posted) {
-        tell(QStringLiteral("已入帐的单据不能再保存"));
+        ShowMsgBox(QStringLiteral("已入帐的单据不能再保存"));
         return QString();
     }
     if (request.requireSource && RowValue(request.header, QStringLiteral("SourID")).toString().trimmed().isEmpty()) {
-        tell(QStringLiteral("进货单号为空,不允许保存!"));
+        ShowMsgBox(QStringLiteral("进货单号为空,不允许保存!"));
         return QString();
     }
     if (request.isNew && !BillSave::TakeNewNumber(stored, number, request.drawNumber))

@@ -296,11 +296,6 @@ QList<QVariantMap> StockInLines(const QString& inBillNo)
 
 namespace {
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 QString textAt(const DataRow& row, const QString& column)
 {
     return VariantText(RowValue(row, column)).trimmed();
@@ -434,7 +429,7 @@ std::optional<QString> CheckBeforeSave(SaveRequest& request)
     DataRow& h = request.header;
     const QString locate = textAt(h, QStringLiteral("LocateID"));
     auto refuse = [](const QString& text, const QString& focus) {
-        tell(text);
+        ShowMsgBox(text);
         return std::optional<QString>(focus);
     };
     if (request.tillSide) {
@@ -513,12 +508,12 @@ QString Save(SaveRequest request)
         return QString();
     const auto [stored, state] = BillSave::LockStored(QStringLiteral("MatOut"), QStringLiteral("MatIOID"), number);
     if (state == Posted) {
-        tell(QStringLiteral("已入帐的单据不能再保存"));
+        ShowMsgBox(QStringLiteral("已入帐的单据不能再保存"));
         return QString();
     }
     if (request.isNew) {
         if (stored) {
-            tell(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
+            ShowMsgBox(QStringLiteral("单号") + number + QStringLiteral("已经存在，请重输！"));
             return QString();
         }
         if (number.isEmpty() && request.tillSide)
@@ -556,7 +551,7 @@ QString Save(SaveRequest request)
             continue;
         QString matId = knownGoods(given);
         if (matId.isEmpty() && request.tillSide) {
-            tell(kNoGoods.arg(i + 1));
+            ShowMsgBox(kNoGoods.arg(i + 1));
             return QString();
         }
         if (matId.isEmpty())
@@ -667,7 +662,7 @@ bool Audit(const QString& matIoId, const QString& user)
 {
     if (changeState(matIoId, {QString(), Unaudited}, Audited, QStringLiteral("Manager"), user))
         return true;
-    tell(AuditRefusal(matIoId));
+    ShowMsgBox(AuditRefusal(matIoId));
     return false;
 }
 
@@ -675,7 +670,7 @@ bool FinanceAudit(const QString& matIoId, const QString& user)
 {
     if (changeState(matIoId, {Audited}, FinanceAudited, QStringLiteral("OutManager"), user))
         return true;
-    tell(FinanceAuditRefusal(matIoId));
+    ShowMsgBox(FinanceAuditRefusal(matIoId));
     return false;
 }
 

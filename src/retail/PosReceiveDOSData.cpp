@@ -10,15 +10,6 @@
 
 namespace PosReceiveDOSData {
 
-namespace {
-
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
-} // namespace
-
 QStringList PayTypeNames()
 {
     QStringList names;
@@ -79,24 +70,24 @@ std::optional<Money> CheckVoucher(const QString& voucherId, const QStringList& l
     const QString id = voucherId.trimmed();
     for (const QString& l : listed)
         if (l.trimmed().compare(id, Qt::CaseInsensitive) == 0) {
-            tell(QStringLiteral("现金券号已输入,请重输!"));
+            ShowMsgBox(QStringLiteral("现金券号已输入,请重输!"));
             return std::nullopt;
         }
     QStringList row{QString(), QString(), QString(), QString()};
     SQLFirstValues(QStringLiteral("SELECT TOtal, UsedDate, begindate, enddate FROM CashPaper WHERE CashPaperID = ?"),
                    {id}, row);
     if (row.value(0).trimmed().isEmpty()) {
-        tell(QStringLiteral("现金券号不存在,请重输!"));
+        ShowMsgBox(QStringLiteral("现金券号不存在,请重输!"));
         return std::nullopt;
     }
     if (!row.value(1).trimmed().isEmpty()) {
-        tell(QStringLiteral("现金券号已经使用，请重输!(使用日期为：") + row.value(1).trimmed() + QStringLiteral(")"));
+        ShowMsgBox(QStringLiteral("现金券号已经使用，请重输!(使用日期为：") + row.value(1).trimmed() + QStringLiteral(")"));
         return std::nullopt;
     }
     const QString day = (today.isValid() ? today : QDate::currentDate()).toString(Formats::Date);
     if (!SQLHasRows(QStringLiteral("SELECT CashPaperID FROM CashPaper WHERE CashPaperID = ? AND ? BETWEEN begindate AND enddate"),
                     {id, day})) {
-        tell(QStringLiteral("现金券已过期，请重输!"));
+        ShowMsgBox(QStringLiteral("现金券已过期，请重输!"));
         return std::nullopt;
     }
     return Money::fromString(row.value(0));
@@ -121,14 +112,14 @@ bool CheckCardRow(PayRow& row, const QString& customerId)
         return true;
     if (customerId.trimmed().isEmpty()) {
         row.Total = Money();
-        tell(QStringLiteral("无有效储值卡!"));
+        ShowMsgBox(QStringLiteral("无有效储值卡!"));
         return false;
     }
     const Money balance = CardBalance(customerId);
     if (balance >= row.Total)
         return true;
     row.Total = balance;
-    tell(QStringLiteral("储值卡余额不足!\r\r现有余额：") + BalanceText(balance));
+    ShowMsgBox(QStringLiteral("储值卡余额不足!\r\r现有余额：") + BalanceText(balance));
     return false;
 }
 

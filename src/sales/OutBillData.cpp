@@ -497,11 +497,6 @@ namespace {
 
 const QString kRedMark = QStringLiteral("√");
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 QVariant moneyValue(const Money& m)
 {
     return QVariant::fromValue(m);
@@ -611,7 +606,7 @@ QString FirstStockModel3(const QString& matId)
 bool ValidateBill(BillCheck& bill, CheckField* focus)
 {
     auto refuse = [focus](const QString& text, CheckField field) {
-        tell(text);
+        ShowMsgBox(text);
         if (focus)
             *focus = field;
         return false;
@@ -758,7 +753,7 @@ QString Save(SaveRequest request)
             stored = DescribedRowReader(q, headTable).read(q);
         }
         if (found && RowValue(stored, QStringLiteral("State")).toString().trimmed() == Posted) {
-            tell(QStringLiteral("已入帐的单据不能再保存"));
+            ShowMsgBox(QStringLiteral("已入帐的单据不能再保存"));
             return QString();
         }
     }
@@ -851,12 +846,12 @@ bool Audit(const QString& matIoId, const QString& user)
     const QString number = matIoId.trimmed();
     if (number.isEmpty() || !BillExists(number)) {
         // Nothing stored: nothing to audit.
-        tell(NotSavedYet);
+        ShowMsgBox(NotSavedYet);
         return false;
     }
     const QString state = StoredState(number);
     if (!(state.isEmpty() || state == Unaudited)) {
-        tell(AuditedTwice);
+        ShowMsgBox(AuditedTwice);
         return false;
     }
     DbTransaction trans;
@@ -868,7 +863,7 @@ bool Audit(const QString& matIoId, const QString& user)
     update.exec({Audited, user, number, state});
     if (update.query().numRowsAffected() != 1) {
         trans.rollback();
-        tell(AuditedTwice);
+        ShowMsgBox(AuditedTwice);
         return false;
     }
     return trans.commit();

@@ -536,11 +536,6 @@ DataRow GoodsLine(const QString& code, const QString& locateId)
 
 namespace {
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 // A value as its column stores it: amounts as Money (empty: NULL), whole
 // numbers as numbers, text trimmed.
 QVariant storedValue(const QVariant& v, const ColumnDef& c)
@@ -599,13 +594,13 @@ bool ValidateCheckBill(const QList<DataRow>& lines, const QString& locateId, con
                        const QString& caption)
 {
     if (std::none_of(lines.begin(), lines.end(), hasCode)) {
-        tell(caption + QStringLiteral("内容为空，不能保存!"));
+        ShowMsgBox(caption + QStringLiteral("内容为空，不能保存!"));
         return false;
     }
     const QString home = homeLocateId.trimmed();
     const QString locate = locateId.trimmed();
     if (!HomeAdmits(home, locate)) {
-        tell(QStringLiteral("你可操作的仓库权限为:") + home + QStringLiteral("(") + LocateName(home) +
+        ShowMsgBox(QStringLiteral("你可操作的仓库权限为:") + home + QStringLiteral("(") + LocateName(home) +
              QStringLiteral(")") + QStringLiteral("\r\r") + QStringLiteral("现输入的仓库为:") + locate +
              QStringLiteral("(") + LocateName(locate) + QStringLiteral(")") + QStringLiteral("\r\r") +
              QStringLiteral("无此仓库权限,请检查！"));
@@ -641,7 +636,7 @@ QString Save(SaveRequest request)
         return QString();
     const auto [stored, state] = BillSave::LockStored(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), number);
     if (state == Posted || state == Void) {
-        tell(QStringLiteral("此盘点单已经入帐!"));
+        ShowMsgBox(QStringLiteral("此盘点单已经入帐!"));
         return QString();
     }
     if (request.isNew && !BillSave::TakeNewNumber(stored, number, request.drawNumber))
@@ -707,7 +702,7 @@ QString Save(SaveRequest request)
     if (!trans.commit())
         return QString();
     if (!repeats.isEmpty())
-        tell(repeats);
+        ShowMsgBox(repeats);
     return number;
 }
 

@@ -21,11 +21,6 @@
 
 namespace {
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 QString sizeList(const QString& pattern)
 {
     QString out;
@@ -313,7 +308,7 @@ QString Save(SaveRequest request)
     // A re-save of a posted bill would drop its state and let it be posted twice.
     const auto [stored, state] = BillSave::LockStored(QStringLiteral("MatMove"), QStringLiteral("MatIOID"), number);
     if (state == Posted || state == Void) {
-        tell(QStringLiteral("此调拨单已经") + (state == Posted ? QStringLiteral("入帐") : QStringLiteral("作废")) +
+        ShowMsgBox(QStringLiteral("此调拨单已经") + (state == Posted ? QStringLiteral("入帐") : QStringLiteral("作废")) +
              QStringLiteral(",不能保存!"));
         return QString();
     }

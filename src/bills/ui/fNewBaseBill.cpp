@@ -115,11 +115,6 @@ bool recalcField(const QString& field)
     return upper.contains(QLatin1String("SIZE")) || prices.contains(upper);
 }
 
-void info(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 } // namespace
 
 TfrmNewBaseBill::TfrmNewBaseBill(QWidget* parent)
@@ -345,7 +340,7 @@ bool TfrmNewBaseBill::resolveGoods(int row, const QString& field, QString& candi
     if (barcode && chkBarCode->isChecked() && candidate.size() > 4) {
         const BillLineModel::BarcodeSplit split = BillLineModel::SplitLineBarcode(candidate);
         if (!split.ok) {
-            info(QStringLiteral("条码“%1”的最后两位不是尺码序号!").arg(candidate));
+            ShowMsgBox(QStringLiteral("条码“%1”的最后两位不是尺码序号!").arg(candidate));
             return false;
         }
         candidate = split.code;
@@ -413,7 +408,7 @@ bool TfrmNewBaseBill::TakeGoodsMatch(int count, const QString& typed)
 {
     if (count < 1) {
         QApplication::beep();
-        info(QStringLiteral("无此货品，请重新输入!"));
+        ShowMsgBox(QStringLiteral("无此货品，请重新输入!"));
         return false;
     }
     if (count > 1 && !AcceptFirstMatch) {
@@ -437,7 +432,7 @@ bool TfrmNewBaseBill::ScannedSizeDefined(int row, const QString& code, const QSt
     const QString matId = LookupFieldValue(QStringLiteral("MMF"), kCode, code, QStringLiteral("MatID"));
     if (BillLineModel::SizeDefined(matId, sizeColumn))
         return true;
-    info(QStringLiteral("货品没有定义此尺码,请在货品档案重新定义或在参数中屏蔽尺码检验！"));
+    ShowMsgBox(QStringLiteral("货品没有定义此尺码,请在货品档案重新定义或在参数中屏蔽尺码检验！"));
     {
         CachedTableModel::Suspend quiet(*qryList);
         qryList->removeRowAt(row);
@@ -489,10 +484,10 @@ void TfrmNewBaseBill::dsListDataChange(int row, const QString& field)
         if (upper == QLatin1String("LOCATEID")) {
             switch (m_lines.CheckLineLocate(row, edtLocateID->text(), edtLocateNM->text())) {
             case BillLineModel::LocateCheck::OutsideBill:
-                info(QStringLiteral("明细仓库必须是主仓库下的某库位"));
+                ShowMsgBox(QStringLiteral("明细仓库必须是主仓库下的某库位"));
                 break;
             case BillLineModel::LocateCheck::Unknown:
-                info(QStringLiteral("没有此库位"));
+                ShowMsgBox(QStringLiteral("没有此库位"));
                 break;
             case BillLineModel::LocateCheck::Accepted:
                 break;
@@ -611,7 +606,7 @@ bool TfrmNewBaseBill::dbgrdDataKeyPress(QKeyEvent* key)
                     editor->clear();
             qryList->setValue(row, field, QVariant());
             swallowed = true;
-            info(QStringLiteral("货品档案中没有定义此尺码!"));
+            ShowMsgBox(QStringLiteral("货品档案中没有定义此尺码!"));
         }
     }
     return swallowed;
@@ -884,7 +879,7 @@ QString TfrmNewBaseBill::PostableNumber()
         return {};
     const QString number = StoredNumber();
     if (number.isEmpty())
-        info(QStringLiteral("此单是新单，在入帐之前，请先执行[保存]操作!"));
+        ShowMsgBox(QStringLiteral("此单是新单，在入帐之前，请先执行[保存]操作!"));
     return number;
 }
 
@@ -1760,21 +1755,21 @@ void TfrmNewBaseBill::NCopyBillClick()
 void TfrmNewBaseBill::NPasteClick()
 {
     if (StateLocked()) {
-        info(QStringLiteral("此单据不能再进行修改!"));
+        ShowMsgBox(QStringLiteral("此单据不能再进行修改!"));
         return;
     }
     if (!gLogin.IsSuperUser && CheckRights && !HasButtonRight(RightsText, QStringLiteral("修改")) &&
         !HasButtonRight(RightsText, QStringLiteral("新增"))) {
-        info(QStringLiteral("你无此按钮的权限!"));
+        ShowMsgBox(QStringLiteral("你无此按钮的权限!"));
         return;
     }
     const QString section = CopySection();
     if (!IniSectionExists(RecordIniName, section)) {
-        info(QStringLiteral("剪贴板中无此窗口的信息，请先复制单据!"));
+        ShowMsgBox(QStringLiteral("剪贴板中无此窗口的信息，请先复制单据!"));
         return;
     }
     if (!PanelContent->isEnabled()) {
-        info(QStringLiteral("数据不可修改，不能从剪贴板中粘贴单据!"));
+        ShowMsgBox(QStringLiteral("数据不可修改，不能从剪贴板中粘贴单据!"));
         return;
     }
     if (ShowMsgBox(QStringLiteral("从剪贴板中粘贴单据,将覆盖除编号外的所有数据!\r\r确认继续吗?"),
@@ -1824,7 +1819,7 @@ void TfrmNewBaseBill::edtExcelOKClick()
                     {edtExcelEnd, "请输入导入结束行!"}};
     for (const auto& r : required) {
         if (r.edit->text().trimmed().isEmpty()) {
-            info(QString::fromUtf8(r.message));
+            ShowMsgBox(QString::fromUtf8(r.message));
             r.edit->setFocus();
             return;
         }
@@ -1846,7 +1841,7 @@ void TfrmNewBaseBill::edtExcelOKClick()
         fields << grid->fieldName(shown[n - 1]);
     }
     if (count < 1 || numbers.size() != count || !data) {
-        info(QStringLiteral("要导入的列序号不对!"));
+        ShowMsgBox(QStringLiteral("要导入的列序号不对!"));
         edtExcelCol->setFocus();
         return;
     }
@@ -1856,7 +1851,7 @@ void TfrmNewBaseBill::edtExcelOKClick()
                              : QFileDialog::getOpenFileName(this, QStringLiteral("从Excel导入数据"), QString(),
                                                             QStringLiteral("Excel文件 (*.xlsx *.xls *.csv)"));
     if (path.isEmpty()) {
-        info(QStringLiteral("请选择要导入的Excel文件"));
+        ShowMsgBox(QStringLiteral("请选择要导入的Excel文件"));
         return;
     }
     SheetTable sheet;
@@ -1901,7 +1896,7 @@ void TfrmNewBaseBill::edtExcelOKClick()
                        writeError,
                    MB_OK | MB_ICONWARNING);
     UpdateFooterTotals();
-    info(ImportMMFExcelData::SummaryText(tally));
+    ShowMsgBox(ImportMMFExcelData::SummaryText(tally));
     PanelExcel->hide();
 }
 
@@ -1925,7 +1920,7 @@ void TfrmNewBaseBill::N116Click()
     if (!TerminalData::UserMayImport())
         return;
     if (!chkBarCode->isChecked()) {
-        info(QStringLiteral("选择从盘点机导入前,请先勾选[条码输入...]选项"));
+        ShowMsgBox(QStringLiteral("选择从盘点机导入前,请先勾选[条码输入...]选项"));
         return;
     }
     QList<TerminalData::Row> rows;
@@ -2016,7 +2011,7 @@ QString TfrmNewBaseBill::SavedNumber(const std::function<QString()>& save)
     } catch (const SqlError&) {
         return {};
     } catch (const std::overflow_error&) {
-        info(QStringLiteral("数量或金额超出范围!"));
+        ShowMsgBox(QStringLiteral("数量或金额超出范围!"));
         return {};
     }
 }
@@ -2040,7 +2035,7 @@ void TfrmNewBaseBill::ReopenSavedBill(const QString& number)
         ReopenBill(number);
     } catch (const SqlError&) {
     }
-    info(QStringLiteral("保存成功!"));
+    ShowMsgBox(QStringLiteral("保存成功!"));
 }
 
 void TfrmNewBaseBill::ShowSavedBill(const QString& number)
@@ -2049,7 +2044,7 @@ void TfrmNewBaseBill::ShowSavedBill(const QString& number)
         return;
     LoadBill(number);
     gDialog.DialogConfirmed = 1;
-    info(QStringLiteral("保存成功!"));
+    ShowMsgBox(QStringLiteral("保存成功!"));
 }
 
 void TfrmNewBaseBill::ExecPicker(QDialog* dialog)
@@ -2139,7 +2134,7 @@ void TfrmNewBaseBill::PrintSavedBill(const GoodsPrinter& printer, RptReport& rep
     if (!printer.MayPrint())
         return;
     if (StoredNumber().isEmpty()) {
-        info(QStringLiteral("订单号为空，请先保存后再打印!"));
+        ShowMsgBox(QStringLiteral("订单号为空，请先保存后再打印!"));
         return;
     }
     PrintMemos memos;
@@ -2337,7 +2332,7 @@ bool TfrmNewBaseBill::HeaderLocateSavable(const std::function<bool(const QString
 {
     if (gLogin.IsSuperUser || mayUse(gLogin.CurrentUserId, edtLocateID->text()))
         return true;
-    info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
+    ShowMsgBox(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
     return false;
 }
 
@@ -2463,7 +2458,7 @@ bool TfrmNewBaseBill::ConfirmPosting(const QString& undoneBy, const std::functio
     bool posted = false;
     try {
         if (const QString refused = refusal(); !refused.isEmpty()) {
-            info(refused);
+            ShowMsgBox(refused);
             return false;
         }
         if (ShowMsgBox(QStringLiteral("单据确认入帐后，将正式修改库存和其它数据\r\r入帐后单据不能再作删除或修改，只能用") +
@@ -2477,10 +2472,10 @@ bool TfrmNewBaseBill::ConfirmPosting(const QString& undoneBy, const std::functio
     if (!posted) {
         // Other workstations in the way to the last: their one sentence is told.
         if (!contention.told())
-            info(QStringLiteral("审核入帐失败！"));
+            ShowMsgBox(QStringLiteral("审核入帐失败！"));
         return false;
     }
-    info(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
+    ShowMsgBox(QStringLiteral("审核入帐成功！\r\r入帐后的单据不能修改和删除!"));
     return true;
 }
 
@@ -2522,14 +2517,14 @@ bool TfrmNewBaseBill::RefusedOutLineKey(QKeyEvent* key, bool refuseMinus)
     const QString upper = FocusedField().toUpper();
     if (gSettings.OptOutMustFromSO &&
         (upper == QLatin1String("CODE") || upper == QLatin1String("KCODE") || upper == QLatin1String("PYDM"))) {
-        info(QStringLiteral("出货单必须严格从销售订单导入"));
+        ShowMsgBox(QStringLiteral("出货单必须严格从销售订单导入"));
         return true;
     }
     // The bin comes from the stock book.
     if (upper == QLatin1String("LOCATE1"))
         return true;
     if (refuseMinus && key->text() == QLatin1String("-") && IsSizeField(upper)) {
-        info(QStringLiteral("不允许输入负数！"));
+        ShowMsgBox(QStringLiteral("不允许输入负数！"));
         return true;
     }
     return false;
@@ -2552,7 +2547,7 @@ void TfrmNewBaseBill::WarnOfLineShortage(int row,
             qryList->setValue(row, QStringLiteral("LocateQty"), stock.toPlainString());
         }
         // Told, never refused: the entry stays.
-        info(SaleLine::ShortageText(stock.toPlainString()));
+        ShowMsgBox(SaleLine::ShortageText(stock.toPlainString()));
     } catch (const SqlError&) {
     }
 }
@@ -2579,7 +2574,7 @@ bool TfrmNewBaseBill::LineEntered(bool barcode)
 void TfrmNewBaseBill::PopOutPrintMenu(bool printable)
 {
     if (gSettings.OptConfirmCanPrint && !printable) {
-        info(QStringLiteral("未入帐出货单不允许打印"));
+        ShowMsgBox(QStringLiteral("未入帐出货单不允许打印"));
         return;
     }
     PrintMenu->popup(QCursor::pos());

@@ -51,11 +51,6 @@ namespace {
 const QString kWavKey = QStringLiteral("\\frmboxbill");
 const QString kWavName = QStringLiteral("WavPath");
 
-void info(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 bool isSizeField(const QString& field)
 {
     return (field.size() == 5 || field.size() == 6) && field.contains(QLatin1String("SIZE"), Qt::CaseInsensitive);
@@ -435,9 +430,9 @@ QString TfrmBoxBill::NeighbourBill(BillStep step)
                                           : S::Last;
     const QString found = BoxBillData::Neighbour(BillNo(), s, BoxNo());
     if (found.isEmpty() && step == BillStep::Next)
-        info(QStringLiteral("已到了最后页!"));
+        ShowMsgBox(QStringLiteral("已到了最后页!"));
     else if (found.isEmpty() && step == BillStep::Prior)
-        info(QStringLiteral("已到了最前页!"));
+        ShowMsgBox(QStringLiteral("已到了最前页!"));
     return found;
 }
 
@@ -449,7 +444,7 @@ void TfrmBoxBill::btnPageSetupClick()
     const bool supply = m_owner == BoxBillData::BoxOwner::Supply;
     try {
         if (billClosed()) {
-            info(supply ? QStringLiteral("配货单已入帐,不能再进行核对操作!")
+            ShowMsgBox(supply ? QStringLiteral("配货单已入帐,不能再进行核对操作!")
                         : QStringLiteral("出货单已入帐,不能再进行核对操作!"));
             return;
         }
@@ -520,7 +515,7 @@ bool TfrmBoxBill::dbgrdDataKeyPress(QKeyEvent* key)
     if (typesIntoCell(key) && manualInputBarred() &&
         (field.contains(QLatin1String("Size"), Qt::CaseInsensitive) ||
          field.contains(QLatin1String("Qty"), Qt::CaseInsensitive))) {
-        info(QStringLiteral("你无手工输入权限！谢谢！"));
+        ShowMsgBox(QStringLiteral("你无手工输入权限！谢谢！"));
         return true;
     }
     const bool supply = m_owner == BoxBillData::BoxOwner::Supply;
@@ -532,7 +527,7 @@ bool TfrmBoxBill::dbgrdDataKeyPress(QKeyEvent* key)
         return false;
     try {
         if (closedForTyping()) {
-            info(supply ? QStringLiteral("配货单已入帐,不能再进行装箱操作!")
+            ShowMsgBox(supply ? QStringLiteral("配货单已入帐,不能再进行装箱操作!")
                         : QStringLiteral("出货单已入帐,不能再进行装箱操作!"));
             return true;
         }
@@ -542,7 +537,7 @@ bool TfrmBoxBill::dbgrdDataKeyPress(QKeyEvent* key)
     if (swallowed || !typesIntoCell(key))
         return swallowed;
     if (key->text() == QLatin1String("-") && isSizeField(field)) {
-        info(QStringLiteral("不允许输入负数！"));
+        ShowMsgBox(QStringLiteral("不允许输入负数！"));
         return true;
     }
     return false;
@@ -561,7 +556,7 @@ bool TfrmBoxBill::dbgrdDataKeyDown(QKeyEvent* key)
 void TfrmBoxBill::dbgrdDataDblClick()
 {
     if (manualInputBarred()) {
-        info(QStringLiteral("你无手工输入权限！谢谢！"));
+        ShowMsgBox(QStringLiteral("你无手工输入权限！谢谢！"));
         return;
     }
     TfrmNewBaseBill::dbgrdDataDblClick();
@@ -571,7 +566,7 @@ void TfrmBoxBill::chkBarCodeClick()
 {
     if (manualInputBarred() && !chkBarCode->isChecked()) {
         chkBarCode->setChecked(true);
-        info(QStringLiteral("你无此权限功能，谢谢！"));
+        ShowMsgBox(QStringLiteral("你无此权限功能，谢谢！"));
     }
 }
 
@@ -779,7 +774,7 @@ void TfrmBoxBill::btnPrintClick()
     try {
         // The option is read anew at each press; a supply bill's boxes print at any time.
         if (m_owner == BoxBillData::BoxOwner::StockOut && !BillNo().isEmpty() && BoxBillData::ConfirmCanPrintOn() && !BoxBillData::StockOutPosted(BillNo())) {
-            info(QStringLiteral("出货单暂未入帐，不允许打印本装箱单明细！"));
+            ShowMsgBox(QStringLiteral("出货单暂未入帐，不允许打印本装箱单明细！"));
             return;
         }
     } catch (const SqlError&) {
@@ -830,7 +825,7 @@ void TfrmBoxBill::print(const BoxPrint& kind)
     if (!printer.MayPrint())
         return;
     if (BoxNo().isEmpty()) {
-        info(QStringLiteral("装箱单号为空，请先保存后再打印!"));
+        ShowMsgBox(QStringLiteral("装箱单号为空，请先保存后再打印!"));
         return;
     }
     RptDatasetPtr rows = BoxBillData::PrintRows(statement);

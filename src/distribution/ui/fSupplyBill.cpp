@@ -41,11 +41,6 @@ namespace {
 
 const QString kCode = QStringLiteral("Code");
 
-void info(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 } // namespace
 
 QPointer<TfrmSupplyBill>& NewestSupplyBillWindow()
@@ -439,7 +434,7 @@ void TfrmSupplyBill::dsListDataChange(int row, const QString& field)
         UpdateFooterTotals();
         try {
             if (const auto warning = SupplyBillData::StockWarning(*qryList, row, chkBarCode->isChecked()))
-                info(*warning);
+                ShowMsgBox(*warning);
         } catch (const SqlError&) {
         }
     }
@@ -448,7 +443,7 @@ void TfrmSupplyBill::dsListDataChange(int row, const QString& field)
 bool TfrmSupplyBill::dbgrdDataKeyPress(QKeyEvent* key)
 {
     if (key->text() == QLatin1String("-") && IsSizeField(FocusedField().toUpper())) {
-        info(QStringLiteral("不允许输入负数！"));
+        ShowMsgBox(QStringLiteral("不允许输入负数！"));
         return true;
     }
     return TfrmNewBaseBill::dbgrdDataKeyPress(key);
@@ -489,11 +484,11 @@ void TfrmSupplyBill::btnConfirmClick()
         return;
     const QString number = BillNo();
     if (number == SupplyState::NewBillPlaceholder) {
-        info(QStringLiteral("此单是新单，在审核之前，请先执行[保存]操作!"));
+        ShowMsgBox(QStringLiteral("此单是新单，在审核之前，请先执行[保存]操作!"));
         return;
     }
     if (number.isEmpty()) {
-        info(QStringLiteral("请输入配送单号码！"));
+        ShowMsgBox(QStringLiteral("请输入配送单号码！"));
         return;
     }
     try {
@@ -506,7 +501,7 @@ void TfrmSupplyBill::btnConfirmClick()
         return;
     if (!SupplyBillData::AuditBill(number))
         return;
-    info(QStringLiteral("审核成功！\r\r审核后的单据不能修改和删除!"));
+    ShowMsgBox(QStringLiteral("审核成功！\r\r审核后的单据不能修改和删除!"));
     edtManager->setText(gLogin.CurrentUserName);
     for (QWidget* b : QList<QWidget*>{btnConfirm, btnSave, btnRefresh, Button1})
         b->setEnabled(false);
@@ -549,12 +544,12 @@ void TfrmSupplyBill::btnGMCheckClick()
     const QString number = BillNo();
     // An unsaved bill has no number yet.
     if (number.isEmpty() || number == SupplyState::NewBillPlaceholder) {
-        info(QStringLiteral("单号为空,不能进行总经理审核!"));
+        ShowMsgBox(QStringLiteral("单号为空,不能进行总经理审核!"));
         return;
     }
     if (!SupplyBillData::ManagerAudit(number))
         return;
-    info(QStringLiteral("审核成功!"));
+    ShowMsgBox(QStringLiteral("审核成功!"));
     edtGMCheck->setText(gLogin.CurrentUserName);
 }
 
@@ -606,7 +601,7 @@ void TfrmSupplyBill::printBill(const RptTemplate& builtIn, const QString& suffix
         return;
     const QString number = BillNo();
     if (number.isEmpty() || number == SupplyState::NewBillPlaceholder) {
-        info(QStringLiteral("订单号为空，请先保存后再打印!"));
+        ShowMsgBox(QStringLiteral("订单号为空，请先保存后再打印!"));
         return;
     }
     RptDatasetPtr rows = SupplyBillPrints::PrintRows(number);

@@ -13,11 +13,6 @@
 
 namespace {
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 const QString kInLevelRefusal = QStringLiteral(
     "入库类型只有两级，第1级作为月结报表汇总，第2级作为明细\r\r如果确实需要多级入库类型，请与软件供应商联系...");
 
@@ -82,7 +77,7 @@ bool TfrmInType::levelRefused(const QString& treeId)
 {
     if (!StockTypeLevelFull(treeId))
         return false;
-    tell(m_texts.levelRefusal);
+    ShowMsgBox(m_texts.levelRefusal);
     return true;
 }
 
@@ -99,7 +94,7 @@ void TfrmInType::btnPasteClick()
         if (levelRefused(f_sCurTreeID))
             return;
         if (!m_texts.childrenRefusal.isEmpty() && f_nodeMark->childCount() > 0) {
-            tell(m_texts.childrenRefusal);
+            ShowMsgBox(m_texts.childrenRefusal);
             return;
         }
     }
@@ -120,7 +115,7 @@ void TfrmInType::btnLocateClick()
     if (!tvwData->currentItem() || f_sCurID.isEmpty())
         return;
     if (f_sCurID == QLatin1String("1")) {
-        tell(QStringLiteral("根节点编号不能修改!"));
+        ShowMsgBox(QStringLiteral("根节点编号不能修改!"));
         return;
     }
     TfrmEditNumber edit(this);

@@ -23,11 +23,6 @@
 
 namespace {
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 TZEdit* edit(QWidget* parent, const char* name)
 {
     auto* e = new TZEdit(parent);
@@ -239,7 +234,7 @@ void TfrmLocate::btnDelClick()
                 codes << f_sCurID;
             const QString refusal = LocateDeleteRefusal(codes);
             if (!refusal.isEmpty()) {
-                tell(refusal);
+                ShowMsgBox(refusal);
                 return;
             }
         } catch (const SqlError&) {
@@ -281,7 +276,7 @@ void TfrmLocate::SpeedButton1Click()
         item->setText(0, TreeTable::SavedNodeText(TreeTable::NameOfText(item->text(0)), newCode));
     PanelModify->hide();
     tvwDataChange();
-    tell(QStringLiteral("修改编号成功"));
+    ShowMsgBox(QStringLiteral("修改编号成功"));
 }
 
 void TfrmLocate::edtNameExit()

@@ -20,11 +20,6 @@
 
 namespace {
 
-void tell(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 QCheckBox* mark(QWidget* parent, const char* name, const QString& caption)
 {
     auto* c = new QCheckBox(caption, parent);
@@ -178,7 +173,7 @@ void TfrmSubject::btnDelClick()
         return;
     }
     if (f_sCurID == QLatin1String("0") || f_sCurTreeID == QLatin1String("1")) {
-        tell(QStringLiteral("根目录不能删除!"));
+        ShowMsgBox(QStringLiteral("根目录不能删除!"));
         return;
     }
     try {
@@ -188,7 +183,7 @@ void TfrmSubject::btnDelClick()
             codes << f_sCurID;
         const QString refusal = SubjectDeleteRefusal(codes);
         if (!refusal.isEmpty()) {
-            tell(refusal);
+            ShowMsgBox(refusal);
             return;
         }
     } catch (const SqlError&) {
@@ -207,7 +202,7 @@ void TfrmSubject::btnOKClick()
             ShowMsgBox(QStringLiteral("科目名称已经存在，确认存盘吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
             return;
         if (name.contains(QLatin1Char('(')) || name.contains(QLatin1Char(')'))) {
-            tell(QStringLiteral("科目名称不能包含小括号,可以用中括号代替!"));
+            ShowMsgBox(QStringLiteral("科目名称不能包含小括号,可以用中括号代替!"));
             edtName->setFocus();
             return;
         }
@@ -241,7 +236,7 @@ bool TfrmSubject::StoreRecord(bool isNew, const QString& code, const QVariantMap
 void TfrmSubject::tvwDataDblClick()
 {
     if (f_bPickMode && f_sCurID.trimmed().size() < 2) {
-        tell(QStringLiteral("你选择的不是一级科目,请重新选择!"));
+        ShowMsgBox(QStringLiteral("你选择的不是一级科目,请重新选择!"));
         return;
     }
     TfrmBaseTree::tvwDataDblClick();
@@ -251,7 +246,7 @@ bool TfrmSubject::FormCloseQuery()
 {
     const bool close = TfrmBaseTree::FormCloseQuery();
     if (f_bPickMode && f_sCurID.trimmed().size() < 4) {
-        tell(QStringLiteral("请选择一级科目或其子科目(例:1001 现金)!"));
+        ShowMsgBox(QStringLiteral("请选择一级科目或其子科目(例:1001 现金)!"));
         gDialog.PickedValue.clear();
     }
     return close;

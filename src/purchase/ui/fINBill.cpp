@@ -48,18 +48,9 @@ const QString kCode = QStringLiteral("Code");
 const QString kRed = QStringLiteral("√");
 const QString kFormalKind = QStringLiteral("正式入库");
 
-void info(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
-// The window's prompt: the posting's messages and questions reach the user
-// as the window's own.
-class WindowPrompt : public PostingPrompt {};
-
 } // namespace
 
-TfrmInBill::TfrmInBill(QWidget* parent) : TfrmNewBaseBill(parent), m_prompt(std::make_unique<WindowPrompt>())
+TfrmInBill::TfrmInBill(QWidget* parent) : TfrmNewBaseBill(parent), m_prompt(std::make_unique<PostingPrompt>())
 {
     setWindowTitle(QStringLiteral("入库单"));
     setObjectName(QStringLiteral("frmInBill"));
@@ -397,7 +388,7 @@ bool TfrmInBill::eventFilter(QObject* watched, QEvent* event)
 void TfrmInBill::GoodsCodeNotFound(int, const QString&)
 {
     QApplication::beep();
-    info(QStringLiteral("无此货品，请重新输入!"));
+    ShowMsgBox(QStringLiteral("无此货品，请重新输入!"));
 }
 
 bool TfrmInBill::EnterGoodsCode(int row)
@@ -477,7 +468,7 @@ void TfrmInBill::dsListDataChange(int row, const QString& field)
                                             QStringLiteral("Name"));
             CachedTableModel::Suspend quiet(*qryList);
             if (!KeyValueExists(QStringLiteral("Series"), QStringLiteral("SeriesID"), series)) {
-                info(QStringLiteral("没有些类别"));
+                ShowMsgBox(QStringLiteral("没有些类别"));
                 qryList->setValue(row, QStringLiteral("SeriesID"), QStringLiteral("1"));
                 name = LookupFieldValue(QStringLiteral("Series"), QStringLiteral("SeriesID"), QStringLiteral("1"),
                                         QStringLiteral("Name"));
@@ -512,7 +503,7 @@ bool TfrmInBill::dbgrdDataKeyPress(QKeyEvent* key)
     const QString field = FocusedField();
     if (key->text() == QLatin1String("-") && (field.size() == 5 || field.size() == 6) &&
         field.toUpper().contains(QLatin1String("SIZE"))) {
-        info(QStringLiteral("不允许输入负数！"));
+        ShowMsgBox(QStringLiteral("不允许输入负数！"));
         return true;
     }
     return TfrmNewBaseBill::dbgrdDataKeyPress(key);
@@ -588,7 +579,7 @@ bool TfrmInBill::CheckBeforeSave()
     if (cmbINKind->currentText().trimmed().isEmpty())
         cmbINKind->setCurrentText(kFormalKind);
     auto refuse = [](const QString& text, QWidget* focus) {
-        info(text);
+        ShowMsgBox(text);
         focus->setFocus();
         return false;
     };
@@ -626,7 +617,7 @@ QString TfrmInBill::DrawBillNo()
     if (gSettings.OptUseAutoPre) {
         const QString prefix = BillPrefix();
         if (prefix.isEmpty()) {
-            info(QStringLiteral("请输入单据前缀！"));
+            ShowMsgBox(QStringLiteral("请输入单据前缀！"));
             return QString();
         }
         return GetNewBillNo(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), prefix, QDate(), locate);
@@ -908,7 +899,7 @@ void TfrmInBill::printBill(const RptTemplate& builtIn, const QString& suffix)
         return;
     const QString number = edtMatIoID->text().trimmed();
     if (number.isEmpty()) {
-        info(QStringLiteral("进货单号为空，请先保存后再打印!"));
+        ShowMsgBox(QStringLiteral("进货单号为空，请先保存后再打印!"));
         return;
     }
     RptDatasetPtr rows = InBillPrints::PrintRows(number);

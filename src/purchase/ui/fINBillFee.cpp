@@ -31,11 +31,6 @@
 
 namespace {
 
-void info(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 // Hides what the grid holds in row from column first to last.
 void hideCells(QGridLayout* grid, int row, int first, int last)
 {
@@ -288,7 +283,7 @@ QString TfrmInBillFee::DrawBillNo()
     if (gSettings.OptUseAutoPre) {
         const QString prefix = BillPrefix();
         if (prefix.isEmpty()) {
-            info(QStringLiteral("请输入单据前缀！"));
+            ShowMsgBox(QStringLiteral("请输入单据前缀！"));
             return QString();
         }
         return GetNewBillNoWithPrefix(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), prefix);
@@ -319,7 +314,7 @@ void TfrmInBillFee::btnGMCheckClick()
         return;
     const QString number = IsNewBill ? QString() : qryBill->value(0, QStringLiteral("MatIOID")).toString().trimmed();
     if (number.isEmpty()) {
-        info(QStringLiteral("单号为空,不能进行总经理审核!"));
+        ShowMsgBox(QStringLiteral("单号为空,不能进行总经理审核!"));
         return;
     }
     try {
@@ -331,5 +326,5 @@ void TfrmInBillFee::btnGMCheckClick()
     edtGMCheck->setText(gLogin.CurrentUserName);
     // A later save keeps the mark.
     qryBill->setValue(0, QStringLiteral("GMCheck"), gLogin.CurrentUserName);
-    info(QStringLiteral("审核成功!"));
+    ShowMsgBox(QStringLiteral("审核成功!"));
 }

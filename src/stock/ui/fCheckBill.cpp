@@ -55,11 +55,6 @@ namespace {
 
 const QString kCode = QStringLiteral("Code");
 
-void info(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
 // The rows of a grid's data as field -> value, over the goods code and the
 // fields a save writes (those the data has).
 QList<DataRow> rowsOf(const CachedTableModel& data, const QStringList& written)
@@ -759,7 +754,7 @@ bool TfrmCheckBill::enterCode(int row)
         return false;
     PendingGoodsText.clear();
     if (!chkMat->isChecked() && CheckBillData::IsAccessory(code)) {
-        info(QStringLiteral("不能导入辅料档案!如有需要,请将\"导入辅料\"打钩"));
+        ShowMsgBox(QStringLiteral("不能导入辅料档案!如有需要,请将\"导入辅料\"打钩"));
         return false;
     }
     dbgrdData->view()->setUpdatesEnabled(false);
@@ -840,7 +835,7 @@ void TfrmCheckBill::dbgrdDataDblClick()
     if (StateLocked())
         return;
     if (edtLocateID->text().trimmed() == QLatin1String("1")) {
-        info(QStringLiteral("请选择仓库进行盘点!"));
+        ShowMsgBox(QStringLiteral("请选择仓库进行盘点!"));
         return;
     }
     if (qryList->rowCount() == 0)
@@ -1110,13 +1105,13 @@ void TfrmCheckBill::btnSaveClick()
     QString number;
     try {
         if (!gLogin.IsSuperUser && !CheckBillData::UserMayUseLocate(gLogin.CurrentUserId, locate)) {
-            info(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
+            ShowMsgBox(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"));
             return;
         }
         if (!ValidateCheckBill())
             return;
         if (locate.isEmpty()) {
-            info(QStringLiteral("仓库不能为空!"));
+            ShowMsgBox(QStringLiteral("仓库不能为空!"));
             edtLocateID->setFocus();
             return;
         }
@@ -1150,7 +1145,7 @@ void TfrmCheckBill::btnSaveClick()
     } catch (const SqlError&) {
         number.clear(); // shown and logged; nothing was kept
     } catch (const std::overflow_error&) {
-        info(QStringLiteral("数量或金额超出范围!"));
+        ShowMsgBox(QStringLiteral("数量或金额超出范围!"));
         number.clear();
     }
     pProgress->hide();
@@ -1161,7 +1156,7 @@ void TfrmCheckBill::btnSaveClick()
     Modified = true;
     edtMatIoID->setEnabled(false);
     gDialog.DialogConfirmed = 1;
-    info(QStringLiteral("保存成功!"));
+    ShowMsgBox(QStringLiteral("保存成功!"));
 }
 
 bool TfrmCheckBill::SaveScannedDetail()
@@ -1171,10 +1166,10 @@ bool TfrmCheckBill::SaveScannedDetail()
     } catch (const SqlError&) {
         return false; // shown and logged; the kept scan is as it was
     } catch (const std::overflow_error&) {
-        info(QStringLiteral("数量或金额超出范围!"));
+        ShowMsgBox(QStringLiteral("数量或金额超出范围!"));
         return false;
     }
-    info(QStringLiteral("保存成功!"));
+    ShowMsgBox(QStringLiteral("保存成功!"));
     return true;
 }
 
@@ -1270,7 +1265,7 @@ bool TfrmCheckBill::importAllowed()
     if (StateLocked() || !CheckButtonRight(SpeedButton1))
         return false;
     if (edtLocateID->text().trimmed().isEmpty()) {
-        info(QStringLiteral("盘点仓库不能为空!"));
+        ShowMsgBox(QStringLiteral("盘点仓库不能为空!"));
         return false;
     }
     pgeData->setCurrentIndex(0);
@@ -1283,7 +1278,7 @@ void TfrmCheckBill::importStock(bool clearCounted)
         return;
     const QString locate = edtLocateID->text().trimmed();
     if (locate == QLatin1String("1")) {
-        info(QStringLiteral("请选择仓库进行盘点!"));
+        ShowMsgBox(QStringLiteral("请选择仓库进行盘点!"));
         return;
     }
     if (ShowMsgBox(QStringLiteral("确定导入 ") + edtLocateNM->text().trimmed() + QStringLiteral(" 的商品进行盘点吗？"),
@@ -1302,7 +1297,7 @@ void TfrmCheckBill::importStock(bool clearCounted)
         // shown and logged; the stock book is as it was
     } catch (const std::overflow_error&) {
         pProgress->hide();
-        info(QStringLiteral("数量或金额超出范围!"));
+        ShowMsgBox(QStringLiteral("数量或金额超出范围!"));
     }
 }
 
@@ -1362,7 +1357,7 @@ QString TfrmCheckBill::numberToPost(const QString& right)
         return QString();
     const QString number = storedNumber();
     if (number.isEmpty())
-        info(QStringLiteral("此单是新单，在审核之前，请先执行[保存]操作!"));
+        ShowMsgBox(QStringLiteral("此单是新单，在审核之前，请先执行[保存]操作!"));
     return number;
 }
 
@@ -1385,7 +1380,7 @@ void TfrmCheckBill::btnConfirmClick()
             const QString repeats = CheckBillData::RepeatedGoodsReport(number, true);
             if (repeats.isEmpty())
                 return {};
-            info(repeats);
+            ShowMsgBox(repeats);
             return QStringLiteral("请进行数量合并或者删除多余的款号再进行入帐操作");
         },
         [&] { return CheckPoster->PostBill(number); });
@@ -1399,18 +1394,18 @@ void TfrmCheckBill::popConfirmAllClick(bool withCards)
     if (number.isEmpty())
         return;
     if (lblState->isVisible()) {
-        info(QStringLiteral("盘点表已入帐，不能重复入帐!"));
+        ShowMsgBox(QStringLiteral("盘点表已入帐，不能重复入帐!"));
         return;
     }
     try {
         const std::optional<QString> state = CheckBillData::StoredState(number);
         if (!state) {
-            info(QStringLiteral("盘点表") + number +
+            ShowMsgBox(QStringLiteral("盘点表") + number +
                  QStringLiteral("不存在，可以被其它用户删除了\r\r请检查原因后再执行入帐操作!"));
             return;
         }
         if (*state == CheckBillData::Posted) {
-            info(QStringLiteral("盘点表") + number + QStringLiteral("已经入帐,不能重复入帐!"));
+            ShowMsgBox(QStringLiteral("盘点表") + number + QStringLiteral("已经入帐,不能重复入帐!"));
             return;
         }
         if (!withCards &&
@@ -1422,7 +1417,7 @@ void TfrmCheckBill::popConfirmAllClick(bool withCards)
         return; // shown and logged; rolled back
     }
     setState(CheckBillData::Posted);
-    info(QStringLiteral("入帐成功!"));
+    ShowMsgBox(QStringLiteral("入帐成功!"));
 }
 
 void TfrmCheckBill::SpeedButton4Click()
@@ -1441,7 +1436,7 @@ void TfrmCheckBill::SpeedButton4Click()
     } catch (const SqlError&) {
         return;
     }
-    info(QStringLiteral("更新成功！"));
+    ShowMsgBox(QStringLiteral("更新成功！"));
 }
 
 // ---- sheets and the missing-goods report
@@ -1450,7 +1445,7 @@ bool TfrmCheckBill::LoadMissingGoods()
 {
     const QString number = storedNumber();
     if (number.isEmpty()) {
-        info(QStringLiteral("盘点单尚未保存，不能查看漏盘报表!"));
+        ShowMsgBox(QStringLiteral("盘点单尚未保存，不能查看漏盘报表!"));
         return false;
     }
     try {
@@ -1494,7 +1489,7 @@ void TfrmCheckBill::PrintSheet(Sheet sheet)
         return;
     const QString number = storedNumber();
     if (number.isEmpty()) {
-        info(QStringLiteral("盘点单号为空，请先保存后再打印!"));
+        ShowMsgBox(QStringLiteral("盘点单号为空，请先保存后再打印!"));
         return;
     }
     SheetParts parts = sheetParts(sheet);
@@ -1566,7 +1561,7 @@ void TfrmCheckBill::clearQuantities(bool counted, bool reloadBill)
     // The window menu's entry also admits "000"; its twin SysAdmin only.
     const QString user = gLogin.CurrentUserId.trimmed();
     if (user != QStringLiteral("SysAdmin") && (reloadBill || user != QStringLiteral("000"))) {
-        info(counted ? QStringLiteral("对不起,只有系统管理员才能把实盘数的值清零!")
+        ShowMsgBox(counted ? QStringLiteral("对不起,只有系统管理员才能把实盘数的值清零!")
                      : QStringLiteral("对不起,只有系统管理员才能把帐存数的值清零!"));
         return;
     }
@@ -1578,7 +1573,7 @@ void TfrmCheckBill::clearQuantities(bool counted, bool reloadBill)
         return;
     }
     reloadLines(reloadBill);
-    info(QStringLiteral("更新成功"));
+    ShowMsgBox(QStringLiteral("更新成功"));
 }
 
 void TfrmCheckBill::RefreshBookClick(bool sync, bool reloadBill)
@@ -1589,19 +1584,19 @@ void TfrmCheckBill::RefreshBookClick(bool sync, bool reloadBill)
     } catch (const SqlError&) {
         return;
     }
-    info(QStringLiteral("更新成功"));
+    ShowMsgBox(QStringLiteral("更新成功"));
     reloadLines(reloadBill);
 }
 
 void TfrmCheckBill::N33Click()
 {
     if (!gLogin.IsSuperUser && CheckRights && !HasButtonRight(RightsText, QStringLiteral("更新成本"))) {
-        info(QStringLiteral("你无此[更新成本]按钮的权限!"));
+        ShowMsgBox(QStringLiteral("你无此[更新成本]按钮的权限!"));
         return;
     }
     const QString number = storedNumber();
     if (number.isEmpty()) {
-        info(QStringLiteral("盘点表尚未保存,不能从货品档案更新盘点表成本!"));
+        ShowMsgBox(QStringLiteral("盘点表尚未保存,不能从货品档案更新盘点表成本!"));
         return;
     }
     if (ShowMsgBox(QStringLiteral("确认从货品档案更新盘点表成本吗?"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
@@ -1611,7 +1606,7 @@ void TfrmCheckBill::N33Click()
     } catch (const SqlError&) {
         return;
     }
-    info(QStringLiteral("从货品档案更新盘点表成本成功!"));
+    ShowMsgBox(QStringLiteral("从货品档案更新盘点表成本成功!"));
     reloadLines(false);
 }
 
@@ -1640,7 +1635,7 @@ void TfrmCheckBill::popCkMachineClick()
     if (StateLocked() || !TerminalData::UserMayImport())
         return;
     if (edtLocateID->text().trimmed().isEmpty()) {
-        info(QStringLiteral("盘点仓库不能为空!"));
+        ShowMsgBox(QStringLiteral("盘点仓库不能为空!"));
         return;
     }
     pgeData->setCurrentWidget(tabBarCode); // ticks the barcode split
@@ -1670,7 +1665,7 @@ void TfrmCheckBill::N116CheckClick()
         return;
     QList<TerminalData::Row> rows;
     if (!TerminalData::ReadRows(ComputerName, rows)) {
-        info(QStringLiteral("没有盘点机数据"));
+        ShowMsgBox(QStringLiteral("没有盘点机数据"));
         return;
     }
     pgeData->setCurrentIndex(0);
@@ -1704,7 +1699,7 @@ void TfrmCheckBill::popImportCMSumClick()
     if (!importAllowed()) // right 导入, warehouse given, first page
         return;
     if (edtLocateID->text().trimmed() == QLatin1String("1")) {
-        info(QStringLiteral("请选择仓库进行盘点!"));
+        ShowMsgBox(QStringLiteral("请选择仓库进行盘点!"));
         return;
     }
     if (ShowMsgBox(QStringLiteral("确定汇总导入盘点机明细吗?\r\r(导入之前,请先保存盘点机明细)"),
@@ -1725,7 +1720,7 @@ void TfrmCheckBill::popImportCMSumClick()
         pProgress->hide();
     } catch (const std::overflow_error&) {
         pProgress->hide();
-        info(QStringLiteral("数量或金额超出范围!"));
+        ShowMsgBox(QStringLiteral("数量或金额超出范围!"));
     }
     UpdateCheckFooters();
 }
@@ -1743,7 +1738,7 @@ void TfrmCheckBill::N37Click()
         return; // shown and logged; nothing written
     }
     LoadBill(number);
-    info(QStringLiteral("导入成功,如果导入后没有修改数据,则无须保存!"));
+    ShowMsgBox(QStringLiteral("导入成功,如果导入后没有修改数据,则无须保存!"));
 }
 
 void TfrmCheckBill::Excel1Click()
@@ -1817,7 +1812,7 @@ void TfrmCheckBill::scanCodeEntered(int row)
             const int count = FindGoodsCode(search);
             if (count < 1) {
                 QApplication::beep();
-                info(QStringLiteral("无此货品，请重新输入!"));
+                ShowMsgBox(QStringLiteral("无此货品，请重新输入!"));
                 return;
             }
             if (count > 1 && !AcceptFirstMatch) {
@@ -1830,11 +1825,11 @@ void TfrmCheckBill::scanCodeEntered(int row)
         PendingGoodsText.clear();
         const QVariantMap goods = found.row(0);
         if (goods.value(QStringLiteral("MatID")).toString().trimmed().isEmpty()) {
-            info(QStringLiteral("无此货品，请重新输入!"));
+            ShowMsgBox(QStringLiteral("无此货品，请重新输入!"));
             return;
         }
         if (!chkMat->isChecked() && CheckBillData::IsAccessory(goods.value(kCode).toString())) {
-            info(QStringLiteral("不能导入辅料档案!如有需要,请将\"导入辅料\"打钩"));
+            ShowMsgBox(QStringLiteral("不能导入辅料档案!如有需要,请将\"导入辅料\"打钩"));
             CachedTableModel::Suspend quiet(*qryBarCode);
             qryBarCode->setValue(row, kCode, QString());
             return;

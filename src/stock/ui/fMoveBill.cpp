@@ -38,14 +38,6 @@ const QString kCode = QStringLiteral("Code");
 const QStringList kReadOnly{QStringLiteral("Name"), QStringLiteral("unit"), QStringLiteral("Model"),
                             QStringLiteral("LocateNMIn"), QStringLiteral("LocateNMOut")};
 
-void info(const QString& text)
-{
-    ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
-// The posting's messages and questions reach the user as the window's own.
-class WindowPrompt : public PostingPrompt {};
-
 bool isRecalcField(const QString& field)
 {
     static const QStringList fields{QStringLiteral("COSTPRICE"), QStringLiteral("PRICE"), QStringLiteral("QUOTEPRICE"),
@@ -56,7 +48,7 @@ bool isRecalcField(const QString& field)
 
 } // namespace
 
-TfrmMoveBill::TfrmMoveBill(QWidget* parent) : TfrmNewBaseBill(parent), m_prompt(std::make_unique<WindowPrompt>())
+TfrmMoveBill::TfrmMoveBill(QWidget* parent) : TfrmNewBaseBill(parent), m_prompt(std::make_unique<PostingPrompt>())
 {
     setWindowTitle(MoveBillData::Caption);
     setObjectName(QStringLiteral("frmMoveBill"));
@@ -336,9 +328,9 @@ void TfrmMoveBill::dsListDataChange(int row, const QString& field)
                 in ? MoveBillData::ApplyLineLocate(*qryList, row, Side::In, edtLocateIDIn->text(), edtLocateNMIn->text())
                    : MoveBillData::ApplyLineLocate(*qryList, row, Side::Out, edtLocateID->text(), edtLocateNM->text());
             if (check == MoveBillData::LocateCheck::Unknown)
-                info(QStringLiteral("没有此库位"));
+                ShowMsgBox(QStringLiteral("没有此库位"));
             else if (check == MoveBillData::LocateCheck::OutsideHeader)
-                info(in ? QStringLiteral("调入明细仓库必须是主仓库下的某库位")
+                ShowMsgBox(in ? QStringLiteral("调入明细仓库必须是主仓库下的某库位")
                         : QStringLiteral("明细仓库必须是主仓库下的某库位"));
         }
     } catch (const SqlError&) {
@@ -376,7 +368,7 @@ bool TfrmMoveBill::ValidateBill()
         MoveBillData::ValidateBill(edtLocateID->text(), edtLocateIDIn->text(), hasGoods, windowTitle());
     if (!refusal)
         return true;
-    info(refusal->message);
+    ShowMsgBox(refusal->message);
     using F = MoveBillData::Field;
     FocusField(refusal->field, {{F::LocateOut, edtLocateID}, {F::LocateIn, edtLocateIDIn}, {F::Lines, dbgrdData}});
     return false;
@@ -423,7 +415,7 @@ void TfrmMoveBill::btnGMCheckClick()
         return;
     const QString number = StoredNumber();
     if (number.isEmpty()) {
-        info(QStringLiteral("单号为空,不能进行总经理审核!"));
+        ShowMsgBox(QStringLiteral("单号为空,不能进行总经理审核!"));
         return;
     }
     try {
@@ -433,7 +425,7 @@ void TfrmMoveBill::btnGMCheckClick()
         return;
     }
     edtGMCheck->setText(gLogin.CurrentUserName);
-    info(QStringLiteral("审核成功!"));
+    ShowMsgBox(QStringLiteral("审核成功!"));
 }
 
 // ---- print, navigation and layout
