@@ -130,9 +130,9 @@ QString NeighbourNumber(const QString& table, const QString& keyField, BillStep 
         .trimmed();
 }
 
-} // namespace BillSql
-
-QString BillSql::LineOrder()
+QString LineOrder()
 {
     return gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID");
 }
+
+} // namespace BillSql
