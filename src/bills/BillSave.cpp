@@ -3,6 +3,7 @@
 #include "CachedTableModel.h"
 #include "DbSession.h"
 #include "MsgBox.h"
+#include "PostingBill.h"
 #include "Schema.h"
 #include "SqlServices.h"
 
@@ -56,6 +57,43 @@ bool TakeNewNumber(bool stored, QString& number, const std::function<QString()>&
     if (number.isEmpty())
         number = draw ? draw().trimmed() : QString();
     return !number.isEmpty();
+}
+
+std::optional<bool> OpenSave(const QString& table, const QString& keyField, QString& number, bool isNew,
+                             const std::function<QString(const QString& state)>& refusal,
+                             const std::function<QString()>& draw)
+{
+    const auto [stored, state] = LockStored(table, keyField, number);
+    const QString refused = refusal(state);
+    if (!refused.isEmpty()) {
+        ShowMsgBox(refused);
+        return std::nullopt;
+    }
+    if (isNew && !TakeNewNumber(stored, number, draw))
+        return std::nullopt;
+    return stored;
+}
+
+SaveUnit::SaveUnit(const QString& head, const QString& lines, const QString& keyField, const DataRow& header)
+    : headTable(DescribedTable(head)),
+      lineTable(DescribedTable(lines)),
+      sizes(TPostingBill::SizeWidth()),
+      keyField(keyField),
+      number(RowValue(header, keyField).toString().trimmed())
+{
+}
+
+std::optional<bool> SaveUnit::open(bool isNew, const std::function<QString(const QString& state)>& refusal,
+                                   const std::function<QString()>& draw)
+{
+    if (!trans.started())
+        return std::nullopt;
+    return OpenSave(headTable.name, keyField, number, isNew, refusal, draw);
+}
+
+void SaveUnit::numberRows(DataRow& header, QList<DataRow>& lines) const
+{
+    NumberRows(header, lines, keyField, number, headTable, lineTable);
 }
 
 void NumberRows(DataRow& header, QList<DataRow>& lines, const QString& keyField, const QString& number,

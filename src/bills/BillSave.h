@@ -3,6 +3,7 @@
 // lock inside a save's unit), the number a new bill takes, and the grid's
 // lines as the line table stores them.
 
+#include "DbTrans.h"
 #include "RowStatement.h"
 
 #include <QString>
@@ -33,6 +34,32 @@ StoredBill LockStored(const QString& table, const QString& keyField, const QStri
 // The number of a new bill: one a stored bill holds is refused, an empty one
 // is drawn. False after the refusal (told) or an empty draw.
 bool TakeNewNumber(bool stored, QString& number, const std::function<QString()>& draw);
+
+// The opening of a save, inside its unit: the stored bill read under its
+// lock (LockStored), refusal's sentence for its state told (empty: the save
+// goes on), then a new bill's number taken (TakeNewNumber, drawn by draw).
+// Whether a bill was stored; nothing after a refusal (told) or an empty draw.
+std::optional<bool> OpenSave(const QString& table, const QString& keyField, QString& number, bool isNew,
+                             const std::function<QString(const QString& state)>& refusal,
+                             const std::function<QString()>& draw);
+
+// The unit of a bill's save: its header and line tables as described, the
+// size columns in use, the number the header holds (trimmed), and the
+// transaction, begun last.
+struct SaveUnit {
+    SaveUnit(const QString& head, const QString& lines, const QString& keyField, const DataRow& header);
+    const TableDef& headTable;
+    const TableDef& lineTable;
+    const int sizes;
+    const QString keyField;
+    QString number;
+    DbTransaction trans;
+    // OpenSave on this bill; nothing also when the unit did not begin.
+    std::optional<bool> open(bool isNew, const std::function<QString(const QString& state)>& refusal,
+                             const std::function<QString()>& draw);
+    // NumberRows with this bill's number and tables.
+    void numberRows(DataRow& header, QList<DataRow>& lines) const;
+};
 
 // Sets the number on the header and the lines and types their values as
 // the tables take them.

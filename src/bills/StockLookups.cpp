@@ -262,6 +262,15 @@ QString GetBinLocation(const QString& MatID, const QString& Model, const QString
     return SQLFirstValue(sql, params);
 }
 
+Money StockCostPrice(const QString& MatID, const QString& LocateID, Money goodsCost)
+{
+    const QString stock = SQLFirstValue(QStringLiteral("SELECT CostPrice FROM Stock WHERE MatID = ? AND LocateID = ?%1")
+                                            .arg(RequireSession().dialect().limit(1)),
+                                        {MatID, LocateID.trimmed()})
+                              .trimmed();
+    return stock.isEmpty() ? goodsCost : Money::fromString(stock);
+}
+
 std::optional<Money> OldestBatchPrice(const QString& MatID, const QString& LocateID, const QString& PriceColumn)
 {
     const QString col = stockMoneyColumn(PriceColumn);

@@ -56,6 +56,9 @@ SqlCondition LineStockColumn(const QString& lineTable, const QString& matIoId, c
 Money SumStockColumnLike(const QString& MatID, const QString& LocatePrefix, const QString& Column);
 // The bin of the goods' first stock row at the warehouse; empty when none.
 QString GetBinLocation(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocateID);
+// The cost price of the goods' first stock row at the warehouse; goodsCost
+// when no row has one.
+Money StockCostPrice(const QString& MatID, const QString& LocateID, Money goodsCost);
 // A price column of the oldest batch in stock at the warehouse; without stock
 // the goods' own price ("Price" -> QuotePrice, "Price1" -> BatchPrice,
 // "Price2" -> RetailPrice, any other the MMF column of that name).

@@ -419,6 +419,17 @@ bool SaveViewLocates(const QString& userCode, const QStringList& locateIds)
     return tx.commit();
 }
 
+bool MayOperateLocate(const QString& userCode, const QString& locateId, bool swallowFailure)
+{
+    const QString sql = QStringLiteral("SELECT LocateID FROM LocateSet WHERE UserID = ? AND LocateID = ?");
+    const SqlParams params{userCode, locateId.trimmed()};
+    if (swallowFailure)
+        return SQLHasRows(sql, params);
+    bool found = false;
+    ReadPrepared(sql, params, [&](QSqlQuery& q) { found = q.next(); });
+    return found;
+}
+
 void RestoreHomeLocate()
 {
     const QString home = LookupFieldValue(QStringLiteral("Usr"), QStringLiteral("UsrID"), gLogin.CurrentUserId,

@@ -19,6 +19,7 @@
 #include "SupplyStates.h"
 #include "USupplyBill.h"
 #include "UnitUpdate.h"
+#include "UserAdmin.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -143,8 +144,7 @@ bool BillExists(const QString& poid)
 
 bool UserMayUseLocate(const QString& userId, const QString& locateId)
 {
-    return SQLHasRows(QStringLiteral("SELECT LocateID FROM LocateSet WHERE UserID = ? AND LocateID = ?"),
-                      {userId, locateId.trimmed()});
+    return UserAdmin::MayOperateLocate(userId, locateId, true);
 }
 
 bool SupplyNoSaveOn()

@@ -6,11 +6,9 @@
 #include "CachedTableModel.h"
 #include "DbRetry.h"
 #include "DbSession.h"
-#include "DbTrans.h"
 #include "EventLog.h"
 #include "FormStyle.h"
 #include "Globals.h"
-#include "MsgBox.h"
 #include "PostingBill.h"
 #include "DeliveredButtons.h"
 #include "Rights.h"
@@ -19,6 +17,7 @@
 #include "RowStatement.h"
 #include "SqlServices.h"
 #include "StockLookups.h"
+#include "UserAdmin.h"
 
 #include <QSqlQuery>
 
@@ -171,10 +170,7 @@ QString BarcodeAlias(const QString& code)
 
 bool UserMayUseLocate(const QString& userId, const QString& locateId)
 {
-    bool found = false;
-    ReadPrepared(QStringLiteral("SELECT LocateID FROM LocateSet WHERE UserID = ? AND LocateID = ?"),
-                 {userId, locateId.trimmed()}, [&](QSqlQuery& q) { found = q.next(); });
-    return found;
+    return UserAdmin::MayOperateLocate(userId, locateId);
 }
 
 QString StoredState(const QString& matIoId)
@@ -310,49 +306,43 @@ QString Save(SaveRequest request)
     // The save runs again whole when another workstation's unit met it.
     if (StartsRetriedUnit())
         return RetriedSave([&] { return Save(request); });
-    const TableDef& headTable = DescribedTable(QStringLiteral("MatIN"));
-    const TableDef& lineTable = DescribedTable(QStringLiteral("MatINList"));
-    const int sizes = TPostingBill::SizeWidth();
-    QString number = RowValue(request.header, QStringLiteral("MatIOID")).toString().trimmed();
+    BillSave::SaveUnit save(QStringLiteral("MatIN"), QStringLiteral("MatINList"), QStringLiteral("MatIOID"),
+                            request.header);
+    const auto refusal = [&request](const QString& state) -> QString {
+        if (state == Posted)
+            return QStringLiteral("已入帐的单据不能再保存");
+        if (request.requireSource && RowValue(request.header, QStringLiteral("SourID")).toString().trimmed().isEmpty())
+            return QStringLiteral("进货单号为空,不允许保存!");
+        return QString();
+    };
+    const std::optional<bool> stored = save.open(request.isNew, refusal, request.drawNumber);
+    if (!stored)
+        return QString();
+    save.numberRows(request.header, request.lines);
 
-    DbTransaction trans;
-    if (!trans.started())
-        return QString();
-    const auto [stored, state] = BillSave::LockStored(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), number);
-    if (state == Posted) {
-        ShowMsgBox(QStringLiteral("已入帐的单据不能再保存"));
-        return QString();
-    }
-    if (request.requireSource && RowValue(request.header, QStringLiteral("SourID")).toString().trimmed().isEmpty()) {
-        ShowMsgBox(QStringLiteral("进货单号为空,不允许保存!"));
-        return QString();
-    }
-    if (request.isNew && !BillSave::TakeNewNumber(stored, number, request.drawNumber))
-        return QString();
-    BillSave::NumberRows(request.header, request.lines, QStringLiteral("MatIOID"), number, headTable, lineTable);
-
-    WriteSysEventLog(request.caption, QStringLiteral("保存"), number);
+    WriteSysEventLog(request.caption, QStringLiteral("保存"), save.number);
     const QString provider = RowValue(request.header, QStringLiteral("ProviderID")).toString().trimmed();
     ExecuteSQL(QStringLiteral("UPDATE Provider SET LinkNM = ?, Tel = ? WHERE ProviderID = ? "
                               "AND (LinkNM = '' OR LinkNM IS NULL OR Tel = '')"),
                {request.linkNm, request.tel, provider});
 
-    if (stored) {
+    if (*stored) {
         // Only what the header holds is written; the stored rest stays.
         QStringList given;
         for (const QString& c : HeaderColumns())
             if (RowHas(request.header, c))
                 given << c;
-        ExecRowStatement(UpdateStatement(headTable, QStringLiteral("MatIOID"), sizes, given), {request.header});
+        ExecRowStatement(UpdateStatement(save.headTable, QStringLiteral("MatIOID"), save.sizes, given),
+                         {request.header});
     } else {
-        ExecRowStatement(InsertStatement(headTable, sizes, HeaderColumns()), {request.header});
+        ExecRowStatement(InsertStatement(save.headTable, save.sizes, HeaderColumns()), {request.header});
     }
-    ExecuteSQL(QStringLiteral("DELETE FROM MatINList WHERE MatIOID = ?"), {number});
-    ExecRowStatement(InsertStatement(lineTable, sizes, LineColumns()), request.lines);
-    BuildSizeRows(QStringLiteral("MatINList"), QStringLiteral("MatINListSize"), QStringLiteral("Matioid"), number);
-    if (!trans.commit())
+    ExecuteSQL(QStringLiteral("DELETE FROM MatINList WHERE MatIOID = ?"), {save.number});
+    ExecRowStatement(InsertStatement(save.lineTable, save.sizes, LineColumns()), request.lines);
+    BuildSizeRows(QStringLiteral("MatINList"), QStringLiteral("MatINListSize"), QStringLiteral("Matioid"), save.number);
+    if (!save.trans.commit())
         return QString();
-    return number;
+    return save.number;
 }
 
 QString Neighbour(Step step, const QString& current, LineKind kind)

@@ -1,19 +1,15 @@
 #include "InListData.h"
 
 #include "BillStates.h"
-#include "DbRetry.h"
 #include "InBillPrints.h"
 
+#include "BillListSteps.h"
 #include "BillPickMarks.h"
 #include "BillSql.h"
 #include "BillSave.h"
-#include "DbSession.h"
-#include "DbTrans.h"
-#include "EventLog.h"
 #include "FindConditionBuilder.h"
 #include "FormStyle.h"
 #include "Globals.h"
-#include "MsgBox.h"
 #include "PostingBill.h"
 #include "DeliveredButtons.h"
 #include "Rights.h"
@@ -218,96 +214,33 @@ std::optional<QString> StoredState(const QString& matIoId)
 
 bool DeleteBill(const QString& matIoId, const QString& caption)
 {
-    // Run again whole when another workstation's unit met it.
-    if (StartsRetriedUnit())
-        return RetriedStep([&] { return DeleteBill(matIoId, caption); });
-    const QString id = matIoId.trimmed();
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中具体单号进行删除操作"), MB_OK | MB_ICONWARNING);
-        return false;
-    }
-    QString refusal;
-    try {
-        DbTransaction tx;
-        // The stored state decides, read under the row's lock, and the delete names it.
-        QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, '') FROM MatIN WHERE MatIOID = ?") +
-                                       RequireSession().dialect().rowLockClause(),
-                                   {id});
-        const QString state = q.next() ? FieldText(q, 0).trimmed() : QString();
-        if (state == BillState::Posted)
-            refusal = QStringLiteral("此单已入帐,请先撤消入帐再删除!");
-        else if (state == BillState::Void)
-            refusal = QStringLiteral("此单已作废,请先撤消作废再删除!");
-        if (refusal.isEmpty()) {
-            WriteSysEventLog(caption, QStringLiteral("删除"), id, QString());
-            SqlStatement header(QStringLiteral("DELETE FROM MatIN WHERE MatIOID = ? AND COALESCE(State, '') NOT IN (?, ?)"));
-            header.exec({id, BillState::Posted, BillState::Void});
-            // Read at once: SQLite counts the connection's last statement.
-            const bool found = header.query().numRowsAffected() == 1;
-            ExecuteSQL(QStringLiteral("DELETE FROM MatINList WHERE MatIOID = ?"), {id});
-            ExecuteSQL(QStringLiteral("DELETE FROM MatINListSize WHERE Matioid = ?"), {id});
-            ExecuteSQL(QStringLiteral("DELETE FROM BillPick WHERE BillTable = ? AND BillNo = ?"), {VoucherMarks, id});
-            if (found)
-                return tx.commit();
-            refusal = QStringLiteral("单据不存在或已被删除!");
-        }
-    } catch (const SqlError&) {
-        return false;
-    }
-    // Told once the unit is over, so no other workstation waits on the message.
-    ShowMsgBox(refusal, MB_OK | MB_ICONWARNING);
-    return false;
+    BillListSteps::DeleteSteps steps(QStringLiteral("MatIN"), QStringLiteral("MatIOID"),
+                                     QStringLiteral("请选中具体单号进行删除操作"));
+    steps.refusals = {{BillState::Posted, QStringLiteral("此单已入帐,请先撤消入帐再删除!")},
+                      {BillState::Void, QStringLiteral("此单已作废,请先撤消作废再删除!")}};
+    steps.retried = true;
+    steps.rowTables = {{QStringLiteral("MatINList"), QStringLiteral("MatIOID")},
+                       {QStringLiteral("MatINListSize"), QStringLiteral("Matioid")}};
+    steps.pickMarks = VoucherMarks;
+    return BillListSteps::DeleteBill(steps, matIoId, caption);
 }
 
 bool VoidBill(const QString& matIoId)
 {
-    // Run again whole when another workstation's unit met it.
-    if (StartsRetriedUnit())
-        return RetriedStep([&] { return VoidBill(matIoId); });
-    const QString id = matIoId.trimmed();
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中需要作废的单据!"), MB_OK | MB_ICONWARNING);
-        return false;
-    }
-    try {
-        DbTransaction tx;
-        SqlStatement update(QStringLiteral("UPDATE MatIN SET State = ? WHERE MatIOID = ?"
-                                           " AND COALESCE(State, '') NOT IN (?, ?, ?)"));
-        update.exec({BillState::Void, id, BillState::Posted, kAudited, BillState::Void});
-        if (update.query().numRowsAffected() == 1) {
-            // A void bill is never marked for a voucher, by anyone.
-            ExecuteSQL(QStringLiteral("DELETE FROM BillPick WHERE BillTable = ? AND BillNo = ?"), {VoucherMarks, id});
-            return tx.commit();
-        }
-        tx.rollback();
-        const std::optional<QString> state = StoredState(id);
-        if (!state)
-            ShowMsgBox(QStringLiteral("单据不存在或已被删除!"), MB_OK | MB_ICONWARNING);
-        else if (*state == BillState::Void)
-            ShowMsgBox(QStringLiteral("此单已经作废!"), MB_OK | MB_ICONWARNING);
-        else
-            ShowMsgBox(QStringLiteral("已经审核和入帐的单据不能作废!"), MB_OK | MB_ICONWARNING);
-    } catch (const SqlError&) {
-    }
-    return false;
+    BillListSteps::VoidSteps steps(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), QStringLiteral("请选中需要作废的单据!"));
+    steps.keepStates = {BillState::Posted, kAudited, BillState::Void};
+    steps.retried = true;
+    // A void bill is never marked for a voucher.
+    steps.pickMarks = VoucherMarks;
+    steps.refusals = {{BillState::Void, QStringLiteral("此单已经作废!")}};
+    steps.otherRefusal = QStringLiteral("已经审核和入帐的单据不能作废!");
+    return BillListSteps::VoidBill(steps, matIoId);
 }
 
 bool UndoVoid(const QString& matIoId)
 {
-    const QString id = matIoId.trimmed();
-    if (id.isEmpty()) {
-        ShowMsgBox(QStringLiteral("请选中需要撤消作废的单据!"), MB_OK | MB_ICONWARNING);
-        return false;
-    }
-    try {
-        SqlStatement update(QStringLiteral("UPDATE MatIN SET State = '' WHERE MatIOID = ? AND State = ?"));
-        update.exec({id, BillState::Void});
-        if (update.query().numRowsAffected() == 1)
-            return true;
-        ShowMsgBox(QStringLiteral("此单没有作废,不能撤消作废!"), MB_OK | MB_ICONWARNING);
-    } catch (const SqlError&) {
-    }
-    return false;
+    return BillListSteps::UndoVoid(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), matIoId,
+                                   QStringLiteral("请选中需要撤消作废的单据!"), QStringLiteral("此单没有作废,不能撤消作废!"));
 }
 
 // ---- voucher marks

@@ -19,6 +19,7 @@
 #include "SqlServices.h"
 #include "StockLookups.h"
 #include "UOutBill.h"
+#include "UserAdmin.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -158,15 +159,6 @@ Money LineCostPrice(const QString& matId, const QString& locateId, Money goodsCo
     if (gSettings.OptCostType.trimmed() == QStringLiteral("档案成本"))
         return goodsCost;
     return StockCostPrice(matId, locateId, goodsCost);
-}
-
-Money StockCostPrice(const QString& matId, const QString& locateId, Money goodsCost)
-{
-    const QString stock = SQLFirstValue(QStringLiteral("SELECT CostPrice FROM Stock WHERE MatID = ? AND LocateID = ?%1")
-                                            .arg(RequireSession().dialect().limit(1)),
-                                        {matId, locateId.trimmed()})
-                              .trimmed();
-    return stock.isEmpty() ? goodsCost : Money::fromString(stock);
 }
 
 QStringList PayTypeNames()
@@ -441,9 +433,7 @@ std::optional<QString> CheckBeforeSave(SaveRequest& request)
                    .trimmed() != SelfRunShop) {
         return refuse(QStringLiteral("在此窗口只能录入自营店的销售单,请重新选择销售仓库!"), QStringLiteral("LocateID"));
     }
-    if (!gLogin.IsSuperUser &&
-        !SQLHasRows(QStringLiteral("SELECT LocateID FROM LocateSet WHERE UserID = ? AND LocateID = ?"),
-                    {gLogin.CurrentUserId, locate}))
+    if (!gLogin.IsSuperUser && !UserAdmin::MayOperateLocate(gLogin.CurrentUserId, locate, true))
         return refuse(QStringLiteral("此仓库不在操作员可操作仓库权限范围内,不能保存!"), QStringLiteral("LocateID"));
 
     if (!gSettings.OptAllowBillAuto && textAt(h, QStringLiteral("MatIOID")).isEmpty())

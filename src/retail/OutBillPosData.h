@@ -12,6 +12,7 @@
 #include "RowStatement.h"
 #include "SaleLine.h"
 #include "SqlCondition.h"
+#include "StockLookups.h"
 
 #include <QDateTime>
 #include <QList>
@@ -76,7 +77,7 @@ GoodsSale GoodsSaleOf(const QString& matId, const QString& colour);
 // else StockCostPrice.
 Money LineCostPrice(const QString& matId, const QString& locateId, Money goodsCost);
 // The warehouse's stock cost of the goods; goodsCost when the stock row has none.
-Money StockCostPrice(const QString& matId, const QString& locateId, Money goodsCost);
+using ::StockCostPrice;
 // The pay types offered by name, for the till-side editor's combo.
 QStringList PayTypeNames();
 

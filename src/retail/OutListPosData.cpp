@@ -1,12 +1,12 @@
 #include "OutListPosData.h"
 
 #include "BillPickMarks.h"
+#include "BillListSteps.h"
 #include "BillSave.h"
 #include "BillSql.h"
 #include "BillStates.h"
 #include "DbSession.h"
 #include "DbTrans.h"
-#include "EventLog.h"
 #include "FindConditionBuilder.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
@@ -35,12 +35,6 @@ ShopCopy shopCopyOf(const QString& matIoId)
                                   " JOIN Customer c ON c.CustomerID = h.CustomerID WHERE h.MatIOID = ?"),
                    {matIoId}, v);
     return {v.value(0).trimmed() == Mark, v.value(1).trimmed()};
-}
-
-void tell(const QString& text)
-{
-    if (!text.isEmpty())
-        ShowMsgBox(text, MB_OK | MB_ICONWARNING);
 }
 
 } // namespace
@@ -142,76 +136,46 @@ std::optional<QString> StoredState(const QString& matIoId)
 
 bool DeleteBill(const QString& matIoId, const QString& caption)
 {
-    const QString id = matIoId.trimmed();
-    if (id.isEmpty()) {
-        tell(QStringLiteral("请选中具体单号进行删除操作"));
-        return false;
-    }
-    QString refusal;
-    try {
-        DbTransaction tx;
-        if (!tx.started())
-            return false;
-        // The stored state decides, read under the row's lock, and the delete names it.
-        QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, ''), COALESCE(CustomerID, '') FROM MatOut"
-                                                  " WHERE MatIOID = ?") +
-                                       RequireSession().dialect().rowLockClause(),
-                                   {id});
-        const bool found = q.next();
-        const QString state = found ? FieldText(q, 0).trimmed() : QString();
-        const QString customer = found ? FieldText(q, 1).trimmed() : QString();
-        q.finish();
-        if (!found)
-            refusal = QStringLiteral("单据不存在或已被删除!");
-        else if (state == BillState::Posted)
-            refusal = QStringLiteral("出货单已经审核,不能删除,如确需删除，请先撤消入帐!");
-        else if (state == kAudited)
-            refusal = QStringLiteral("出货单已经财务审核,不能删除!");
-        if (refusal.isEmpty()) {
-            WriteSysEventLog(caption, QStringLiteral("删除"), id, QString());
-            // Each card payment goes back onto the member's card, with its ledger row.
-            QList<Money> card;
-            QSqlQuery pays = OpenPassedOn(QStringLiteral("SELECT p.Total FROM MatOutPayType p WHERE p.MatIOID = ?"
-                                                         " AND p.PayTypeID IN (SELECT PayType.PayType FROM PayType"
-                                                         " WHERE PayType.PayTypeID = ?)"),
-                                          {id, QStringLiteral("MEMORYCARD")});
-            while (pays.next())
-                card << Money::fromVariant(pays.value(0));
-            pays.finish();
-            const QString today = QDate::currentDate().toString(Formats::Date);
-            SqlStatement ledger(QStringLiteral(
-                "INSERT INTO VipFull (CustomerID, VipNumber, Total, TabNM, FillDate, EndDate, Des, IDCardNumber,"
-                " TotalOld, TotalNow) SELECT CustomerID, VipNumber, ?, ?, ?, '', ?, IDCardNumber,"
-                " COALESCE(VipTotal, 0), COALESCE(VipTotal, 0) + ? FROM Customer WHERE CustomerID = ?"));
-            SqlStatement refund(
-                QStringLiteral("UPDATE Customer SET VipTotal = COALESCE(VipTotal, 0) + ? WHERE CustomerID = ?"));
-            for (const Money& amount : card) {
-                if (amount.isZero())
-                    continue;
-                ledger.exec({(-amount).toVariant(), gLogin.CurrentUserName, today, QStringLiteral("撤消消费"),
-                             amount.toVariant(), customer});
-                refund.exec({amount.toVariant(), customer});
-            }
-            // Every voucher spent on the bill may be spent again.
-            ExecuteSQL(QStringLiteral("UPDATE CashPaper SET IsUsed = 0, UsedDate = NULL WHERE MatIoID = ?"), {id});
-            SqlStatement header(QStringLiteral("DELETE FROM MatOut WHERE MatIOID = ? AND COALESCE(State, '') NOT IN (?, ?)"));
-            header.exec({id, BillState::Posted, kAudited});
-            // Read at once: SQLite counts the connection's last statement.
-            const bool deleted = header.query().numRowsAffected() == 1;
-            ExecuteSQL(QStringLiteral("DELETE FROM MatOutList WHERE MatIOID = ?"), {id});
-            ExecuteSQL(QStringLiteral("DELETE FROM MatOutPayType WHERE MatIOID = ?"), {id});
-            ExecuteSQL(QStringLiteral("DELETE FROM MatoutListSize WHERE Matioid = ?"), {id});
-            ExecuteSQL(QStringLiteral("DELETE FROM BillPick WHERE BillTable = ? AND BillNo = ?"), {VoucherMarks, id});
-            if (deleted)
-                return tx.commit();
-            refusal = QStringLiteral("单据不存在或已被删除!");
+    BillListSteps::DeleteSteps steps(QStringLiteral("MatOut"), QStringLiteral("MatIOID"),
+                                     QStringLiteral("请选中具体单号进行删除操作"));
+    steps.lockedColumns = {QStringLiteral("CustomerID")};
+    steps.refusals = {{BillState::Posted, QStringLiteral("出货单已经审核,不能删除,如确需删除，请先撤消入帐!")},
+                      {kAudited, QStringLiteral("出货单已经财务审核,不能删除!")}};
+    steps.needsUnit = true;
+    steps.refuseMissing = true;
+    steps.beforeHeader = [](const QString& id, const QStringList& locked) {
+        const QString customer = locked.value(0);
+        // Each card payment goes back onto the member's card, with its ledger row.
+        QList<Money> card;
+        QSqlQuery pays = OpenPassedOn(QStringLiteral("SELECT p.Total FROM MatOutPayType p WHERE p.MatIOID = ?"
+                                                     " AND p.PayTypeID IN (SELECT PayType.PayType FROM PayType"
+                                                     " WHERE PayType.PayTypeID = ?)"),
+                                      {id, QStringLiteral("MEMORYCARD")});
+        while (pays.next())
+            card << Money::fromVariant(pays.value(0));
+        pays.finish();
+        const QString today = QDate::currentDate().toString(Formats::Date);
+        SqlStatement ledger(QStringLiteral(
+            "INSERT INTO VipFull (CustomerID, VipNumber, Total, TabNM, FillDate, EndDate, Des, IDCardNumber,"
+            " TotalOld, TotalNow) SELECT CustomerID, VipNumber, ?, ?, ?, '', ?, IDCardNumber,"
+            " COALESCE(VipTotal, 0), COALESCE(VipTotal, 0) + ? FROM Customer WHERE CustomerID = ?"));
+        SqlStatement refund(
+            QStringLiteral("UPDATE Customer SET VipTotal = COALESCE(VipTotal, 0) + ? WHERE CustomerID = ?"));
+        for (const Money& amount : card) {
+            if (amount.isZero())
+                continue;
+            ledger.exec({(-amount).toVariant(), gLogin.CurrentUserName, today, QStringLiteral("撤消消费"),
+                         amount.toVariant(), customer});
+            refund.exec({amount.toVariant(), customer});
         }
-    } catch (const SqlError&) {
-        return false;
-    }
-    // Told once the unit is over, so no other workstation waits on the message.
-    tell(refusal);
-    return false;
+        // Every voucher spent on the bill may be spent again.
+        ExecuteSQL(QStringLiteral("UPDATE CashPaper SET IsUsed = 0, UsedDate = NULL WHERE MatIoID = ?"), {id});
+    };
+    steps.rowTables = {{QStringLiteral("MatOutList"), QStringLiteral("MatIOID")},
+                       {QStringLiteral("MatOutPayType"), QStringLiteral("MatIOID")},
+                       {QStringLiteral("MatoutListSize"), QStringLiteral("Matioid")}};
+    steps.pickMarks = VoucherMarks;
+    return BillListSteps::DeleteBill(steps, matIoId, caption);
 }
 
 bool PostBill(const QString& matIoId, PostingPrompt* prompt)

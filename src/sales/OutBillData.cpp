@@ -26,6 +26,7 @@
 #include "SaleLine.h"
 #include "UInBill.h"
 #include "UOutBill.h"
+#include "UserAdmin.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -338,11 +339,7 @@ Money LineCostPrice(const QString& matId, const QString& locateId, Money goodsCo
 {
     if (gSettings.OptCostType.trimmed() != QStringLiteral("加权平均价"))
         return goodsCost;
-    const QString stock = SQLFirstValue(QStringLiteral("SELECT CostPrice FROM Stock WHERE MatID = ? AND LocateID = ?%1")
-                                            .arg(RequireSession().dialect().limit(1)),
-                                        {matId, locateId.trimmed()})
-                              .trimmed();
-    return stock.isEmpty() ? goodsCost : Money::fromString(stock);
+    return StockCostPrice(matId, locateId, goodsCost);
 }
 
 QString ApplyLineEdit(LineValues& v, LineEdit field, const LineRules& rules)
@@ -566,9 +563,7 @@ QList<Money> orderBalance(const QString& soId, const QString& matId, const QStri
 
 bool UserMayUseLocate(const QString& userId, const QString& locateId)
 {
-    return OpenPassedOn(QStringLiteral("SELECT LocateID FROM LocateSet WHERE UserID = ? AND LocateID = ?"),
-                        {userId.trimmed(), locateId.trimmed()})
-        .next();
+    return UserAdmin::MayOperateLocate(userId.trimmed(), locateId);
 }
 
 QString StoredState(const QString& matIoId)

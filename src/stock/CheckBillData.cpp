@@ -19,6 +19,7 @@
 #include "SizeRows.h"
 #include "SqlServices.h"
 #include "TreeTable.h"
+#include "UserAdmin.h"
 
 #include <QHash>
 #include <algorithm>
@@ -575,8 +576,7 @@ bool hasCode(const DataRow& row)
 
 bool UserMayUseLocate(const QString& userId, const QString& locateId)
 {
-    return SQLHasRows(QStringLiteral("SELECT LocateID FROM LocateSet WHERE UserID = ? AND LocateID = ?"),
-                      {userId.trimmed(), locateId.trimmed()});
+    return UserAdmin::MayOperateLocate(userId.trimmed(), locateId, true);
 }
 
 bool HomeAdmits(const QString& homeLocateId, const QString& locateId)
@@ -634,12 +634,12 @@ QString Save(SaveRequest request)
     DbTransaction trans;
     if (!trans.started())
         return QString();
-    const auto [stored, state] = BillSave::LockStored(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), number);
-    if (state == Posted || state == Void) {
-        ShowMsgBox(QStringLiteral("此盘点单已经入帐!"));
-        return QString();
-    }
-    if (request.isNew && !BillSave::TakeNewNumber(stored, number, request.drawNumber))
+    const auto refusal = [](const QString& state) -> QString {
+        return state == Posted || state == Void ? QStringLiteral("此盘点单已经入帐!") : QString();
+    };
+    const std::optional<bool> stored = BillSave::OpenSave(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), number,
+                                                          request.isNew, refusal, request.drawNumber);
+    if (!stored)
         return QString();
     WriteSysEventLog(request.caption, QStringLiteral("保存"), number);
 
@@ -650,7 +650,7 @@ QString Save(SaveRequest request)
     header.insert(QStringLiteral("MonthID"), MonthIdOf(fillDate));
     if (VariantText(RowValue(header, QStringLiteral("CheckType"))).trimmed().isEmpty())
         header.insert(QStringLiteral("CheckType"), QStringLiteral("抽盘"));
-    if (stored) {
+    if (*stored) {
         // Only what the window holds is written; the stored rest stays.
         QStringList given;
         for (const QString& c : HeaderColumns())

@@ -4,6 +4,7 @@
 #include "CheckBillData.h"
 
 #include "BillBatchTemplate.h"
+#include "BillListSteps.h"
 #include "BillSql.h"
 #include "DbSession.h"
 #include "DbTrans.h"
@@ -91,85 +92,31 @@ ListSqlParts ListParts(const ListFilter& f)
 
 bool DeleteBill(const QString& checkId, const QString& caption)
 {
-    const QString id = checkId.trimmed();
-    if (id.isEmpty()) {
-        warn(QStringLiteral("请选中具体单号进行删除操作"));
-        return false;
-    }
-    QString refusal;
-    try {
-        // One unit: a failing statement leaves the bill whole.
-        DbTransaction tx;
-        QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT COALESCE(State, '') FROM CheckBill WHERE CheckID = ?") +
-                                       RequireSession().dialect().rowLockClause(),
-                                   {id});
-        const QString state = q.next() ? FieldText(q, 0).trimmed() : QString();
-        q.finish();
-        if (state == BillState::Void)
-            refusal = QStringLiteral("盘点单已经作废,不能删除,如确需删除，请先撤消作废!");
-        else if (state == BillState::Posted)
-            refusal = QStringLiteral("盘点单已经入帐,不能删除,如确需删除，请先撤消入帐!");
-        if (refusal.isEmpty()) {
-            WriteSysEventLog(caption, QStringLiteral("删除"), id, QString());
-            ExecuteSQL(QStringLiteral("DELETE FROM ChkStock WHERE MatIOID = ?"), {id});
-            SqlStatement header(QStringLiteral("DELETE FROM CheckBill WHERE CheckID = ? AND COALESCE(State, '') NOT IN (?, ?)"));
-            header.exec({id, BillState::Posted, BillState::Void});
-            // Read at once: SQLite counts the connection's last statement.
-            const bool found = header.query().numRowsAffected() == 1;
-            ExecuteSQL(QStringLiteral("DELETE FROM CheckBillList WHERE CheckID = ?"), {id});
-            if (found)
-                return tx.commit();
-            refusal = QStringLiteral("单据不存在或已被删除!");
-        }
-    } catch (const SqlError&) {
-        return false;
-    }
-    // Told once the unit is over, so no other workstation waits on the message.
-    warn(refusal);
-    return false;
+    BillListSteps::DeleteSteps steps(QStringLiteral("CheckBill"), QStringLiteral("CheckID"),
+                                     QStringLiteral("请选中具体单号进行删除操作"));
+    steps.refusals = {{BillState::Posted, QStringLiteral("盘点单已经入帐,不能删除,如确需删除，请先撤消入帐!")},
+                      {BillState::Void, QStringLiteral("盘点单已经作废,不能删除,如确需删除，请先撤消作废!")}};
+    steps.beforeHeader = [](const QString& id, const QStringList&) {
+        ExecuteSQL(QStringLiteral("DELETE FROM ChkStock WHERE MatIOID = ?"), {id});
+    };
+    steps.rowTables = {{QStringLiteral("CheckBillList"), QStringLiteral("CheckID")}};
+    return BillListSteps::DeleteBill(steps, checkId, caption);
 }
 
 bool VoidBill(const QString& checkId)
 {
-    const QString id = checkId.trimmed();
-    if (id.isEmpty()) {
-        warn(QStringLiteral("请选中具体单号进行删除操作"));
-        return false;
-    }
-    try {
-        SqlStatement update(QStringLiteral("UPDATE CheckBill SET State = ? WHERE CheckID = ?"
-                                           " AND COALESCE(State, '') NOT IN (?, ?)"));
-        update.exec({BillState::Void, id, BillState::Posted, BillState::Void});
-        if (update.query().numRowsAffected() == 1)
-            return true;
-        const std::optional<QString> state = CheckBillData::StoredState(id);
-        if (!state)
-            warn(QStringLiteral("单据不存在或已被删除!"));
-        else if (*state == BillState::Posted)
-            warn(QStringLiteral("已入帐的单据不能作废!"));
-        else
-            warn(QStringLiteral("出货单已作废,不能再次作废!"));
-    } catch (const SqlError&) {
-    }
-    return false;
+    BillListSteps::VoidSteps steps(QStringLiteral("CheckBill"), QStringLiteral("CheckID"),
+                                   QStringLiteral("请选中具体单号进行删除操作"));
+    steps.keepStates = {BillState::Posted, BillState::Void};
+    steps.refusals = {{BillState::Posted, QStringLiteral("已入帐的单据不能作废!")}};
+    steps.otherRefusal = QStringLiteral("出货单已作废,不能再次作废!");
+    return BillListSteps::VoidBill(steps, checkId);
 }
 
 bool UndoVoid(const QString& checkId)
 {
-    const QString id = checkId.trimmed();
-    if (id.isEmpty()) {
-        warn(QStringLiteral("请选中具体单号进行删除操作"));
-        return false;
-    }
-    try {
-        SqlStatement update(QStringLiteral("UPDATE CheckBill SET State = '' WHERE CheckID = ? AND State = ?"));
-        update.exec({id, BillState::Void});
-        if (update.query().numRowsAffected() == 1)
-            return true;
-        warn(QStringLiteral("出货单未作废,不能撤消作废!"));
-    } catch (const SqlError&) {
-    }
-    return false;
+    return BillListSteps::UndoVoid(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), checkId,
+                                   QStringLiteral("请选中具体单号进行删除操作"), QStringLiteral("出货单未作废,不能撤消作废!"));
 }
 
 bool TellRepeatedGoods(const QString& checkId)

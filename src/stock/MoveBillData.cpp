@@ -5,17 +5,16 @@
 #include "CachedTableModel.h"
 #include "DbRetry.h"
 #include "DbSession.h"
-#include "DbTrans.h"
 #include "EventLog.h"
 #include "FormStyle.h"
 #include "Globals.h"
-#include "MsgBox.h"
 #include "PostingBill.h"
 #include "ReportTables.h"
 #include "SqlServices.h"
 #include "StockLookups.h"
 #include "TreeTable.h"
 #include "UMoveBill.h"
+#include "UserAdmin.h"
 
 #include <QSqlQuery>
 
@@ -103,10 +102,7 @@ bool LocateExists(const QString& locateId)
 
 bool UserMayUseLocate(const QString& userId, const QString& locateId)
 {
-    bool found = false;
-    ReadPrepared(QStringLiteral("SELECT LocateID FROM LocateSet WHERE UserID = ? AND LocateID = ?"),
-                 {userId, locateId.trimmed()}, [&](QSqlQuery& q) { found = q.next(); });
-    return found;
+    return UserAdmin::MayOperateLocate(userId, locateId);
 }
 
 QString StoredState(const QString& matIoId)
@@ -297,37 +293,31 @@ QString Save(SaveRequest request)
     // The save runs again whole when another workstation's unit met it.
     if (StartsRetriedUnit())
         return RetriedSave([&] { return Save(request); });
-    const TableDef& headTable = DescribedTable(QStringLiteral("MatMove"));
-    const TableDef& lineTable = DescribedTable(QStringLiteral("MatMoveList"));
-    const int sizes = TPostingBill::SizeWidth();
-    QString number = RowValue(request.header, QStringLiteral("MatIOID")).toString().trimmed();
-
-    DbTransaction trans;
-    if (!trans.started())
-        return QString();
+    BillSave::SaveUnit save(QStringLiteral("MatMove"), QStringLiteral("MatMoveList"), QStringLiteral("MatIOID"),
+                            request.header);
     // A re-save of a posted bill would drop its state and let it be posted twice.
-    const auto [stored, state] = BillSave::LockStored(QStringLiteral("MatMove"), QStringLiteral("MatIOID"), number);
-    if (state == Posted || state == Void) {
-        ShowMsgBox(QStringLiteral("此调拨单已经") + (state == Posted ? QStringLiteral("入帐") : QStringLiteral("作废")) +
-             QStringLiteral(",不能保存!"));
-        return QString();
-    }
+    const auto refusal = [](const QString& state) -> QString {
+        if (state != Posted && state != Void)
+            return QString();
+        return QStringLiteral("此调拨单已经") + (state == Posted ? QStringLiteral("入帐") : QStringLiteral("作废")) +
+               QStringLiteral(",不能保存!");
+    };
     // Drawn for the out warehouse, whatever the user's current one is.
     const auto draw = [&] {
         return TUMoveBill().NextBillNo(RowValue(request.header, QStringLiteral("LocateIDOut")).toString().trimmed());
     };
-    if (request.isNew && !BillSave::TakeNewNumber(stored, number, draw))
+    if (!save.open(request.isNew, refusal, draw))
         return QString();
-    BillSave::NumberRows(request.header, request.lines, QStringLiteral("MatIOID"), number, headTable, lineTable);
+    save.numberRows(request.header, request.lines);
 
-    WriteSysEventLog(request.caption, QStringLiteral("保存"), number, QString());
-    ExecuteSQL(DeleteSql(lineTable.name, {QStringLiteral("MatIOID")}), {number});
-    ExecuteSQL(DeleteSql(headTable.name, {QStringLiteral("MatIOID")}), {number});
-    ExecRowStatement(InsertStatement(headTable, sizes, HeaderColumns()), {request.header});
-    ExecRowStatement(InsertStatement(lineTable, sizes, LineColumns()), request.lines);
-    if (!trans.commit())
+    WriteSysEventLog(request.caption, QStringLiteral("保存"), save.number, QString());
+    ExecuteSQL(DeleteSql(save.lineTable.name, {QStringLiteral("MatIOID")}), {save.number});
+    ExecuteSQL(DeleteSql(save.headTable.name, {QStringLiteral("MatIOID")}), {save.number});
+    ExecRowStatement(InsertStatement(save.headTable, save.sizes, HeaderColumns()), {request.header});
+    ExecRowStatement(InsertStatement(save.lineTable, save.sizes, LineColumns()), request.lines);
+    if (!save.trans.commit())
         return QString();
-    return number;
+    return save.number;
 }
 
 bool SetGMCheck(const QString& matIoId, const QString& userName)
