@@ -117,6 +117,20 @@ bool RetryDbUnit(const std::function<bool()>& unit, const QString& failureMessag
     return false;
 }
 
+bool RetryDbTransaction(const std::function<bool()>& steps, const QString& failureMessage)
+{
+    return RetryDbUnit(
+        [&] {
+            DbTransaction trans;
+            if (!trans.started())
+                return false;
+            if (!steps())
+                return false;
+            return trans.commit();
+        },
+        failureMessage);
+}
+
 QString RetriedSave(const std::function<QString()>& save)
 {
     QString saved;

@@ -41,6 +41,10 @@ struct DbRetryPolicy {
 // inside another retried unit, unit runs once and contention passes on.
 bool RetryDbUnit(const std::function<bool()>& unit, const QString& failureMessage = kDbContentionMessage,
                  const DbRetryPolicy& policy = DbRetryPolicy());
+// RetryDbUnit over steps run in a transaction of their own: committed when
+// they return true, rolled back when they return false or the transaction
+// does not begin (false).
+bool RetryDbTransaction(const std::function<bool()>& steps, const QString& failureMessage = kDbContentionMessage);
 
 // Whether a use case that is a unit by itself (a bill's save) is called
 // outside any unit, so that it runs itself through RetryDbUnit.

@@ -20,6 +20,7 @@
 #include "StockLookups.h"
 #include "UOutBill.h"
 #include "UserAdmin.h"
+#include "OutBillColumns.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -86,28 +87,13 @@ SqlCondition LineStatement(const QString& matIoId, bool withRetailTotal)
 
 const QStringList& HeaderColumns()
 {
-    static const QStringList c{
-        "MatIoID",      "RedBill",       "BillID",           "SourID",          "OutTypeID",    "TaxRate",
-        "CustomerID",   "ShipAddress",   "LocateID",         "FillDate",        "PayDate",      "TabNM",
-        "Saler",        "Manager",       "AcceptNM",         "Operator",        "EditDate",     "State",
-        "Des",          "PayTypeID",     "ValueAdd",         "ReceiveTotal",    "OutTotal",     "SubjectIDOther",
-        "Coin",         "ExchRate",      "SOMeetID",         "OutKind",         "YuYueCode",    "IsSupplySO",
-        "CustID",       "OutID",         "AllNotPayTotal",   "PriorNotPayTotal", "ThisNotPayTotal",
-        "PreReceiveID", "TaxBillNo",     "NextLocateID",     "OutManager",      "IsPos"};
+    static const QStringList c = OutBillColumns::Header() + QStringList{QStringLiteral("IsPos")};
     return c;
 }
 
 QStringList LineColumns()
 {
-    QStringList c{"MatIoID",  "Matid",    "Model",     "Model1",    "Model2",    "Model3",
-                  "Qty",      "Price",    "Discount",  "Total",     "LocateID",  "Des",
-                  "Operator", "EditDate", "CostPrice", "CostTotal", "PackModel", "PackQty"};
-    for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
-        c << QStringLiteral("Size%1").arg(i);
-    c << QStringList{"Brand",      "TransFee",   "TotalNotTax", "PriceNotTax", "Tax",       "Size",
-                     "QuotePrice", "QuoteTotal", "PriceOld",    "RetailPrice", "FaceMat",   "InsideMat",
-                     "FooterMat",  "SOID",       "locate1"};
-    return c;
+    return OutBillColumns::Lines();
 }
 
 bool BillExists(const QString& matIoId)
@@ -672,20 +658,15 @@ bool Post(TUOutBill& poster, const QString& matIoId)
     if (!consent)
         return false;
     // The shop's stock-in and the posting, run again whole after contention.
-    return RetryDbUnit(
+    return RetryDbTransaction(
         [&] {
-            DbTransaction trans;
-            if (!trans.started())
-                return false;
             QStringList head{QString(), QString()};
             SQLFirstValues(QStringLiteral("SELECT c.ISAutoInBill, h.NextLocateID FROM MatOut h "
                                           "LEFT JOIN Customer c ON c.CustomerID = h.CustomerID WHERE h.MatIOID = ?"),
                            {number}, head);
             if (head.value(0).trimmed() == Ticked && !poster.CreateSupplyStockIn(number, head.value(1).trimmed()))
                 return false;
-            if (!poster.PostBill(number, *consent))
-                return false;
-            return trans.commit();
+            return poster.PostBill(number, *consent);
         },
         kPostingContentionMessage);
 }

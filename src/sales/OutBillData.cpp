@@ -27,6 +27,7 @@
 #include "UInBill.h"
 #include "UOutBill.h"
 #include "UserAdmin.h"
+#include "OutBillColumns.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -112,31 +113,16 @@ QString ShownReceiveTotal(const QString& stored, bool red)
 
 const QStringList& HeaderColumns()
 {
-    static const QStringList c{
-        "MatIOID",        "RedBill",        "BillID",          "SourID",         "OutTypeID",    "TaxRate",
-        "CustomerID",     "ShipAddress",    "LocateID",        "FillDate",       "PayDate",      "TabNM",
-        "Saler",          "Manager",        "AcceptNM",        "Operator",       "EditDate",     "State",
-        "Des",            "PayTypeID",      "ValueAdd",        "ReceiveTotal",   "OutTotal",     "SubjectIDOther",
-        "Coin",           "ExchRate",       "SOMeetID",        "OutKind",        "YuYueCode",    "IsSupplySO",
-        "CustID",         "OutID",          "AllNotPayTotal",  "PriorNotPayTotal", "ThisNotPayTotal",
-        "PreReceiveID",   "TaxBillNo",      "NextLocateID",    "OutManager",     "WayCompanyName", "WayStartDate",
-        "WayEndDate",     "ReturnRate",     "ExchMatRate",     "ReturnDate",     "IsPos",        "GMCheck",
-        "trantypeID"};
+    // The waybill, the return terms and the audit mark are the sales bill's own.
+    static const QStringList c =
+        OutBillColumns::Header() + QStringList{"WayCompanyName", "WayStartDate", "WayEndDate", "ReturnRate", "ExchMatRate",
+                                               "ReturnDate",     "IsPos",        "GMCheck",    "trantypeID"};
     return c;
 }
 
 QStringList LineColumns()
 {
-    QStringList c{"MatIOID",  "MatID",    "Model",    "Model1",    "Model2",    "Model3",
-                  "Qty",      "Price",    "Discount", "Total",     "LocateID",  "Des",
-                  "Operator", "EditDate", "CostPrice", "CostTotal", "PackModel", "PackQty"};
-    for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
-        c << QStringLiteral("Size%1").arg(i);
-    c << QStringList{"Brand",       "TransFee",    "Size",       "FaceMat",    "InsideMat",
-                     "FooterMat",   "TotalNotTax", "PriceNotTax", "Tax",       "QuotePrice",
-                     "QuoteTotal",  "PriceOld",    "RetailPrice", "SOID",      "locate1",
-                     "ReturnRate",  "ExchRate"};
-    return c;
+    return OutBillColumns::Lines() + QStringList{QStringLiteral("ReturnRate"), QStringLiteral("ExchRate")};
 }
 
 namespace {
@@ -896,11 +882,8 @@ bool PostBill(const QString& matIoId, PostingPrompt* prompt)
     }
 
     // The unit runs again whole when another workstation's met it.
-    return RetryDbUnit(
+    return RetryDbTransaction(
         [&] {
-            DbTransaction trans;
-            if (!trans.started())
-                return false;
             if (copy) {
                 if (!out.CreateSupplyStockIn(number, target, false))
                     return false;
@@ -909,9 +892,7 @@ bool PostBill(const QString& matIoId, PostingPrompt* prompt)
                 if (red && !in.PostBill(inNo, *inConsent))
                     return false;
             }
-            if (!out.PostBill(number, *outConsent))
-                return false;
-            return trans.commit();
+            return out.PostBill(number, *outConsent);
         },
         kPostingContentionMessage);
 }
