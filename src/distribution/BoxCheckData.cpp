@@ -3,7 +3,6 @@
 #include "BillStates.h"
 #include "DbRetry.h"
 #include "DbSession.h"
-#include "DbTrans.h"
 #include "EventLog.h"
 #include "FormStyle.h"
 #include "Globals.h"
@@ -359,22 +358,17 @@ bool Confirm(BoxOwner owner, const QString& billNo, const QList<BalanceRow>& sho
         // Before the unit: the attempt stays on record even when it fails.
         WriteSysEventLog(Caption, Caption, no, t.numberCaption + no);
         // Run again whole when another workstation's unit met this one.
-        return RetryDbUnit([&] {
-            DbTransaction trans;
-            if (!trans.started())
-                return false;
+        return RetryDbTransaction([&] {
             // Another workstation may have posted or issued the bill since it was shown.
-            if (!billAllows(owner, no, true)) {
-                trans.rollback();
+            if (!billAllows(owner, no, true))
                 return false;
-            }
             UpdateRow(t.header, {t.key}, {no},
                       {{QStringLiteral("State"), SupplyState::Boxed}, {t.packer, gLogin.CurrentUserName}});
             ExecuteSQL(DeleteSql(QStringLiteral("BoxDiffer"), {QStringLiteral("MatIoID")}), {no});
             ExecRowStatement(InsertStatement(DescribedTable(QStringLiteral("BoxDiffer")), width),
                              differRows(no, shown, width));
             rewriteLines(owner, no, width);
-            return trans.commit();
+            return true;
         });
     } catch (const SqlError&) {
         // shown and logged by the services; the unit rolled back
