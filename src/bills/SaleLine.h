@@ -40,6 +40,9 @@ struct LineValues {
 LineValues ReadLine(const CachedTableModel& lines, int row);
 void WriteLine(CachedTableModel& lines, int row, const LineValues& v, bool roundTotal = true);
 
+// A price, discount or amount typed into a line; the other values follow it.
+enum class LineEdit { Price, Discount, Total };
+
 // Recomputes quantity, pack and amounts from the sizes and prices; false
 // (nothing changed) when the size pack holds a character other than a digit.
 bool RecalcLine(LineValues& v, const LineRules& rules);

@@ -108,7 +108,7 @@ bool RecalcLine(LineValues& v, const QList<bool>& sizeShown, const LineRules& ru
 // amount is derived once more into price and discount when deriveAgain and
 // is never recalculated; other edits are. Returns the messages to show in
 // order (SaleLine::CostRefusal, SaleLine::PackCodeError).
-enum class LineEdit { Price, Discount, Total };
+using SaleLine::LineEdit;
 QStringList ApplyLineEdit(LineValues& v, LineEdit field, const QList<bool>& sizeShown, const LineRules& rules,
                           bool deriveAgain = true);
 

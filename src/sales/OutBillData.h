@@ -146,7 +146,7 @@ using SaleLine::WarnsOfShortage;
 // A typed price, discount or amount; the other values follow. Returns the
 // message to show: CostRefusal when the price fell below the cost and the
 // cost replaced it, PackCodeError from the recalculation, else empty.
-enum class LineEdit { Price, Discount, Total };
+using SaleLine::LineEdit;
 QString ApplyLineEdit(LineValues& v, LineEdit field, const LineRules& rules);
 
 // The default price, discount and remark of a new line. promotion is the

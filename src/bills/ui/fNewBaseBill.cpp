@@ -3,6 +3,7 @@
 #include "BillHeaderUi.h"
 #include "BillLookups.h"
 #include "BillStates.h"
+#include "BillsSchema.h"
 #include "GoodsPrinter.h"
 #include "SaleLine.h"
 #include "SizeRows.h"
@@ -477,10 +478,8 @@ void TfrmNewBaseBill::dsListDataChange(int row, const QString& field)
     }
     const QString upper = field.toUpper();
     try {
-        if (upper == QLatin1String("PACKQTY") || upper == QLatin1String("MODEL3")) {
-            CachedTableModel::Suspend quiet(*qryList);
-            m_lines.SpreadPackSizes(row, QStringLiteral("Size"), QStringLiteral("PackQty"), GridColumns());
-        }
+        if (upper == QLatin1String("PACKQTY") || upper == QLatin1String("MODEL3"))
+            SpreadLinePackSizes(row);
         if (upper == QLatin1String("LOCATEID")) {
             switch (m_lines.CheckLineLocate(row, edtLocateID->text(), edtLocateNM->text())) {
             case BillLineModel::LocateCheck::OutsideBill:
@@ -1367,6 +1366,12 @@ void TfrmNewBaseBill::FormShow()
     LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
     if (gSettings.OptShowStockList && !A_pStockList->isHidden())
         AlignStockColumns();
+    if (edtBillPre) {
+        try {
+            BillHeaderUi::ShowPrefixBox(edtBillPre, windowTitle(), m_prefixes, m_fixedPrefix);
+        } catch (const SqlError&) {
+        }
+    }
 }
 
 bool TfrmNewBaseBill::FormCloseQuery()
@@ -1392,6 +1397,8 @@ bool TfrmNewBaseBill::FormCloseQuery()
     }
     SaveColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
     SaveColumnWidths(gSettings.FormFormatRegPath + windowTitle() + QStringLiteral("库存"), A_grdStockList);
+    if (edtBillPre && gSettings.OptUseAutoPre)
+        BillHeaderUi::RememberPrefix(windowTitle(), edtBillPre->currentText());
     return canClose;
 }
 
@@ -2153,6 +2160,87 @@ void TfrmNewBaseBill::PrintSavedBill(const GoodsPrinter& printer, RptReport& rep
     });
 }
 
+void TfrmNewBaseBill::ShowImportedLines(int current)
+{
+    Modified = true;
+    UpdateFooterTotals();
+    if (qryList->rowCount() > 0)
+        SetCurrent(current);
+    qryListAfterScroll();
+}
+
+void TfrmNewBaseBill::DesignBillTemplate(const GoodsPrinter& printer, RptReport& report, const QString& slot,
+                                         bool withData, const std::function<void(PrintMemos& memos)>& prepare)
+{
+    if (!printer.MayDesign())
+        return;
+    PrintMemos memos;
+    try {
+        if (withData)
+            prepare(memos);
+    } catch (const SqlError&) {
+    }
+    printer.Design(report, slot, [&memos](RptReport& r) {
+        for (const auto& [name, text] : memos)
+            r.setMemo(name, text);
+    });
+}
+
+GoodsPrinter TfrmNewBaseBill::LinePrinter(const QString& titlePrefix, bool suffixedValue)
+{
+    GoodsPrinter printer(this, dbgrdData, titlePrefix);
+    if (suffixedValue)
+        printer.setSlotFolder(QStringLiteral("PrintFile"));
+    return printer;
+}
+
+void TfrmNewBaseBill::PrintButtonAsksFirst()
+{
+    // The base's own connection pops the menu at once.
+    disconnect(btnPrint, &QAbstractButton::clicked, this, nullptr);
+    connect(btnPrint, &QAbstractButton::clicked, this, [this] { btnPrintClick(); });
+}
+
+void TfrmNewBaseBill::ShowForcedReturnButton()
+{
+    setButtonCaption(btnPageSetup, QStringLiteral("退货"));
+    btnPageSetup->setToolTip(QStringLiteral("强制退货"));
+    btnPageSetup->show();
+    btnLocate->hide();
+}
+
+void TfrmNewBaseBill::OpenEmptyStockOut(const QStringList& headerColumns, const QStringList& lineColumns)
+{
+    DescribeInserts(QStringLiteral("MatOut"), headerColumns, QStringLiteral("MatOutList"), lineColumns);
+    OpenEmptyBill(kOutListLayout);
+}
+
+void TfrmNewBaseBill::EditOutListLayout()
+{
+    EditLineLayout(kOutListLayout, true, [this] { LockReloadedColumns(OutListReadOnlyColumns()); });
+}
+
+bool TfrmNewBaseBill::ConfirmedBillStep(QToolButton* button, const std::function<QString(const QString&)>& refusal,
+                                        const QString& question,
+                                        const std::function<bool(const QString&, const QString&)>& step)
+{
+    if (!CheckButtonRight(button))
+        return false;
+    const QString number = StoredNumber();
+    try {
+        const QString refused = refusal(number);
+        if (!refused.isEmpty()) {
+            ShowMsgBox(refused);
+            return false;
+        }
+        if (ShowMsgBox(QStringLiteral("确认出货单") + number + question, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+            return false;
+        return step(number, gLogin.CurrentUserName);
+    } catch (const SqlError&) {
+        return false;
+    }
+}
+
 void TfrmNewBaseBill::StartNewBill()
 {
     if (!CheckButtonRight(btnNew))
@@ -2215,6 +2303,21 @@ QComboBox* TfrmNewBaseBill::PayTypeBox()
     return edtPayType;
 }
 
+QComboBox* TfrmNewBaseBill::PrefixBox(std::function<QList<QPair<QString, QString>>()> prefixes,
+                                      std::function<QString()> fixedName)
+{
+    edtBillPre = new QComboBox(PanelContent);
+    edtBillPre->setObjectName(QStringLiteral("edtBillPre"));
+    m_prefixes = std::move(prefixes);
+    m_fixedPrefix = std::move(fixedName);
+    return edtBillPre;
+}
+
+QString TfrmNewBaseBill::BillPrefix() const
+{
+    return edtBillPre ? BillHeaderUi::ChosenPrefix(edtBillPre) : QString();
+}
+
 bool TfrmNewBaseBill::PickPayType(QWidget* focused, bool nameOnly)
 {
     // A combo box's own line edit counts as the box.
@@ -2256,11 +2359,64 @@ void TfrmNewBaseBill::OpenEmptyBill(const QString& layout, const QStringList& re
         LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle(), dbgrdData);
 }
 
-bool TfrmNewBaseBill::RecalcsSaleLine(const QString& upper, bool retailPrice)
+namespace {
+
+// The pricing field typed into a sale line, by its upper-case name.
+std::optional<SaleLine::LineEdit> pricingEdit(const QString& upper)
+{
+    if (upper == QLatin1String("PRICE"))
+        return SaleLine::LineEdit::Price;
+    if (upper == QLatin1String("DISCOUNT"))
+        return SaleLine::LineEdit::Discount;
+    if (upper == QLatin1String("TOTAL"))
+        return SaleLine::LineEdit::Total;
+    return std::nullopt;
+}
+
+// A sale line field whose change recomputes the line (the retail price only
+// where it counts).
+bool recalcsSaleLine(const QString& upper, bool retailPrice)
 {
     return upper.contains(QLatin1String("SIZE")) || upper == QLatin1String("COSTPRICE") ||
            upper == QLatin1String("QUOTEPRICE") || upper == QLatin1String("MODEL3") ||
            (retailPrice && upper == QLatin1String("RETAILPRICE")) || upper == QLatin1String("PACKQTY");
+}
+
+} // namespace
+
+bool TfrmNewBaseBill::SaleLineTyped(int row, const QString& upper, bool retailPrice,
+                                    const std::function<QStringList(SaleLine::LineEdit)>& price,
+                                    const std::function<void(int)>& recalc)
+{
+    if (const std::optional<SaleLine::LineEdit> edit = pricingEdit(upper)) {
+        const QStringList messages = price(*edit);
+        UpdateFooterTotals();
+        for (const QString& m : messages)
+            ShowMsgBox(m);
+        return *edit != SaleLine::LineEdit::Total;
+    }
+    if (!recalcsSaleLine(upper, retailPrice))
+        return false;
+    recalc(row);
+    UpdateFooterTotals();
+    return true;
+}
+
+void TfrmNewBaseBill::SpreadLinePackSizes(int row)
+{
+    CachedTableModel::Suspend quiet(*qryList);
+    m_lines.SpreadPackSizes(row, QStringLiteral("Size"), QStringLiteral("PackQty"), GridColumns());
+}
+
+int TfrmNewBaseBill::AppendLines(const QList<QVariantMap>& lines)
+{
+    CachedTableModel::Suspend quiet(*qryList);
+    int last = -1;
+    for (const QVariantMap& line : lines) {
+        last = qryList->appendRow(line);
+        qryList->setValue(last, QStringLiteral("RCount"), QString::number(last + 1));
+    }
+    return last;
 }
 
 TZEdit* TfrmNewBaseBill::HeaderNameEdit(const char* name)

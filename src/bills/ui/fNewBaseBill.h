@@ -17,6 +17,7 @@
 #include "Globals.h"
 #include "ListQuery.h"
 #include "RowStatement.h"
+#include "SaleLine.h"
 #include "Spreadsheet.h"
 #include "SqlCondition.h"
 #include "TextKeyHash.h"
@@ -75,6 +76,10 @@ public:
     QLabel* lblState;
     // The pay-type box of a kind whose header has one (PayTypeBox); null otherwise.
     QComboBox* edtPayType = nullptr;
+    // The number prefix box of a kind that numbers by prefix (PrefixBox); null otherwise.
+    QComboBox* edtBillPre = nullptr;
+    // The code of the prefix chosen in edtBillPre; empty when none.
+    QString BillPrefix() const;
 
     CachedTableModel* qryBill;
     CachedTableModel* qryList;
@@ -182,6 +187,15 @@ public:
     // header is InsertRecordBySQL(qryBill, 0, UBill).
     bool InsertRecordBySQL(CachedTableModel* data = nullptr, int row = -1, const QString& insertStatement = QString());
     void UniteLines(CachedTableModel* query = nullptr);
+
+    // The size columns of line row spread from its pack, quietly.
+    void SpreadLinePackSizes(int row);
+    // lines appended quietly, each numbered (RCount) as the grid shows it;
+    // the last row appended, -1 for none.
+    int AppendLines(const QList<QVariantMap>& lines);
+    // After an import into the lines: the bill modified, the footer summed,
+    // line current (when there are lines) made current and followed up.
+    void ShowImportedLines(int current = 0);
 
     // A field of line row as text; a field set quietly where the lines have it.
     QString LineText(int row, const char* field) const;
@@ -501,6 +515,33 @@ protected:
     // memos under the wait cursor (false, or a failed statement: no print).
     void PrintSavedBill(const GoodsPrinter& printer, RptReport& report, const QString& slot,
                         const std::function<bool(PrintMemos& memos)>& prepare);
+    // 模板设置 of a print into printer's slot: refused without the right;
+    // prepare fills report and the memos when withData (a failed statement
+    // leaves them), then the designer opens.
+    void DesignBillTemplate(const GoodsPrinter& printer, RptReport& report, const QString& slot, bool withData,
+                            const std::function<void(PrintMemos& memos)>& prepare);
+    // The printer of the line grid's prints, headed titlePrefix; with
+    // suffixedValue a slot's value name carries the slot's suffix too.
+    GoodsPrinter LinePrinter(const QString& titlePrefix, bool suffixedValue);
+    // The print button runs btnPrintClick alone: a kind whose print menu
+    // may be refused opens it from there.
+    void PrintButtonAsksFirst();
+    // The page-setup button becomes 退货, the forced return of a stock-out;
+    // the locate button goes.
+    void ShowForcedReturnButton();
+    // The stock-out (MatOut with its MatOutList lines) a sale window edits:
+    // the inserts over headerColumns and lineColumns, the empty bill opened
+    // in the layout OutList.
+    void OpenEmptyStockOut(const QStringList& headerColumns, const QStringList& lineColumns);
+    // 格式 of a stock-out's lines: the layout OutList edited, its read-only
+    // columns locked again once reloaded.
+    void EditOutListLayout();
+    // 审核 and its like on the stored stock-out bill: refusal(number) told
+    // when it says why not, the user asked ("确认出货单" + number +
+    // question), step(number, user) run. True when the step went through.
+    bool ConfirmedBillStep(QToolButton* button, const std::function<QString(const QString& number)>& refusal,
+                           const QString& question,
+                           const std::function<bool(const QString& number, const QString& user)>& step);
     // The line grid's footers a stock-out print reads.
     StockOutPrints::Footers LineFooters() const;
     // 系统参数设置 of a sale: the options window (ShowSystemOptions) for a
@@ -524,6 +565,11 @@ protected:
     void PlaceHeaderField(int row, int block, const QString& caption, QWidget* code, QWidget* name = nullptr);
     // edtPayType made: editable, with the four pay types.
     QComboBox* PayTypeBox();
+    // edtBillPre made: on showing it offers the user-defined prefixes or the
+    // fixed one (fixedName) by the option OptUseAutoPre, the one last chosen
+    // selected; closing remembers the choice.
+    QComboBox* PrefixBox(std::function<QList<QPair<QString, QString>>()> prefixes,
+                         std::function<QString()> fixedName);
     // With focused in edtPayType: the pay-type picker, its name put into the
     // box, and true. A kind lists code and name unless nameOnly.
     bool PickPayType(QWidget* focused, bool nameOnly = false);
@@ -538,22 +584,15 @@ protected:
     // The number of the bill of kind (the single bill picker) the user
     // picked; empty when none.
     QString PickSourceBill(const QString& kind);
-    // A pricing field typed into a sale line (Price, Discount, Total), by the
-    // upper-case field name; none for any other field.
-    template <class Edit>
-    static std::optional<Edit> PricingEdit(const QString& upper)
-    {
-        if (upper == QLatin1String("PRICE"))
-            return Edit::Price;
-        if (upper == QLatin1String("DISCOUNT"))
-            return Edit::Discount;
-        if (upper == QLatin1String("TOTAL"))
-            return Edit::Total;
-        return std::nullopt;
-    }
-    // A sale line field whose change recomputes the line (the retail price
-    // only where it counts).
-    static bool RecalcsSaleLine(const QString& upper, bool retailPrice);
+    // A field typed into sale line row, by its upper-case name: a price,
+    // discount or amount goes through price, whose messages are told once
+    // the footer is summed; a field that recomputes the line (the retail
+    // price only where retailPrice) goes through recalc. True when the
+    // line's quantity is to be checked against the stock now (not after a
+    // typed amount); false too for any other field.
+    bool SaleLineTyped(int row, const QString& upper, bool retailPrice,
+                       const std::function<QStringList(SaleLine::LineEdit)>& price,
+                       const std::function<void(int)>& recalc);
     // A header edit of the window's own; a name edit only shows (read-only, disabled).
     TZEdit* HeaderEdit(const char* name, bool readOnly = false);
     TZEdit* HeaderNameEdit(const char* name);
@@ -622,6 +661,9 @@ private:
     // the focused one, else the line grid.
     DataGrid* focusedGrid();
     QHash<const QToolButton*, bool> m_stateAllowed;
+    // Where PrefixBox's prefixes come from.
+    std::function<QList<QPair<QString, QString>>()> m_prefixes;
+    std::function<QString()> m_fixedPrefix;
 };
 
 // The questions of the imports, replaceable by tests.

@@ -141,8 +141,7 @@ void TfrmBoxBill::buildButtons()
     SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral(" 删除整单"));
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     // 打印 tests whether the bill may print before its menu opens.
-    disconnect(btnPrint, &QAbstractButton::clicked, this, nullptr);
-    connect(btnPrint, &QAbstractButton::clicked, this, [this] { btnPrintClick(); });
+    PrintButtonAsksFirst();
 }
 
 void TfrmBoxBill::buildPrintMenu()

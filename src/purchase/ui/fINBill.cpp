@@ -144,8 +144,7 @@ void TfrmInBill::buildHeader()
     edtSubjectID = edit("edtSubjectID");
     edtSubject = edit("edtSubject");
     edtSubject->setReadOnly(true);
-    edtBillPre = new QComboBox(PanelContent);
-    edtBillPre->setObjectName(QStringLiteral("edtBillPre"));
+    PrefixBox(InBillData::BillPrefixes, InBillData::StockInPrefix);
     chkValueAdd = new QCheckBox(QStringLiteral("增值税发票"), PanelContent);
     chkValueAdd->setObjectName(QStringLiteral("chkValueAdd"));
     chkTax = new QCheckBox(QStringLiteral("录入含税价"), PanelContent);
@@ -197,28 +196,11 @@ void TfrmInBill::FormCreate()
     IsNewBill = true;
 }
 
-QString TfrmInBill::BillPrefix() const
-{
-    return BillHeaderUi::ChosenPrefix(edtBillPre);
-}
-
 void TfrmInBill::FormShow()
 {
     TfrmNewBaseBill::FormShow();
     chkBarCode->setChecked(BillHeaderUi::SplitsBarcodes(windowTitle()));
-    try {
-        BillHeaderUi::ShowPrefixBox(edtBillPre, windowTitle(), InBillData::BillPrefixes, InBillData::StockInPrefix);
-    } catch (const SqlError&) {
-    }
     StockColumnsSync = true;
-}
-
-bool TfrmInBill::FormCloseQuery()
-{
-    const bool canClose = TfrmNewBaseBill::FormCloseQuery();
-    if (gSettings.OptUseAutoPre)
-        BillHeaderUi::RememberPrefix(windowTitle(), edtBillPre->currentText());
-    return canClose;
 }
 
 void TfrmInBill::FormClose()
@@ -793,11 +775,7 @@ void TfrmInBill::ImportOrderLines()
     } catch (const SqlError&) {
         dbgrdData->view()->setUpdatesEnabled(true);
     }
-    Modified = true;
-    UpdateFooterTotals();
-    if (qryList->rowCount() > 0)
-        SetCurrent(0);
-    qryListAfterScroll();
+    ShowImportedLines();
 }
 
 // ---- labels and prints

@@ -52,7 +52,6 @@ public:
     TZEdit* edtShipAddress;
     TZEdit* edtSubjectID;
     TZEdit* edtSubject;
-    QComboBox* edtBillPre;
     QCheckBox* chkValueAdd;
     QCheckBox* chkTax;
 
@@ -104,13 +103,9 @@ public:
     void edtLocateIDChange();
     void edtProviderIDChange();
 
-    // The number prefix chosen in the prefix box (its code).
-    QString BillPrefix() const;
-
 protected:
     void FormCreate() override;
     void FormShow() override;
-    bool FormCloseQuery() override;
     void FormClose() override;
     QString LastPriceProviderId() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;

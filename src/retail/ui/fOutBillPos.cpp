@@ -4,7 +4,6 @@
 #include "BillLineModel.h"
 #include "BillLookups.h"
 #include "BillNumbering.h"
-#include "BillsSchema.h"
 #include "CachedTableModel.h"
 #include "CustomerPricing.h"
 #include "DataGrid.h"
@@ -118,10 +117,7 @@ void TfrmOutBillPos::buildButtons()
     btnCheck = addToolButton(QStringLiteral("btnCheck"), QStringLiteral("审核"));
     btnOutCheck = addToolButton(QStringLiteral("btnOutCheck"), QStringLiteral("财务审核"));
     SpeedButton2 = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("装箱差异"));
-    setButtonCaption(btnPageSetup, QStringLiteral("退货"));
-    btnPageSetup->setToolTip(QStringLiteral("强制退货"));
-    btnPageSetup->show();
-    btnLocate->hide();
+    ShowForcedReturnButton();
     // The forced return comes with later work on this window; until then
     // its button does nothing.
     m_pendingButtons = {btnPageSetup};
@@ -132,8 +128,7 @@ void TfrmOutBillPos::buildButtons()
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(popSave, &QAction::triggered, this, [this] { btnSaveClick(); });
     // "打印" asks first whether the bill may print at all.
-    disconnect(btnPrint, &QAbstractButton::clicked, this, nullptr);
-    connect(btnPrint, &QAbstractButton::clicked, this, [this] { btnPrintClick(); });
+    PrintButtonAsksFirst();
     buildPrints();
 
     PM1->addSeparator();
@@ -152,9 +147,7 @@ void TfrmOutBillPos::FormCreate()
     TfrmNewBaseBill::FormCreate();
     OutPoster = std::make_unique<TUOutBill>();
     try {
-        DescribeInserts(QStringLiteral("MatOut"), OutBillPosData::HeaderColumns(), QStringLiteral("MatOutList"),
-                        OutBillPosData::LineColumns());
-        OpenEmptyBill(kOutListLayout);
+        OpenEmptyStockOut(OutBillPosData::HeaderColumns(), OutBillPosData::LineColumns());
         setDefaults(true);
     } catch (const SqlError&) {
         // shown and logged by the services
@@ -393,34 +386,21 @@ void TfrmOutBillPos::dsListDataChange(int row, const QString& field)
             AcceptFirstMatch = false;
             return;
         }
-        if (upper == QLatin1String("PACKQTY") || upper == QLatin1String("MODEL3")) {
-            CachedTableModel::Suspend quiet(*qryList);
-            Lines().SpreadPackSizes(row, QStringLiteral("Size"), QStringLiteral("PackQty"), GridColumns());
-        }
+        if (upper == QLatin1String("PACKQTY") || upper == QLatin1String("MODEL3"))
+            SpreadLinePackSizes(row);
     } catch (const SqlError&) {
         return;
     }
     AcceptFirstMatch = false;
-
-    const std::optional<OutBillPosData::LineEdit> edit = PricingEdit<OutBillPosData::LineEdit>(upper);
-    const bool recalc = RecalcsSaleLine(upper, ShowsRetailTotal());
-    if (edit) {
+    const auto price = [&](OutBillPosData::LineEdit edit) {
         OutBillPosData::LineValues v = lineValues(row);
         const QStringList messages = OutBillPosData::ApplyLineEdit(
-            v, *edit, sizeShown(), OutBillPosData::LineRules::FromSettings(), DerivesTypedAmountAgain());
+            v, edit, sizeShown(), OutBillPosData::LineRules::FromSettings(), DerivesTypedAmountAgain());
         setLineValues(row, v);
-        UpdateFooterTotals();
-        for (const QString& m : messages)
-            ShowMsgBox(m);
-        if (*edit == OutBillPosData::LineEdit::Total)
-            return;
-    } else if (recalc) {
-        RecalcLine(row);
-        UpdateFooterTotals();
-    } else {
-        return;
-    }
-    warnOfShortage(row);
+        return messages;
+    };
+    if (SaleLineTyped(row, upper, ShowsRetailTotal(), price, [this](int line) { RecalcLine(line); }))
+        warnOfShortage(row);
 }
 
 bool TfrmOutBillPos::EnterGoodsCode(int row)
@@ -432,10 +412,7 @@ bool TfrmOutBillPos::EnterGoodsCode(int row)
     FillGoods(row, code, barcode, sizeColumn);
     fillSale(row);
     refreshLineStock(row);
-    {
-        CachedTableModel::Suspend quiet(*qryList);
-        Lines().SpreadPackSizes(row, QStringLiteral("Size"), QStringLiteral("PackQty"), GridColumns());
-    }
+    SpreadLinePackSizes(row);
     return LineEntered(barcode);
 }
 
@@ -548,6 +525,11 @@ void TfrmOutBillPos::popInClick()
     }
     if (rows.isEmpty())
         return;
+    for (QVariantMap& line : rows) {
+        if (!gSettings.OptPackUnit)
+            line.remove(QStringLiteral("PackModel"));
+        line.insert(QStringLiteral("PackQty"), QStringLiteral("1"));
+    }
     int last = -1;
     {
         // Filled quietly: the goods look-up of a typed code must not run.
@@ -555,15 +537,7 @@ void TfrmOutBillPos::popInClick()
         // An empty line at the end gives way to the imported ones.
         if (qryList->rowCount() > 0 && qryList->value(qryList->rowCount() - 1, QStringLiteral("MatID")).toString().isEmpty())
             qryList->removeRowAt(qryList->rowCount() - 1);
-        for (const QVariantMap& r : rows) {
-            QVariantMap line;
-            for (auto it = r.begin(); it != r.end(); ++it)
-                if (qryList->hasField(it.key()) && (it.key() != QLatin1String("PackModel") || gSettings.OptPackUnit))
-                    line.insert(it.key(), it.value());
-            line.insert(QStringLiteral("PackQty"), QStringLiteral("1"));
-            last = qryList->appendRow(line);
-            qryList->setValue(last, QStringLiteral("RCount"), QString::number(last + 1));
-        }
+        last = AppendLines(rows);
     }
     Modified = true;
     // The last line runs through the size handler: recalculation, footers, stock.
@@ -576,7 +550,7 @@ void TfrmOutBillPos::btnFormSetClick()
     TfrmNewBaseBill::btnFormSetClick();
     if (!CheckButtonRight(btnFormSet))
         return;
-    EditLineLayout(kOutListLayout, true, [this] { LockReloadedColumns(OutListReadOnlyColumns()); });
+    EditOutListLayout();
 }
 
 // ---- saving
@@ -682,24 +656,9 @@ void TfrmOutBillPos::auditStep(QToolButton* button, QString (*refusal)(const QSt
                                bool (*step)(const QString&, const QString&), const QString& userColumn,
                                const QString& state)
 {
-    if (!CheckButtonRight(button))
+    if (!ConfirmedBillStep(button, refusal, question, step))
         return;
-    const QString number = StoredNumber();
-    const QString user = gLogin.CurrentUserName;
-    try {
-        const QString refused = refusal(number);
-        if (!refused.isEmpty()) {
-            ShowMsgBox(refused);
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("确认出货单") + number + question, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
-            return;
-        if (!step(number, user))
-            return;
-    } catch (const SqlError&) {
-        return;
-    }
-    qryBill->setValue(0, userColumn, user);
+    qryBill->setValue(0, userColumn, gLogin.CurrentUserName);
     qryBill->setValue(0, QStringLiteral("State"), state);
     // As loading a bill in that state does: no more saving or deleting.
     ShowBillState(state);
@@ -791,26 +750,12 @@ void TfrmOutBillPos::prepareDatasets(OutBillPosPrints::Print print, RptReport& r
         report.setDataset(LineDataset, rows);
 }
 
-namespace {
-
-// The printer of a print's slot; the style summary's value name carries its suffix too.
-GoodsPrinter posPrinter(TfrmOutBillPos* window, QWidget* list, const QString& title,
-                        const OutBillPosPrints::PrintKind& kind)
-{
-    GoodsPrinter printer(window, list, title);
-    if (!kind.valueSuffix.isEmpty())
-        printer.setSlotFolder(QStringLiteral("PrintFile"));
-    return printer;
-}
-
-} // namespace
-
 void TfrmOutBillPos::PrintBill(OutBillPosPrints::Print print)
 {
     using namespace OutBillPosPrints;
     const PrintKind& kind = KindOf(print);
     RptReport report(BuiltInTemplate(print));
-    PrintSavedBill(posPrinter(this, dbgrdData, PrintTitle(), kind), report, kind.slot, [&](PrintMemos& memos) {
+    PrintSavedBill(LinePrinter(PrintTitle(), !kind.valueSuffix.isEmpty()), report, kind.slot, [&](PrintMemos& memos) {
         prepareDatasets(print, report);
         const QString customer = edtCustomerID->text().trimmed();
         const Money received = ReceivedOnPayDate(customer, dtFillDate->date());
@@ -824,16 +769,9 @@ void TfrmOutBillPos::DesignTemplate(OutBillPosPrints::Print print)
 {
     using namespace OutBillPosPrints;
     const PrintKind& kind = KindOf(print);
-    GoodsPrinter printer = posPrinter(this, dbgrdData, PrintTitle(), kind);
-    if (!printer.MayDesign())
-        return;
     RptReport report(BuiltInTemplate(print));
-    try {
-        if (!ShownNumber().isEmpty())
-            prepareDatasets(print, report);
-    } catch (const SqlError&) {
-    }
-    printer.Design(report, kind.slot);
+    DesignBillTemplate(LinePrinter(PrintTitle(), !kind.valueSuffix.isEmpty()), report, kind.slot, !ShownNumber().isEmpty(),
+                       [&](PrintMemos&) { prepareDatasets(print, report); });
 }
 
 void TfrmOutBillPos::N1Click()

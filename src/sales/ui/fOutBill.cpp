@@ -7,7 +7,6 @@
 #include "BillLookups.h"
 #include "DragPanel.h"
 #include "BillNumbering.h"
-#include "BillsSchema.h"
 #include "CachedTableModel.h"
 #include "DataGrid.h"
 #include "DbRetry.h"
@@ -61,6 +60,8 @@ const QString kCurrency = QStringLiteral("人民币");
 // Header heights of a red bill (its return fields shown) and of any other.
 constexpr int kRedHeaderHeight = 184;
 constexpr int kHeaderHeight = 158;
+// Heads the preview of every print.
+const QString kReportTitle = QStringLiteral("报表 - ");
 
 } // namespace
 
@@ -123,7 +124,7 @@ void TfrmOutBill::buildHeader()
     edtDes = HeaderEdit("edtDes");
     edtSoPaper = HeaderEdit("edtSoPaper");
     edtSOMeetID = HeaderEdit("edtSOMeetID");
-    edtBillPre = combo("edtBillPre", false);
+    PrefixBox(OutBillData::BillPrefixes, OutBillData::StockOutPrefix);
     edtCustID = HeaderEdit("edtCustID");
     EdtOutID = HeaderEdit("EdtOutID");
     lblCustID = new QLabel(QStringLiteral("客户单号"), PanelContent);
@@ -212,10 +213,7 @@ void TfrmOutBill::buildButtons()
     btnBox = addToolButton(QStringLiteral("btnBox"), QStringLiteral("扫描装箱"));
     SpeedButton2 = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("装箱差异"));
     btnReturnSet = addToolButton(QStringLiteral("btnReturnSet"), QStringLiteral("退换货设定"));
-    setButtonCaption(btnPageSetup, QStringLiteral("退货"));
-    btnPageSetup->setToolTip(QStringLiteral("强制退货"));
-    btnPageSetup->show();
-    btnLocate->hide();
+    ShowForcedReturnButton();
     connect(btnReturnSet, &QToolButton::clicked, this, [this] { btnReturnSetClick(); });
     connect(btnPageSetup, &QToolButton::clicked, this, [this] { btnPageSetupClick(); });
     // As the source has it, the pop-up's 退换货设定 starts the forced return.
@@ -271,9 +269,7 @@ void TfrmOutBill::FormCreate()
     TfrmNewBaseBill::FormCreate();
     OutPoster = std::make_unique<TUOutBill>();
     try {
-        DescribeInserts(QStringLiteral("MatOut"), OutBillData::HeaderColumns(), QStringLiteral("MatOutList"),
-                        OutBillData::LineColumns());
-        OpenEmptyBill(kOutListLayout);
+        OpenEmptyStockOut(OutBillData::HeaderColumns(), OutBillData::LineColumns());
         setDefaults(true);
         edtPayType->clear();
         edtPayType->addItems(OutBillData::PayTypeNames());
@@ -295,30 +291,13 @@ void TfrmOutBill::FormCreate()
     ShowBillState(QString());
 }
 
-QString TfrmOutBill::BillPrefix() const
-{
-    return BillHeaderUi::ChosenPrefix(edtBillPre);
-}
-
 void TfrmOutBill::FormShow()
 {
     TfrmNewBaseBill::FormShow();
     chkBarCode->setChecked(BillHeaderUi::SplitsBarcodes(windowTitle()));
-    try {
-        BillHeaderUi::ShowPrefixBox(edtBillPre, windowTitle(), OutBillData::BillPrefixes, OutBillData::StockOutPrefix);
-    } catch (const SqlError&) {
-    }
     if (IsRedBill())
         BillHeaderUi::SetControlText(edtOutKind, OutBillData::KindReturn);
     StockColumnsSync = true;
-}
-
-bool TfrmOutBill::FormCloseQuery()
-{
-    const bool canClose = TfrmNewBaseBill::FormCloseQuery();
-    if (gSettings.OptUseAutoPre)
-        BillHeaderUi::RememberPrefix(windowTitle(), edtBillPre->currentText());
-    return canClose;
 }
 
 void TfrmOutBill::FormClose()
@@ -642,10 +621,8 @@ void TfrmOutBill::dsListDataChange(int row, const QString& field)
         return;
     }
     try {
-        if (upper == QLatin1String("PACKQTY") || upper == QLatin1String("MODEL3")) {
-            CachedTableModel::Suspend quiet(*qryList);
-            Lines().SpreadPackSizes(row, QStringLiteral("Size"), QStringLiteral("PackQty"), GridColumns());
-        }
+        if (upper == QLatin1String("PACKQTY") || upper == QLatin1String("MODEL3"))
+            SpreadLinePackSizes(row);
         if (upper == QLatin1String("LOCATEID")) {
             // The base checks the warehouse and reads the stock; the bin follows.
             TfrmNewBaseBill::dsListDataChange(row, field);
@@ -660,23 +637,13 @@ void TfrmOutBill::dsListDataChange(int row, const QString& field)
         return;
     }
     AcceptFirstMatch = false;
-
-    const std::optional<OutBillData::LineEdit> edit = PricingEdit<OutBillData::LineEdit>(upper);
-    const bool recalc = RecalcsSaleLine(upper, true);
-    if (edit) {
+    const auto price = [&](OutBillData::LineEdit edit) {
         OutBillData::LineValues v = lineValues(row);
-        const QString message = OutBillData::ApplyLineEdit(v, *edit, OutBillData::LineRules::FromSettings());
+        const QString message = OutBillData::ApplyLineEdit(v, edit, OutBillData::LineRules::FromSettings());
         setLineValues(row, v);
-        UpdateFooterTotals();
-        if (!message.isEmpty())
-            ShowMsgBox(message);
-    } else if (recalc) {
-        RecalcLine(row);
-        UpdateFooterTotals();
-    } else {
-        return;
-    }
-    if (!edit || *edit != OutBillData::LineEdit::Total)
+        return message.isEmpty() ? QStringList() : QStringList{message};
+    };
+    if (SaleLineTyped(row, upper, true, price, [this](int line) { RecalcLine(line); }))
         warnOfShortage(row);
 }
 
@@ -819,14 +786,7 @@ void TfrmOutBill::putImportLines(const QList<OutBillData::ImportLine>& lines, bo
     } else {
         qryList->removeAllRows();
     }
-    for (const OutBillData::ImportLine& line : lines) {
-        QVariantMap values;
-        for (auto it = line.begin(); it != line.end(); ++it)
-            if (qryList->hasField(it.key()))
-                values.insert(it.key(), it.value());
-        const int row = qryList->appendRow(values);
-        qryList->setValue(row, QStringLiteral("RCount"), QString::number(row + 1));
-    }
+    AppendLines(lines);
 }
 
 void TfrmOutBill::popInClick()
@@ -852,13 +812,9 @@ void TfrmOutBill::popInClick()
         return;
     putImportLines(lines, true);
     IsModified = true;
-    Modified = true;
     // The last line runs through the size handler: recalculation, footer, stock.
     dsListDataChange(qryList->rowCount() - 1, QStringLiteral("Size1"));
-    UpdateFooterTotals();
-    if (qryList->rowCount() > 0)
-        SetCurrent(qryList->rowCount() - 1);
-    qryListAfterScroll();
+    ShowImportedLines(qryList->rowCount() - 1);
 }
 
 void TfrmOutBill::edtSoPaperEnter()
@@ -902,11 +858,7 @@ void TfrmOutBill::runImport(OutBillData::ImportSource source, const QString& que
     }
     m_importing = false;
     IsModified = true;
-    Modified = true;
-    UpdateFooterTotals();
-    if (qryList->rowCount() > 0)
-        SetCurrent(0);
-    qryListAfterScroll();
+    ShowImportedLines();
 }
 
 void TfrmOutBill::ImportFromSalesOrders()
@@ -1325,27 +1277,16 @@ void TfrmOutBill::btnSaveClick()
 
 void TfrmOutBill::btnCheckClick()
 {
-    if (!CheckButtonRight(btnCheck))
-        return;
-    const QString number = StoredNumber();
-    try {
-        if (number.isEmpty()) {
-            ShowMsgBox(OutBillData::NotSavedYet);
-            return;
-        }
+    const auto refusal = [](const QString& number) -> QString {
+        if (number.isEmpty())
+            return OutBillData::NotSavedYet;
         const QString state = OutBillData::StoredState(number);
-        if (!state.isEmpty() && state != OutBillData::Unaudited) {
-            ShowMsgBox(OutBillData::AuditedTwice);
-            return;
-        }
-        if (ShowMsgBox(QStringLiteral("确认出货单") + number + QStringLiteral("要审核吗?"),
-                       MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
-            return;
-        if (!OutBillData::Audit(number, gLogin.CurrentUserName))
-            return;
-    } catch (const SqlError&) {
+        if (!state.isEmpty() && state != OutBillData::Unaudited)
+            return OutBillData::AuditedTwice;
+        return {};
+    };
+    if (!ConfirmedBillStep(btnCheck, refusal, QStringLiteral("要审核吗?"), OutBillData::Audit))
         return;
-    }
     m_showingHeader = true;
     edtManager->setText(gLogin.CurrentUserName);
     m_showingHeader = false;
@@ -1419,7 +1360,7 @@ void TfrmOutBill::btnFormSetClick()
     if (dbgrdSO->hasFocus() || dbgrdSO->isAncestorOf(QApplication::focusWidget()))
         ApplyPriceRights();
     else
-        EditLineLayout(kOutListLayout, true, [this] { LockReloadedColumns(OutListReadOnlyColumns()); });
+        EditOutListLayout();
 }
 
 // ---- printing
@@ -1427,9 +1368,7 @@ void TfrmOutBill::btnFormSetClick()
 void TfrmOutBill::buildPrints()
 {
     using OutBillPrintData::Print;
-    // The base opens the menu on every click; here the guard comes first.
-    disconnect(btnPrint, &QAbstractButton::clicked, this, nullptr);
-    connect(btnPrint, &QAbstractButton::clicked, this, [this] { btnPrintClick(); });
+    PrintButtonAsksFirst();
     QAction* separator = PrintMenu->actions().value(1);
     for (const OutBillPrintData::PrintKind& k : OutBillPrintData::PrintKinds()) {
         const Print p = k.print;
@@ -1488,25 +1427,12 @@ bool TfrmOutBill::prepareDatasets(OutBillPrintData::Print print, RptReport& repo
     return true;
 }
 
-namespace {
-
-// The printer of a print's slot; the summaries' value names carry their suffix too.
-GoodsPrinter outBillPrinter(TfrmOutBill* window, const OutBillPrintData::PrintKind& kind)
-{
-    GoodsPrinter printer(window, window->dbgrdData, QStringLiteral("报表 - "));
-    if (kind.suffixedValue)
-        printer.setSlotFolder(QStringLiteral("PrintFile"));
-    return printer;
-}
-
-} // namespace
-
 void TfrmOutBill::PrintBill(OutBillPrintData::Print print)
 {
     using namespace OutBillPrintData;
     const PrintKind& kind = KindOf(print);
     RptReport report(BuiltInTemplate(print));
-    PrintSavedBill(outBillPrinter(this, kind), report, kind.suffix, [&](PrintMemos& memos) {
+    PrintSavedBill(LinePrinter(kReportTitle, kind.suffixedValue), report, kind.suffix, [&](PrintMemos& memos) {
         const BalanceFigures b = printBalance();
         memos = Memos(b, LineFooters(), kind.quoteMemo);
         return prepareDatasets(print, report, b);
@@ -1517,22 +1443,12 @@ void TfrmOutBill::DesignTemplate(OutBillPrintData::Print print)
 {
     using namespace OutBillPrintData;
     const PrintKind& kind = KindOf(print);
-    GoodsPrinter printer = outBillPrinter(this, kind);
-    if (!printer.MayDesign())
-        return;
     RptReport report(BuiltInTemplate(print));
-    QList<QPair<QString, QString>> memos;
-    try {
-        if (!StoredNumber().isEmpty()) {
-            const BalanceFigures b = printBalance();
-            if (print == Print::Bill)
-                memos = Memos(b, LineFooters(), kind.quoteMemo);
-            prepareDatasets(print, report, b);
-        }
-    } catch (const SqlError&) {
-    }
-    printer.Design(report, kind.suffix, [&memos](RptReport& r) {
-        for (const auto& [name, text] : memos)
-            r.setMemo(name, text);
+    const bool stored = !StoredNumber().isEmpty();
+    DesignBillTemplate(LinePrinter(kReportTitle, kind.suffixedValue), report, kind.suffix, stored, [&](PrintMemos& memos) {
+        const BalanceFigures b = printBalance();
+        if (print == Print::Bill)
+            memos = Memos(b, LineFooters(), kind.quoteMemo);
+        prepareDatasets(print, report, b);
     });
 }

@@ -64,7 +64,6 @@ public:
     TZEdit* edtDes;
     TZEdit* edtSoPaper; // SourID
     TZEdit* edtSOMeetID;
-    QComboBox* edtBillPre;
     // Shown on red bills.
     QLabel* lblCustID;
     TZEdit* edtCustID;
@@ -142,9 +141,6 @@ public:
     // A successful save ends the forced return it carried.
     void BillSaved();
 
-    // The number prefix chosen in the prefix box (its code).
-    QString BillPrefix() const;
-
     // ---- saving, audit, posting, packing
     // 保存: checks, then the bill in one transaction, shown again from the database.
     void btnSaveClick() override;
@@ -209,7 +205,6 @@ public:
 protected:
     void FormCreate() override;
     void FormShow() override;
-    bool FormCloseQuery() override;
     void FormClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
