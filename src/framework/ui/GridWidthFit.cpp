@@ -3,6 +3,7 @@
 #include "DataGrid.h"
 
 #include <QAbstractItemModel>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTimer>
@@ -136,10 +137,24 @@ void GridWidthFit::fit()
         if (view->isColumnHidden(c) || held(c))
             continue;
         int need = std::max(captionNeed(c), footerNeed(c));
+        // A column repeats its values (a unit, a brand, empty cells): a plain
+        // text is laid out once, the style's measure being the costly part.
+        QSet<QString> measured;
         for (int r = 0; r < rows && need < Cap; ++r) {
             const QModelIndex index = m->index(r, c);
-            if (QAbstractItemDelegate* d = view->itemDelegateForIndex(index))
-                need = std::max(need, d->sizeHint(option, index).width() + gridLine);
+            QAbstractItemDelegate* d = view->itemDelegateForIndex(index);
+            if (!d)
+                continue;
+            const QVariant value = index.data(Qt::DisplayRole);
+            const bool plain = index.data(Qt::DecorationRole).isNull() && index.data(Qt::CheckStateRole).isNull() &&
+                               index.data(Qt::FontRole).isNull();
+            if (plain) {
+                const QString seen = QString::number(value.typeId()) + QChar(1) + value.toString();
+                if (measured.contains(seen))
+                    continue;
+                measured.insert(seen);
+            }
+            need = std::max(need, d->sizeHint(option, index).width() + gridLine);
         }
         need = std::min(need, Cap);
         if (need > view->columnWidth(c)) {

@@ -533,6 +533,26 @@ TEST(DataGridPaint, TheCurrentCellLooksAsTheStyleDrawsIt)
     }
 }
 
+TEST_F(DataGridTest, ARepeatedValueDrawnWithATickBoxGetsItsOwnWidth)
+{
+    // The same text twice plain, then with a tick box beside it: the box widens the cell.
+    auto* m = new QStandardItemModel(3, 1);
+    m->setHeaderData(0, Qt::Horizontal, QStringLiteral("Des"), Qt::EditRole);
+    for (int r = 0; r < 3; ++r)
+        m->setData(m->index(r, 0), QStringLiteral("备注备注"));
+    m->setData(m->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+    DataGrid grid;
+    grid.resize(600, 300);
+    grid.setModel(m);
+    grid.setColumns({{"Des", "注", true, 10}});
+    grid.show();
+    QCoreApplication::processEvents();
+    const auto* view = static_cast<const QAbstractItemView*>(grid.view());
+    EXPECT_GE(grid.columnWidth(0), view->sizeHintForColumn(0));
+    EXPECT_GT(view->sizeHintForIndex(m->index(2, 0)).width(), view->sizeHintForIndex(m->index(0, 0)).width());
+    delete m;
+}
+
 TEST_F(DataGridTest, FirstWidthsFitTitlesAndTheFirstScreenUnlessTheUserGaveOne)
 {
     // What the view asks for the values on screen, as the window walk measures.
