@@ -4,7 +4,7 @@
 #include "MsgBox.h"
 #include "SqlError.h"
 
-bool RunToldOnce(const std::function<bool()>& step, const QString& failure)
+bool RunToldOnce(const std::function<bool()>& step, const QString& failure, int flags)
 {
     const ContentionWatch contention;
     bool done = false;
@@ -14,6 +14,6 @@ bool RunToldOnce(const std::function<bool()>& step, const QString& failure)
         done = false;
     }
     if (!done && !contention.told())
-        ShowMsgBox(failure);
+        ShowMsgBox(failure, flags);
     return done;
 }

@@ -33,4 +33,9 @@ void DeleteFile()
     QFile::remove(IniFilePath(FileName));
 }
 
+void ForgetListCondition(const QString& listCaption)
+{
+    IniEraseSection(FileName, listCaption + QStringLiteral("条件"));
+}
+
 } // namespace FindInputMemory

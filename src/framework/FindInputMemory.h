@@ -18,5 +18,8 @@ void Save(const QString& section, const QList<QPair<QString, QString>>& entries)
 QMap<QString, QString> Load(const QString& section);
 // Forgets every dialog's inputs (the lists do this when they close).
 void DeleteFile();
+// Forgets the condition section a list keeps under its caption (caption +
+// "条件"), as the lists do when they close.
+void ForgetListCondition(const QString& listCaption);
 
 } // namespace FindInputMemory

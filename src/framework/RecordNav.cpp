@@ -143,3 +143,12 @@ QString ReadRecordValue(const QString& section, const QString& name, bool* ok)
         *ok = has;
     return has ? ini.value(name).toString() : QString();
 }
+
+std::optional<QString> StoredRecordValue(const QString& section, const QString& name)
+{
+    bool has = false;
+    QString value = ReadRecordValue(section, name, &has);
+    if (!has)
+        return std::nullopt;
+    return value;
+}

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <functional>
+#include <optional>
 
 enum class NavMove { First, Prior, Next, Last };
 
@@ -49,3 +50,5 @@ inline const QString RecordIniName = QStringLiteral("单据中间文件");
 void WriteRecordSection(const QString& section, const QList<QPair<QString, QString>>& values);
 // Value of name in the section; missing gives ok false.
 QString ReadRecordValue(const QString& section, const QString& name, bool* ok = nullptr);
+// The same, none when the section lacks name.
+std::optional<QString> StoredRecordValue(const QString& section, const QString& name);

@@ -354,28 +354,18 @@ RptDatasetPtr BatchPrintRows(const QStringList& matIoIds, bool withOrderNumber)
 
 QList<DeliveredRow> DeliveredRows()
 {
-    auto column = [](const QString& name, const QString& title, bool right, bool total, int size) {
-        LayoutField f = FormStyle::Field(name, title, right, total);
-        f.Size = size;
-        return f;
-    };
-    QList<LayoutField> fields{column(QStringLiteral("MatIOID"), QStringLiteral("入库单号"), false, false, 110),
-                              column(QStringLiteral("FillDate"), QStringLiteral("日期"), false, false, 80),
-                              column(QStringLiteral("ProviderNM"), QStringLiteral("供应商"), false, false, 120),
-                              column(QStringLiteral("LocateNM"), QStringLiteral("仓库"), false, false, 80),
-                              column(QStringLiteral("Qty"), QStringLiteral("数量"), true, true, 60),
-                              column(QStringLiteral("Total"), QStringLiteral("金额"), true, true, 80),
-                              column(QStringLiteral("State"), QStringLiteral("状态"), false, false, 60),
-                              column(QStringLiteral("VoucherState"), QStringLiteral("凭证状况"), false, false, 60)};
-    for (int i = 0; i < fields.size(); ++i)
-        fields[i].ShowOrder = i + 1;
+    const QList<FormStyle::DeliveredColumn> columns{
+        {"MatIOID", "入库单号", false, false, 110}, {"FillDate", "日期", false, false, 80},
+        {"ProviderNM", "供应商", false, false, 120}, {"LocateNM", "仓库", false, false, 80},
+        {"Qty", "数量", true, true, 60},            {"Total", "金额", true, true, 80},
+        {"State", "状态", false, false, 60},         {"VoucherState", "凭证状况", false, false, 60}};
     const QStringList buttons{QStringLiteral("确认入帐"), QStringLiteral("撤消入帐"), QStringLiteral("批量入帐"),
                               QStringLiteral("作废"),     QStringLiteral("会计凭证生成"), QStringLiteral("不控制制单人查询"),
                               QStringLiteral("设置")};
     // The return list tests the same names, but has no voucher run.
     QStringList returnButtons = buttons;
     returnButtons.removeAll(QStringLiteral("会计凭证生成"));
-    return {FormStyle::Delivered(LayoutId, fields), DeliveredButtons(QStringLiteral("InBill"), buttons, QStringLiteral("list")),
+    return {FormStyle::Delivered(LayoutId, FormStyle::Fields(columns)), DeliveredButtons(QStringLiteral("InBill"), buttons, QStringLiteral("list")),
             DeliveredButtons(ReturnFunction, returnButtons, QStringLiteral("list"))};
 }
 

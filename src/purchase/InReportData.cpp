@@ -100,21 +100,9 @@ ListSqlParts SumParts(const ReportFilter& f)
 
 QList<DeliveredRow> DeliveredRows()
 {
-    struct Column {
-        const char* name;
-        const char* title;
-        bool right, total;
-        int size;
-    };
+    using Column = FormStyle::DeliveredColumn;
     auto layout = [](const QString& id, const QList<Column>& columns) {
-        QList<LayoutField> fields;
-        for (const Column& c : columns) {
-            LayoutField f = FormStyle::Field(QString::fromLatin1(c.name), QString::fromUtf8(c.title), c.right, c.total);
-            f.Size = c.size;
-            f.ShowOrder = fields.size() + 1;
-            fields << f;
-        }
-        return FormStyle::Delivered(id, fields);
+        return FormStyle::Delivered(id, FormStyle::Fields(columns));
     };
     const QList<Column> detail{{"MatIOID", "入库单号", false, false, 110}, {"FillDate", "日期", false, false, 80},
                                {"Code", "款号", false, false, 90},        {"Name", "品名", false, false, 110},

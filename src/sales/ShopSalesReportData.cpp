@@ -4,6 +4,7 @@
 #include "DbTrans.h"
 #include "FormStyle.h"
 #include "Globals.h"
+#include "LayoutColumn.h"
 #include "ReportMoneySql.h"
 #include "ReportTables.h"
 #include "SqlServices.h"
@@ -423,18 +424,7 @@ RptTemplate TakingsTemplate()
 
 QList<DeliveredRow> DeliveredRows()
 {
-    struct Column {
-        const char* name;
-        const char* title;
-        bool visible, right, total;
-    };
-    auto fieldsOf = [](const QList<Column>& columns) {
-        QList<LayoutField> fields;
-        for (const Column& c : columns)
-            fields << FormStyle::Field(QString::fromLatin1(c.name), QString::fromUtf8(c.title), c.right, c.total,
-                                       c.visible);
-        return fields;
-    };
+    auto fieldsOf = [](std::initializer_list<LayoutColumn> columns) { return LayoutFieldsOf(columns); };
     auto numbered = [](QList<LayoutField> fields) {
         for (int i = 0; i < fields.size(); ++i)
             fields[i].ShowOrder = i + 1;

@@ -402,25 +402,13 @@ RptTemplate BatchTemplate()
 
 QList<DeliveredRow> DeliveredRows()
 {
-    auto column = [](const QString& name, const QString& title, bool right = false, bool total = false) {
-        LayoutField f = FormStyle::Field(name, title, right, total);
-        f.Size = 80;
-        return f;
-    };
-    QList<LayoutField> fields{column(QStringLiteral("CheckID"), QStringLiteral("盘点单号")),
-                              column(QStringLiteral("FillDate"), QStringLiteral("日期")),
-                              column(QStringLiteral("MonthID"), QStringLiteral("月份")),
-                              column(QStringLiteral("LocateNM"), QStringLiteral("仓库")),
-                              column(QStringLiteral("CheckType"), QStringLiteral("盘点方式")),
-                              column(QStringLiteral("Qty"), QStringLiteral("数量"), true, true),
-                              column(QStringLiteral("Total"), QStringLiteral("成本金额"), true, true),
-                              column(QStringLiteral("State"), QStringLiteral("状态")),
-                              column(QStringLiteral("TabNM"), QStringLiteral("制单人")),
-                              column(QStringLiteral("Des"), QStringLiteral("备注"))};
-    fields[0].Size = 110;
-    for (int i = 0; i < fields.size(); ++i)
-        fields[i].ShowOrder = i + 1;
-    return {FormStyle::Delivered(LayoutId, fields)};
+    const QList<FormStyle::DeliveredColumn> columns{
+        {"CheckID", "盘点单号", false, false, 110}, {"FillDate", "日期", false, false, 80},
+        {"MonthID", "月份", false, false, 80},      {"LocateNM", "仓库", false, false, 80},
+        {"CheckType", "盘点方式", false, false, 80}, {"Qty", "数量", true, true, 80},
+        {"Total", "成本金额", true, true, 80},       {"State", "状态", false, false, 80},
+        {"TabNM", "制单人", false, false, 80},       {"Des", "备注", false, false, 80}};
+    return {FormStyle::Delivered(LayoutId, FormStyle::Fields(columns))};
 }
 
 } // namespace CheckListData

@@ -4,7 +4,6 @@
 
 #include "BillHeaderUi.h"
 #include "DataGrid.h"
-#include "DbRetry.h"
 #include "FilterBarKeys.h"
 #include "Globals.h"
 #include "GoodsPrinter.h"
@@ -12,6 +11,7 @@
 #include "MsgBox.h"
 #include "Rights.h"
 #include "SqlError.h"
+#include "ToldOnce.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -214,13 +214,9 @@ QString RunBillPosting(TfrmBaseListEx& list, const BillListPosting& how)
         if (ShowMsgBox(how.UnpostQuestion, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
             return {};
     }
-    const ContentionWatch contention;
-    if (!how.Run(id, posting)) {
-        // Other workstations in the way to the last: their one sentence is told.
-        if (!contention.told())
-            ShowMsgBox(posting ? QStringLiteral("审核入帐失败!") : QStringLiteral("撤消入帐失败!"), MB_OK | MB_ICONERROR);
+    if (!RunToldOnce([&] { return how.Run(id, posting); },
+                     posting ? QStringLiteral("审核入帐失败!") : QStringLiteral("撤消入帐失败!"), MB_OK | MB_ICONERROR))
         return {};
-    }
     if (posting)
         ShowMsgBox(QStringLiteral("审核入帐成功！\r\r审核后的单据不能修改和删除!"), MB_OK | MB_ICONINFORMATION);
     else

@@ -3,7 +3,7 @@
 #include "BillPickMarks.h"
 #include "BillViewData.h"
 #include "Globals.h"
-#include "Registry.h"
+#include "ListViewWidths.h"
 #include "ZEdit.h"
 #include "ZListView.h"
 
@@ -162,29 +162,13 @@ void TfrmBillView::btnCancelClick()
 
 void TfrmBillView::loadColumnWidths()
 {
-    QStringList names, values;
-    for (int i = 0; i < lvwData->columnCount(); ++i)
-        names << QStringLiteral("Col%1").arg(i);
-    ReadWriteRegStrings(RegRoot::CurrentUser, GeometryKey(), names, values, false);
-    static const int defaults[] = {100, 250, 100};
-    for (int i = 0; i < lvwData->columnCount(); ++i) {
-        bool ok = false;
-        const int w = values.value(i).trimmed().toInt(&ok);
-        if (ok && w > 0)
-            lvwData->setColumnWidth(i, w);
-        else if (values.value(i).trimmed().isEmpty() && i < 3)
-            lvwData->setColumnWidth(i, defaults[i]);
-    }
+    // A stored width that is no positive number stays as the view has it.
+    LoadListViewWidths(lvwData, GeometryKey(), {100, 250, 100}, WidthDefault::WhenUnset);
 }
 
 void TfrmBillView::saveColumnWidths()
 {
-    QStringList names, values;
-    for (int i = 0; i < lvwData->columnCount(); ++i) {
-        names << QStringLiteral("Col%1").arg(i);
-        values << QString::number(lvwData->columnWidth(i));
-    }
-    ReadWriteRegStrings(RegRoot::CurrentUser, GeometryKey(), names, values, true);
+    SaveListViewWidths(lvwData, GeometryKey());
 }
 
 void TfrmBillView::FormShow()

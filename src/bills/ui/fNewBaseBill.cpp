@@ -41,6 +41,8 @@
 #include "fDataSetLocate.h"
 #include "fBillView.h"
 #include "ImportMMFExcelData.h"
+#include "FormSupport.h"
+#include "RecordInputs.h"
 #include "RecordNav.h"
 #include "PostingBill.h"
 #include "RowStatement.h"
@@ -55,7 +57,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFrame>
 #include <QFileDialog>
 #include <QPushButton>
@@ -1596,20 +1597,6 @@ QString cellKey(int column, int row)
     return QStringLiteral("Cell%1-%2").arg(column).arg(row);
 }
 
-// The header controls a copy carries: PanelContent's own named edits, check
-// boxes and labels (date edits and combo boxes are no line edits).
-QList<QWidget*> copiedControls(const QWidget* panel)
-{
-    QList<QWidget*> out;
-    for (QObject* child : panel->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (w && !w->objectName().isEmpty() &&
-            (qobject_cast<QLineEdit*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QLabel*>(w)))
-            out << w;
-    }
-    return out;
-}
-
 // Restores the cursor however the import ends.
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -1696,15 +1683,7 @@ QString TfrmNewBaseBill::CopySection() const
 
 void TfrmNewBaseBill::CopyBillToIni(const QString& Section)
 {
-    QList<QPair<QString, QString>> values;
-    for (QWidget* w : copiedControls(PanelContent)) {
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            values.append({w->objectName(), e->text()});
-        else if (auto* c = qobject_cast<QCheckBox*>(w))
-            values.append({w->objectName(), flag(c->isChecked())});
-        else if (auto* l = qobject_cast<QLabel*>(w))
-            values.append({w->objectName(), l->text()});
-    }
+    QList<QPair<QString, QString>> values = InputValues(PanelContent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     values.append({kIsNew, flag(IsNewBill)});
     values.append({kModified, flag(Modified)});
     values.append({kRed, flag(IsRedBill())});
@@ -1719,18 +1698,8 @@ void TfrmNewBaseBill::CopyBillToIni(const QString& Section)
 
 void TfrmNewBaseBill::PasteBillFromIni(const QString& Section)
 {
-    for (QWidget* w : copiedControls(PanelContent)) {
-        bool found = false;
-        const QString stored = ReadRecordValue(Section, w->objectName(), &found);
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            if (found)
-                e->setText(stored);
-        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
-            c->setChecked(stored == QLatin1String("1"));
-        } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            l->setText(stored);
-        }
-    }
+    SetInputValues(PanelContent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly),
+                   [&Section](const QString& name) { return StoredRecordValue(Section, name); });
     IsNewBill = ReadRecordValue(Section, kIsNew) == QLatin1String("1");
     edtMatIoID->setEnabled(IsNewBill);
     Modified = ReadRecordValue(Section, kModified) == QLatin1String("1");
@@ -1765,28 +1734,12 @@ void TfrmNewBaseBill::NPasteClick()
         ShowMsgBox(QStringLiteral("此单据不能再进行修改!"));
         return;
     }
-    if (!gLogin.IsSuperUser && CheckRights && !HasButtonRight(RightsText, QStringLiteral("修改")) &&
-        !HasButtonRight(RightsText, QStringLiteral("新增"))) {
-        ShowMsgBox(QStringLiteral("你无此按钮的权限!"));
+    if (!CheckAnyButtonRight(*this, {QStringLiteral("修改"), QStringLiteral("新增")}))
         return;
-    }
     const QString section = CopySection();
-    if (!IniSectionExists(RecordIniName, section)) {
-        ShowMsgBox(QStringLiteral("剪贴板中无此窗口的信息，请先复制单据!"));
+    if (!PasteConfirmed(section, PanelContent->isEnabled(), QStringLiteral("单据")))
         return;
-    }
-    if (!PanelContent->isEnabled()) {
-        ShowMsgBox(QStringLiteral("数据不可修改，不能从剪贴板中粘贴单据!"));
-        return;
-    }
-    if (ShowMsgBox(QStringLiteral("从剪贴板中粘贴单据,将覆盖除编号外的所有数据!\r\r确认继续吗?"),
-                   MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
-        return;
-    const QString number = edtMatIoID->text();
-    const bool isNew = IsNewBill;
-    PasteBillFromIni(section);
-    edtMatIoID->setText(number);
-    IsNewBill = isNew;
+    PasteKeepingNumber(edtMatIoID, IsNewBill, [&] { PasteBillFromIni(section); });
     Modified = true;
     edtMatIoID->setEnabled(true);
     UpdateFooterTotals();
@@ -1862,11 +1815,8 @@ void TfrmNewBaseBill::edtExcelOKClick()
         return;
     }
     SheetTable sheet;
-    QString error;
-    if (!ReadSheetFile(path, sheet, &error)) {
-        ShowMsgBox(QStringLiteral("请选择正确的Excel文件") + QStringLiteral("\r\r") + error, MB_OK | MB_ICONWARNING);
+    if (!ReadChosenSheet(path, sheet))
         return;
-    }
     SheetTable marked = sheet;
     ImportMMFExcelData::Tally tally;
     {
@@ -1896,12 +1846,7 @@ void TfrmNewBaseBill::edtExcelOKClick()
         }
     }
     // The source stays as it was; the marks go into a copy beside it.
-    const QString result = ImportMMFExcelData::ResultPath(path);
-    QString writeError;
-    if (WriteSheetXlsx(result, marked, &writeError) != SheetResult::Ok)
-        ShowMsgBox(QStringLiteral("导入结果写入失败: ") + QDir::toNativeSeparators(result) + QStringLiteral("\r\r") +
-                       writeError,
-                   MB_OK | MB_ICONWARNING);
+    WriteImportResult(ImportMMFExcelData::ResultPath(path), marked);
     UpdateFooterTotals();
     ShowMsgBox(ImportMMFExcelData::SummaryText(tally));
     PanelExcel->hide();

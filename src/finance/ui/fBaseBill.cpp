@@ -11,6 +11,7 @@
 #include "MsgBox.h"
 #include "PickerHooks.h"
 #include "PlaceEdit.h"
+#include "RecordInputs.h"
 #include "RecordNav.h"
 #include "ReportPrinting.h"
 #include "Rights.h"
@@ -634,11 +635,7 @@ void TfrmBaseBill::btnPasteClick()
         return;
     if (!PasteConfirmed(CopySection(), PanelRight->isEnabled(), QStringLiteral("单据")))
         return;
-    const QString id = edtID->text();
-    const bool isNew = g_bIsNew;
-    LoadBillFromFile(CopySection());
-    edtID->setText(id);
-    g_bIsNew = isNew;
+    PasteKeepingNumber(edtID, g_bIsNew, [this] { LoadBillFromFile(CopySection()); });
     f_bModified = true;
     edtID->setEnabled(true);
 }
@@ -685,16 +682,7 @@ void TfrmBaseBill::UndoPasteRow()
 void TfrmBaseBill::SaveBillToFile(const QString& section)
 {
     BillFileSnapshot bill;
-    for (QWidget* w : panelControls()) {
-        if (w->objectName().isEmpty())
-            continue;
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            bill.controls << qMakePair(w->objectName(), e->text());
-        else if (auto* c = qobject_cast<QCheckBox*>(w))
-            bill.controls << qMakePair(w->objectName(), c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        else if (auto* l = qobject_cast<QLabel*>(w))
-            bill.controls << qMakePair(w->objectName(), l->text());
-    }
+    bill.controls = InputValues(panelControls());
     // The bill's own date and remark travel with it.
     bill.controls << qMakePair(edtDate->objectName(), edtDate->date().toString(Qt::ISODate));
     bill.controls << qMakePair(edtDes->objectName(), edtDes->toPlainText());
@@ -726,24 +714,21 @@ void TfrmBaseBill::LoadBillFromFile(const QString& section)
     QHash<QString, QString> values;
     for (const auto& [name, value] : bill.controls)
         values.insert(name, value);
-    for (QWidget* w : controls) {
-        const auto it = values.constFind(w->objectName());
-        const bool has = it != values.constEnd();
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            if (has)
-                e->setText(*it);
-        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
-            c->setChecked(has && *it == QLatin1String("1"));
-        } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            l->setText(has ? *it : QString());
-        } else if (w == edtDate && has) {
-            const QDate d = QDate::fromString(*it, Qt::ISODate);
-            if (d.isValid())
-                edtDate->setDate(d);
-        } else if (w == edtDes && has) {
-            edtDes->setPlainText(*it);
-        }
+    auto stored = [&values](const QString& name) -> std::optional<QString> {
+        const auto it = values.constFind(name);
+        if (it == values.constEnd())
+            return std::nullopt;
+        return *it;
+    };
+    SetInputValues(controls, stored);
+    // The bill's own date and remark come back with it.
+    if (const std::optional<QString> date = stored(edtDate->objectName())) {
+        const QDate d = QDate::fromString(*date, Qt::ISODate);
+        if (d.isValid())
+            edtDate->setDate(d);
     }
+    if (const std::optional<QString> des = stored(edtDes->objectName()))
+        edtDes->setPlainText(*des);
     g_bIsNew = bill.isNew;
     edtID->setEnabled(g_bIsNew);
     f_bModified = bill.modified;

@@ -1,10 +1,10 @@
 #include "fMonthReportPay.h"
 
+#include "FormSupport.h"
 #include "Globals.h"
 #include "MonthReportPayData.h"
 #include "MsgBox.h"
 #include "ProviderPicker.h"
-#include "ReportList.h"
 #include "Rights.h"
 #include "SqlError.h"
 #include "WindowOpener.h"
@@ -222,7 +222,7 @@ bool TfrmMonthReportPay::eventFilter(QObject* watched, QEvent* event)
             pickProvider();
             return true;
         }
-        if (ReportList::IsEnterPress(event)) {
+        if (IsEnterPress(event)) {
             QString text = edtName->text().trimmed();
             int found = 0;
             try {

@@ -2,6 +2,7 @@
 
 #include "BillStates.h"
 #include "DbRetry.h"
+#include "FormSupport.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "MsgBox.h"
@@ -49,14 +50,6 @@ QLabel* payLabel(QWidget* parent, const char* name, const QString& text, int x, 
     l->setText(text);
     l->setGeometry(x, y, w, 20);
     return l;
-}
-
-bool isEnter(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 // Leaving an edit for a message box or another window is not leaving it.
@@ -604,7 +597,7 @@ bool TfrmPayBill::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (watched == edtCode) {
-        if (isEnter(event)) {
+        if (IsEnterPress(event)) {
             edtCodeKeyPress();
             return true;
         }
@@ -627,7 +620,7 @@ bool TfrmPayBill::eventFilter(QObject* watched, QEvent* event)
         } else if (type == QEvent::MouseButtonDblClick && watched == edtTaxRate) {
             edtTaxRateDblClick();
             return true;
-        } else if (type == QEvent::KeyPress && !isEnter(event)) {
+        } else if (type == QEvent::KeyPress && !IsEnterPress(event)) {
             const QChar ch = TypedChar(static_cast<QKeyEvent*>(event));
             if (!ch.isNull() && !Zarn::KeyAccepted(Zarn::emReal, ch))
                 return true;
@@ -641,7 +634,7 @@ bool TfrmPayBill::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == rbnFitAuto || watched == rbnFitCancel || watched == rbnFitMan) {
         if (type == QEvent::FocusIn)
             HighlightTip(2);
-        if (watched == rbnFitAuto && isEnter(event)) {
+        if (watched == rbnFitAuto && IsEnterPress(event)) {
             rbnFitAuto->setChecked(true);
             rbnFitAutoClick();
             return true;
@@ -669,7 +662,7 @@ bool TfrmPayBill::eventFilter(QObject* watched, QEvent* event)
         PanelPrint->popup(btnPrint->mapToGlobal(QPoint(btnPrint->width(), 0)));
     }
     // Enter moves on in the header edits and the people.
-    if (isEnter(event)
+    if (IsEnterPress(event)
         && (watched == edtBillID || watched == edtType || watched == edtPrePayTotal || watched == edtPrePayOK
             || watched == edtSubjectID || watched == edtTaxRate || watched == edtTabNM || watched == edtDeliver
             || watched == edtManager || watched == edtAccept || watched == edtDate || watched == edtBillDate)) {

@@ -1,6 +1,7 @@
 #include "fPayList.h"
 
 #include "AccountingPeriod.h"
+#include "FormSupport.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "MsgBox.h"
@@ -21,7 +22,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,14 +49,6 @@ const QStringList& detailTitles()
                                QStringLiteral("进货单号"), QStringLiteral("填发日期"),   QStringLiteral("进货金额"),
                                QStringLiteral("本次冲帐额"), QStringLiteral("备注")};
     return t;
-}
-
-bool isEnter(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace
@@ -447,7 +439,7 @@ bool TfrmPayList::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == btnNew && event->type() == QEvent::Enter && btnNew->isEnabled() && !PanelNew->isVisible())
         PanelNew->popup(btnNew->mapToGlobal(QPoint(btnNew->width(), 0)));
-    if ((watched == edtBeginDate || watched == edtEndDate) && isEnter(event)) {
+    if ((watched == edtBeginDate || watched == edtEndDate) && IsEnterPress(event)) {
         RefreshList();
         return true;
     }

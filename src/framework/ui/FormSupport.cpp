@@ -9,6 +9,7 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -21,6 +22,14 @@ bool CheckAnyButtonRight(const TFormBase& form, const QStringList& words)
             return true;
     ShowMsgBox(QStringLiteral("你无此按钮的权限!"));
     return false;
+}
+
+bool IsEnterPress(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 QPushButton* AddPushButton(QWidget* parent, const char* name, const QString& caption, bool visible)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QDateEdit;
+class QEvent;
 class QPushButton;
 class QWidget;
 class TFormBase;
@@ -18,6 +19,9 @@ class TFormBase;
 bool CheckAnyButtonRight(const TFormBase& form, const QStringList& words);
 // 页面设置 of form's print titled reportName, with the right "打印".
 void RunPageSetup(TFormBase& form, const QString& reportName);
+
+// Enter or Return pressed.
+bool IsEnterPress(const QEvent* event);
 
 // A push button named name on parent that never acts as the dialog's default
 // button (Enter belongs to the inputs and lists); hidden unless visible.

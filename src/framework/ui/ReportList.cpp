@@ -7,23 +7,31 @@
 #include "fBaseListEx.h"
 
 #include <QAbstractItemView>
-#include <QKeyEvent>
 
 namespace ReportList {
 
-bool Open(TfrmBaseListEx& list, const std::function<ListSqlParts()>& build)
+bool Open(TfrmBaseListEx& list, const std::function<ListSqlParts()>& build, const OpenWay& way)
 {
     ListSqlParts parts;
     try {
         parts = build();
     } catch (const SqlError&) {
+        if (way.clearWhenUnbuilt)
+            list.qrydata->clear();
         return false;
     }
     list.SetListStatement(parts);
-    if (!list.OpenListForced())
-        return false;
-    list.ShowRowCountFooter();
-    return true;
+    bool opened = false;
+    if (way.withFindCondition) {
+        opened = list.OpenListForced();
+    } else {
+        list.Sql.WhereSql = list.Sql.BaseWhere;
+        list.FullSql = list.Sql.Assemble();
+        opened = list.ReopenListAdoQuery();
+    }
+    if (opened && way.rowCountFooter)
+        list.ShowRowCountFooter();
+    return opened;
 }
 
 RptReport Report(const TfrmBaseListEx& list, const RptTemplate& layout, const QString& dataset)
@@ -42,14 +50,6 @@ std::optional<QString> CurrentText(const TfrmBaseListEx& list, const QString& fi
     if (list.qrydata->statement().isEmpty() || row < 0 || column < 0)
         return std::nullopt;
     return list.qrydata->index(row, column).data().toString().trimmed();
-}
-
-bool IsEnterPress(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace ReportList

@@ -10,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class QEvent;
 class TfrmBaseListEx;
 
 namespace ReportList {
@@ -18,10 +17,21 @@ namespace ReportList {
 // The preview title of the general reports, ahead of the template's name.
 inline const QString GeneralTitlePrefix = QStringLiteral("通用报表 - ");
 
+// How Open reads a report's statement; the defaults suit most reports.
+struct OpenWay {
+    // Joined with the find dialog's condition, or the statement alone.
+    bool withFindCondition = true;
+    // A statement that could not be built leaves the grid empty (else the
+    // last rows stay).
+    bool clearWhenUnbuilt = false;
+    // The first visible column's footer counts the rows.
+    bool rowCountFooter = true;
+};
+
 // Sets the statement build makes, reads it again whatever the reload gate
 // says (the rows move while the window is open) and shows the row count.
 // False when it could not be built (told by the SQL services) or opened.
-bool Open(TfrmBaseListEx& list, const std::function<ListSqlParts()>& build);
+bool Open(TfrmBaseListEx& list, const std::function<ListSqlParts()>& build, const OpenWay& way = {});
 
 // The report of layout with the list's rows as dataset (none before the
 // first query or when they cannot be read).
@@ -30,8 +40,5 @@ RptReport Report(const TfrmBaseListEx& list, const RptTemplate& layout, const QS
 // The trimmed text of field in the row the grid stands on; none before the
 // first query, without a current row or without the field.
 std::optional<QString> CurrentText(const TfrmBaseListEx& list, const QString& field);
-
-// Enter or Return pressed.
-bool IsEnterPress(const QEvent* event);
 
 } // namespace ReportList

@@ -39,3 +39,22 @@ SheetResult ExportSheetWithProgress(QWidget* parent, const SheetExport& sheet)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     return r;
 }
+
+bool ReadChosenSheet(const QString& path, SheetTable& sheet)
+{
+    QString error;
+    if (ReadSheetFile(path, sheet, &error))
+        return true;
+    ShowMsgBox(QStringLiteral("请选择正确的Excel文件") + QStringLiteral("\r\r") + error, MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+bool WriteImportResult(const QString& path, const SheetTable& sheet)
+{
+    QString error;
+    if (WriteSheetXlsx(path, sheet, &error) == SheetResult::Ok)
+        return true;
+    ShowMsgBox(QStringLiteral("导入结果写入失败: ") + QDir::toNativeSeparators(path) + QStringLiteral("\r\r") + error,
+               MB_OK | MB_ICONWARNING);
+    return false;
+}

@@ -1,6 +1,7 @@
 #pragma once
-// The window side of spreadsheet exports: asking for the file, a progress
-// dialog that can cancel, and the messages of a failed export.
+// The window side of spreadsheet exports and imports: asking for the file, a
+// progress dialog that can cancel, and the messages of a failed export, of a
+// sheet that cannot be read and of an import's result that cannot be written.
 
 #include "Spreadsheet.h"
 
@@ -18,3 +19,10 @@ inline bool OpenAfterExport = true;
 // Asks for an .xlsx path and writes the sheet with a cancellable progress
 // dialog. A failure shows "数据导出失败！". Ok only when the file was written.
 SheetResult ExportSheetWithProgress(QWidget* parent, const SheetExport& sheet);
+
+// Reads the sheet file chosen for an import; one that cannot be read is told
+// ("请选择正确的Excel文件" and the reason). False then.
+bool ReadChosenSheet(const QString& path, SheetTable& sheet);
+// Writes an import's marked copy of the sheet to path; a failure is told
+// (the path and the reason). True when it was written.
+bool WriteImportResult(const QString& path, const SheetTable& sheet);

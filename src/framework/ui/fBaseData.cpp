@@ -2,11 +2,11 @@
 
 #include "FormSupport.h"
 #include "Globals.h"
+#include "ListViewWidths.h"
 #include "ListReports.h"
 #include "MsgBox.h"
 #include "OptionsStore.h"
 #include "PickerHooks.h"
-#include "Registry.h"
 #include "Report.h"
 #include "ReportDataset.h"
 #include "Rights.h"
@@ -203,29 +203,12 @@ void TfrmBaseData::updateButtons()
 
 void TfrmBaseData::loadColumnWidths()
 {
-    QStringList names, values;
-    for (int i = 0; i < lvwData->columnCount(); ++i)
-        names << QStringLiteral("Col%1").arg(i);
-    ReadWriteRegStrings(RegRoot::CurrentUser, GeometryKey(), names, values, false);
-    static const int defaults[] = {100, 200, 150};
-    for (int i = 0; i < lvwData->columnCount(); ++i) {
-        bool ok = false;
-        const int w = values.value(i).trimmed().toInt(&ok);
-        if (ok && w > 0)
-            lvwData->setColumnWidth(i, w);
-        else if (i < 3)
-            lvwData->setColumnWidth(i, defaults[i]);
-    }
+    LoadListViewWidths(lvwData, GeometryKey(), {100, 200, 150}, WidthDefault::WhenUnusable);
 }
 
 void TfrmBaseData::saveColumnWidths()
 {
-    QStringList names, values;
-    for (int i = 0; i < lvwData->columnCount(); ++i) {
-        names << QStringLiteral("Col%1").arg(i);
-        values << QString::number(lvwData->columnWidth(i));
-    }
-    ReadWriteRegStrings(RegRoot::CurrentUser, GeometryKey(), names, values, true);
+    SaveListViewWidths(lvwData, GeometryKey());
 }
 
 void TfrmBaseData::FormShow()

@@ -7,6 +7,7 @@
 #include "ListQuery.h"
 #include "ListReports.h"
 #include "MsgBox.h"
+#include "RecordInputs.h"
 #include "RecordNav.h"
 #include "Rights.h"
 #include "fBaseList.h"
@@ -247,17 +248,7 @@ void TfrmBaseDataNav::btnNowPageClick()
 void TfrmBaseDataNav::CopyToIni(const QString& section)
 {
     f_bStashed = true;
-    QList<QPair<QString, QString>> values;
-    for (QWidget* w : directChildren(PanelRight)) {
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            values << qMakePair(w->objectName(), e->text());
-        else if (auto* c = qobject_cast<QCheckBox*>(w))
-            values << qMakePair(w->objectName(), c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        else if (auto* l = qobject_cast<QLabel*>(w))
-            values << qMakePair(w->objectName(), l->text());
-        else if (auto* cb = qobject_cast<QComboBox*>(w))
-            values << qMakePair(w->objectName(), cb->currentText());
-    }
+    QList<QPair<QString, QString>> values = InputValues(directChildren(PanelRight), true);
     values << qMakePair(QStringLiteral("g_bIsNew"), g_bIsNew ? QStringLiteral("1") : QStringLiteral("0"));
     values << qMakePair(QStringLiteral("p_bIsModified"), p_bIsModified ? QStringLiteral("1") : QStringLiteral("0"));
     WriteRecordSection(section, values);
@@ -268,22 +259,8 @@ void TfrmBaseDataNav::PasteFromIni(const QString& section)
     if (!f_bStashed && !section.startsWith(QStringLiteral("复制")))
         return;
     f_bStashed = false;
-    for (QWidget* w : directChildren(PanelRight)) {
-        if (w->objectName().isEmpty())
-            continue;
-        bool has = false;
-        const QString v = ReadRecordValue(section, w->objectName(), &has);
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            if (has)
-                e->setText(v);
-        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
-            c->setChecked(v == QLatin1String("1"));
-        } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            l->setText(v);
-        } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
-            cb->setCurrentText(v);
-        }
-    }
+    SetInputValues(directChildren(PanelRight), [&section](const QString& name) { return StoredRecordValue(section, name); },
+                   true);
     g_bIsNew = ReadRecordValue(section, QStringLiteral("g_bIsNew")) == QLatin1String("1");
     p_bIsModified = ReadRecordValue(section, QStringLiteral("p_bIsModified")) == QLatin1String("1");
 }
@@ -301,11 +278,7 @@ void TfrmBaseDataNav::btnPasteClick()
         return;
     if (!PasteConfirmed(CopySection(), PanelRight->isEnabled(), QStringLiteral("数据")))
         return;
-    const QString id = edtID->text();
-    const bool isNew = g_bIsNew;
-    PasteFromIni(CopySection());
-    edtID->setText(id);
-    g_bIsNew = isNew;
+    PasteKeepingNumber(edtID, g_bIsNew, [this] { PasteFromIni(CopySection()); });
     p_bIsModified = true;
 }
 

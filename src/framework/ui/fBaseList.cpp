@@ -1,6 +1,7 @@
 #include "fBaseList.h"
 
 #include "EventLog.h"
+#include "FindInputMemory.h"
 #include "FormStyle.h"
 #include "FormSupport.h"
 #include "GeneralRoutines.h"
@@ -231,7 +232,7 @@ void TfrmBaseList::FormShow()
 void TfrmBaseList::FormClose()
 {
     TfrmBaseGrid::FormClose();
-    IniEraseSection(QStringLiteral("查找条件中间文件"), windowTitle() + QStringLiteral("条件"));
+    FindInputMemory::ForgetListCondition(windowTitle());
 }
 
 bool TfrmBaseList::event(QEvent* e)

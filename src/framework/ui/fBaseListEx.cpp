@@ -1,5 +1,6 @@
 #include "fBaseListEx.h"
 
+#include "FindInputMemory.h"
 #include "FormSupport.h"
 #include "fCondition.h"
 #include "fFormatSetting.h"
@@ -269,7 +270,7 @@ void TfrmBaseListEx::FormClose()
     gDialog.FindConditionSql.clear();
     RegisterButtonRights();
     // Only this window's remembered find inputs; other windows keep theirs.
-    IniEraseSection(QStringLiteral("查找条件中间文件"), windowTitle() + QStringLiteral("条件"));
+    FindInputMemory::ForgetListCondition(windowTitle());
     qrydata->clear();
 }
 

@@ -1,6 +1,7 @@
 #include "fBaseTree.h"
 
 #include "EventLog.h"
+#include "FormSupport.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "ListReports.h"
@@ -700,12 +701,9 @@ void TfrmBaseTree::FormClose()
 
 bool TfrmBaseTree::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == tvwData && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            (f_bPickMode ? btnExit : btnEdit)->click();
-            return true;
-        }
+    if (o == tvwData && IsEnterPress(e)) {
+        (f_bPickMode ? btnExit : btnEdit)->click();
+        return true;
     }
     return TFormBaseModal::eventFilter(o, e);
 }

@@ -2,6 +2,7 @@
 
 #include "DataGrid.h"
 #include "DbSession.h"
+#include "FindInputMemory.h"
 #include "FormSupport.h"
 #include "Globals.h"
 #include "GeneralRoutines.h"
@@ -154,7 +155,7 @@ bool TfrmBaseTreeList::FormCloseQuery()
 void TfrmBaseTreeList::FormClose()
 {
     TFormBase::FormClose();
-    IniEraseSection(QStringLiteral("查找条件中间文件"), windowTitle() + QStringLiteral("条件"));
+    FindInputMemory::ForgetListCondition(windowTitle());
 }
 
 bool TfrmBaseTreeList::event(QEvent* e)

@@ -1,12 +1,13 @@
 #include "fCondition.h"
 
+#include "FormSupport.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "ZComboBox.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -232,12 +233,9 @@ void TfrmCondition::ToolButton5Click()
 
 bool TfrmCondition::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            menuAndClick();
-            return true;
-        }
+    if (IsEnterPress(event)) {
+        menuAndClick();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,11 +1,12 @@
 #include "LabelQtyPanel.h"
 
+#include "FormSupport.h"
 #include "Money.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -124,12 +125,9 @@ bool LabelQtyPanel::eventFilter(QObject* watched, QEvent* event)
             move(m->globalPosition().toPoint() - m_dragFrom);
         return false;
     }
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            emit Confirmed();
-            return true;
-        }
+    if (IsEnterPress(event)) {
+        emit Confirmed();
+        return true;
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -104,11 +104,8 @@ void TfrmImportMMFExcel::btnOKClick()
         return;
     }
     SheetTable sheet;
-    QString error;
-    if (!ReadSheetFile(path, sheet, &error)) {
-        ShowMsgBox(QStringLiteral("请选择正确的Excel文件") + QStringLiteral("\r\r") + error, MB_OK | MB_ICONWARNING);
+    if (!ReadChosenSheet(path, sheet))
         return;
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ImportMMFExcelData::Tally tally;
     const auto outcome = ImportMMFExcelData::Import(sheet, input, &tally);
@@ -117,12 +114,7 @@ void TfrmImportMMFExcel::btnOKClick()
         return;
     // The source stays as it was; the marks go into a copy beside it.
     ResultFile = ImportMMFExcelData::ResultPath(path);
-    QString writeError;
-    const bool written = WriteSheetXlsx(ResultFile, sheet, &writeError) == SheetResult::Ok;
-    if (!written)
-        ShowMsgBox(QStringLiteral("导入结果写入失败: ") + QDir::toNativeSeparators(ResultFile) +
-                       QStringLiteral("\r\r") + writeError,
-                   MB_OK | MB_ICONWARNING);
+    const bool written = WriteImportResult(ResultFile, sheet);
     if (outcome == ImportMMFExcelData::Outcome::CategoryFailed)
         return;
     gDialog.DialogConfirmed = 1;

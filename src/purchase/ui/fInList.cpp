@@ -96,11 +96,7 @@ void TfrmInList::btnConfirmClick()
     how.UnpostQuestion = QStringLiteral("确认撤消入帐此入库单吗?");
     how.Run = [](const QString& id, bool posting) {
         TUInBill poster;
-        try {
-            return posting ? poster.PostBill(id, true) : poster.UnpostBill(id, true);
-        } catch (const SqlError&) {
-            return false;
-        }
+        return posting ? poster.PostBill(id, true) : poster.UnpostBill(id, true);
     };
     const QString id = RunBillPosting(*this, how);
     if (!id.isEmpty())

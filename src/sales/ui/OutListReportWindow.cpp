@@ -2,6 +2,7 @@
 
 #include "AccountingPeriod.h"
 #include "DataGrid.h"
+#include "FormSupport.h"
 #include "Globals.h"
 #include "GoodsPrinter.h"
 #include "OutListReportData.h"
@@ -55,7 +56,7 @@ QDate OutListReportWindow::PeriodBeginOrToday()
 
 bool OutListReportWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (ReportList::IsEnterPress(event)) {
+    if (IsEnterPress(event)) {
         EnterPressed(watched);
         return true;
     }
@@ -83,18 +84,23 @@ void OutListReportWindow::loadLayout()
 
 void OutListReportWindow::edtLocatePick()
 {
-    const QString code = LocatePicker()(this).trimmed();
+    TakePickedName(edtLocate, QStringLiteral("Locate"), QStringLiteral("LocateID"), LocatePicker()(this).trimmed());
+}
+
+void OutListReportWindow::TakePickedName(QLineEdit* box, const QString& table, const QString& keyField,
+                                         const QString& code)
+{
     if (code.isEmpty())
         return;
     QString name;
     try {
-        name = LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), code, QStringLiteral("Name"));
+        name = LookupFieldValue(table, keyField, code, QStringLiteral("Name"));
     } catch (const SqlError&) {
         return;
     }
     if (name.trimmed().isEmpty())
         return;
-    edtLocate->setText(name.trimmed());
+    box->setText(name.trimmed());
     RefreshList();
 }
 

@@ -45,6 +45,9 @@ protected:
     // A double-click on edtLocate: the warehouse picker puts the name in and
     // runs the query.
     virtual void edtLocatePick();
+    // A picked code: the name table gives it goes into box and the query runs
+    // (nothing happens without a code or a name).
+    void TakePickedName(QLineEdit* box, const QString& table, const QString& keyField, const QString& code);
     // Enter in a filter box.
     virtual void EnterPressed(QObject* box);
     // Installs the Enter and double-click handling on a filter box.

@@ -1,8 +1,6 @@
 #include "ShopSalesReportWindow.h"
 
 #include "FormSupport.h"
-#include "SqlListModel.h"
-#include "SqlServices.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -44,27 +42,3 @@ void ShopSalesReportWindow::MemoRange(QDate& begin, QDate& end) const
     end = dtEndDate->date();
 }
 
-bool ShopSalesReportWindow::OpenReport(const std::function<ListSqlParts()>& build, bool withFindCondition)
-{
-    ListSqlParts parts;
-    try {
-        parts = build();
-    } catch (const SqlError&) {
-        qrydata->clear();
-        return false;
-    }
-    SetListStatement(parts);
-    bool opened = false;
-    if (withFindCondition) {
-        // Sales are made while the window is open: every run reads them again.
-        opened = OpenListForced();
-    } else {
-        // The statement alone, no find condition.
-        Sql.WhereSql = Sql.BaseWhere;
-        FullSql = Sql.Assemble();
-        opened = ReopenListAdoQuery();
-    }
-    if (opened)
-        ShowRowCountFooter();
-    return opened;
-}

@@ -5,12 +5,11 @@
 // accounting period's start to today), Enter in a condition box running the
 // report, the print and design of the window's built-in layout or stored
 // template with the memos MEMOBeginDate, MEMOEndDate and MEMOLocate, and the
-// price rights. Each report sets its statement in RefreshList.
+// price rights. Each report opens its statement in RefreshList (the grid left
+// empty when it cannot be built).
 
 #include "OutListReportWindow.h"
 #include "ShopSalesReportData.h"
-
-#include <functional>
 
 class QDateEdit;
 class QLabel;
@@ -29,8 +28,4 @@ public:
 
 protected:
     void MemoRange(QDate& begin, QDate& end) const override;
-    // Builds and opens the report's statement, with the find dialog's
-    // condition or alone; false (the grid left empty) when it could not be
-    // built or opened (told by the SQL services).
-    bool OpenReport(const std::function<ListSqlParts()>& build, bool withFindCondition);
 };

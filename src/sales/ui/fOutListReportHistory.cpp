@@ -4,6 +4,7 @@
 #include "DataGrid.h"
 #include "Globals.h"
 #include "MasterDataRows.h"
+#include "ReportList.h"
 #include "SqlListModel.h"
 #include "fBaseData.h"
 #include "fSaleDayReportFind.h"
@@ -85,21 +86,24 @@ void TfrmOutListReportHistory::RefreshList(const QString& keyValue, const QStrin
 {
     Q_UNUSED(keyValue);
     Q_UNUSED(keyField);
-    ListSqlParts parts;
-    try {
-        parts = OutListReportData::HistoryParts(Filter());
-    } catch (const SqlError&) {
-        return;
-    }
-    SetListStatement(parts);
     // A column sorted by its title keeps its order through later runs.
     QString sortedField;
     for (auto it = m_marks.cbegin(); it != m_marks.cend(); ++it)
-        if (it.value() != SortMark::None) {
+        if (it.value() != SortMark::None)
             sortedField = it.key();
-            Sql.TailSql = OutListReportData::HistorySortTail(it.key(), it.value());
-        }
-    const bool opened = OpenListForced();
+    bool built = false;
+    const bool opened = ReportList::Open(
+        *this,
+        [&] {
+            ListSqlParts parts = OutListReportData::HistoryParts(Filter());
+            if (!sortedField.isEmpty())
+                parts.TailSql = OutListReportData::HistorySortTail(sortedField, m_marks.value(sortedField));
+            built = true;
+            return parts;
+        },
+        {.rowCountFooter = false});
+    if (!built)
+        return;
     // The money columns follow the rights from the first query on.
     ApplyPriceRights();
     if (opened && !sortedField.isEmpty()) {

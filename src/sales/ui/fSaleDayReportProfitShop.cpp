@@ -2,6 +2,7 @@
 
 #include "DataGrid.h"
 #include "Globals.h"
+#include "ReportList.h"
 #include "OutListReportData.h"
 #include "WindowOpener.h"
 #include "fBaseList.h"
@@ -35,7 +36,7 @@ void TfrmSaleDayReportProfitShop::RefreshList(const QString& keyValue, const QSt
 {
     Q_UNUSED(keyValue);
     Q_UNUSED(keyField);
-    OpenReport([this] { return ShopSalesReportData::ProfitParts(Filter()); }, true);
+    ReportList::Open(*this, [this] { return ShopSalesReportData::ProfitParts(Filter()); }, {.clearWhenUnbuilt = true});
 }
 
 void TfrmSaleDayReportProfitShop::btnLocateClick()

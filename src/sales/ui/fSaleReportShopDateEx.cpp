@@ -1,7 +1,7 @@
 #include "fSaleReportShopDateEx.h"
 
 #include "Globals.h"
-#include "SqlServices.h"
+#include "ReportList.h"
 #include "fBaseDataMMFEx.h"
 
 #include <QComboBox>
@@ -45,13 +45,15 @@ void TfrmSaleReportShopDateEx::RefreshList(const QString& keyValue, const QStrin
 {
     Q_UNUSED(keyValue);
     Q_UNUSED(keyField);
-    OpenReport(
+    // The statement alone, without the find condition.
+    ReportList::Open(
+        *this,
         [this] {
             if (!m_payTypes)
                 m_payTypes = ShopSalesReportData::PayTypes();
             return ShopSalesReportData::TakingsParts(Filter(), *m_payTypes);
         },
-        false);
+        {.withFindCondition = false, .clearWhenUnbuilt = true});
 }
 
 void TfrmSaleReportShopDateEx::FillMemos(RptReport& report) const
@@ -76,17 +78,6 @@ void TfrmSaleReportShopDateEx::edtCustomerPick()
     picker.SetUp(QStringLiteral("客户清单"), QStringLiteral("CustomerID"), QStringLiteral("CustomerID"), 0,
                  QStringLiteral("CUSTOMER"));
     ExecDialog(&picker);
-    const QString code = gDialog.PickedValue.trimmed();
-    if (code.isEmpty())
-        return;
-    QString name;
-    try {
-        name = LookupFieldValue(QStringLiteral("Customer"), QStringLiteral("CustomerID"), code, QStringLiteral("Name"));
-    } catch (const SqlError&) {
-        return;
-    }
-    if (name.trimmed().isEmpty())
-        return;
-    edtCustomer->setText(name.trimmed());
-    RefreshList();
+    TakePickedName(edtCustomer, QStringLiteral("Customer"), QStringLiteral("CustomerID"),
+                   gDialog.PickedValue.trimmed());
 }

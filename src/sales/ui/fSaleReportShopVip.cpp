@@ -1,6 +1,7 @@
 #include "fSaleReportShopVip.h"
 
 #include "Globals.h"
+#include "ReportList.h"
 #include "SqlServices.h"
 #include "fOutReportFind.h"
 
@@ -14,7 +15,7 @@ void TfrmSaleReportShopVip::RefreshList(const QString& keyValue, const QString& 
 {
     Q_UNUSED(keyValue);
     Q_UNUSED(keyField);
-    OpenReport([this] { return ShopSalesReportData::VipParts(Filter()); }, true);
+    ReportList::Open(*this, [this] { return ShopSalesReportData::VipParts(Filter()); }, {.clearWhenUnbuilt = true});
 }
 
 void TfrmSaleReportShopVip::btnLocateClick()

@@ -2,6 +2,7 @@
 
 #include "DataGrid.h"
 #include "DragPanel.h"
+#include "FormSupport.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "GoodsPrinter.h"
@@ -159,7 +160,7 @@ QString TfrmStockList::ShownText(const QModelIndex& index, const QString& shown)
 
 bool TfrmStockList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (ReportList::IsEnterPress(event)) {
+    if (IsEnterPress(event)) {
         RefreshList();
         return true;
     }
