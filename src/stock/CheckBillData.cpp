@@ -113,15 +113,20 @@ public:
         QVector<QVariant> row(std::max(width, int(m_names.size())));
         if (amounts)
             amounts->fill(Money(), row.size());
-        for (int i = 0; i < m_names.size(); ++i) {
-            if (amounts && m_amounts[i]) {
-                const std::optional<Money> m = amountOf(q.value(i));
-                row[i] = m ? QVariant(m->toPlainString()) : QVariant();
-                (*amounts)[i] = m.value_or(Money());
-            } else {
-                row[i] = value(q, i);
-            }
-        }
+        for (int i = 0; i < m_names.size(); ++i)
+            put(q, i, i, row, amounts);
+        return row;
+    }
+    // As values(), each column i of the query into column to[i] of a row
+    // width wide (nowhere for -1).
+    QVector<QVariant> valuesAt(const QSqlQuery& q, const QList<int>& to, int width, QVector<Money>* amounts)
+    {
+        names(q);
+        QVector<QVariant> row(width);
+        amounts->fill(Money(), width);
+        for (int i = 0; i < m_names.size() && i < to.size(); ++i)
+            if (to[i] >= 0)
+                put(q, i, to[i], row, amounts);
         return row;
     }
     DataRow read(const QSqlQuery& q)
@@ -134,6 +139,16 @@ public:
     }
 
 private:
+    void put(const QSqlQuery& q, int i, int at, QVector<QVariant>& row, QVector<Money>* amounts) const
+    {
+        if (amounts && m_amounts[i]) {
+            const std::optional<Money> m = amountOf(q.value(i));
+            row[at] = m ? QVariant(m->toPlainString()) : QVariant();
+            (*amounts)[at] = m.value_or(Money());
+        } else {
+            row[at] = value(q, i);
+        }
+    }
     QVariant value(const QSqlQuery& q, int i) const
     {
         return m_amounts[i] ? amount(q.value(i)) : QVariant(FieldText(q, i));
@@ -342,7 +357,7 @@ SqlCondition StockStatement(const StockImport& request)
     return SqlCondition(sql, params);
 }
 
-RowTable StockRows(const StockImport& request)
+RowTable StockRows(const StockImport& request, QStringList* brought)
 {
     const SqlCondition statement = StockStatement(request);
     RowTable table;
@@ -371,27 +386,50 @@ RowTable StockRows(const StockImport& request)
     QSet<QString> given;
     ReadPrepared(statement.sql, statement.params, [&](QSqlQuery& q) {
         RowReader reader;
-        table.fields = reader.names(q);
-        cost = table.column(QStringLiteral("CostPrice"));
-        retail = table.column(QStringLiteral("RetailPrice"));
-        quote = table.column(QStringLiteral("QuotePrice"));
-        book = table.column(QStringLiteral("OldQty"));
-        count = table.column(QStringLiteral("ChkQty"));
+        const QStringList& read = reader.names(q);
+        // Laid out as asked: each column read where the layout has it (a
+        // name read twice: the first, as a look-up by name finds).
+        QList<int> to;
+        if (request.layout.isEmpty()) {
+            table.fields = read;
+        } else {
+            table.fields = request.layout;
+            for (const QString& f : read) {
+                const int c = table.ensureColumn(f);
+                to << (to.contains(c) ? -1 : c);
+            }
+        }
+        // A column of the statement's, -1 when it brings none (a layout's own stays empty).
+        const auto column = [&](const QString& field) {
+            return read.contains(field, Qt::CaseInsensitive) ? table.column(field) : -1;
+        };
+        cost = column(QStringLiteral("CostPrice"));
+        retail = column(QStringLiteral("RetailPrice"));
+        quote = column(QStringLiteral("QuotePrice"));
+        book = column(QStringLiteral("OldQty"));
+        count = column(QStringLiteral("ChkQty"));
         for (int t = 0; t < 6; ++t)
             total[t] = table.ensureColumn(QString::fromLatin1(totals[t]));
+        if (brought) {
+            *brought = read;
+            for (const char* t : totals)
+                if (!brought->contains(QString::fromLatin1(t), Qt::CaseInsensitive))
+                    *brought << QString::fromLatin1(t);
+        }
         if (!request.scanOf.isEmpty()) {
-            matColumn = table.column(QStringLiteral("MatID"));
-            packColumn = table.column(QStringLiteral("ChkPackQty"));
+            matColumn = column(QStringLiteral("MatID"));
+            packColumn = column(QStringLiteral("ChkPackQty"));
             countedColumns << count;
             for (int i = 1; i <= width; ++i)
-                countedColumns << table.column(QStringLiteral("ChkSize%1").arg(i));
+                countedColumns << column(QStringLiteral("ChkSize%1").arg(i));
         }
         QVector<Money> amounts;
         const auto at = [&amounts](int c) { return c < 0 ? Money() : amounts[c]; };
         // Many totals are zero: that text is made once.
         const QString zeroTotal = Money().toString(2);
         while (q.next()) {
-            QVector<QVariant> row = reader.values(q, int(table.fields.size()), &amounts);
+            QVector<QVariant> row = to.isEmpty() ? reader.values(q, int(table.fields.size()), &amounts)
+                                                 : reader.valuesAt(q, to, int(table.fields.size()), &amounts);
             if (!request.scanOf.isEmpty()) {
                 const QString matId = row[matColumn].toString().trimmed();
                 const bool first = !given.contains(matId);

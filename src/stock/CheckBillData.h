@@ -140,13 +140,18 @@ struct StockImport {
     // without stock rows; the counted quantities are the goods' scanned sums,
     // on its first row only (its other rows counted 0), whatever clearCounted says.
     QString scanOf;
+    // Set: the rows come laid out in these columns (the lines' own), those
+    // the statement does not bring left empty, so that a large import is
+    // not laid out twice; a column the layout lacks comes after its own.
+    QStringList layout;
 };
 // The stock rows as lines: goods columns, the stock row's colour, pack code,
 // order, warehouse (with its name) and bin, the cost (the row's, else the
 // goods'), book quantities and, unless cleared, counted = book, with their
 // amounts. Without skipZero a goods without a stock row comes once, with
 // empty quantities. Ordered by category, code and warehouse.
-RowTable StockRows(const StockImport& request);
+// With brought, the columns the statement brought (the others of a layout are empty).
+RowTable StockRows(const StockImport& request, QStringList* brought = nullptr);
 // The statement StockRows reads (without the amounts it adds).
 SqlCondition StockStatement(const StockImport& request);
 // True when the warehouse's subtree holds two stock rows of one goods in one

@@ -211,7 +211,8 @@ int CheckBillLines::FindCode(int fromRow, const QString& text, bool fromStart) c
     return -1;
 }
 
-int CheckBillLines::PlaceStockRows(const RowTable& rows, int row, bool editCurrent, const QStringList& kept) const
+int CheckBillLines::PlaceStockRows(RowTable rows, int row, bool editCurrent, const QStringList& kept,
+                                   const QStringList& brought) const
 {
     if (rows.isEmpty())
         return -1;
@@ -227,7 +228,8 @@ int CheckBillLines::PlaceStockRows(const RowTable& rows, int row, bool editCurre
     if (row >= 0) {
         const QVector<QVariant>& first = rows.rows[0];
         for (int c = 0; c < rows.fields.size(); ++c)
-            if (!kept.contains(rows.fields[c], Qt::CaseInsensitive))
+            if (!kept.contains(rows.fields[c], Qt::CaseInsensitive) &&
+                (brought.isEmpty() || brought.contains(rows.fields[c], Qt::CaseInsensitive)))
                 set(row, rows.fields[c], first.value(c));
         setDifferences(*this, row, money(row, QStringLiteral("ChkQty")),
                        [&](const QString& f, const QVariant& v) { set(row, f, v); });
@@ -242,15 +244,29 @@ int CheckBillLines::PlaceStockRows(const RowTable& rows, int row, bool editCurre
     QList<int> from; // the column of rows each line column takes, -1 for none
     for (const QString& f : added.fields)
         from << (kept.contains(f, Qt::CaseInsensitive) ? -1 : rows.column(f));
+    // Rows read in the lines' own layout become lines as they are: those
+    // columns the rows did not bring are empty already, kept ones emptied.
+    bool laidOut = rows.fields.size() == added.fields.size();
+    for (int c = 0; laidOut && c < from.size(); ++c)
+        laidOut = from[c] == c || (from[c] < 0 && rows.fields[c].compare(added.fields[c], Qt::CaseInsensitive) == 0);
     const DiffColumns at(added);
     const int counted = added.column(QStringLiteral("ChkQty"));
     added.rows.reserve(rows.size() - i);
     for (; i < rows.size(); ++i) {
-        const QVector<QVariant>& source = rows.rows[i];
-        QVector<QVariant> line(added.fields.size());
-        for (int c = 0; c < from.size(); ++c)
-            if (from[c] >= 0 && from[c] < source.size())
-                line[c] = source[from[c]];
+        QVector<QVariant> line;
+        if (laidOut) {
+            line = std::move(rows.rows[i]);
+            line.resize(added.fields.size());
+            for (int c = 0; c < from.size(); ++c)
+                if (from[c] < 0)
+                    line[c] = QVariant();
+        } else {
+            const QVector<QVariant>& source = rows.rows[i];
+            line.resize(added.fields.size());
+            for (int c = 0; c < from.size(); ++c)
+                if (from[c] >= 0 && from[c] < source.size())
+                    line[c] = source[from[c]];
+        }
         const auto get = [&](Diff d, int size) {
             const int c = at(d, size);
             return c < 0 ? Money() : Money::fromVariant(line[c]);

@@ -58,8 +58,12 @@ public:
     // first into row when editCurrent, else into the last line when it has
     // no name yet or after it; the others appended. The row of the last one
     // written; -1 when there were none. The fields named in kept (any case)
-    // keep what the lines hold.
-    int PlaceStockRows(const RowTable& rows, int row, bool editCurrent, const QStringList& kept = {}) const;
+    // keep what the lines hold. Rows laid out as the lines are (their
+    // fields the lines' own) are taken as they are; brought then names the
+    // columns the rows really bring (all when empty), the only ones a first
+    // row writes into an existing line.
+    int PlaceStockRows(RowTable rows, int row, bool editCurrent, const QStringList& kept = {},
+                       const QStringList& brought = {}) const;
     // A line of goods without a stock row: its goods columns, the warehouse,
     // empty book and counted quantities.
     void FillFromGoods(int row, const DataRow& goods) const;

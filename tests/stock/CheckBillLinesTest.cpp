@@ -166,6 +166,42 @@ TEST_F(CheckBillLinesTest, BlankLineFilterFindAndLocate)
     }
 }
 
+TEST_F(CheckBillLinesTest, RowsLaidOutAsTheLinesPlaceAsRowsByName)
+{
+    const RowTable byName =
+        RowTable::fromMaps({{{"Code", "A1"}, {"Name", "甲"}, {"OldQty", "5"}, {"ChkQty", "4"}, {"OldSize1", "5"},
+                             {"ChkSize1", "4"}, {"CostPrice", "2"}, {"Model3", "221"}, {"ChkPackQty", "2"}},
+                            {{"Code", "A2"}, {"Name", "乙"}, {"OldQty", "3"}, {"ChkQty", "0"}, {"OldSize2", "3"},
+                             {"ChkSize2", "0"}, {"CostPrice", "2"}, {"Model3", "111"}, {"ChkPackQty", "1"}}});
+    // The same rows in the lines' layout, as StockRows gives them with one.
+    RowTable laidOut;
+    laidOut.fields = model.fieldNames();
+    for (const QVector<QVariant>& r : byName.rows) {
+        QVector<QVariant> line(laidOut.fields.size());
+        for (int c = 0; c < byName.fields.size(); ++c)
+            line[laidOut.column(byName.fields[c])] = r[c];
+        laidOut.rows << line;
+    }
+    for (const QStringList& kept : {QStringList{}, QStringList{"Model3", "ChkPackQty"}}) {
+        CachedTableModel other{QString(), QString(), checkLineFields()};
+        CheckBillLines otherLines{other};
+        // The first row goes into a typed line: what the rows do not bring stays.
+        for (CachedTableModel* m : {&model, &other}) {
+            CachedTableModel::Suspend quiet(*m);
+            m->removeAllRows();
+            m->appendRow({{"Code", "A1"}, {"LocateNM", "总仓"}, {"Model3", "9"}, {"ChkPackQty", "7"}});
+        }
+        EXPECT_EQ(lines.PlaceStockRows(byName, 0, true, kept), 1);
+        EXPECT_EQ(otherLines.PlaceStockRows(laidOut, 0, true, kept, byName.fields), 1);
+        ASSERT_EQ(other.rowCount(), model.rowCount());
+        for (int row = 0; row < model.rowCount(); ++row)
+            for (const QString& f : model.fieldNames())
+                EXPECT_EQ(other.value(row, f).toString(), model.value(row, f).toString())
+                    << row << " " << qPrintable(f) << " kept " << kept.size();
+        EXPECT_EQ(other.value(0, "LocateNM").toString(), "总仓");
+    }
+}
+
 TEST_F(CheckBillLinesTest, StockRowsAndGoodsFillTheLines)
 {
     const RowTable rows = RowTable::fromMaps({{{"Code", "A1"}, {"Name", "甲"}, {"OldQty", "5"}, {"ChkQty", "5"}, {"OldSize1", "5"},

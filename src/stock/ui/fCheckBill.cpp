@@ -1183,16 +1183,20 @@ void TfrmCheckBill::btnuniteClick()
 
 // ---- imports
 
-void TfrmCheckBill::placeRows(const RowTable& rows, bool editCurrent)
+void TfrmCheckBill::placeRows(CheckBillData::StockImport request, bool editCurrent)
 {
+    // Read in the lines' layout: thousands of stock rows become lines as read.
+    request.layout = qryList->fieldNames();
+    QStringList brought;
+    RowTable rows = CheckBillData::StockRows(request, &brought);
     const int current = std::max(CurrentRow(), 0);
     if (qryList->rowCount() == 0)
         AppendBlankLine();
     pProgress->show();
     dbgrdData->view()->setUpdatesEnabled(false);
     dbgrdLocate->view()->setUpdatesEnabled(false);
-    const int last = m_checkLines.PlaceStockRows(rows, editCurrent ? current : qryList->rowCount() - 1, editCurrent,
-                                                 importedFields());
+    const int last = m_checkLines.PlaceStockRows(std::move(rows), editCurrent ? current : qryList->rowCount() - 1,
+                                                 editCurrent, importedFields(), brought);
     dbgrdData->view()->setUpdatesEnabled(true);
     dbgrdLocate->view()->setUpdatesEnabled(true);
     pProgress->hide();
@@ -1244,7 +1248,7 @@ void TfrmCheckBill::ImportStockRows(const QString& Code, bool EditCurrent, bool 
 {
     CheckBillData::StockImport request = stockRequest(Code, CurrentRow());
     request.clearCounted = ClearCounted;
-    placeRows(CheckBillData::StockRows(request), EditCurrent);
+    placeRows(request, EditCurrent);
 }
 
 void TfrmCheckBill::ImportMissingGoods(const QString& Warehouse, const QString& Category)
@@ -1257,7 +1261,7 @@ void TfrmCheckBill::ImportMissingGoods(const QString& Warehouse, const QString& 
     request.missingFrom = edtMatIoID->text().trimmed();
     if (request.missingFrom.isEmpty())
         request.missingFrom = EmptyBillKey;
-    placeRows(CheckBillData::StockRows(request), false);
+    placeRows(request, false);
 }
 
 bool TfrmCheckBill::importAllowed()
@@ -1710,7 +1714,7 @@ void TfrmCheckBill::popImportCMSumClick()
         request.locateId = edtLocateID->text().trimmed();
         request.withAccessories = chkMat->isChecked();
         request.scanOf = ComputerName;
-        placeRows(CheckBillData::StockRows(request), false);
+        placeRows(request, false);
         SetCurrent(0);
         pgeData->setCurrentIndex(0);
         // The sums are in the lines: this workstation's kept scan is done with.

@@ -246,7 +246,7 @@ private:
     // The stock imports' common steps: right, warehouse, page and question.
     void importStock(bool clearCounted);
     bool importAllowed();
-    void placeRows(const RowTable& rows, bool editCurrent);
+    void placeRows(CheckBillData::StockImport request, bool editCurrent);
     // What a stock import of code into line row reads, by the header and the check boxes.
     CheckBillData::StockImport stockRequest(const QString& code, int row) const;
     // The fields a stock import leaves as the line holds them.
