@@ -9,7 +9,9 @@
 // as a live window does (its repaint); "line_ms" is a scan's mean time. The
 // typed case types each barcode into the code cell and ends it with Enter;
 // its floor also reads the bill's state once per barcode (the window refuses
-// keys into a posted bill) and types the same keys into a plain line edit.
+// keys into a posted bill) and does what typing into a new line's code cell
+// costs in a plain table: a row added and made current, the cell's editor
+// opened, the same keys typed and committed with Enter.
 
 #include "BenchDb.h"
 #include "BoxScanRules.h"
@@ -25,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTableView>
 
@@ -96,8 +99,12 @@ void scan(benchmark::State& state, DbSession* s, bool typed)
     w.chkBarCode->setChecked(true);
     QApplication::processEvents();
     PlainLine plain(w.dbgrdData->view());
-    QLineEdit plainEdit;
-    plainEdit.show();
+    // A plain table of codes, typed into as the window's code cell is.
+    QStandardItemModel plainCodes(0, 1);
+    QTableView plainTable;
+    plainTable.setModel(&plainCodes);
+    plainTable.resize(w.dbgrdData->view()->size());
+    plainTable.show();
     double sumCase = 0, sumFloor = 0;
     for (auto _ : state) {
         w.LoadBill(EmptyBillKey);
@@ -131,10 +138,24 @@ void scan(benchmark::State& state, DbSession* s, bool typed)
                     // The window reads the bill's state at a barcode's first key.
                     benchmark::DoNotOptimize(SQLFirstValue(QStringLiteral("SELECT State FROM MatOut WHERE MatIOID = ?"),
                                                            {QStringLiteral("OUT1")}));
-                    plainEdit.clear();
-                    QTest::keyClicks(&plainEdit, QLatin1Char('Z') + id(goodsOf(i)));
-                    QTest::keyClick(&plainEdit, Qt::Key_Return);
                 });
+        }
+        // The same barcodes typed into new lines of the plain table, all after
+        // the scans: what it leaves queued runs after, outside both timings.
+        if (typed) {
+            plainCodes.setRowCount(0);
+            painted += timed([&] {
+                for (int i = 0; i < kScans; ++i) {
+                    const int row = plainCodes.rowCount();
+                    plainCodes.insertRow(row);
+                    plainTable.setCurrentIndex(plainCodes.index(row, 0));
+                    if (QWidget* editor = openEditor(&plainTable)) {
+                        QTest::keyClicks(editor, QLatin1Char('Z') + id(goodsOf(i)));
+                        QTest::keyClick(editor, Qt::Key_Return);
+                    }
+                }
+            });
+            QApplication::processEvents();
         }
         // The goods search's prefix look-ups: each column by its own index, two rows each.
         QStringList parts;
