@@ -32,13 +32,16 @@ void requireNames(const QString& table, const QString& keyField, const QStringLi
         RequireColumn(table, c);
 }
 
-// "?, ?, ..." for n values.
-QString marks(qsizetype n)
+// The states a statement leaves alone, one bound value each; nothing for none
+// (an empty IN list is no SQL).
+QString stateNotIn(qsizetype n)
 {
+    if (n == 0)
+        return QString();
     QStringList m;
     for (qsizetype i = 0; i < n; ++i)
         m << QStringLiteral("?");
-    return m.join(QStringLiteral(", "));
+    return QStringLiteral(" AND COALESCE(State, '') NOT IN (%1)").arg(m.join(QStringLiteral(", ")));
 }
 
 void forgetPickMarks(const QString& kind, const QString& id)
@@ -89,8 +92,8 @@ bool DeleteBill(const DeleteSteps& s, const QString& number, const QString& capt
             WriteSysEventLog(caption, QStringLiteral("删除"), id, QString());
             if (s.beforeHeader)
                 s.beforeHeader(id, locked);
-            SqlStatement header(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND COALESCE(State, '') NOT IN (%3)")
-                                    .arg(s.table, s.keyField, marks(s.refusals.size())));
+            SqlStatement header(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3")
+                                    .arg(s.table, s.keyField, stateNotIn(s.refusals.size())));
             header.exec(guard);
             // Read at once: SQLite counts the connection's last statement.
             const bool deleted = header.query().numRowsAffected() == 1;
@@ -120,8 +123,8 @@ bool VoidBill(const VoidSteps& s, const QString& number)
     }
     try {
         requireNames(s.table, s.keyField);
-        const QString sql = QStringLiteral("UPDATE %1 SET State = ? WHERE %2 = ? AND COALESCE(State, '') NOT IN (%3)")
-                                .arg(s.table, s.keyField, marks(s.keepStates.size()));
+        const QString sql = QStringLiteral("UPDATE %1 SET State = ? WHERE %2 = ?%3")
+                                .arg(s.table, s.keyField, stateNotIn(s.keepStates.size()));
         SqlParams params{BillState::Void, id};
         for (const QString& kept : s.keepStates)
             params << kept;

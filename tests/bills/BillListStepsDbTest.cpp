@@ -152,3 +152,17 @@ TEST_F(BillListStepsDb, VoidAndUndoVoidNameTheStatesTheyExpect)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MatIN WHERE COALESCE(State, '') = ''")), 1);
     EXPECT_EQ(msgs.count(), 1);
 }
+
+TEST_F(BillListStepsDb, StepsThatRefuseNoStateTakeTheBillInAnyState)
+{
+    bill("B1", "已入帐");
+    BillListSteps::VoidSteps v(QStringLiteral("MatIN"), QStringLiteral("MatIOID"), kNone);
+    MsgRecorder msgs;
+    EXPECT_TRUE(BillListSteps::VoidBill(v, QStringLiteral("B1")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MatIN WHERE State = ?"), {BillState::Void}), 1);
+    BillListSteps::DeleteSteps d = deleteSteps(false);
+    d.refusals.clear();
+    EXPECT_TRUE(BillListSteps::DeleteBill(d, QStringLiteral("B1"), "test"));
+    EXPECT_EQ(rowsOf("B1"), 0);
+    EXPECT_EQ(msgs.count(), 0);
+}
