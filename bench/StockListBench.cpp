@@ -2,13 +2,15 @@
 // warehouses, on both engines, each case beside its raw floor in the same run
 // ("floor_ms", "ratio" = case / floor; the goal is a ratio of at most 3):
 // - FirstScreen (unfiltered, by warehouse, by code): a run of the query and
-//   the first screen painted; floor: the same statement with LIMIT of one
-//   screen, read and painted in a plain view. The LIMIT lets the server plan
-//   for one screen only, which the list may not do (its cursor must read on to
-//   the end at the pace of a plain run), so beside it "cursor_floor_ms" and
-//   "cursor_ratio": the same statement opened raw as the list opens it (a
-//   server cursor on PostgreSQL, the plain statement stepped on SQLite), one
-//   screen read and painted, the previous one closed.
+//   the first screen painted; floor: the same statement opened raw as the
+//   list opens it (a server cursor on PostgreSQL, the plain statement stepped
+//   on SQLite), one screen read and painted in a plain view, the previous one
+//   closed. Beside it "limit_floor_ms" and "limit_ratio": the statement with
+//   LIMIT of one screen. That is a cheaper statement than the list's, not
+//   the same one: the server may plan it for one screen only (on PostgreSQL,
+//   by warehouse, walking the goods in code order and stopping after a
+//   screen), while the list's cursor must read on to the end at the pace of a
+//   plain run, which such a plan would make many times slower.
 // - ToEnd/ByLocate: the list of one warehouse run and read to its last row
 //   (a cursor planned for its first screen must not make the whole read
 //   slower); floor: the same statement read whole, every value.
@@ -114,17 +116,17 @@ void firstScreen(benchmark::State& state, DbSession* s, Filter filter)
         w->cbxID->setEditText(QStringLiteral("C0123"));
     QTableView plain;
     std::unique_ptr<PgCursor> cursor;
-    double sumCase = 0, sumFloor = 0, sumCursor = 0;
+    double sumCase = 0, sumFloor = 0, sumLimit = 0;
     for (auto _ : state) {
         const double list = timed([&] {
             w->RefreshList();
             w->DBGrdData->view()->viewport()->repaint();
         });
-        const double floor = rawFirstScreen(w->FullSql, w->DBGrdData->view(), plain);
-        sumCursor += rawCursorFirstScreen(w->FullSql, w->DBGrdData->view(), plain, cursor);
+        const double floor = rawCursorFirstScreen(w->FullSql, w->DBGrdData->view(), plain, cursor);
+        sumLimit += rawFirstScreen(w->FullSql, w->DBGrdData->view(), plain);
         report(state, list, floor, sumCase, sumFloor);
-        state.counters["cursor_floor_ms"] = benchmark::Counter(sumCursor * 1000, benchmark::Counter::kAvgIterations);
-        state.counters["cursor_ratio"] = sumCursor > 0 ? sumCase / sumCursor : 0;
+        state.counters["limit_floor_ms"] = benchmark::Counter(sumLimit * 1000, benchmark::Counter::kAvgIterations);
+        state.counters["limit_ratio"] = sumLimit > 0 ? sumCase / sumLimit : 0;
     }
     cursor.reset();
     state.counters["rows_loaded"] = w->qrydata->rowCount();
