@@ -3,8 +3,9 @@
 // reads what the bill asks (P) and what its saved boxes hold (B), and counts
 // into a line or fills a new one. 200,000 goods with an alias each; the bill
 // asks 100 of them, ten saved boxes hold some. Floor: the same indexed
-// look-ups run raw (two alias reads, the goods search, P, B; for a new line
-// the goods row, warehouse name, stock and oldest batch) and the line painted
+// look-ups run raw, in as many statements as the window's (the alias with
+// the alias of the alias, the goods search, P with B; for a new line the
+// goods row, warehouse name, stock and oldest batch) and the line painted
 // in one row of a plain table, 200 times. Each scan runs the events after it,
 // as a live window does (its repaint); "line_ms" is a scan's mean time. The
 // typed case types each barcode into the code cell and ends it with Enter;
@@ -165,6 +166,9 @@ void scan(benchmark::State& state, DbSession* s, bool typed)
                               QString::fromLatin1(column));
         const QString prefix = parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") +
                                RequireSession().dialect().limit(2);
+        const QString aliases = QStringLiteral("SELECT a.NewBarCode, (SELECT b.NewBarCode FROM mmfbarcode b WHERE "
+                                               "b.BarCode = a.NewBarCode%1) FROM mmfbarcode a WHERE a.BarCode = ?%1")
+                                    .arg(RequireSession().dialect().limit(1));
         const auto readAll = [](QSqlQuery& q) {
             while (q.next())
                 benchmark::DoNotOptimize(q.value(0));
@@ -173,28 +177,25 @@ void scan(benchmark::State& state, DbSession* s, bool typed)
             for (int i = 0; i < kScans; ++i) {
                 const QString g = id(goodsOf(i));
                 const QString code = QLatin1Char('K') + g;
-                for (const QString& alias : {QLatin1Char('Z') + g, code + QStringLiteral("03")})
-                    benchmark::DoNotOptimize(
-                        SQLFirstValue(QStringLiteral("SELECT NewBarCode FROM mmfbarcode WHERE BarCode = ?"), {alias}));
+                // The alias and the alias of the alias.
+                ReadPrepared(aliases, {QLatin1Char('Z') + g}, readAll);
                 benchmark::DoNotOptimize(SQLFirstValue(QStringLiteral("SELECT Code FROM MMF WHERE Code = ?"), {code}));
-                ReadPrepared(prefix, PrefixRangeParams(code) + PrefixRangeParams(code) + PrefixRangeParams(code) +
-                                         PrefixRangeParams(code),
-                             readAll);
-                // P and B sum every matching row, as the window does.
-                ReadPrepared(QStringLiteral("SELECT l.Size3 FROM MatOutList l JOIN MMF m ON m.MatID = l.MatID "
-                                            "WHERE m.Code = ? AND l.MatIOID = ?"),
-                             {code, QStringLiteral("OUT1")}, readAll);
-                // No box is being edited, so every saved box is read (a NULL box number would match none).
-                ReadPrepared(QStringLiteral("SELECT bl.Size3 FROM Box b JOIN BoxList bl ON bl.BoxID = b.BoxID "
-                                            "JOIN MMF m ON m.MatID = bl.MatID WHERE b.SupplyID = ? AND m.Code = ?"),
-                             {QStringLiteral("OUT1"), code}, readAll);
+                const SqlParams range = PrefixRangeParams(code);
+                ReadPrepared(prefix, range + range + range + range, readAll);
+                // P and B sum every matching row, as the window does, in one statement. No box is
+                // being edited, so every saved box is read (a NULL box number would match none).
+                ReadPrepared(QStringLiteral("SELECT 0, l.Size3 FROM MatOutList l JOIN MMF m ON m.MatID = l.MatID "
+                                            "WHERE m.Code = ? AND l.MatIOID = ? UNION ALL SELECT 1, bl.Size3 FROM Box b "
+                                            "JOIN BoxList bl ON bl.BoxID = b.BoxID JOIN MMF m ON m.MatID = bl.MatID "
+                                            "WHERE b.SupplyID = ? AND m.Code = ?"),
+                             {code, QStringLiteral("OUT1"), QStringLiteral("OUT1"), code}, readAll);
                 if (i >= kOnBill)
                     continue;
-                // The new line: the goods row, its warehouse's name, stock and oldest batch.
+                // The new line: the goods row with its warehouse's name, stock and oldest batch.
                 benchmark::DoNotOptimize(SQLFirstValue(
-                    QStringLiteral("SELECT Name, Model, Unit, CostPrice, QuotePrice, MatID FROM MMF WHERE Code = ?"), {code}));
-                benchmark::DoNotOptimize(SQLFirstValue(QStringLiteral("SELECT Name FROM Locate WHERE LocateID = ?"),
-                                                       {QStringLiteral("101")}));
+                    QStringLiteral("SELECT m.Name, m.Model, m.Unit, m.CostPrice, m.QuotePrice, m.MatID, l.Name FROM MMF m "
+                                   "LEFT JOIN Locate l ON l.LocateID = ? WHERE m.Code = ?"),
+                    {QStringLiteral("101"), code}));
                 benchmark::DoNotOptimize(SQLFirstValue(QStringLiteral("SELECT SUM(Qty) FROM Stock WHERE MatID = ? AND LocateID = ?"),
                                                        {QLatin1Char('G') + g, QStringLiteral("101")}));
                 benchmark::DoNotOptimize(SQLFirstValue(

@@ -1,6 +1,7 @@
 #include "BillLookups.h"
 
 #include "BillStates.h"
+#include "DbSession.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "Rights.h"
@@ -76,6 +77,23 @@ QString Alias(const QString& barCode)
 {
     return SQLFirstValue(QStringLiteral("SELECT NewBarCode FROM mmfbarcode WHERE BarCode = ?"), {barCode.trimmed()})
         .trimmed();
+}
+
+QString FollowAliases(const QString& barCode)
+{
+    // The alias of the alias comes in the same round trip.
+    static const QString sql =
+        QStringLiteral("SELECT a.NewBarCode, (SELECT b.NewBarCode FROM mmfbarcode b WHERE b.BarCode = a.NewBarCode%1) "
+                       "FROM mmfbarcode a WHERE a.BarCode = ?%1")
+            .arg(RequireSession().dialect().limit(1));
+    QStringList found{QString(), QString()};
+    SQLFirstValues(sql, {barCode.trimmed()}, found);
+    const QString first = found.at(0).trimmed();
+    if (first.isEmpty())
+        return barCode.trimmed();
+    // Stored with spaces around, the alias is looked up as it reads.
+    const QString second = found.at(0) == first ? found.at(1).trimmed() : Alias(first);
+    return second.isEmpty() ? first : second;
 }
 
 bool SizeHeld(const QString& matId, const QString& sizeField)

@@ -35,6 +35,9 @@ bool ReadRows(const QString& computerName, QList<Row>& rows);
 // The barcode barCode stands for (mmfbarcode.NewBarCode, trimmed); empty
 // when it has no alias. A failing look-up passes on.
 QString Alias(const QString& barCode);
+// barCode followed through at most two aliases (trimmed); barCode itself,
+// trimmed, when it has none. A failing look-up passes on.
+QString FollowAliases(const QString& barCode);
 // True when the size row of the goods (its key row's mmfsize row) marks the
 // size column sizeField (e.g. "Size3") with 1; false for a column that is no
 // size column. A failing look-up passes on.

@@ -30,29 +30,16 @@ QString discountText(const Money& discount)
     return discount.isZero() ? QStringLiteral("0") : discount.toString(4);
 }
 
-// The column values of a statement's rows, summed in Money.
-Money sumRows(const QString& sql, const SqlParams& params)
-{
-    Money sum;
-    ReadPrepared(sql, params, [&](QSqlQuery& q) {
-        while (q.next())
-            sum += Money::fromVariant(q.value(0));
-    });
-    return sum;
-}
-
 } // namespace
 
 namespace BoxScanRules {
 
 QString ResolveAlias(const QString& text, BoxOwner owner)
 {
-    QString t = text.trimmed();
-    const int steps = owner == BoxOwner::StockOut ? 2 : 1;
-    for (int i = 0; i < steps; ++i)
-        if (const QString alias = TerminalData::Alias(t); !alias.isEmpty())
-            t = alias;
-    return t;
+    if (owner == BoxOwner::StockOut)
+        return TerminalData::FollowAliases(text);
+    const QString alias = TerminalData::Alias(text);
+    return alias.isEmpty() ? text.trimmed() : alias;
 }
 
 ScanTarget SplitScan(const QString& text, bool barcodeMode, const QString& field, BoxOwner owner)
@@ -95,31 +82,30 @@ bool IsScanColumn(const QString& column)
     return m.hasMatch() && m.captured(1).toInt() >= 1 && m.captured(1).toInt() <= TPostingBill::SizeWidth();
 }
 
-Money PlannedQty(BoxOwner owner, const QString& billNo, const QString& code, const QString& column)
+ScanQtys PlannedAndBoxedQty(BoxOwner owner, const QString& billNo, const QString& code, const QString& column,
+                            const QString& exceptBoxId)
 {
+    ScanQtys qtys;
     if (!IsScanColumn(column))
-        return Money();
+        return qtys;
+    // P's rows (tagged 0) and B's (tagged 1) in one round trip.
     const bool supply = owner == BoxOwner::Supply;
-    const QString sql = QStringLiteral("SELECT l.%1 FROM %2 l JOIN MMF m ON m.MatID = l.MatID WHERE m.Code = ? AND l.%3 = ?")
-                            .arg(column, supply ? QStringLiteral("SupplyList") : QStringLiteral("MatOutList"),
-                                 supply ? QStringLiteral("POID") : QStringLiteral("MatIOID"));
-    return sumRows(sql, {code, billNo.trimmed()});
-}
-
-Money BoxedQty(const QString& billNo, const QString& code, const QString& column, const QString& exceptBoxId)
-{
-    if (!IsScanColumn(column))
-        return Money();
-    QString sql = QStringLiteral("SELECT bl.%1 FROM Box b JOIN BoxList bl ON bl.BoxID = b.BoxID "
+    QString sql = QStringLiteral("SELECT 0, l.%1 FROM %2 l JOIN MMF m ON m.MatID = l.MatID WHERE m.Code = ? AND l.%3 = ? "
+                                 "UNION ALL SELECT 1, bl.%1 FROM Box b JOIN BoxList bl ON bl.BoxID = b.BoxID "
                                  "JOIN MMF m ON m.MatID = bl.MatID WHERE b.SupplyID = ? AND m.Code = ?")
-                      .arg(column);
-    SqlParams params{billNo.trimmed(), code};
+                      .arg(column, supply ? QStringLiteral("SupplyList") : QStringLiteral("MatOutList"),
+                           supply ? QStringLiteral("POID") : QStringLiteral("MatIOID"));
+    SqlParams params{code, billNo.trimmed(), billNo.trimmed(), code};
     // An empty text would bind as NULL and match no box at all.
     if (!exceptBoxId.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND b.BoxID <> ?");
         params << exceptBoxId.trimmed();
     }
-    return sumRows(sql, params);
+    ReadPrepared(sql, params, [&](QSqlQuery& q) {
+        while (q.next())
+            (q.value(0).toInt() == 0 ? qtys.planned : qtys.boxed) += Money::fromVariant(q.value(1));
+    });
+    return qtys;
 }
 
 bool OverQtyTold()

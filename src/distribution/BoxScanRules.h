@@ -40,10 +40,15 @@ ScanTarget SplitStyleCode(const QString& text, bool barcodeMode);
 
 // True for the columns a scan may count into: Qty and the sizes in use.
 bool IsScanColumn(const QString& column);
-// P: the bill's quantity of the goods code in column, summed over its lines; 0 when none.
-Money PlannedQty(BoxOwner owner, const QString& billNo, const QString& code, const QString& column);
-// B: what the bill's saved boxes other than exceptBoxId hold of the goods in column.
-Money BoxedQty(const QString& billNo, const QString& code, const QString& column, const QString& exceptBoxId);
+struct ScanQtys {
+    // P: the bill's quantity of the goods code in the column, summed over its lines; 0 when none.
+    Money planned;
+    // B: what the bill's saved boxes other than the one edited hold of the goods in the column.
+    Money boxed;
+};
+// P and B of a scan of the goods code into column (both 0 for a column no scan counts into).
+ScanQtys PlannedAndBoxedQty(BoxOwner owner, const QString& billNo, const QString& code, const QString& column,
+                            const QString& exceptBoxId);
 // Option IsMoreQty of SoftUserMsg "000": a refused over-quantity scan is told.
 bool OverQtyTold();
 

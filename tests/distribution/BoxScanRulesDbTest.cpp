@@ -35,6 +35,11 @@ TEST_F(BoxScanRulesTest, AliasesAreFollowedTwiceForAStockOutBoxAndOnceForASupply
     EXPECT_EQ(ResolveAlias(" X ", kOut), QStringLiteral("Z"));
     EXPECT_EQ(ResolveAlias("X", kSupply), QStringLiteral("Y"));
     EXPECT_EQ(ResolveAlias("A0103", kOut), QStringLiteral("A0103"));
+    EXPECT_EQ(ResolveAlias(" A0103 ", kSupply), QStringLiteral("A0103"));
+    // An alias stored with spaces around stands for its trimmed text.
+    InsertRow("mmfbarcode", {{"BarCode", "S"}, {"NewBarCode", " X "}});
+    EXPECT_EQ(ResolveAlias("S", kOut), QStringLiteral("Y"));
+    EXPECT_EQ(ResolveAlias("S", kSupply), QStringLiteral("X"));
 }
 
 TEST_F(BoxScanRulesTest, TheScanColumnFollowsTheBarcodeMode)
@@ -77,24 +82,30 @@ TEST_F(BoxScanRulesTest, PlannedAndBoxedQuantitiesSumTheBillsLinesAndTheOtherBox
     box("OUT1001", "OUT1", {{"M1", {0, 0, 1}}, {"M2", {0, 0, 5}}});
     box("OUT1002", "OUT1", {{"M1", {1, 0, 2}}});
     box("OUT2001", "OUT2", {{"M1", {0, 0, 9}}});
+    const auto planned = [](BoxOwner owner, const char* bill, const char* column) {
+        return PlannedAndBoxedQty(owner, bill, "A01", column, "").planned;
+    };
     struct Case {
         const char* what;
         Money got;
         const char* expected;
     } cases[] = {
-        {"P size 3", PlannedQty(kOut, "OUT1", "A01", "Size3"), "3"},
-        {"P qty", PlannedQty(kOut, "OUT1", "A01", "Qty"), "4"},
-        {"P size 2", PlannedQty(kOut, "OUT1", "A01", "Size2"), "0"},
-        {"P red", PlannedQty(kOut, "RED1", "A01", "Size3"), "-2"},
-        {"P supply", PlannedQty(kSupply, "P1", "A01", "Size1"), "4"},
-        {"P supply of a stock-out bill", PlannedQty(kSupply, "OUT1", "A01", "Size3"), "0"},
-        {"P unknown column", PlannedQty(kOut, "OUT1", "A01", "Price"), "0"},
-        {"P size beyond those in use", PlannedQty(kOut, "OUT1", "A01", "Size9"), "0"},
-        {"B all boxes", BoxedQty("OUT1", "A01", "Size3", ""), "3"},
-        {"B without the box edited", BoxedQty("OUT1", "A01", "Size3", "OUT1002"), "1"},
-        {"B other goods", BoxedQty("OUT1", "B02", "Size3", ""), "5"},
-        {"B none", BoxedQty("OUT1", "A01", "Size2", ""), "0"},
-        {"B of a new box", BoxedQty("OUT1", "A01", "Size3", QString()), "3"},
+        {"P size 3", planned(kOut, "OUT1", "Size3"), "3"},
+        {"P qty", planned(kOut, "OUT1", "Qty"), "4"},
+        {"P size 2", planned(kOut, "OUT1", "Size2"), "0"},
+        {"P red", planned(kOut, "RED1", "Size3"), "-2"},
+        {"P supply", planned(kSupply, "P1", "Size1"), "4"},
+        {"P supply of a stock-out bill", planned(kSupply, "OUT1", "Size3"), "0"},
+        {"P unknown column", planned(kOut, "OUT1", "Price"), "0"},
+        {"P size beyond those in use", planned(kOut, "OUT1", "Size9"), "0"},
+        {"B all boxes", PlannedAndBoxedQty(kOut, "OUT1", "A01", "Size3", "").boxed, "3"},
+        {"B without the box edited", PlannedAndBoxedQty(kOut, "OUT1", "A01", "Size3", "OUT1002").boxed, "1"},
+        {"P with the box edited left out", PlannedAndBoxedQty(kOut, "OUT1", "A01", "Size3", "OUT1002").planned, "3"},
+        {"B other goods", PlannedAndBoxedQty(kOut, "OUT1", "B02", "Size3", "").boxed, "5"},
+        {"B none", PlannedAndBoxedQty(kOut, "OUT1", "A01", "Size2", "").boxed, "0"},
+        {"B of a new box", PlannedAndBoxedQty(kOut, "OUT1", "A01", "Size3", QString()).boxed, "3"},
+        {"B of a supply bill's boxes", PlannedAndBoxedQty(kSupply, "OUT1", "A01", "Size3", "").boxed, "3"},
+        {"B unknown column", PlannedAndBoxedQty(kOut, "OUT1", "A01", "Price", "").boxed, "0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.got.toPlainString(), QString::fromLatin1(c.expected)) << c.what;

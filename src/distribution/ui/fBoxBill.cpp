@@ -663,9 +663,10 @@ bool TfrmBoxBill::scanIntoLine(int row, const QString& field)
     ScanFacts facts;
     facts.owner = m_owner;
     facts.column = column;
-    facts.planned = PlannedQty(m_owner, BillNo(), code, column);
     // The box being edited counts with its lines in the grid, not with its saved ones.
-    facts.boxed = BoxedQty(BillNo(), code, column, m_storedBoxId);
+    const ScanQtys qtys = PlannedAndBoxedQty(m_owner, BillNo(), code, column, m_storedBoxId);
+    facts.planned = qtys.planned;
+    facts.boxed = qtys.boxed;
     facts.found = found >= 0;
     facts.typed = editing && m_owner == BoxBillData::BoxOwner::StockOut;
     facts.held = Lines().money(found >= 0 ? found : row, column);
