@@ -2,6 +2,7 @@
 
 #include "DataGrid.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 
 QList<DataGridColumn> WithRowCountFooter(QList<DataGridColumn> cols)
@@ -50,4 +51,28 @@ void ShowPriceBox(QLineEdit* box, bool shown)
     box->setReadOnly(!shown);
     // Asterisks, whatever the style's password character.
     box->setStyleSheet(shown ? QString() : QStringLiteral("lineedit-password-character: 42"));
+}
+
+void ClickOrderTitle(DataGrid* grid, int modelColumn, QHash<QString, int>& markers, bool oneMarker,
+                     const std::function<QString(const QString& field, bool ascendingArrow)>& orderOf,
+                     const std::function<void(const QString& order)>& listBy)
+{
+    const QString field = grid->fieldName(modelColumn);
+    if (field.isEmpty())
+        return;
+    const QString key = field.toLower();
+    int& marker = markers[key];
+    marker = marker == 1 ? 2 : 1;
+    // The descending arrow orders up, the ascending arrow down.
+    const bool ascendingArrow = marker == 2;
+    const QString order = orderOf(field, ascendingArrow);
+    if (order.isEmpty())
+        return;
+    if (oneMarker)
+        for (auto it = markers.begin(); it != markers.end(); ++it)
+            if (it.key() != key)
+                it.value() = 0;
+    listBy(order);
+    grid->header()->setSortIndicatorShown(true);
+    grid->header()->setSortIndicator(modelColumn, ascendingArrow ? Qt::DescendingOrder : Qt::AscendingOrder);
 }

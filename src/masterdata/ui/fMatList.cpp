@@ -621,19 +621,11 @@ void TfrmMatList::btnFormSetClick()
 
 void TfrmMatList::TitleClick(int modelColumn)
 {
-    const QString field = DBGrdData->fieldName(modelColumn);
-    if (field.isEmpty())
-        return;
-    int& marker = m_markers[field.toLower()];
-    marker = marker == 1 ? 2 : 1;
-    // The descending arrow orders up, the ascending arrow down.
-    const QString order = MatListData::SortOrder(field, marker == 2);
-    if (order.isEmpty())
-        return;
-    m_order = order;
-    RefreshList();
-    DBGrdData->header()->setSortIndicatorShown(true);
-    DBGrdData->header()->setSortIndicator(modelColumn, marker == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // The other titles keep their markers.
+    ClickOrderTitle(DBGrdData, modelColumn, m_markers, false, &MatListData::SortOrder, [this](const QString& order) {
+        m_order = order;
+        RefreshList();
+    });
 }
 
 void TfrmMatList::btnLocateClick()
@@ -691,13 +683,8 @@ void TfrmMatList::btnMergeClick()
 
 void TfrmMatList::SeriesMaintenanceClick()
 {
-    {
-        TfrmSeries tree(this);
-        if (!tree.CheckRight(QStringLiteral("Series")))
-            return;
-        tree.exec();
-    }
-    LoadTree(tvwData, f_tblTree, f_aTreeFields, f_sTreeRule);
+    if (TfrmSeries::Maintain(this))
+        LoadTree(tvwData, f_tblTree, f_aTreeFields, f_sTreeRule);
 }
 
 void TfrmMatList::FormActivate()

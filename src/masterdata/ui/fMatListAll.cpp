@@ -826,22 +826,11 @@ void TfrmMatListAll::btnFormSetClick()
 
 void TfrmMatListAll::TitleClick(int modelColumn)
 {
-    const QString field = dbgrdData->fieldName(modelColumn);
-    if (field.isEmpty())
-        return;
-    int& marker = m_markers[field.toLower()];
-    marker = marker == 1 ? 2 : 1;
-    // The descending marker orders up, the ascending marker down.
-    const QString order = MatListAllData::SortOrder(field, marker == 2);
-    if (order.isEmpty())
-        return;
-    for (auto it = m_markers.begin(); it != m_markers.end(); ++it)
-        if (it.key() != field.toLower())
-            it.value() = 0;
-    m_order = order;
-    RefreshList();
-    dbgrdData->header()->setSortIndicatorShown(true);
-    dbgrdData->header()->setSortIndicator(modelColumn, marker == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // One title at a time carries a marker.
+    ClickOrderTitle(dbgrdData, modelColumn, m_markers, true, &MatListAllData::SortOrder, [this](const QString& order) {
+        m_order = order;
+        RefreshList();
+    });
 }
 
 void TfrmMatListAll::btnLocateClick()
@@ -910,13 +899,8 @@ QString TfrmMatListAll::SizeCaption(int sizeColumn) const
 
 void TfrmMatListAll::SeriesMaintenanceClick()
 {
-    {
-        TfrmSeries tree(this);
-        if (!tree.CheckRight(QStringLiteral("Series")))
-            return;
-        tree.exec();
-    }
-    LoadTree(tvwData, f_tblTree, f_aTreeFields, f_sTreeRule);
+    if (TfrmSeries::Maintain(this))
+        LoadTree(tvwData, f_tblTree, f_aTreeFields, f_sTreeRule);
 }
 
 void TfrmMatListAll::SetAllChecked(bool on)

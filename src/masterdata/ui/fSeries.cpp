@@ -20,6 +20,15 @@ TfrmSeries::TfrmSeries(QWidget* parent) : TfrmBaseTree(parent)
     FunctionId = QStringLiteral("Series");
 }
 
+bool TfrmSeries::Maintain(QWidget* parent)
+{
+    TfrmSeries tree(parent);
+    if (!tree.CheckRight(QStringLiteral("Series")))
+        return false;
+    tree.exec();
+    return true;
+}
+
 void TfrmSeries::btnDelClick()
 {
     // Without a selection the base only tests the button right.

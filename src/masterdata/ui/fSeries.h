@@ -11,6 +11,9 @@ class TfrmSeries : public TfrmBaseTree {
     Q_OBJECT
 public:
     explicit TfrmSeries(QWidget* parent = nullptr);
+    // The tree opened for upkeep from a goods window, when the user holds the
+    // tree's function right; false when refused (nothing was opened).
+    static bool Maintain(QWidget* parent);
 
     void btnDelClick() override;
 };
