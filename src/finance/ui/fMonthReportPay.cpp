@@ -156,10 +156,7 @@ void TfrmMonthReportPay::ShowMonth()
     } catch (const SqlError&) {
         // reported; the stored rows are shown
     }
-    const ListSqlParts parts = ListParts(key, edtName->text(), CheckRights && Scoped());
-    Sql.SelectSql = parts.SelectSql;
-    Sql.FixedWhere = parts.FixedWhere;
-    Sql.TailSql = parts.TailSql;
+    SetListStatement(ListParts(key, edtName->text(), CheckRights && Scoped()));
     Reload.ForceReload = true;
     QList<int> fields;
     for (int c = 0; c < ColumnCount; ++c)

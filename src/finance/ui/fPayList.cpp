@@ -170,11 +170,7 @@ void TfrmPayList::RefreshList()
     f.end = QDate::fromString(edtEndDate->text().trimmed(), QStringLiteral("yyyy-MM-dd"));
     f.showAll = chkAll->isChecked();
     f.scoped = CheckRights && PayListData::Scoped();
-    const ListSqlParts parts = PayListData::ListParts(f);
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.FixedWhere = parts.FixedWhere;
-    Sql.TailSql = parts.TailSql;
+    SetListStatement(PayListData::ListParts(f));
     const bool summary = f.view == PayListData::View::Summary;
     const QStringList& titles = summary ? summaryTitles() : detailTitles();
     if (!Reload.NeedsOpen(Sql.Assemble()))

@@ -322,6 +322,14 @@ void TfrmBaseList::grdDataDblClick()
         btnSave->click();
 }
 
+void TfrmBaseList::SetListStatement(const ListSqlParts& parts)
+{
+    Sql.SelectSql = parts.SelectSql;
+    Sql.SelectParams = parts.SelectParams;
+    Sql.FixedWhere = parts.FixedWhere;
+    Sql.TailSql = parts.TailSql;
+}
+
 bool TfrmBaseList::OpenListQuery()
 {
     FullSql = Sql.Assemble();

@@ -92,6 +92,9 @@ public:
     // Reloads after an editor opened from here saved (gDialog.DataSavedFlag).
     virtual void FormActivate();
 
+    // The statement parts a list's data class built (select, its values, the
+    // window's own filters, tail) into Sql; the find condition stays as it is.
+    void SetListStatement(const ListSqlParts& parts);
     bool OpenListQuery();
     bool FillGrid(const QList<int>& fieldIndexes, const QList<int>& sumCols);
     bool FillGridDateTime(const QList<int>& fieldIndexes, const QList<int>& sumCols);

@@ -45,10 +45,7 @@ bool TfrmProvList::buttonRight(const QToolButton* button)
 
 void TfrmProvList::RefreshList()
 {
-    const ListSqlParts parts = ProvListData::ListStatement(ProvListData::Scoped(CheckRights));
-    Sql.SelectSql = parts.SelectSql;
-    Sql.FixedWhere = parts.FixedWhere;
-    Sql.TailSql = parts.TailSql;
+    SetListStatement(ProvListData::ListStatement(ProvListData::Scoped(CheckRights)));
     if (!OpenListQuery())
         return;
     FillGridByLayout(ProvListData::kLayout);

@@ -16,9 +16,7 @@ TfrmGiftListBase::TfrmGiftListBase(Design design, QWidget* parent) : TfrmBaseLis
 
 void TfrmGiftListBase::RefreshList()
 {
-    const ListSqlParts parts = m_design.statement();
-    Sql.SelectSql = parts.SelectSql;
-    Sql.TailSql = parts.TailSql;
+    SetListStatement(m_design.statement());
     GiftWindows::SetListColumns(grdData, m_design.columns, WidthKey(), m_widthsSet);
     grdData->SetNumericCols(m_design.numericCols);
     QList<int> fields;

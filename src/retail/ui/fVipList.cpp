@@ -61,11 +61,7 @@ void TfrmVipList::FormCreate()
 
 void TfrmVipList::RefreshList()
 {
-    const ListSqlParts parts = VipListData::ListStatement(VipListData::Order(qMax(0, cbxOrder->currentIndex())));
-    Sql.SelectSql = parts.SelectSql;
-    Sql.SelectParams = parts.SelectParams;
-    Sql.FixedWhere = parts.FixedWhere;
-    Sql.TailSql = parts.TailSql;
+    SetListStatement(VipListData::ListStatement(VipListData::Order(qMax(0, cbxOrder->currentIndex()))));
     if (!OpenListQuery())
         return;
     FillGridByLayout(VipListData::kLayout);
