@@ -585,6 +585,20 @@ bool TfrmPosBillDOS::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool TfrmPosBillDOS::boxPanelKey(const QWidget* panel, QComboBox* box, QWidget* focus, int key,
+                                 void (TfrmPosBillDOS::*confirm)(), void (TfrmPosBillDOS::*cancel)())
+{
+    if (!panel->isVisible() || (focus != box && focus != box->lineEdit()))
+        return false;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        (this->*confirm)();
+    else if (key == Qt::Key_Escape)
+        (this->*cancel)();
+    else
+        return false;
+    return true;
+}
+
 bool TfrmPosBillDOS::handleKey(QWidget* focus, QKeyEvent* e)
 {
     m_keyTarget = focus;
@@ -592,22 +606,11 @@ bool TfrmPosBillDOS::handleKey(QWidget* focus, QKeyEvent* e)
         return true;
     const int key = e->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (pnlPreReceive->isVisible() && (focus == cbxPreReceive || focus == cbxPreReceive->lineEdit())) {
-        if (enter)
-            ConfirmAdvance();
-        else if (key == Qt::Key_Escape)
-            CloseAdvancePanel();
-        if (enter || key == Qt::Key_Escape)
-            return true;
-    }
-    if (pnlSelectBill->isVisible() && (focus == edtFrmID || focus == edtFrmID->lineEdit())) {
-        if (enter)
-            btnBillOKClick();
-        else if (key == Qt::Key_Escape)
-            btnBillCancelClick();
-        if (enter || key == Qt::Key_Escape)
-            return true;
-    }
+    if (boxPanelKey(pnlPreReceive, cbxPreReceive, focus, key, &TfrmPosBillDOS::ConfirmAdvance,
+                    &TfrmPosBillDOS::CloseAdvancePanel)
+        || boxPanelKey(pnlSelectBill, edtFrmID, focus, key, &TfrmPosBillDOS::btnBillOKClick,
+                       &TfrmPosBillDOS::btnBillCancelClick))
+        return true;
     if (FormKeyPress(focus, e))
         return true;
     if (focus == edtMatCode) {

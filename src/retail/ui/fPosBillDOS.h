@@ -291,6 +291,10 @@ private:
     void buildDiscountPanels();
     // Enter, Esc and Space in a discount panel's rate field; true when taken.
     bool panelKey(QWidget* focus, QKeyEvent* e);
+    // Enter and Esc in the box of a shown panel (the advance, the bill to
+    // recall): the panel's confirm and its cancel; true when taken.
+    bool boxPanelKey(const QWidget* panel, QComboBox* box, QWidget* focus, int key, void (TfrmPosBillDOS::*confirm)(),
+                     void (TfrmPosBillDOS::*cancel)());
     bool tellOutcome(PosSale::Outcome outcome, const QString& notNumber);
     QString storedRate(const QString& key) const;
     void storeRate(const QString& key, const QString& rate) const;
