@@ -293,16 +293,10 @@ struct PrintColumn {
 RptTemplate tableTemplate(const QString& title, const QList<PrintColumn>& columns, bool landscape,
                           bool customerMemo, const QList<QPair<QString, int>>& groups = {})
 {
-    RptPage page;
-    if (landscape) {
-        page.width = 297;
-        page.height = 210;
-        page.landscape = true;
-    }
-    const double full = page.width - page.leftMargin - page.rightMargin;
-    RptBand head = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 22);
-    head.objects << RptTextObject(QStringLiteral("Title"), title, {0, 0, full, 10}, 16, true, kHCenter | kVCenter)
-                 << RptTextObject(QStringLiteral("DateCaption"), QStringLiteral("日期："), {0, 12, 12, 6})
+    const RptPage page = landscape ? RptA4Across() : RptPage();
+    const double full = RptPrintWidth(page);
+    RptBand head = RptTitleBand(title, full, 22);
+    head.objects << RptTextObject(QStringLiteral("DateCaption"), QStringLiteral("日期："), {0, 12, 12, 6})
                  << RptTextObject(QStringLiteral("MEMOBeginDate"), QString(), {12, 12, 22, 6})
                  << RptTextObject(QStringLiteral("ToCaption"), QStringLiteral("至"), {34, 12, 6, 6})
                  << RptTextObject(QStringLiteral("MEMOEndDate"), QString(), {40, 12, 22, 6})
@@ -352,11 +346,7 @@ RptTemplate tableTemplate(const QString& title, const QList<PrintColumn>& column
         sum.objects << cell;
         x += c.width;
     }
-    page.bands << head << header << rows << sum << RptPageNumberFooter();
-    RptTemplate t;
-    t.title = title;
-    t.pages << page;
-    return t;
+    return RptOnePageTemplate(title, {head, header, rows, sum, RptPageNumberFooter()}, page);
 }
 
 } // namespace
