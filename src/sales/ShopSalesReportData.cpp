@@ -143,8 +143,7 @@ ListSqlParts ProfitParts(const ReportFilter& f)
     const QString total = SumWorking(QStringLiteral("MatOutList.Total"));
     const QString cost = SumWorking(QStringLiteral("MatOutList.CostTotal"));
     QString select = QStringLiteral("SELECT MAX(MatOutList.LocateID) AS LocateID, MAX(Series.Name) AS SeriesNM");
-    for (const char* column : {"Code", "KCode", "PYDM", "Name", "Model", "Model1"})
-        select += QStringLiteral(", MAX(MMF.%1) AS %1").arg(QString::fromLatin1(column));
+    select += BillSql::GroupedColumns(QStringLiteral("MMF"), {"Code", "KCode", "PYDM", "Name", "Model", "Model1"});
     select += QStringLiteral(
                   ", %1 AS Qty, MAX(MMF.Unit) AS Unit, %2 AS Total, CASE WHEN %3 = 0 THEN 0 ELSE %4 END AS Price,"
                   " MAX(MMF.QuotePrice) AS QuotePrice, MAX(MMF.RetailPrice) AS RetailPrice, %5 AS RetailTotal,"
