@@ -130,6 +130,14 @@ QString NeighbourNumber(const QString& table, const QString& keyField, BillStep 
         .trimmed();
 }
 
+QString GroupedColumns(const QString& table, std::initializer_list<const char*> columns)
+{
+    QString sql;
+    for (const char* column : columns)
+        sql += QStringLiteral(", MAX(%1.%2) AS %2").arg(table, QString::fromLatin1(column));
+    return sql;
+}
+
 QString LineOrder()
 {
     return gSettings.OptBillMatOrder ? QStringLiteral("m.Code, l.ID") : QStringLiteral("l.ID");

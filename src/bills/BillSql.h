@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 namespace BillSql {
 
@@ -30,6 +31,10 @@ SqlCondition LocateNameCondition(const QString& name, const QString& column);
 // for member points, a member's last sale and the counter's list alike.
 SqlCondition PosOutTypeCondition(const QString& column);
 SqlCondition PosOutTypeCondition(const QString& column, const QString& posOutType);
+
+// ", MAX(table.column) AS column" for each column: the columns of a grouped
+// list that stand once for the whole group.
+QString GroupedColumns(const QString& table, std::initializer_list<const char*> columns);
 
 // The number step reaches from current among the bills of table that pass
 // filter (none: every bill): the first or last number, or the nearest one

@@ -27,14 +27,7 @@ QString stockKeyWhere(const QString& MatID, const QString& Model, const QString&
 {
     QString where = QStringLiteral(" WHERE MatID = ? AND COALESCE(LocateID, '') = ?");
     params << MatID << LocateID;
-    if (gSettings.OptUsedModel) {
-        where += QStringLiteral(" AND COALESCE(Model, '') = ?");
-        params << Model;
-    }
-    if (gSettings.OptUseModel3) {
-        where += QStringLiteral(" AND COALESCE(Model3, '') = ?");
-        params << Model3;
-    }
+    where += StockKeyModels(Model, Model3, params);
     if (gSettings.OptStockSOID) {
         where += QStringLiteral(" AND COALESCE(SOID, '') = ?");
         params << SOID;

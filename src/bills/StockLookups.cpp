@@ -76,6 +76,20 @@ QDate monthStart(const QString& yearMonth)
 
 } // namespace
 
+QString StockKeyModels(const QString& Model, const QString& Model3, SqlParams& params)
+{
+    QString sql;
+    if (gSettings.OptUsedModel) {
+        sql += QStringLiteral(" AND COALESCE(Model, '') = ?");
+        params << Model;
+    }
+    if (gSettings.OptUseModel3) {
+        sql += QStringLiteral(" AND COALESCE(Model3, '') = ?");
+        params << Model3;
+    }
+    return sql;
+}
+
 namespace {
 
 // The conditions of a GetStockQty look-up, values bound.

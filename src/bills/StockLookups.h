@@ -8,6 +8,7 @@
 
 #include "Money.h"
 #include "SqlCondition.h"
+#include "SqlServices.h"
 
 #include <QDate>
 #include <QHash>
@@ -21,6 +22,10 @@
 // not part of the stock key.
 Money GetStockQty(const QString& MatID, const QString& Model, const QString& Model3, const QString& LocateID,
                   const QString& SOID);
+// The colour (under OptUsedModel) and size pack (under OptUseModel3) of a
+// stock key, as " AND COALESCE(Model, '') = ?" and the like with the values
+// bound; empty when the options leave both out.
+QString StockKeyModels(const QString& Model, const QString& Model3, SqlParams& params);
 // The stock key of a GetStockQty look-up.
 struct StockKey {
     QString MatID, Model, Model3, LocateID, SOID;

@@ -226,19 +226,10 @@ QList<RptTableColumn> SizeColumns(const QString& sizeExpr, double widest, double
 
 RptTemplate BillLayout(const QString& caption, const QList<RptTableColumn>& columns, const QList<MemoBox>& memos)
 {
-    constexpr int hcenter = 0x0004, vcenter = 0x0080;
-    const RptPage paper;
-    const double width = paper.width - paper.leftMargin - paper.rightMargin;
-    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 18);
-    auto field = [](const char* name, const char* label, const char* column, double x, double y) {
-        return RptTextObject(QString::fromLatin1(name),
-                             QString::fromUtf8(label) +
-                                 QStringLiteral("：[%1.%2]").arg(LineDataset, QString::fromUtf8(column)),
-                             {x, y, 62, 5});
-    };
-    title.objects << RptTextObject(QStringLiteral("Title"), caption, {0, 0, width, 10}, 16, true, hcenter | vcenter)
-                  << field("FillDate", "日期", "填发日期", 0, 12) << field("Shop", "门店", "门店仓库", 64, 12)
-                  << field("Maker", "制单人", "制单人", 128, 12);
+    const double width = RptPrintWidth(RptPage());
+    RptBand title = RptTitleBand(caption, width, 18);
+    title.objects << RptBillFieldRows(
+        LineDataset, {{"FillDate", "日期", "填发日期"}, {"Shop", "门店", "门店仓库"}, {"Maker", "制单人", "制单人"}}, 12);
     // The bill's number and customer head every page, above the column titles.
     constexpr double keys = 6;
     RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
@@ -247,8 +238,8 @@ RptTemplate BillLayout(const QString& caption, const QList<RptTableColumn>& colu
     for (RptObject& o : header.objects)
         o.rect.translate(0, keys);
     header.height += keys;
-    header.objects << field("BillNo", "单号", "单号", 0, 0) << field("Customer", "客户", "客户名称", 64, 0)
-                   << field("State", "状态", "状态", 128, 0);
+    header.objects << RptBillFieldRows(
+        LineDataset, {{"BillNo", "单号", "单号"}, {"Customer", "客户", "客户名称"}, {"State", "状态", "状态"}}, 0);
     // The memos the window fills when it prints; the amount in words takes a line of its own.
     const int lines = int(memos.size() + 3) / 4 + 1;
     RptBand summary = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 1 + 7 * lines);

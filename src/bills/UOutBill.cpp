@@ -191,14 +191,7 @@ void TUOutBill::UpdateOrderDirect(const Group& g, int sign) const
     }
     sql += QStringLiteral(" WHERE MatID = ? AND COALESCE(LocateID, '') = ?");
     params << g.MatID << g.LocateID;
-    if (gSettings.OptUsedModel) {
-        sql += QStringLiteral(" AND COALESCE(Model, '') = ?");
-        params << g.Model;
-    }
-    if (gSettings.OptUseModel3) {
-        sql += QStringLiteral(" AND COALESCE(Model3, '') = ?");
-        params << g.Model3;
-    }
+    sql += StockKeyModels(g.Model, g.Model3, params);
     sql += QStringLiteral(" AND COALESCE(SOID, '') = ?");
     params << order;
     Run(sql, params);

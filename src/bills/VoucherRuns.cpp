@@ -219,6 +219,17 @@ std::optional<QString> ToggleMark(const QString& markTable, const QString& heade
     }
 }
 
+SqlCondition ListedVoucherState(const QString& markTable, const QString& header, const ScopeOwner& owner)
+{
+    if (!IsConditionFieldName(header))
+        throw std::invalid_argument("not a table name: " + header.toStdString());
+    const SqlCondition marked = BillPickMarks::MarkedCondition(markTable, header + QStringLiteral(".MatIOID"), owner);
+    return SqlCondition(QStringLiteral("CASE WHEN ") + marked.sql +
+                            QStringLiteral(" THEN ? ELSE MAX(COALESCE(%1.VoucherState, '')) END AS VoucherState")
+                                .arg(header),
+                        marked.params + SqlParams{QStringLiteral("√")});
+}
+
 bool MarkListed(const QString& markTable, const QString& header, const SqlCondition& listStatement, MarkAll how,
                 const ScopeOwner& owner)
 {

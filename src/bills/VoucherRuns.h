@@ -51,6 +51,12 @@ SqlCondition MarkedPosSales(const QString& markTable, const ScopeOwner& owner = 
 std::optional<QString> ToggleMark(const QString& markTable, const QString& header, const QString& matIoId,
                                   const ScopeOwner& owner = ScopeOwner::Current());
 
+// The VoucherState column of a list grouped by bill of header (MatIN or
+// MatOut): "√" on a bill owner has marked in markTable (as ToggleMark shows
+// it), else the stored state.
+SqlCondition ListedVoucherState(const QString& markTable, const QString& header,
+                                const ScopeOwner& owner = ScopeOwner::Current());
+
 enum class MarkAll {
     NotWritten, // every listed bill whose voucher is not written yet
     All,        // every listed bill

@@ -5,6 +5,7 @@
 #include "SqlError.h"
 #include "RowStatement.h"
 #include "SqlServices.h"
+#include "StockLookups.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -74,14 +75,7 @@ bool TdtmUser::FindStockRow(const QString& MatID, const QString& Model, const QS
     qryStock.clear();
     QString sql = QStringLiteral("SELECT * FROM Stock WHERE COALESCE(MatID, '') = ? AND LocateID = ?");
     SqlParams params{MatID.trimmed(), LocateID.trimmed()};
-    if (gSettings.OptUsedModel) {
-        sql += QStringLiteral(" AND COALESCE(Model, '') = ?");
-        params << Model;
-    }
-    if (gSettings.OptUseModel3) {
-        sql += QStringLiteral(" AND COALESCE(Model3, '') = ?");
-        params << Model3;
-    }
+    sql += StockKeyModels(Model, Model3, params);
     if (gSettings.OptStockSOID && (ForceSOID || !SOID.trimmed().isEmpty())) {
         sql += QStringLiteral(" AND COALESCE(SOID, '') = ?");
         params << SOID;

@@ -452,9 +452,7 @@ RptDatasetPtr DiffSizeRows(const RowTable& rows, const QList<SizeTitle>& sizes)
 
 RptTemplate DiffTemplate()
 {
-    constexpr int hcenter = 0x0004, vcenter = 0x0080;
-    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 12);
-    title.objects << RptTextObject(QStringLiteral("Title"), DiffCaption, {0, 0, 190, 10}, 16, true, hcenter | vcenter);
+    RptBand title = RptTitleBand(DiffCaption, 190);
     const QList<RptTableColumn> columns{{QStringLiteral("货号"), QStringLiteral("[Code]"), 30},
                                         {QStringLiteral("名称"), QStringLiteral("[Name]"), 44},
                                         {QStringLiteral("颜色"), QStringLiteral("[Model]"), 20},

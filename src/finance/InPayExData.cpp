@@ -301,9 +301,8 @@ RptTemplate BuiltInTemplate()
     const RptPage page = RptA4Across();
     const double full = RptPrintWidth(page);
 
-    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 20);
-    title.objects << RptTextObject(QStringLiteral("Title"), ReportTitle, {0, 0, full, 10}, 16, true, kHCenter | kVCenter)
-                  << RptTextObject(QStringLiteral("MEMOProvider"),
+    RptBand title = RptTitleBand(ReportTitle, full, 20);
+    title.objects << RptTextObject(QStringLiteral("MEMOProvider"),
                                    QStringLiteral("供应商：[%1.Name]").arg(HeadDataset), {0, 12, full / 2, 6})
                   << RptTextObject(QStringLiteral("MEMODate"),
                                    QStringLiteral("日期：[%1.开始日期] 到 [%1.结束日期]").arg(HeadDataset),

@@ -62,23 +62,22 @@ const QString kListFrom = QStringLiteral(" FROM MatIN JOIN MatINList ON MatINLis
 ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
 {
     ListSqlParts parts;
-    const SqlCondition marked = BillPickMarks::MarkedCondition(VoucherMarks, QStringLiteral("MatIN.MatIOID"), owner);
+    const SqlCondition voucher = VoucherRuns::ListedVoucherState(VoucherMarks, QStringLiteral("MatIN"), owner);
     QString select = QStringLiteral("SELECT MatIN.MatIOID");
-    for (const char* column : {"SourID", "ProviderID", "RedBill", "LocateID", "ShipAddress", "FillDate", "PayTotal",
-                               "TabNM", "Purchaser", "Manager", "AcceptNM", "ConfirmNM", "ConfirmDate", "SignNM",
-                               "SignDate", "SignDes", "Des", "PayDate", "State"})
-        select += QStringLiteral(", MAX(MatIN.%1) AS %1").arg(QString::fromLatin1(column));
+    select += BillSql::GroupedColumns(QStringLiteral("MatIN"), {"SourID", "ProviderID", "RedBill", "LocateID",
+                                                                "ShipAddress", "FillDate", "PayTotal", "TabNM",
+                                                                "Purchaser", "Manager", "AcceptNM", "ConfirmNM",
+                                                                "ConfirmDate", "SignNM", "SignDate", "SignDes", "Des",
+                                                                "PayDate", "State"});
     // The mark is this user's at this workstation; a written voucher shows "已生成".
-    select += QStringLiteral(", CASE WHEN ") + marked.sql +
-              QStringLiteral(" THEN ? ELSE MAX(COALESCE(MatIN.VoucherState, '')) END AS VoucherState"
-                             ", MAX(MatIN.PayTypeID) AS PayType, MAX(Provider.Name) AS ProviderNM"
+    select += QStringLiteral(", ") + voucher.sql +
+              QStringLiteral(", MAX(MatIN.PayTypeID) AS PayType, MAX(Provider.Name) AS ProviderNM"
                              ", MAX(InType.Name) AS InTypeNM, MAX(Locate.Name) AS LocateNM"
                              ", MAX(MatINList.Des) AS ListDes, SUM(MatINList.Qty) AS Qty"
                              ", SUM(MatINList.PackQty) AS PackQty, SUM(MatINList.QuoteTotal) AS QuoteTotal"
                              ", ROUND(SUM(MatINList.Total), 2) AS Total") + kListFrom;
     parts.SelectSql = select;
-    parts.SelectParams = marked.params;
-    parts.SelectParams << Mark;
+    parts.SelectParams = voucher.params;
 
     // Distribution and fee bills belong to lists of their own. Written
     // without COALESCE, so that the server can estimate them: a guess of one
@@ -98,10 +97,11 @@ ListSqlParts ReturnListParts(const ListFilter& f, bool redOnly)
 {
     ListSqlParts parts;
     QString select = QStringLiteral("SELECT MatIN.MatIOID");
-    for (const char* column : {"ProviderID", "RedBill", "IsNotSale", "LocateID", "ShipAddress", "FillDate",
-                               "PayTotal", "TabNM", "Purchaser", "Manager", "AcceptNM", "ConfirmNM", "ConfirmDate",
-                               "SignNM", "SignDate", "SignDes", "Des", "PayDate", "State"})
-        select += QStringLiteral(", MAX(MatIN.%1) AS %1").arg(QString::fromLatin1(column));
+    select += BillSql::GroupedColumns(QStringLiteral("MatIN"), {"ProviderID", "RedBill", "IsNotSale", "LocateID",
+                                                                "ShipAddress", "FillDate", "PayTotal", "TabNM",
+                                                                "Purchaser", "Manager", "AcceptNM", "ConfirmNM",
+                                                                "ConfirmDate", "SignNM", "SignDate", "SignDes", "Des",
+                                                                "PayDate", "State"});
     select += QStringLiteral(", MAX(MatIN.PayTypeID) AS PayType, MAX(Provider.Name) AS ProviderNM"
                              ", MAX(InType.Name) AS InTypeNM, MAX(Locate.Name) AS LocateNM"
                              ", SUM(MatINList.Qty) AS Qty, SUM(MatINList.PackQty) AS PackQty"

@@ -75,14 +75,10 @@ ListSqlParts DetailParts(const ReportFilter& f)
 ListSqlParts SumParts(const ReportFilter& f)
 {
     QString select = QStringLiteral("SELECT MMF.Code");
-    for (const char* column : {"KCode", "PYDM", "Name", "BarCode"})
-        select += QStringLiteral(", MAX(MMF.%1) AS %1").arg(QString::fromLatin1(column));
-    for (const char* column : {"Model", "Model1", "Model2", "Model3"})
-        select += QStringLiteral(", MAX(MatINList.%1) AS %1").arg(QString::fromLatin1(column));
-    for (const char* column : {"Property1", "Property2", "Property3"})
-        select += QStringLiteral(", MAX(MMF.%1) AS %1").arg(QString::fromLatin1(column));
-    for (const char* column : {"FaceMat", "InsideMat", "FooterMat", "LocateID"})
-        select += QStringLiteral(", MAX(MatINList.%1) AS %1").arg(QString::fromLatin1(column));
+    select += BillSql::GroupedColumns(QStringLiteral("MMF"), {"KCode", "PYDM", "Name", "BarCode"});
+    select += BillSql::GroupedColumns(QStringLiteral("MatINList"), {"Model", "Model1", "Model2", "Model3"});
+    select += BillSql::GroupedColumns(QStringLiteral("MMF"), {"Property1", "Property2", "Property3"});
+    select += BillSql::GroupedColumns(QStringLiteral("MatINList"), {"FaceMat", "InsideMat", "FooterMat", "LocateID"});
     select += QStringLiteral(
         ", SUM(MatINList.Qty) AS Qty, SUM(MatINList.Total) AS Total, MAX(MatIN.Des) AS Des"
         // Without a quantity there is no price (and no division by zero). The

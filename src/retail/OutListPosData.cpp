@@ -54,16 +54,15 @@ SqlCondition BarCondition(const ListFilter& f)
 ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
 {
     ListSqlParts parts;
-    const SqlCondition marked = BillPickMarks::MarkedCondition(VoucherMarks, QStringLiteral("MatOut.MatIOID"), owner);
+    const SqlCondition voucher = VoucherRuns::ListedVoucherState(VoucherMarks, QStringLiteral("MatOut"), owner);
     QString select = QStringLiteral("SELECT MatOut.MatIOID");
-    for (const char* column : {"CustomerID", "ReceiveTotal", "RedBill", "ShipAddress", "FillDate", "TabNM", "Saler",
-                               "Manager", "AcceptNM", "ConfirmNM", "ConfirmDate", "SignNM", "SignDate", "SignDes", "Des",
-                               "Operator", "State", "PayDate"})
-        select += QStringLiteral(", MAX(MatOut.%1) AS %1").arg(QString::fromLatin1(column));
+    select += BillSql::GroupedColumns(QStringLiteral("MatOut"), {"CustomerID", "ReceiveTotal", "RedBill", "ShipAddress",
+                                                                 "FillDate", "TabNM", "Saler", "Manager", "AcceptNM",
+                                                                 "ConfirmNM", "ConfirmDate", "SignNM", "SignDate",
+                                                                 "SignDes", "Des", "Operator", "State", "PayDate"});
     // The mark is this user's at this workstation; a written voucher shows "已生成".
-    select += QStringLiteral(", CASE WHEN ") + marked.sql +
-              QStringLiteral(" THEN ? ELSE MAX(COALESCE(MatOut.VoucherState, '')) END AS VoucherState"
-                             ", MAX(MatOut.PayTypeID) AS PayType, MAX(Customer.Name) AS CustomerNM"
+    select += QStringLiteral(", ") + voucher.sql +
+              QStringLiteral(", MAX(MatOut.PayTypeID) AS PayType, MAX(Customer.Name) AS CustomerNM"
                              ", MAX(Customer.VipNumber) AS VipNumber, MAX(OutType.Name) AS OutTypeNM"
                              ", MAX(MatOutList.LocateID) AS LocateID, MAX(Locate.Name) AS LocateNM"
                              ", (SELECT ROUND(COALESCE(SUM(COALESCE(p.Total, 0)), 0), 2) FROM MatOutPayType p"
@@ -79,8 +78,8 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
                              " LEFT JOIN OutType ON OutType.OutTypeID = MatOut.OutTypeID"
                              " LEFT JOIN Locate ON Locate.LocateID = MatOut.LocateID");
     parts.SelectSql = select;
-    parts.SelectParams = marked.params;
-    parts.SelectParams << Mark << QStringLiteral("现金券");
+    parts.SelectParams = voucher.params;
+    parts.SelectParams << QStringLiteral("现金券");
 
     // Written without COALESCE where it can, so that the server can estimate them.
     SqlCondition where(QStringLiteral("MatOut.IsPos = ? AND (MatOut.IsSupply IS NULL OR MatOut.IsSupply <> ?)"

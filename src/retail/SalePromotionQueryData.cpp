@@ -116,17 +116,12 @@ RptDatasetPtr OpenPrintQuery(const QString& poid)
 
 RptTemplate BuiltInTemplate(const QString& caption)
 {
-    constexpr int hcenter = 0x0004, vcenter = 0x0080;
-    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 24);
-    auto field = [](const char* name, const char* label, const char* column, double x, double y) {
-        return RptTextObject(QString::fromLatin1(name),
-                             QString::fromUtf8(label) + QStringLiteral("：[%1.%2]").arg(kPrintDataset, QString::fromUtf8(column)),
-                             {x, y, 62, 5});
-    };
-    title.objects << RptTextObject(QStringLiteral("Title"), caption, {0, 0, 190, 10}, 16, true, hcenter | vcenter)
-                  << field("PlanNo", "单号", "单号", 0, 12) << field("PlanDate", "计划日期", "计划日期", 64, 12)
-                  << field("PlanType", "促销类型", "促销类型", 128, 12) << field("Begin", "开始日期", "开始日期", 0, 18)
-                  << field("End", "结束日期", "结束日期", 64, 18) << field("Maker", "制单人", "制单人", 128, 18);
+    RptBand title = RptTitleBand(caption, 190, 24);
+    title.objects << RptBillFieldRows(kPrintDataset,
+                                      {{"PlanNo", "单号", "单号"}, {"PlanDate", "计划日期", "计划日期"},
+                                       {"PlanType", "促销类型", "促销类型"}, {"Begin", "开始日期", "开始日期"},
+                                       {"End", "结束日期", "结束日期"}, {"Maker", "制单人", "制单人"}},
+                                      12);
     RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
     RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, kPrintDataset);
     auto col = [](const char* title, double width, bool number = false) {

@@ -263,12 +263,9 @@ const QList<PriceRight>& HistoryPriceRights()
 
 RptTemplate PrintTemplate(const QString& caption, const RptTemplate& gridBody)
 {
-    constexpr int hcenter = 0x0004, vcenter = 0x0080;
-    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 20);
-    const RptPage paper = gridBody.pages.value(0);
-    const double width = paper.width - paper.leftMargin - paper.rightMargin;
-    title.objects << RptTextObject(QStringLiteral("Title"), caption, {0, 0, width, 10}, 16, true, hcenter | vcenter)
-                  << RptTextObject(QStringLiteral("DateCaption"), QStringLiteral("日期："), {0, 12, 14, 6})
+    const double width = RptPrintWidth(gridBody.pages.value(0));
+    RptBand title = RptTitleBand(caption, width, 20);
+    title.objects << RptTextObject(QStringLiteral("DateCaption"), QStringLiteral("日期："), {0, 12, 14, 6})
                   << RptTextObject(QStringLiteral("MEMOBeginDate"), QString(), {14, 12, 26, 6})
                   << RptTextObject(QStringLiteral("ToCaption"), QStringLiteral("至"), {40, 12, 6, 6})
                   << RptTextObject(QStringLiteral("MEMOEndDate"), QString(), {46, 12, 26, 6})

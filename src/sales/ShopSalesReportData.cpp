@@ -143,8 +143,7 @@ ListSqlParts ProfitParts(const ReportFilter& f)
     const QString total = SumWorking(QStringLiteral("MatOutList.Total"));
     const QString cost = SumWorking(QStringLiteral("MatOutList.CostTotal"));
     QString select = QStringLiteral("SELECT MAX(MatOutList.LocateID) AS LocateID, MAX(Series.Name) AS SeriesNM");
-    for (const char* column : {"Code", "KCode", "PYDM", "Name", "Model", "Model1"})
-        select += QStringLiteral(", MAX(MMF.%1) AS %1").arg(QString::fromLatin1(column));
+    select += BillSql::GroupedColumns(QStringLiteral("MMF"), {"Code", "KCode", "PYDM", "Name", "Model", "Model1"});
     select += QStringLiteral(
                   ", %1 AS Qty, MAX(MMF.Unit) AS Unit, %2 AS Total, CASE WHEN %3 = 0 THEN 0 ELSE %4 END AS Price,"
                   " MAX(MMF.QuotePrice) AS QuotePrice, MAX(MMF.RetailPrice) AS RetailPrice, %5 AS RetailTotal,"
@@ -293,16 +292,10 @@ struct PrintColumn {
 RptTemplate tableTemplate(const QString& title, const QList<PrintColumn>& columns, bool landscape,
                           bool customerMemo, const QList<QPair<QString, int>>& groups = {})
 {
-    RptPage page;
-    if (landscape) {
-        page.width = 297;
-        page.height = 210;
-        page.landscape = true;
-    }
-    const double full = page.width - page.leftMargin - page.rightMargin;
-    RptBand head = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 22);
-    head.objects << RptTextObject(QStringLiteral("Title"), title, {0, 0, full, 10}, 16, true, kHCenter | kVCenter)
-                 << RptTextObject(QStringLiteral("DateCaption"), QStringLiteral("日期："), {0, 12, 12, 6})
+    const RptPage page = landscape ? RptA4Across() : RptPage();
+    const double full = RptPrintWidth(page);
+    RptBand head = RptTitleBand(title, full, 22);
+    head.objects << RptTextObject(QStringLiteral("DateCaption"), QStringLiteral("日期："), {0, 12, 12, 6})
                  << RptTextObject(QStringLiteral("MEMOBeginDate"), QString(), {12, 12, 22, 6})
                  << RptTextObject(QStringLiteral("ToCaption"), QStringLiteral("至"), {34, 12, 6, 6})
                  << RptTextObject(QStringLiteral("MEMOEndDate"), QString(), {40, 12, 22, 6})
@@ -352,11 +345,7 @@ RptTemplate tableTemplate(const QString& title, const QList<PrintColumn>& column
         sum.objects << cell;
         x += c.width;
     }
-    page.bands << head << header << rows << sum << RptPageNumberFooter();
-    RptTemplate t;
-    t.title = title;
-    t.pages << page;
-    return t;
+    return RptOnePageTemplate(title, {head, header, rows, sum, RptPageNumberFooter()}, page);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "Money.h"
 #include "PostingBill.h"
 #include "ReportDataset.h"
+#include "ReportTables.h"
 #include "Rights.h"
 #include "SqlError.h"
 #include "SizeRows.h"
@@ -1124,19 +1125,10 @@ RptTemplate sheetLayout(const QString& title, const QString& dataset, const QLis
                         const QList<SheetColumn>& heading, const QList<SheetColumn>& totals)
 {
     constexpr int left = 0x0001, right = 0x0002, hcenter = 0x0004, vcenter = 0x0080;
-    auto band = [](RptBandType type, const QString& name, double height, const QString& data = {}) {
-        RptBand b;
-        b.type = type;
-        b.name = name;
-        b.height = height;
-        b.dataset = data;
-        return b;
-    };
-    RptBand head = band(RptBandType::ReportTitle, QStringLiteral("Title"), 12);
-    head.objects << RptTextObject(QStringLiteral("Title"), title, {0, 0, 190, 10}, 16, true, hcenter | vcenter);
+    RptBand head = RptTitleBand(title, 190);
     // The bill's fields head every page, above the column titles.
     const double fields = heading.isEmpty() ? 0 : 8;
-    RptBand header = band(RptBandType::MasterHeader, QStringLiteral("Header"), 7 + fields);
+    RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7 + fields);
     double x = 0;
     for (const SheetColumn& h : heading) {
         header.objects << RptTextObject(QStringLiteral("Head%1").arg(int(x)),
@@ -1144,8 +1136,8 @@ RptTemplate sheetLayout(const QString& title, const QString& dataset, const QLis
                                         {x, 0, h.width, 6});
         x += h.width;
     }
-    RptBand rows = band(RptBandType::MasterData, QStringLiteral("Lines"), 6, dataset);
-    RptBand summary = band(RptBandType::Summary, QStringLiteral("Summary"), 7);
+    RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, dataset);
+    RptBand summary = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 7);
     x = 0;
     int n = 1;
     for (const SheetColumn& c : columns) {
@@ -1166,17 +1158,11 @@ RptTemplate sheetLayout(const QString& title, const QString& dataset, const QLis
     }
     if (!totals.isEmpty())
         summary.objects << RptTextObject(QStringLiteral("TotalCaption"), QStringLiteral("合计"), {0, 0, 20, 6}, 9, true);
-    RptBand footer = band(RptBandType::PageFooter, QStringLiteral("Footer"), 8);
-    footer.objects << RptTextObject(QStringLiteral("PageNo"), QStringLiteral("[PAGE#]/[TOTALPAGES]"), {0, 1, 40, 6});
-    RptPage page;
-    page.bands << head << header << rows;
+    QList<RptBand> bands{head, header, rows};
     if (!totals.isEmpty())
-        page.bands << summary;
-    page.bands << footer;
-    RptTemplate t;
-    t.title = title;
-    t.pages << page;
-    return t;
+        bands << summary;
+    bands << RptPageNumberFooter();
+    return RptOnePageTemplate(title, bands);
 }
 
 const QList<SheetColumn>& sheetHeading()

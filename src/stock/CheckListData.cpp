@@ -54,8 +54,8 @@ ListSqlParts ListParts(const ListFilter& f)
 {
     ListSqlParts parts;
     QString select = QStringLiteral("SELECT CheckBill.CheckID");
-    for (const char* column : {"MonthID", "FillDate", "State", "Des", "CheckType", "TabNM", "LocateID"})
-        select += QStringLiteral(", MAX(CheckBill.%1) AS %1").arg(QString::fromLatin1(column));
+    select += BillSql::GroupedColumns(QStringLiteral("CheckBill"), {"MonthID", "FillDate", "State", "Des", "CheckType",
+                                                                    "TabNM", "LocateID"});
     select += QStringLiteral(", MAX(Locate.Name) AS LocateNM, SUM(CheckBillList.ChkQty) AS Qty"
                              ", ROUND(SUM(CheckBillList.ChkQty * CheckBillList.CostPrice), 2) AS Total"
                              " FROM CheckBill LEFT JOIN CheckBillList ON CheckBillList.CheckID = CheckBill.CheckID"

@@ -101,22 +101,25 @@ Piece linePiece(const char* header, const char* lines, const char* key)
     return p;
 }
 
-Piece stockIn()
+// A stock-in or stock-out bill at its header's warehouse; a bill marked not
+// for sale never counts. condition: what else the kind asks of the header.
+Piece stockBill(const char* header, const char* lines, const QString& condition)
 {
-    Piece p = linePiece("MatIN", "MatINList", "MatIOID");
-    p.counted += QStringLiteral(" AND COALESCE(h.IsNotSale, '') <> ?");
+    Piece p = linePiece(header, lines, "MatIOID");
+    p.counted += condition + QStringLiteral(" AND COALESCE(h.IsNotSale, '') <> ?");
     p.countedParams << kTick;
     p.locate = QStringLiteral("h.LocateID");
     return p;
 }
 
+Piece stockIn()
+{
+    return stockBill("MatIN", "MatINList", QString());
+}
+
 Piece stockOut()
 {
-    Piece p = linePiece("MatOut", "MatOutList", "MatIOID");
-    p.counted += QStringLiteral(" AND COALESCE(h.IsSupply, '') = '' AND COALESCE(h.IsNotSale, '') <> ?");
-    p.countedParams << kTick;
-    p.locate = QStringLiteral("h.LocateID");
-    return p;
+    return stockBill("MatOut", "MatOutList", QStringLiteral(" AND COALESCE(h.IsSupply, '') = ''"));
 }
 
 Piece counted(bool gains)
@@ -437,10 +440,8 @@ QString WindowName(BillWindow window)
 
 RptTemplate PrintTemplate()
 {
-    constexpr int hcenter = 0x0004, vcenter = 0x0080;
-    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 20);
-    title.objects << RptTextObject(QStringLiteral("Title"), Caption, {0, 0, 190, 10}, 16, true, hcenter | vcenter)
-                  << RptTextObject(QStringLiteral("DateCaption"), QStringLiteral("日期："), {0, 12, 14, 6})
+    RptBand title = RptTitleBand(Caption, 190, 20);
+    title.objects << RptTextObject(QStringLiteral("DateCaption"), QStringLiteral("日期："), {0, 12, 14, 6})
                   << RptTextObject(QStringLiteral("MEMOBeginDate"), QString(), {14, 12, 26, 6})
                   << RptTextObject(QStringLiteral("ToCaption"), QStringLiteral("至"), {40, 12, 8, 6})
                   << RptTextObject(QStringLiteral("MEMOEndDate"), QString(), {48, 12, 26, 6})

@@ -366,18 +366,13 @@ SqlCondition PrintStatement(const QString& matIoId)
 
 RptTemplate PrintTemplate()
 {
-    constexpr int hcenter = 0x0004, vcenter = 0x0080;
     // The title reads the bill's fields from the first line of the print query.
-    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 24);
-    auto field = [](const char* name, const char* caption, const char* column, double x, double y) {
-        return RptTextObject(QString::fromLatin1(name),
-                             QString::fromUtf8(caption) + QStringLiteral("：[Query1.%1]").arg(QString::fromUtf8(column)),
-                             {x, y, 62, 5});
-    };
-    title.objects << RptTextObject(QStringLiteral("Title"), Caption, {0, 0, 190, 10}, 16, true, hcenter | vcenter)
-                  << field("BillNo", "单号", "单号", 0, 12) << field("OutLocate", "调出仓库", "调出仓库", 64, 12)
-                  << field("InLocate", "调入仓库", "调入仓库", 128, 12) << field("FillDate", "日期", "填发日期", 0, 18)
-                  << field("Maker", "制单人", "制单人", 64, 18) << field("Remark", "备注", "备注", 128, 18);
+    RptBand title = RptTitleBand(Caption, 190, 24);
+    title.objects << RptBillFieldRows(PrintDataset,
+                                      {{"BillNo", "单号", "单号"}, {"OutLocate", "调出仓库", "调出仓库"},
+                                       {"InLocate", "调入仓库", "调入仓库"}, {"FillDate", "日期", "填发日期"},
+                                       {"Maker", "制单人", "制单人"}, {"Remark", "备注", "备注"}},
+                                      12);
     RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
     RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, PrintDataset);
     RptAddTableColumns(header, rows,

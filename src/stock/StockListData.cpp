@@ -333,9 +333,7 @@ bool ClearNegativePackCodes()
 
 RptTemplate PrintTemplate()
 {
-    constexpr int hcenter = 0x0004, vcenter = 0x0080;
-    RptBand title = RptMakeBand(RptBandType::ReportTitle, QStringLiteral("Title"), 12);
-    title.objects << RptTextObject(QStringLiteral("Title"), Caption, {0, 0, 190, 10}, 16, true, hcenter | vcenter);
+    RptBand title = RptTitleBand(Caption, 190);
     RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
     RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Rows"), 6, PrintDataset);
     RptAddTableColumns(header, rows,

@@ -81,6 +81,19 @@ RptBand RptTitleBand(const QString& title, double width, double height)
     return band;
 }
 
+QList<RptObject> RptBillFieldRows(const QString& dataset, const QList<RptBillField>& fields, double top)
+{
+    QList<RptObject> objects;
+    for (int i = 0; i < fields.size(); ++i) {
+        const RptBillField& f = fields.at(i);
+        objects << RptTextObject(QString::fromLatin1(f.name),
+                                 QString::fromUtf8(f.label) +
+                                     QStringLiteral("：[%1.%2]").arg(dataset, QString::fromUtf8(f.column)),
+                                 {64.0 * (i % 3), top + 6.0 * (i / 3), 62, 5});
+    }
+    return objects;
+}
+
 RptBand RptPageNumberFooter()
 {
     RptBand footer = RptMakeBand(RptBandType::PageFooter, QStringLiteral("Footer"), 8);

@@ -39,6 +39,14 @@ void RptAddTableColumns(RptBand& header, RptBand& rows, const QList<RptTableColu
 QList<RptTableColumn> RptFitColumns(QList<RptTableColumn> columns, double width);
 // The title band of the built-in layouts: the title centred over width, large and bold.
 RptBand RptTitleBand(const QString& title, double width, double height = 12);
+// A bill field a title or header band prints: "label：[dataset.column]".
+struct RptBillField {
+    const char* name;   // of the text object
+    const char* label;
+    const char* column; // of the dataset
+};
+// The fields three to a row across an A4 sheet, the rows 6 mm apart from top down.
+QList<RptObject> RptBillFieldRows(const QString& dataset, const QList<RptBillField>& fields, double top);
 // The page footer "n/m" of the built-in layouts.
 RptBand RptPageNumberFooter();
 // The same with the print date at the right end of width.
