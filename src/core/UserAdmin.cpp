@@ -422,7 +422,7 @@ bool SaveViewLocates(const QString& userCode, const QStringList& locateIds)
 bool MayOperateLocate(const QString& userCode, const QString& locateId, bool swallowFailure)
 {
     const QString sql = QStringLiteral("SELECT LocateID FROM LocateSet WHERE UserID = ? AND LocateID = ?");
-    const SqlParams params{userCode, locateId.trimmed()};
+    const SqlParams params{userCode.trimmed(), locateId.trimmed()};
     if (swallowFailure)
         return SQLHasRows(sql, params);
     bool found = false;

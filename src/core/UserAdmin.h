@@ -98,8 +98,9 @@ QList<LocateChoice> Locates();
 QStringList OperateLocates(const QString& userCode);
 QStringList ViewLocates(const QString& userCode);
 // Whether the user may operate on the warehouse: a LocateSet row of the
-// user's code as given and the warehouse's trimmed. A failing read passes on
-// (SqlError), or with swallowFailure is told ("查找出错!") and answers false.
+// user's code and the warehouse's, both trimmed as the rows are written. A
+// failing read passes on (SqlError), or with swallowFailure is told
+// ("查找出错!") and answers false.
 bool MayOperateLocate(const QString& userCode, const QString& locateId, bool swallowFailure = false);
 // Replace the user's rows in one transaction; false (old rows kept) on failure.
 bool SaveOperateLocates(const QString& userCode, const QStringList& locateIds);

@@ -311,6 +311,9 @@ QString Save(SaveRequest request)
     const auto refusal = [&request](const QString& state) -> QString {
         if (state == Posted)
             return QStringLiteral("已入帐的单据不能再保存");
+        // Saved again, a void bill would come back as unposted.
+        if (state == Void)
+            return QStringLiteral("已作废的单据不能再保存");
         if (request.requireSource && RowValue(request.header, QStringLiteral("SourID")).toString().trimmed().isEmpty())
             return QStringLiteral("进货单号为空,不允许保存!");
         return QString();

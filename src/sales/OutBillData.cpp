@@ -549,7 +549,7 @@ QList<Money> orderBalance(const QString& soId, const QString& matId, const QStri
 
 bool UserMayUseLocate(const QString& userId, const QString& locateId)
 {
-    return UserAdmin::MayOperateLocate(userId.trimmed(), locateId);
+    return UserAdmin::MayOperateLocate(userId, locateId);
 }
 
 QString StoredState(const QString& matIoId)

@@ -615,7 +615,7 @@ bool hasCode(const DataRow& row)
 
 bool UserMayUseLocate(const QString& userId, const QString& locateId)
 {
-    return UserAdmin::MayOperateLocate(userId.trimmed(), locateId, true);
+    return UserAdmin::MayOperateLocate(userId, locateId, true);
 }
 
 bool HomeAdmits(const QString& homeLocateId, const QString& locateId)
@@ -674,7 +674,9 @@ QString Save(SaveRequest request)
     if (!trans.started())
         return QString();
     const auto refusal = [](const QString& state) -> QString {
-        return state == Posted || state == Void ? QStringLiteral("此盘点单已经入帐!") : QString();
+        if (state == Posted)
+            return QStringLiteral("此盘点单已经入帐!");
+        return state == Void ? QStringLiteral("此盘点单已经作废!") : QString();
     };
     const std::optional<bool> stored = BillSave::OpenSave(QStringLiteral("CheckBill"), QStringLiteral("CheckID"), number,
                                                           request.isNew, refusal, request.drawNumber);

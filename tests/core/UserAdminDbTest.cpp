@@ -244,6 +244,20 @@ TEST_F(UserAdminTest, WarehouseSetsAreReplacedWhole)
     ASSERT_TRUE(UserAdmin::SaveViewLocates("001", {}));
     EXPECT_TRUE(UserAdmin::ViewLocates("001").isEmpty());
 
+    // Every bill window asks the same question: user and warehouse codes
+    // compare trimmed, as the rows are written.
+    const struct {
+        const char *user, *locate;
+        bool may;
+    } asks[] = {
+        {"001", "101", true},    {"001 ", "101", true}, {" 001", " 10101 ", true},
+        {"001", "102", false},   {"002", "101", false}, {"001", "101' OR '1'='1", false},
+    };
+    for (const auto& a : asks) {
+        EXPECT_EQ(UserAdmin::MayOperateLocate(a.user, a.locate), a.may) << a.user << "/" << a.locate;
+        EXPECT_EQ(UserAdmin::MayOperateLocate(a.user, a.locate, true), a.may) << a.user << "/" << a.locate;
+    }
+
     const QList<LocateChoice> locates = UserAdmin::Locates();
     ASSERT_EQ(locates.size(), 3);
     EXPECT_EQ(locates[2].IndentedCode(), "  10101");

@@ -98,7 +98,7 @@ TEST_F(InBillDataTest, RedBillIsStoredNegativeAndReadBackPositive)
     EXPECT_TRUE(RowValue(again[0], "Size2").isNull());
 }
 
-TEST_F(InBillDataTest, SaveRefusesPostedBillsTakenNumbersAndMissingSources)
+TEST_F(InBillDataTest, SaveRefusesPostedAndVoidBillsTakenNumbersAndMissingSources)
 {
     const QString no = save(header(QString()), {line("M1", "1", "10")});
     ASSERT_FALSE(no.isEmpty());
@@ -109,10 +109,12 @@ TEST_F(InBillDataTest, SaveRefusesPostedBillsTakenNumbersAndMissingSources)
         QString message;
     };
     ExecuteSQL("INSERT INTO MatIN (MatIOID, State) VALUES ('P9', '已入帐')");
+    ExecuteSQL("INSERT INTO MatIN (MatIOID, State) VALUES ('V9', '已作废')");
     const Case cases[] = {
         {"typed number in use", header(no), true, false, "单号" + no + "已经存在，请重输！"},
         {"posted bill", header("P9"), false, false, "已入帐的单据不能再保存"},
         {"posted number typed", header("P9"), true, false, "已入帐的单据不能再保存"},
+        {"void bill", header("V9"), false, false, "已作废的单据不能再保存"},
         {"no source number", header(QString(), {{"SourID", ""}}), true, true, "进货单号为空,不允许保存!"},
     };
     const int bills = count("SELECT COUNT(*) FROM MatIN");
@@ -130,6 +132,7 @@ TEST_F(InBillDataTest, SaveRefusesPostedBillsTakenNumbersAndMissingSources)
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM MatIN"), bills);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sysEventslog"), eventsBefore);
+    EXPECT_EQ(value("SELECT State FROM MatIN WHERE MatIOID = 'V9'"), "已作废");
     // A refused draw writes nothing either.
     InBillData::SaveRequest r;
     r.header = header(QString());

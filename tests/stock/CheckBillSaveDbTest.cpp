@@ -179,6 +179,16 @@ TEST_F(CheckBillSaveDbTest, RefusalsLeaveTheStoredBill)
     EXPECT_EQ(msgs.last(), QStringLiteral("此盘点单已经入帐!"));
     EXPECT_EQ(storedLines("C1"), before);
     EXPECT_EQ(SQLFirstValue("SELECT State FROM CheckBill WHERE CheckID = 'C1'"), CheckBillData::Posted);
+
+    // Voided meanwhile: refused as void, and it stays void.
+    {
+        DbScope scope(other.get());
+        ExecuteSQL("UPDATE CheckBill SET State = ? WHERE CheckID = 'C1'", {CheckBillData::Void});
+    }
+    EXPECT_TRUE(CheckBillData::Save(late).isEmpty());
+    EXPECT_EQ(msgs.last(), QStringLiteral("此盘点单已经作废!"));
+    EXPECT_EQ(storedLines("C1"), before);
+    EXPECT_EQ(SQLFirstValue("SELECT State FROM CheckBill WHERE CheckID = 'C1'"), CheckBillData::Void);
 }
 
 TEST_F(CheckBillSaveDbTest, KeptScanIsReplacedForThisWorkstationOnly)
