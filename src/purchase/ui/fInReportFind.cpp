@@ -150,7 +150,9 @@ void TfrmInReportFind::PickField()
 
 bool TfrmInReportFind::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* edit = qobject_cast<TZEdit*>(watched); edit && event->type() == QEvent::FocusOut && !codeAccepted(edit))
+    // Checked when the user moves on inside the dialog, not when a picker or
+    // another window takes the focus.
+    if (auto* edit = qobject_cast<TZEdit*>(watched); edit && LeavesWithinWindow(event) && !codeAccepted(edit))
         return true;
     return TfrmBaseListFind::eventFilter(watched, event);
 }

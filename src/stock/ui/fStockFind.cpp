@@ -194,7 +194,9 @@ void TfrmStockFind::PickField()
 
 bool TfrmStockFind::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edtSeriesID && event->type() == QEvent::FocusOut && !SeriesAccepted())
+    // Checked when the user moves on inside the dialog, not when a picker or
+    // another window takes the focus.
+    if (watched == edtSeriesID && LeavesWithinWindow(event) && !SeriesAccepted())
         return true;
     return TfrmBaseListFind::eventFilter(watched, event);
 }
