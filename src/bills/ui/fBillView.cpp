@@ -162,8 +162,7 @@ void TfrmBillView::btnCancelClick()
 
 void TfrmBillView::loadColumnWidths()
 {
-    // A stored width that is no positive number stays as the view has it.
-    LoadListViewWidths(lvwData, GeometryKey(), {100, 250, 100}, WidthDefault::WhenUnset);
+    LoadListViewWidths(lvwData, GeometryKey(), {100, 250, 100});
 }
 
 void TfrmBillView::saveColumnWidths()

@@ -16,7 +16,7 @@ QStringList widthNames(const QTreeWidget* view)
 
 } // namespace
 
-void LoadListViewWidths(QTreeWidget* view, const QString& key, const QList<int>& defaults, WidthDefault when)
+void LoadListViewWidths(QTreeWidget* view, const QString& key, const QList<int>& defaults)
 {
     QStringList values;
     ReadWriteRegStrings(RegRoot::CurrentUser, key, widthNames(view), values, false);
@@ -26,7 +26,7 @@ void LoadListViewWidths(QTreeWidget* view, const QString& key, const QList<int>&
         const int w = stored.toInt(&ok);
         if (ok && w > 0)
             view->setColumnWidth(i, w);
-        else if (i < defaults.size() && (when == WidthDefault::WhenUnusable || stored.isEmpty()))
+        else if (i < defaults.size() && stored.isEmpty())
             view->setColumnWidth(i, defaults[i]);
     }
 }

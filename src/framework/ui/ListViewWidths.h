@@ -7,11 +7,8 @@
 
 class QTreeWidget;
 
-// Which stored widths give way to a column's default: only a missing one, or
-// also one that is no positive number.
-enum class WidthDefault { WhenUnset, WhenUnusable };
-
-// Gives each column its stored width; a column with a default (by position)
-// takes that instead where when says so.
-void LoadListViewWidths(QTreeWidget* view, const QString& key, const QList<int>& defaults, WidthDefault when);
+// Gives each column its stored width. A column with nothing stored takes its
+// default (by position) when it has one; a stored value that is no positive
+// number leaves the column as the view has it.
+void LoadListViewWidths(QTreeWidget* view, const QString& key, const QList<int>& defaults);
 void SaveListViewWidths(const QTreeWidget* view, const QString& key);

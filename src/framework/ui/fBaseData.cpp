@@ -203,7 +203,7 @@ void TfrmBaseData::updateButtons()
 
 void TfrmBaseData::loadColumnWidths()
 {
-    LoadListViewWidths(lvwData, GeometryKey(), {100, 200, 150}, WidthDefault::WhenUnusable);
+    LoadListViewWidths(lvwData, GeometryKey(), {100, 200, 150});
 }
 
 void TfrmBaseData::saveColumnWidths()

@@ -340,16 +340,15 @@ void TfrmBaseListFind::SpeedButton1Click()
     ExecPicker(&choice);
 }
 
-void TfrmBaseListFind::FollowCode(TZEdit* code, TZEdit* name, NameLookup lookup, OnLookupError onError)
+void TfrmBaseListFind::FollowCode(TZEdit* code, TZEdit* name, NameLookup lookup)
 {
     m_nameBoxes.insert(code, name);
-    connect(code, &QLineEdit::textChanged, this, [code, name, lookup = std::move(lookup), onError] {
+    connect(code, &QLineEdit::textChanged, this, [code, name, lookup = std::move(lookup)] {
         const QString c = code->text().trimmed();
         try {
             name->setText(c.isEmpty() ? QString() : lookup(c));
         } catch (const SqlError&) {
-            if (onError == OnLookupError::ClearName)
-                name->clear();
+            // Told already; the change ends here, the name stays as it was.
         }
     });
 }

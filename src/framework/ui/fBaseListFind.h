@@ -69,10 +69,9 @@ protected:
 
     // A name box that follows its code box: lookup turns the trimmed code into
     // the name (a blank code shows none). A failed lookup, told by the SQL
-    // services, empties the name or leaves the last one.
+    // services, leaves the last name shown.
     using NameLookup = std::function<QString(const QString& code)>;
-    enum class OnLookupError { ClearName, KeepName };
-    void FollowCode(TZEdit* code, TZEdit* name, NameLookup lookup, OnLookupError onError = OnLookupError::ClearName);
+    void FollowCode(TZEdit* code, TZEdit* name, NameLookup lookup);
     // table.nameField of the row whose keyField is the code.
     static NameLookup FieldLookup(const QString& table, const QString& keyField, const QString& nameField);
     // The name box following code, null for none.

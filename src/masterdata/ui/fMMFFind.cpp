@@ -110,7 +110,9 @@ void TfrmMMFFind::PickField()
 
 bool TfrmMMFFind::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edtSeriesID && event->type() == QEvent::FocusOut && !seriesCodeAccepted())
+    // Checked when the user moves on inside the dialog, not when a picker or
+    // another window takes the focus.
+    if (watched == edtSeriesID && LeavesWithinWindow(event) && !seriesCodeAccepted())
         return true;
     return TfrmBaseListFind::eventFilter(watched, event);
 }

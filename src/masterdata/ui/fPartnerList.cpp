@@ -1,5 +1,6 @@
 #include "fPartnerList.h"
 
+#include "Globals.h"
 #include "MsgBox.h"
 #include "ZStringGrid.h"
 #include "fBaseDataNav.h"
@@ -30,6 +31,13 @@ void TfrmPartnerList::addPinyinButton()
 {
     btnPinyin = addToolButton(QStringLiteral("btnPinyin"), QStringLiteral("生成拼音"));
     connect(btnPinyin, &QToolButton::clicked, this, [this] { btnPinyinClick(); });
+}
+
+void TfrmPartnerList::FormCreate()
+{
+    TfrmBaseList::FormCreate();
+    if (btnPinyin)
+        btnPinyin->setVisible(gLogin.CurrentUserId == QLatin1String("SysAdmin"));
 }
 
 QString TfrmPartnerList::currentCode() const

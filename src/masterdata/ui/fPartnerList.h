@@ -50,8 +50,10 @@ protected:
     virtual TfrmBaseDataNav* openEditor() = 0;
     // The editor opened on the stored partner code, with this list's rights.
     void editRecord(const QString& code);
-    // 生成拼音, placed in the tool bar where it is called.
+    // 生成拼音, placed in the tool bar where it is called; only the built-in
+    // administrator sees it.
     void addPinyinButton();
+    void FormCreate() override;
     // The code in column 0 of the current data row; empty on the titles or totals.
     QString currentCode() const;
     bool eventFilter(QObject* watched, QEvent* event) override;

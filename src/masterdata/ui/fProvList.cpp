@@ -32,12 +32,6 @@ TfrmProvList::TfrmProvList(QWidget* parent)
     connect(btnEditNumber, &QToolButton::clicked, this, [this] { btnEditNumberClick(); });
 }
 
-void TfrmProvList::FormCreate()
-{
-    TfrmPartnerList::FormCreate();
-    btnPinyin->setVisible(gLogin.CurrentUserId == QLatin1String("SysAdmin"));
-}
-
 bool TfrmProvList::buttonRight(const QToolButton* button)
 {
     return CheckButtonRight(button);

@@ -25,7 +25,6 @@ public:
     void EnvelopeClick() override;
 
 protected:
-    void FormCreate() override;
     TfrmBaseDataNav* openEditor() override;
 
 private:

@@ -61,14 +61,12 @@ TfrmInReportFind::TfrmInReportFind(QWidget* parent) : TfrmBaseListFind(parent)
     cboKCode->addItems(FindDialogData::StyleCodes());
     edtColor = addEdit("edtColor", QStringLiteral("款式颜色"));
 
-    // A failed lookup leaves the name shown.
-    const auto keep = OnLookupError::KeepName;
     FollowCode(edtProviderID, edtProvider,
-               FieldLookup(QStringLiteral("Provider"), QStringLiteral("ProviderID"), QStringLiteral("Name")), keep);
-    FollowCode(edtInTypeID, edtINType, InBillData::InTypeName, keep);
+               FieldLookup(QStringLiteral("Provider"), QStringLiteral("ProviderID"), QStringLiteral("Name")));
+    FollowCode(edtInTypeID, edtINType, InBillData::InTypeName);
     FollowCode(edtSeriesID, edtSeries,
-               FieldLookup(QStringLiteral("Series"), QStringLiteral("SeriesID"), QStringLiteral("Name")), keep);
-    FollowCode(edtLocateID, edtLocate, InBillData::LocateName, keep);
+               FieldLookup(QStringLiteral("Series"), QStringLiteral("SeriesID"), QStringLiteral("Name")));
+    FollowCode(edtLocateID, edtLocate, InBillData::LocateName);
     PickOnDoubleClick(PanelRight->findChildren<TZEdit*>());
 }
 
@@ -152,7 +150,9 @@ void TfrmInReportFind::PickField()
 
 bool TfrmInReportFind::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* edit = qobject_cast<TZEdit*>(watched); edit && event->type() == QEvent::FocusOut && !codeAccepted(edit))
+    // Checked when the user moves on inside the dialog, not when a picker or
+    // another window takes the focus.
+    if (auto* edit = qobject_cast<TZEdit*>(watched); edit && LeavesWithinWindow(event) && !codeAccepted(edit))
         return true;
     return TfrmBaseListFind::eventFilter(watched, event);
 }

@@ -55,7 +55,6 @@ TfrmVipList::TfrmVipList(QWidget* parent)
 void TfrmVipList::FormCreate()
 {
     TfrmPartnerList::FormCreate();
-    btnPinyin->setVisible(gLogin.IsSuperUser);
     VipListData::AutoUpgrade();
 }
 

@@ -87,13 +87,10 @@ TfrmStockFind::TfrmStockFind(QWidget* parent) : TfrmBaseListFind(parent)
     days->addWidget(dtEndDate);
     Inputs->addLayout(days, m_row++, 1, 1, 2);
 
-    // A failed lookup leaves the name shown.
     FollowCode(edtSeriesID, edtSeries,
-               FieldLookup(QStringLiteral("Series"), QStringLiteral("SeriesID"), QStringLiteral("Name")),
-               OnLookupError::KeepName);
+               FieldLookup(QStringLiteral("Series"), QStringLiteral("SeriesID"), QStringLiteral("Name")));
     FollowCode(edtLocateID, edtLocate,
-               FieldLookup(QStringLiteral("Locate"), QStringLiteral("LocateID"), QStringLiteral("Name")),
-               OnLookupError::KeepName);
+               FieldLookup(QStringLiteral("Locate"), QStringLiteral("LocateID"), QStringLiteral("Name")));
     // The quantity boxes have no picker.
     QList<TZEdit*> picking = PanelRight->findChildren<TZEdit*>();
     picking.removeAll(edtBegin);
@@ -197,7 +194,9 @@ void TfrmStockFind::PickField()
 
 bool TfrmStockFind::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edtSeriesID && event->type() == QEvent::FocusOut && !SeriesAccepted())
+    // Checked when the user moves on inside the dialog, not when a picker or
+    // another window takes the focus.
+    if (watched == edtSeriesID && LeavesWithinWindow(event) && !SeriesAccepted())
         return true;
     return TfrmBaseListFind::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "LocateScope.h"
 #include "MsgRecorder.h"
+#include "SqlError.h"
 #include "SqlServices.h"
 #include "TestDb.h"
 #include "ZComboBox.h"
@@ -85,9 +86,19 @@ public:
         edtLocate = addNameBox("edtLocate");
         FollowCode(edtLocateID, edtLocate, FieldLookup("Locate", "LocateID", "Name"));
         PickOnDoubleClick({edtLocateID});
+        // A lookup whose statement fails for the code "BAD".
+        edtTypeID = addEdit("edtTypeID", "类    型...");
+        edtType = addNameBox("edtType");
+        FollowCode(edtTypeID, edtType, [](const QString& code) {
+            if (code == "BAD")
+                throw SqlError("查找出错!", "SELECT Name FROM T WHERE ID = ?", {code});
+            return "名" + code;
+        });
     }
     TZEdit* edtLocateID;
     TZEdit* edtLocate;
+    TZEdit* edtTypeID;
+    TZEdit* edtType;
     QList<QWidget*> picked;
     using TfrmBaseListFind::CodeAccepted;
 
@@ -348,4 +359,11 @@ TEST_F(FindWindows, CodeBoxesShowTheirNamesAreCheckedAndPick)
         QApplication::sendEvent(box, &click);
     }
     EXPECT_EQ(w.picked, QList<QWidget*>{w.edtLocateID});
+
+    // A lookup that fails leaves the name of the last code that had one.
+    for (const auto& [code, name] : {std::pair<QString, QString>{"A1", "名A1"}, {"BAD", "名A1"}, {" B2", "名B2"},
+                                     {"BAD", "名B2"}, {"", ""}}) {
+        w.edtTypeID->setText(code);
+        EXPECT_EQ(w.edtType->text(), name) << code.toStdString();
+    }
 }

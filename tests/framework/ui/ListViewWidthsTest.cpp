@@ -11,20 +11,20 @@ const QString kKey = QStringLiteral("KVSoft\\ListViewWidthsTest");
 
 } // namespace
 
-TEST(ListViewWidths, StoredWidthsOrDefaultsByRule)
+TEST(ListViewWidths, StoredWidthsOrDefaultsWhenNothingStored)
 {
     struct Case {
         QString stored0, stored1; // empty: nothing stored
-        WidthDefault when;
         int width0, width1;
     };
-    // The view starts with 77 everywhere; column 2 has no default.
+    // The view starts with 77 everywhere; column 2 has no default. Only a
+    // width never stored gives way to the default; one that is no positive
+    // number leaves the column as it is.
     const Case cases[] = {
-        {QStringLiteral("151"), QStringLiteral("90"), WidthDefault::WhenUnset, 151, 90},
-        {QString(), QString(), WidthDefault::WhenUnset, 100, 250},
-        {QStringLiteral("0"), QStringLiteral("abc"), WidthDefault::WhenUnset, 77, 77},
-        {QStringLiteral("0"), QStringLiteral("abc"), WidthDefault::WhenUnusable, 100, 250},
-        {QString(), QStringLiteral("-5"), WidthDefault::WhenUnusable, 100, 250},
+        {QStringLiteral("151"), QStringLiteral("90"), 151, 90},
+        {QString(), QString(), 100, 250},
+        {QStringLiteral("0"), QStringLiteral("abc"), 77, 77},
+        {QString(), QStringLiteral("-5"), 100, 77},
     };
     for (const Case& c : cases) {
         RegDeleteValue(RegRoot::CurrentUser, kKey, QStringLiteral("Col0"));
@@ -39,9 +39,9 @@ TEST(ListViewWidths, StoredWidthsOrDefaultsByRule)
         view.header()->setStretchLastSection(false);
         for (int i = 0; i < 3; ++i)
             view.setColumnWidth(i, 77);
-        LoadListViewWidths(&view, kKey, {100, 250}, c.when);
-        EXPECT_EQ(view.columnWidth(0), c.width0);
-        EXPECT_EQ(view.columnWidth(1), c.width1);
+        LoadListViewWidths(&view, kKey, {100, 250});
+        EXPECT_EQ(view.columnWidth(0), c.width0) << c.stored0.toStdString();
+        EXPECT_EQ(view.columnWidth(1), c.width1) << c.stored1.toStdString();
         EXPECT_EQ(view.columnWidth(2), 77);
     }
 }
@@ -58,7 +58,7 @@ TEST(ListViewWidths, SavedWidthsComeBack)
     QTreeWidget read;
     read.setColumnCount(2);
     read.header()->setStretchLastSection(false);
-    LoadListViewWidths(&read, kKey, {}, WidthDefault::WhenUnusable);
+    LoadListViewWidths(&read, kKey, {});
     EXPECT_EQ(read.columnWidth(0), 123);
     EXPECT_EQ(read.columnWidth(1), 45);
 }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +98,13 @@ TEST_F(GoodsFindDialogs, CategoryCodeIsChecked)
     w.edtNM->setFocus();
     EXPECT_EQ(msgs.last(), "无此编号，请重输！\r\r缺省值为1");
     EXPECT_TRUE(w.edtSeriesID->hasFocus());
+    // A picker or another window taking the focus checks nothing.
+    {
+        const int told = msgs.count();
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(w.edtSeriesID, &away);
+        EXPECT_EQ(msgs.count(), told);
+    }
 }
 
 TEST_F(GoodsFindDialogs, F2OpensThePickerOfTheField)

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -255,6 +256,13 @@ TEST_F(TfrmInListTest, QueryDialogChecksCodesAndHandsItsCondition)
     d.edtNM->setFocus();
     EXPECT_EQ(msgs.last(), "无此编号，请重输！\r\r缺省值为1");
     EXPECT_TRUE(d.edtInTypeID->hasFocus());
+    // A picker or another window taking the focus checks nothing.
+    {
+        const int told = msgs.count();
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(d.edtInTypeID, &away);
+        EXPECT_EQ(msgs.count(), told);
+    }
     d.edtInTypeID->setText("");
     d.edtID->setEditText("B2");
     d.btnOK->click();

@@ -106,6 +106,21 @@ TEST_F(VipListWindow, OpeningUpgradesAndShowsThePoints)
     EXPECT_EQ(order, QStringList({"V2", "V3", "V1"}));
 }
 
+TEST_F(VipListWindow, OnlyTheAdministratorSeesThePinyinButton)
+{
+    struct Case {
+        const char* user;
+        bool shown;
+    };
+    for (const Case& c : {Case{"007", false}, Case{"SysAdmin", true}}) {
+        gLogin.CurrentUserId = QString::fromLatin1(c.user);
+        gLogin.IsSuperUser = true;
+        auto* list = OpenChildWindow<TfrmVipList>("VIP");
+        ASSERT_NE(list, nullptr) << c.user;
+        EXPECT_EQ(!list->btnPinyin->isHidden(), c.shown) << c.user;
+    }
+}
+
 TEST_F(VipListWindow, MarkToggleAndDelete)
 {
     grant("VIP", "修改,删除");

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
@@ -251,6 +252,13 @@ TEST_F(TfrmStockListTest, ConditionsDialogInputs)
     d.edtSeriesID->setText("99");
     EXPECT_FALSE(d.SeriesAccepted());
     EXPECT_EQ(msgs.last(), "无此编号，请重输！\r\r缺省值为1");
+    // A picker or another window taking the focus checks nothing.
+    {
+        const int told = msgs.count();
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(d.edtSeriesID, &away);
+        EXPECT_EQ(msgs.count(), told);
+    }
 
     d.edtSeriesID->clear();
     d.rgpStockItems.at(2)->setChecked(true);
