@@ -2115,14 +2115,15 @@ void TfrmNewBaseBill::ShowImportedLines(int current)
 }
 
 void TfrmNewBaseBill::DesignBillTemplate(const GoodsPrinter& printer, RptReport& report, const QString& slot,
-                                         bool withData, const std::function<void(PrintMemos& memos)>& prepare)
+                                         const std::function<void(PrintMemos& memos)>& prepare)
 {
     if (!printer.MayDesign())
         return;
+    // The designer shows the bill on screen, saved or not: an unsaved one
+    // brings its footers and no stored lines.
     PrintMemos memos;
     try {
-        if (withData)
-            prepare(memos);
+        prepare(memos);
     } catch (const SqlError&) {
     }
     printer.Design(report, slot, [&memos](RptReport& r) {

@@ -770,7 +770,7 @@ void TfrmOutBillPos::DesignTemplate(OutBillPosPrints::Print print)
     using namespace OutBillPosPrints;
     const PrintKind& kind = KindOf(print);
     RptReport report(BuiltInTemplate(print));
-    DesignBillTemplate(LinePrinter(PrintTitle(), !kind.valueSuffix.isEmpty()), report, kind.slot, !ShownNumber().isEmpty(),
+    DesignBillTemplate(LinePrinter(PrintTitle(), !kind.valueSuffix.isEmpty()), report, kind.slot,
                        [&](PrintMemos&) { prepareDatasets(print, report); });
 }
 

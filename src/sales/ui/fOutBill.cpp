@@ -1444,8 +1444,7 @@ void TfrmOutBill::DesignTemplate(OutBillPrintData::Print print)
     using namespace OutBillPrintData;
     const PrintKind& kind = KindOf(print);
     RptReport report(BuiltInTemplate(print));
-    const bool stored = !StoredNumber().isEmpty();
-    DesignBillTemplate(LinePrinter(kReportTitle, kind.suffixedValue), report, kind.suffix, stored, [&](PrintMemos& memos) {
+    DesignBillTemplate(LinePrinter(kReportTitle, kind.suffixedValue), report, kind.suffix, [&](PrintMemos& memos) {
         const BalanceFigures b = printBalance();
         if (print == Print::Bill)
             memos = Memos(b, LineFooters(), kind.quoteMemo);
