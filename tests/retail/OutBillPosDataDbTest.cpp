@@ -226,9 +226,15 @@ TEST_F(OutBillPosDataDbTest, LinesReadSignedWithTheStockOfTheWarehouseSubtree)
     EXPECT_FALSE(StateLocks("未审核"));
     EXPECT_EQ(LineCostPrice("M1", "101", Money::fromInt(20)), Money::fromInt(20)); // no stock cost
     ExecuteSQL("UPDATE Stock SET CostPrice = 18 WHERE LocateID = '101'");
-    EXPECT_EQ(LineCostPrice("M1", "101", Money::fromInt(20)), Money::fromInt(18));
-    gSettings.OptCostType = QStringLiteral("档案成本");
-    EXPECT_EQ(LineCostPrice("M1", "101", Money::fromInt(20)), Money::fromInt(20));
+    // The POS bill takes the goods' cost only under "档案成本"; every other
+    // value, the one in force before the options are read included, takes
+    // the stock cost.
+    const QStringList goodsCost{"档案成本", " 档案成本 "};
+    for (const QString& costType : goodsCost + QStringList{"加权平均价", "标准价", ""}) {
+        gSettings.OptCostType = costType;
+        EXPECT_EQ(LineCostPrice("M1", "101", Money::fromInt(20)), Money::fromInt(goodsCost.contains(costType) ? 20 : 18))
+            << qPrintable(costType);
+    }
 }
 
 TEST_F(OutBillPosDataDbTest, PagingStaysOnPosBillsAndTypedNumbersAreValues)

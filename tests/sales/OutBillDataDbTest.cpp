@@ -424,6 +424,27 @@ Money stored(const char* table, const char* column, const QString& number)
 
 } // namespace
 
+// The sales bill takes the stock cost only under "加权平均价"; every other
+// value, the one in force before the options are read included, takes the
+// goods' cost.
+TEST_F(OutBillDataDbTest, TheLineCostIsTheStockCostOnlyUnderTheWeightedAverage)
+{
+    InsertRow("Stock", {{"MatID", "M1"}, {"LocateID", "101"}, {"Model", "红"}, {"Qty", 5}, {"CostPrice", 18}});
+    struct Case {
+        const char* costType;
+        int cost;
+    };
+    for (const Case& c : {Case{"加权平均价", 18}, Case{" 加权平均价 ", 18}, Case{"档案成本", 20}, Case{"标准价", 20},
+                          Case{"", 20}}) {
+        SCOPED_TRACE(c.costType);
+        gSettings.OptCostType = QString::fromUtf8(c.costType);
+        EXPECT_EQ(OutBillData::LineCostPrice("M1", "101", Money::fromInt(20)), Money::fromInt(c.cost));
+    }
+    // Without a stock row the goods' cost stands in.
+    gSettings.OptCostType = QStringLiteral("加权平均价");
+    EXPECT_EQ(OutBillData::LineCostPrice("M1", "102", Money::fromInt(20)), Money::fromInt(20));
+}
+
 TEST_F(OutBillDataDbTest, SavingWritesOneVersionSignedAndNumberedForItsWarehouse)
 {
     gSettings.OptAllowBillAuto = true;

@@ -52,6 +52,7 @@
 #include <QHash>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStyle>
 #include <QApplication>
@@ -2023,12 +2024,11 @@ void TfrmNewBaseBill::ShowBoundHeader()
 
 void TfrmNewBaseBill::ShowBoundHeader(const QVariantMap& fresh)
 {
-    m_showingHeader = true;
+    const QScopedValueRollback showing(m_showingHeader, true);
     for (const Bound& b : m_bound) {
         const QVariant value = IsNewBill ? fresh.value(b.column) : qryBill->value(0, b.column);
         BillHeaderUi::SetControlText(b.control, BillHeaderUi::ShownText(value));
     }
-    m_showingHeader = false;
 }
 
 bool TfrmNewBaseBill::HeaderPickEvent(QObject* watched, QEvent* event, const std::function<bool(QWidget*)>& entered)
@@ -2115,14 +2115,15 @@ void TfrmNewBaseBill::ShowImportedLines(int current)
 }
 
 void TfrmNewBaseBill::DesignBillTemplate(const GoodsPrinter& printer, RptReport& report, const QString& slot,
-                                         bool withData, const std::function<void(PrintMemos& memos)>& prepare)
+                                         const std::function<void(PrintMemos& memos)>& prepare)
 {
     if (!printer.MayDesign())
         return;
+    // The designer shows the bill on screen, saved or not: an unsaved one
+    // brings its footers and no stored lines.
     PrintMemos memos;
     try {
-        if (withData)
-            prepare(memos);
+        prepare(memos);
     } catch (const SqlError&) {
     }
     printer.Design(report, slot, [&memos](RptReport& r) {

@@ -516,9 +516,9 @@ protected:
     void PrintSavedBill(const GoodsPrinter& printer, RptReport& report, const QString& slot,
                         const std::function<bool(PrintMemos& memos)>& prepare);
     // 模板设置 of a print into printer's slot: refused without the right;
-    // prepare fills report and the memos when withData (a failed statement
-    // leaves them), then the designer opens.
-    void DesignBillTemplate(const GoodsPrinter& printer, RptReport& report, const QString& slot, bool withData,
+    // prepare fills report and the memos (a failed statement leaves them),
+    // then the designer opens.
+    void DesignBillTemplate(const GoodsPrinter& printer, RptReport& report, const QString& slot,
                             const std::function<void(PrintMemos& memos)>& prepare);
     // The printer of the line grid's prints, headed titlePrefix; with
     // suffixedValue a slot's value name carries the slot's suffix too.

@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSoundEffect>
 #include <QTabWidget>
 #include <QTableView>
@@ -317,9 +318,10 @@ void TfrmBoxBill::startNewBox()
     reopenLines(EmptyBillKey);
     UpdateFooterTotals();
     // The bill, warehouses, date, packer and remark stay those of the last box.
-    m_showingHeader = true;
-    edtMatIoID->setText(BoxState::NewBoxPlaceholder);
-    m_showingHeader = false;
+    {
+        const QScopedValueRollback showing(m_showingHeader, true);
+        edtMatIoID->setText(BoxState::NewBoxPlaceholder);
+    }
     m_state = BoxState::New;
     m_storedBoxId.clear();
     IsNewBill = true;

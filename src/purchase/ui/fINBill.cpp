@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -238,7 +239,7 @@ void TfrmInBill::ReopenBill(const QString& number)
 
 void TfrmInBill::showHeader()
 {
-    m_showingHeader = true;
+    const QScopedValueRollback showing(m_showingHeader, true);
     ShowBoundHeader();
     if (PayTotalShownUnsigned())
         edtPayTotal->setText(Money::fromString(edtPayTotal->text()).toPlainString().remove(QLatin1Char('-')));
@@ -248,7 +249,6 @@ void TfrmInBill::showHeader()
     edtInTypeNM->setText(qryBill->value(0, QStringLiteral("InTypeNM")).toString());
     edtProviderNM->setText(qryBill->value(0, QStringLiteral("ProviderNM")).toString());
     edtSubject->setText(qryBill->value(0, QStringLiteral("SubjectNM")).toString());
-    m_showingHeader = false;
 }
 
 DataRow TfrmInBill::HeaderRow() const

@@ -38,6 +38,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 #include <optional>
@@ -196,7 +197,7 @@ void TfrmOutBillPos::ReopenBill(const QString& number)
 
 void TfrmOutBillPos::showHeader()
 {
-    m_showingHeader = true;
+    const QScopedValueRollback showing(m_showingHeader, true);
     ShowBoundHeader();
     edtLocateNM->setText(qryBill->value(0, QStringLiteral("LocateNM")).toString());
     edtCustomerNM->setText(qryBill->value(0, QStringLiteral("CustomerNM")).toString());
@@ -207,7 +208,6 @@ void TfrmOutBillPos::showHeader()
                                                 : OutBillPosData::CustomerHeaderOf(customer).discount + QStringLiteral("%"));
     } catch (const SqlError&) {
     }
-    m_showingHeader = false;
 }
 
 void TfrmOutBillPos::ShowBillState(const QString& state)
@@ -241,7 +241,6 @@ void TfrmOutBillPos::LoadBill(const QString& MatIOID)
         chkValueAdd->setChecked(CachedTableModel::IsTicked(qryBill->value(0, QStringLiteral("ValueAdd"))));
         ShowLoadedBill(number);
     } catch (const SqlError&) {
-        m_showingHeader = false;
     }
 }
 
@@ -600,9 +599,8 @@ bool TfrmOutBillPos::ValidateBill(OutBillPosData::SaveRequest& request)
     if (!focus) {
         const QString customer = VariantText(RowValue(request.header, QStringLiteral("CustomerID"))).trimmed();
         if (customer != edtCustomerID->text().trimmed()) {
-            m_showingHeader = true;
+            const QScopedValueRollback showing(m_showingHeader, true);
             edtCustomerID->setText(customer);
-            m_showingHeader = false;
         }
         return true;
     }
@@ -629,7 +627,6 @@ void TfrmOutBillPos::btnSaveClick()
         ReopenBill(number);
         ApplyPriceRights();
     } catch (const SqlError&) {
-        m_showingHeader = false;
     }
     edtMatIoID->setEnabled(false);
     ShowBillState(OutBillPosData::Unaudited);
@@ -770,7 +767,7 @@ void TfrmOutBillPos::DesignTemplate(OutBillPosPrints::Print print)
     using namespace OutBillPosPrints;
     const PrintKind& kind = KindOf(print);
     RptReport report(BuiltInTemplate(print));
-    DesignBillTemplate(LinePrinter(PrintTitle(), !kind.valueSuffix.isEmpty()), report, kind.slot, !ShownNumber().isEmpty(),
+    DesignBillTemplate(LinePrinter(PrintTitle(), !kind.valueSuffix.isEmpty()), report, kind.slot,
                        [&](PrintMemos&) { prepareDatasets(print, report); });
 }
 

@@ -46,6 +46,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -335,7 +336,7 @@ void TfrmOutBill::ReopenBill(const QString& number)
 
 void TfrmOutBill::showHeader()
 {
-    m_showingHeader = true;
+    const QScopedValueRollback showing(m_showingHeader, true);
     ShowBoundHeader();
     const bool red = qryBill->value(0, QStringLiteral("RedBill")).toString().trimmed() == kRed;
     edtPayTotal->setText(
@@ -349,7 +350,6 @@ void TfrmOutBill::showHeader()
     edtSubject->setText(qryBill->value(0, QStringLiteral("SubjectNM")).toString());
     edtNextLocateNM->setText(qryBill->value(0, QStringLiteral("NextLocateNM")).toString());
     edtTranTypeNM->setText(qryBill->value(0, QStringLiteral("TranTypeNM")).toString());
-    m_showingHeader = false;
 }
 
 void TfrmOutBill::ShowBillState(const QString& state)
@@ -379,14 +379,14 @@ void TfrmOutBill::LoadBill(const QString& MatIOID)
         SetRedBill(qryBill->value(0, QStringLiteral("RedBill")).toString().trimmed() == kRed);
         ShowLoadedBill(number);
         CustTypeDiscounts = OutBillData::CustTypeDiscountsOf(edtCustomerID->text());
-        // The transport's name as its table holds it now.
-        m_showingHeader = true;
-        edtTranTypeNM->setText(OutBillData::TranTypeName(edttrantypeID->text()));
-        m_showingHeader = false;
+        {
+            // The transport's name as its table holds it now.
+            const QScopedValueRollback showing(m_showingHeader, true);
+            edtTranTypeNM->setText(OutBillData::TranTypeName(edttrantypeID->text()));
+        }
         IsModified = false;
         Modified = false;
     } catch (const SqlError&) {
-        m_showingHeader = false;
     }
 }
 
@@ -1287,9 +1287,10 @@ void TfrmOutBill::btnCheckClick()
     };
     if (!ConfirmedBillStep(btnCheck, refusal, QStringLiteral("要审核吗?"), OutBillData::Audit))
         return;
-    m_showingHeader = true;
-    edtManager->setText(gLogin.CurrentUserName);
-    m_showingHeader = false;
+    {
+        const QScopedValueRollback showing(m_showingHeader, true);
+        edtManager->setText(gLogin.CurrentUserName);
+    }
     ShowBillState(OutBillData::Audited);
     AllowButton(btnCheck, false);
 }
@@ -1444,8 +1445,7 @@ void TfrmOutBill::DesignTemplate(OutBillPrintData::Print print)
     using namespace OutBillPrintData;
     const PrintKind& kind = KindOf(print);
     RptReport report(BuiltInTemplate(print));
-    const bool stored = !StoredNumber().isEmpty();
-    DesignBillTemplate(LinePrinter(kReportTitle, kind.suffixedValue), report, kind.suffix, stored, [&](PrintMemos& memos) {
+    DesignBillTemplate(LinePrinter(kReportTitle, kind.suffixedValue), report, kind.suffix, [&](PrintMemos& memos) {
         const BalanceFigures b = printBalance();
         if (print == Print::Bill)
             memos = Memos(b, LineFooters(), kind.quoteMemo);

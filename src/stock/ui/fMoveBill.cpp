@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 using MoveBillData::Side;
@@ -153,11 +154,10 @@ void TfrmMoveBill::ReopenBill(const QString& number)
 
 void TfrmMoveBill::showHeader()
 {
-    m_showingHeader = true;
+    const QScopedValueRollback showing(m_showingHeader, true);
     ShowBoundHeader();
     edtLocateNM->setText(qryBill->value(0, QStringLiteral("LocateNM")).toString());
     edtLocateNMIn->setText(qryBill->value(0, QStringLiteral("LocateNMIn")).toString());
-    m_showingHeader = false;
 }
 
 DataRow TfrmMoveBill::headerRow() const

@@ -289,6 +289,24 @@ TEST_F(TfrmOutBillPosSaveDbTest, EachTemplateDesignKeepsItsOwnSlot)
     EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
 }
 
+// The designer shows the bill on screen with its totals, saved or not.
+TEST_F(TfrmOutBillPosSaveDbTest, TemplateDesignShowsTheTotalsOfAnUnsavedBill)
+{
+    open();
+    enterA1("2");
+    ASSERT_TRUE(w->IsNewBill);
+    QString quantity = QStringLiteral("<none>");
+    GoodsPrinter::Designer = [&quantity](RptReport& report) {
+        for (const auto& [name, rows] : report.datasets())
+            if (name == QStringLiteral("qryCreditLimit"))
+                quantity = VariantText(rows->value(0, "数量合计"));
+        return QString();
+    };
+    w->N13->trigger();
+    GoodsPrinter::Designer = nullptr;
+    EXPECT_EQ(Money::fromString(quantity), Money::fromInt(2)) << qPrintable(quantity);
+}
+
 // A stored template that names the price columns of a POS bill print prints
 // them empty for a user without their rights, as the window hides them.
 TEST_F(TfrmOutBillPosSaveDbTest, PricesWithoutTheirRightPrintEmpty)

@@ -125,6 +125,18 @@ TEST_F(TfrmOutBillDbTest, ARedBillShowsPositiveLinesAndItsReceiptAsStored)
     EXPECT_EQ(w->edtMatIoID->text(), "N1");
 }
 
+// A load whose statements fail leaves the header taking the user's changes.
+TEST_F(TfrmOutBillDbTest, AFailedLoadLeavesTheHeaderTakingChanges)
+{
+    bill("N1", {{"trantypeID", "T1"}});
+    ExecuteSQL("DROP TABLE TranType");
+    w->LoadBill("N1");
+    EXPECT_GT(msgs.count(), 0);
+    w->edtCustomerID->clear();
+    w->edtCustomerID->setText("C01");
+    EXPECT_EQ(w->edtCustomerNM->text(), "甲客户");
+}
+
 TEST_F(TfrmOutBillDbTest, NavigationStopsAtTheEndsAndStepsOverHiddenWarehouses)
 {
     bill("O1");

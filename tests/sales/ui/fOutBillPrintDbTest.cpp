@@ -4,12 +4,14 @@
 
 #include "../OutBillFixture.h"
 
+#include "CachedTableModel.h"
 #include "GeneralRoutines.h"
 #include "GoodsPrinter.h"
 #include "Registry.h"
 #include "Report.h"
 #include "ReportPdf.h"
 #include "ReportTables.h"
+#include "ZEdit.h"
 #include "fOutBill.h"
 
 #include <QAction>
@@ -168,6 +170,40 @@ TEST_F(TfrmOutBillPrintDbTest, PrintShowsTheLinesAndTheMemos)
     ASSERT_EQ(printed.size(), 2);
     EXPECT_EQ(memo(1, "MemoQuoteTotal"), "<none>");
     EXPECT_EQ(memo(1, "MemoNotPayTotal"), "200.00");
+}
+
+// 模板设置 fills its memos from the bill on screen, saved or not.
+TEST_F(TfrmOutBillPrintDbTest, TemplateDesignFillsTheMemosOfTheShownBill)
+{
+    QString sum;
+    GoodsPrinter::Designer = [&sum](RptReport& r) {
+        const RptObject* o = r.templ().findObject(QStringLiteral("MemoSum"));
+        sum = o ? o->text : QStringLiteral("<none>");
+        return QString();
+    };
+    struct Case {
+        bool saved;
+        const char* sum;
+    };
+    // The window opens on a new bill.
+    for (const Case& c : {Case{false, "3"}, Case{true, "6"}}) {
+        SCOPED_TRACE(c.saved);
+        if (c.saved) {
+            w->LoadBill("O1");
+        } else {
+            w->edtCustomerID->setText("C01");
+            w->AppendEmptyRow();
+            const int row = w->qryList->rowCount() - 1;
+            w->SetCurrent(row, "Code");
+            w->qryList->setValue(row, "Code", "K1-R");
+            w->SetCurrent(row, "Size1");
+            w->qryList->setValue(row, "Size1", "3");
+            ASSERT_TRUE(w->IsNewBill);
+        }
+        sum.clear();
+        w->DesignAction(Print::Bill)->trigger();
+        EXPECT_EQ(Money::fromString(sum), Money::fromInt(QString::fromLatin1(c.sum).toInt())) << qPrintable(sum);
+    }
 }
 
 TEST_F(TfrmOutBillPrintDbTest, EachPrintLoadsItsOwnStoredTemplate)
