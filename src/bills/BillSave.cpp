@@ -107,8 +107,7 @@ void NumberRows(DataRow& header, QList<DataRow>& lines, const QString& keyField,
     }
 }
 
-DataRow GridLineRow(const CachedTableModel& lines, int row, const QStringList& columns, const TableDef& table,
-                    bool blankZeroSizes)
+DataRow GridLineRow(const CachedTableModel& lines, int row, const QStringList& columns, const TableDef& table)
 {
     DataRow line;
     for (const QString& c : columns) {
@@ -120,7 +119,7 @@ DataRow GridLineRow(const CachedTableModel& lines, int row, const QStringList& c
         const ColumnDef* def = table.column(c);
         if (def && def->type == ColType::Money) {
             const Money m = Money::fromString(text);
-            const bool blank = text.isEmpty() || (blankZeroSizes && SizeColumnNumber(c) > 0 && m.isZero());
+            const bool blank = text.isEmpty() || (SizeColumnNumber(c) > 0 && m.isZero());
             line.insert(c, blank ? QVariant() : QVariant::fromValue(m));
         } else {
             line.insert(c, text);

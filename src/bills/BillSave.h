@@ -67,9 +67,8 @@ void NumberRows(DataRow& header, QList<DataRow>& lines, const QString& keyField,
                 const TableDef& headTable, const TableDef& lineTable);
 
 // A grid row as the line table stores it: the columns the grid lacks as
-// null, texts trimmed, money columns as Money (a blank one null, and with
-// blankZeroSizes a size column at zero too).
-DataRow GridLineRow(const CachedTableModel& lines, int row, const QStringList& columns, const TableDef& table,
-                    bool blankZeroSizes);
+// null, texts trimmed, money columns as Money (a blank one null, and a size
+// column at zero too, as every bill line stores an empty size).
+DataRow GridLineRow(const CachedTableModel& lines, int row, const QStringList& columns, const TableDef& table);
 
 } // namespace BillSave

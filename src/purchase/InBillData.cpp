@@ -281,7 +281,7 @@ QList<DataRow> LinesForSave(const CachedTableModel& lines, bool red, bool valueA
     for (int row = 0; row < lines.rowCount(); ++row) {
         if (skipEmptyCode && lines.value(row, QStringLiteral("Code")).toString().trimmed().isEmpty())
             continue;
-        DataRow line = BillSave::GridLineRow(lines, row, columns, table, true);
+        DataRow line = BillSave::GridLineRow(lines, row, columns, table);
         SignLine(line, red, valueAdd, inputTax, gSettings.OptTaxRate);
         out << line;
     }

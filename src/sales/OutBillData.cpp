@@ -675,7 +675,7 @@ QList<DataRow> LinesForSave(const CachedTableModel& lines, const QString& header
     for (int row = 0; row < lines.rowCount(); ++row) {
         if (lines.value(row, QStringLiteral("Code")).toString().trimmed().isEmpty())
             continue;
-        DataRow line = BillSave::GridLineRow(lines, row, columns, table, false);
+        DataRow line = BillSave::GridLineRow(lines, row, columns, table);
         if (RowValue(line, QStringLiteral("LocateID")).toString().trimmed().isEmpty())
             line.insert(QStringLiteral("LocateID"), headerLocate.trimmed());
         const Money qty = moneyAt(line, QStringLiteral("Qty"));

@@ -276,7 +276,7 @@ QList<DataRow> LinesForSave(const CachedTableModel& lines, const QString& outLoc
     for (int row = 0; row < lines.rowCount(); ++row) {
         if (lines.value(row, QStringLiteral("Code")).toString().trimmed().isEmpty())
             continue;
-        DataRow line = BillSave::GridLineRow(lines, row, columns, table, true);
+        DataRow line = BillSave::GridLineRow(lines, row, columns, table);
         const Money qty = Money::fromVariant(RowValue(line, QStringLiteral("Qty")));
         if (Money::fromVariant(RowValue(line, QStringLiteral("CostTotal"))).isZero())
             line.insert(QStringLiteral("CostTotal"),

@@ -450,8 +450,9 @@ TEST_F(OutBillDataDbTest, SavingWritesOneVersionSignedAndNumberedForItsWarehouse
     gSettings.OptAllowBillAuto = true;
     gSettings.OptTaxRate = Money::fromInt(25);
     gLogin.CurrentLocateId = "101";
-    // A line of 3 in size 2, its warehouse left blank and its cost amount not yet worked out.
-    const auto lines = shownLines({{{"Code", "A1"}, {"MatID", "M1"}, {"Model", "红"}, {"Qty", "3"}, {"Size2", "3"},
+    // A line of 3 in size 2 (size 1 typed as 0), its warehouse left blank and
+    // its cost amount not yet worked out.
+    const auto lines = shownLines({{{"Code", "A1"}, {"MatID", "M1"}, {"Model", "红"}, {"Qty", "3"}, {"Size1", "0"}, {"Size2", "3"},
                                     {"Price", "10"}, {"DisCount", "100"}, {"Total", "30"}, {"QuotePrice", "15"},
                                     {"QuoteTotal", "45"}, {"PackQty", "1"}, {"CostPrice", "8"}, {"LocateID", ""}},
                                    {{"Code", ""}, {"Qty", "9"}}});
@@ -467,6 +468,8 @@ TEST_F(OutBillDataDbTest, SavingWritesOneVersionSignedAndNumberedForItsWarehouse
     for (const auto& [column, value] : negative)
         EXPECT_EQ(stored("MatOutList", column, number), Money::fromString(value)) << column;
     EXPECT_EQ(SQLFirstValue("SELECT LocateID FROM MatOutList WHERE MatIOID = ?", {number}), "101");
+    // A size at zero is stored empty, as on every other bill.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM MatOutList WHERE MatIOID = ? AND Size1 IS NULL", {number}), 1);
     EXPECT_EQ(stored("MatOut", "ReceiveTotal", number), Money::fromInt(-50));
     QStringList head(4);
     SQLFirstValues("SELECT RedBill, State, COALESCE(IsPos, ''), ValueAdd FROM MatOut WHERE MatIOID = ?", {number}, head);
