@@ -197,7 +197,8 @@ bool TfrmProvEditNav::SaveRecord()
 
 void TfrmProvEditNav::btnNewClick()
 {
-    if (!NewRecord())
+    // Refused before anything is cleared, as the other record editors do.
+    if (!CheckButtonRight(QStringLiteral("新增")) || !NewRecord())
         return;
     TfrmBaseDataNav::btnNewClick();
     showNewRecord(firstBox());

@@ -183,6 +183,21 @@ TEST_F(ProvWindows, ButtonsWithoutTheirRightAreRefused)
     EXPECT_TRUE(KeyValueExists("Provider", "ProviderID", "P1"));
 }
 
+TEST_F(ProvWindows, ARefusedNewKeepsWhatTheEditorHolds)
+{
+    gLogin.IsSuperUser = false;
+    auto ed = openEditor("保存");
+    ed->CheckRights = true;
+    ed->edtNM->setText("未存的供应商");
+    ed->edtLinkNM->setText("联系人乙");
+    msgs.clear();
+    ed->btnNew->click();
+    EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
+    EXPECT_EQ(msgs.count(), 1);
+    EXPECT_EQ(ed->edtNM->text(), "未存的供应商");
+    EXPECT_EQ(ed->edtLinkNM->text(), "联系人乙");
+}
+
 TEST_F(ProvWindows, NewProviderGetsItsSerialCodeAndTheListReloads)
 {
     gSettings.OptProvCodeRule = "电脑流水号";
