@@ -1,4 +1,5 @@
 #include "GeneralRoutines.h"
+#include "GbkText.h"
 
 #include <QFileInfo>
 #include <ctime>
@@ -115,10 +116,19 @@ QByteArray ToGbk(const QString& text)
 
 QString FromGbk(const QByteArray& bytes)
 {
-    QByteArray out;
-    if (convert("UTF-8", "GBK", bytes, &out))
-        return QString::fromUtf8(out);
+    QString text;
+    if (ReadGbk(bytes, text))
+        return text;
     return QString::fromLatin1(bytes);
+}
+
+bool ReadGbk(const QByteArray& bytes, QString& text)
+{
+    QByteArray out;
+    if (!convert("UTF-8", "GBK", bytes, &out))
+        return false;
+    text = QString::fromUtf8(out);
+    return true;
 }
 
 int GbkByteLength(const QString& text)

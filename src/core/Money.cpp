@@ -1,4 +1,5 @@
 #include "Money.h"
+#include "MoneyRead.h"
 
 #include <QLocale>
 
@@ -27,13 +28,17 @@ int64_t roundDiv(__int128 num, __int128 den)
 
 enum class Parsed { Ok, Bad, OutOfRange };
 
-Parsed parseUnits(const QString& text, int64_t* out)
+// Group commas are the program's own: its grids and footers show them.
+// Text from outside is read without them.
+enum class Commas { Skipped, Refused };
+
+Parsed parseUnits(const QString& text, int64_t* out, Commas commas = Commas::Skipped)
 {
     // The text trimmed, its group commas skipped, read in place: every value
     // a grid or a footer sums passes here.
     QStringView s = QStringView(text).trimmed();
     qsizetype i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(','))
+    while (commas == Commas::Skipped && i < s.size() && s[i] == QLatin1Char(','))
         ++i;
     if (i == s.size())
         return Parsed::Bad;
@@ -50,7 +55,7 @@ Parsed parseUnits(const QString& text, int64_t* out)
     bool dot = false;
     for (; i < s.size(); ++i) {
         QChar c = s[i];
-        if (c == QLatin1Char(','))
+        if (c == QLatin1Char(',') && commas == Commas::Skipped)
             continue;
         if (c == QLatin1Char('.')) {
             if (dot)
@@ -90,6 +95,34 @@ Parsed parseUnits(const QString& text, int64_t* out)
     return Parsed::Ok;
 }
 
+// A double rounded to four decimals once, from its shortest decimal text.
+Parsed doubleUnits(double d, int64_t* out)
+{
+    if (!std::isfinite(d))
+        return Parsed::Bad;
+    // Nearly every stored value is a four-decimal one of at most 15
+    // digits; its double is the nearest to exactly one such value, the
+    // one its shortest text names, so it is taken without the text.
+    if (std::fabs(d) < 1e11) {
+        const long long units = std::llround(d * double(Money::Scale));
+        if (double(units) / double(Money::Scale) == d) {
+            *out = units;
+            return Parsed::Ok;
+        }
+    }
+    return parseUnits(QString::number(d, 'f', QLocale::FloatingPointShortest), out);
+}
+
+std::optional<Money> told(Parsed parsed, int64_t units, const QString& shown, QString* refusal)
+{
+    if (parsed == Parsed::Ok)
+        return Money::fromUnits(units);
+    if (refusal)
+        *refusal = QStringLiteral("\"%1\"").arg(shown.trimmed()) +
+                   (parsed == Parsed::Bad ? QStringLiteral("不是数字") : QStringLiteral("超出数值范围"));
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<Money> Money::parse(const QString& text)
@@ -125,18 +158,10 @@ Money Money::fromVariant(const QVariant& v)
     case QMetaType::Float: {
         // SQLite hands NUMERIC columns over as doubles: their shortest text
         // is the stored decimal, rounded here to four decimals once.
-        double d = v.toDouble();
-        if (!std::isfinite(d))
+        int64_t units = 0;
+        if (doubleUnits(v.toDouble(), &units) != Parsed::Ok)
             overflow();
-        // Nearly every stored value is a four-decimal one of at most 15
-        // digits; its double is the nearest to exactly one such value, the
-        // one its shortest text names, so it is taken without the text.
-        if (std::fabs(d) < 1e11) {
-            const long long units = std::llround(d * double(Scale));
-            if (double(units) / double(Scale) == d)
-                return fromUnits(units);
-        }
-        return fromString(QString::number(d, 'f', QLocale::FloatingPointShortest));
+        return fromUnits(units);
     }
     default:
         if (v.userType() == qMetaTypeId<Money>())
@@ -144,6 +169,46 @@ Money Money::fromVariant(const QVariant& v)
         if (v.typeId() == QMetaType::QString)
             return fromString(*static_cast<const QString*>(v.constData()));
         return fromString(v.toString());
+    }
+}
+
+std::optional<Money> ReadMoneyText(const QString& text, QString* refusal)
+{
+    if (text.trimmed().isEmpty())
+        return Money();
+    int64_t units = 0;
+    const Parsed parsed = parseUnits(text, &units, Commas::Refused);
+    return told(parsed, units, text, refusal);
+}
+
+std::optional<Money> ReadMoneyValue(const QVariant& v, QString* refusal)
+{
+    if (v.isNull() || !v.isValid())
+        return Money();
+    int64_t units = 0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt: {
+        const bool fits = !__builtin_mul_overflow(v.toLongLong(), Money::Scale, &units);
+        return told(fits ? Parsed::Ok : Parsed::OutOfRange, units, v.toString(), refusal);
+    }
+    case QMetaType::ULongLong: {
+        const qulonglong whole = v.toULongLong();
+        const bool fits = whole <= qulonglong(INT64_MAX / Money::Scale);
+        return told(fits ? Parsed::Ok : Parsed::OutOfRange, int64_t(whole) * (fits ? Money::Scale : 0), v.toString(),
+                    refusal);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        const Parsed parsed = doubleUnits(d, &units);
+        return told(parsed, units, QString::number(d, 'g', QLocale::FloatingPointShortest), refusal);
+    }
+    default:
+        if (v.userType() == qMetaTypeId<Money>())
+            return v.value<Money>();
+        return ReadMoneyText(v.toString(), refusal);
     }
 }
 

@@ -8,11 +8,13 @@
 #include "Globals.h"
 #include "IniLog.h"
 #include "Money.h"
+#include "MoneyRead.h"
 #include "Schema.h"
 #include "MsgBox.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -368,7 +370,10 @@ QString VariantText(const QVariant& v)
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return Money::fromVariant(v).toPlainString();
+        // A double no amount can hold is still shown, never raised.
+        if (const std::optional<Money> m = ReadMoneyValue(v))
+            return m->toPlainString();
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::QDateTime: {
         // A date kept in a date-time column: SQLite keeps the date's own
         // text, PostgreSQL a time of midnight. Both read as the date.

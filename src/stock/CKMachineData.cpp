@@ -1,8 +1,10 @@
 #include "CKMachineData.h"
 
 #include "DbTrans.h"
+#include "GbkText.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
+#include "MoneyRead.h"
 #include "MsgBox.h"
 #include "Registry.h"
 #include "Schema.h"
@@ -13,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -200,28 +201,30 @@ bool DecodeScanFile(const QByteArray& bytes, QStringList& lines, int& badLine, Q
     QStringList out;
     for (int i = 0; i < raw.size(); ++i) {
         QString text;
-        bool readable = true;
-        QStringDecoder asUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString inUtf8 = asUtf8.decode(raw[i]);
-        const bool validUtf8 = !asUtf8.hasError();
+        bool readable = false;
         if (utf8) {
-            text = inUtf8;
-            readable = validUtf8;
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            text = decoder.decode(raw[i]);
+            readable = !decoder.hasError();
         } else {
-            QStringDecoder gbk("GB18030", QStringDecoder::Flag::Stateless);
-            text = gbk.decode(raw[i]);
-            // UTF-8 text beyond ASCII also passes as GBK, as other characters.
-            const bool multiByteUtf8 = validUtf8 && inUtf8.size() < raw[i].size();
-            readable = gbk.isValid() && !gbk.hasError() && !multiByteUtf8;
+            readable = ReadGbk(raw[i], text);
         }
-        text = trimLine(text);
-        if (readable)
-            for (const QChar c : std::as_const(text))
-                if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate() || c == QChar(0xFFFD))
-                    readable = false;
         if (!readable) {
             badLine = i + 1;
             error = utf8 ? QStringLiteral("不是有效的UTF-8文字") : QStringLiteral("不是有效的GBK文字");
+            return false;
+        }
+        text = trimLine(text);
+        // Readable text still, but no barcode or quantity holds a control
+        // character: a tab most often stands where the separator belongs.
+        for (const QChar c : std::as_const(text)) {
+            if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+                continue;
+            badLine = i + 1;
+            error = c == QLatin1Char('\t')
+                        ? QStringLiteral("含有制表符")
+                        : QStringLiteral("含有控制字符(0x%1)")
+                              .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0')));
             return false;
         }
         out << text;
@@ -246,18 +249,17 @@ bool ParseLine(const QString& line, const ScanLayout& layout, ScanRow& row, QStr
             error = QStringLiteral("的字段多于条码和数量两项");
             return false;
         }
-        // Read as written: no grouping, no exponent, so "3,9" is never 39.
-        static const QRegularExpression literal(QStringLiteral(R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+)\s*$)"));
-        if (qty.trimmed().isEmpty()) {
-            row.Qty = Money();
-        } else if (const std::optional<Money> m = literal.match(qty).hasMatch() ? Money::parse(qty) : std::nullopt) {
-            row.Qty = *m;
+        QString refusal;
+        if (const std::optional<Money> qtyRead = ReadMoneyText(qty, &refusal)) {
+            row.Qty = *qtyRead;
         } else {
-            error = QStringLiteral("数量\"%1\"不是数字").arg(qty);
+            error = QStringLiteral("数量") + refusal;
             return false;
         }
     }
-    if (row.BarCode.size() > kBarCodeLength) {
+    // Characters, as the column counts them: a character beyond the basic
+    // plane is one.
+    if (row.BarCode.toUcs4().size() > kBarCodeLength) {
         error = QStringLiteral("条码超过%1个字符").arg(kBarCodeLength);
         return false;
     }

@@ -32,8 +32,8 @@ QStringList ScanLines(const QString& text);
 
 // The trimmed lines of a scan file's bytes: GBK, or UTF-8 when the file
 // starts with its byte-order mark. False with the line (from 1) and the reason
-// for a line the encoding cannot read: bytes that are no text in it, control
-// characters inside the line, or UTF-8 beyond ASCII in a GBK file.
+// for a line holding bytes that are no text in that encoding, or a control
+// character (a tab among them) inside it.
 bool DecodeScanFile(const QByteArray& bytes, QStringList& lines, int& badLine, QString& error);
 
 // One trimmed line as a row. Without quantities the whole line is the barcode

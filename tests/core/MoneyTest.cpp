@@ -1,4 +1,5 @@
 #include "Money.h"
+#include "MoneyRead.h"
 
 #include <gtest/gtest.h>
 #include <QList>
@@ -118,4 +119,65 @@ TEST(Money, OverflowIsRaisedNeverWrapped)
     EXPECT_THROW(Money::fromVariant(QVariant(1e300)), std::overflow_error);
     EXPECT_THROW(Money::fromVariant(QVariant(std::numeric_limits<double>::infinity())), std::overflow_error);
     EXPECT_TRUE(Money::fromString("12a").isZero());  // bad text still reads as zero
+}
+
+// Values from outside are read once, by their type, and never raise: text
+// as written (no grouping, no exponent), integers whole, doubles rounded to
+// four decimals once; what no amount holds is told, naming the value.
+TEST(Money, OutsideValuesAreReadOrRefusedWithoutRaising)
+{
+    struct Case {
+        const char* what;
+        QVariant in;
+        const char* value;   // four decimals, or empty when refused
+        const char* refusal; // when refused
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"text", QVariant(QStringLiteral(" 12.5 ")), "12.5000", ""},
+        {"negative text", QVariant(QStringLiteral("-3")), "-3.0000", ""},
+        {"a leading point", QVariant(QStringLiteral(".5")), "0.5000", ""},
+        {"rounded at the fifth decimal", QVariant(QStringLiteral("0.00005")), "0.0001", ""},
+        {"below the fourth decimal", QVariant(QStringLiteral("0.00001")), "0.0000", ""},
+        {"empty text is zero", QVariant(QStringLiteral("  ")), "0.0000", ""},
+        {"NULL is zero", QVariant(), "0.0000", ""},
+        {"a grouping comma", QVariant(QStringLiteral("3,9")), "", "\"3,9\"不是数字"},
+        {"thousands", QVariant(QStringLiteral("1,234.5")), "", "\"1,234.5\"不是数字"},
+        {"a leading comma", QVariant(QStringLiteral(",5")), "", "\",5\"不是数字"},
+        {"an exponent", QVariant(QStringLiteral("1e3")), "", "\"1e3\"不是数字"},
+        {"a word", QVariant(QStringLiteral("十二")), "", "\"十二\"不是数字"},
+        {"two points", QVariant(QStringLiteral("1.2.3")), "", "\"1.2.3\"不是数字"},
+        {"text past the range", QVariant(QStringLiteral("1000000000000000")), "", "\"1000000000000000\"超出数值范围"},
+        {"the largest text", QVariant(QStringLiteral("922337203685477.5807")), "922337203685477.5807", ""},
+        {"an integer", QVariant(42), "42.0000", ""},
+        {"a long integer past the range", QVariant(qlonglong(1000000000000000)), "",
+         "\"1000000000000000\"超出数值范围"},
+        {"an unsigned integer past the range", QVariant(qulonglong(18446744073709551615ULL)), "",
+         "\"18446744073709551615\"超出数值范围"},
+        {"a double", QVariant(2.5), "2.5000", ""},
+        {"a double below the fourth decimal", QVariant(0.00001), "0.0000", ""},
+        {"a double past the range", QVariant(1e15), "", "\"1e+15\"超出数值范围"},
+        {"a negative double past the range", QVariant(-1e15), "", "\"-1e+15\"超出数值范围"},
+        {"not a number", QVariant(nan), "", "\"nan\"不是数字"},
+        {"infinity", QVariant(inf), "", "\"inf\"不是数字"},
+        {"a Money", QVariant::fromValue(Money::fromInt(7)), "7.0000", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString refusal;
+        std::optional<Money> m;
+        ASSERT_NO_THROW(m = ReadMoneyValue(c.in, &refusal));
+        if (*c.value) {
+            ASSERT_TRUE(m.has_value());
+            EXPECT_EQ(m->toString(4), QString::fromLatin1(c.value));
+            EXPECT_TRUE(refusal.isEmpty());
+        } else {
+            EXPECT_FALSE(m.has_value());
+            EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+        }
+        // Text reads the same as the value's own text, and needs no refusal to tell.
+        if (c.in.typeId() == QMetaType::QString)
+            EXPECT_EQ(ReadMoneyText(c.in.toString()), m);
+    }
 }

@@ -175,6 +175,37 @@ TEST_F(CKMachineDataDbTest, GbkScanFilesReadBackExactly)
     EXPECT_EQ(ckLastImport(), (QStringList{gbk, QStringLiteral("，")}));
 }
 
+// GBK lines whose bytes would also read as UTF-8 are GBK all the same, and a
+// character beyond the basic plane in a file marked as UTF-8 is kept whole.
+TEST_F(CKMachineDataDbTest, EveryLineOfAGbkOrMarkedUtf8FileIsStoredAsWritten)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QStringList rows;
+    } cases[] = {
+        {"GBK that also reads as UTF-8", ToGbk(QStringLiteral("女装-M,3\r\n皮鞋,2\r\n女鞋皮毛帽牛品平,1")),
+         {QStringLiteral("PC-HERE:女装-M:3"), QStringLiteral("PC-HERE:皮鞋:2"),
+          QStringLiteral("PC-HERE:女鞋皮毛帽牛品平:1")}},
+        {"UTF-8 without its mark is GBK", QStringLiteral("男鞋,2").toUtf8(),
+         {QStringLiteral("PC-HERE:") + FromGbk(QStringLiteral("男鞋").toUtf8()) + QStringLiteral(":2")}},
+        {"an emoji in marked UTF-8", QByteArray("\xEF\xBB\xBF") + QStringLiteral("69\U0001F600,1\n").toUtf8(),
+         {QStringLiteral("PC-HERE:69\U0001F600:1")}},
+        {"fifty characters beyond the basic plane",
+         QByteArray("\xEF\xBB\xBF") + QString(QStringLiteral("\U0001F600")).repeated(50).toUtf8() + ",2",
+         {QStringLiteral("PC-HERE:") + QStringLiteral("\U0001F600").repeated(50) + QStringLiteral(":2")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath(QStringLiteral("taken.dat"));
+        ckWrite(file, c.bytes);
+        MsgRecorder msgs;
+        ASSERT_TRUE(CKMachineData::Import(file, {QStringLiteral(","), true}, true, here));
+        EXPECT_EQ(msgs.count(), 0);
+        EXPECT_EQ(ckBuffer(), c.rows);
+    }
+}
+
 TEST_F(CKMachineDataDbTest, ScanFilesInUtf8WithTheirMarkAndBlankLines)
 {
     // A file marked as UTF-8 is read as UTF-8; blank lines hold no scan.
@@ -197,16 +228,17 @@ TEST_F(CKMachineDataDbTest, LinesTheFileCannotHoldAreRefusedByNumber)
         QByteArray bytes;
         const char* message;
     } cases[] = {
-        {"UTF-8 without its mark", QByteArray("6901,1\r\n") + QStringLiteral("男鞋,2\r\n").toUtf8(),
+        {"a NUL inside", QByteArray("6901,1\n69\x00" "02,1\n", 15), "盘点接口文件第2行含有控制字符(0x00)"},
+        {"a tab inside", QByteArray("6901,1\n6902\t1\n"), "盘点接口文件第2行含有制表符"},
+        {"a GB18030 character past GBK", QByteArray("6901,1\n\x81\x30\x81\x30,1\n"),
          "盘点接口文件第2行不是有效的GBK文字"},
-        {"an emoji", QByteArray("6901,1\n6902,1\n") + QStringLiteral("69\U0001F600,1\n").toUtf8(),
-         "盘点接口文件第3行不是有效的GBK文字"},
-        {"a NUL inside", QByteArray("6901,1\n69\x00" "02,1\n", 15), "盘点接口文件第2行不是有效的GBK文字"},
         {"bytes no GBK", QByteArray("6901,1\n\x81\x20,1\n"), "盘点接口文件第2行不是有效的GBK文字"},
         {"bad UTF-8 after the mark", QByteArray("\xEF\xBB\xBF" "6901,1\n\xC3\x28,1\n"),
          "盘点接口文件第2行不是有效的UTF-8文字"},
         {"a third field", QByteArray("6901234567892,3,9\n"), "盘点接口文件第1行的字段多于条码和数量两项"},
         {"an exponent", QByteArray("6901,1\n6902,1e15\n"), "盘点接口文件第2行数量\"1e15\"不是数字"},
+        {"a quantity past the range", QByteArray("6901,1\n6902,1000000000000000\n"),
+         "盘点接口文件第2行数量\"1000000000000000\"超出数值范围"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

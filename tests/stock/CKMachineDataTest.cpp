@@ -2,6 +2,7 @@
 // their layouts, and the names the dBASE exports are written under.
 
 #include "CKMachineData.h"
+#include "GeneralRoutines.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,55 @@ TEST(CKMachineDataTest, ScanTextSplitsIntoTrimmedLines)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CKMachineData::ScanLines(QString::fromLatin1(c.text)), c.lines) << c.text;
+}
+
+// A file is GBK unless its mark says UTF-8; only bytes that are no text in
+// that encoding are refused as such, and a control character inside a line
+// is refused for what it is.
+TEST(CKMachineDataTest, ScanFileBytesAreReadInTheirEncodingOrRefusedForWhatIsWrong)
+{
+    const QByteArray bom("\xEF\xBB\xBF");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList lines; // when read
+        int badLine;       // else
+        const char* error;
+    };
+    const Case cases[] = {
+        {"GBK that also reads as UTF-8", ToGbk(QStringLiteral("6901,1\r\n女装-M,3\r\n皮鞋,2")),
+         {QStringLiteral("6901,1"), QStringLiteral("女装-M,3"), QStringLiteral("皮鞋,2")}, 0, ""},
+        {"GBK alone", ToGbk(QStringLiteral("男鞋-黑色-42,1\n")), {QStringLiteral("男鞋-黑色-42,1")}, 0, ""},
+        {"UTF-8 without the mark is GBK", QByteArray("\xC5\xAE"), {QStringLiteral("女")}, 0, ""},
+        {"marked UTF-8", bom + QStringLiteral("女装-M,3").toUtf8(), {QStringLiteral("女装-M,3")}, 0, ""},
+        {"an emoji in marked UTF-8", bom + QStringLiteral("69\U0001F600,1").toUtf8(),
+         {QStringLiteral("69\U0001F600,1")}, 0, ""},
+        {"blanks and controls at the ends", QByteArray("\t6901,1 \x01\n"), {QStringLiteral("6901,1")}, 0, ""},
+        {"a byte no GBK character starts", QByteArray("6901,1\n\xFF,1"), {}, 2, "不是有效的GBK文字"},
+        {"a GBK lead byte without its trail", QByteArray("6901,1\n69\xC5\n"), {}, 2, "不是有效的GBK文字"},
+        {"a lead byte before a blank", QByteArray("\x81\x20,1"), {}, 1, "不是有效的GBK文字"},
+        {"GB18030 beyond GBK", QByteArray("\x81\x30\x81\x30"), {}, 1, "不是有效的GBK文字"},
+        {"GBK after the UTF-8 mark", bom + QByteArray("6901\n\xC5\xAE\xD7"), {}, 2, "不是有效的UTF-8文字"},
+        {"a broken UTF-8 sequence", bom + QByteArray("\xC3\x28"), {}, 1, "不是有效的UTF-8文字"},
+        {"a tab inside a GBK line", ToGbk(QStringLiteral("6901\t3")), {}, 1, "含有制表符"},
+        {"a tab inside a UTF-8 line", bom + QByteArray("6901,1\n69\t01,1"), {}, 2, "含有制表符"},
+        {"a NUL inside", QByteArray("69\x00" "01", 5), {}, 1, "含有控制字符(0x00)"},
+        {"a DEL inside", QByteArray("69\x7F" "01"), {}, 1, "含有控制字符(0x7F)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList lines;
+        int badLine = 0;
+        QString error;
+        const bool ok = CKMachineData::DecodeScanFile(c.bytes, lines, badLine, error);
+        EXPECT_EQ(ok, c.badLine == 0);
+        if (ok) {
+            EXPECT_EQ(lines, c.lines);
+        } else {
+            EXPECT_EQ(badLine, c.badLine);
+            EXPECT_EQ(error, QString::fromUtf8(c.error));
+        }
+    }
 }
 
 TEST(CKMachineDataTest, LinesBecomeRowsByTheLayout)
@@ -57,6 +107,7 @@ TEST(CKMachineDataTest, LinesBecomeRowsByTheLayout)
         {"X,0x10", ",", true, false, "", ""},
         {"X, 2.50", ",", true, true, "X", "2.5"},
         {"X,.5", ",", true, true, "X", "0.5"},
+        {"X,1000000000000000", ",", true, false, "", ""}, // past every quantity
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
