@@ -2,6 +2,7 @@
 
 #include "BillStates.h"
 #include "CachedTableModel.h"
+#include "MoneyRead.h"
 #include "DbSession.h"
 #include "Globals.h"
 #include "SqlPrefix.h"
@@ -60,6 +61,16 @@ enum GoodsField {
 QString BillLineModel::text(int row, const QString& field) const
 {
     return m_lines.value(row, field).toString();
+}
+
+std::optional<QString> BillLineModel::SheetCellValue(const CachedTableModel& data, const QString& field,
+                                                     const QVariant& cell, const QString& text, QString* refusal)
+{
+    if (text.trimmed().isEmpty() || !isNumericType(data.fieldType(field)))
+        return text;
+    if (const std::optional<Money> m = ReadMoneyValue(cell, refusal))
+        return m->toPlainString();
+    return std::nullopt;
 }
 
 Money BillLineModel::money(int row, const QString& field) const

@@ -11,7 +11,9 @@
 #include "Money.h"
 
 #include <QList>
+#include <QVariant>
 #include <QString>
+#include <optional>
 
 class CachedTableModel;
 
@@ -95,6 +97,13 @@ public:
     // caller's transaction. False when data is not open or the statement is
     // empty; a failing statement is shown and passes on (SqlError).
     static bool InsertRecordBySQL(const CachedTableModel& data, int row, const QString& insertStatement);
+
+    // A sheet cell as the value of field in data: text for a text field; for a
+    // number field, the cell read by its type, text as written (an empty cell
+    // stays empty). nullopt with the reason in refusal for a cell that is no
+    // number or that no quantity holds.
+    static std::optional<QString> SheetCellValue(const CachedTableModel& data, const QString& field,
+                                                 const QVariant& cell, const QString& text, QString* refusal);
 
     // The price of the newest posted stock-in line of the goods and colour
     // from the provider; zero when there is none.

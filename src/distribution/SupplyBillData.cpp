@@ -11,6 +11,7 @@
 #include "FormStyle.h"
 #include "Globals.h"
 #include "LayoutColumn.h"
+#include "MoneyRead.h"
 #include "MsgBox.h"
 #include "PostingBill.h"
 #include "Schema.h"
@@ -398,16 +399,16 @@ RequestImport ImportRequests(const QList<QVariantMap>& rows, const QString& outL
     auto text = [](const QVariantMap& row, const char* field) {
         return VariantText(row.value(QString::fromLatin1(field).toLower())).trimmed();
     };
-    // Numbers as written; a text that is none is told, never read as 0.
+    // Numbers by their type (the engines hand NUMERIC columns over as text,
+    // integers or doubles), text as written; a value that is none, or that
+    // no amount holds, is told, never read as 0.
     QString bad;
     auto money = [&](const QVariantMap& row, const char* field) {
-        const QString t = text(row, field);
-        if (t.isEmpty())
-            return Money();
-        if (const std::optional<Money> m = Money::parse(t))
+        QString refusal;
+        if (const std::optional<Money> m = ReadMoneyValue(row.value(QString::fromLatin1(field).toLower()), &refusal))
             return *m;
         if (bad.isEmpty())
-            bad = QStringLiteral("\"%1\"不是数字").arg(t);
+            bad = refusal;
         return Money();
     };
     int number = 0;
@@ -418,15 +419,27 @@ RequestImport ImportRequests(const QList<QVariantMap>& rows, const QString& outL
             row.insert(it.key().toLower(), it.value());
         bad.clear();
         const QString qtyText = text(row, "qty");
-        const QString reason = text(row, "matid").isEmpty() ? QStringLiteral("没有货品")
-                               : qtyText.isEmpty()          ? QStringLiteral("没有数量")
-                                                            : QString();
+        QString reason = text(row, "matid").isEmpty() ? QStringLiteral("没有货品")
+                         : qtyText.isEmpty()          ? QStringLiteral("没有数量")
+                                                      : QString();
         if (reason.isEmpty()) {
             for (const char* field : {"qty", "price", "total", "CostPrice", "RetailPrice", "PackQty", "QuotePrice",
                                       "QuoteTotal"})
                 money(row, field);
             for (int i = 1; i <= TPostingBill::SizeWidth(); ++i)
                 money(row, QStringLiteral("size%1").arg(i).toLatin1().constData());
+            // A quantity that rounds to nothing makes no line.
+            if (bad.isEmpty() && money(row, "qty").isZero())
+                reason = QStringLiteral("数量为0");
+            // The line's amounts must fit as well.
+            try {
+                if (bad.isEmpty() && reason.isEmpty()) {
+                    (void)(money(row, "CostPrice") * money(row, "qty"));
+                    (void)(money(row, "RetailPrice") * money(row, "qty"));
+                }
+            } catch (const std::overflow_error&) {
+                reason = QStringLiteral("金额超出数值范围");
+            }
         }
         if (!reason.isEmpty() || !bad.isEmpty()) {
             r.refused << QStringLiteral("第%1行(补货单%2 %3): %4")

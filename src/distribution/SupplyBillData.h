@@ -139,8 +139,9 @@ struct RequestImport {
 };
 // rows: the dialog's ticked rows (the columns of RequestSelectText's
 // statement); outLocate: the bill's out warehouse, every line's warehouse.
-// A row without goods, or whose quantity is not a number or whose price or
-// amount is written but is not one, is left out and named in refused.
+// A row without goods, whose quantity is not a number or is 0 (at four
+// decimals), whose price or amount is written but is not a number, or whose
+// values or line amounts no amount holds, is left out and named in refused.
 RequestImport ImportRequests(const QList<QVariantMap>& rows, const QString& outLocate);
 
 // The three layout rows the format button adds when missing.

@@ -1,6 +1,7 @@
 #include "ColumnInputValue.h"
 
 #include "Money.h"
+#include "MoneyRead.h"
 #include "Schema.h"
 
 std::optional<QVariant> ColumnInputValue(const QString& table, const QString& column, const QString& input, bool* ok)
@@ -14,7 +15,8 @@ std::optional<QVariant> ColumnInputValue(const QString& table, const QString& co
         return std::nullopt;
     if (input.trimmed().isEmpty())
         return std::nullopt;
-    const auto m = Money::parse(input.trimmed());
+    // As written: "1,5" is no number here, never 15.
+    const auto m = ReadMoneyText(input);
     if (!m) {
         *ok = false;
         return std::nullopt;

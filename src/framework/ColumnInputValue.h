@@ -7,5 +7,7 @@
 
 // The text as typed for a text column (and a column not described); a number
 // only when one is given, for a money or integer column (nullopt: leave the
-// column; *ok set false when the text is no number); nullopt for other types.
+// column; *ok set false when the text is no number as written, grouping
+// commas and exponents included, or none a column holds); nullopt for other
+// types.
 std::optional<QVariant> ColumnInputValue(const QString& table, const QString& column, const QString& input, bool* ok);

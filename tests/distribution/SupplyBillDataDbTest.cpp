@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 
+#include <cmath>
+
 using StockBook::m;
 
 namespace {
@@ -293,4 +295,56 @@ TEST_F(SupplyBillDataDbTest, RequestRowsThatAreNoNumbersAreLeftOutByRow)
                                           QStringLiteral("第3行(补货单R1 A01): \"abc\"不是数字"),
                                           QStringLiteral("第4行(补货单R2 A01): 没有货品"),
                                           QStringLiteral("第5行(补货单R2 A01): 没有数量")}));
+}
+
+// Whatever type a value comes in (text from a sheet, an integer, or the double
+// SQLite hands over for a NUMERIC column), the import reads it once: text as
+// written, a value out of range or rounding to a quantity of 0 is a refusal
+// by row, never an exception and never a line.
+TEST_F(SupplyBillDataDbTest, RequestValuesOfEveryTypeAreReadOrRefusedByRow)
+{
+    const QString huge = QStringLiteral("1000000"); // priced so that 1000000 x 1e9 is past every amount
+    struct Case {
+        const char* what;
+        QVariant qty;
+        QVariant costPrice;
+        const char* line;    // the line's quantity, or empty when refused
+        const char* refusal; // after "第1行(补货单R1 A01): "
+    };
+    const Case cases[] = {
+        {"double 1e15", QVariant(1e15), QVariant(), "", "\"1e+15\"超出数值范围"},
+        {"double -1e15", QVariant(-1e15), QVariant(), "", "\"-1e+15\"超出数值范围"},
+        {"double NaN", QVariant(std::nan("")), QVariant(), "", "\"nan\"不是数字"},
+        {"integer past the range", QVariant(qlonglong(1000000000000000)), QVariant(), "",
+         "\"1000000000000000\"超出数值范围"},
+        {"text past the range", QVariant(QStringLiteral("1000000000000000")), QVariant(), "",
+         "\"1000000000000000\"超出数值范围"},
+        {"text 3,9", QVariant(QStringLiteral("3,9")), QVariant(), "", "\"3,9\"不是数字"},
+        {"text 1,5", QVariant(QStringLiteral("1,5")), QVariant(), "", "\"1,5\"不是数字"},
+        {"text 0", QVariant(QStringLiteral("0")), QVariant(), "", "数量为0"},
+        {"text 0.00001", QVariant(QStringLiteral("0.00001")), QVariant(), "", "数量为0"},
+        {"double 0.00001", QVariant(0.00001), QVariant(), "", "数量为0"},
+        {"integer 0", QVariant(0), QVariant(), "", "数量为0"},
+        {"a cost past the range", QVariant(QStringLiteral("1")), QVariant(1e15), "", "\"1e+15\"超出数值范围"},
+        {"an amount past the range", QVariant(1e9), QVariant(huge), "", "金额超出数值范围"},
+        {"double 2.5", QVariant(2.5), QVariant(huge), "2.5", ""},
+        {"integer 3", QVariant(3), QVariant(), "3", ""},
+        {"text 0.00005", QVariant(QStringLiteral("0.00005")), QVariant(), "0.0001", ""},
+        {"text 1234.5", QVariant(QStringLiteral(" 1234.5 ")), QVariant(), "1234.5", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVariantMap row{{"poid", "R1"}, {"locateid", "2001"}, {"matid", "M1"}, {"Code", "A01"},
+                              {"qty", c.qty}, {"CostPrice", c.costPrice}, {"price", "10"}};
+        SupplyBillData::RequestImport taken;
+        ASSERT_NO_THROW(taken = SupplyBillData::ImportRequests({row}, "101"));
+        if (*c.line) {
+            ASSERT_EQ(taken.lines.size(), 1);
+            EXPECT_TRUE(taken.refused.isEmpty());
+            EXPECT_EQ(taken.lines[0].value("Qty").toString(), QString::fromLatin1(c.line));
+        } else {
+            EXPECT_TRUE(taken.lines.isEmpty());
+            EXPECT_EQ(taken.refused, QStringList{QStringLiteral("第1行(补货单R1 A01): ") + QString::fromUtf8(c.refusal)});
+        }
+    }
 }

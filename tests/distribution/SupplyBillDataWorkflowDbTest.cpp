@@ -3,6 +3,7 @@
 
 #include "SupplyBillFixture.h"
 
+#include "DbSession.h"
 #include "SelectDataText.h"
 #include "SupplyStates.h"
 
@@ -160,4 +161,34 @@ TEST_F(SupplyBillDataWorkflowDbTest, ImportTakesTheTickedRequestLinesAndTheSaveM
     // Taken over: only the other shop's request is still open.
     const QList<QVariantMap> open = listed("");
     ASSERT_EQ(open.size(), 1);
+}
+
+// A request line's quantity as each engine's NUMERIC column hands it over: a
+// quantity kept below the fourth decimal reads as 0 and is refused by its
+// row, as is (where the engine keeps it at all) one past every amount.
+TEST_F(SupplyBillDataWorkflowDbTest, RequestQuantitiesAsTheColumnHandsThemOverAreReadOrRefusedByRow)
+{
+    const bool postgres = RequireSession().isPostgres();
+    request("R1", "2001", {{"M1", "红", "2", "10"}, {"M1", "红", "1", "10"}, {"M1", "红", "1", "10"}});
+    QStringList ids;
+    QSqlQuery q = OpenPassedOn(QStringLiteral("SELECT ID FROM bhlist WHERE POID = 'R1' ORDER BY ID"));
+    while (q.next())
+        ids << FieldText(q, 0);
+    ASSERT_EQ(ids.size(), 3);
+    ExecuteSQL(QStringLiteral("UPDATE bhlist SET Qty = ? WHERE ID = ?"), {QStringLiteral("0.00001"), ids[1]});
+    // SQLite keeps what no NUMERIC(19,4) holds (this one as its text); the
+    // server refuses to store it.
+    if (!postgres)
+        ExecuteSQL(QStringLiteral("UPDATE bhlist SET Qty = ? WHERE ID = ?"), {QStringLiteral("1000000000000000.5"), ids[2]});
+    else
+        ExecuteSQL(QStringLiteral("DELETE FROM bhlist WHERE ID = ?"), {ids[2]});
+
+    SupplyBillData::RequestImport taken;
+    ASSERT_NO_THROW(taken = SupplyBillData::ImportRequests(listed(""), "101"));
+    ASSERT_EQ(taken.lines.size(), 1);
+    EXPECT_EQ(m(taken.lines[0].value("Qty").toString().toLatin1()), m("2"));
+    QStringList refused{QStringLiteral("第2行(补货单R1 A01): 数量为0")};
+    if (!postgres)
+        refused << QStringLiteral("第3行(补货单R1 A01): \"1000000000000000.5\"超出数值范围");
+    EXPECT_EQ(taken.refused, refused);
 }

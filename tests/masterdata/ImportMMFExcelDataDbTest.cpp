@@ -101,6 +101,15 @@ TEST_F(GoodsImportTest, MarksEachRowAndWritesWhatConverts)
              EXPECT_EQ(goodsValue("C1", "MatID"), "");
              EXPECT_EQ(goodsValue("C2", "RetailPrice").toDouble(), 8.0);
          }},
+        {"numbers are read as written: no grouping, nothing out of range",
+         {{"E1", "戊", "", "", "1,5"}, {"E2", "己", "", "", "1000000000000000"}, {"E3", "庚", "", "", " 1234.5 "}},
+         {5, 2, 2},
+         {Imp::kFailed, Imp::kFailed, Imp::kDone},
+         1,
+         [] {
+             EXPECT_EQ(goodsValue("E1", "MatID"), "");
+             EXPECT_EQ(goodsValue("E3", "RetailPrice").toDouble(), 1234.5);
+         }},
         {"a count far beyond a sheet with only its title row reads nothing", {}, {5, 2, 1000000}, {}, 0, nullptr},
         {"fewer columns read leave the others empty",
          {{"D1", "丁", "6909", "男装", "5"}},

@@ -1833,6 +1833,23 @@ void TfrmNewBaseBill::edtExcelOKClick()
                 ++tally.failed;
                 continue;
             }
+            // A number by its cell's type, text as written: a cell no number
+            // reads as fails its row rather than coming in as another value.
+            QStringList values;
+            QString refusal;
+            for (int j = 0; j < numbers.size() && refusal.isEmpty(); ++j) {
+                const int c = numbers[j] - 1;
+                if (const std::optional<QString> v =
+                        BillLineModel::SheetCellValue(*data, fields[j], sheet.cell(r, c), sheet.text(r, c), &refusal))
+                    values << *v;
+                else
+                    refusal = QStringLiteral("第%1列").arg(numbers[j]) + refusal;
+            }
+            if (!refusal.isEmpty()) {
+                setSheetCell(marked, r, markColumn, refusal);
+                ++tally.failed;
+                continue;
+            }
             int line = -1;
             for (int j = 0; j < numbers.size(); ++j) {
                 if (j == 0) {
@@ -1840,7 +1857,7 @@ void TfrmNewBaseBill::edtExcelOKClick()
                     if (grid == dbgrdData)
                         SetCurrent(line);
                 }
-                data->setValue(line, fields[j], sheet.text(r, numbers[j] - 1));
+                data->setValue(line, fields[j], values[j]);
             }
             setSheetCell(marked, r, markColumn, QStringLiteral("成功"));
             ++tally.imported;

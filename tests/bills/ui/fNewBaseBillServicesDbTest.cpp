@@ -304,6 +304,41 @@ TEST_F(BillExcelImport, ListedColumnsFillTheVisibleColumnsAndTheCopyGetsTheMarks
     EXPECT_EQ(marked.text(4, 3), "成功");
 }
 
+// A number column takes a cell by its type, text as written: a cell that is
+// no number as written, or one no quantity holds, fails its row with the
+// reason in the copy, never coming in as another value.
+TEST_F(BillExcelImport, NumberCellsComeInAsTheyAreOrFailTheirRow)
+{
+    SheetTable sheet;
+    sheet.rows = {{"货号", "名称", "颜色", "1"},
+                  {"A123", "x", "红", "3,9"},
+                  {"A1", "x", "黑", 2.5},
+                  {"A10", "x", "白", "1000000000000000"},
+                  {"A123", "x", "蓝", 1e15},
+                  {"A1", "x", "绿", " 2 "},
+                  {"A10", "x", "灰", "1,5"}};
+    ASSERT_EQ(WriteSheetXlsx(source, sheet), SheetResult::Ok);
+    fill("3", "1,3,4", "2", "7");
+    w->edtExcelOK->click();
+    EXPECT_EQ(msgs.last(), "导入数据完成: 成功2行, 失败4行,请查看Excel文件中最后一列的标记!");
+    ASSERT_EQ(w->qryList->rowCount(), 2);
+    EXPECT_EQ(at(*w, 0, "Model"), "黑");
+    EXPECT_EQ(at(*w, 0, "Size1"), "2.5");
+    EXPECT_EQ(at(*w, 1, "Model"), "绿");
+    EXPECT_EQ(at(*w, 1, "Size1"), "2");
+    SheetTable marked;
+    ASSERT_TRUE(ReadSheetFile(dir.filePath("单据_导入结果.xlsx"), marked));
+    const QStringList marks{"",
+                            "第4列\"3,9\"不是数字",
+                            "成功",
+                            "第4列\"1000000000000000\"超出数值范围",
+                            "第4列\"1e+15\"超出数值范围",
+                            "成功",
+                            "第4列\"1,5\"不是数字"};
+    for (int row = 0; row < marks.size(); ++row)
+        EXPECT_EQ(marked.text(row, 4), marks[row]) << row;
+}
+
 TEST_F(BillExcelImport, MissingInputsAreToldInOrderAndImportNothing)
 {
     struct Case {
