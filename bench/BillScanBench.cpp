@@ -189,16 +189,16 @@ void scan(benchmark::State& state, DbSession* s)
     w.edtLocateID->setText(QStringLiteral("101"));
     QApplication::processEvents();
     PlainLine plain(w.dbgrdData->view());
-    double sumCase = 0, sumFloor = 0, worst = 0, sumEvents = 0;
+    double sumCase = 0, sumFloor = 0, worst = 0, sumEvents = 0, sumAppend = 0;
     for (auto _ : state) {
         w.qryList->removeAllRows();
         QApplication::processEvents();
         double lines = 0, floor = 0;
         for (int i = 0; i < kScans; ++i) {
             // As a live window: the line filled, then the events run (its repaint).
-            double events = 0;
+            double events = 0, append = 0;
             const double line = timed([&] {
-                w.AppendEmptyRow();
+                append = timed([&] { w.AppendEmptyRow(); });
                 const int row = w.qryList->rowCount() - 1;
                 w.SetCurrent(row, QStringLiteral("Code"));
                 w.qryList->setValue(row, QStringLiteral("Code"), scanned(i));
@@ -206,6 +206,7 @@ void scan(benchmark::State& state, DbSession* s)
             });
             lines += line;
             sumEvents += events;
+            sumAppend += append;
             worst = std::max(worst, line);
             floor += timed([&] {
                 QString code = scanned(i).chopped(2);
@@ -219,6 +220,8 @@ void scan(benchmark::State& state, DbSession* s)
         state.counters["line_ms"] = benchmark::Counter(sumCase * 1000 / kScans, benchmark::Counter::kAvgIterations);
         // Of a line, what the events take (the repaint).
         state.counters["events_ms"] = benchmark::Counter(sumEvents * 1000 / kScans, benchmark::Counter::kAvgIterations);
+        // Of a line, what opening the next line and making it current takes.
+        state.counters["append_ms"] = benchmark::Counter(sumAppend * 1000 / kScans, benchmark::Counter::kAvgIterations);
     }
     state.counters["lines"] = w.qryList->rowCount();
     state.counters["worst_line_ms"] = worst * 1000;

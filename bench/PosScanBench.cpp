@@ -5,6 +5,10 @@
 // shop's stock of the size, and adds the line and the totals; the median scan
 // is reported. Floor: the same indexed look-ups (alias, barcode, goods, stock)
 // and one line insert, run raw.
+// PosWindowScan: the same aliases typed into the cashier window's code field
+// and Enter pressed, the events run (its repaint), 50 lines a sale: the
+// median scan, the first line's and the 50th's. Floor: the till's own
+// look-up and line (PosBillDOSData::Scan) of the same aliases.
 // PromotionPlans: the cashier's plan dialog opened over 10,000 plans in 1,000
 // shops (three shops a plan, half of the plans running): both plan lists and
 // the pane of the first reached plan. Floor: the two plan statements run raw.
@@ -24,10 +28,12 @@
 #include "Schema.h"
 #include "SqlServices.h"
 #include "DataGrid.h"
+#include "fPosBillDOS.h"
 #include "fPosStock.h"
 #include "fSalePromotionQuery.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QSqlQuery>
 #include <algorithm>
 #include <memory>
@@ -89,15 +95,21 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void scan(benchmark::State& state, DbSession* s)
+// The barcode layout of the aliases: colour of 13, size of 2.
+void scanSettings()
 {
-    DbScope scope(s);
     gSettings.OptBarcodeID = false;
     gSettings.OptBarColorFix = false;
     gSettings.OptBarColor = 13;
     gSettings.OptBarSize = 2;
     gSettings.OptSizeRule = GoodsRules::kSizeBySerial;
     gSettings.OptSizeWidth = 15;
+}
+
+void scan(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    scanSettings();
     double sumCase = 0, sumFloor = 0;
     int lines = 0;
     for (auto _ : state) {
@@ -129,6 +141,50 @@ void scan(benchmark::State& state, DbSession* s)
         report(state, median(program), median(raw), sumCase, sumFloor);
     }
     state.counters["lines"] = lines;
+}
+
+constexpr int kSaleLines = 50;
+
+void windowScan(benchmark::State& state, DbSession* s)
+{
+    DbScope scope(s);
+    scanSettings();
+    gLogin.CurrentLocateId = QStringLiteral("101");
+    gLogin.IsSuperUser = true;
+    TfrmPosBillDOS window;
+    window.show();
+    QApplication::processEvents();
+    double sumCase = 0, sumFloor = 0;
+    std::vector<double> firsts, fiftieths, firstFloors;
+    int lines = 0, sale = 0;
+    for (auto _ : state) {
+        window.NewBill();
+        QApplication::processEvents();
+        std::vector<double> program, raw;
+        PosSale bare;
+        for (int i = 0; i < kSaleLines; ++i) {
+            const QString alias = scanned(sale * kSaleLines + i);
+            program.push_back(timed([&] {
+                QTest::keyClicks(window.edtMatCode, alias);
+                QTest::keyClick(window.edtMatCode, Qt::Key_Return);
+                QApplication::processEvents();
+            }));
+            raw.push_back(timed([&] {
+                PosBillDOSData::Scan(bare, alias, Money::fromInt(1), QStringLiteral("101"));
+                benchmark::DoNotOptimize(bare.Totals());
+            }));
+        }
+        ++sale;
+        lines = int(window.Sale().Lines.size());
+        firsts.push_back(program.front());
+        firstFloors.push_back(raw.front());
+        fiftieths.push_back(program.back());
+        report(state, median(program), median(raw), sumCase, sumFloor);
+    }
+    state.counters["lines"] = lines;
+    state.counters["first_ms"] = median(firsts) * 1000;
+    state.counters["line50_ms"] = median(fiftieths) * 1000;
+    state.counters["first_floor_ms"] = median(firstFloors) * 1000;
 }
 
 constexpr int kPlans = 10000;
@@ -315,6 +371,14 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+        benchmark::RegisterBenchmark((name + "/PosWindowScan").c_str(), [s, goodsFilled](benchmark::State& st) {
+            if (!std::exchange(*goodsFilled, true))
+                fill(*s);
+            windowScan(st, s);
+        })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
         benchmark::RegisterBenchmark((name + "/PromotionPlans").c_str(), [s, plansFilled](benchmark::State& st) {
             if (!std::exchange(*plansFilled, true))
                 fillPlans(*s);

@@ -292,14 +292,19 @@ void BillLineModel::readStock(int row, const QString& locateTreeId) const
     const QString matId = text(row, QStringLiteral("MatID"));
     const QString model3 = text(row, QStringLiteral("Model3"));
     const QString locate = text(row, QStringLiteral("LocateID"));
-    m_lines.setValue(row, QStringLiteral("LocateQty"),
-                     plain(SumStockColumnOfTree(matId, model3, locate, locateTreeId, QStringLiteral("Qty"))));
+    // The quantity and each size the line shows, in one round trip.
+    QStringList fields{QStringLiteral("LocateQty")};
+    QStringList columns{QStringLiteral("Qty")};
     for (int i = 1; i <= sizeWidth(); ++i) {
         const QString field = QStringLiteral("LocateSize%1").arg(i);
-        if (m_lines.hasField(field))
-            m_lines.setValue(row, field,
-                             plain(SumStockColumnOfTree(matId, model3, locate, locateTreeId, kSize + QString::number(i))));
+        if (m_lines.hasField(field)) {
+            fields << field;
+            columns << kSize + QString::number(i);
+        }
     }
+    const QList<Money> sums = SumStockColumnsOfTree(matId, model3, locate, locateTreeId, columns);
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        m_lines.setValue(row, fields[i], plain(sums[i]));
 }
 
 void BillLineModel::FillFromGoods(int row, const QString& code, bool byStyleCode, const GoodsFillContext& ctx,

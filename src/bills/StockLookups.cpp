@@ -233,6 +233,34 @@ Money SumStockColumnOfTree(const QString& MatID, const QString& Model3, const QS
                         Column);
 }
 
+QList<Money> SumStockColumnsOfTree(const QString& MatID, const QString& Model3, const QString& LocatePrefix,
+                                   const QString& LocateTreeID, const QStringList& Columns)
+{
+    QList<Money> sums(Columns.size());
+    if (Columns.isEmpty())
+        return sums;
+    // Each column sums the rows where it is not 0, as SumStockColumn does.
+    QStringList parts;
+    for (const QString& column : Columns) {
+        const QString col = stockMoneyColumn(column);
+        parts << QStringLiteral("SUM(CASE WHEN %1 <> 0 THEN %1 END)").arg(col);
+    }
+    const SqlCondition where =
+        SqlCondition(QStringLiteral("MatID = ?"), {MatID}) &&
+        TreeTable::SubtreeConditionOfTree(QStringLiteral("Locate"), QStringLiteral("LocateID"), LocatePrefix,
+                                          LocateTreeID, QStringLiteral("LocateID"));
+    QString sql = QStringLiteral("SELECT %1 FROM Stock WHERE %2").arg(parts.join(QStringLiteral(", ")), where.sql);
+    SqlParams params = where.params;
+    addModel3(sql, params, Model3);
+    // Asked for each line filled: the statement is prepared once per connection.
+    ReadPrepared(sql, params, [&](QSqlQuery& q) {
+        if (q.next())
+            for (qsizetype i = 0; i < sums.size(); ++i)
+                sums[i] = Money::fromString(FieldText(q, int(i)));
+    });
+    return sums;
+}
+
 SqlCondition LineStockColumn(const QString& lineTable, const QString& matIoId, const QString& stockKey)
 {
     if (!SchemaRegistry::instance().table(lineTable))

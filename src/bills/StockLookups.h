@@ -45,6 +45,9 @@ Money SumStockColumn(const QString& MatID, const QString& Model, const QString& 
 // The same with the warehouse's TreeID already read (empty when it has no row).
 Money SumStockColumnOfTree(const QString& MatID, const QString& Model3, const QString& LocatePrefix,
                            const QString& LocateTreeID, const QString& Column);
+// SumStockColumnOfTree of each column, in order, read by one statement.
+QList<Money> SumStockColumnsOfTree(const QString& MatID, const QString& Model3, const QString& LocatePrefix,
+                                   const QString& LocateTreeID, const QStringList& Columns);
 // The statement of SumStockColumn for the goods MatID (a bound value or a
 // column of an outer statement) over Locates (a SubtreeCondition on
 // "LocateID"; empty: every warehouse), to read beside other values.

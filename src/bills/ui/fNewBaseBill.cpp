@@ -587,8 +587,9 @@ bool TfrmNewBaseBill::dbgrdDataKeyPress(QKeyEvent* key)
     if (h->count() > 0 &&
         dbgrdData->fieldName(h->logicalIndex(0)).trimmed().compare(QLatin1String("RCount"), Qt::CaseInsensitive) == 0 &&
         qryList->value(row, QStringLiteral("RCount")).toString().isEmpty()) {
+        // The new line is one of the lines already.
         CachedTableModel::Suspend quiet(*qryList);
-        qryList->setValue(row, QStringLiteral("RCount"), QString::number(qryList->rowCount() + 1));
+        qryList->setValue(row, QStringLiteral("RCount"), QString::number(qryList->rowCount()));
     }
     const QString field = FocusedField();
     if (isFilledColumn(field) && !isTabOrEnter(key) && key->key() != Qt::Key_Escape)
@@ -912,7 +913,8 @@ private:
     std::function<void(Qt::MouseButton)> m_onPress;
 };
 
-// Line columns of warehouses get an ellipsis button in their editor.
+// Line columns of warehouses get an ellipsis button in their editor; a
+// read-only one gets an editor that takes no typing, for its button.
 class BillGridDelegate : public GridMarksDelegate {
 public:
     BillGridDelegate(TfrmNewBaseBill* owner, const QSet<QString>* buttonFields)
@@ -922,10 +924,14 @@ public:
     }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QWidget* editor = GridMarksDelegate::createEditor(parent, option, index);
+        const QString field = m_grid->fieldName(index.column());
+        if (!m_buttonFields->contains(field.toLower()))
+            return GridMarksDelegate::createEditor(parent, option, index);
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         auto* line = qobject_cast<QLineEdit*>(editor);
-        if (!line || !m_buttonFields->contains(m_grid->fieldName(index.column()).toLower()))
+        if (!line)
             return editor;
+        line->setReadOnly(m_marks->IsReadOnly(field));
         QAction* button = line->addAction(line->style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                           QLineEdit::TrailingPosition);
         button->setToolTip(QStringLiteral("..."));
@@ -935,6 +941,11 @@ public:
             m_owner->dbgrdDataEditButtonClick();
         });
         return editor;
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (!m_marks->IsReadOnly(m_grid->fieldName(index.column())))
+            GridMarksDelegate::setModelData(editor, model, index);
     }
 
 private:

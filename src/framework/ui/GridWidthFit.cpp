@@ -3,11 +3,13 @@
 #include "DataGrid.h"
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 GridWidthFit::GridWidthFit(DataGrid* grid) : QObject(grid), m_grid(grid)
 {
@@ -18,6 +20,24 @@ GridWidthFit::GridWidthFit(DataGrid* grid) : QObject(grid), m_grid(grid)
     m_timer->setSingleShot(true);
     m_timer->setInterval(0);
     connect(m_timer, &QTimer::timeout, this, &GridWidthFit::fit);
+    // Widths still to fit are fitted before a press or key is handled.
+    grid->view()->installEventFilter(this);
+    grid->view()->viewport()->installEventFilter(this);
+}
+
+bool GridWidthFit::eventFilter(QObject*, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+        if (m_timer->isActive())
+            fit();
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 GridWidthFit* GridWidthFit::of(const DataGrid* grid)
@@ -59,8 +79,25 @@ void GridWidthFit::resized(int modelColumn, int oldSize, int newSize)
 
 void GridWidthFit::schedule()
 {
-    if (m_grid->model())
-        m_timer->start();
+    if (!m_grid->model())
+        return;
+    m_whole = true;
+    m_timer->start();
+}
+
+void GridWidthFit::changed(int first, int last, int left, int right)
+{
+    const int screen = firstScreenRows();
+    if (first >= screen || last < first)
+        return;
+    last = std::min(last, screen - 1);
+    if (m_firstRow < 0) {
+        m_firstRow = first, m_lastRow = last, m_left = left, m_right = right;
+    } else {
+        m_firstRow = std::min(m_firstRow, first), m_lastRow = std::max(m_lastRow, last);
+        m_left = std::min(m_left, left), m_right = std::max(m_right, right);
+    }
+    m_timer->start();
 }
 
 void GridWidthFit::watch(QAbstractItemModel* model)
@@ -68,12 +105,18 @@ void GridWidthFit::watch(QAbstractItemModel* model)
     if (!model)
         return;
     connect(model, &QAbstractItemModel::modelReset, this, &GridWidthFit::schedule);
-    // Rows that come below the first screen change no width: a bill
-    // filled line by line would measure its first screen at every line.
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first) {
-        if (first < firstScreenRows())
-            schedule();
+    // Rows that come or change below the first screen change no width, and
+    // those on it are measured alone: a bill filled line by line would
+    // measure its first screen at every line.
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this, model](const QModelIndex& parent, int first, int last) {
+        if (!parent.isValid())
+            changed(first, last, 0, model->columnCount() - 1);
     });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                if (!from.parent().isValid() && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+                    changed(from.row(), to.row(), from.column(), to.column());
+            });
 }
 
 int GridWidthFit::captionNeed(int modelColumn) const
@@ -118,11 +161,22 @@ int GridWidthFit::firstScreenRows() const
 void GridWidthFit::fit()
 {
     m_timer->stop();
-    QAbstractItemModel* m = m_grid->model();
-    QTableView* view = m_grid->view();
+    const bool whole = std::exchange(m_whole, false);
+    const int firstRow = std::exchange(m_firstRow, -1), lastRow = m_lastRow, left = m_left, right = m_right;
+    const QAbstractItemModel* m = m_grid->model();
     if (!m || m->columnCount() == 0)
         return;
-    const int rows = std::min(m->rowCount(), firstScreenRows());
+    const int screen = std::min(m->rowCount(), firstScreenRows());
+    if (whole)
+        fitColumns(screen, 0, 0, m->columnCount() - 1);
+    else if (firstRow >= 0)
+        fitColumns(std::min(lastRow + 1, screen), firstRow, std::max(left, 0), std::min(right, m->columnCount() - 1));
+}
+
+void GridWidthFit::fitColumns(int rows, int firstRow, int left, int right)
+{
+    QAbstractItemModel* m = m_grid->model();
+    QTableView* view = m_grid->view();
     QStyleOptionViewItem option;
     option.initFrom(view);
     option.state &= ~QStyle::State_HasFocus;
@@ -133,14 +187,14 @@ void GridWidthFit::fit()
     option.widget = view;
     // A cell gives a pixel to the grid's line, as the view counts it.
     const int gridLine = view->showGrid() ? 1 : 0;
-    for (int c = 0; c < m->columnCount(); ++c) {
+    for (int c = left; c <= right; ++c) {
         if (view->isColumnHidden(c) || held(c))
             continue;
         int need = std::max(captionNeed(c), footerNeed(c));
         // A column repeats its values (a unit, a brand, empty cells): a plain
         // text is laid out once, the style's measure being the costly part.
         QSet<QString> measured;
-        for (int r = 0; r < rows && need < Cap; ++r) {
+        for (int r = firstRow; r < rows && need < Cap; ++r) {
             const QModelIndex index = m->index(r, c);
             QAbstractItemDelegate* d = view->itemDelegateForIndex(index);
             if (!d)

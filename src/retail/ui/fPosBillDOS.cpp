@@ -96,7 +96,7 @@ const QStringList& PosSaleModel::Fields()
 
 int PosSaleModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_sale.Lines.size());
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int PosSaleModel::columnCount(const QModelIndex& parent) const
@@ -106,7 +106,8 @@ int PosSaleModel::columnCount(const QModelIndex& parent) const
 
 QVariant PosSaleModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_sale.Lines.size() || index.column() >= Fields().size())
+    if (!index.isValid() || index.row() >= m_rows || index.row() >= m_sale.Lines.size() ||
+        index.column() >= Fields().size())
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole)
         return {};
@@ -195,7 +196,37 @@ bool PosSaleModel::setData(const QModelIndex& index, const QVariant& value, int 
 void PosSaleModel::reload()
 {
     beginResetModel();
+    m_rows = int(m_sale.Lines.size());
     endResetModel();
+}
+
+void PosSaleModel::linesAppended(int row)
+{
+    const int lines = int(m_sale.Lines.size());
+    if (lines < m_rows) {
+        reload();
+        return;
+    }
+    if (row >= 0 && row < m_rows)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    if (lines > m_rows) {
+        beginInsertRows({}, m_rows, lines - 1);
+        m_rows = lines;
+        endInsertRows();
+    }
+}
+
+void PosSaleModel::removeLine(int row)
+{
+    if (row < 0 || row >= m_rows || m_rows != m_sale.Lines.size()) {
+        m_sale.RemoveLine(row);
+        reload();
+        return;
+    }
+    beginRemoveRows({}, row, row);
+    m_sale.RemoveLine(row);
+    --m_rows;
+    endRemoveRows();
 }
 
 // ---------------------------------------------------------------- window
@@ -413,6 +444,11 @@ void TfrmPosBillDOS::buildUi()
     connect(edtCustomerID, &QLineEdit::textChanged, this, [this] { CustomerIDChanged(); });
     connect(edtOutTypeID, &QLineEdit::textChanged, this, [this] { outTypeChanged(); });
     connect(m_model, &PosSaleModel::lineEdited, this, [this] { RecalcTotals(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { fitColumns(first, last); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) { fitColumns(from.row(), to.row()); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { fitColumns(0, m_model->rowCount() - 1); });
     connect(grdList->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 // In edit mode the cursor stays on the column being edited.
@@ -514,21 +550,24 @@ void TfrmPosBillDOS::PrepareScreen()
     LoadSettings();
     m_model->reload();
     LoadGridWidths(Caption(), grdList, 64, 150);
-    fitColumns();
+    fitColumns(0, m_model->rowCount() - 1);
     RecalcTotals();
     edtMatCode->setFocus();
 }
 
-void TfrmPosBillDOS::fitColumns()
+void TfrmPosBillDOS::fitColumns(int first, int last)
 {
-    // Never narrower than its title, its values or its footer.
+    // Never narrower than its title, its footer or a value of the rows given
+    // (the lines that just came or changed); a width only grows, so a scan
+    // measures its own line whatever the sale's length.
     const QFontMetrics cells(grdList->view()->font());
     const QFontMetrics titles(grdList->header()->font());
     const int padding = 16;
+    last = std::min(last, m_model->rowCount() - 1);
     for (int c : grdList->visibleColumns()) {
         int w = titles.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString());
         w = std::max(w, cells.horizontalAdvance(grdList->footerText(c)));
-        for (int r = 0; r < m_model->rowCount(); ++r)
+        for (int r = std::max(first, 0); r <= last; ++r)
             w = std::max(w, cells.horizontalAdvance(m_model->index(r, c).data().toString()));
         if (grdList->columnWidth(c) < w + padding)
             grdList->setColumnWidth(c, w + padding);
@@ -687,7 +726,7 @@ void TfrmPosBillDOS::GoodsEntry()
     }
     switch (r.kind) {
     case R::Deposit:
-        m_model->reload();
+        m_model->linesAppended();
         edtMatCode->clear();
         edtMatCode->setFocus();
         RecalcTotals();
@@ -737,7 +776,6 @@ void TfrmPosBillDOS::pickGoods(const PosBillDOSData::ScanResult& r)
 void TfrmPosBillDOS::afterLineAdded(int row, Money qty)
 {
     SizeFieldName = m_sale.Lines[row].SizeField;
-    m_model->reload();
     if (AfterGoodsLine)
         AfterGoodsLine(row);
     // The quantity rule of the grid once more, after any adjustment.
@@ -746,7 +784,8 @@ void TfrmPosBillDOS::afterLineAdded(int row, Money qty)
         if (chkAutoSplit->isChecked() && qty > m_sale.Lines[row].LocateQty && SplitBomPart)
             SplitBomPart(m_sale.Lines[row].MatID);
     }
-    m_model->reload();
+    // Only the new line is laid out and painted, whatever the sale's length.
+    m_model->linesAppended(row);
     grdList->view()->setCurrentIndex(m_model->index(std::min<int>(row, int(m_sale.Lines.size()) - 1), 0));
     edtMatCode->clear();
     edtQty->setText(QStringLiteral("1"));
@@ -760,11 +799,12 @@ void TfrmPosBillDOS::DeleteCurrentLine()
     const int row = CurrentRow();
     if (row < 0)
         return;
-    m_sale.RemoveLine(row);
+    m_model->removeLine(row);
     const int current = std::min<int>(row, int(m_sale.Lines.size()) - 1);
-    if (current >= 0)
+    if (current >= 0) {
         m_sale.SetQty(current, m_sale.Lines[current].Qty);
-    m_model->reload();
+        m_model->linesAppended(current);
+    }
     if (current >= 0)
         grdList->view()->setCurrentIndex(m_model->index(current, 0));
     RecalcTotals();
@@ -851,7 +891,8 @@ void TfrmPosBillDOS::RecalcTotals()
     lblTotalSum->setText(PosSale::AmountText(t.total, gSettings.OptRound));
     grdList->recalcFooter();
     grdList->setFooterText(0, QStringLiteral("合计:%1 行").arg(t.count));
-    fitColumns();
+    // The lines were fitted as they came or changed; the footers here.
+    fitColumns(0, -1);
     try {
         refreshPointsAndGift(false);
     } catch (const SqlError&) {

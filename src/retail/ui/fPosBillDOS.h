@@ -50,8 +50,13 @@ public:
     // The field whose column may be edited ("Qty" or "Price"); "" for none.
     void setEditField(const QString& field) { m_editField = field; }
     QString editField() const { return m_editField; }
-    // The lines changed as a whole (added, removed, new bill).
+    // The lines changed as a whole (a new bill, a discount on every line).
     void reload();
+    // Lines the sale appended since the model last looked come in as rows,
+    // and the line row (when it was there before) shows its values again.
+    void linesAppended(int row = -1);
+    // Removes the line row from the sale and the table.
+    void removeLine(int row);
 
 signals:
     // A grid edit changed a line.
@@ -59,6 +64,8 @@ signals:
 
 private:
     PosSale& m_sale;
+    // The lines the table shows (the sale may have grown since).
+    int m_rows = 0;
     QString m_editField;
     QHash<int, QString> m_titles;
 };
@@ -286,7 +293,9 @@ private:
     void pickOutType();
     void outTypeChanged();
     void refreshPointsAndGift(bool twoDecimals);
-    void fitColumns();
+    // Widens the shown columns to their titles, footers and the values of
+    // rows first..last.
+    void fitColumns(int first, int last);
     void saveWidths() const;
     void buildDiscountPanels();
     // Enter, Esc and Space in a discount panel's rate field; true when taken.

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -335,6 +336,51 @@ TEST_F(TfrmPosBillDOSTest, SalesmanOutTypeAndTheMinusKey)
     window->edtQty->clear();
     QTest::keyClick(window->edtQty, Qt::Key_Minus);
     EXPECT_EQ(window->edtQty->text(), "-");
+}
+
+TEST_F(TfrmPosBillDOSTest, AScanAddsItsRowAloneAndWidensColumnsToItsValuesOnly)
+{
+    goods("000103", "C300-EXTRA-LONG-CODE", "", "0", "1234567.5");
+    open();
+    QAbstractItemModelTester tester(window->LineModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(window->LineModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(window->LineModel(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(window->LineModel(), &QAbstractItemModel::rowsRemoved);
+    const DataGrid* grid = window->grdList;
+    const int code = grid->columnOfField("Code"), total = grid->columnOfField("Total");
+    auto fits = [&](int column, const QString& text) {
+        return grid->columnWidth(column) > grid->view()->fontMetrics().horizontalAdvance(text);
+    };
+
+    // Each scan and deposit comes in as its own row: the rows above are not
+    // laid out or painted again.
+    scan("A100");
+    scan("DJ/50");
+    scan("C300-EXTRA-LONG-CODE");
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserted.count(), 3);
+    EXPECT_EQ(window->LineModel()->rowCount(), 3);
+    EXPECT_EQ(window->LineModel()->index(2, code).data().toString(), "C300-EXTRA-LONG-CODE");
+    // The columns fit the new line's values at once.
+    EXPECT_TRUE(fits(code, "C300-EXTRA-LONG-CODE"));
+    EXPECT_TRUE(fits(total, "1234567.50"));
+    const int codeWidth = grid->columnWidth(code);
+
+    // A deleted line leaves as its row; the widths stay as the cashier saw them.
+    window->grdList->view()->setCurrentIndex(window->LineModel()->index(2, 0));
+    window->chkMinusDeletes->setChecked(true);
+    QTest::keyClick(window->edtMatCode, Qt::Key_Minus);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(removed.count(), 1);
+    ASSERT_EQ(window->LineModel()->rowCount(), 2);
+    EXPECT_EQ(window->LineModel()->index(1, code).data().toString(), "Dj");
+    EXPECT_EQ(grid->columnWidth(code), codeWidth);
+    EXPECT_EQ(window->lblTotalSum->text(), "230.00");
+
+    // A new bill starts the table again.
+    window->NewBill();
+    EXPECT_EQ(window->LineModel()->rowCount(), 0);
+    EXPECT_EQ(grid->columnWidth(code), codeWidth);
 }
 
 TEST_F(TfrmPosBillDOSTest, SettingsAndThePortDialog)

@@ -112,6 +112,36 @@ protected:
         return out;
     }
     bool shown(int row) const { return !w->dbgrdData->view()->isRowHidden(row); }
+    // Clicks the line's warehouse cell, presses a key to open its editor and
+    // clicks the editor's ellipsis; false when the cell shows none. Typing
+    // into the editor changes nothing.
+    bool clickWarehouseEllipsis(int row)
+    {
+        QTableView* view = w->dbgrdData->view();
+        const QModelIndex cell = w->qryList->index(row, w->dbgrdData->columnOfField("LocateID"));
+        view->scrollTo(cell);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        QTest::keyClick(view, Qt::Key_Space);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        if (!editor)
+            return false;
+        EXPECT_TRUE(editor->isReadOnly());
+        const QString before = at(row, "LocateID");
+        QTest::keyClicks(editor, "Z9");
+        EXPECT_EQ(editor->text(), before);
+        EXPECT_EQ(at(row, "LocateID"), before);
+        QToolButton* ellipsis = nullptr;
+        for (QToolButton* b : editor->findChildren<QToolButton*>())
+            if (b->isVisible())
+                ellipsis = b;
+        if (!ellipsis)
+            return false;
+        QTest::mouseClick(ellipsis, Qt::LeftButton);
+        return true;
+    }
 
     std::unique_ptr<TfrmTestCheckBill> w;
 };
@@ -340,8 +370,10 @@ TEST_F(TfrmCheckBillTest, AWarehousePickedForALineBringsItsStockRowsAgain)
     stock("M2", "A1", {0, 3}, "蓝", 5);
 
     LocatePicker() = [](QWidget*) { return QStringLiteral("A1"); };
-    w->SetCurrent(0, "LocateID");
-    w->dbgrdDataEditButtonClick();
+    // The warehouse columns are read-only: their editor takes no typing but
+    // carries the ellipsis.
+    ASSERT_TRUE(w->dbgrdData->isColumnReadOnly("LocateID"));
+    ASSERT_TRUE(clickWarehouseEllipsis(0));
     EXPECT_EQ(codes(), QStringList{"B200"});
     EXPECT_EQ(at(0, "LocateID"), "A1");
     EXPECT_EQ(m(w->qryList->value(0, "OldQty")), m("3"));
@@ -351,8 +383,7 @@ TEST_F(TfrmCheckBillTest, AWarehousePickedForALineBringsItsStockRowsAgain)
     // A line without goods only takes the warehouse: nothing is imported for it.
     type(newLine(), "Code", "");
     LocatePicker() = [](QWidget*) { return QStringLiteral("A2"); };
-    w->SetCurrent(1, "LocateID");
-    w->dbgrdDataEditButtonClick();
+    ASSERT_TRUE(clickWarehouseEllipsis(1));
     EXPECT_EQ(codes(), (QStringList{"B200", ""}));
     EXPECT_EQ(at(1, "LocateID"), "A2");
     LocatePicker() = kept;

@@ -1,0 +1,205 @@
+// The first line of the bill windows as a user types it, on the delivered
+// rows of a fresh database: a click into the empty grid, the code typed into
+// its cell, the line's size cells clicked and typed. Every column fits the
+// line's values before the user types on, a click lands in the column drawn
+// under it, and the typed sizes land in the sizes clicked.
+
+#include "CachedTableModel.h"
+#include "DataGrid.h"
+#include "GridWidthFit.h"
+#include "MainWindowTest.h"
+#include "SystemParams.h"
+#include "ZEdit.h"
+#include "fINBill.h"
+#include "fInList.h"
+#include "fMoveBill.h"
+#include "fOutBill.h"
+#include "fSupplyBill.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+namespace {
+
+// Nine characters: wider than a column's delivered width.
+const QString kCode = QStringLiteral("T24000001");
+
+struct BillWindow {
+    const char* caption;
+    const char* entry;    // the menu entry
+    // The window the entry opened, its header filled for a line.
+    std::function<TfrmNewBaseBill*(TMainForm*)> open;
+};
+
+template <typename T>
+T* child(TMainForm* f)
+{
+    return f->findChild<T*>();
+}
+
+const BillWindow kWindows[] = {
+    {"入库单", "actInBill",
+     [](TMainForm* f) -> TfrmNewBaseBill* {
+         auto* list = child<TfrmInList>(f);
+         if (!list)
+             return nullptr;
+         list->btnNew->click();
+         auto* bill = child<TfrmInBill>(f);
+         if (bill) {
+             bill->edtProviderID->setText(QStringLiteral("P01"));
+             bill->edtLocateID->setText(QStringLiteral("101"));
+         }
+         return bill;
+     }},
+    {"调拨单", "actMoveBill",
+     [](TMainForm* f) -> TfrmNewBaseBill* {
+         auto* bill = child<TfrmMoveBill>(f);
+         if (bill) {
+             bill->edtLocateID->setText(QStringLiteral("101"));
+             bill->edtLocateIDIn->setText(QStringLiteral("102"));
+         }
+         return bill;
+     }},
+    {"出货单", "actOutBill",
+     [](TMainForm* f) -> TfrmNewBaseBill* {
+         auto* bill = child<TfrmOutBill>(f);
+         if (bill)
+             bill->edtCustomerID->setText(QStringLiteral("C01"));
+         return bill;
+     }},
+    {"配货单", "actSupplyBill",
+     [](TMainForm* f) -> TfrmNewBaseBill* {
+         auto* bill = child<TfrmSupplyBill>(f);
+         if (bill) {
+             bill->edtLocateID->setText(QStringLiteral("101"));
+             bill->edtlocateIDIn->setText(QStringLiteral("102"));
+         }
+         return bill;
+     }},
+};
+
+class BillLineWidths : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        LoadSystemParams();
+        gLogin.HomeLocateId = QStringLiteral("101");
+        gLogin.IsSuperUser = true;
+        InsertRow("LocateSet", {{"UserID", "007"}, {"Locateid", "101"}});
+        InsertRow("Locate", {{"LocateID", "102"}, {"TreeID", "102"}, {"Name", "二仓"}});
+        InsertRow("Customer", {{"CustomerID", "C01"}, {"Name", "甲客户"}});
+        InsertRow("Provider", {{"ProviderID", "P01"}, {"Name", "甲厂"}});
+        InsertRow("MMF", {{"MatID", "M1"}, {"Code", kCode}, {"KeyMatID", "M1"}, {"Name", "女式圆领短袖T恤衫"},
+                          {"Model", "红"}, {"CostPrice", 40}, {"QuotePrice", 99}});
+        InsertRow("mmfsize", {{"MatID", "M1"}, {"Size1", 1}, {"Size2", 1}, {"Size3", 1}});
+        InsertRow("Stock", {{"MatID", "M1"}, {"LocateID", "101"}, {"Qty", 30}, {"Size1", 10}, {"Size2", 10}, {"Size3", 10}});
+    }
+
+    // Runs the events as a live window does between a user's actions.
+    static void pause() { QTest::qWait(20); }
+
+    // Types text at the keyboard's focus, then Enter.
+    static void typeAtFocus(QWidget* fallback, const QString& text)
+    {
+        for (const QChar ch : text) {
+            QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
+            QTest::keyClick(at, ch.toLatin1());
+        }
+        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
+        QTest::keyClick(at, Qt::Key_Return);
+    }
+
+    // Clicks the cell of the field on the row where the user sees it; the
+    // cell the click made current.
+    static QString click(TfrmNewBaseBill* bill, int row, const char* field)
+    {
+        QTableView* view = bill->dbgrdData->view();
+        const QModelIndex cell = bill->qryList->index(row, bill->dbgrdData->columnOfField(QString::fromLatin1(field)));
+        view->scrollTo(cell);
+        pause();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        const QModelIndex now = view->currentIndex();
+        return now.row() == row ? bill->dbgrdData->fieldName(now.column()) : QStringLiteral("row %1").arg(now.row());
+    }
+
+    // The shown columns of the row whose width does not show their text whole.
+    static QStringList cutShort(TfrmNewBaseBill* bill, int row)
+    {
+        QTableView* view = bill->dbgrdData->view();
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        QStringList cut;
+        for (int c = 0; c < bill->qryList->columnCount(); ++c) {
+            if (view->isColumnHidden(c) || ColumnWidthHeld(bill->dbgrdData, c))
+                continue;
+            const QString text = bill->qryList->index(row, c).data().toString();
+            const int need = std::min(view->fontMetrics().horizontalAdvance(text) + 2 * margin, GridWidthFit::Cap);
+            if (view->columnWidth(c) < need)
+                cut << bill->dbgrdData->fieldName(c) + QLatin1Char('=') + text;
+        }
+        return cut;
+    }
+};
+
+} // namespace
+
+TEST_F(BillLineWidths, AFirstLineFitsItsValuesAndTakesSizesWhereTheUserClicks)
+{
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    f->show();
+    for (const BillWindow& b : kWindows) {
+        SCOPED_TRACE(b.caption);
+        f->findChild<QAction*>(QString::fromLatin1(b.entry))->trigger();
+        QCoreApplication::processEvents();
+        TfrmNewBaseBill* bill = b.open(f);
+        ASSERT_NE(bill, nullptr);
+        bill->activateWindow();
+        pause();
+        QTableView* view = bill->dbgrdData->view();
+        ASSERT_EQ(bill->qryList->rowCount(), 0);
+
+        // A click into the empty grid starts the first line at its code; the
+        // code goes in as the cell's editor hands it over.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_EQ(bill->qryList->rowCount(), 1);
+        pause();
+        bill->SetCurrent(0, QStringLiteral("Code"));
+        bill->qryList->setValue(0, QStringLiteral("Code"), kCode);
+        ASSERT_EQ(bill->qryList->value(0, "Name").toString(), "女式圆领短袖T恤衫") << qPrintable(msgs.last());
+        // Every column shows the line's values whole once the code is in,
+        // before the user types on.
+        pause();
+        EXPECT_EQ(cutShort(bill, 0), QStringList());
+
+        // The sizes go where the user clicks, one click after the other.
+        for (const auto& [size, qty] : {std::pair{"Size1", "2"}, {"Size2", "3"}, {"Size3", "4"}}) {
+            if (!bill->qryList->hasField(QString::fromLatin1(size)))
+                continue;
+            const int col = bill->dbgrdData->columnOfField(QString::fromLatin1(size));
+            if (col < 0 || view->isColumnHidden(col))
+                continue;
+            ASSERT_EQ(click(bill, 0, size).toLower(), QString::fromLatin1(size).toLower());
+            typeAtFocus(view, QString::fromLatin1(qty));
+            EXPECT_EQ(bill->qryList->value(0, size).toString(), qty) << qPrintable(msgs.last());
+        }
+        pause();
+        EXPECT_EQ(cutShort(bill, 0), QStringList());
+        EXPECT_EQ(Money::fromString(bill->qryList->value(0, "Qty").toString()), Money::fromInt(9));
+        // A line's number counts the lines, itself among them.
+        if (bill->qryList->hasField("RCount"))
+            EXPECT_EQ(bill->qryList->value(0, "RCount").toString(), "1");
+        bill->Modified = false;
+        f->CloseChildForms(TFormBase::staticMetaObject);
+        QCoreApplication::processEvents();
+        flushDeletes();
+    }
+}
