@@ -347,7 +347,7 @@ void FirstDay::setUpTheShop()
         Tick(styles->sizeModel(), 0, QString::fromLatin1(size));
     // The size grid's footer text reads in full.
     QCoreApplication::processEvents();
-    const DataGrid* sizes = styles->grdSize;
+    const DataGrid* sizes = styles->grdSize();
     const int first = sizes->header()->logicalIndex(0);
     EXPECT_GE(sizes->columnWidth(first), sizes->fontMetrics().horizontalAdvance(sizes->footerText(first)));
     Shot(styles, QStringLiteral("style_sizes.png"));
