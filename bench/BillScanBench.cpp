@@ -10,8 +10,10 @@
 // look-up each. Floor: the median of the same look-ups run raw against their
 // index (code, barcode). A typed name is first tried as a code, a barcode and
 // a barcode alias, then as the start of a code, barcode, name or mnemonic:
-// its floor is those probes (one statement) and the four ranges, first two by
-// code each (one statement), raw.
+// its floor is those probes (one statement) and the four ranges, two rows
+// each in the order of the column's index (one statement), raw. The text is
+// typed as into a bill before any pick: several matches open the picker, so
+// they are counted and their first is not sought.
 
 #include "BenchDb.h"
 #include "BillLineModel.h"
@@ -133,9 +135,9 @@ void rawNamePrefix(const QString& t)
         const QString limit = RequireSession().dialect().limit(2);
         QStringList parts;
         for (const char* column : {"Code", "BarCode", "Name", "PYDM"})
-            parts << QStringLiteral("SELECT MatID, Code FROM (SELECT MatID, Code FROM MMF WHERE %1 ORDER BY Code%2) AS by%3")
+            parts << QStringLiteral("SELECT MatID, Code FROM (SELECT MatID, Code FROM MMF WHERE %1%2) AS by%3")
                          .arg(PrefixRangeCondition(QString::fromLatin1(column)), limit, QString::fromLatin1(column));
-        return parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") + limit;
+        return parts.join(QStringLiteral(" UNION ALL "));
     }();
     const SqlParams range = PrefixRangeParams(t);
     ReadPrepared(ranges, range + range + range + range, readAll);
@@ -165,7 +167,7 @@ void lookup(benchmark::State& state, DbSession* s, const Lookup& how)
         for (int i = 0; i < kLookups; ++i) {
             QString code = how.typed(i);
             int count = 0;
-            program.push_back(timed([&] { count = BillLineModel::MatchGoods(code); }));
+            program.push_back(timed([&] { count = BillLineModel::MatchGoods(code, false); }));
             found += count > 0;
             const QString typed = how.typed(i);
             raw.push_back(timed([&] { how.raw(typed); }));

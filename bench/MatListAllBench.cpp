@@ -1,7 +1,8 @@
 // The goods report window on both engines (goods of two colours and a price
 // each, a picture each for the first 50,000): opening the window to its first
-// painted screen at 10,000 and 100,000 goods, against the first screen read
-// raw and painted in a plain table view; and at 50,000 goods moving down the
+// painted screen at 10,000 and 100,000 goods (at 100,000 also with "显示前100条
+// 记录" ticked), against the first screen read raw and painted in a plain
+// table view; and at 50,000 goods moving down the
 // list one row at a time, each move reading the row's size set, colours, price
 // types, return rates and picture, against reading the row's picture alone.
 
@@ -86,7 +87,8 @@ void growTo(DbSession& s, int count)
     have = count;
 }
 
-void openWindow(benchmark::State& state, DbSession* s, int goods)
+// ticked: with "显示前100条记录" ticked.
+void openWindow(benchmark::State& state, DbSession* s, int goods, bool ticked)
 {
     growTo(*s, goods);
     DbScope scope(s);
@@ -99,6 +101,7 @@ void openWindow(benchmark::State& state, DbSession* s, int goods)
         BackgroundRead::WaitForAll();
         QApplication::processEvents();
         TfrmMatListAll w;
+        w.chk100->setChecked(ticked);
         const double open = timed([&] {
             w.Create();
             w.show();
@@ -145,16 +148,17 @@ int main(int argc, char** argv)
 {
     return runWindowBenchmarks(argc, argv, [&](const std::string& name, DbSession* s) {
         benchmark::RegisterBenchmark((name + "/GoodsReportOpen/10000").c_str(),
-                                     [s](benchmark::State& st) { openWindow(st, s, 10000); })
+                                     [s](benchmark::State& st) { openWindow(st, s, 10000, false); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/GoodsReportRowByRow").c_str(),
                                      [s](benchmark::State& st) { moveDown(st, s); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "/GoodsReportOpen/100000").c_str(),
-                                     [s](benchmark::State& st) { openWindow(st, s, 100000); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        for (bool ticked : {false, true})
+            benchmark::RegisterBenchmark((name + "/GoodsReportOpen/100000" + (ticked ? "/First100" : "")).c_str(),
+                                         [s, ticked](benchmark::State& st) { openWindow(st, s, 100000, ticked); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
     });
 }

@@ -25,6 +25,7 @@
 #include "SqlListModel.h"
 #include "PgCursor.h"
 #include "StockListData.h"
+#include "StockListWindow.h"
 #include "fStockList.h"
 
 #include <QApplication>
@@ -65,22 +66,6 @@ void fill(DbSession& s)
             q.exec(QStringLiteral("ANALYZE %1").arg(QString::fromLatin1(t)));
 }
 
-std::unique_ptr<TfrmStockList> openList()
-{
-    gSettings.OptSizeWidth = 10;
-    gLogin.IsSuperUser = true;
-    gLogin.CurrentUserId = QStringLiteral("bench");
-    gLogin.CurrentUserName = QStringLiteral("bench");
-    gLogin.VisibleLocatesSql = SqlCondition(QStringLiteral("(SELECT LocateID FROM Locate)"));
-    auto w = std::make_unique<TfrmStockList>();
-    w->resize(1200, 700);
-    w->Create();
-    w->PrepareAfterOpen(); // opens empty
-    w->show();
-    QApplication::processEvents();
-    return w;
-}
-
 enum class Filter { None, Locate, Code };
 
 // Seconds to open statement as the list opens it and paint its first screen
@@ -109,7 +94,7 @@ double rawCursorFirstScreen(const SqlCondition& statement, const QTableView* gri
 void firstScreen(benchmark::State& state, DbSession* s, Filter filter)
 {
     DbScope scope(s);
-    auto w = openList();
+    auto w = openStockList();
     if (filter == Filter::Locate)
         w->edtLocate->setText(QStringLiteral("L007"));
     else if (filter == Filter::Code)
@@ -135,7 +120,7 @@ void firstScreen(benchmark::State& state, DbSession* s, Filter filter)
 void toEnd(benchmark::State& state, DbSession* s)
 {
     DbScope scope(s);
-    auto w = openList();
+    auto w = openStockList();
     w->edtLocate->setText(QStringLiteral("L007"));
     double sumCase = 0, sumFloor = 0;
     for (auto _ : state) {
@@ -153,7 +138,7 @@ void toEnd(benchmark::State& state, DbSession* s)
 void footerTotals(benchmark::State& state, DbSession* s)
 {
     DbScope scope(s);
-    auto w = openList();
+    auto w = openStockList();
     w->RefreshList();
     const QList<int> sums{w->qrydata->fieldColumn(QStringLiteral("Qty")),
                           w->qrydata->fieldColumn(QStringLiteral("RetailTotal")),

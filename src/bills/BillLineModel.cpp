@@ -147,6 +147,18 @@ private:
 
 const char* const kPrefixColumns[] = {"Code", "BarCode", "Name", "PYDM"};
 
+// The four prefix look-ups as parts of one statement, each its first two rows
+// (MatID, Code) after order (empty: in the order of the column's index).
+QStringList prefixParts(const QString& order)
+{
+    const QString limit = RequireSession().dialect().limit(2);
+    QStringList parts;
+    for (const char* column : kPrefixColumns)
+        parts << QStringLiteral("SELECT MatID, Code FROM (SELECT MatID, Code FROM MMF WHERE %1%2%3) AS by%4")
+                     .arg(PrefixRangeCondition(QString::fromLatin1(column)), order, limit, QString::fromLatin1(column));
+    return parts;
+}
+
 // Every goods whose code, barcode, name or mnemonic starts with code, each
 // column by its own index (an OR of the four would read the whole table).
 // PostgreSQL: two rows a column in code order, merged and sorted in one
@@ -159,15 +171,8 @@ GoodsMatches prefixMatches(const QString& code)
     const SqlParams range = PrefixRangeParams(code);
     SqlParams params;
     if (RequireSession().isPostgres()) {
-        static const QString sql = [] {
-            const QString limit = RequireSession().dialect().limit(2);
-            QStringList parts;
-            for (const char* column : kPrefixColumns)
-                parts << QStringLiteral("SELECT MatID, Code FROM (SELECT MatID, Code FROM MMF WHERE %1 ORDER BY Code%2) "
-                                        "AS by%3")
-                             .arg(PrefixRangeCondition(QString::fromLatin1(column)), limit, QString::fromLatin1(column));
-            return parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Code") + limit;
-        }();
+        static const QString sql = prefixParts(QStringLiteral(" ORDER BY Code")).join(QStringLiteral(" UNION ")) +
+                                   QStringLiteral(" ORDER BY Code") + RequireSession().dialect().limit(2);
         for (int i = 0; i < 4; ++i)
             params += range;
         GoodsMatches found(true);
@@ -201,6 +206,23 @@ GoodsMatches prefixMatches(const QString& code)
             if (n > 0)
                 found.add(q.value(0).toString(), FieldText(q, 1).trimmed(), n > 1);
         }
+    });
+    return found;
+}
+
+// Whether one goods or several have code, barcode, name or mnemonic starting
+// with code, without seeking the first of several: two rows a column, in the
+// order of its index, so a common prefix reads four rows and not every match
+// (and the plan, bound to no value, is made once per connection). The first
+// is only known when there is one.
+GoodsMatches prefixCount(const QString& code)
+{
+    static const QString sql = prefixParts(QString()).join(QStringLiteral(" UNION ALL "));
+    const SqlParams range = PrefixRangeParams(code);
+    GoodsMatches found(true);
+    ReadPrepared(sql, range + range + range + range, [&](QSqlQuery& q) {
+        while (q.next())
+            found.add(q.value(0).toString(), FieldText(q, 1).trimmed());
     });
     return found;
 }
@@ -245,15 +267,18 @@ ExactMatches exactMatches(const QString& code)
 }
 
 // FindGoodsCode, or with codeAlone MatchGoods (a goods code matches alone).
-int findGoods(QString& code, bool codeAlone)
+// Without firstOfSeveral, several prefix matches are only counted.
+int findGoods(QString& code, bool codeAlone, bool firstOfSeveral = true)
 {
     const ExactMatches exact = exactMatches(code);
     if (exact.isCode && codeAlone)
         return 1;
-    const GoodsMatches found = exact.byBarcode.count() > 0 ? exact.byBarcode : prefixMatches(code);
+    const GoodsMatches found = exact.byBarcode.count() > 0 ? exact.byBarcode
+                               : firstOfSeveral           ? prefixMatches(code)
+                                                          : prefixCount(code);
     if (found.count() == 0)
         return -1;
-    if (!exact.isCode)
+    if (!exact.isCode && (firstOfSeveral || found.count() == 1))
         code = found.first();
     return found.count();
 }
@@ -273,9 +298,9 @@ int BillLineModel::FindGoodsByPrefix(QString& code)
     return found.count();
 }
 
-int BillLineModel::MatchGoods(QString& code)
+int BillLineModel::MatchGoods(QString& code, bool firstOfSeveral)
 {
-    return findGoods(code, true);
+    return findGoods(code, true, firstOfSeveral);
 }
 
 Money BillLineModel::LastPurchasePrice(const QString& providerId, const QString& matId, const QString& model)

@@ -59,8 +59,10 @@ public:
     // The goods whose Code, BarCode, Name or PYDM begins with code: 0, 1 or
     // 2 for several; code becomes the first of them by Code.
     static int FindGoodsByPrefix(QString& code);
-    // 1 when code is a goods code, else FindGoodsCode(code).
-    static int MatchGoods(QString& code);
+    // 1 when code is a goods code, else FindGoodsCode(code). Without
+    // firstOfSeveral several matches leave code as it is (the caller opens
+    // the picker then): they are counted without seeking the first.
+    static int MatchGoods(QString& code, bool firstOfSeveral = true);
 
     // Fills line row from the goods with code (by its style code KCode when
     // byStyleCode): descriptive columns, price, warehouse, stock, discount,

@@ -126,7 +126,7 @@ thread_local int uniqueKeyExpected = 0;
 
 // Show (optionally), log and throw. A unique-key failure is marked as such on
 // both engines and, where the caller expects it, left to the caller to tell.
-// What a user is shown of a failure message: the Parts' messages end in
+// What a user is shown of a failure message: the callers' messages end in
 // "SQL语句:" for the statement, which is never shown (the SQL error log keeps
 // it); the sentence before it is.
 QString messageForUser(const QString& message)

@@ -459,6 +459,21 @@ DeliveredRow goodsWidths(const QString& frmId, std::initializer_list<std::pair<c
     return {what.join(QLatin1Char(' ')), [frmId, list] { FormStyle::SeedWidths(frmId, list); }};
 }
 
+// A picker's function node under 基础资料 with the buttons it tests.
+DeliveredRow pickerNode(const QString& functionId, const QString& name, const QStringList& buttons)
+{
+    return {QStringLiteral("FunctionNode %1 %2 %3").arg(functionId, name, buttons.join(QLatin1Char(' '))),
+            [functionId, name, buttons] {
+                const QString base = LookupFieldValue(QStringLiteral("FunctionEx"), QStringLiteral("FunctionID"),
+                                                      QStringLiteral("mnuBase"), QStringLiteral("TreeID"))
+                                         .trimmed();
+                if (DeliverFunctionNode(functionId, name, base).isEmpty())
+                    return;
+                for (const QString& button : buttons)
+                    RegisterFunctionButton(functionId, button);
+            }};
+}
+
 } // namespace
 
 QList<DeliveredRow> MasterDataDeliveredRows()
@@ -471,16 +486,13 @@ QList<DeliveredRow> MasterDataDeliveredRows()
                         {{QStringLiteral("PayTypeID"), QStringLiteral("CASHPAPER")}, {QStringLiteral("PayType"), QStringLiteral("现金券")}}),
         DeliveredInsert(QStringLiteral("PayType"), payTypeKey,
                         {{QStringLiteral("PayTypeID"), QStringLiteral("MEMORYCARD")}, {QStringLiteral("PayType"), QStringLiteral("储值卡")}}),
-        // The customer picker's 新增 tests the right of the function named
-        // after its table: a node under 基础资料 so that it can be granted.
-        {QStringLiteral("FunctionNode Customer 客户清单 新增"),
-         [] {
-             const QString base = LookupFieldValue(QStringLiteral("FunctionEx"), QStringLiteral("FunctionID"),
-                                                   QStringLiteral("mnuBase"), QStringLiteral("TreeID"))
-                                      .trimmed();
-             if (!DeliverFunctionNode(QStringLiteral("Customer"), QStringLiteral("客户清单"), base).isEmpty())
-                 RegisterFunctionButton(QStringLiteral("Customer"), QStringLiteral("新增"));
-         }},
+        // The customer picker's 新增 and the staff list's buttons test the
+        // right of the function named after their table: nodes under 基础资料
+        // so that they can be granted (a till user adds salespeople from the
+        // till's 营业员 box).
+        pickerNode(QStringLiteral("Customer"), QStringLiteral("客户清单"), {QStringLiteral("新增")}),
+        pickerNode(QStringLiteral("Personnel"), QStringLiteral("员工清单"),
+                   {QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除")}),
         DeliveredInsert(QStringLiteral("Coin"), {QStringLiteral("CoinID")},
                         {{QStringLiteral("CoinID"), QStringLiteral("RMB")}, {QStringLiteral("Name"), QStringLiteral("人民币")},
                          {QStringLiteral("ExchRate"), 1}}),

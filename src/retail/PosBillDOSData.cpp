@@ -523,6 +523,19 @@ void tellSave(const QString& text)
     ShowMsgBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
+// The posting's prompt, noting whether it refused with a message of its own:
+// that message (a shortage, a closed month) is then the cashier's one clear
+// answer, and no second box follows it.
+class RefusalNoted : public PostingPrompt {
+public:
+    void inform(const QString& text) override
+    {
+        told = true;
+        PostingPrompt::inform(text);
+    }
+    bool told = false;
+};
+
 QDate dateOf(const QString& text)
 {
     const QDate d = QDate::fromString(text.trimmed(), Formats::Date);
@@ -761,6 +774,7 @@ bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QStri
     QList<PayRow> rows;
     bool written = false;
     bool contended = false;
+    RefusalNoted prompt;
     // The whole sale, with its posting when asked, runs again when another
     // till's unit met it.
     const bool saved = RetryDbUnit(
@@ -768,6 +782,7 @@ bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QStri
             rows.clear();
             written = false;
             contended = false;
+            prompt.told = false;
             try {
                 DbTransaction trans;
                 if (!trans.started())
@@ -781,7 +796,7 @@ bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QStri
                 bool posted = true;
                 if (written && post) {
                     // The posting joins the unit: its refusal (told) keeps nothing.
-                    TUOutBill poster(&PostingPrompt::standard());
+                    TUOutBill poster(&prompt);
                     posted = poster.PostBill(number, false);
                 }
                 return written && posted && trans.commit();
@@ -793,7 +808,7 @@ bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QStri
         },
         kSaveContentionMessage);
     // The sale stood but could not be posted with it: nothing of it is kept.
-    if (!saved && written && post && !contended)
+    if (!saved && written && post && !contended && !prompt.told)
         tellSave(QStringLiteral("单据入帐失败！"));
     if (!saved) {
         if (drawn)
@@ -809,15 +824,17 @@ bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QStri
 bool PostSale(const QString& number)
 {
     const ContentionWatch contention;
+    RefusalNoted prompt;
     bool posted = false;
     try {
-        TUOutBill poster(&PostingPrompt::standard());
+        TUOutBill poster(&prompt);
         posted = poster.PostBill(number, true);
     } catch (const SqlError&) {
         posted = false;
     }
-    // A posting that met other tills to the last has told its own sentence.
-    if (!posted && !contention.told())
+    // A posting that met other tills to the last has told its own sentence,
+    // as has one that refused.
+    if (!posted && !contention.told() && !prompt.told)
         tellSave(QStringLiteral("单据入帐失败！"));
     return posted;
 }

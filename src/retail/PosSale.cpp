@@ -190,16 +190,30 @@ QString PosSale::LimitMessage(Money userMax)
     return QStringLiteral("折扣不能小于操作员可用折扣") + userMax.toPlainString();
 }
 
+// A member record starts with a discount of 0, which means none was set: it
+// must not let the cashier below the limit.
 Money PosSale::memberDiscount() const
 {
     const std::optional<Money> m = Money::parse(VipDiscount.trimmed());
-    return VipDiscount.trimmed().isEmpty() || !m ? kHundred : *m;
+    return !m || m->isZero() ? kHundred : *m;
 }
 
-bool PosSale::passesLimit(const PosLine& line, Money rate, Money userMax) const
+QString PosSale::MemberDiscountText() const
 {
-    const Money percent = line.QuotePrice.isZero() ? rate : line.Price * rate / line.QuotePrice;
-    return !(percent < userMax && percent < memberDiscount());
+    const std::optional<Money> m = Money::parse(VipDiscount.trimmed());
+    return m && !m->isZero() ? VipDiscount.trimmed() : QString();
+}
+
+// A rate on top of the price already on the line: the rate itself, and the
+// price it leaves, since discounts stacked one on another must not take a
+// line below the cashier's share of its tag price either.
+bool PosSale::passesLimit(const PosLine& line, Money rate, Money userMax)
+{
+    if (rate < userMax)
+        return false;
+    if (rate >= kHundred || line.QuotePrice.isZero())
+        return true;
+    return !(line.Price * rate / line.QuotePrice < userMax);
 }
 
 void PosSale::applyOnPrice(PosLine& line, Money rate, bool round)

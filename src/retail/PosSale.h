@@ -52,6 +52,9 @@ public:
     // The member: code, name and discount as shown (text, "" without one),
     // and the member's stored points.
     QString CustomerID, CustomerNM, VipDiscount;
+    // The member's discount as the discount panels offer it: empty when the
+    // member has none (an unset 0 included).
+    QString MemberDiscountText() const;
     Money MemberPoints;
 
     // Last discount percentage entered; 100 for a new window.
@@ -121,13 +124,14 @@ public:
 
     // "打折": every line at the rate of its tag price (a line without one at
     // the rate of its price). Refused when the rate is below both the
-    // member's discount and userMax.
+    // member's discount (100 when empty or 0) and userMax.
     Outcome WholeDiscount(const QString& rateText, Money userMax, bool skipSpecial, bool round);
-    // "折上折": the rate on top of each line's price. Refused when a changed
-    // line would end below userMax % of its tag price and below the member's
-    // discount.
+    // "折上折": the rate on top of each line's price. Refused when the rate is
+    // below userMax or would take a changed line below userMax % of its tag
+    // price; the member's discount widens nothing here.
     Outcome DiscountOnDiscount(const QString& rateText, Money userMax, bool skipSpecial, bool round);
-    // The current line at the rate of its tag price.
+    // The current line at the rate of its tag price; bounded by userMax alone,
+    // as are the fixed totals.
     Outcome LineDiscount(int row, const QString& rateText, Money userMax, bool round);
     // The bill's total becomes the answer; the last line takes the rounding.
     Outcome WholeFixedTotal(const QString& answerText, Money userMax, bool round);
@@ -147,8 +151,8 @@ public:
 private:
     static void priceLine(PosLine& line);
     Money memberDiscount() const;
-    // True when a line at price x rate / 100 would pass the cashier's limit.
-    bool passesLimit(const PosLine& line, Money rate, Money userMax) const;
+    // True when the rate on top of the line's price passes the cashier's limit.
+    static bool passesLimit(const PosLine& line, Money rate, Money userMax);
     static void applyOnPrice(PosLine& line, Money rate, bool round);
     static void priceFromTotal(PosLine& line);
     static void applyOnTag(PosLine& line, Money rate, bool round);

@@ -196,8 +196,9 @@ protected:
     void bookStockIn();
     // A transfer of red goods from the head warehouse to the shop, posted.
     void moveToTheShop();
-    // A member card, then a sale at the shop's till: a salesman added from
-    // the till, cash, stored value refused for want of balance, then cash.
+    // A salesman added from the stock-out's salesperson box, a member card,
+    // then a sale at the shop's till: cash, stored value refused for want of
+    // balance, then cash.
     void sellAtTheTill();
     // A customer added from the stock-out's customer list, then a stock-out
     // to that customer, checked and posted.
@@ -209,7 +210,8 @@ protected:
     void supplyTheShop();
     // A payment to the provider writing off the stock-in.
     void payTheProvider();
-    // A till user made and granted in 用户资料, who logs in and sells at the till.
+    // A till user made and granted in 用户资料, who logs in, adds a salesman
+    // from the till's 营业员 box and sells at the till.
     void aTillUserSells();
     // The cashier window opened from the menu with the receipt and drawer
     // stubbed and the cashier's ticks set; sell runs on it, then it closes.
@@ -231,6 +233,9 @@ protected:
     }
     // Logs in again through the login window.
     void logIn(const QString& name, const QString& password);
+    // F2 in a salesperson box opens 员工清单; with add, its 新增 adds the
+    // salesperson first; then that row is chosen.
+    void pickSalesperson(QLineEdit* box, const QString& name, bool add);
     // A size typed on a bill line, as the user types into its cell.
     static void typeCell(TfrmNewBaseBill* bill, int row, const QString& field, const QString& text)
     {
@@ -347,7 +352,7 @@ void FirstDay::setUpTheShop()
         Tick(styles->sizeModel(), 0, QString::fromLatin1(size));
     // The size grid's footer text reads in full.
     QCoreApplication::processEvents();
-    const DataGrid* sizes = styles->grdSize;
+    const DataGrid* sizes = styles->grdSize();
     const int first = sizes->header()->logicalIndex(0);
     EXPECT_GE(sizes->columnWidth(first), sizes->fontMetrics().horizontalAdvance(sizes->footerText(first)));
     Shot(styles, QStringLiteral("style_sizes.png"));
@@ -480,8 +485,43 @@ void FirstDay::atTheTill(const std::function<void(TfrmPosBillDOS*)>& sell)
     QCoreApplication::processEvents();
 }
 
+void FirstDay::pickSalesperson(QLineEdit* box, const QString& name, bool add)
+{
+    WhenModal<TfrmBaseData>([this, name, add](TfrmBaseData* picker) {
+        if (add) {
+            WhenModal<TfrmBaseDataEdit>([this, name](TfrmBaseDataEdit* e) {
+                e->edtNM->setText(name);
+                msgs.answers = {IDCANCEL};
+                e->btnOK->click();
+            });
+            msgs.clear();
+            picker->btnNew->click();
+            EXPECT_FALSE(msgs.anyStartsWith(QStringLiteral("你无此按钮的权限"))) << qPrintable(msgs.last());
+        }
+        for (int i = 0; i < picker->lvwData->topLevelItemCount(); ++i)
+            if (picker->lvwData->topLevelItem(i)->text(1) == name)
+                picker->lvwData->setCurrentItem(picker->lvwData->topLevelItem(i));
+        picker->btnOK->click();
+    });
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F2);
+    EXPECT_EQ(box->text(), name);
+}
+
 void FirstDay::sellAtTheTill()
 {
+    // 出货单: F2 in 业务员 opens the staff list, where 新增 adds the salesman.
+    run("actOutBill");
+    auto* outBill = child<TfrmOutBill>();
+    ASSERT_NE(outBill, nullptr);
+    QApplication::setActiveWindow(f);
+    pickSalesperson(outBill->edtSaler, QStringLiteral("王五"), true);
+    // Left without saving the bill.
+    msgs.answers = {IDNO};
+    closeAll();
+    msgs.answers.clear();
+    ASSERT_EQ(child<TfrmOutBill>(), nullptr);
+
     // 会员资料: 新增 opens the card editor.
     run("actVip");
     auto* members = child<TfrmVipList>();
@@ -511,22 +551,8 @@ void FirstDay::sellAtTheTill()
         // The member card.
         pos->edtCustomerID->setText(member);
         QTest::keyClick(pos->edtCustomerID, Qt::Key_Return);
-        // F2 in 营业员: the staff list, where 新增 adds the salesman.
-        WhenModal<TfrmBaseData>([this](TfrmBaseData* picker) {
-            WhenModal<TfrmBaseDataEdit>([this](TfrmBaseDataEdit* e) {
-                e->edtNM->setText(QStringLiteral("王五"));
-                msgs.answers = {IDCANCEL};
-                e->btnOK->click();
-            });
-            picker->btnNew->click();
-            for (int i = 0; i < picker->lvwData->topLevelItemCount(); ++i)
-                if (picker->lvwData->topLevelItem(i)->text(1) == QStringLiteral("王五"))
-                    picker->lvwData->setCurrentItem(picker->lvwData->topLevelItem(i));
-            picker->btnOK->click();
-        });
-        pos->edtSaler->setFocus();
-        QTest::keyClick(pos->edtSaler, Qt::Key_F2);
-        EXPECT_EQ(pos->edtSaler->text(), "王五");
+        // F2 in 营业员: the staff list, where the salesman is chosen.
+        pickSalesperson(pos->edtSaler, QStringLiteral("王五"), false);
         Shot(pos, QStringLiteral("till.png"));
         // The payment: 100 in cash, 50 on the stored-value card refused, then cash.
         pos->ExecPaymentDialog = [this](TfrmPosReceiveDOS& d) {
@@ -765,7 +791,7 @@ void FirstDay::logIn(const QString& name, const QString& password)
 void FirstDay::aTillUserSells()
 {
     // 用户资料: 新增 makes the user with the shop as the warehouse to work in;
-    // 授权 grants the till with its keys.
+    // 授权 grants the till with its keys and 基础资料 → 员工清单 → 新增.
     QString user;
     WhenModal<TfrmUserManager>([this, &user](TfrmUserManager* manager) {
         WhenModal<TfrmUserEdit>([this, &user](TfrmUserEdit* e) {
@@ -795,6 +821,21 @@ void FirstDay::aTillUserSells()
             ASSERT_NE(till, nullptr);
             g->tvwData->setCurrentItem(till);
             g->rbnGrant->click();
+            QTreeWidgetItem* staffNew = nullptr;
+            for (QTreeWidgetItemIterator it(g->tvwData); *it; ++it)
+                // A node may show its mark first: "× 新增 (...)".
+                if ((*it)->text(0).contains(QStringLiteral("员工清单 (")) && (*it)->parent()
+                    && (*it)->parent()->text(0).contains(QStringLiteral("基础资料 (")))
+                    for (int i = 0; i < (*it)->childCount(); ++i)
+                        if ((*it)->child(i)->text(0).contains(QStringLiteral("新增 (")))
+                            staffNew = (*it)->child(i);
+            if (!staffNew) {
+                ADD_FAILURE() << "no 员工清单 → 新增 to grant";
+                g->close();
+                return;
+            }
+            g->tvwData->setCurrentItem(staffNew);
+            g->rbnGrant->click();
             Shot(g, QStringLiteral("user_grant.png"));
             msgs.clear();
             g->btnSaveClick();
@@ -818,15 +859,8 @@ void FirstDay::aTillUserSells()
         pos->edtMatCode->setText(style + blue + QStringLiteral("05"));
         QTest::keyClick(pos->edtMatCode, Qt::Key_Return);
         ASSERT_EQ(pos->Sale().Lines.size(), 1) << qPrintable(msgs.last());
-        WhenModal<TfrmBaseData>([](TfrmBaseData* picker) {
-            for (int i = 0; i < picker->lvwData->topLevelItemCount(); ++i)
-                if (picker->lvwData->topLevelItem(i)->text(1) == QStringLiteral("王五"))
-                    picker->lvwData->setCurrentItem(picker->lvwData->topLevelItem(i));
-            picker->btnOK->click();
-        });
-        pos->edtSaler->setFocus();
-        QTest::keyClick(pos->edtSaler, Qt::Key_F2);
-        EXPECT_EQ(pos->edtSaler->text(), "王五");
+        // F2 in 营业员: the staff list, where 新增 adds a salesman of the shop.
+        pickSalesperson(pos->edtSaler, QStringLiteral("赵六"), true);
         pos->ExecPaymentDialog = [](TfrmPosReceiveDOS& d) {
             d.show();
             d.Edit2->setText(QStringLiteral("100"));
@@ -839,8 +873,8 @@ void FirstDay::aTillUserSells()
         sold = pos->Sale().Lines.isEmpty();
     });
     EXPECT_TRUE(sold) << qPrintable(msgs.last());
-    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MatOut WHERE LocateID = ? AND Operator = ? AND State = ?",
-                            {shop, QStringLiteral("小李"), QStringLiteral("已入帐")}),
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MatOut WHERE LocateID = ? AND Operator = ? AND State = ? AND Saler = ?",
+                            {shop, QStringLiteral("小李"), QStringLiteral("已入帐"), QStringLiteral("赵六")}),
               "1");
 
     // Back as the administrator, the shop shows one blue L left.

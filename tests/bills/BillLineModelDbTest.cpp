@@ -170,45 +170,52 @@ TEST_F(BillLineModelTest, FindGoodsCodeMatchesPrefixesInCodeOrder)
     InsertRow(QStringLiteral("mmfbarcode"), {{QStringLiteral("BarCode"), QStringLiteral("2001")},
                                              {QStringLiteral("NewBarCode"), QStringLiteral("69009")}});
     constexpr int none = -1, one = 1, several = 2;
+    // count and code: FindGoodsCode's; match and matchCode: MatchGoods' when
+    // several matches open the picker (a goods code matches alone, several
+    // are counted and leave the typed text).
     struct Case {
         const char* typed;
         int count;
         const char* code;
+        int match;
+        const char* matchCode;
     };
     const Case cases[] = {
-        {"A1", several, "A1"},   // a goods code keeps itself, the others starting with it count
-        {"A", several, "A1"},    // code prefix, several: the first by code
-        {"A10", several, "A10"},
-        {"a10", several, "a10"}, // codes compare without case
-        {"A100", one, "A100"},
-        {"b_", one, "B_1"},      // code prefix, one
-        {"hy", one, "A1"},       // by PYDM
-        {"z", several, "C7"},    // name and mnemonic prefixes merged in code order
-        {"zer", one, "D8"},      // by name
-        {"zk", one, "D8"},
-        {"货品A1", several, "A1"},
-        {"6900", one, "C7"},     // an exact barcode matches alone
-        {"690", several, "B_1"}, // barcode prefix
-        {"69001", one, "B_1"},
-        {"2001", one, "D8"},     // a barcode alias
-        {"777", several, "F1"},  // a barcode of two goods: the first by code
-        {"E5", one, "E5"},       // one goods found by code, name and mnemonic counts once
-        {"e5衫", one, "E5"},
-        {"B%", none, "B%"},      // "%" is a plain character
-        {"A_", none, "A_"},
-        {"Z", several, "C7"},
-        {"Q", none, "Q"},
+        {"A1", several, "A1", one, "A1"},   // a goods code keeps itself, the others starting with it count
+        {"A", several, "A1", several, "A"}, // code prefix, several: the first by code
+        {"A10", several, "A10", one, "A10"},
+        {"a10", several, "a10", one, "a10"}, // codes compare without case
+        {"A100", one, "A100", one, "A100"},
+        {"b_", one, "B_1", one, "B_1"},      // code prefix, one
+        {"hy", one, "A1", one, "A1"},        // by PYDM
+        {"z", several, "C7", several, "z"},  // name and mnemonic prefixes merged in code order
+        {"zer", one, "D8", one, "D8"},       // by name
+        {"zk", one, "D8", one, "D8"},
+        {"货品A1", several, "A1", several, "货品A1"},
+        {"6900", one, "C7", one, "C7"},        // an exact barcode matches alone
+        {"690", several, "B_1", several, "690"}, // barcode prefix
+        {"69001", one, "B_1", one, "B_1"},
+        {"2001", one, "D8", one, "D8"},        // a barcode alias
+        {"777", several, "F1", several, "777"}, // a barcode of two goods: the first by code
+        {"E5", one, "E5", one, "E5"},          // one goods found by code, name and mnemonic counts once
+        {"e5衫", one, "E5", one, "E5"},
+        {"B%", none, "B%", none, "B%"},        // "%" is a plain character
+        {"A_", none, "A_", none, "A_"},
+        {"Z", several, "C7", several, "Z"},
+        {"Q", none, "Q", none, "Q"},
     };
     for (const Case& c : cases) {
         QString code = QString::fromUtf8(c.typed);
         EXPECT_EQ(BillLineModel::FindGoodsCode(code), c.count) << c.typed;
         EXPECT_EQ(code, QString::fromUtf8(c.code)) << c.typed;
+        // After a pick the first of several is taken: FindGoodsCode's, but a goods code alone.
+        QString taken = QString::fromUtf8(c.typed);
+        EXPECT_EQ(BillLineModel::MatchGoods(taken), c.match == one ? one : c.count) << c.typed;
+        EXPECT_EQ(taken, QString::fromUtf8(c.match == one ? c.matchCode : c.code)) << c.typed;
+        QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(BillLineModel::MatchGoods(typed, false), c.match) << c.typed;
+        EXPECT_EQ(typed, QString::fromUtf8(c.matchCode)) << c.typed;
     }
-    QString exact = QStringLiteral("A1");
-    EXPECT_EQ(BillLineModel::MatchGoods(exact), 1);
-    QString typed = QStringLiteral("zer");
-    EXPECT_EQ(BillLineModel::MatchGoods(typed), 1);
-    EXPECT_EQ(typed, "D8");
 }
 
 // The bounds of a prefix look-up hold every text that starts with it.

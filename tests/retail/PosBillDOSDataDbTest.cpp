@@ -542,8 +542,11 @@ TEST_F(PosSaleSaveDbTest, ASaleWhosePostingFailsKeepsNothingAndCanBePaidAgain)
                              "CashPaper", "Stock"};
     const QStringList before = TableChecksums(tables);
     QString number;
+    msgs.clear();
     EXPECT_FALSE(PosBillDOSData::SaveBill(sale, header, pay, number, nullptr, true));
-    EXPECT_EQ(msgs.last(), "单据入帐失败！");
+    // The shortage is the one message: no second box follows it.
+    ASSERT_EQ(msgs.count(), 1) << qPrintable(msgs.last());
+    EXPECT_TRUE(msgs.last().contains("库存不足出货单不能入帐!")) << qPrintable(msgs.last());
     EXPECT_TRUE(number.isEmpty());
     EXPECT_TRUE(sale.IsNewBill);
     EXPECT_EQ(TableChecksums(tables), before);

@@ -251,6 +251,67 @@ TEST(PosSaleTest, DiscountLimits)
     EXPECT_EQ(PosSale::LimitMessage(limit), "折扣不能小于操作员可用折扣80");
 }
 
+// Every discount path of the till against a cashier's limit of 95, with no
+// member, a member whose discount was never set (0) and a member of 90. Only
+// the whole-bill discount lets a member's own discount stand; an unset one
+// widens nothing.
+TEST(PosSaleTest, EveryDiscountPathKeepsTheCashiersLimit)
+{
+    using O = PosSale::Outcome;
+    const Money limit = posM("95");
+    enum Path { Whole, OnTop, Line, BillTotal, LineTotal, PlanTyped, PlanOwn };
+    struct Case {
+        Path path;
+        const char* name;
+        const char* below; // 92 % of the tag prices: under the limit
+        const char* above; // 96 %
+        O belowOutcome[3]; // no member, member 0, member 90
+    };
+    // Two lines at tag prices 100 and 150: 250 in all.
+    const Case cases[] = {
+        {Whole, "打折", "92", "96", {O::Limit, O::Limit, O::Applied}},
+        {OnTop, "折上折", "92", "96", {O::Limit, O::Limit, O::Limit}},
+        {Line, "F10", "92", "96", {O::Limit, O::Limit, O::Limit}},
+        {BillTotal, "F9", "230", "240", {O::Limit, O::Limit, O::Limit}},
+        {LineTotal, "F11", "92", "96", {O::Limit, O::Limit, O::Limit}},
+        {PlanTyped, "plan, typed rate", "92", "96", {O::Limit, O::Limit, O::Limit}},
+        {PlanOwn, "plan, its own rate", "92", "96", {O::Applied, O::Applied, O::Applied}},
+    };
+    const char* members[] = {"", "0", "90"};
+    for (const Case& c : cases)
+        for (int m = 0; m < 3; ++m)
+            for (const char* text : {c.below, c.above}) {
+                PosSale sale = tagSale({"100", "150"});
+                sale.VipDiscount = QString::fromLatin1(members[m]);
+                const QList<Money> before = totals(sale);
+                const QString t = QString::fromLatin1(text);
+                O got = O::Empty;
+                switch (c.path) {
+                case Whole: got = sale.WholeDiscount(t, limit, false, false); break;
+                case OnTop: got = sale.DiscountOnDiscount(t, limit, false, false); break;
+                case Line: got = sale.LineDiscount(0, t, limit, false); break;
+                case BillTotal: got = sale.WholeFixedTotal(t, limit, false); break;
+                case LineTotal: got = sale.LineFixedTotal(0, t, limit); break;
+                case PlanTyped: got = sale.PlanDiscount(PosSale::kWholeDiscount, 0, t, posM("50"), limit, false, false); break;
+                case PlanOwn: got = sale.PlanDiscount(PosSale::kWholeDiscount, 0, t, posM(text), limit, false, false); break;
+                }
+                const std::string label = std::string(c.name) + " " + text + ", member \"" + members[m] + "\"";
+                const O expected = text == c.below ? c.belowOutcome[m] : O::Applied;
+                EXPECT_EQ(got, expected) << label;
+                if (got != O::Applied)
+                    EXPECT_EQ(totals(sale), before) << label;
+            }
+    // A member card made with the default discount opens the panels empty:
+    // its 0 is no discount, and a 0 typed there is refused.
+    PosSale sale = tagSale({"100"});
+    sale.VipDiscount = QStringLiteral("0");
+    EXPECT_EQ(sale.MemberDiscountText(), "");
+    EXPECT_EQ(sale.DiscountOnDiscount(QStringLiteral("0"), Money::fromInt(100), false, false), O::Limit);
+    EXPECT_EQ(totals(sale), QList<Money>{posM("100")});
+    sale.VipDiscount = QStringLiteral("90");
+    EXPECT_EQ(sale.MemberDiscountText(), "90");
+}
+
 TEST(PosSaleTest, DiscountsSkipSpecialPricesAndRound)
 {
     PosSale sale = tagSale({"99", "50"});

@@ -349,7 +349,7 @@ bool TfrmNewBaseBill::resolveGoods(int row, const QString& field, QString& candi
         candidate = split.code;
         sizeColumn = split.sizeColumn;
     }
-    return TakeGoodsMatch(BillLineModel::MatchGoods(candidate), typed);
+    return TakeGoodsMatch(BillLineModel::MatchGoods(candidate, AcceptFirstMatch), typed);
 }
 
 bool TfrmNewBaseBill::TypedGoods(int row, QString& code, QString& sizeColumn, bool& barcode)
@@ -369,7 +369,7 @@ bool TfrmNewBaseBill::TypedGoods(int row, QString& code, QString& sizeColumn, bo
             sizeColumn = size;
         }
     }
-    return TakeGoodsMatch(BillLineModel::MatchGoods(code), qryList->value(row, kCode).toString());
+    return TakeGoodsMatch(BillLineModel::MatchGoods(code, AcceptFirstMatch), qryList->value(row, kCode).toString());
 }
 
 bool TfrmNewBaseBill::TakeTypedGoods(int row, QString& code, QString& sizeColumn, bool& barcode,

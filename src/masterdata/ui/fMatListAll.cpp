@@ -52,9 +52,6 @@ namespace {
 
 const QString kFunction = QStringLiteral("MMF");
 const QString kListLayout = QStringLiteral("frmMatAll");
-const QString kSizeLayout = QStringLiteral("frmMatSize");
-const QString kColorLayout = QStringLiteral("frmMatColor");
-const QString kAlarmLayout = QStringLiteral("frmMatAlarm");
 constexpr int kEmptyWidth = 64;
 
 // The code-table pickers of the record boxes and list columns.
@@ -125,6 +122,25 @@ DataGrid* newGrid(QWidget* parent, const char* name, QAbstractItemModel* model)
     return g;
 }
 
+// The detail grids, in the order of TfrmMatListAll::Detail: the page each
+// sits on, its stored layout (none: its widths only) and the suffix of its
+// stored widths.
+struct DetailSpec {
+    const char* name;
+    QWidget* TfrmMatListAll::*page;
+    const char* layout;
+    const char* suffix;
+};
+const DetailSpec kDetails[] = {
+    {"grdPriceType", &TfrmMatListAll::tabPrice, nullptr, "价格类型"},
+    {"grdColor", &TfrmMatListAll::tabColor, "frmMatColor", "颜色组"},
+    {"grdSize", &TfrmMatListAll::tabSize, "frmMatSize", "尺码组"},
+    {"grdBom", &TfrmMatListAll::tabBom, nullptr, "Bom"},
+    {"grdReturnRate", &TfrmMatListAll::tabReturnRate, nullptr, "退货率"},
+    {"grdReturnRateP", &TfrmMatListAll::tabReturnRateP, nullptr, "供应商退货率"},
+    {"grdAlarm", &TfrmMatListAll::tabAlarm, "frmMatAlarm", "存货报警"},
+};
+
 } // namespace
 
 TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent, OwnGrid::None)
@@ -149,6 +165,9 @@ TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent, OwnGr
     m_returnRate = new CachedTableModel(QStringLiteral("MMFReturnRate"), QString(), {}, this);
     m_returnRateP = new CachedTableModel(QStringLiteral("MMFReturnRate_P"), QString(), {}, this);
     m_picture = MatListAllData::NewPictureModel(this);
+    // The recipe and alarm rows are never read here.
+    m_bom = new CachedTableModel(QStringLiteral("Bom"), QString(), {}, this);
+    m_alarm = new CachedTableModel(QStringLiteral("mmfalarm"), QString(), {}, this);
     m_color->setTickField(QStringLiteral("IsCheck"));
     m_priceType->setTickField(QStringLiteral("IsDiscount"));
     for (int i = 1; i <= 20; ++i)
@@ -193,6 +212,7 @@ TfrmMatListAll::TfrmMatListAll(QWidget* parent) : TfrmBaseTreeList(parent, OwnGr
     panel->addWidget(dbgrdData, 3);
     buildPages(PanelAll);
     panel->addWidget(pgeData, 2);
+    connect(pgeData, &QTabWidget::currentChanged, this, [this](int i) { buildPageGrids(pgeData->widget(i)); });
 
     m_mapper = new QDataWidgetMapper(this);
     m_mapper->setModel(m_model);
@@ -371,9 +391,6 @@ void TfrmMatListAll::buildPages(QWidget* parent)
     DBEditEh4 = edit(prices, 2, 2, QStringLiteral("计提率%"), "DBEditEh4", "SalaryRate");
     DBComboBoxEh2 = combo(prices, 3, 0, QStringLiteral("款式类型"), "DBComboBoxEh2", "CodeType",
                           {QString(), QStringLiteral("普通款"), QStringLiteral("促销款"), QStringLiteral("精品款")});
-    grdPriceType = newGrid(tabPrice, "grdPriceType", m_priceType);
-    prices->addWidget(grdPriceType, 4, 0, 1, 6);
-    grdPriceType->hide();
 
     QGridLayout* other = grid(tabOther);
     edtProperty2 = edit(other, 0, 0, QStringLiteral("产品成份"), "edtProperty2", "Property2");
@@ -390,20 +407,8 @@ void TfrmMatListAll::buildPages(QWidget* parent)
     edtProvider = edit(other, 3, 0, QStringLiteral("生产厂"), "edtProvider", "Provider");
     edtExecStandard = edit(other, 3, 1, QStringLiteral("执行标准"), "edtExecStandard", "ExecStandard");
 
-    auto detail = [](QWidget* page, DataGrid* g) {
-        auto* l = new QVBoxLayout(page);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(g);
-        return g;
-    };
-    grdColor = detail(tabColor, newGrid(tabColor, "grdColor", m_color));
-    grdSize = detail(tabSize, newGrid(tabSize, "grdSize", m_size));
-    // The recipe and alarm rows are never read here.
-    grdBom = detail(tabBom, newGrid(tabBom, "grdBom", new CachedTableModel(QStringLiteral("Bom"), QString(), {}, this)));
-    grdReturnRate = detail(tabReturnRate, newGrid(tabReturnRate, "grdReturnRate", m_returnRate));
-    grdReturnRateP = detail(tabReturnRateP, newGrid(tabReturnRateP, "grdReturnRateP", m_returnRateP));
-    grdAlarm = detail(tabAlarm,
-                      newGrid(tabAlarm, "grdAlarm", new CachedTableModel(QStringLiteral("mmfalarm"), QString(), {}, this)));
+    for (QWidget* page : {tabColor, tabSize, tabBom, tabReturnRate, tabReturnRateP, tabAlarm})
+        (new QVBoxLayout(page))->setContentsMargins(0, 0, 0, 0);
 
     PictureMenu = new QMenu(MatImage);
     mniLoadPicture = PictureMenu->addAction(QStringLiteral("载入图片"), this, [this] {
@@ -476,10 +481,50 @@ void TfrmMatListAll::FormShow()
 
 QList<QPair<DataGrid*, QString>> TfrmMatListAll::widthGrids() const
 {
-    return {{dbgrdData, QStringLiteral("货品")},         {grdSize, QStringLiteral("尺码组")},
-            {grdColor, QStringLiteral("颜色组")},        {grdReturnRate, QStringLiteral("退货率")},
-            {grdReturnRateP, QStringLiteral("供应商退货率")}, {grdPriceType, QStringLiteral("价格类型")},
-            {grdAlarm, QStringLiteral("存货报警")},      {grdBom, QStringLiteral("Bom")}};
+    QList<QPair<DataGrid*, QString>> grids{{dbgrdData, QStringLiteral("货品")}};
+    for (int d = 0; d < DetailCount; ++d)
+        if (m_detail[d])
+            grids.append({m_detail[d], QString::fromUtf8(kDetails[d].suffix)});
+    return grids;
+}
+
+CachedTableModel* TfrmMatListAll::detailModel(Detail d) const
+{
+    const CachedTableModel* const models[DetailCount] = {m_priceType, m_color,       m_size, m_bom,
+                                                         m_returnRate, m_returnRateP, m_alarm};
+    return const_cast<CachedTableModel*>(models[d]);
+}
+
+DataGrid* TfrmMatListAll::detailGrid(Detail d)
+{
+    if (m_detail[d])
+        return m_detail[d];
+    QWidget* page = this->*kDetails[d].page;
+    auto* g = newGrid(page, kDetails[d].name, detailModel(d));
+    m_detail[d] = g;
+    if (d == PriceTypeGrid) {
+        // Under the price boxes, hidden.
+        static_cast<QGridLayout*>(page->layout())->addWidget(g, 4, 0, 1, 6);
+        g->hide();
+    } else {
+        page->layout()->addWidget(g);
+    }
+    // Before the window shows, its layouts come with the others.
+    if (m_layoutsLoaded)
+        loadDetailLayout(d);
+    return g;
+}
+
+void TfrmMatListAll::buildPageGrids(const QWidget* page)
+{
+    for (int d = 0; d < DetailCount; ++d)
+        if (this->*kDetails[d].page == page)
+            detailGrid(Detail(d));
+}
+
+bool TfrmMatListAll::focusIn(Detail d, const QWidget* focus) const
+{
+    return m_detail[d] && focus && m_detail[d]->isAncestorOf(focus);
 }
 
 QString TfrmMatListAll::widthKey(const QString& suffix) const
@@ -613,19 +658,26 @@ void TfrmMatListAll::RowWork()
         m_newStyleBuffers.reset();
     } else if (!id.isEmpty() && id.compare(QLatin1String("NEW"), Qt::CaseInsensitive) != 0) {
         const bool sized = MatListAllData::EnsureSizeRow(id);
-        reopenDetail(grdSize, [&] { return sized && m_size->open(MatListAllData::SizeWhere(id)); });
+        reopenDetail(SizeGrid, [&] { return sized && m_size->open(MatListAllData::SizeWhere(id)); });
         openColours(MatListAllData::ColorStatement(id));
-        reopenDetail(grdReturnRate, [&] { return m_returnRate->openStatement(MatListAllData::ReturnRateStatement(id)); });
-        reopenDetail(grdReturnRateP, [&] {
+        reopenDetail(ReturnRateGrid, [&] { return m_returnRate->openStatement(MatListAllData::ReturnRateStatement(id)); });
+        reopenDetail(ReturnRatePGrid, [&] {
             return m_returnRateP->openStatement(MatListAllData::ProviderReturnRateStatement(id));
         });
-        reopenDetail(grdPriceType, [&] { return m_priceType->openStatement(MatListAllData::PriceTypeStatement(id)); });
+        reopenDetail(PriceTypeGrid, [&] { return m_priceType->openStatement(MatListAllData::PriceTypeStatement(id)); });
     }
     ShowPicture();
 }
 
-void TfrmMatListAll::reopenDetail(DataGrid* grid, const std::function<bool()>& open)
+void TfrmMatListAll::reopenDetail(Detail d, const std::function<bool()>& open)
 {
+    DataGrid* grid = m_detail[d];
+    // A grid not built yet takes its layout when it is.
+    if (!grid) {
+        if (open())
+            markDetailColumns(d);
+        return;
+    }
     // A reopened model resets its view: the widths the user has now stay,
     // and first widths stay first widths, fitted again.
     QList<int> widths;
@@ -636,7 +688,7 @@ void TfrmMatListAll::reopenDetail(DataGrid* grid, const std::function<bool()>& o
     }
     if (!open())
         return;
-    markDetailColumns(grid);
+    markDetailColumns(d);
     if (!grid->columns().isEmpty())
         grid->setColumns(grid->columns());
     if (!widths.isEmpty() && widths.size() == grid->model()->columnCount()) {
@@ -644,9 +696,7 @@ void TfrmMatListAll::reopenDetail(DataGrid* grid, const std::function<bool()>& o
             held[c] ? grid->setColumnWidth(c, widths[c]) : SetDefaultColumnWidth(grid, c, widths[c]);
         return;
     }
-    for (const auto& [g, suffix] : widthGrids())
-        if (g == grid)
-            LoadDBGridWidths(widthKey(suffix), grid, kEmptyWidth);
+    LoadDBGridWidths(widthKey(QString::fromUtf8(kDetails[d].suffix)), grid, kEmptyWidth);
 }
 
 void TfrmMatListAll::ShowPicture()
@@ -731,12 +781,10 @@ void TfrmMatListAll::LoadLayouts()
     m_listLayout = WithRowCountFooter(GridColumnsFromFormStyle(kListLayout, dbgrdData));
     if (m_listReady)
         applyListLayout();
-    loadDetailLayout(kSizeLayout, grdSize, QStringLiteral("尺码组"));
-    loadDetailLayout(kColorLayout, grdColor, QStringLiteral("颜色组"));
-    loadDetailLayout(kAlarmLayout, grdAlarm, QStringLiteral("存货报警"));
-    for (const auto& [grid, suffix] : widthGrids())
-        if (grid == grdReturnRate || grid == grdReturnRateP || grid == grdPriceType || grid == grdBom)
-            LoadDBGridWidths(widthKey(suffix), grid, kEmptyWidth);
+    m_layoutsLoaded = true;
+    for (int d = 0; d < DetailCount; ++d)
+        if (m_detail[d])
+            loadDetailLayout(Detail(d));
 }
 
 void TfrmMatListAll::applyListLayout()
@@ -744,10 +792,12 @@ void TfrmMatListAll::applyListLayout()
     ApplyGridLayout(dbgrdData, m_listLayout, widthKey(QStringLiteral("货品")), kEmptyWidth);
 }
 
-void TfrmMatListAll::loadDetailLayout(const QString& frmId, DataGrid* grid, const QString& suffix)
+void TfrmMatListAll::loadDetailLayout(Detail d)
 {
-    SetupGridFromFormStyle(frmId, grid);
-    LoadDBGridWidths(widthKey(suffix), grid, kEmptyWidth);
+    const DetailSpec& spec = kDetails[d];
+    if (spec.layout)
+        SetupGridFromFormStyle(QString::fromLatin1(spec.layout), m_detail[d]);
+    LoadDBGridWidths(widthKey(QString::fromUtf8(spec.suffix)), m_detail[d], kEmptyWidth);
 }
 
 void TfrmMatListAll::markColumns()
@@ -799,26 +849,25 @@ void TfrmMatListAll::btnFormSetClick()
 {
     if (!CheckButtonRight(btnFormSet))
         return;
-    struct Target {
-        DataGrid* grid;
-        QString frmId;
-        QString suffix;
-    };
-    Target t{dbgrdData, kListLayout, QStringLiteral("货品")};
+    // The grid with the focus, when it has a layout of its own; else the list.
+    std::optional<Detail> detail;
     QWidget* f = focusWidget();
-    for (const Target& d : {Target{grdSize, kSizeLayout, QStringLiteral("尺码组")},
-                            Target{grdColor, kColorLayout, QStringLiteral("颜色组")},
-                            Target{grdAlarm, kAlarmLayout, QStringLiteral("存货报警")}})
-        if (f && d.grid->isAncestorOf(f))
-            t = d;
-    SaveDBGridWidths(widthKey(t.suffix), t.grid);
-    ShowFormatSetting(t.frmId, this);
+    for (Detail d : {SizeGrid, ColorGrid, AlarmGrid})
+        if (focusIn(d, f))
+            detail = d;
+    if (detail) {
+        SaveDBGridWidths(widthKey(QString::fromUtf8(kDetails[*detail].suffix)), m_detail[*detail]);
+        ShowFormatSetting(QString::fromLatin1(kDetails[*detail].layout), this);
+    } else {
+        SaveDBGridWidths(widthKey(QStringLiteral("货品")), dbgrdData);
+        ShowFormatSetting(kListLayout, this);
+    }
     if (gDialog.DialogConfirmed == 1) {
-        if (t.grid == dbgrdData) {
+        if (!detail) {
             LoadLayouts();
             markColumns();
         } else {
-            loadDetailLayout(t.frmId, t.grid, t.suffix);
+            loadDetailLayout(*detail);
         }
     }
     ApplyPriceRights();
@@ -1113,29 +1162,30 @@ int TfrmMatListAll::NewStyleRow() const
 
 void TfrmMatListAll::openColours(const SqlCondition& statement)
 {
-    reopenDetail(grdColor, [&] { return m_color->openStatement(statement); });
+    reopenDetail(ColorGrid, [&] { return m_color->openStatement(statement); });
 }
 
-void TfrmMatListAll::markDetailColumns(DataGrid* grid)
+void TfrmMatListAll::markDetailColumns(Detail d)
 {
     // Only the tick of a colour, the prices and the rates are edited.
-    const QList<QPair<DataGrid*, QStringList>> editable{
-        {grdColor, {QStringLiteral("IsCheck")}},
-        {grdPriceType, {QStringLiteral("Price"), QStringLiteral("Discount"), QStringLiteral("IsDiscount")}},
-        {grdReturnRate, {QStringLiteral("ReturnRate"), QStringLiteral("ExchRate")}},
-        {grdReturnRateP, {QStringLiteral("ReturnRate"), QStringLiteral("ExchRate")}}};
+    const QList<QPair<Detail, QStringList>> editable{
+        {ColorGrid, {QStringLiteral("IsCheck")}},
+        {PriceTypeGrid, {QStringLiteral("Price"), QStringLiteral("Discount"), QStringLiteral("IsDiscount")}},
+        {ReturnRateGrid, {QStringLiteral("ReturnRate"), QStringLiteral("ExchRate")}},
+        {ReturnRatePGrid, {QStringLiteral("ReturnRate"), QStringLiteral("ExchRate")}}};
     for (const auto& [g, fields] : editable)
-        if (g == grid)
-            if (auto* m = qobject_cast<CachedTableModel*>(grid->model()))
-                for (const QString& f : m->fieldNames())
-                    m->setReadOnly(f, !fields.contains(f, Qt::CaseInsensitive));
+        if (g == d) {
+            CachedTableModel* m = detailModel(d);
+            for (const QString& f : m->fieldNames())
+                m->setReadOnly(f, !fields.contains(f, Qt::CaseInsensitive));
+        }
 }
 
 void TfrmMatListAll::fillNewStyleBuffers(const QVariantMap& size, const SqlCondition& colours,
                                          const SqlCondition& prices, const SqlCondition& returnRates,
                                          const SqlCondition& providerReturnRates)
 {
-    reopenDetail(grdSize, [&] {
+    reopenDetail(SizeGrid, [&] {
         if (!m_size->open(StyleSave::NoSizeRow()))
             return false;
         QVariantMap v = size;
@@ -1144,9 +1194,9 @@ void TfrmMatListAll::fillNewStyleBuffers(const QVariantMap& size, const SqlCondi
         return true;
     });
     openColours(colours);
-    reopenDetail(grdPriceType, [&] { return m_priceType->openStatement(prices); });
-    reopenDetail(grdReturnRate, [&] { return m_returnRate->openStatement(returnRates); });
-    reopenDetail(grdReturnRateP, [&] { return m_returnRateP->openStatement(providerReturnRates); });
+    reopenDetail(PriceTypeGrid, [&] { return m_priceType->openStatement(prices); });
+    reopenDetail(ReturnRateGrid, [&] { return m_returnRate->openStatement(returnRates); });
+    reopenDetail(ReturnRatePGrid, [&] { return m_returnRateP->openStatement(providerReturnRates); });
 }
 
 TfrmMatListAll::StyleBuffers TfrmMatListAll::takeStyleBuffers() const
@@ -1280,9 +1330,9 @@ void TfrmMatListAll::CopyStyle()
     m_mapper->setCurrentIndex(copy);
     // The source's size set came with the new style; its colours, rates and prices too.
     openColours(MatListAllData::ColorStatement(source));
-    reopenDetail(grdPriceType, [&] { return m_priceType->openStatement(MatListAllData::PriceTypeStatement(source)); });
-    reopenDetail(grdReturnRate, [&] { return m_returnRate->openStatement(MatListAllData::ReturnRateStatement(source)); });
-    reopenDetail(grdReturnRateP, [&] {
+    reopenDetail(PriceTypeGrid, [&] { return m_priceType->openStatement(MatListAllData::PriceTypeStatement(source)); });
+    reopenDetail(ReturnRateGrid, [&] { return m_returnRate->openStatement(MatListAllData::ReturnRateStatement(source)); });
+    reopenDetail(ReturnRatePGrid, [&] {
         return m_returnRateP->openStatement(MatListAllData::ProviderReturnRateStatement(source));
     });
 }
@@ -1292,14 +1342,13 @@ void TfrmMatListAll::DeleteStyle()
     if (!CheckButtonRight(QStringLiteral("删除")))
         return;
     QWidget* focus = focusWidget();
-    if (focus && grdColor->isAncestorOf(focus)) {
+    if (focusIn(ColorGrid, focus)) {
         deleteColour();
         return;
     }
-    for (DataGrid* g : {grdReturnRate, grdReturnRateP, grdBom})
-        if (focus && g->isAncestorOf(focus)) {
-            if (auto* m = qobject_cast<CachedTableModel*>(g->model()))
-                m->removeRowAt(g->view()->currentIndex().row());
+    for (Detail d : {ReturnRateGrid, ReturnRatePGrid, BomGrid})
+        if (focusIn(d, focus)) {
+            detailModel(d)->removeRowAt(m_detail[d]->view()->currentIndex().row());
             return;
         }
     const int row = currentRow();
@@ -1324,7 +1373,7 @@ void TfrmMatListAll::DeleteStyle()
 
 void TfrmMatListAll::deleteColour()
 {
-    const int c = grdColor->view()->currentIndex().row();
+    const int c = grdColor()->view()->currentIndex().row();
     const int row = currentRow();
     if (c < 0 || row < 0)
         return;

@@ -49,7 +49,15 @@ public:
     QLineEdit *edtProperty2, *edtProperty3, *DBDateTimeEditEh1, *DBEditEh27, *DBEditEh8, *edtProductArea,
         *edtProductLevel, *edtDesigner, *edtProvider, *edtExecStandard;
     QComboBox* DBComboBoxEh1; // 状态
-    DataGrid *grdPriceType, *grdColor, *grdSize, *grdBom, *grdReturnRate, *grdReturnRateP, *grdAlarm;
+    // The detail grids: each is built when its page first shows, or when
+    // asked for here before that.
+    DataGrid* grdPriceType() { return detailGrid(PriceTypeGrid); }
+    DataGrid* grdColor() { return detailGrid(ColorGrid); }
+    DataGrid* grdSize() { return detailGrid(SizeGrid); }
+    DataGrid* grdBom() { return detailGrid(BomGrid); }
+    DataGrid* grdReturnRate() { return detailGrid(ReturnRateGrid); }
+    DataGrid* grdReturnRateP() { return detailGrid(ReturnRatePGrid); }
+    DataGrid* grdAlarm() { return detailGrid(AlarmGrid); }
 
     QMenu* PictureMenu;
     QAction *mniLoadPicture, *mniDeletePicture, *mniSavePicture, *mniStretch, *mniViewPicture;
@@ -128,28 +136,39 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum Detail { PriceTypeGrid, ColorGrid, SizeGrid, BomGrid, ReturnRateGrid, ReturnRatePGrid, AlarmGrid, DetailCount };
+    DataGrid* detailGrid(Detail d);
+    // The detail grids of page built (those not built yet).
+    void buildPageGrids(const QWidget* page);
+    // True when focus is inside the grid of d (never, while it is not built).
+    bool focusIn(Detail d, const QWidget* focus) const;
+    CachedTableModel* detailModel(Detail d) const;
     void buildPages(QWidget* parent);
     QLineEdit* bind(QLineEdit* edit, const char* field);
     void markColumns();
     void currentChanged(const QModelIndex& current, const QModelIndex& previous);
     void fieldChanged(int row, const QString& field);
     void pickInList(int modelColumn);
-    void reopenDetail(DataGrid* grid, const std::function<bool()>& open);
+    void reopenDetail(Detail d, const std::function<bool()>& open);
     void leavePriceBox(QLineEdit* box);
     void leaveShopBox();
     void convertCode(QLineEdit* box);
     void setFrozen(int count);
     void setPixmapFromBytes();
-    void loadDetailLayout(const QString& frmId, DataGrid* grid, const QString& suffix);
+    // The stored layout and widths of a detail grid.
+    void loadDetailLayout(Detail d);
     // Gives the list's grid the layout LoadLayouts read, then the stored widths.
     void applyListLayout();
     QString widthKey(const QString& suffix) const;
     QString flagsKey() const;
     void readFlags();
     void writeFlags();
+    // The grids built, each with the suffix of its stored widths.
     QList<QPair<DataGrid*, QString>> widthGrids() const;
 
-    CachedTableModel *m_model, *m_size, *m_color, *m_priceType, *m_returnRate, *m_returnRateP, *m_picture;
+    CachedTableModel *m_model, *m_size, *m_color, *m_priceType, *m_returnRate, *m_returnRateP, *m_picture, *m_bom,
+        *m_alarm;
+    DataGrid* m_detail[DetailCount] = {};
     QDataWidgetMapper* m_mapper;
     QList<QPair<QWidget*, QString>> m_bound;
     QHash<QString, int> m_markers; // field -> 0 none, 1 descending marker, 2 ascending marker
@@ -160,6 +179,7 @@ private:
     QByteArray m_pictureBytes;
     bool m_pictureChanged = false;
     bool m_listReady = false;
+    bool m_layoutsLoaded = false;
     bool m_scrollWork = false;
     bool m_stretch = true;
 
@@ -171,7 +191,7 @@ private:
     bool saveStyleRow(int row);
     void locateGoods(const QString& matId);
     void openColours(const SqlCondition& statement);
-    void markDetailColumns(DataGrid* grid);
+    void markDetailColumns(Detail d);
     void fillNewStyleBuffers(const QVariantMap& size, const SqlCondition& colours, const SqlCondition& prices,
                              const SqlCondition& returnRates, const SqlCondition& providerReturnRates);
     StyleBuffers takeStyleBuffers() const;

@@ -390,7 +390,7 @@ bool TfrmInBill::EnterGoodsCode(int row)
         else
             sizeColumn.clear();
     }
-    const int count = BillLineModel::MatchGoods(code);
+    const int count = BillLineModel::MatchGoods(code, AcceptFirstMatch);
     if (count < 1) {
         GoodsCodeNotFound(row, code);
         return false;

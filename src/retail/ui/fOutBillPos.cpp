@@ -119,8 +119,9 @@ void TfrmOutBillPos::buildButtons()
     btnOutCheck = addToolButton(QStringLiteral("btnOutCheck"), QStringLiteral("财务审核"));
     SpeedButton2 = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("装箱差异"));
     ShowForcedReturnButton();
-    // The forced return comes with later work on this window; until then
-    // its button does nothing.
+    // The button stays disabled for good: a POS bill is not held to the
+    // return rules that a forced return overrides (only the stock-out bill
+    // checks them), so there is nothing here to authorise.
     m_pendingButtons = {btnPageSetup};
     btnPageSetup->setEnabled(false);
     connect(btnCheck, &QToolButton::clicked, this, [this] { btnCheckClick(); });

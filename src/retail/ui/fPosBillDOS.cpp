@@ -865,7 +865,7 @@ void TfrmPosBillDOS::CustomerIDChanged()
     const Money total = m_sale.Totals().total;
     if (!total.isZero() && (gLogin.IsSuperUser || HasButtonRight(RightsText, QStringLiteral("折上折"))) &&
         DiscountOnDiscount)
-        DiscountOnDiscount(m_sale.VipDiscount);
+        DiscountOnDiscount(m_sale.MemberDiscountText());
 }
 
 void TfrmPosBillDOS::refreshPointsAndGift(bool twoDecimals)

@@ -188,12 +188,12 @@ void TfrmPosBillDOS::toggleEditMode(const QString& field)
 
 void TfrmPosBillDOS::DiscountKey()
 {
-    ShowDiscountPanel(m_sale.VipDiscount);
+    ShowDiscountPanel(m_sale.MemberDiscountText());
 }
 
 void TfrmPosBillDOS::DiscountExKey()
 {
-    ShowDiscountExPanel(m_sale.VipDiscount);
+    ShowDiscountExPanel(m_sale.MemberDiscountText());
 }
 
 void TfrmPosBillDOS::ShowHelpPanel()

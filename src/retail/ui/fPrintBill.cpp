@@ -65,6 +65,9 @@ TfrmPrintBill::TfrmPrintBill(QWidget* parent) : TFormBaseModal(parent)
     auto* layout = new QVBoxLayout(PanelRight);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grdBills);
+    // Two buttons only: 打印 (Enter) and 返回 (Esc); the base's 保存 and 返回 go.
+    btnSave->hide();
+    btnExit->hide();
     btnOK = addToolButton(QStringLiteral("btnOK"), QStringLiteral("打印"), true);
     btnCancel = addToolButton(QStringLiteral("btnCancel"), QStringLiteral("返回"), true);
     connect(btnOK, &QToolButton::clicked, this, [this] { btnOKClick(); });

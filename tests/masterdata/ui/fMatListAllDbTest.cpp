@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -449,16 +450,16 @@ TEST_F(GoodsReportWindow, WidthsAndTheSizeLayoutStay)
         ASSERT_GT(w.priceTypeModel()->columnCount(), 0);
         const int c = w.priceTypeModel()->fieldColumn("Name");
         ASSERT_GE(c, 0);
-        w.grdPriceType->setColumnWidth(c, 133);
+        w.grdPriceType()->setColumnWidth(c, 133);
         const int size1 = w.sizeModel()->fieldColumn("Size1");
-        EXPECT_EQ(w.grdSize->header()->model()->headerData(size1, Qt::Horizontal).toString(), "XXS|34|80");
+        EXPECT_EQ(w.grdSize()->header()->model()->headerData(size1, Qt::Horizontal).toString(), "XXS|34|80");
 
         w.pgeData->setTabVisible(w.pgeData->indexOf(w.tabSize), true);
         w.pgeData->setCurrentWidget(w.tabSize);
-        w.grdSize->view()->setFocus();
+        w.grdSize()->view()->setFocus();
         w.activateWindow();
         QApplication::processEvents();
-        ASSERT_TRUE(w.grdSize->isAncestorOf(w.focusWidget()));
+        ASSERT_TRUE(w.grdSize()->isAncestorOf(w.focusWidget()));
         // Saving "frmMatSize" in the layout window reloads the size grid's titles.
         QTimer::singleShot(0, [] {
             auto* f = qobject_cast<TfrmFormatSetting*>(QApplication::activeModalWidget());
@@ -468,12 +469,72 @@ TEST_F(GoodsReportWindow, WidthsAndTheSizeLayoutStay)
             f->btnSaveClick();
         });
         w.btnFormSetClick();
-        EXPECT_EQ(w.grdSize->header()->model()->headerData(size1, Qt::Horizontal).toString(), "甲|乙");
+        EXPECT_EQ(w.grdSize()->header()->model()->headerData(size1, Qt::Horizontal).toString(), "甲|乙");
         w.close();
     }
     TfrmMatListAll w;
     open(w, kAllRights);
-    EXPECT_EQ(w.grdPriceType->columnWidth(w.priceTypeModel()->fieldColumn("Name")), 133);
+    EXPECT_EQ(w.grdPriceType()->columnWidth(w.priceTypeModel()->fieldColumn("Name")), 133);
+    w.close();
+}
+
+// The detail grids wait for their page: the window opens with none built, and
+// a page shown by a click on its tab gets its grid with the stored widths.
+TEST_F(GoodsReportWindow, ADetailGridIsBuiltWhenItsPageFirstShows)
+{
+    const char* detailGrids[] = {"grdPriceType", "grdColor",       "grdSize", "grdBom",
+                                 "grdReturnRate", "grdReturnRateP", "grdAlarm"};
+    auto clickTab = [](TfrmMatListAll& w, QWidget* page) {
+        QTabBar* bar = w.pgeData->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(w.pgeData->indexOf(page)).center());
+        QApplication::processEvents();
+    };
+    const int colourId = [&] {
+        TfrmMatListAll w;
+        open(w, kAllRights);
+        QApplication::processEvents();
+        for (const char* name : detailGrids)
+            EXPECT_EQ(w.findChild<DataGrid*>(name), nullptr) << name;
+        clickTab(w, w.tabColor);
+        auto* colours = w.findChild<DataGrid*>("grdColor");
+        EXPECT_NE(colours, nullptr);
+        if (!colours)
+            return -1;
+        EXPECT_TRUE(colours->isVisible());
+        EXPECT_EQ(w.grdColor(), colours);
+        const int c = w.colorModel()->fieldColumn("ColorID");
+        EXPECT_GE(c, 0);
+        colours->setColumnWidth(c, 121);
+        // The other pages' grids still wait.
+        EXPECT_EQ(w.findChild<DataGrid*>("grdSize"), nullptr);
+        w.close();
+        return c;
+    }();
+    ASSERT_GE(colourId, 0);
+
+    TfrmMatListAll w;
+    open(w, kAllRights);
+    QApplication::processEvents();
+    EXPECT_EQ(w.findChild<DataGrid*>("grdColor"), nullptr);
+    clickTab(w, w.tabColor);
+    ASSERT_NE(w.findChild<DataGrid*>("grdColor"), nullptr);
+    EXPECT_EQ(w.findChild<DataGrid*>("grdColor")->columnWidth(colourId), 121);
+    // The price page's grid of price types comes with the page, hidden as ever.
+    clickTab(w, w.tabPrice);
+    auto* prices = w.findChild<DataGrid*>("grdPriceType");
+    ASSERT_NE(prices, nullptr);
+    EXPECT_FALSE(prices->isVisible());
+    // A move to another row reads the size set of that row into the grid shown later.
+    w.setCurrentRow(1);
+    clickTab(w, w.tabSize);
+    auto* sizes = w.findChild<DataGrid*>("grdSize");
+    ASSERT_NE(sizes, nullptr);
+    EXPECT_TRUE(sizes->isVisible());
+    EXPECT_EQ(sizes->view()->model()->rowCount(), w.sizeModel()->rowCount());
+    EXPECT_EQ(w.sizeModel()->value(0, "MatID").toString().trimmed(),
+              w.listModel()->value(1, "MatID").toString().trimmed());
+    const int size1 = w.sizeModel()->fieldColumn("Size1");
+    EXPECT_EQ(sizes->header()->model()->headerData(size1, Qt::Horizontal).toString(), "XXS|34|80");
     w.close();
 }
 
@@ -716,10 +777,10 @@ TEST_F(StyleCommands, ColourGuardsAndDeletes)
     w.pgeData->setTabVisible(w.pgeData->indexOf(w.tabColor), true);
     w.pgeData->setCurrentWidget(w.tabColor);
     w.activateWindow();
-    w.grdColor->view()->setFocus();
+    w.grdColor()->view()->setFocus();
     QApplication::processEvents();
-    ASSERT_TRUE(w.grdColor->isAncestorOf(w.focusWidget()));
-    w.grdColor->view()->setCurrentIndex(w.colorModel()->index(colourRow(w, "02"), 0));
+    ASSERT_TRUE(w.grdColor()->isAncestorOf(w.focusWidget()));
+    w.grdColor()->view()->setCurrentIndex(w.colorModel()->index(colourRow(w, "02"), 0));
     w.popDel->trigger();
     EXPECT_EQ(msgs.last(), "此款号此颜色已经被使用,不能删除!");
     ExecuteSQL("DELETE FROM POList");

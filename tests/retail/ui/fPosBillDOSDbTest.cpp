@@ -307,6 +307,36 @@ TEST_F(TfrmPosBillDOSTest, MemberDiscountPointsAndGift)
     EXPECT_EQ(opened, QStringList{"85"});
 }
 
+// A member card made with the default discount of 0 and a cashier without
+// a discount of their own: the card offers no rate, and neither discount
+// panel lets a price down.
+TEST_F(TfrmPosBillDOSTest, AMemberWithoutADiscountWidensNoLimit)
+{
+    InsertRow("Customer", {{"CustomerID", "V0009"}, {"Name", "白云"}, {"DisCount", 0}});
+    for (const char* key : {"\\POS打折系数", "\\POS打折系数折上折"})
+        RegDeleteValue(RegRoot::CurrentUser, gSettings.RegBasePath + QString::fromUtf8(key), TfrmPosBillDOS::Caption());
+    open("-1;折上折;打折");
+    scan("A100");
+    ASSERT_EQ(window->lblTotalSum->text(), "180.00");
+    window->edtCustomerID->setText("V0009");
+    ASSERT_TRUE(window->pnlDiscountEx->isVisible());
+    EXPECT_EQ(window->edtDiscountEx->text(), "");
+    window->edtDiscountEx->setText("0");
+    QTest::keyClick(window->edtDiscountEx, Qt::Key_Return);
+    EXPECT_EQ(msgs.last(), "折扣不能小于操作员可用折扣100");
+    EXPECT_TRUE(window->pnlDiscountEx->isVisible());
+    QTest::keyClick(window->edtDiscountEx, Qt::Key_Escape);
+
+    msgs.clear();
+    QTest::keyClick(window->edtMatCode, Qt::Key_F8);
+    ASSERT_TRUE(window->pnlDiscount->isVisible());
+    EXPECT_EQ(window->edtDiscount->text(), "");
+    window->edtDiscount->setText("90");
+    QTest::keyClick(window->edtDiscount, Qt::Key_Return);
+    EXPECT_EQ(msgs.last(), "折扣不能小于操作员可用折扣100");
+    EXPECT_EQ(window->lblTotalSum->text(), "180.00");
+}
+
 TEST_F(TfrmPosBillDOSTest, SalesmanOutTypeAndTheMinusKey)
 {
     InsertRow("Personnel", {{"PersonnelID", "P01"}, {"Name", "王五"}});

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 class TfrmPrintBillTest : public RetailWindowTest {
@@ -110,6 +111,11 @@ TEST_F(TfrmPrintBillTest, SaleReceiptDrawerAndReprint)
     gDialog.PickedValue = window->MachineNo;
     TfrmPrintBill reprint(window);
     reprint.show();
+    QStringList buttons;
+    for (const QToolButton* b : reprint.PanelLeft->findChildren<QToolButton*>())
+        if (b->isVisible())
+            buttons << b->text().trimmed();
+    EXPECT_EQ(buttons, (QStringList{"打印", "返回"}));
     EXPECT_EQ(reprint.grdBills->model()->rowCount(), 1);
     EXPECT_EQ(reprint.ChosenBill(), number);
     reprint.btnOKClick();

@@ -212,9 +212,10 @@ void TfrmRptDesigner::rebuildScene()
         const RptBand& band = m_doc.band(b);
         auto* strip = m_scene->addRect(0, y * Scale, width * Scale, StripHeight * Scale, QPen(Qt::gray),
                                        QBrush(b == m_band ? QColor(200, 220, 255) : QColor(235, 235, 235)));
-        auto* label = m_scene->addSimpleText(bandCaption(band.type) + QStringLiteral("  ") + band.name
-                                                 + (band.dataset.isEmpty() ? QString() : QStringLiteral(" [") + band.dataset + QLatin1Char(']')),
-                                             stripFont);
+        // The kind of band in the user's words; its stored name and data set
+        // are identifiers of the template (the data set shows in the band's
+        // properties).
+        auto* label = m_scene->addSimpleText(bandCaption(band.type), stripFont);
         label->setPos(2, y * Scale);
         Q_UNUSED(strip);
         y += StripHeight;

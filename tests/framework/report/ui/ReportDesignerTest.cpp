@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -65,4 +67,17 @@ TEST(ReportTemplate, DesignerWindowSavesWhatWasEdited)
     TfrmRptDesigner again(RptTemplate{}, QString());
     ASSERT_TRUE(again.openFile(file));
     EXPECT_EQ(again.doc().templ(), back);
+}
+
+// The bands are captioned in Chinese alone, whatever names and data sets the
+// template gives them.
+TEST(ReportTemplate, DesignerCaptionsBandsInChinese)
+{
+    TfrmRptDesigner designer(SampleReportTemplate(), QString());
+    designer.show();
+    QStringList captions;
+    for (const QGraphicsItem* item : designer.scene()->items(Qt::AscendingOrder))
+        if (const auto* text = dynamic_cast<const QGraphicsSimpleTextItem*>(item); text && !text->parentItem())
+            captions << text->text();
+    EXPECT_EQ(captions, (QStringList{"报表标题", "明细数据"}));
 }
