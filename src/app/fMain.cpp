@@ -102,6 +102,11 @@ TMainForm::TMainForm(const WindowRegistry& windows, QWidget* parent) : QMainWind
 
 TMainForm::~TMainForm()
 {
+    // The children go with the base part, after this part: they must not reach it.
+    MdiArea->disconnect(this);
+    for (QMdiSubWindow* sub : MdiArea->subWindowList())
+        if (sub->widget())
+            sub->widget()->disconnect(this);
     if (CurrentWindowOpener() == this)
         SetWindowOpener(m_previousOpener);
 }
