@@ -76,16 +76,16 @@ TMainForm::TMainForm(const WindowRegistry& windows, QWidget* parent) : QMainWind
     MdiArea->setToolTip(QStringLiteral("双击可以更新背景图片"));
     MdiArea->viewport()->installEventFilter(this);
     setCentralWidget(MdiArea);
-    // A maximised child adds its caption to this window's; with none left the
-    // caption is this window's own again.
+    // A maximised child adds its caption to this window's. When the active
+    // child goes, the one beneath comes forward and names the caption; with
+    // none left the caption is this window's own again.
     connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
-        if (active)
+        if (active) {
+            m_activeChild = active;
             return;
+        }
         // The child that went is still listed while it goes.
-        QTimer::singleShot(0, this, [this] {
-            if (MdiArea->subWindowList().isEmpty())
-                setWindowTitle(gSettings.ProductTitle);
-        });
+        QTimer::singleShot(0, this, [this] { showNextChild(); });
     });
 
     buildMenus();
@@ -102,6 +102,11 @@ TMainForm::TMainForm(const WindowRegistry& windows, QWidget* parent) : QMainWind
 
 TMainForm::~TMainForm()
 {
+    // The children go with the base part, after this part: they must not reach it.
+    MdiArea->disconnect(this);
+    for (QMdiSubWindow* sub : MdiArea->subWindowList())
+        if (sub->widget())
+            sub->widget()->disconnect(this);
     if (CurrentWindowOpener() == this)
         SetWindowOpener(m_previousOpener);
 }
@@ -235,10 +240,37 @@ TFormBase* TMainForm::OpenChildForm(const ChildWindowClass& formClass, const QSt
     return form;
 }
 
+void TMainForm::showNextChild()
+{
+    // A child is gone when its window closed: the frame may still stand.
+    auto gone = [](const QMdiSubWindow* sub) { return sub->isHidden() || !sub->widget() || sub->widget()->isHidden(); };
+    // Still shown: the child lost the focus, it did not go.
+    for (QMdiSubWindow* shown : {MdiArea->activeSubWindow(), m_activeChild.data()})
+        if (shown && !gone(shown))
+            return;
+    QMdiSubWindow* next = nullptr;
+    for (QMdiSubWindow* sub : MdiArea->subWindowList(QMdiArea::ActivationHistoryOrder)) {
+        if (!sub->widget())
+            sub->deleteLater();
+        else if (gone(sub))
+            sub->hide();
+        else
+            next = sub;
+    }
+    if (!next) {
+        setWindowTitle(gSettings.ProductTitle);
+        return;
+    }
+    next->showMaximized();
+    MdiArea->setActiveSubWindow(next);
+}
+
 void TMainForm::showChild(TFormBase* form)
 {
     QMdiSubWindow* sub = MdiArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // 返回 closes the window inside; its frame hides once the close is over.
+    connect(form, &TFormBase::formClosed, this, [this] { QTimer::singleShot(0, this, [this] { showNextChild(); }); });
     sub->showMaximized();
     MdiArea->setActiveSubWindow(sub);
 }

@@ -19,6 +19,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QToolBox;
 
 class TMainForm : public QMainWindow, public WindowOpener {
@@ -106,6 +107,8 @@ private:
     QWidget* createWindow(const MainMenuEntry& entry, const WindowBinding& binding, QWidget* owner,
                           const QString& rights);
     void showChild(TFormBase* form);
+    // After the active child went: the newest child still shown comes forward.
+    void showNextChild();
     // The open window of the binding's class (in its mode's place); null when none.
     TFormBase* openKeyedForm(const KeyedBinding& binding) const;
     // Runs the binding's loader; false after a failure the SQL layer has shown.
@@ -119,4 +122,5 @@ private:
     ExitSequence m_exit;
     WindowOpener* m_previousOpener = nullptr;
     QList<QPointer<QWidget>> m_posWindows;
+    QPointer<QMdiSubWindow> m_activeChild;
 };

@@ -10,6 +10,8 @@
 #include "Globals.h"
 #include "Rights.h"
 #include "SqlServices.h"
+#include "StockLookups.h"
+#include "SystemParams.h"
 #include "TreeCodeRules.h"
 #include "Vouchers.h"
 
@@ -661,8 +663,19 @@ void seedBillsAndRows(int previous)
     DeliverRows(BillsDeliveredRows());
 }
 
+// Stock rows two postings once created for one stock key at the same time
+// become one, under the key the stored options define.
+void mergeStockKeys()
+{
+    QStringList options{QString(), QString()};
+    SQLFirstValues(QStringLiteral("SELECT ISUseModel3, ISStockSOID FROM SoftUserMsg WHERE SoftUserID = ?"),
+                   {QStringLiteral("000")}, options);
+    // Every size column the table carries: none of a removed row is lost.
+    MergeStockKeys(SqlCondition(), OptionFlag(options.at(0)), OptionFlag(options.at(1)), 20);
+}
+
 SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("bills"), SchemaOrder::Bills, 2, billTables, seedBillsAndRows,
-                                       {}, SeedFingerprintOf(BillsDeliveredRows)});
+                                       {SchemaStep{1, mergeStockKeys}}, SeedFingerprintOf(BillsDeliveredRows)});
 
 } // namespace
 

@@ -255,8 +255,17 @@ std::optional<PostingConsent> TPostingBill::PreCheck(const QString& billNo, Post
     m_bill = billNo;
     m_group = -1;
     const bool posting = action == PostingAction::Post;
-    if (LogsAttempts())
-        WriteSysEventLog(KindName(), posting ? QStringLiteral("入帐") : QStringLiteral("撤消入帐"), billNo, QString());
+    if (LogsAttempts()) {
+        const auto log = [&] {
+            WriteSysEventLog(KindName(), posting ? QStringLiteral("入帐") : QStringLiteral("撤消入帐"), billNo, QString());
+            return true;
+        };
+        // Outside a caller's unit the row is a unit of its own: a workstation
+        // holding the database longer than the engine waits makes it run
+        // again, as the posting's own unit does.
+        if (!RetryDbUnit(log, kPostingContentionMessage))
+            return std::nullopt;
+    }
     std::optional<PostingConsent> consent;
     RefusingOverflow([&] {
         const std::optional<QString> state = ReadState(billNo, false);
@@ -355,6 +364,14 @@ bool TPostingBill::PostWithConsent(const QString& billNo, const PostingConsent& 
     });
 }
 
+QString AmountOutOfRange(const QString& code, const QString& refused)
+{
+    QString text = QStringLiteral("金额超出范围");
+    if (!code.isEmpty())
+        text += QStringLiteral(",货号:") + code;
+    return text + QLatin1Char(',') + refused;
+}
+
 bool TPostingBill::RefusingOverflow(const std::function<bool()>& step)
 {
     try {
@@ -362,11 +379,8 @@ bool TPostingBill::RefusingOverflow(const std::function<bool()>& step)
     } catch (const std::overflow_error&) {
         // Raised before anything of a transaction of its own was kept: the
         // guard has rolled it back on the way out.
-        QString text = QStringLiteral("金额超出范围");
-        if (m_group >= 0 && m_group < GroupCount())
-            text += QStringLiteral(",货号:") + GroupCode(m_group);
-        text += QStringLiteral(",单据不能入帐!");
-        prompt().inform(text);
+        prompt().inform(AmountOutOfRange(m_group >= 0 && m_group < GroupCount() ? GroupCode(m_group) : QString(),
+                                         QStringLiteral("单据不能入帐!")));
         return false;
     }
 }
@@ -712,12 +726,19 @@ void TPostingBill::ChangeStockRow(const StockChange& change) const
     ChangeStockRow(change, LockStockRows(change.MatID, change.Model, change.Model3, change.LocateID, change.SOID));
 }
 
-void TPostingBill::ChangeStockRow(const StockChange& change, const StockRows& locked) const
+void TPostingBill::ChangeStockRow(const StockChange& change, const StockRows& found) const
 {
     const int n = SizeWidth();
     const QString now = m_editDate.isEmpty() ? NowMinute() : m_editDate;
     auto size = [&](int i) { return i - 1 < change.Sizes.size() ? change.Sizes.at(i - 1) : Money(); };
 
+    StockRows locked = found;
+    // No row to lock: the key is held instead, and looked for again, so that
+    // a posting creating it at the same time adds to this one's row.
+    if (const QString keyLock = StockKeyLock(); !locked.found() && !keyLock.isEmpty()) {
+        Run(keyLock, {StockKeyLockText(change.MatID, change.LocateID)}).finish();
+        locked = LockStockRows(change.MatID, change.Model, change.Model3, change.LocateID, change.SOID);
+    }
     if (!locked.found()) {
         DataRow row;
         row.insert(QStringLiteral("MatID"), change.MatID);

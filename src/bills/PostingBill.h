@@ -33,6 +33,10 @@
 
 struct StockKey;
 
+// How an amount beyond what Money holds is refused: "金额超出范围", the goods
+// code when one is known, then what cannot be done ("单据不能入帐!").
+QString AmountOutOfRange(const QString& code, const QString& refused);
+
 // How a posting object reaches the user. The default shows ShowMsgBox; tests
 // and batch callers hand in their own.
 class PostingPrompt {

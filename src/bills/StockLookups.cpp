@@ -76,6 +76,128 @@ QDate monthStart(const QString& yearMonth)
 
 } // namespace
 
+namespace {
+
+// The class of the stock keys' locks, apart from other advisory locks.
+constexpr int kStockKeyLockClass = 7113020;
+
+} // namespace
+
+QString StockKeyLock()
+{
+    const QString lock = RequireSession().dialect().keyLock(kStockKeyLockClass, QStringLiteral("CAST(? AS TEXT)"));
+    return lock.isEmpty() ? lock : QStringLiteral("SELECT ") + lock;
+}
+
+QString StockKeyLockText(const QString& MatID, const QString& LocateID)
+{
+    return QStringLiteral("Stock") + QChar(0x1f) + MatID.trimmed() + QChar(0x1f) + LocateID.trimmed();
+}
+
+QString StockKeysLock(const QString& alias, const QString& keysSql)
+{
+    const Dialect& d = RequireSession().dialect();
+    const QString lock = d.keyLock(kStockKeyLockClass, QStringLiteral("k"));
+    if (lock.isEmpty())
+        return QString();
+    // Spelled as StockKeyLockText spells a key.
+    const QString key = QStringLiteral("'Stock' || chr(31) || TRIM(COALESCE(%1.MatID, '')) || chr(31) || "
+                                       "TRIM(COALESCE(%1.LocateID, ''))")
+                            .arg(alias);
+    return QStringLiteral("SELECT COUNT(CAST(%1 AS TEXT)) FROM (SELECT DISTINCT %2 AS k %3 ORDER BY 1) keys")
+        .arg(lock, key, keysSql);
+}
+
+QStringList StockMergeKeys(bool modelKey, bool orderKey)
+{
+    QStringList keys{QStringLiteral("MatID"), QStringLiteral("COALESCE(LocateID, '')")};
+    if (modelKey)
+        keys << QStringLiteral("COALESCE(Model3, '')");
+    if (orderKey)
+        keys << QStringLiteral("COALESCE(SOID, '')");
+    return keys;
+}
+
+namespace {
+
+// A row without goods is no stock key.
+QString stockKeyRows(const SqlCondition& where)
+{
+    return QStringLiteral(" WHERE MatID IS NOT NULL") +
+           (where.isEmpty() ? QString() : QStringLiteral(" AND (") + where.sql + QLatin1Char(')'));
+}
+
+} // namespace
+
+bool HasStockKeyDuplicates(const SqlCondition& where, bool modelKey, bool orderKey)
+{
+    return SQLHasRows(QStringLiteral("SELECT MIN(ID) FROM Stock%1 GROUP BY %2 HAVING COUNT(*) > 1")
+                          .arg(stockKeyRows(where), StockMergeKeys(modelKey, orderKey).join(QStringLiteral(", "))),
+                      where.params);
+}
+
+int MergeStockKeys(const SqlCondition& where, bool modelKey, bool orderKey, int sizeWidth)
+{
+    const QString whereSql = stockKeyRows(where);
+    const QStringList keys = StockMergeKeys(modelKey, orderKey);
+    QStringList summed{QStringLiteral("Qty"), QStringLiteral("PackQty"), QStringLiteral("BeginQty")};
+    for (int i = 1; i <= std::clamp(sizeWidth, 1, 20); ++i)
+        summed << QStringLiteral("Size%1").arg(i);
+    // CostPrice first: Cost follows it.
+    const QStringList largest{QStringLiteral("CostPrice"),  QStringLiteral("Model"),       QStringLiteral("Model3"),
+                              QStringLiteral("SOID"),       QStringLiteral("LastINDate"),  QStringLiteral("LastOutDate"),
+                              QStringLiteral("EditDate")};
+    const QStringList earliest{QStringLiteral("InDate"), QStringLiteral("BeginDate")};
+    QStringList select{QStringLiteral("MIN(ID)")};
+    select += keys;
+    for (const QString& c : summed)
+        select << QStringLiteral("SUM(%1)").arg(c);
+    for (const QString& c : largest)
+        select << QStringLiteral("MAX(%1)").arg(c);
+    for (const QString& c : earliest)
+        select << QStringLiteral("MIN(%1)").arg(c);
+
+    struct Group {
+        QVariantList keyValues; // keeper ID, then the keys
+        QVariantList values;    // summed, largest, earliest, Cost
+    };
+    QList<Group> groups;
+    ReadPrepared(QStringLiteral("SELECT %1 FROM Stock%2 GROUP BY %3 HAVING COUNT(*) > 1")
+                     .arg(select.join(QStringLiteral(", ")), whereSql, keys.join(QStringLiteral(", "))),
+                 where.params, [&](QSqlQuery& q) {
+                     while (q.next()) {
+                         Group g;
+                         int column = 0;
+                         for (int i = 0; i <= keys.size(); ++i)
+                             g.keyValues << q.value(column++);
+                         for (int i = 0; i < summed.size(); ++i)
+                             g.values << QVariant::fromValue(Money::fromVariant(q.value(column++)));
+                         const Money cost = Money::fromVariant(q.value(column));
+                         for (int i = 0; i < largest.size(); ++i, ++column)
+                             g.values << (i == 0 ? QVariant::fromValue(cost) : q.value(column));
+                         for (int i = 0; i < earliest.size(); ++i)
+                             g.values << q.value(column++);
+                         g.values << QVariant::fromValue(Money::fromString(cost.toString(2)));
+                         groups << g;
+                     }
+                 });
+    QStringList set;
+    for (const QString& c : summed + largest + earliest + QStringList{QStringLiteral("Cost")})
+        set << c + QStringLiteral(" = ?");
+    SqlStatement update(QStringLiteral("UPDATE Stock SET %1 WHERE ID = ?").arg(set.join(QStringLiteral(", "))));
+    QStringList same{QStringLiteral("ID <> ?")};
+    for (const QString& k : keys)
+        same << k + QStringLiteral(" = ?");
+    SqlStatement remove(QStringLiteral("DELETE FROM Stock WHERE %1").arg(same.join(QStringLiteral(" AND "))));
+    int removed = 0;
+    for (const Group& g : groups) {
+        remove.exec(g.keyValues);
+        removed += remove.query().numRowsAffected();
+        update.exec(g.values + QVariantList{g.keyValues.first()});
+    }
+    return removed;
+}
+
 QString StockKeyModels(const QString& Model, const QString& Model3, SqlParams& params)
 {
     QString sql;
@@ -535,6 +657,11 @@ bool RebuildStockAssign(const QString& MatID)
         keyMatch += QStringLiteral(" AND ") + same(QStringLiteral("Model3"));
     if (gSettings.OptStockSOID)
         keyMatch += QStringLiteral(" AND ") + same(QStringLiteral("SOID"));
+    // Held first, so that a posting creating one of the keys meanwhile is seen.
+    if (const QString keyLock = StockKeysLock(QStringLiteral("a"), QStringLiteral("FROM StockAssign a WHERE "
+                                                                                     "a.ComputerName = ? AND a.bz = '2'"));
+        !keyLock.isEmpty())
+        SQLFirstValue(keyLock, {pc});
     ExecuteSQL(QStringLiteral("INSERT INTO Stock (MatID, Model, Model3, LocateID, Qty, PackQty, SOID, %1) "
                               "SELECT a.MatID, a.Model, a.Model3, a.LocateID, 0, 0, a.SOID, %2 FROM StockAssign a "
                               "WHERE a.ComputerName = ? AND a.bz = '2' AND NOT EXISTS (SELECT 1 FROM Stock s WHERE %3)")

@@ -26,6 +26,29 @@ Money GetStockQty(const QString& MatID, const QString& Model, const QString& Mod
 // stock key, as " AND COALESCE(Model, '') = ?" and the like with the values
 // bound; empty when the options leave both out.
 QString StockKeyModels(const QString& Model, const QString& Model3, SqlParams& params);
+// Stock rows of one goods at one warehouse are created one at a time: two
+// postings that each find no row for a key would otherwise both insert one.
+// StockKeyLock gives the statement (values bound, StockKeyLockText's) that
+// holds the goods at the warehouse until the transaction ends, whatever size
+// pack or order makes the rest of the key, so that the one that comes second
+// then finds the first one's row; empty for an engine whose writer holds the
+// whole database. StockKeysLock does the same for every key a query gives,
+// in one order: keysSql is "FROM ... WHERE ..." over the table alias whose
+// MatID and LocateID name the keys.
+QString StockKeyLock();
+QString StockKeyLockText(const QString& MatID, const QString& LocateID);
+QString StockKeysLock(const QString& alias, const QString& keysSql);
+// Makes the stock rows of each stock key (goods, warehouse, and the size pack
+// and order when modelKey and orderKey say so) one row, within where (over
+// Stock, empty for all): the row with the lowest ID keeps the quantities,
+// sizes, packs and opening quantities summed, the largest cost (Cost its
+// 2-decimal value), pack, order and latest dates, the earliest in and opening
+// dates; the others go. Runs in the caller's transaction. The rows removed.
+int MergeStockKeys(const SqlCondition& where, bool modelKey, bool orderKey, int sizeWidth);
+// The GROUP BY columns of a stock key under those options.
+QStringList StockMergeKeys(bool modelKey, bool orderKey);
+// Whether MergeStockKeys would find rows to merge.
+bool HasStockKeyDuplicates(const SqlCondition& where, bool modelKey, bool orderKey);
 // The stock key of a GetStockQty look-up.
 struct StockKey {
     QString MatID, Model, Model3, LocateID, SOID;

@@ -279,6 +279,12 @@ bool TUCheckBill::PostBillOverwrite(const QString& CheckID, bool WriteCards)
                                 {number});
         };
         const SqlCondition replaced = scope(QStringLiteral("Stock")) || covered(QStringLiteral("Stock"));
+        // The lines' keys are held first: a posting creating one of them
+        // meanwhile is replaced with the rest, or comes after and adds to the count.
+        if (const QString keyLock = StockKeysLock(QStringLiteral("l"), QStringLiteral("FROM CheckBillList l "
+                                                                                         "WHERE l.CheckID = ?"));
+            !keyLock.isEmpty())
+            Run(keyLock, {number}).finish();
         const QString lock = RequireSession().dialect().rowLockClause();
         if (!lock.isEmpty())
             Run(QStringLiteral("SELECT ID FROM Stock WHERE ") + replaced.sql + QStringLiteral(" ORDER BY ID") + lock,

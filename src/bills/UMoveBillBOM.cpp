@@ -236,15 +236,24 @@ TPostingBill::StockRows TUMoveBillBOM::FindRow(const QString& MatID, const QStri
         params << mv(cost);
     }
     sql += QStringLiteral(" ORDER BY ID") + RequireSession().dialect().rowLockClause();
-    QSqlQuery& q = Run(sql, params);
     StockRows row;
-    if (q.next()) {
-        row.ID = q.value(0);
-        row.Qty = Money::fromVariant(q.value(1));
-        row.CostPrice = Money::fromVariant(q.value(2));
-        row.Sum = row.Qty;
+    const auto find = [&] {
+        QSqlQuery& q = Run(sql, params);
+        if (q.next()) {
+            row.ID = q.value(0);
+            row.Qty = Money::fromVariant(q.value(1));
+            row.CostPrice = Money::fromVariant(q.value(2));
+            row.Sum = row.Qty;
+        }
+        q.finish();
+    };
+    find();
+    // None: the key is held and looked for again, so that another posting
+    // creating the row at the same time adds to it rather than beside it.
+    if (const QString keyLock = StockKeyLock(); !row.found() && !keyLock.isEmpty()) {
+        Run(keyLock, {StockKeyLockText(MatID, LocateID)}).finish();
+        find();
     }
-    q.finish();
     return row;
 }
 

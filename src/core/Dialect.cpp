@@ -90,6 +90,7 @@ public:
     }
     // The whole database is locked by BEGIN IMMEDIATE: no row locks.
     QString rowLockClause() const override { return QString(); }
+    QString keyLock(int, const QString&) const override { return QString(); }
     bool forwardOnlyReads() const override { return true; }
     // AUTOINCREMENT follows the highest key inserted.
     QStringList identityResync(const QString&, const QString&) const override { return {}; }
@@ -149,6 +150,11 @@ public:
         return error.nativeErrorCode() == QLatin1String("23505");
     }
     QString rowLockClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    // Keys compare without case, as the text columns do.
+    QString keyLock(int keyClass, const QString& keyExpression) const override
+    {
+        return QStringLiteral("pg_advisory_xact_lock(%1, hashtext(lower(%2)))").arg(keyClass).arg(keyExpression);
+    }
     // Forward-only would hold the connection busy while rows stream; the
     // whole result is fetched instead.
     bool forwardOnlyReads() const override { return false; }

@@ -74,6 +74,11 @@ public:
     // Appended to a SELECT that reads rows it will then write: holds them
     // against other workstations' locking reads until the transaction ends.
     virtual QString rowLockClause() const = 0;
+    // A SELECT expression that holds the text key (any text expression, its
+    // case ignored) of a class of keys until the transaction ends, for rows
+    // that do not exist yet and so cannot be locked; empty for an engine
+    // whose writer holds the whole database.
+    virtual QString keyLock(int keyClass, const QString& keyExpression) const = 0;
     // Whether a forward-only query is faster for reading a result once.
     virtual bool forwardOnlyReads() const = 0;
     // Statements that let an identity column go on after rows were copied in

@@ -98,6 +98,12 @@ QList<Group> groups()
           "TaxBill", "VipFull", "CustomerEx", "stockSize", "MatOutListSize", "SOListSize", "MatINListSize",
           "POListSize"})
         business.steps << clear(t);
+    // What belongs to the cleared bills: the boxes packed for stock-out and
+    // supply bills with their checks, the vouchers made from bills and the
+    // users' pick marks. Left behind, a new bill that draws a cleared number
+    // would take them for its own.
+    for (const char* t : {"Box", "BoxList", "BoxDiffer", "Voucher", "VoucherList", "BillPick"})
+        business.steps << clear(t);
     g << business;
 
     g.append({&EmptyDataGroups::JXCStock, "清空库存数据",

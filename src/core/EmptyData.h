@@ -8,7 +8,7 @@ struct EmptyDataGroups {
     bool Base = false;      // common data: cities, currencies, colours, seasons ...
     bool JxcBase = false;   // base data: customers, providers, warehouses, users, grants
     bool MMF = false;       // goods
-    bool JxcData = true;    // business data: bills, ledgers, payments
+    bool JxcData = true;    // business data: bills and what belongs to them, ledgers, payments
     bool JXCStock = true;   // stock book and its month rows
     bool LogFile = true;    // login log and event log
 };

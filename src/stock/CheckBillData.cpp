@@ -19,6 +19,7 @@
 #include "SqlError.h"
 #include "SizeRows.h"
 #include "SqlServices.h"
+#include "StockLookups.h"
 #include "TreeTable.h"
 #include "UserAdmin.h"
 
@@ -459,100 +460,26 @@ RowTable StockRows(const StockImport& request, QStringList* brought)
 
 namespace {
 
-// The keys that make stock rows one row in a merge.
-QStringList stockMergeKeys()
-{
-    QStringList keys{QStringLiteral("MatID"), QStringLiteral("LocateID")};
-    if (gSettings.OptUseModel3)
-        keys << QStringLiteral("COALESCE(Model3, '')");
-    if (gSettings.OptStockSOID)
-        keys << QStringLiteral("COALESCE(SOID, '')");
-    return keys;
-}
-
 SqlCondition stockSubtree(const QString& locateId)
 {
     return TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), locateId.trimmed(),
                                        QStringLiteral("LocateID"));
 }
 
-QString whereOf(const SqlCondition& c)
-{
-    return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.sql;
-}
-
 } // namespace
 
 bool HasDuplicateStock(const QString& locateId)
 {
-    const SqlCondition subtree = stockSubtree(locateId);
-    return SQLHasRows(QStringLiteral("SELECT MIN(ID) FROM Stock%1 GROUP BY %2 HAVING COUNT(*) > 1")
-                          .arg(whereOf(subtree), stockMergeKeys().join(QStringLiteral(", "))),
-                      subtree.params);
+    return HasStockKeyDuplicates(stockSubtree(locateId), gSettings.OptUseModel3, gSettings.OptStockSOID);
 }
 
 int MergeDuplicateStock(const QString& locateId)
 {
-    const SqlCondition subtree = stockSubtree(locateId);
-    const QStringList keys = stockMergeKeys();
-    QStringList summed{QStringLiteral("Qty"), QStringLiteral("PackQty"), QStringLiteral("BeginQty")};
-    for (int i = 1; i <= CheckBillLines::SizeWidth(); ++i)
-        summed << QStringLiteral("Size%1").arg(i);
-    // CostPrice first: Cost follows it.
-    const QStringList largest{QStringLiteral("CostPrice"),  QStringLiteral("Model"),       QStringLiteral("Model3"),
-                              QStringLiteral("SOID"),       QStringLiteral("LastINDate"),  QStringLiteral("LastOutDate"),
-                              QStringLiteral("EditDate")};
-    const QStringList earliest{QStringLiteral("InDate"), QStringLiteral("BeginDate")};
-    QStringList select{QStringLiteral("MIN(ID)")};
-    select += keys;
-    for (const QString& c : summed)
-        select << QStringLiteral("SUM(%1)").arg(c);
-    for (const QString& c : largest)
-        select << QStringLiteral("MAX(%1)").arg(c);
-    for (const QString& c : earliest)
-        select << QStringLiteral("MIN(%1)").arg(c);
-
     DbTransaction trans;
     if (!trans.started())
         return 0;
-    struct Group {
-        QVariantList keyValues; // keeper ID, then the keys
-        QVariantList values;    // summed, largest, earliest, Cost
-    };
-    QList<Group> groups;
-    ReadPrepared(QStringLiteral("SELECT %1 FROM Stock%2 GROUP BY %3 HAVING COUNT(*) > 1")
-                     .arg(select.join(QStringLiteral(", ")), whereOf(subtree), keys.join(QStringLiteral(", "))),
-                 subtree.params, [&](QSqlQuery& q) {
-                     while (q.next()) {
-                         Group g;
-                         int column = 0;
-                         for (int i = 0; i <= keys.size(); ++i)
-                             g.keyValues << q.value(column++);
-                         for (int i = 0; i < summed.size(); ++i)
-                             g.values << QVariant::fromValue(Money::fromVariant(q.value(column++)));
-                         const Money cost = Money::fromVariant(q.value(column));
-                         for (int i = 0; i < largest.size(); ++i, ++column)
-                             g.values << (i == 0 ? QVariant::fromValue(cost) : q.value(column));
-                         for (int i = 0; i < earliest.size(); ++i)
-                             g.values << q.value(column++);
-                         g.values << QVariant::fromValue(Money::fromString(cost.toString(2)));
-                         groups << g;
-                     }
-                 });
-    QStringList set;
-    for (const QString& c : summed + largest + earliest + QStringList{QStringLiteral("Cost")})
-        set << c + QStringLiteral(" = ?");
-    SqlStatement update(QStringLiteral("UPDATE Stock SET %1 WHERE ID = ?").arg(set.join(QStringLiteral(", "))));
-    QStringList same{QStringLiteral("ID <> ?")};
-    for (const QString& k : keys)
-        same << k + QStringLiteral(" = ?");
-    SqlStatement remove(QStringLiteral("DELETE FROM Stock WHERE %1").arg(same.join(QStringLiteral(" AND "))));
-    int removed = 0;
-    for (const Group& g : groups) {
-        remove.exec(g.keyValues);
-        removed += remove.query().numRowsAffected();
-        update.exec(g.values + QVariantList{g.keyValues.first()});
-    }
+    const int removed = MergeStockKeys(stockSubtree(locateId), gSettings.OptUseModel3, gSettings.OptStockSOID,
+                                       CheckBillLines::SizeWidth());
     if (!trans.commit())
         return 0;
     return removed;
@@ -898,6 +825,47 @@ int AppendBlankBarcodeLine(CachedTableModel& scan)
     return scan.appendRow({});
 }
 
+namespace {
+
+// The code (or goods ID) of the first goods whose kept scan, added to its
+// bill line, counts beyond what Money holds; empty when every sum fits.
+QString scanSumBeyondRange(const QString& number, const QString& computerName)
+{
+    const auto counted = [](const QString& alias) {
+        return alias + QStringLiteral(".ChkQty") + sizeList(QStringLiteral(", ") + alias + QStringLiteral(".ChkSize%1"));
+    };
+    QHash<QString, QList<Money>> sums;
+    QString refused;
+    const auto add = [&](QSqlQuery& q) {
+        while (refused.isEmpty() && q.next()) {
+            QList<Money>& sum = sums[q.value(0).toString()];
+            sum.resize(q.record().count() - 2);
+            try {
+                for (qsizetype c = 0; c < sum.size(); ++c)
+                    sum[c] += Money::fromVariant(q.value(int(c) + 2));
+            } catch (const std::overflow_error&) {
+                refused = q.value(1).toString().trimmed();
+                if (refused.isEmpty())
+                    refused = q.value(0).toString().trimmed();
+            }
+        }
+    };
+    ReadPrepared(QStringLiteral("SELECT l.MatID, m.Code, %1 FROM CheckBillList l LEFT JOIN MMF m ON m.MatID = l.MatID "
+                                "WHERE l.CheckID = ? AND l.ID = (SELECT MIN(f.ID) FROM CheckBillList f WHERE "
+                                "f.CheckID = ? AND f.MatID = l.MatID) AND l.MatID IN (SELECT MatID FROM "
+                                "CheckBillListBarcode WHERE ComputerName = ? AND CheckID = ?)")
+                     .arg(counted(QStringLiteral("l"))),
+                 {number, number, computerName, KeptScan}, add);
+    if (refused.isEmpty())
+        ReadPrepared(QStringLiteral("SELECT b.MatID, m.Code, %1 FROM CheckBillListBarcode b LEFT JOIN MMF m ON "
+                                    "m.MatID = b.MatID WHERE b.ComputerName = ? AND b.CheckID = ? AND b.MatID IS NOT NULL")
+                         .arg(counted(QStringLiteral("b"))),
+                     {computerName, KeptScan}, add);
+    return refused;
+}
+
+} // namespace
+
 bool AddScanSumsToBill(const QString& checkId, const QString& locateId, const QString& computerName)
 {
     if (locateId.trimmed() == QLatin1String("1")) {
@@ -913,6 +881,11 @@ bool AddScanSumsToBill(const QString& checkId, const QString& locateId, const QS
     DbTransaction trans;
     if (!trans.started())
         return false;
+    // Summed here first: an engine would store such a sum unchecked or fail on it without a word.
+    if (const QString code = scanSumBeyondRange(number, computerName); !code.isEmpty()) {
+        ShowMsgBox(AmountOutOfRange(code, QStringLiteral("不能导入!")), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
     // The workstation's sums per goods under "AAA", made afresh.
     ExecuteSQL(QStringLiteral("DELETE FROM CheckBillListBarcode WHERE ComputerName = ? AND CheckID = ?"),
                {computerName, ScanSums});

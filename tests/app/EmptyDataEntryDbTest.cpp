@@ -2,6 +2,7 @@
 // posted stock-in and stock-out bills and their stock go, the built-in user
 // and the head warehouse stay; only a super user gets the window.
 
+#include "BoxCheckData.h"
 #include "InBillEntryFixture.h"
 #include "Login.h"
 #include "MainMenu.h"
@@ -96,4 +97,43 @@ TEST_F(EmptyDataEntry, ASuperUserClearsThePostedBillsAndTheBuiltInRowsStay)
     });
     EXPECT_EQ(LocatePicker()(nullptr), "101");
     EXPECT_TRUE(shown);
+}
+
+// A supply bill packed and checked, with a voucher and a pick mark: clearing
+// the business data takes all of it, so the next bill that draws the same
+// number finds no box of the cleared one.
+TEST_F(EmptyDataEntry, ClearingTakesTheBoxesVouchersAndMarksOfTheClearedBills)
+{
+    MsgRecorder msgs;
+    const QString no = QStringLiteral("PH2612-0001");
+    auto supplyBill = [&no] {
+        InsertRow("Supply", {{"POID", no}, {"LocateIDOut", "101"}, {"LocateIDIN", "1"}, {"State", "已审核"},
+                             {"FillDate", QDate::currentDate()}});
+        InsertRow("SupplyList", {{"POID", no}, {"MatID", "M1"}, {"Qty", 1}, {"Size1", 1}, {"Price", 10}, {"Total", 10}});
+    };
+    supplyBill();
+    InsertRow("Box", {{"BoxID", no + "001"}, {"SupplyID", no}, {"LocateIDOut", "101"}, {"LocateIDIN", "1"}});
+    InsertRow("BoxList", {{"BoxID", no + "001"}, {"MatID", "M1"}, {"Qty", 3}, {"Size1", 3}});
+    const QList<BoxCheckData::BalanceRow> before = BoxCheckData::Balance(BoxCheckData::BoxOwner::Supply, no);
+    ASSERT_EQ(before.size(), 1);
+    ASSERT_TRUE(before.first().packed);
+    ASSERT_TRUE(BoxCheckData::Confirm(BoxCheckData::BoxOwner::Supply, no, before));
+    InsertRow("Voucher", {{"KeyID", "00000001"}, {"ID", no}, {"VoucherID", "记" + no}});
+    InsertRow("VoucherList", {{"VoucherID", "记" + no}, {"DebitTotal", 30}});
+    InsertRow("BillPick", {{"BillTable", "Supply"}, {"UsrID", "007"}, {"BillNo", no}});
+
+    gLogin.IsSuperUser = true;
+    makeForm()->show();
+    EXPECT_TRUE(runEntry([](TfrmEmptyData* w) { w->btnOK->click(); }));
+    EXPECT_EQ(msgs.last(), "清空系统数据完成!");
+    for (const char* table :
+         {"Supply", "SupplyList", "Box", "BoxList", "BoxDiffer", "Voucher", "VoucherList", "BillPick"})
+        EXPECT_EQ(rows(table), 0) << table;
+
+    supplyBill();
+    const QList<BoxCheckData::BalanceRow> after = BoxCheckData::Balance(BoxCheckData::BoxOwner::Supply, no);
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_FALSE(after.first().packed);
+    EXPECT_EQ(after.first().distributeQty, Money::fromInt(1));
+    EXPECT_TRUE(after.first().deliverQty.isZero());
 }

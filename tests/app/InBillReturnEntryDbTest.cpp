@@ -199,3 +199,34 @@ TEST_F(InBillReturnEntry, ReportsOpenWithTheirLayoutsAndGuardLayoutAndDesigner)
         ExecuteSQL("DELETE FROM GrantFunc");
     }
 }
+
+// Closing a bill list offers its buttons for granting: the void button under
+// the right its clicks test, never under its caption.
+TEST_F(InBillReturnEntry, ClosingAListRegistersTheVoidButtonUnderTheRightItTests)
+{
+    struct Case {
+        const char* action;
+        const char* function;
+    };
+    const Case cases[] = {{"actInBillReturn", "InBillReturn"}, {"actInBill", "InBill"}, {"actCheckBill", "CheckBill"}};
+    MsgRecorder msgs;
+    makeForm()->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        grant(c.function, "新增");
+        auto* list = openFromMenu<TFormBase>(c.action);
+        ASSERT_NE(list, nullptr);
+        list->btnExit->click();
+        flushDeletes();
+        const QString node = LookupFieldValue("FunctionEx", "FunctionID", c.function, "TreeID").trimmed();
+        ASSERT_FALSE(node.isEmpty());
+        auto named = [&node](const char* name) {
+            return SQLFirstValue("SELECT COUNT(*) FROM FunctionEx WHERE TreeID LIKE ? AND Name = ?",
+                                 {node + "%", QString::fromUtf8(name)})
+                .toInt();
+        };
+        EXPECT_EQ(named("作废"), 1);
+        EXPECT_EQ(named("作废单据"), 0);
+        EXPECT_EQ(named("撤消作废"), 0);
+    }
+}

@@ -20,12 +20,14 @@
 #include <QLabel>
 #include <QMdiArea>
 #include "fBaseListEx.h"
+#include "fSupplyBill.h"
 
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolBox>
+#include <QToolButton>
 
 // Business windows as they will be opened from the menus.
 class TfrmTestInList : public TFormBase {
@@ -215,6 +217,69 @@ TEST_F(MainForm, ClosingAsksAndCancelKeepsTheWindow)
     EXPECT_TRUE(f->ChildForms().isEmpty());
     EXPECT_EQ(SQLFirstValue("SELECT TimeCount FROM LogFile WHERE LogFileID = '000000001'"), "511");
     RegDeleteValue(RegRoot::CurrentUser, LastLoginRegKey(), "LogFileID");
+}
+
+// Closing a child with 返回 brings the child beneath forward, maximised, and
+// the main window's caption names it; the last one gone, the caption is the
+// program's own.
+TEST_F(MainForm, ClosingAChildShowsTheOneBeneathAndNamesIt)
+{
+    struct Case {
+        const char* action;
+        // Opens the window to close from the one the action opened; none: that one.
+        std::function<void(TFormBase*)> openInside;
+    };
+    const QList<Case> cases{
+        {"actOutBill", nullptr},
+        {"actInBill", [](TFormBase* list) { list->btnNew->click(); }},
+        {"actProvider", [](TFormBase* list) { list->btnNew->click(); }},
+        {"actSupplyBill", [](TFormBase* bill) { qobject_cast<TfrmSupplyBill*>(bill)->SpeedButton1->click(); }},
+    };
+    gLogin.IsSuperUser = true;
+    MsgRecorder msgs;
+    TMainForm* f = new TMainForm;
+    form = f;
+    f->show();
+    auto shownTitle = [f] {
+        QMdiSubWindow* active = f->MdiArea->activeSubWindow();
+        return active && active->widget() && active->isVisible() && active->isMaximized() ? active->widget()->windowTitle()
+                                                                                          : QString();
+    };
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            flushDeletes();
+        }
+    };
+    f->action(QStringLiteral("actStockList"))->trigger();
+    settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        f->action(QString::fromLatin1(c.action))->trigger();
+        settle();
+        ASSERT_FALSE(f->ChildForms().isEmpty());
+        if (c.openInside) {
+            c.openInside(f->ChildForms().last());
+            settle();
+        }
+        const QList<TFormBase*> open = f->ChildForms();
+        ASSERT_GE(open.size(), 2);
+        TFormBase* top = open.last();
+        TFormBase* beneath = open.at(open.size() - 2);
+        const QString closed = top->windowTitle();
+        EXPECT_EQ(shownTitle(), closed);
+        top->btnExit->click();
+        settle();
+        EXPECT_EQ(shownTitle(), beneath->windowTitle());
+        EXPECT_TRUE(f->windowTitle().contains(beneath->windowTitle())) << qPrintable(f->windowTitle());
+        EXPECT_FALSE(f->windowTitle().contains("[" + closed + "]")) << qPrintable(f->windowTitle());
+    }
+    // Every child closed in turn: the caption is the program's own.
+    while (!f->ChildForms().isEmpty()) {
+        f->ChildForms().last()->btnExit->click();
+        settle();
+    }
+    EXPECT_EQ(f->windowTitle(), gSettings.ProductTitle);
 }
 
 #include "MainFormDbTest.moc"

@@ -11,7 +11,12 @@
 #include "fSeries.h"
 #include "fSubject.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
+#include "ZEdit.h"
+#include <QButtonGroup>
+#include <memory>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -106,4 +111,40 @@ TEST_F(MasterDataEntries, TheSubjectPickerIsTheChartOfAccounts)
         tree->btnExit->click();
     });
     EXPECT_EQ(SubjectPicker()(nullptr), "1001");
+}
+
+// A shop made in either warehouse tree keeps the type its radio shows.
+TEST_F(MasterDataEntries, ANewShopIsStoredWithTheTypeItsRadioShows)
+{
+    gLogin.IsSuperUser = true;
+    struct Case {
+        bool shopWindow;
+        const char* parent;
+        const char* ticked; // clicked before 确认; none: left as shown
+    };
+    const Case cases[] = {{false, "101", nullptr}, {false, "1", nullptr}, {true, "101", nullptr},
+                          {true, "1", nullptr},     {false, "101", "rbnOut"}, {true, "1", "rbnSelf"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(n));
+        MsgRecorder msgs;
+        msgs.answers = {IDCANCEL};
+        std::unique_ptr<TfrmLocate> w(c.shopWindow ? new TfrmLocateShop : new TfrmLocate);
+        w->show();
+        w->SelectCode(c.parent);
+        w->btnNew->click();
+        const QString code = w->edtID->text().trimmed();
+        ASSERT_FALSE(code.isEmpty());
+        w->edtName->setText(QStringLiteral("门店%1").arg(++n));
+        if (c.ticked)
+            w->findChild<QAbstractButton*>(QString::fromLatin1(c.ticked))->click();
+        QString shown;
+        for (QAbstractButton* b : w->LocateTypes->buttons())
+            if (b->isChecked())
+                shown = b->text();
+        w->btnOK->click();
+        ASSERT_EQ(LookupFieldValue("Locate", "LocateID", code, "Name"), QStringLiteral("门店%1").arg(n))
+            << qPrintable(msgs.last());
+        EXPECT_EQ(LookupFieldValue("Locate", "LocateID", code, "LocateType").trimmed(), shown);
+    }
 }

@@ -1,9 +1,11 @@
 // What the one posting skeleton does for every kind: it tests the side that
 // loses stock whatever the sign of a line, refuses a line whose goods is
 // gone, refuses amounts beyond Money's range instead of raising, and refuses
-// void bills.
+// void bills; and a posting that meets a long writer runs again.
 
+#include "DbRetry.h"
 #include "MsgRecorder.h"
+#include "SqlError.h"
 #include "StockBookFixture.h"
 #include "UInBill.h"
 #include "UMoveBill.h"
@@ -11,7 +13,12 @@
 #include "UOutBill.h"
 
 #include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace StockBook;
 
@@ -232,4 +239,53 @@ TEST(PostingStockKey, OptionsAddColourPackAndOrderAsTheShopKeysStock)
     gSettings.OptUsedModel = usedModel;
     gSettings.OptUseModel3 = useModel3;
     gSettings.OptStockSOID = stockSoid;
+}
+
+// On SQLite another workstation (a rebuild, a large import) may hold the
+// whole database for longer than the engine waits. The posting meets it with
+// its first write, the attempt's event-log row: it runs again once the
+// database is free, posts once and tells nothing.
+TEST_F(PostingSkeleton, APostingMeetingALongWriterRunsAgainAndPostsOnce)
+{
+    if (RequireSession().isPostgres())
+        GTEST_SKIP() << "a PostgreSQL writer holds rows, not the database";
+    goods("A1");
+    stockIn("I1", {{"A1", "3"}});
+    ExecuteSQL(QStringLiteral("PRAGMA busy_timeout = 20")); // the engine's wait, short
+    const int retries = DbUnitRetries();
+    std::atomic<bool> ready{false}, holding{false}, finished{false};
+    // The other workstation, on a connection of its own thread: it holds the
+    // database until this one has met it and waits to try again.
+    std::thread writer([&] {
+        const QString name = QStringLiteral("kovi_long_writer");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(TestDb::CurrentProfile().sqliteFilePath());
+            if (db.open())
+                holding = QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+            ready = true;
+            while (holding && DbUnitRetries() == retries && !finished)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    while (!ready)
+        std::this_thread::yield();
+    MsgRecorder msgs;
+    bool posted = false;
+    try {
+        posted = TUInBill().PostBill(QStringLiteral("I1"), true);
+    } catch (const SqlError&) {
+    }
+    finished = true;
+    writer.join();
+    ASSERT_TRUE(holding);
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+    EXPECT_GT(DbUnitRetries(), retries);
+    EXPECT_EQ(stockOf("A1"), QStringList{"01=3"});
+    EXPECT_EQ(stateOf("MatIN", "I1"), QStringLiteral("已入帐"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sysEventslog WHERE Database = 'I1' AND EventName = '入帐'")), 1);
 }

@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QProcess>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -56,6 +57,13 @@ public:
             m_process.kill();
     }
     void send(const QByteArray& line) { m_process.write(line + '\n'); }
+    // Written at once: a line left in the buffer reaches the helper only when
+    // the test next waits on it, after the other one has run alone.
+    void sendNow(const QByteArray& line)
+    {
+        send(line);
+        m_process.waitForBytesWritten();
+    }
     // The next line it prints; empty when it stops or takes too long.
     QString readLine()
     {
@@ -75,18 +83,25 @@ struct Outcome {
     QStringList messages;
 };
 
-// Hands the step to both workstations, waits until both are ready, releases
-// them together and checks that exactly one did it and the other was refused.
-void race(PostingStation (&ws)[2], const Step& step, int round)
+QByteArray callOf(const Step& step)
 {
-    const QByteArray call = QByteArray(step.kind) + (step.post ? " post " : " unpost ") + step.bill;
-    for (PostingStation& w : ws)
-        w.send(call);
+    return QByteArray(step.kind) + (step.post ? " post " : " unpost ") + step.bill;
+}
+
+// Hands each workstation its step, waits until both are ready, releases them
+// (at the same instant when atOnce) and collects what each was told and returned.
+void together(PostingStation (&ws)[2], const Step* (&steps)[2], Outcome (&outcomes)[2], bool atOnce = false)
+{
+    for (int i = 0; i < 2; ++i)
+        ws[i].send(callOf(*steps[i]));
     for (PostingStation& w : ws)
         ASSERT_EQ(w.readLine(), QStringLiteral("ready"));
-    for (PostingStation& w : ws) // the barrier
-        w.send("go");
-    Outcome outcomes[2];
+    for (PostingStation& w : ws) { // the barrier
+        if (atOnce)
+            w.sendNow("go");
+        else
+            w.send("go");
+    }
     for (int i = 0; i < 2; ++i) {
         while (outcomes[i].result < 0) {
             const QString line = ws[i].readLine();
@@ -97,6 +112,24 @@ void race(PostingStation (&ws)[2], const Step& step, int round)
                 outcomes[i].result = line.mid(7).toInt();
         }
     }
+}
+
+// Both did their step and were told nothing.
+void expectBothDone(const Step* (&steps)[2], const Outcome (&outcomes)[2], int round)
+{
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(outcomes[i].result, 0) << steps[i]->bill << ", round " << round;
+        EXPECT_EQ(outcomes[i].messages, QStringList()) << steps[i]->bill << ", round " << round;
+    }
+}
+
+// Both workstations make the step at once: exactly one did it and the other was refused.
+void race(PostingStation (&ws)[2], const Step& step, int round)
+{
+    const QByteArray call = callOf(step);
+    const Step* steps[2] = {&step, &step};
+    Outcome outcomes[2];
+    together(ws, steps, outcomes);
     const QString why = QStringLiteral("%1, round %2").arg(QString::fromLatin1(call)).arg(round);
     EXPECT_EQ((outcomes[0].result == 0) + (outcomes[1].result == 0), 1) << qPrintable(why);
     const Outcome& loser = outcomes[0].result == 0 ? outcomes[1] : outcomes[0];
@@ -311,31 +344,78 @@ TEST_F(PostingRace, PostingsTakingTheSameStockInOppositeOrdersBothPost)
 
         for (int round = 1; round <= kRounds; ++round) {
             const Step* steps[2] = {&p.first, &p.second};
-            for (int i = 0; i < 2; ++i)
-                ws[i].send(QByteArray(steps[i]->kind) + " post " + steps[i]->bill);
-            for (PostingStation& w : ws)
-                ASSERT_EQ(w.readLine(), QStringLiteral("ready"));
-            for (PostingStation& w : ws) // the barrier
-                w.send("go");
-            for (int i = 0; i < 2; ++i) {
-                QStringList told;
-                int result = -1;
-                while (result < 0) {
-                    const QString line = ws[i].readLine();
-                    ASSERT_FALSE(line.isEmpty()) << "the workstation stopped";
-                    if (line.startsWith(QLatin1String("msg ")))
-                        told << line.mid(4);
-                    else if (line.startsWith(QLatin1String("result ")))
-                        result = line.mid(7).toInt();
-                }
-                EXPECT_EQ(result, 0) << steps[i]->bill << ", round " << round;
-                EXPECT_EQ(told, QStringList()) << steps[i]->bill << ", round " << round;
-            }
+            Outcome outcomes[2];
+            together(ws, steps, outcomes);
+            expectBothDone(steps, outcomes, round);
             EXPECT_EQ(TableChecksums({QStringLiteral("Stock")}), both) << "round " << round;
             for (const Step* s : steps)
                 EXPECT_EQ(LookupFieldValue(p.table, "MatIOID", s->bill, "State").trimmed(), "已入帐");
             p.reset();
             ASSERT_EQ(TableChecksums({QStringLiteral("Stock")}), start) << "round " << round;
         }
+    }
+}
+
+// Two workstations post at once two bills that bring the same goods into a
+// warehouse that never held them: stock-ins from two providers, transfers
+// from two warehouses. Both post, nobody is told anything, and each goods
+// ends on one stock row there, holding both bills' quantities.
+TEST_F(PostingRace, PostingsCreatingOneStockKeyAtOnceEndOnOneRow)
+{
+    constexpr int kKeyRounds = 20;
+    constexpr int kKeyGoods = 60;
+    const QDate day(2026, 3, 15);
+    for (const auto& [bill, provider] : {std::pair{"I3", "P1"}, {"I4", "P2"}})
+        InsertRow(QStringLiteral("MatIN"), {{"MatIOID", bill}, {"ProviderID", provider}, {"FillDate", day},
+                                            {"State", "未入帐"}});
+    for (const auto& [bill, from] : {std::pair{"M3", "01"}, {"M4", "02"}})
+        InsertRow(QStringLiteral("MatMove"), {{"MatIOID", bill}, {"LocateIDOut", from}, {"LocateIDIN", "03"},
+                                              {"FillDate", day}, {"State", "未审核"}});
+    // Goods of their own, held at the two warehouses the transfers send from.
+    const auto newGoods = [](int i) { return QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')); };
+    for (int i = 1; i <= kKeyGoods; ++i) {
+        const QByteArray g = newGoods(i).toLatin1();
+        goods(g.constData(), {{"Model", "红"}});
+        for (const char* locate : {"01", "02"})
+            stock(g.constData(), locate, "1000", {{"Size1", mv("1000")}, {"CostPrice", mv("10")}});
+        for (const char* bill : {"I3", "I4"})
+            InsertRow(QStringLiteral("MatINList"), {{"MatIOID", bill}, {"MatID", newGoods(i)}, {"LocateID", "03"},
+                                                    {"Model", "红"}, {"Qty", mv("5")}, {"Size1", mv("5")},
+                                                    {"Total", mv("50")}, {"Price", mv("10")}});
+        for (const char* bill : {"M3", "M4"})
+            InsertRow(QStringLiteral("MatMoveList"), {{"MatIOID", bill}, {"MatID", newGoods(i)}, {"Model", "红"},
+                                                      {"Qty", mv("5")}, {"Size1", mv("5")}, {"CostPrice", mv("10")}});
+    }
+    // The warehouse empty again and the bills unposted.
+    const auto reset = [] {
+        DbTransaction unit;
+        ExecuteSQL(QStringLiteral("DELETE FROM Stock WHERE LocateID = '03'"));
+        ExecuteSQL(QStringLiteral("UPDATE MatIN SET State = '未入帐' WHERE MatIOID IN ('I3', 'I4')"));
+        ExecuteSQL(QStringLiteral("UPDATE MatMove SET State = '未审核' WHERE MatIOID IN ('M3', 'M4')"));
+        ASSERT_TRUE(unit.commit());
+    };
+    const std::pair<Step, Step> pairs[] = {{{"in", "I3", true, {}}, {"in", "I4", true, {}}},
+                                           {{"move", "M3", true, {}}, {"move", "M4", true, {}}}};
+    MsgRecorder msgs;
+    PostingStation ws[2];
+    ASSERT_TRUE(ws[0].started && ws[1].started);
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE(first.kind);
+        int held = 0;
+        for (int round = 1; round <= kKeyRounds; ++round) {
+            const Step* steps[2] = {&first, &second};
+            Outcome outcomes[2];
+            together(ws, steps, outcomes, true);
+            expectBothDone(steps, outcomes, round);
+            const int rows = count(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE LocateID = '03'"));
+            const int whole = count(QStringLiteral("SELECT COUNT(DISTINCT MatID) FROM Stock WHERE LocateID = '03' "
+                                                   "AND Qty = 10 AND Size1 = 10"));
+            EXPECT_EQ(rows, kKeyGoods) << "round " << round;
+            EXPECT_EQ(whole, kKeyGoods) << "round " << round;
+            held += rows == kKeyGoods && whole == kKeyGoods;
+            reset();
+        }
+        std::printf("%s: one row per goods in %d of %d rounds\n", first.kind, held, kKeyRounds);
+        EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
     }
 }

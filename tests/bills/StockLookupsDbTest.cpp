@@ -488,3 +488,57 @@ TEST_F(Lookups, RebuildStockAssignKeysBySizePackAndOrder)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Stock WHERE MatID = 'A1'"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Stock WHERE Model3 = '111' AND SOID = 'SO1' AND Qty = 0"), 1);
 }
+
+// An account set that already holds several stock rows of one stock key (two
+// postings created it at once) has them made one by the upgrade, under the key
+// its stored options define: quantities and sizes summed, the largest cost.
+// NULL and empty warehouse are one key; rows without goods are left alone.
+TEST_F(Lookups, TheUpgradeMakesTheRowsOfOneStockKeyOne)
+{
+    struct Case {
+        int model3, order; // the stored options
+        QStringList rows;  // "goods/pack/order/qty/size1/cost", in that order
+    };
+    const Case cases[] = {
+        {0, 0, {"/P1/S1/1/1/1", "A1/P2/S2/14/14/12", "A1/P1/S1/1/1/10", "B1/P1/S1/3/3/7"}},
+        {1, 0, {"/P1/S1/1/1/1", "A1/P1/S2/10/10/12", "A1/P2/S1/4/4/8", "A1/P1/S1/1/1/10", "B1/P1/S1/3/3/7"}},
+        {0, 1, {"/P1/S1/1/1/1", "A1/P2/S1/9/9/12", "A1/P1/S2/5/5/9", "A1/P1/S1/1/1/10", "B1/P1/S1/3/3/7"}},
+        {1, 1, {"/P1/S1/1/1/1", "A1/P1/S1/5/5/12", "A1/P2/S1/4/4/8", "A1/P1/S2/5/5/9", "A1/P1/S1/1/1/10",
+                "B1/P1/S1/3/3/7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model3 * 2 + c.order);
+        ExecuteSQL("DELETE FROM Stock");
+        ExecuteSQL("UPDATE SoftUserMsg SET ISUseModel3 = ?, ISStockSOID = ? WHERE SoftUserID = '000'",
+                   {c.model3, c.order});
+        const auto row = [](const QVariant& goods, const QVariant& locate, const char* pack, const char* order,
+                            const char* qty, const char* cost) {
+            add("Stock", {{"MatID", goods}, {"LocateID", locate}, {"Model3", pack}, {"SOID", order},
+                          {"Qty", mv(qty)}, {"Size1", mv(qty)}, {"CostPrice", mv(cost)}});
+        };
+        row("A1", "01", "P1", "S1", "2", "10");
+        row("A1", "01", "P1", "S1", "3", "12");
+        row("A1", "01", "P2", "S1", "4", "8");
+        row("A1", "01", "P1", "S2", "5", "9");
+        row("A1", "02", "P1", "S1", "1", "10");
+        row("B1", QVariant(), "P1", "S1", "1", "7");
+        row("B1", "", "P1", "S1", "2", "6");
+        row(QVariant(), "01", "P1", "S1", "1", "1");
+        ExecuteSQL("UPDATE SchemaVersion SET StepVersion = 0 WHERE Module = 'bills'");
+        QString error;
+        ASSERT_TRUE(EnsureSchema(&error)) << error.toStdString();
+        EXPECT_EQ(SQLFirstValue("SELECT StepVersion FROM SchemaVersion WHERE Module = 'bills'"), "1");
+        QStringList rows;
+        ReadPrepared("SELECT MatID, Model3, SOID, Qty, Size1, CostPrice FROM Stock "
+                     "ORDER BY COALESCE(MatID, ''), COALESCE(LocateID, ''), ID",
+                     {}, [&](QSqlQuery& q) {
+                         while (q.next())
+                             rows << QStringLiteral("%1/%2/%3/%4/%5/%6")
+                                         .arg(FieldText(q, 0), FieldText(q, 1), FieldText(q, 2),
+                                              Money::fromVariant(q.value(3)).toPlainString(),
+                                              Money::fromVariant(q.value(4)).toPlainString(),
+                                              Money::fromVariant(q.value(5)).toPlainString());
+                     });
+        EXPECT_EQ(rows, c.rows);
+    }
+}

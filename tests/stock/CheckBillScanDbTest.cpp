@@ -216,4 +216,44 @@ TEST_F(CheckBillScanDbTest, SavedBillSumsRefusalsAndRollback)
     EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE CheckID = 'AAA'"), 0);
 }
 
+// Sums beyond what Money holds are refused with the goods named, on both
+// engines alike, and nothing of the import is kept: neither stored beyond the
+// range nor left to the engine to fail on.
+TEST_F(CheckBillScanDbTest, SavedBillSumsBeyondTheRangeAreRefused)
+{
+    struct Case {
+        const char* lineQty; // the bill's line of M1; empty: none
+        QList<std::pair<const char*, const char*>> scans; // goods, quantity
+        const char* message;
+    };
+    const char* big = "900000000000000";
+    const Case cases[] = {
+        {"", {{"M1", big}, {"M1", big}}, "金额超出范围,货号:A100,不能导入!"},
+        {big, {{"M9", "1"}, {"M1", big}}, "金额超出范围,货号:A100,不能导入!"},
+        {"", {{"M1", "1"}, {"GONE", big}, {"GONE", big}}, "金额超出范围,货号:GONE,不能导入!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ExecuteSQL("DELETE FROM CheckBill");
+        ExecuteSQL("DELETE FROM CheckBillList");
+        ExecuteSQL("DELETE FROM CheckBillListBarcode");
+        bill("C1");
+        if (*c.lineQty)
+            InsertRow("CheckBillList", {{"CheckID", "C1"}, {"MatID", "M1"}, {"LocateID", "101"},
+                                        {"ChkQty", m(c.lineQty).toVariant()}, {"ChkSize1", m(c.lineQty).toVariant()}});
+        for (const auto& [goods, qty] : c.scans)
+            InsertRow("CheckBillListBarcode", {{"CheckID", "NEW"}, {"ComputerName", "PC1"}, {"MatID", goods},
+                                               {"LocateID", "101"}, {"ChkQty", m(qty).toVariant()},
+                                               {"ChkSize1", m(qty).toVariant()}});
+        MsgRecorder rec;
+        EXPECT_FALSE(CheckBillData::AddScanSumsToBill("C1", "101", "PC1"));
+        EXPECT_EQ(rec.last(), QString::fromUtf8(c.message));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillList"), *c.lineQty ? 1 : 0);
+        if (*c.lineQty)
+            EXPECT_EQ(lineQty("C1", "M1"), m(c.lineQty));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE CheckID = 'NEW'"), int(c.scans.size()));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CheckBillListBarcode WHERE CheckID = 'AAA'"), 0);
+    }
+}
+
 } // namespace

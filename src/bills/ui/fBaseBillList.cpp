@@ -60,6 +60,8 @@ void TfrmBaseBillList::AddBatchPostButton()
 void TfrmBaseBillList::AddVoidButton()
 {
     btnDepose = addToolButton(QStringLiteral("btnDepose"), VoidCaption, QStringLiteral("将单据作废"));
+    // Registered for granting under the right its clicks test, not its caption.
+    btnDepose->setProperty("kvBuiltInCaption", VoidRight);
     QFont bold = btnDepose->font();
     bold.setBold(true);
     btnDepose->setFont(bold);

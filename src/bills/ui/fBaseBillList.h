@@ -61,6 +61,8 @@ public:
     inline static const QString UnpostCaption = QStringLiteral("撤消入帐");
     inline static const QString VoidCaption = QStringLiteral("作废单据");
     inline static const QString UndoVoidCaption = QStringLiteral("撤消作废");
+    // The right both captions of the void button are granted by.
+    inline static const QString VoidRight = QStringLiteral("作废");
     QAction* N1 = nullptr;               // 全部选择(不含已生成)
     QAction* N2 = nullptr;               // 全部选择(含已生成)
     QAction* N3 = nullptr;               // 全部取消

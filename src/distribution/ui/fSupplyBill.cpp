@@ -49,6 +49,13 @@ QPointer<TfrmSupplyBill>& NewestSupplyBillWindow()
     return newest;
 }
 
+void ReloadShownSupplyBill(const QString& poid)
+{
+    TfrmSupplyBill* bill = NewestSupplyBillWindow();
+    if (bill && !poid.trimmed().isEmpty() && bill->BillNo() == poid.trimmed())
+        bill->LoadBill(poid);
+}
+
 TfrmSupplyBill::TfrmSupplyBill(QWidget* parent) : TfrmNewBaseBill(parent)
 {
     setWindowTitle(QStringLiteral("配货单"));

@@ -108,3 +108,6 @@ private:
 // The newest supply bill window; null once it has closed. The box check
 // shows a checked bill again in it.
 QPointer<TfrmSupplyBill>& NewestSupplyBillWindow();
+// Shows the bill again as stored in the newest supply bill window when that
+// window shows it: after a step on the bill run from another window.
+void ReloadShownSupplyBill(const QString& poid);

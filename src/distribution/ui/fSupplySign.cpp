@@ -366,8 +366,10 @@ void TfrmSupplySign::btnSignClick()
 {
     const bool undo = btnSign->text().trimmed() == SupplySignData::UnsignButton;
     const SupplySignData::SignBill bill = SupplySignData::ReadBill(currentPoid());
-    if (!SupplySignData::CheckShopSign(bill, RightsText, undo))
+    if (!SupplySignData::CheckShopSign(bill, RightsText, undo)) {
+        ShowStoredBill(bill.poid);
         return;
+    }
     if (!undo && gSettings.OptMustCheckSupply && SupplyRecheck && !SupplyRecheck())
         return;
     const QString question = undo ? QStringLiteral("确定撤消当前配货单的签收吗?(将撤消进货单:") + bill.matInId +

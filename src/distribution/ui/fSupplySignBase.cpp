@@ -5,6 +5,7 @@
 #include "CachedTableModel.h"
 #include "DataGrid.h"
 #include "fFormatSetting.h"
+#include "fSupplyBill.h"
 #include "Globals.h"
 #include "GridLayout.h"
 #include "ListQuery.h"
@@ -265,21 +266,27 @@ void TfrmSupplySignBase::askAndRun(const QString& question, bool undo, const std
 {
     if (ShowMsgBox(question, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
         return;
+    const QString poid = currentPoid();
+    QString no;
+    bool done = false;
     if (undo) {
-        if (!undoStep())
-            return;
-        RefreshBillList();
-        ShowMsgBox(m_texts.undoneMessage, MB_OK | MB_ICONINFORMATION);
-        return;
+        done = undoStep();
+    } else {
+        no = doStep();
+        done = !no.isEmpty();
     }
-    const QString no = doStep();
-    if (no.isEmpty())
-        return;
-    RefreshBillList();
-    ShowMsgBox(m_texts.doneMessage + no, MB_OK | MB_ICONINFORMATION);
+    ShowStoredBill(poid);
+    if (done)
+        ShowMsgBox(undo ? m_texts.undoneMessage : m_texts.doneMessage + no, MB_OK | MB_ICONINFORMATION);
 }
 
-void TfrmSupplySignBase::RefreshBillList()
+void TfrmSupplySignBase::ShowStoredBill(const QString& poid)
+{
+    RefreshBillList(poid);
+    ReloadShownSupplyBill(poid);
+}
+
+void TfrmSupplySignBase::RefreshBillList(const QString& keep)
 {
     if (!m_bills)
         return;
@@ -287,8 +294,14 @@ void TfrmSupplySignBase::RefreshBillList()
     m_bills->openStatement(ListStatement());
     dbgrdBill->setColumns(dbgrdBill->columns());
     dbgrdBill->recalcFooter();
+    int row = 0;
+    for (int r = 0; !keep.isEmpty() && r < m_bills->rowCount(); ++r)
+        if (m_bills->value(r, QStringLiteral("poid")).toString().trimmed() == keep) {
+            row = r;
+            break;
+        }
     if (m_bills->rowCount() > 0)
-        dbgrdBill->view()->setCurrentIndex(m_bills->index(0, 0));
+        dbgrdBill->view()->setCurrentIndex(m_bills->index(row, 0));
     m_filled = true;
     BillRowChanged();
 }

@@ -64,8 +64,9 @@ public:
     DataGrid* dbgrdList;
     QTabWidget* PageControl1;
 
-    // The bills by the filters and the title sort; the current row's lines.
-    void RefreshBillList();
+    // The bills by the filters and the title sort, the current row on the
+    // bill keep when it is listed (else the first); the current row's lines.
+    void RefreshBillList(const QString& keep = QString());
     // The button, the signing panel and the lines follow the current bill.
     virtual void BillRowChanged();
     // Opened for one bill: its number as the prefix filter, the filter panel
@@ -102,9 +103,13 @@ protected:
         f.*flag = flagText();
         return f;
     }
+    // The list and the supply bill window showing the bill read again after
+    // a step on it, done or refused: a refusal often means another
+    // workstation moved the bill on.
+    void ShowStoredBill(const QString& poid);
     // After the window's checks: the question, then the step or its undoing
-    // (false, or an empty number, after a refusal told by the step); the list
-    // is read again and the outcome told.
+    // (false, or an empty number, after a refusal told by the step); the bill
+    // shown as stored (ShowStoredBill), and a done step told.
     void askAndRun(const QString& question, bool undo, const std::function<bool()>& undoStep,
                    const std::function<QString()>& doStep);
 

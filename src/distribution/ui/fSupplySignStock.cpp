@@ -35,8 +35,10 @@ void TfrmSupplySignStock::btnSignClick()
     // The check reads the button the row shows; the data side reads the bill anew.
     SupplySignData::SignBill shown = bill;
     shown.issued = button == SupplySignData::UnissueButton;
-    if (!SupplySignData::CheckSign(shown, RightsText))
+    if (!SupplySignData::CheckSign(shown, RightsText)) {
+        ShowStoredBill(bill.poid);
         return;
+    }
     const QString question =
         shown.issued ? QStringLiteral("确定撤消当前配货单的签发吗?(将撤消出货单：") + bill.matOutId + QStringLiteral(")")
                      : QStringLiteral("确定签发当前配货单吗?(将自动生成调出仓的出货单)");

@@ -69,7 +69,7 @@ TfrmProviderList::TfrmProviderList(QWidget* parent) : TfrmBaseList(parent)
     btnCode->setObjectName(QStringLiteral("btnCode"));
     btnCode->setText(QStringLiteral("刷新"));
     btnCode->setToolTip(QStringLiteral("检 索"));
-    for (QWidget* w : std::initializer_list<QWidget*>{new QLabel(QStringLiteral("年"), Panel2), SpinEditYear, edtYear,
+    for (QWidget* w : std::initializer_list<QWidget*>{new QLabel(QStringLiteral("年"), Panel2), SpinEditYear,
                                                       new QLabel(QStringLiteral("月"), Panel2), cbxMonth, chkAll,
                                                       providerLabel, edtSubjectID, edtSubject, btnCode})
         row->addWidget(w);
@@ -79,6 +79,23 @@ TfrmProviderList::TfrmProviderList(QWidget* parent) : TfrmBaseList(parent)
     notes->setObjectName(QStringLiteral("lblNotes"));
     rows->addWidget(notes);
     static_cast<QVBoxLayout*>(PanelRight->layout())->insertWidget(1, Panel2);
+
+    // The ledger's year heads its rows, left of the grid, as on a ledger page:
+    // the condition line shows the year once.
+    auto* ledger = new QWidget(PanelRight);
+    auto* ledgerLine = new QHBoxLayout(ledger);
+    ledgerLine->setContentsMargins(0, 0, 0, 0);
+    ledgerLine->setSpacing(2);
+    auto* yearColumn = new QVBoxLayout;
+    auto* yearTitle = new QLabel(QStringLiteral("年"), ledger);
+    yearTitle->setAlignment(Qt::AlignCenter);
+    yearColumn->addWidget(yearTitle);
+    edtYear->setParent(ledger);
+    yearColumn->addWidget(edtYear);
+    yearColumn->addStretch(1);
+    ledgerLine->addLayout(yearColumn);
+    delete PanelRight->layout()->replaceWidget(grdData, ledger);
+    ledgerLine->addWidget(grdData, 1);
 
     grdData->SetColCount(ColumnCount);
     grdData->SetTitles({QStringLiteral("月"), QStringLiteral("日"), QStringLiteral("单号"), QStringLiteral("摘要"),

@@ -656,14 +656,13 @@ void TfrmInBill::btnConfirmClick()
         [&] { return PostSavedBill(number); });
     if (!posted)
         return;
-    edtManager->setText(gLogin.CurrentUserName);
+    // The header as the posting and other workstations left it (入帐人,
+    // 审核人 ...), with the lines.
     try {
-        CachedTableModel::Suspend quiet(*qryList);
-        qryList->openStatement(LineQuery(number));
+        ReopenBill(number);
     } catch (const SqlError&) {
     }
     ShowBillState(InBillData::Posted);
-    UpdateFooterTotals();
 }
 
 // ---- navigation and layout

@@ -106,7 +106,7 @@ void TfrmInList::btnConfirmClick()
 void TfrmInList::btnDeposeClick()
 {
     const bool undo = btnDepose->text().trimmed() == UndoVoidCaption;
-    const QString id = BillForAction(QStringLiteral("作废"), undo ? QStringLiteral("请选中需要撤消作废的单据!")
+    const QString id = BillForAction(VoidRight, undo ? QStringLiteral("请选中需要撤消作废的单据!")
                                                                   : QStringLiteral("请选中需要作废的单据!"));
     if (id.isEmpty())
         return;

@@ -529,13 +529,15 @@ void TfrmCheckBill::FormCreate()
 void TfrmCheckBill::setDefaults()
 {
     edtTabNM->setText(gLogin.CurrentUserName);
-    dtFillDate->setDate(QDate::currentDate());
+    // An initialisation bill is dated before the books start, a new one too.
+    dtFillDate->setDate(m_iniMode ? m_iniDate : QDate::currentDate());
 }
 
 void TfrmCheckBill::SetIniMode(const QDate& fillDate)
 {
     Create();
     m_iniMode = true;
+    m_iniDate = fillDate;
     dtFillDate->setDate(fillDate);
     edtDes->setText(CheckBillData::IniRemark);
     edtDes->setEnabled(false);

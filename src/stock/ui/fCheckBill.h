@@ -255,6 +255,7 @@ private:
     CheckBillLines m_checkLines;
     bool m_ready = false;
     bool m_iniMode = false;
+    QDate m_iniDate;
     QString m_findText;
     QPoint m_dragFrom;
 };

@@ -175,7 +175,7 @@ void TfrmCheckListBase::btnConfirmClick()
 
 void TfrmCheckListBase::btnDeposeClick()
 {
-    const QString id = BillForAction(QStringLiteral("作废"), QStringLiteral("请选中具体单号进行删除操作"));
+    const QString id = BillForAction(VoidRight, QStringLiteral("请选中具体单号进行删除操作"));
     if (id.isEmpty())
         return;
     const QString state = CurrentValue(QStringLiteral("State"));

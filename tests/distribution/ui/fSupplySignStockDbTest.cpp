@@ -104,6 +104,34 @@ TEST_F(TfrmSupplySignStockTest, OpensAtTheBillIssuesAndUndoes)
 
 }
 
+// Each step run from the issue window, done or refused, leaves the list and
+// the supply bill window showing the bill as stored.
+TEST_F(TfrmSupplySignStockTest, TheListAndTheBillWindowShowTheBillAsStoredAfterEachStep)
+{
+    const QString poid = enterAuditedBill();
+    w->btnSign->click();
+    TfrmSupplySignStock* s = SupplySignStockWindow();
+    ASSERT_TRUE(s);
+    msgs.clear();
+    s->btnSign->click();
+    ASSERT_TRUE(msgs.last().startsWith(QStringLiteral("当前配送单已生成出货单："))) << qPrintable(msgs.last());
+    const QString issued = LookupFieldValue("Supply", "POID", poid, "State");
+    EXPECT_EQ(w->lblState->text(), issued);
+    EXPECT_EQ(w->edtSignNM->text(), QStringLiteral("李四"));
+
+    // Another workstation takes the issue back; the stale 撤消签发 is refused.
+    ASSERT_TRUE(SupplySignData::Unissue(poid));
+    ASSERT_EQ(s->btnSign->text(), QStringLiteral("撤消签发"));
+    msgs.clear();
+    s->btnSign->click();
+    EXPECT_EQ(msgs.last(), QStringLiteral("当前配送单未审核或已签收，不能签发和撤消签发！"));
+    EXPECT_EQ(s->btnSign->text(), QStringLiteral("签发"));
+    EXPECT_EQ(s->BillModel()->value(0, QStringLiteral("poid")).toString().trimmed(), poid);
+    EXPECT_EQ(w->lblState->text(), LookupFieldValue("Supply", "POID", poid, "State"));
+    EXPECT_NE(w->lblState->text(), issued);
+    EXPECT_TRUE(w->edtSignNM->text().isEmpty());
+}
+
 TEST_F(TfrmSupplySignStockTest, TheListFollowsItsFilters)
 {
     const QString poid = enterAuditedBill();

@@ -84,6 +84,12 @@ TEST_F(TfrmProviderListDbTest, ShowsTheLedgerAndPrintsIt)
     w->SetProvider("A");
     EXPECT_EQ(w->edtSubject->text(), "宏达鞋业");
     EXPECT_EQ(w->edtYear->text(), "2026");
+    // The condition line shows the year once; the ledger's year heads the
+    // rows, left of the grid and below the conditions.
+    const QPoint spin = w->SpinEditYear->mapTo(w.w, QPoint(0, w->SpinEditYear->height()));
+    const QPoint year = w->edtYear->mapTo(w.w, QPoint(w->edtYear->width(), 0));
+    EXPECT_GE(year.y(), spin.y());
+    EXPECT_LE(year.x(), w->grdData->mapTo(w.w, QPoint(0, 0)).x());
     const QStringList expected{"07|01||期初余额|||贷|1200.00", "07|03|IN1|进货:宏达鞋业||300.00|贷|1500.00",
                                "07|10|P1|付款:宏达鞋业|500.00||贷|1000.00",
                                "07|31||本月合计|500.00|300.00|贷|1000.00", "07|31||本年累计|500.00|300.00||"};

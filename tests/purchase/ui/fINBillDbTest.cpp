@@ -312,13 +312,18 @@ TEST_F(InBillWindow, PostingAsksPostsAndLocks)
     EXPECT_TRUE(msgs.last().startsWith("单据确认入帐后，将正式修改库存和其它数据"));
     EXPECT_EQ(InBillData::StoredState(no), "未入帐");
 
+    // Approved in the list on another workstation while the window shows the bill.
+    ExecuteSQL("UPDATE MatIN SET AcceptNM = '王五' WHERE MatIOID = ?", {no});
     msgs.clear();
     w->btnConfirm->click();
     EXPECT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
     EXPECT_EQ(InBillData::StoredState(no), "已入帐");
     EXPECT_FALSE(w->lblState->isHidden());
     EXPECT_EQ(w->lblState->text(), "已入帐");
+    // The header as stored: 入帐人 from the posting, 审核人 from the approval.
     EXPECT_EQ(w->edtManager->text(), "李四");
+    EXPECT_EQ(w->edtManager->text(), LookupFieldValue("MatIN", "MatIOID", no, "Manager"));
+    EXPECT_EQ(w->edtAcceptNM->text(), "王五");
     EXPECT_FALSE(w->btnSave->isEnabled());
     EXPECT_FALSE(w->btnConfirm->isEnabled());
     EXPECT_EQ(value("SELECT SUM(Qty) FROM Stock WHERE MatID = 'M1' AND LocateID = '101'"), "1");

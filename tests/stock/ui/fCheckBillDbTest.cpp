@@ -595,8 +595,11 @@ TEST_F(TfrmCheckBillTest, InitialisationMode)
     EXPECT_EQ(codes(), QStringList{"B200"});
     EXPECT_EQ(at(0, "LocateID"), "101");
     EXPECT_EQ(m(w->qryList->value(0, "OldQty")), Money());
+    // A new bill of the window is an initialisation bill too: its remark and its date.
+    w->dtFillDate->setDate(QDate(2026, 3, 5));
     w->btnNewClick();
     EXPECT_EQ(w->edtDes->text(), "库存初始化");
+    EXPECT_EQ(w->dtFillDate->date(), QDate(2025, 12, 31));
 }
 
 // On the delivered rows of a fresh database, as the stocktaking list opens the window.
