@@ -1002,6 +1002,16 @@ std::optional<QString> StoredState(const QString& checkId)
 
 // ---- sheets
 
+PriceKinds CheckSheetKinds()
+{
+    return {{PriceKind::Cost,
+             {"CostPrice", "OldCostTotal", "ChkCostTotal", "LossTotal", "SumOldCostTotal", "SumChkCostTotal"}},
+            {PriceKind::Retail, {"RetailPrice", "OldRetailTotal", "ChkRetailTotal", "SumOldRetailTotal",
+                                 "SumChkRetailTotal"}},
+            {PriceKind::Quote, {"QuotePrice", "QuoteTotal", "OldQuoteTotal", "ChkQuoteTotal", "LossQuoteTotal",
+                                "SumOldQuoteTotal", "SumChkQuoteTotal"}}};
+}
+
 std::shared_ptr<RptTableDataset> CheckSheetRows(const QString& checkId, int filter)
 {
     QSqlQuery q = OpenPassedOn(
@@ -1024,24 +1034,27 @@ std::shared_ptr<RptTableDataset> CheckSheetRows(const QString& checkId, int filt
         sums << QStringLiteral("SumSize%1").arg(i);
     auto at = [&](const char* name) { return Money::fromVariant(q.value(QString::fromLatin1(name))); };
 
-    struct Row {
-        QVariantList values;
-        Money loss;
-    };
-    QList<Row> rows;
+    // The totals are those of the lines the filter prints.
+    QList<QVariantList> rows;
     QList<Money> total(sums.size());
     while (q.next()) {
-        Row& r = rows.emplaceBack();
-        for (int i = 0; i < record.count(); ++i)
-            r.values << (isAmountField(fields.at(i)) ? amount(q.value(i)) : QVariant(FieldText(q, i)));
         const Money old = at("OldQty"), chk = at("ChkQty");
+        const Money loss = chk - old;
+        const bool shown = filter == 1   ? !loss.isZero()
+                           : filter == 2 ? loss > Money()
+                           : filter == 3 ? loss < Money()
+                                         : true;
+        if (!shown)
+            continue;
+        QVariantList& r = rows.emplaceBack();
+        for (int i = 0; i < record.count(); ++i)
+            r << (isAmountField(fields.at(i)) ? amount(q.value(i)) : QVariant(FieldText(q, i)));
         const Money retail = at("RetailPrice"), quote = at("QuotePrice"), cost = at("CostPrice");
-        r.loss = chk - old;
         const QList<Money> values{(retail * old).rounded(2), (retail * chk).rounded(2), (quote * old).rounded(2),
-                                  (quote * chk).rounded(2),  r.loss,                    (r.loss * cost).rounded(2),
-                                  (r.loss * quote).rounded(2)};
+                                  (quote * chk).rounded(2),  loss,                      (loss * cost).rounded(2),
+                                  (loss * quote).rounded(2)};
         for (const Money& v : values)
-            r.values << v.toPlainString();
+            r << v.toPlainString();
         QList<Money> add{chk, at("OldCostTotal"), at("ChkCostTotal"), retail * old, retail * chk, quote * old,
                          quote * chk};
         for (int i = 1; i <= n; ++i)
@@ -1050,16 +1063,11 @@ std::shared_ptr<RptTableDataset> CheckSheetRows(const QString& checkId, int filt
             total[i] += add.at(i);
     }
     auto data = std::make_shared<RptTableDataset>(fields + computed + sums);
-    for (Row& r : rows) {
-        const bool shown = filter == 1   ? !r.loss.isZero()
-                           : filter == 2 ? r.loss > Money()
-                           : filter == 3 ? r.loss < Money()
-                                         : true;
-        if (!shown)
-            continue;
+    data->setPriceKinds(CheckSheetKinds());
+    for (QVariantList& r : rows) {
         for (const Money& t : total)
-            r.values << t.toPlainString();
-        data->appendRow(r.values);
+            r << t.toPlainString();
+        data->appendRow(r);
     }
     return data;
 }

@@ -8,6 +8,7 @@
 #include "BillStates.h"
 #include "BillLookups.h"
 #include "BillStep.h"
+#include "PriceKinds.h"
 #include "ReportTemplate.h"
 #include "RowStatement.h"
 #include "RowTable.h"
@@ -209,8 +210,11 @@ inline const QString MissingFolder = QStringLiteral("PrintFile2");
 // LossQuoteTotal) and the bill's totals on every row (SumQty, SumOldCostTotal,
 // SumChkCostTotal, SumOld/ChkRetailTotal, SumOld/ChkQuoteTotal,
 // SumSize1..N). Filter (the window's): 0 all lines, 1 those that differ, 2
-// gains, 3 losses; the totals are the whole bill's. Amounts in Money.
+// gains, 3 losses; the totals are those of the lines printed. Amounts in
+// Money; the price fields carry CheckSheetKinds.
 std::shared_ptr<RptTableDataset> CheckSheetRows(const QString& checkId, int filter);
+// What the count sheet's price fields tell: costs, retail and tag amounts.
+PriceKinds CheckSheetKinds();
 // The stock rows of the warehouse's subtree that no saved line of the bill
 // stands for (goods and warehouse, with colour, pack code and order by
 // option); notShowZero leaves out rows of quantity 0.

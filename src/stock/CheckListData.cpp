@@ -330,6 +330,8 @@ bool RefreshBook(const QString& checkId)
 RptDatasetPtr BatchPrintRows(const QStringList& checkIds)
 {
     auto rows = std::make_shared<RptTableDataset>();
+    rows->setPriceKinds({{PriceKind::Cost, {"CostPrice", "OldCostTotal", "ChkCostTotal", "SumCostTotal"}},
+                         {PriceKind::Quote, {"QuoteTotal"}}});
     SqlStatement bill(QStringLiteral("SELECT MMF.Code, MMF.Name, MMF.Unit, MMF.PYDM, CheckBill.MonthID, CheckBill.FillDate,"
                                      " CheckBill.Des, CheckBill.TabNM, CheckBillList.*,"
                                      " COALESCE(Locate.Name, '') AS LocateNM"

@@ -73,7 +73,8 @@ QString MergeBills(const QStringList& checkIds, bool anyType);
 bool RefreshBook(const QString& checkId);
 
 // The lines of the bills, bill by bill in the given order, with goods,
-// header, LossQty, LocateNM and the bill's SumQty, SumCostTotal, SumSize1..N.
+// header, LossQty, LocateNM and the bill's SumQty, SumCostTotal, SumSize1..N;
+// the costs and the tag amount carry their kinds.
 RptDatasetPtr BatchPrintRows(const QStringList& checkIds);
 // The built-in batch layout: the lines grouped by bill.
 RptTemplate BatchTemplate();

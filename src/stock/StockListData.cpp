@@ -359,6 +359,22 @@ RptTemplate PrintTemplate()
     return RptOnePageTemplate(Caption, {title, header, rows, summary, RptPageNumberFooter()});
 }
 
+PriceKinds FieldKinds()
+{
+    return {{PriceKind::Cost, {"Cost", "CostPrice", "CostTotal", "Rate"}},
+            {PriceKind::Price, {"Price1"}},
+            {PriceKind::Retail, {"Price2", "RetailPrice", "RetailTotal", "DisCount"}},
+            {PriceKind::Quote, {"QuotePrice", "QuoteTotal"}}};
+}
+
+RptDatasetPtr PrintRows(const ListFilter& filter)
+{
+    auto rows = std::make_shared<RptQueryDataset>();
+    rows->setPriceKinds(FieldKinds());
+    const SqlCondition statement = ListParts(filter).Assemble();
+    return rows->open(statement.sql, statement.params) ? rows : nullptr;
+}
+
 // ---- delivered rows
 
 QList<DeliveredRow> DeliveredRows()

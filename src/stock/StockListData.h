@@ -11,6 +11,7 @@
 #include "ListQuery.h"
 #include "LocateScope.h"
 #include "Money.h"
+#include "ReportDataset.h"
 #include "ReportTemplate.h"
 #include "Schema.h"
 #include "SqlCondition.h"
@@ -93,6 +94,14 @@ bool RefusedUnlessAdmin(const QString& refusal);
 // The refusals of the two commands, for the window to tell before it asks.
 inline const QString PackQtyRefusal = QStringLiteral("对不起,只有系统管理员才能更新库存功能!");
 inline const QString ClearRefusal = QStringLiteral("你无此权限!");
+
+// What the list's price columns tell: the cost columns and the margin on the
+// tag price (which gives the cost away), the wholesale price, the retail
+// columns and the discount (retail on tag), the tag columns.
+PriceKinds FieldKinds();
+// The rows of the list for filter as the print reads them, of FieldKinds;
+// null when the statement fails (told by the SQL services).
+RptDatasetPtr PrintRows(const ListFilter& filter);
 
 // ---- print
 

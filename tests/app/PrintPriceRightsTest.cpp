@@ -4,7 +4,7 @@
 // memo that carries a total; a super user's print shows each. The PDF is read
 // back with pdftotext.
 
-#include "Globals.h"
+#include "FieldProbe.h"
 #include "LayoutSamples.h"
 #include "PdfWords.h"
 #include "RptLayoutRegistry.h"
@@ -34,15 +34,6 @@ QString probe(int n)
 
 struct Probes {
     QMap<QString, QString> priced;  // probe -> what it stands for
-};
-
-class SuperUser {
-public:
-    explicit SuperUser(bool super) : m_was(gLogin.IsSuperUser) { gLogin.IsSuperUser = super; }
-    ~SuperUser() { gLogin.IsSuperUser = m_was; }
-
-private:
-    bool m_was;
 };
 
 QStringList printedWords(const RptReport& report, const QString& pdf)
@@ -93,11 +84,11 @@ TEST(PrintPriceRights, NoBuiltInPrintShowsAPriceToAUserWithoutTheRights)
         checked += int(probes.priced.size());
         QStringList asSuper, asClerk;
         {
-            SuperUser super(true);
+            SuperUserScope super(true);
             asSuper = printedWords(report, dir.filePath(QStringLiteral("s%1.pdf").arg(++file)));
         }
         {
-            SuperUser clerk(false);
+            SuperUserScope clerk(false);
             asClerk = printedWords(report, dir.filePath(QStringLiteral("c%1.pdf").arg(file)));
         }
         for (auto it = probes.priced.cbegin(); it != probes.priced.cend(); ++it) {

@@ -34,7 +34,7 @@ QString checkBookLine(const char* checkId, const char* matId, const char* locate
 
 class CheckBillBookDbTest : public CheckBillFixture {};
 
-TEST_F(CheckBillBookDbTest, CountSheetFiltersItsLinesAndCarriesTheBillsTotals)
+TEST_F(CheckBillBookDbTest, CountSheetFiltersItsLinesAndCarriesTheirTotals)
 {
     bill("K1");
     billLine("K1", "M1", {4, 6}, {5, 6}, 7.5, "A1"); // gain 1
@@ -44,13 +44,15 @@ TEST_F(CheckBillBookDbTest, CountSheetFiltersItsLinesAndCarriesTheBillsTotals)
     struct Case {
         int filter;
         QStringList codes;
+        const char* sumQty;  // the counted pieces of the lines printed
     };
-    const Case cases[] = {{0, {"A100", "B200", "A100"}}, {1, {"A100", "B200"}}, {2, {"A100"}}, {3, {"B200"}}};
+    const Case cases[] = {
+        {0, {"A100", "B200", "A100"}, "14"}, {1, {"A100", "B200"}, "12"}, {2, {"A100"}, "11"}, {3, {"B200"}, "1"}};
     for (const Case& c : cases) {
         const auto rows = CheckBillData::CheckSheetRows(QStringLiteral("K1"), c.filter);
         EXPECT_EQ(checkBookColumn(*rows, "Code"), c.codes) << c.filter;
         for (const QString& total : checkBookColumn(*rows, "SumQty"))
-            EXPECT_EQ(total, QStringLiteral("14")) << "the whole bill's, whatever the filter";
+            EXPECT_EQ(total, QString::fromLatin1(c.sumQty)) << c.filter;
     }
     const auto all = CheckBillData::CheckSheetRows(QStringLiteral("K1"), 0);
     EXPECT_EQ(checkBookColumn(*all, "LossQty"), (QStringList{"1", "-2", "0"}));

@@ -84,7 +84,15 @@ QStringList withDerived(const QStringList& withheld)
 
 RptDocument RptReport::prepare() const
 {
-    const QStringList withheld = withDerived(m_withheld);
+    QStringList withheld = withDerived(m_withheld);
+    // A memo that shows a field follows the kind its dataset declares for it.
+    const QStringList named = withheld;
+    for (const auto& [n, d] : m_datasets) {
+        const QStringList fields = d ? d->fieldNames() : QStringList();
+        for (int i = 0; i < fields.size(); ++i)
+            if (PriceKindWithheld(d->priceKind(i), named) && !withheld.contains(fields[i], Qt::CaseInsensitive))
+                withheld << fields[i];
+    }
     RptTemplate layout = m_template;
     if (!withheld.isEmpty())
         for (RptPage& page : layout.pages)

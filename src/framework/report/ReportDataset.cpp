@@ -26,7 +26,8 @@ public:
     {
         const QStringList names = m_rows->fieldNames();
         for (int i = 0; i < names.size(); ++i)
-            m_withheld << fields.contains(names[i], Qt::CaseInsensitive);
+            m_withheld << (fields.contains(names[i], Qt::CaseInsensitive) ||
+                           PriceKindWithheld(m_rows->priceKind(i), fields));
     }
     int rowCount() const override { return m_rows->rowCount(); }
     QStringList fieldNames() const override { return m_rows->fieldNames(); }
@@ -35,6 +36,8 @@ public:
         return m_withheld.value(field) ? QVariant() : m_rows->value(row, field);
     }
     using RptDataset::value;
+    PriceKind priceKind(int field) const override { return m_rows->priceKind(field); }
+    bool withheld(int field) const override { return m_withheld.value(field) || m_rows->withheld(field); }
 
 private:
     RptDatasetPtr m_rows;

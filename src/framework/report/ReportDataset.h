@@ -3,6 +3,7 @@
 // read once when the report is prepared, so no shared work table is needed and
 // two workstations never print each other's rows.
 
+#include "PriceKinds.h"
 #include "SqlServices.h"
 
 #include <QList>
@@ -21,6 +22,19 @@ public:
     int fieldIndex(const QString& name) const;
     virtual QVariant value(int row, int field) const = 0;
     QVariant value(int row, const QString& field) const;
+    // What the field tells about prices, as the dataset's maker declared it.
+    virtual PriceKind priceKind(int field) const
+    {
+        Q_UNUSED(field);
+        return PriceKind::None;
+    }
+    // Whether the field is withheld from the user: it reads empty, and so
+    // does every total of it.
+    virtual bool withheld(int field) const
+    {
+        Q_UNUSED(field);
+        return false;
+    }
 };
 
 // A table held in memory; also what the other adapters read into.
@@ -36,10 +50,15 @@ public:
     QStringList fieldNames() const override { return m_fields; }
     QVariant value(int row, int field) const override { return m_rows.value(row).value(field); }
     using RptDataset::value;
+    // Declared by whoever makes the rows, for every field that tells a price.
+    void setPriceKinds(const PriceKinds& kinds) { m_kinds = kinds; }
+    const PriceKinds& priceKinds() const { return m_kinds; }
+    PriceKind priceKind(int field) const override { return m_kinds.of(m_fields.value(field)); }
 
 private:
     QStringList m_fields;
     QList<QVariantList> m_rows;
+    PriceKinds m_kinds;
 };
 
 // The rows of a statement with bound values, read on the given connection
@@ -73,7 +92,8 @@ using RptDatasetPtr = std::shared_ptr<const RptDataset>;
 // when it fails (told by the SQL services).
 RptDatasetPtr RptStatementRows(const SqlCondition& statement);
 
-// rows with the values of fields (names without regard to case) withheld:
+// rows with the values of fields (names without regard to case) withheld,
+// and of every field whose declared kind they withhold (PriceKindWithheld):
 // those fields read empty, so no template prints what the user may not see.
 // rows itself when nothing is withheld.
 RptDatasetPtr WithheldFields(RptDatasetPtr rows, const QStringList& fields);

@@ -14,8 +14,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -129,7 +131,8 @@ QString RptLayout::evaluateOne(const QString& exprIn, const Scope& scope, bool& 
         return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     if (upper == QLatin1String("LINE#"))
         return scope.row >= 0 ? QString::number(scope.row + 1) : QString();
-    if (upper == QLatin1String("COUNT"))
+    // A field of that name (a report's 消费次数) is the field, not the row count.
+    if (upper == QLatin1String("COUNT") && !(scope.data && scope.data->fieldIndex(expr) >= 0))
         return QString::number(std::max(0, scope.sumTo - scope.sumFrom + 1));
 
     // [ds."field"], [ds.field] or [field]
@@ -156,6 +159,9 @@ QString RptLayout::evaluateOne(const QString& exprIn, const Scope& scope, bool& 
             known = false;
             return {};
         }
+        // A withheld column's total goes with it, rather than print 0.
+        if (data->withheld(field))
+            return {};
         // Another dataset than the scope's sums over all of its rows.
         int from = scope.sumFrom, to = scope.sumTo;
         if (data != scope.data) {
@@ -209,9 +215,10 @@ QString RptLayout::evaluate(const QString& text, const Scope& scope) const
             break;
         }
         out += text.mid(i, open - i);
+        // A field the rows do not give prints empty: the paper never shows
+        // an expression.
         bool known = false;
-        const QString v = evaluateOne(text.mid(open + 1, close - open - 1), scope, known);
-        out += known ? v : text.mid(open, close - open + 1);
+        out += evaluateOne(text.mid(open + 1, close - open - 1), scope, known);
         i = close + 1;
     }
     return out;
@@ -485,6 +492,43 @@ double RptTextWidthMm(const RptFont& f, const QString& text)
     return QFontMetricsF(painterFont(f, pxPerMm)).horizontalAdvance(text) / pxPerMm;
 }
 
+QStringList RptWrappedLines(const QFont& font, const QString& text, double width, double height)
+{
+    QStringList lines;
+    QList<double> heights;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            heights << line.height();
+        }
+        layout.endLayout();
+    }
+    // Placed as the painter places them: each line after the leading, on a whole pixel.
+    const QFontMetricsF metrics(font);
+    double used = 0;
+    int fit = 0;
+    while (fit < heights.size()) {
+        const double bottom = std::ceil(used + metrics.leading()) + heights[fit];
+        if (bottom > height + 1e-6)
+            break;
+        used = bottom;
+        ++fit;
+    }
+    if (fit >= lines.size())
+        return lines;
+    // The last line kept says that the text goes on.
+    const QString mark = QStringLiteral("…");
+    QString last = lines[std::max(0, fit - 1)];
+    while (!last.isEmpty() && metrics.horizontalAdvance(last + mark) > width)
+        last.chop(1);
+    lines = lines.mid(0, std::max(1, fit));
+    lines.last() = last + mark;
+    return lines;
+}
+
 void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm, bool printerDots)
 {
     painter.save();
@@ -505,10 +549,13 @@ void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm
             const double inset = o.frames ? RptFramedTextInsetMm * pxPerMm : 0;
             const QRectF textRect = frame.adjusted(inset, 0, -inset, 0);
             if (o.wordWrap) {
-                // Wrapped text keeps to its box: the lines that do not fit are left out.
+                // Wrapped text prints the whole lines its box holds, never a
+                // line cut through; the clip keeps a wider glyph inside.
+                const QStringList lines =
+                    RptWrappedLines(painter.font(), o.text, textRect.width(), textRect.height());
                 painter.save();
                 painter.setClipRect(textRect);
-                painter.drawText(textRect, flags, o.text);
+                painter.drawText(textRect, flags, lines.join(QLatin1Char('\n')));
                 painter.restore();
             } else {
                 painter.drawText(textRect, flags, o.text);

@@ -6,10 +6,11 @@
 //   [Field] [Dataset.Field] [Dataset."Field"]  a field of the band's dataset (or the named one)
 //   [SUM(Field)]                               sum over the scope: all rows in summaries, the
 //                                              group in group footers, the page in page footers
-//   [COUNT]                                    rows in that scope
+//   [COUNT]                                    rows in that scope (unless the dataset has a field Count)
 //   [PAGE#] [TOTALPAGES] [DATE] [TIME] [LINE#]
 // A "|n" before the closing bracket prints a number with n decimals ([SUM(Total)|2]).
-// Anything else in brackets prints as written.
+// A field the datasets do not give, and anything else in brackets, prints empty;
+// so does a withheld field and its SUM.
 
 #include "ReportDataset.h"
 #include "ReportTemplate.h"
@@ -17,6 +18,7 @@
 #include <QMap>
 #include <QSizeF>
 
+class QFont;
 class QPageLayout;
 class QPainter;
 
@@ -54,6 +56,10 @@ private:
     friend class RptLayout;
 };
 
+// The lines text wraps to in font at width, as many whole ones as height
+// holds (at least one); where some are left out the last kept ends in "…".
+// Units are the font's pixels.
+QStringList RptWrappedLines(const QFont& font, const QString& text, double width, double height);
 // Paints one page; pxPerMm is the device's scale. A printer's pages are
 // painted with printerDots, so barcode modules are whole printer dots.
 void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm, bool printerDots = false);

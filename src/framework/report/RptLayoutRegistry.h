@@ -4,15 +4,23 @@
 // registers its layouts from a static initialiser beside the functions that
 // build them.
 
+#include "ReportDataset.h"
 #include "ReportTemplate.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
 
+// The datasets a print reads, by name.
+using RptPrintDatasets = QList<QPair<QString, RptDatasetPtr>>;
+
 struct RptBuiltInLayout {
     QString name;                          // the print's caption, unique
     std::function<RptTemplate()> make;     // the layout as the program prints it
+    // The print's datasets as the program makes them, read from the open
+    // database: every column with the kind its maker declares (rows where
+    // the database has them). Empty where the print gives none.
+    std::function<RptPrintDatasets()> datasets;
 };
 
 class RptLayoutRegistry {
@@ -25,7 +33,8 @@ private:
     QList<RptBuiltInLayout> m_layouts;
 };
 
-inline void RptRegisterLayout(const QString& name, std::function<RptTemplate()> make)
+inline void RptRegisterLayout(const QString& name, std::function<RptTemplate()> make,
+                              std::function<RptPrintDatasets()> datasets = {})
 {
-    RptLayoutRegistry::instance().add({name, std::move(make)});
+    RptLayoutRegistry::instance().add({name, std::move(make), std::move(datasets)});
 }

@@ -38,6 +38,7 @@ RptReport Report(const TfrmBaseListEx& list, const RptTemplate& layout, const QS
 {
     RptReport report(layout);
     auto rows = std::make_shared<RptQueryDataset>();
+    rows->setPriceKinds(list.ListFieldKinds());
     if (!list.qrydata->statement().isEmpty() && rows->open(list.FullSql.sql, list.FullSql.params))
         report.setDataset(dataset, rows);
     return report;

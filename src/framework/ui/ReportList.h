@@ -34,7 +34,8 @@ struct OpenWay {
 bool Open(TfrmBaseListEx& list, const std::function<ListSqlParts()>& build, const OpenWay& way = {});
 
 // The report of layout with the list's rows as dataset (none before the
-// first query or when they cannot be read).
+// first query or when they cannot be read), their price fields of the
+// list's kinds.
 RptReport Report(const TfrmBaseListEx& list, const RptTemplate& layout, const QString& dataset);
 
 // The trimmed text of field in the row the grid stands on; none before the

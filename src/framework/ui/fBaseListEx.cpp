@@ -539,20 +539,27 @@ void TfrmBaseListEx::ApplyPriceRights()
     QList<DataGridColumn> cols = DBGrdData->columns();
     bool changed = false;
     for (DataGridColumn& c : cols)
-        if (c.visible && !PriceFieldVisible(c.fieldName, RightsText, false, ListPriceRights())) {
+        if (c.visible && !PriceFieldShown(c.fieldName, false)) {
             c.visible = false;
             changed = true;
         }
     if (changed)
         DBGrdData->setColumns(cols);
     for (int c = 0; c < ListModel()->columnCount(); ++c)
-        if (!PriceFieldVisible(DBGrdData->fieldName(c), RightsText, false, ListPriceRights()))
+        if (!PriceFieldShown(DBGrdData->fieldName(c), false))
             DBGrdData->view()->setColumnHidden(c, true);
 }
 
 QStringList TfrmBaseListEx::WithheldPriceFields() const
 {
-    return ::WithheldPriceFields(RightsText, gLogin.IsSuperUser || !CheckRights, ListPriceRights());
+    return WithheldWithKinds(::WithheldPriceFields(RightsText, gLogin.IsSuperUser || !CheckRights, ListPriceRights()),
+                             ListFieldKinds());
+}
+
+bool TfrmBaseListEx::PriceFieldShown(const QString& field, bool superUser) const
+{
+    return !WithheldWithKinds(::WithheldPriceFields(RightsText, superUser, ListPriceRights()), ListFieldKinds())
+                .contains(field.trimmed(), Qt::CaseInsensitive);
 }
 
 QString TfrmBaseListEx::GetFooterValue(const QString& field) const
@@ -639,7 +646,7 @@ void TfrmBaseListEx::LockAndHideColumns(const QStringList& fields)
 void TfrmBaseListEx::ShowColumns(const QStringList& fields)
 {
     for (const QString& f : fields) {
-        if (m_priceRightsApplied && !PriceFieldVisible(f, RightsText, gLogin.IsSuperUser, ListPriceRights()))
+        if (m_priceRightsApplied && !PriceFieldShown(f, gLogin.IsSuperUser))
             continue;
         const int c = DBGrdData->columnOfField(f);
         if (c >= 0)
@@ -711,8 +718,7 @@ RptGridSource TfrmBaseListEx::GridSource() const
         src.captions << rows->headerData(c, Qt::Horizontal).toString();
         // Price rights hold for every output, whatever a layout shows.
         src.hidden << (v->isColumnHidden(c) ||
-                       (m_priceRightsApplied && !PriceFieldVisible(DBGrdData->fieldName(c), RightsText,
-                                                                   gLogin.IsSuperUser, ListPriceRights())));
+                       (m_priceRightsApplied && !PriceFieldShown(DBGrdData->fieldName(c), gLogin.IsSuperUser)));
     }
     src.currentRow = v->currentIndex().row();
     return src;

@@ -9,6 +9,7 @@
 
 #include "ListQuery.h"
 #include "ListReports.h"
+#include "PriceKinds.h"
 #include "Spreadsheet.h"
 #include "fBaseGridEx.h"
 
@@ -124,7 +125,12 @@ public:
     // The price rights of the list's columns: the rights each list window
     // registers, unless a window names its own.
     virtual const QList<PriceRight>& ListPriceRights() const { return PriceRights(); }
+    // What the list's price columns tell, declared with its statement: the
+    // rights withhold a column by it, in the grid, the exports and the prints.
+    virtual PriceKinds ListFieldKinds() const { return {}; }
     QStringList WithheldPriceFields() const override;
+    // Whether the price rights (by name and by kind) let the field show.
+    bool PriceFieldShown(const QString& field, bool superUser) const;
     void RegisterButtonRights();
     QString GetFooterValue(const QString& field) const;
     // The grid's current row (-1 without one) and its value of field, trimmed

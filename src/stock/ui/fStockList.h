@@ -46,6 +46,7 @@ public:
 
     void btnLocateClick() override;
     void btnPrintClick() override;
+    PriceKinds ListFieldKinds() const override { return StockListData::FieldKinds(); }
     void btnPageSetupClick() override;
     void btnFormSetClick();
     // The rebuild of the stock book and its copy into a stocktaking bill.

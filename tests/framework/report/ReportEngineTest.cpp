@@ -100,7 +100,11 @@ TEST(ReportEngine, ExpressionsEvaluate)
         {"[Query1.\"Total\"|2]", "1.25"},
         {"[SUM(Qty)]", "1"},               // running: the first row only
         {"[SUM(Other.Amount)|2]", "30.50"},  // another dataset sums all of its rows
-        {"[Nope] [", "[Nope] ["},           // unknown expressions print as written
+        // A field the rows do not give prints empty, never its expression.
+        {"[Nope] [", " ["},
+        {"<[Size6|0]>", "<>"},
+        {"<[SUM(Size6)|0]>", "<>"},
+        {"<[Other.Nope]>", "<>"},
         {"[PAGE#]", "1"},
     };
     auto other = std::make_shared<RptTableDataset>(QStringList{"Amount"});
@@ -118,6 +122,25 @@ TEST(ReportEngine, ExpressionsEvaluate)
         ASSERT_FALSE(doc.texts().isEmpty()) << c.expr.toStdString();
         EXPECT_EQ(doc.texts().first(), c.expected) << c.expr.toStdString();
     }
+}
+
+// A report's own field named Count (a member's number of purchases) prints
+// that field on its lines and sums it on the total line; [COUNT] stays the
+// row count where the rows have no such field.
+TEST(ReportEngine, AFieldNamedCountIsTheFieldOnLinesAndTotals)
+{
+    RptTemplate t;
+    RptPage p;
+    p.bands << band(RptBandType::MasterData, "Rows", 6, {text("Row", "[Code]:[Count|0]")}, "Query1");
+    p.bands << band(RptBandType::Summary, "Sum", 6, {text("Sum", "[SUM(Count)|0]/[SUM(Qty)|0]")});
+    t.pages << p;
+    auto rows = std::make_shared<RptTableDataset>(QStringList{"Code", "Qty", "Count"});
+    rows->appendRow({"V1", 5, 2});
+    rows->appendRow({"V2", 1, 1});
+    rows->appendRow({"V3", 2, 4});
+    RptEngine e(t);
+    e.addDataset("Query1", rows);
+    EXPECT_EQ(e.prepare().texts(), (QStringList{"V1:2", "V2:1", "V3:4", "7/8"}));
 }
 
 TEST(ReportEngine, PaginationRepeatsHeadersAndNumbersPages)
@@ -297,5 +320,52 @@ TEST(ReportEngine, TotalsInMemosAndFieldsTellingAWithheldOneReadEmpty)
     EXPECT_TRUE(report.prepare().texts().contains(QStringLiteral("玖拾玖元整")));
     report.setWithheldFields({"RetailTotal"});
     EXPECT_FALSE(report.prepare().texts().contains(QStringLiteral("玖拾玖元整")));
+    gLogin.IsSuperUser = superUser;
+}
+
+// The rights withhold a field by the kind its dataset declares, whatever it
+// is called: costs, a margin that gives the cost away, retail and tag
+// amounts. The total of a withheld column is withheld with it.
+TEST(ReportEngine, FieldsAreWithheldByTheKindTheirDatasetDeclares)
+{
+    RptTemplate t;
+    RptPage p;
+    p.bands << band(RptBandType::MasterData, "Rows", 6,
+                    {text("Row", "[Code]/[OldCostTotal|2]/[Rate|2]/[ChkRetailTotal|2]/[LossQuoteTotal|2]/[Qty|0]",
+                          {0, 0, 150, 6})},
+                    "Lines");
+    p.bands << band(RptBandType::Summary, "Sum", 6,
+                    {text("Sum", "[SUM(OldCostTotal)|2]/[SUM(ChkRetailTotal)|2]/[SUM(LossQuoteTotal)|2]/[SUM(Qty)|0]",
+                          {0, 0, 150, 6})});
+    t.pages << p;
+    auto lines = std::make_shared<RptTableDataset>(
+        QStringList{"Code", "OldCostTotal", "Rate", "ChkRetailTotal", "LossQuoteTotal", "Qty"});
+    lines->setPriceKinds({{PriceKind::Cost, {"OldCostTotal", "rate"}},
+                          {PriceKind::Retail, {"ChkRetailTotal"}},
+                          {PriceKind::Quote, {"LossQuoteTotal"}}});
+    lines->appendRow({"A1", "7.5", "40", "12", "-3", 2});
+
+    const bool superUser = gLogin.IsSuperUser;
+    struct Case {
+        const char* name;
+        bool told;
+        QStringList withheld;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"without the cost", true, {"CostPrice", "CostTotal"}, "A1///12.00/-3.00/2|/12.00/-3.00/2"},
+        {"without retail and tag prices", true, {"RetailPrice", "QuotePrice"}, "A1/7.50/40.00///2|7.50///2"},
+        {"with every price", true, {}, "A1/7.50/40.00/12.00/-3.00/2|7.50/12.00/-3.00/2"},
+        {"untold, no super user", false, {}, "A1/////2|///2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gLogin.IsSuperUser = false;
+        RptReport report(t);
+        report.setDataset("Lines", lines);
+        if (c.told)
+            report.setWithheldFields(c.withheld);
+        EXPECT_EQ(RptPrepareForUser(report).texts().join(QLatin1Char('|')), QString::fromUtf8(c.printed));
+    }
     gLogin.IsSuperUser = superUser;
 }

@@ -177,6 +177,39 @@ TEST_F(ShopSalesReportsTest, MemberReportRunsFromItsConditionsAndFindDialog)
     EXPECT_EQ(ssrColumn(w->qrydata, "Total"), QStringList{"100"});
 }
 
+// What the prints put on paper is what the rows hold: the members' counts of
+// purchases line by line and summed on 合计, and with five sizes in use the
+// profit layout's sixth size column left empty rather than its expression.
+TEST_F(ShopSalesReportsTest, PrintsShowTheRowsValuesAndNoFieldExpression)
+{
+    sale("P4", "C01", "101", "M2", 1, 80);
+    sale("P5", "C01", "101", "M2", 1, 80);
+    RptReport report;
+    GoodsPrinter::Output = [&](const RptReport& r, bool) {
+        report = r;
+        printed << ReportPdfText(r);
+    };
+    auto texts = [&](const QString& object) {
+        QStringList out;
+        for (const RptItem& item : report.prepare().pages.value(0).items)
+            if (item.object.name == object)
+                out << item.object.text;
+        return out;
+    };
+    auto vip = open<SsrVip>("SaleReportVip", QStringLiteral("打印,显示单价"));
+    vip->btnPrint->click();
+    EXPECT_EQ(ssrColumn(vip->qrydata, "Count"), (QStringList{"3", "2"}));
+    EXPECT_EQ(texts("Cell8"), (QStringList{"3", "2"}));  // 消费次数
+    EXPECT_EQ(texts("Sum8"), QStringList{"5"});
+
+    gSettings.OptSizeWidth = 5;
+    auto profit = open<SsrProfit>("PosOutProfit", QStringLiteral("打印,显示单价"));
+    profit->btnPrint->click();
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_FALSE(printed.last().contains("Size")) << qPrintable(printed.last());
+    EXPECT_TRUE(printed.last().contains("销售毛利表"));
+}
+
 TEST_F(ShopSalesReportsTest, MemberFormatShowsStateAndGrade)
 {
     gLogin.IsSuperUser = false;

@@ -4,6 +4,7 @@
 #include "CachedTableModel.h"
 #include "DataGrid.h"
 #include "DbSession.h"
+#include "FieldProbe.h"
 #include "GoodsPrinter.h"
 #include "PickerHooks.h"
 #include "Registry.h"
@@ -1051,6 +1052,68 @@ TEST_F(TfrmCheckBillTest, SheetsPrintTheSavedBill)
         if (a->isVisible() && !a->isSeparator())
             shown << a->text();
     EXPECT_EQ(shown, entries);
+}
+
+// The count sheet as a user prints it with the 亏 filter: its totals are
+// those of the lines printed, and without a price right neither a field of
+// that price (whatever a template names) nor its total reaches the paper.
+TEST_F(TfrmCheckBillTest, CountSheetPrintsTheTotalsOfItsLinesAndNoWithheldPrice)
+{
+    bill("K1");
+    billLine("K1", "M1", {4, 6}, {5, 6}, 7.5, "A1"); // gain
+    billLine("K1", "M2", {3}, {1}, 5);               // loss
+    ExecuteSQL("UPDATE CheckBillList SET OldCostTotal = 77.7, ChkCostTotal = 88.8 WHERE MatID = 'M1'");
+    ExecuteSQL("UPDATE CheckBillList SET OldCostTotal = 15.5, ChkCostTotal = 5.25 WHERE MatID = 'M2'");
+    w->LoadBill("K1");
+    w->rgpFilterButtons->button(3)->click();
+    RptReport printed;
+    GoodsPrinter::Output = [&](const RptReport& r, bool) { printed = r; };
+
+    // The loss line's values, each a price field's own.
+    const FieldValues cost{
+        {"CostPrice", "5.00"},      {"OldCostTotal", "15.50"},   {"ChkCostTotal", "5.25"},
+        {"LossTotal", "-10.00"},    {"SumOldCostTotal", "15.50"}, {"SumChkCostTotal", "5.25"}};
+    const FieldValues retail{{"RetailPrice", "12.00"},
+                                                        {"OldRetailTotal", "36.00"},
+                                                        {"ChkRetailTotal", "12.00"},
+                                                        {"SumOldRetailTotal", "36.00"},
+                                                        {"SumChkRetailTotal", "12.00"}};
+    const FieldValues quote{
+        {"QuotePrice", "9.00"},     {"OldQuoteTotal", "27.00"},    {"ChkQuoteTotal", "9.00"},
+        {"LossQuoteTotal", "-18.00"}, {"SumOldQuoteTotal", "27.00"}, {"SumChkQuoteTotal", "9.00"}};
+    // A template naming each field, and its total.
+    const RptTemplate every = FieldProbeTemplate(CheckBillData::SheetDataset, FieldNamesOf({&cost, &retail, &quote}));
+
+    struct Case {
+        const char* rights;
+        bool cost, retail, quote;
+    };
+    const Case cases[] = {
+        {"", false, false, false},
+        {",成本价", true, false, false},
+        {",现价,吊牌价", false, true, true},
+        {",成本价,现价,吊牌价", true, true, true},
+    };
+    const QString base = w->RightsText + QStringLiteral(",打印");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rights);
+        w->RightsText = base + QString::fromUtf8(c.rights);
+        w->N11->trigger();
+        // The built-in layout: 帐存数, 实盘数 and 盈亏金额 under the one loss line.
+        QMap<QString, QString> totals;
+        for (const RptItem& item : printed.prepare().pages.value(0).items)
+            totals.insert(item.object.name, item.object.text);
+        EXPECT_EQ(totals.value("Total5"), "3");
+        EXPECT_EQ(totals.value("Total6"), "1");
+        EXPECT_EQ(totals.value("Total9"), c.cost ? "-10.00" : "");
+
+        RptReport naming = printed;
+        naming.setTemplate(every);
+        const QString text = ReportPdfText(naming);
+        ExpectFieldProbes(text, cost, c.cost);
+        ExpectFieldProbes(text, retail, c.retail);
+        ExpectFieldProbes(text, quote, c.quote);
+    }
 }
 
 TEST_F(TfrmCheckBillTest, MaintenanceCommandsWorkOnTheStoredLines)

@@ -6,6 +6,7 @@
 #include "../StockListFixture.h"
 
 #include "DataGrid.h"
+#include "FieldProbe.h"
 #include "Globals.h"
 #include "GoodsPrinter.h"
 #include "LocateScope.h"
@@ -81,10 +82,10 @@ protected:
     {
         stockRow(matId, locate, sizes, {{"Model3", model3}});
     }
-    void open()
+    void open(const QString& rights = QStringLiteral("打印,设置,格式,导出,显示单价,显示成本价,显示吊牌价"))
     {
         w = std::make_unique<StockListUnderTest>();
-        w->RightsText = QStringLiteral("打印,设置,格式,导出,显示单价,显示成本价,显示吊牌价");
+        w->RightsText = rights;
         w->FunctionId = "StockList";
         w->CheckRights = true;
         w->resize(1200, 700);
@@ -325,4 +326,53 @@ TEST_F(TfrmStockListTest, PrintsTheRetailTotalInCapitals)
     w->btnPrintClick();
     EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
     EXPECT_EQ(printed.size(), 1);
+}
+
+// The rights withhold the list's columns by what they tell, in the grid and
+// on paper whatever a template names: the cost, the margin on the tag price
+// (which gives the cost away), the wholesale and retail prices, the tag
+// amounts.
+TEST_F(TfrmStockListTest, PriceColumnsFollowTheRightsByWhatTheyTell)
+{
+    ExecuteSQL("DELETE FROM Stock WHERE NOT (MatID = 'M1' AND LocateID = '101')");
+    ExecuteSQL("UPDATE Stock SET Cost = 7.77, Price1 = 6.66, Price2 = 5.55");
+    // The user shows the cost and the margin in the grid.
+    ExecuteSQL("UPDATE FormStyle SET Visible = 1 WHERE FrmID = ? AND FieldNM IN ('Cost', 'Rate')",
+               {StockListData::LayoutId});
+    const FieldValues cost{
+        {"Cost", "7.77"}, {"CostPrice", "5.00"}, {"CostTotal", "25.00"}, {"Rate", "75.00"}};
+    const FieldValues sale{{"Price1", "6.66"},       {"Price2", "5.55"},
+                                                      {"RetailPrice", "15.00"}, {"RetailTotal", "75.00"},
+                                                      {"DisCount", "75.00"}};
+    const FieldValues tag{{"QuotePrice", "20.00"}, {"QuoteTotal", "100.00"}};
+    const RptTemplate every = FieldProbeTemplate(StockListData::PrintDataset, FieldNamesOf({&cost, &sale, &tag}));
+
+    struct Case {
+        const char* rights;
+        bool cost, sale, tag;
+    };
+    const Case cases[] = {
+        {"打印,显示单价,显示成本价,显示吊牌价", true, true, true},
+        {"打印,显示单价,显示吊牌价", false, true, true},
+        {"打印,显示成本价", true, false, false},
+    };
+    gLogin.IsSuperUser = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rights);
+        open(QString::fromUtf8(c.rights));
+        w->btnCode->click();
+        for (const char* field : {"Cost", "Rate"}) {
+            const int column = w->DBGrdData->columnOfField(QString::fromLatin1(field));
+            ASSERT_GE(column, 0) << field;
+            EXPECT_EQ(w->DBGrdData->view()->isColumnHidden(column), !c.cost) << field;
+        }
+        RptReport printedReport;
+        GoodsPrinter::Output = [&](const RptReport& r, bool) { printedReport = r; };
+        w->btnPrintClick();
+        printedReport.setTemplate(every);
+        const QString text = ReportPdfText(printedReport);
+        ExpectFieldProbes(text, cost, c.cost);
+        ExpectFieldProbes(text, sale, c.sale);
+        ExpectFieldProbes(text, tag, c.tag);
+    }
 }

@@ -1,0 +1,90 @@
+// Every column of every print dataset the program makes, read from a fresh
+// account set on each engine and printed by a template that names them all:
+// for a user who is no super user, no cost, price or amount made from one
+// reaches the paper, nor its total, whatever the column is called; a super
+// user's print shows each column. The PDF is read back with pdftotext.
+
+#include "FieldProbe.h"
+#include "LayoutSamples.h"
+#include "RptLayoutRegistry.h"
+#include "TestDb.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+// The columns that tell a price by their name, as a reader of the print
+// would judge them: prices, costs and margins, the amounts made from them.
+bool pricedColumn(const QString& field)
+{
+    return LayoutSamples::matches(
+        field, R"(Price|^Total$|RetailTotal|CostTotal|QuoteTotal|DiscountTotal|Discount$|LossTotal|^Cost$|^Rate$|Profit)");
+}
+
+QString printedText(const RptReport& report, const QString& pdf)
+{
+    if (!RptExportPdf(RptPrepareForUser(report), pdf))
+        return {};
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class PrintPriceRightsDb : public DbTest {};
+
+TEST_F(PrintPriceRightsDb, NoColumnOfAPrintDatasetShowsAPriceToAUserWithoutTheRights)
+{
+    QTemporaryDir dir;
+    int file = 0, priced = 0, probed = 0;
+    for (const RptBuiltInLayout& layout : RptLayoutRegistry::instance().layouts()) {
+        if (!layout.datasets)
+            continue;
+        SCOPED_TRACE(layout.name.toStdString());
+        for (const auto& [name, made] : layout.datasets()) {
+            ASSERT_TRUE(made) << name.toStdString();
+            // One row of values each column's own, under the kinds its maker declared.
+            const QStringList fields = made->fieldNames();
+            auto rows = std::make_shared<RptTableDataset>(fields);
+            PriceKinds kinds;
+            QVariantList row;
+            for (int i = 0; i < fields.size(); ++i) {
+                if (made->priceKind(i) != PriceKind::None)
+                    kinds.add(made->priceKind(i), {fields[i]});
+                row << 80000 + i;
+            }
+            rows->setPriceKinds(kinds);
+            rows->appendRow(row);
+            RptReport report(FieldProbeTemplate(name, fields));
+            report.setDataset(name, rows);
+            QString asSuper, asClerk;
+            {
+                SuperUserScope super(true);
+                asSuper = printedText(report, dir.filePath(QStringLiteral("s%1.pdf").arg(++file)));
+            }
+            {
+                SuperUserScope clerk(false);
+                asClerk = printedText(report, dir.filePath(QStringLiteral("c%1.pdf").arg(file)));
+            }
+            for (int i = 0; i < fields.size(); ++i) {
+                const QString value = QStringLiteral("%1.00").arg(80000 + i);
+                const std::optional<FieldProbeLine> super = FieldProbeOf(asSuper, fields[i]);
+                const std::optional<FieldProbeLine> clerk = FieldProbeOf(asClerk, fields[i]);
+                ASSERT_TRUE(super && clerk) << fields[i].toStdString();
+                ++probed;
+                EXPECT_EQ(super->value, value) << "a super user misses " << fields[i].toStdString();
+                if (!pricedColumn(fields[i]))
+                    continue;
+                ++priced;
+                EXPECT_EQ(clerk->value, QString()) << "printed without the price rights: " << fields[i].toStdString();
+                EXPECT_EQ(clerk->total, QString()) << "total printed without the price rights: "
+                                                   << fields[i].toStdString();
+            }
+        }
+    }
+    EXPECT_GE(probed, 100);
+    EXPECT_GE(priced, 20);
+}
