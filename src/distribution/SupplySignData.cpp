@@ -501,8 +501,12 @@ bool Unissue(const QString& number, PostingPrompt* prompt)
         const bool exists = generatedStored(QStringLiteral("MatOut"), no);
         std::optional<PostingConsent> consent;
         if (exists && before.issued) {
+            const ContentionWatch met;
             consent = posting.CheckBeforeUnpost(no);
             if (!consent) {
+                // Other workstations in the way to the last: their one sentence is told.
+                if (met.told())
+                    return StepEnd::Failed;
                 ShowMsgBox(QStringLiteral("出货单撤消入帐失败!"));
                 return StepEnd::Refused;
             }
@@ -664,8 +668,11 @@ bool Unsign(const QString& number, PostingPrompt* prompt)
         // The shortage refusal or its question, before the unit begins.
         std::optional<PostingConsent> consent;
         if (exists) {
+            const ContentionWatch met;
             consent = posting.CheckBeforeUnpost(no);
             if (!consent) {
+                if (met.told())
+                    return StepEnd::Failed;
                 ShowMsgBox(unpostFailed);
                 return StepEnd::Refused;
             }

@@ -38,7 +38,10 @@ inline std::optional<FieldProbeLine> FieldProbeOf(const QString& text, const QSt
     const QString name = QRegularExpression::escape(field);
     const QRegularExpression line(QStringLiteral(R"(^\s*%1=(\S*)\s+%1\+(\S*)\s*$)").arg(name),
                                   QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch m = line.match(text);
+    // pdftotext gives a ligature where the font draws one ("ﬁlldate").
+    QString plain = text;
+    plain.replace(QChar(0xFB01), QLatin1String("fi")).replace(QChar(0xFB02), QLatin1String("fl"));
+    const QRegularExpressionMatch m = line.match(plain);
     if (!m.hasMatch())
         return std::nullopt;
     return FieldProbeLine{m.captured(1), m.captured(2)};
