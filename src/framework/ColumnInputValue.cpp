@@ -9,8 +9,10 @@ std::optional<QVariant> ColumnInputValue(const QString& table, const QString& co
     const TableDef* t = SchemaRegistry::instance().table(table);
     const ColumnDef* c = t ? t->column(column) : nullptr;
     const ColType type = c ? c->type : ColType::Text;
+    // An empty text is stored as '' (never NULL, which a find's "= ''" misses),
+    // also when the input is a null string, as an empty sheet cell reads.
     if (type == ColType::Text)
-        return QVariant(input);
+        return QVariant(input.isNull() ? QString(QLatin1String("")) : input);
     if (type != ColType::Money && type != ColType::Int && type != ColType::BigInt)
         return std::nullopt;
     if (input.trimmed().isEmpty())

@@ -34,11 +34,12 @@ SqlCondition Condition(const MMFFindInput& in)
     else if (!state.isEmpty())
         b.addStartsWith(QStringLiteral("MMF.State"), state);
 
+    // A barcode left NULL (by an older import) is as empty as ''.
     const QString bar = in.barOption.trimmed();
     if (bar == QStringLiteral("不为空"))
-        b.addCondition(SqlCondition(QStringLiteral("MMF.BarCode <> ''")));
+        b.addCondition(SqlCondition(QStringLiteral("COALESCE(MMF.BarCode, '') <> ''")));
     else if (bar == QStringLiteral("全部为空"))
-        b.addCondition(SqlCondition(QStringLiteral("MMF.BarCode = ''")));
+        b.addCondition(SqlCondition(QStringLiteral("COALESCE(MMF.BarCode, '') = ''")));
 
     const QString check = in.checkOption.trimmed();
     if (check == QStringLiteral("选中"))

@@ -4,11 +4,13 @@
 #include "GoodsPickFixtures.h"
 #include "GoodsRules.h"
 #include "ImportMMFExcelData.h"
+#include "MMFFindData.h"
 #include "Money.h"
 #include "MsgRecorder.h"
 #include "TestDb.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -230,6 +232,8 @@ TEST_F(GoodsImportTest, LibreOfficeSheetsImportEveryValue)
                 EXPECT_EQ(series, "1") << file << " " << g.code;
         }
         EXPECT_EQ(goodsCount(), "4") << file;
+        // A-02's empty barcode cell is stored as '', as typing nothing stores it.
+        EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE BarCode = ''"), "1") << file;
         // The marked copy: every source column as it was, the marks after the
         // hidden one, none past the sheet's last row.
         EXPECT_EQ(marks(sheet, 6, 1, 5), (QStringList{Imp::kDone, Imp::kDone, Imp::kDone, Imp::kDone, QString()}))
@@ -244,5 +248,64 @@ TEST_F(GoodsImportTest, LibreOfficeSheetsImportEveryValue)
         for (int r = 0; r < 5; ++r)
             for (int c = 0; c <= 6; ++c)
                 EXPECT_EQ(back.text(r, c), sheet.text(r, c)) << file << " " << r << "," << c;
+    }
+}
+
+// Empty text cells come in as '' from every file type, so the goods find's
+// "empty barcode" finds the goods and "not empty" passes them over.
+TEST_F(GoodsImportTest, EmptyTextCellsAreStoredEmptyInEveryFileType)
+{
+    const QList<QVariantList> rows{
+        {"货号", "品名", "条码", "货品分类", "零售价", "英文名称", "规格"},
+        {"G1", "衬衫", "6901", "", "12", "Shirt", "L"},
+        {"G2", "长裤", "", "", "", "", ""},
+    };
+    auto csvText = [&] {
+        QString text;
+        for (const QVariantList& row : rows) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << v.toString();
+            text += cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        }
+        return text;
+    };
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    SheetTable written;
+    written.rows = rows;
+    const QString xlsx = dir.filePath("goods.xlsx");
+    ASSERT_EQ(WriteSheetXlsx(xlsx, written), SheetResult::Ok);
+    QStringEncoder gbk("GB18030");
+    const QStringList files{xlsx, write("utf8.csv", csvText().toUtf8()), write("gbk.csv", gbk.encode(csvText()))};
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        ExecuteSQL("DELETE FROM MMF");
+        MsgRecorder msgs;
+        SheetTable sheet;
+        QString error;
+        ASSERT_TRUE(ReadSheetFile(file, sheet, &error)) << error.toStdString();
+        ASSERT_EQ(Imp::Import(sheet, {7, 2, 1}), Imp::Outcome::Done);
+        EXPECT_EQ(marks(sheet, 7, 1, 2), (QStringList{Imp::kDone, Imp::kDone}));
+        EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MMF WHERE Code = 'G2' AND BarCode = '' AND EnglishName = ''"
+                                " AND Model = '' AND Name = ?",
+                                {QStringLiteral("长裤")}),
+                  "1");
+        EXPECT_EQ(goodsValue("G1", "EnglishName"), "Shirt");
+        for (const auto& [option, code] : {std::pair{"全部为空", "G2"}, std::pair{"不为空", "G1"}}) {
+            MMFFindInput in;
+            in.barOption = QString::fromUtf8(option);
+            const SqlCondition c = MMFFindData::Condition(in);
+            QSqlQuery q = OpenPassedOn("SELECT Code FROM MMF WHERE " + c.sql + " ORDER BY Code", c.params);
+            QStringList found;
+            while (q.next())
+                found << FieldText(q, 0);
+            EXPECT_EQ(found, QStringList{code}) << option;
+        }
     }
 }

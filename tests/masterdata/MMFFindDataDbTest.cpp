@@ -78,7 +78,8 @@ TEST_F(MMFFindCondition, RowsKeptByStateBarcodeTickCategoryAndOrders)
     const Case cases[] = {
         {"在用 with a name", with([](MMFFindInput& i) { i.name = "衬衫"; i.state = "在用"; }), {"000001", "000002"}},
         {"统计积分", with([](MMFFindInput& i) { i.state = "统计积分"; }), {"000004"}},
-        {"全部为空", with([](MMFFindInput& i) { i.barOption = "全部为空"; }), {"000002", "000004"}},
+        // A NULL barcode (000001, as older imports left it) is as empty as ''.
+        {"全部为空", with([](MMFFindInput& i) { i.barOption = "全部为空"; }), {"000001", "000002", "000004"}},
         {"不为空", with([](MMFFindInput& i) { i.barOption = "不为空"; }), {"000003"}},
         {"选中", with([](MMFFindInput& i) { i.checkOption = "选中"; }), {"000002", "000003"}},
         {"不选中", with([](MMFFindInput& i) { i.checkOption = "不选中"; }), {"000001", "000004"}},
