@@ -66,8 +66,8 @@ constexpr int kPriceDecimals = 4;
 // Writes the rows of sql, column i into field i, as a new table at target.
 // Character values are cut to the field's GBK bytes; numbers are written with
 // four decimals, right-aligned, and an empty value stays blank. The first
-// field is the key: when cutting makes a key equal to another record's, the
-// export is refused with each such record named.
+// field is the key: when cutting or the blanks around it make a key equal to
+// another record's, the export is refused with each such record named.
 bool writeDbf(const QString& target, const QList<DbfField>& fields, const QString& sql)
 {
     auto fail = [](const QString& why) {
@@ -98,30 +98,42 @@ bool writeDbf(const QString& target, const QList<DbfField>& fields, const QStrin
             break;
         }
     }
-    // The first field is the terminal's key: a value cut to its width that
-    // meets another record's key would write two records with one key.
+    // The first field is the terminal's key as it reads it back: cut to the
+    // field's width, blanks around dropped (the table pads with blanks). A key
+    // that only becomes another record's that way would write two records with
+    // one key.
+    const int keyWidth = fields[0].width;
+    auto keyOf = [keyWidth](const QString& full) { return CutToGbkBytes(full, keyWidth).trimmed(); };
     QList<QVariantList> records;
-    QHash<QString, int> keys;  // cut key -> records with it
+    QHash<QString, int> keys;  // key as read back -> records with it
     while (q.next()) {
         QVariantList values;
         for (int i = 0; i < fields.size(); ++i)
             values << q.value(i);
         records << values;
-        ++keys[CutToGbkBytes(VariantText(values[0]), fields[0].width)];
+        ++keys[keyOf(VariantText(values[0]))];
     }
-    QStringList collisions;
+    QStringList cut, blanks;
     for (const QVariantList& values : std::as_const(records)) {
         const QString full = VariantText(values[0]);
-        const QString cut = CutToGbkBytes(full, fields[0].width);
-        if (cut != full && keys.value(cut) > 1)
-            collisions << QStringLiteral("%1 → %2").arg(full, cut);
+        const QString key = keyOf(full);
+        if (key == full || key.isEmpty() || keys.value(key) < 2)
+            continue;
+        if (full.trimmed() == key)
+            blanks << QStringLiteral("\"%1\" → \"%2\"").arg(full, key);
+        else
+            cut << QStringLiteral("%1 → %2").arg(full, key);
     }
-    if (!collisions.isEmpty()) {
+    if (!cut.isEmpty() || !blanks.isEmpty()) {
         DBFClose(dbf);
-        ShowMsgBox(QStringLiteral("导出文件失败: 以下编号截为%1位后与其他记录重复,请修改后再导出:\r")
-                           .arg(fields[0].width) +
-                       collisions.join(QStringLiteral("\r")),
-                   MB_OK | MB_ICONWARNING);
+        QStringList told;
+        if (!cut.isEmpty())
+            told << QStringLiteral("以下编号截为%1位后与其他记录重复,请修改后再导出:\r").arg(keyWidth) +
+                        cut.join(QStringLiteral("\r"));
+        if (!blanks.isEmpty())
+            told << QStringLiteral("以下编号去掉首尾空格后与其他记录重复,请修改后再导出:\r") +
+                        blanks.join(QStringLiteral("\r"));
+        ShowMsgBox(QStringLiteral("导出文件失败: ") + told.join(QStringLiteral("\r")), MB_OK | MB_ICONWARNING);
         return false;
     }
     for (int record = 0; ok && record < records.size(); ++record) {

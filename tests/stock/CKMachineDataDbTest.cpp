@@ -273,6 +273,60 @@ TEST_F(CKMachineDataDbTest, AnExportThatCuttingWouldGiveTwoRecordsOneKeyIsRefuse
     EXPECT_EQ(f.readAll(), "old");
 }
 
+// The table pads a key with blanks and the terminal reads it back without
+// them: keys that differ only there are named, as cut keys are.
+TEST_F(CKMachineDataDbTest, KeysEqualWithoutTheirBlanksAreNamed)
+{
+    const QString cutHead = QStringLiteral("以下编号截为13位后与其他记录重复,请修改后再导出:\r");
+    const QString blankHead = QStringLiteral("以下编号去掉首尾空格后与其他记录重复,请修改后再导出:\r");
+    const struct {
+        const char* what;
+        bool customers;
+        QStringList keys;
+        QString message; // empty: written
+    } cases[] = {
+        {"a trailing blank", false, {"B77", "B77 "}, "导出文件失败: " + blankHead + "\"B77 \" → \"B77\""},
+        {"a leading blank", false, {" B77", "B77"}, "导出文件失败: " + blankHead + "\" B77\" → \"B77\""},
+        {"only a key meeting another is named", false, {"B77  ", "B78", "B78 "},
+         "导出文件失败: " + blankHead + "\"B78 \" → \"B78\""},
+        {"blanks past the width", false, {"6900000000001", "6900000000001   "},
+         "导出文件失败: " + blankHead + "\"6900000000001   \" → \"6900000000001\""},
+        {"cut and blanks at once", false, {"69000000000019", "6900000000001", "C5", "C5 "},
+         "导出文件失败: " + cutHead + "69000000000019 → 6900000000001\r" + blankHead + "\"C5 \" → \"C5\""},
+        {"a customer code", true, {"C01", "C01 "},
+         "导出文件失败: " + blankHead + "\"C01 \" → \"C01\""},
+        {"a key with blanks meeting none", false, {"B77 ", "B78"}, {}},
+        {"goods without a barcode", false, {"", "  ", "B78"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExecuteSQL("DELETE FROM MMF");
+        ExecuteSQL("DELETE FROM Customer");
+        for (int i = 0; i < c.keys.size(); ++i) {
+            const QString id = QStringLiteral("M%1").arg(i);
+            if (c.customers)
+                InsertRow("Customer", {{"CustomerID", c.keys[i]}, {"Name", id}});
+            else
+                InsertRow("MMF", {{"MatID", id}, {"Code", id}, {"BarCode", c.keys[i]}});
+        }
+        const QString file = dir.filePath(QStringLiteral("keys.DBF"));
+        ckWrite(file, "old");
+        MsgRecorder msgs;
+        const bool written = c.customers ? CKMachineData::ExportCustomers(file) : CKMachineData::ExportGoods(file);
+        EXPECT_EQ(written, c.message.isEmpty());
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(msgs.count(), 0);
+            EXPECT_EQ(ckReadDbf(file).records.size(), c.keys.size());
+            continue;
+        }
+        ASSERT_EQ(msgs.count(), 1);
+        EXPECT_EQ(msgs.last(), c.message);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "old");
+    }
+}
+
 TEST_F(CKMachineDataDbTest, GoodsAndCustomersAreWrittenAsDbfTables)
 {
     // 8 Chinese characters (16 bytes) keep 6; 15 letters keep 12.
