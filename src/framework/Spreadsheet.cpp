@@ -971,6 +971,33 @@ QString decodeText(const QByteArray& bytes, const QString& path)
     refuse(QStringLiteral("文件%1不是UTF-8或GBK编码的文本,不能读入").arg(path));
 }
 
+// A percentage in a CSV ("15%", "-2.5%") is the number a sheet holds for it
+// (0.15), as an .xlsx or .xls cell shown as 15% gives it; other text stays text.
+QVariant csvCell(const QString& cell)
+{
+    const QString t = cell.trimmed();
+    if (!t.endsWith(QLatin1Char('%')))
+        return cell;
+    // As written: a sign, digits and one decimal point; no grouping, no exponent.
+    const QString number = t.chopped(1);
+    qsizetype digits = 0, points = 0;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const char16_t ch = number[i].unicode();
+        if (ch >= u'0' && ch <= u'9')
+            ++digits;
+        else if (ch == u'.')
+            ++points;
+        else if (i != 0 || (ch != u'-' && ch != u'+'))
+            return cell;
+    }
+    bool ok = false;
+    // Shifted in the text, so the number is the one the sheet's own "0.15" reads as.
+    const double value = QLocale::c().toDouble(number + QStringLiteral("e-2"), &ok);
+    if (digits == 0 || points > 1 || !ok || !std::isfinite(value))
+        return cell;
+    return value;
+}
+
 void readCsv(const QString& path, SheetTable& out)
 {
     QFile f(path);
@@ -985,7 +1012,7 @@ void readCsv(const QString& path, SheetTable& out)
     bool quoted = false, any = false;
     auto endCell = [&] {
         budget.take(1);
-        row << (cell.isEmpty() ? QVariant() : QVariant(cell));
+        row << (cell.isEmpty() ? QVariant() : csvCell(cell));
         cell.clear();
     };
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -82,6 +82,8 @@ struct SheetFont {
 // A read sheet: rows of cells, each a QString, a double or null (an empty
 // cell, in every file type). A number shown as a date or time is read as the
 // text a person sees: "2026-03-01", "2026-03-01 08:30:00" or "08:30:00".
+// A number shown as a percentage is the number the sheet holds (15% is 0.15),
+// also when a CSV writes it "15%".
 struct SheetTable {
     QList<QVariantList> rows;
     // Fonts of single cells for writing, keyed by (row, column); a cell

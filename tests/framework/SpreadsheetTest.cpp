@@ -2,6 +2,7 @@
 #include "TestDb.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QStandardItemModel>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -497,6 +498,67 @@ TEST(Spreadsheet, DatesComeInAsTheirTextAndEmptyCellsAsNull)
     SheetTable t;
     ASSERT_TRUE(ReadSheetFile(csv, t));
     EXPECT_EQ(t.rows, (QList<QVariantList>{{"A1", QVariant(), QVariant(), "2026-03-01"}}));
+}
+
+// A percentage comes in as the number the sheet holds, from a CSV that writes
+// it as shown as from an .xlsx cell in a percent format; text that is no such
+// number stays text.
+TEST(Spreadsheet, PercentagesComeInAsTheirNumberInEveryFileType)
+{
+    struct Case {
+        const char* csv;    // the cell as a CSV writes it
+        const char* xlsx;   // the value an .xlsx percent cell holds for it, or "" for none
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"15%", "0.15", 0.15},
+        {"12.5%", "0.125", 0.125},
+        {"-3%", "-0.03", -0.03},
+        {"100%", "1", 1.0},
+        {"+0.5%", "0.005", 0.005},
+        {" 7% ", "0.07", 0.07},
+        {"1,5%", "", "1,5%"},
+        {"1e2%", "", "1e2%"},
+        {"15%%", "", "15%%"},
+        {"%", "", "%"},
+        {"-%", "", "-%"},
+        {"1.2.3%", "", "1.2.3%"},
+        {"棉100%", "", "棉100%"},
+    };
+    QTemporaryDir dir;
+    QByteArray csv, cells;
+    int column = 0;
+    for (const Case& c : cases) {
+        csv += (column ? ",\"" : "\"") + QByteArray(c.csv) + "\"";
+        const QByteArray ref = QByteArray(1, char('A' + column)) + "1";
+        if (*c.xlsx)
+            cells += "<c r=\"" + ref + "\" s=\"1\"><v>" + QByteArray(c.xlsx) + "</v></c>";
+        else
+            cells += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + QByteArray(c.csv) + "</t></is></c>";
+        ++column;
+    }
+    writeFile(dir.filePath("p.csv"), csv + "\r\n");
+    // Style 1 shows its numbers as "0%" (built-in format 9), style 0 as they are.
+    const QByteArray styles = "<?xml version=\"1.0\"?><styleSheet "
+                              "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs count=\"2\">"
+                              "<xf numFmtId=\"0\"/><xf numFmtId=\"9\" applyNumberFormat=\"1\"/></cellXfs></styleSheet>";
+    ASSERT_TRUE(writeZip(dir.filePath("p.xlsx"), {{"xl/worksheets/sheet1.xml", sheetXml("<row r=\"1\">" + cells + "</row>")},
+                                                   {"xl/styles.xml", styles}}));
+    for (const char* file : {"p.csv", "p.xlsx"}) {
+        SCOPED_TRACE(file);
+        SheetTable t;
+        QString error;
+        ASSERT_TRUE(ReadSheetFile(dir.filePath(file), t, &error)) << error.toStdString();
+        ASSERT_EQ(t.rows.size(), 1);
+        for (int c = 0; c < int(std::size(cases)); ++c) {
+            const QVariant want = cases[c].expected;
+            const QVariant got = t.cell(0, c);
+            EXPECT_EQ(got.typeId(), want.typeId()) << cases[c].csv;
+            EXPECT_EQ(got, want) << cases[c].csv << " read as " << got.toString().toStdString();
+            if (want.typeId() == QMetaType::Double)
+                EXPECT_EQ(t.text(0, c), QLocale::c().toString(want.toDouble(), 'g', 15)) << cases[c].csv;
+        }
+    }
 }
 
 TEST(Spreadsheet, UnreadableXlsIsToldClearly)
