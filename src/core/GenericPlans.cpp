@@ -16,7 +16,11 @@ QHash<const DbSession*, std::shared_ptr<DbSession>>& twins()
 {
     static auto* made = [] {
         auto* map = new QHash<const DbSession*, std::shared_ptr<DbSession>>;
-        DbSession::AddCloseListener([map](const DbSession& closing) { map->remove(&closing); });
+        DbSession::AddCloseListener([map](const DbSession& closing) {
+            // Taken out first: the twin closing calls the listeners again.
+            std::shared_ptr<DbSession> twin = map->take(&closing);
+            twin.reset();
+        });
         return map;
     }();
     return *made;
