@@ -5,7 +5,17 @@
 // the values below its reusable plan; for a look-up run at every scan that
 // planning costs more than the look-up. Use it only around statements whose
 // reusable plan serves any value (equality and bound ranges on their indexes).
-// SQLite keeps its plans anyway: nothing happens there. Scopes may nest.
+// Outside a unit the statements run on a twin connection of the session that
+// keeps one plan for good, so a scope costs no round trip of its own (at a
+// scanner's pace two more round trips would cost more than the look-ups):
+// they read what is committed, as the session itself would, and begin no
+// unit. Inside a unit they run on the session, which switches the mode for
+// the scope. SQLite keeps its plans anyway: nothing happens there. Scopes may
+// nest.
+
+#include "DbSession.h"
+
+#include <optional>
 
 class GenericPlans {
 public:
@@ -16,4 +26,5 @@ public:
 
 private:
     bool m_set = false;
+    std::optional<DbScope> m_twin;
 };

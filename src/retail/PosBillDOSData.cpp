@@ -377,6 +377,22 @@ ScanResult Scan(PosSale& sale, const QString& text, Money qty, const QString& lo
     QString code = text.trimmed();
     if (code.isEmpty())
         return r;
+    // The longest mnemonic, read once per sale: a scanned barcode longer than
+    // every mnemonic is completed without the mnemonic search.
+    const int longest = readOnce(sale, QStringLiteral("longest mnemonic"), [] {
+                            return SQLFirstValue(QStringLiteral("SELECT MAX(LENGTH(PYDM)) FROM MMF"));
+                        }).toInt();
+    // Such a text matches a few goods at most: the alias, the completion and
+    // the goods read are index reads whose one plan serves every scan. A
+    // short typed text may match many, and is planned for its values.
+    std::optional<GenericPlans> reused;
+    const auto planFor = [&](const QString& t) {
+        if (int(t.toUcs4().size()) <= longest)
+            reused.reset();
+        else if (!reused)
+            reused.emplace();
+    };
+    planFor(code);
     if (const QString alias = aliasOf(code); !alias.isEmpty())
         code = alias;
     if (PosSale::IsDepositText(code)) {
@@ -391,17 +407,8 @@ ScanResult Scan(PosSale& sale, const QString& text, Money qty, const QString& lo
     // and ask, so it waits until the text itself matched nothing.
     const bool splitFirst =
         sizeBySerial() && SplitBarcode(w, goodsPart, sizeField) && !goodsPart.trimmed().isEmpty();
-    // The longest mnemonic, read once per sale: a scanned barcode longer than
-    // every mnemonic is completed without the mnemonic search.
-    const int longest = readOnce(sale, QStringLiteral("longest mnemonic"), [] {
-                            return SQLFirstValue(QStringLiteral("SELECT MAX(LENGTH(PYDM)) FROM MMF"));
-                        }).toInt();
-    // Such a text matches a few goods at most: the completion and the goods
-    // read are index reads whose one plan serves every scan. A short typed
-    // text may match many, and is planned for its values.
-    std::optional<GenericPlans> reused;
-    if (int(w.toUcs4().size()) > longest)
-        reused.emplace();
+    // An alias may stand for a text of another length.
+    planFor(w);
     Completion whole{-1, w}, part;
     if (splitFirst)
         std::tie(whole, part) = completeBoth(w, goodsPart, longest);

@@ -25,9 +25,42 @@ int sizeCount()
     return qBound(1, gSettings.OptSizeWidth, 20);
 }
 
+// A subtree of at most this many warehouses is bound by its codes.
+constexpr int kBoundWarehouses = 50;
+
+// The warehouses of id's subtree as bound codes when they are few: PostgreSQL
+// then estimates each warehouse's rows as it does for one warehouse, where a
+// subquery over the tree, without fresh statistics, has it take a large
+// warehouse for a handful of rows and read the goods row by row (the footer's
+// sums ran three times their raw statement). known: every row of the
+// condition is in a warehouse that exists. A longer subtree, or a code whose
+// row has gone, keeps the subtree's own condition.
+SqlCondition warehouseSubtree(const QString& id, bool* known)
+{
+    const SqlCondition subtree =
+        TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), id, QStringLiteral("LocateID"));
+    if (subtree.isEmpty())
+        return {};
+    SqlParams codes;
+    ReadPrepared(QStringLiteral("SELECT LocateID FROM Locate WHERE %1 ORDER BY LocateID%2")
+                     .arg(subtree.sql, RequireSession().dialect().limit(kBoundWarehouses + 1)),
+                 subtree.params, [&](QSqlQuery& q) {
+                     while (q.next())
+                         codes << FieldText(q, 0);
+                 });
+    if (codes.isEmpty() || codes.size() > kBoundWarehouses)
+        return TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), id,
+                                           QStringLiteral("Stock.LocateID"));
+    *known = true;
+    QStringList marks;
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        marks << QStringLiteral("?");
+    return SqlCondition(QStringLiteral("Stock.LocateID IN (%1)").arg(marks.join(QStringLiteral(", "))), codes);
+}
+
 // A warehouse typed into the bar: a name or a code takes the warehouse and
 // everything below it in the tree; other text is a code prefix.
-SqlCondition locateCondition(const QString& typed)
+SqlCondition locateCondition(const QString& typed, bool* known)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
@@ -37,8 +70,7 @@ SqlCondition locateCondition(const QString& typed)
     if (id.isEmpty() && KeyValueExists(QStringLiteral("Locate"), QStringLiteral("LocateID"), text))
         id = text;
     if (!id.isEmpty())
-        return TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), id,
-                                           QStringLiteral("Stock.LocateID"));
+        return warehouseSubtree(id, known);
     return LikeCondition(QStringLiteral("Stock.LocateID"), LikePrefixPattern(text));
 }
 
@@ -93,14 +125,16 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
     // The warehouse asked for comes before the ones the user may see: SQLite
     // probes each goods' rows by the first list of warehouses it meets, and
     // a super user may see every warehouse.
-    where = where && locateCondition(f.Locate);
+    bool warehousesKnown = false;
+    where = where && locateCondition(f.Locate, &warehousesKnown);
     // Ticked with nothing chosen lists nothing.
     if (f.ChosenLocates)
         where = where && LocateScope::ScopeCondition(QStringLiteral("Stock.LocateID"), ScopeKey, owner);
     // A super user sees every warehouse there is: the joined warehouse row
     // says so (an IN over the whole table would have SQLite probe each goods'
-    // rows once per warehouse).
-    if (!gLogin.VisibleLocatesSql.isEmpty())
+    // rows once per warehouse), unless the warehouses asked for were read
+    // from the table already; the join unused then costs nothing to a total.
+    if (!gLogin.VisibleLocatesSql.isEmpty() && !(gLogin.IsSuperUser && warehousesKnown))
         where = where && (gLogin.IsSuperUser ? SqlCondition(QStringLiteral("Locate.LocateID IS NOT NULL"))
                                              : SqlCondition(QStringLiteral("Stock.LocateID IN ") + gLogin.VisibleLocatesSql.sql,
                                                             gLogin.VisibleLocatesSql.params));

@@ -88,6 +88,7 @@ TEST_F(StockListDataDbTest, BarFiltersAsOneTable)
         {"name: the warehouse and its children", [](ListFilter& f) { f.Locate = "华东仓"; },
          {"A100@109", "A100@200", "A100@201"}},
         {"code: the same subtree", [](ListFilter& f) { f.Locate = " 200 "; }, {"A100@109", "A100@200", "A100@201"}},
+        {"a warehouse without children", [](ListFilter& f) { f.Locate = "分仓一"; }, {"A100@201"}},
         {"no name: a code prefix", [](ListFilter& f) { f.Locate = "20"; }, {"A100@200", "A100@2000", "A100@201"}},
         {"zero shown when unticked", [](ListFilter& f) { f.HideZero = false; },
          {"A1%@101", "A100@101", "A100@109", "A100@200", "A100@2000", "A100@201", "C300@101"}},
@@ -105,6 +106,17 @@ TEST_F(StockListDataDbTest, BarFiltersAsOneTable)
         c.fill(f);
         EXPECT_EQ(listed(f), c.rows);
     }
+
+    // A subtree of many warehouses lists all of them.
+    for (int i = 1; i <= 60; ++i) {
+        const QString code = QStringLiteral("2%1").arg(i, 3, 10, QLatin1Char('0'));
+        BillLineFixture::Locate(code, QStringLiteral("104%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("南仓") + code);
+        if (i % 20 == 0)
+            stock("M1", qPrintable(code), i);
+    }
+    ListFilter south;
+    south.Locate = QStringLiteral("南仓");
+    EXPECT_EQ(listed(south), (QStringList{"A100@2000", "A100@2020", "A100@2040", "A100@2060"}));
 
     // The chosen warehouses of this window, and the user's visible ones.
     ASSERT_EQ(LocateScope::Save(StockListData::ScopeKey, {"201", "2000"}), LocateScope::SaveResult::Saved);
