@@ -95,8 +95,11 @@ RptTemplate MarkTemplate()
     for (int i = 0; i < lines.size(); ++i)
         mark.objects << RptTextObject(QStringLiteral("Line%1").arg(i + 1), lines[i], {10, 18.0 + 11 * i, kFull - 20, 10},
                                       16, i < 2, kVCenter);
-    RptObject frame = RptTextObject(QStringLiteral("Frame"), QString(), {0, 0, kFull, 118});
-    frame.frames = FrameAll;
+    // A border, not an empty text: nothing can fill it over the lines.
+    RptObject frame;
+    frame.kind = RptObjectKind::Frame;
+    frame.name = QStringLiteral("Frame");
+    frame.rect = {0, 0, kFull, 118};
     mark.objects.prepend(frame);
     return RptOnePageTemplate(QStringLiteral("箱唛"), {mark});
 }

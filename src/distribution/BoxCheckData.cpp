@@ -457,7 +457,24 @@ RptTemplate StockOutBillTemplate()
 
 RptTemplate BalanceTemplate()
 {
-    return RptOnePageTemplate(Caption + BalanceSlot, {});
+    RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
+    RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, PrintDataset);
+    RptAddTableColumns(header, rows,
+                       {RptFieldColumn(QStringLiteral("Code"), 36), RptFieldColumn(QStringLiteral("Name"), 46),
+                        RptFieldColumn(QStringLiteral("model"), 24), RptNumberColumn(QStringLiteral("DistributeQty"), 28, 0),
+                        RptNumberColumn(QStringLiteral("DeliverQty"), 28, 0), RptNumberColumn(QStringLiteral("BalQty"), 28, 0)},
+                       QStringLiteral("Caption"), QStringLiteral("Cell"));
+    const QStringList titles{QStringLiteral("货号"),     QStringLiteral("品名"),     QStringLiteral("颜色"),
+                             QStringLiteral("配货数量"), QStringLiteral("发货数量"), QStringLiteral("未发数量")};
+    for (int i = 0; i < titles.size(); ++i)
+        header.objects[i].text = titles[i];
+    RptBand summary = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 8);
+    summary.objects << RptTextObject(QStringLiteral("Totals"),
+                                     QStringLiteral("合计  配货数量：[SUM(DistributeQty)|0]    发货数量：[SUM(DeliverQty)|0]"
+                                                    "    未发数量：[SUM(BalQty)|0]"),
+                                     {0, 1, 190, 6});
+    return RptOnePageTemplate(Caption + BalanceSlot, {RptTitleBand(QStringLiteral("装 箱 差 异"), 190), header, rows,
+                                                     summary, RptPageNumberFooter()});
 }
 
 namespace {

@@ -34,7 +34,7 @@ void RptAddTableColumns(RptBand& header, RptBand& rows, const QList<RptTableColu
                         const QString& headPrefix, const QString& cellPrefix, double titleTop, double titleHeight)
 {
     constexpr int left = 0x0001, right = 0x0002, hcenter = 0x0004, vcenter = 0x0080;
-    constexpr double fontSize = 9, leastFont = 5, padding = 0.6;
+    constexpr double fontSize = 9, leastFont = 5, padding = 2 * RptFramedTextInsetMm;
     double x = 0;
     int n = 1;
     for (const RptTableColumn& c : columns) {
