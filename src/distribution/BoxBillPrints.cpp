@@ -21,13 +21,15 @@ RptTableColumn number(const char* column, double width, int decimals)
     return RptNumberColumn(QString::fromUtf8(column), width, decimals);
 }
 
-// The goods columns, the sizes in use sharing what is left, then the numbers.
+// The goods columns, the sizes in use sharing what is left, then the numbers;
+// the goods give way where many sizes need more.
 QList<RptTableColumn> lineColumns(const QList<RptTableColumn>& goods, const QList<RptTableColumn>& numbers)
 {
     double used = 0;
     for (const RptTableColumn& c : goods + numbers)
         used += c.width;
-    return goods + StockOutPrints::SizeColumns(QStringLiteral("[size%1|0]"), 10, kFull - used) + numbers;
+    return RptFitColumns(goods + StockOutPrints::SizeColumns(QStringLiteral("[size%1|0]"), 10, kFull - used) + numbers,
+                         kFull);
 }
 
 // Title, the box's fields and the column titles; one framed row per dataset

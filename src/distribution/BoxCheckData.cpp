@@ -441,7 +441,8 @@ RptTemplate StockOutBillTemplate()
         StockOutPrints::SizeColumns(QStringLiteral("[size%1|0]"), 8, 64) +
         QList<RptTableColumn>{RptNumberColumn(QStringLiteral("数量"), 14, 0), RptNumberColumn(QStringLiteral("单价"), 16, 2),
                               RptNumberColumn(QStringLiteral("金额"), 20, 2)};
-    RptAddTableColumns(header, rows, columns, QStringLiteral("Caption"), QStringLiteral("Cell"), fieldsHeight, 7);
+    RptAddTableColumns(header, rows, RptFitColumns(columns, 190), QStringLiteral("Caption"), QStringLiteral("Cell"),
+                       fieldsHeight, 7);
     const QStringList fields{QStringLiteral("单号：[单号]"), QStringLiteral("日期：[填发日期]"),
                              QStringLiteral("付款日期：[付款日期]"), QStringLiteral("客户：[客户名称]"),
                              QStringLiteral("地址：[地址]"), QStringLiteral("送货地址：[送货地址]")};

@@ -3,6 +3,7 @@
 // no cell's text runs into a neighbouring cell, and every amount is printed
 // whole. The PDF is read back with pdftotext.
 
+#include "Globals.h"
 #include "LayoutSamples.h"
 #include "PdfWords.h"
 #include "RptLayoutRegistry.h"
@@ -106,9 +107,7 @@ QList<std::pair<QString, QString>> runsInto(const QString& layout, int page, con
     return found;
 }
 
-} // namespace
-
-TEST(PrintLayoutsFit, EveryBuiltInLayoutKeepsToItsPaper)
+void checkEveryLayout()
 {
     const QList<RptBuiltInLayout>& layouts = RptLayoutRegistry::instance().layouts();
     ASSERT_GE(layouts.size(), 40);
@@ -205,5 +204,21 @@ TEST(PrintLayoutsFit, EveryBuiltInLayoutKeepsToItsPaper)
                                         << overlaps.value(0).toStdString();
         for (const QString& a : std::as_const(amounts))
             EXPECT_TRUE(read.contains(a)) << "amount not read whole: " << a.toStdString();
+    }
+}
+
+} // namespace
+
+TEST(PrintLayoutsFit, EveryBuiltInLayoutKeepsToItsPaper)
+{
+    // The sizes a bill shows by default, and the most it can show.
+    struct Restore {
+        int sizes = gSettings.OptSizeWidth;
+        ~Restore() { gSettings.OptSizeWidth = sizes; }
+    } restore;
+    for (const int sizes : {15, 20}) {
+        SCOPED_TRACE(sizes);
+        gSettings.OptSizeWidth = sizes;
+        checkEveryLayout();
     }
 }

@@ -558,6 +558,12 @@ void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm
                 painter.setClipRect(textRect);
                 painter.drawText(textRect, flags, lines.join(QLatin1Char('\n')));
                 painter.restore();
+            } else if (o.frames) {
+                // Even at the least size a long text stops at its cell's rule.
+                painter.save();
+                painter.setClipRect(frame);
+                painter.drawText(textRect, flags, o.text);
+                painter.restore();
             } else {
                 painter.drawText(textRect, flags, o.text);
             }

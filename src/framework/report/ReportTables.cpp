@@ -64,12 +64,25 @@ QList<RptTableColumn> RptFitColumns(QList<RptTableColumn> columns, double width)
     const double over = texts + numbers - width;
     if (over <= 1e-9)
         return columns;
-    // Texts keep at least a third of their width.
+    // Texts keep at least a third of their width. The widest give way first,
+    // down to one width for all that give, so a narrow column (a colour, a
+    // unit) is not squeezed below what its words need while wide ones have room.
     const double fromTexts = std::min(over, texts * 2 / 3);
-    const double textScale = texts > 0 ? (texts - fromTexts) / texts : 1;
+    QList<double> widths;
+    for (const RptTableColumn& c : columns)
+        if (!c.number)
+            widths << c.width;
+    std::sort(widths.begin(), widths.end(), std::greater<double>());
+    double level = 0, wider = 0;
+    for (int k = 0; k < widths.size(); ++k) {
+        wider += widths[k];
+        level = (wider - fromTexts) / (k + 1);
+        if (k + 1 == widths.size() || level >= widths[k + 1])
+            break;
+    }
     const double numberScale = numbers > 0 ? std::max(0.0, numbers - (over - fromTexts)) / numbers : 1;
     for (RptTableColumn& c : columns)
-        c.width *= c.number ? numberScale : textScale;
+        c.width = c.number ? c.width * numberScale : std::min(c.width, level);
     return columns;
 }
 
