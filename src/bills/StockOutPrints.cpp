@@ -218,7 +218,10 @@ QList<RptTableColumn> SizeColumns(const QString& sizeExpr, double widest, double
 {
     QList<RptTableColumn> columns;
     const int width = TPostingBill::SizeWidth();
-    const double sizeWidth = std::min(widest, room / std::max(1, width));
+    // Never narrower than two digits at the table's font: many sizes widen
+    // the table, and the table gives the room back from its text columns.
+    constexpr double least = 4.5;
+    const double sizeWidth = std::max(least, std::min(widest, room / std::max(1, width)));
     for (int i = 1; i <= width; ++i)
         columns << RptTableColumn{QString::number(i), sizeExpr.arg(i), sizeWidth, true};
     return columns;

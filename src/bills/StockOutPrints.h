@@ -65,7 +65,7 @@ ColourPivot BuildColourPivot(QSqlQuery& lines, QStringList& colourSlots, const P
 // The six column titles over the colour titles and the four sizes of each.
 QList<RptTableColumn> PivotColumns(const QStringList& groups);
 // A column per size in use, its cells sizeExpr with i: the sizes share room,
-// none wider than widest.
+// none wider than widest nor narrower than two digits.
 QList<RptTableColumn> SizeColumns(const QString& sizeExpr, double widest = 10, double room = 50);
 
 // The kind of print among kinds (each naming its print); the first when none does.

@@ -21,13 +21,15 @@ RptTableColumn number(const char* column, double width, int decimals)
     return RptNumberColumn(QString::fromUtf8(column), width, decimals);
 }
 
-// The goods columns, the sizes in use sharing what is left, then the numbers.
+// The goods columns, the sizes in use sharing what is left, then the numbers;
+// the goods give way where many sizes need more.
 QList<RptTableColumn> lineColumns(const QList<RptTableColumn>& goods, const QList<RptTableColumn>& numbers)
 {
     double used = 0;
     for (const RptTableColumn& c : goods + numbers)
         used += c.width;
-    return goods + StockOutPrints::SizeColumns(QStringLiteral("[size%1|0]"), 10, kFull - used) + numbers;
+    return RptFitColumns(goods + StockOutPrints::SizeColumns(QStringLiteral("[size%1|0]"), 10, kFull - used) + numbers,
+                         kFull);
 }
 
 // Title, the box's fields and the column titles; one framed row per dataset
@@ -95,8 +97,11 @@ RptTemplate MarkTemplate()
     for (int i = 0; i < lines.size(); ++i)
         mark.objects << RptTextObject(QStringLiteral("Line%1").arg(i + 1), lines[i], {10, 18.0 + 11 * i, kFull - 20, 10},
                                       16, i < 2, kVCenter);
-    RptObject frame = RptTextObject(QStringLiteral("Frame"), QString(), {0, 0, kFull, 118});
-    frame.frames = FrameAll;
+    // A border, not an empty text: nothing can fill it over the lines.
+    RptObject frame;
+    frame.kind = RptObjectKind::Frame;
+    frame.name = QStringLiteral("Frame");
+    frame.rect = {0, 0, kFull, 118};
     mark.objects.prepend(frame);
     return RptOnePageTemplate(QStringLiteral("箱唛"), {mark});
 }

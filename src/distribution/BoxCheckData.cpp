@@ -441,7 +441,8 @@ RptTemplate StockOutBillTemplate()
         StockOutPrints::SizeColumns(QStringLiteral("[size%1|0]"), 8, 64) +
         QList<RptTableColumn>{RptNumberColumn(QStringLiteral("数量"), 14, 0), RptNumberColumn(QStringLiteral("单价"), 16, 2),
                               RptNumberColumn(QStringLiteral("金额"), 20, 2)};
-    RptAddTableColumns(header, rows, columns, QStringLiteral("Caption"), QStringLiteral("Cell"), fieldsHeight, 7);
+    RptAddTableColumns(header, rows, RptFitColumns(columns, 190), QStringLiteral("Caption"), QStringLiteral("Cell"),
+                       fieldsHeight, 7);
     const QStringList fields{QStringLiteral("单号：[单号]"), QStringLiteral("日期：[填发日期]"),
                              QStringLiteral("付款日期：[付款日期]"), QStringLiteral("客户：[客户名称]"),
                              QStringLiteral("地址：[地址]"), QStringLiteral("送货地址：[送货地址]")};
@@ -457,7 +458,24 @@ RptTemplate StockOutBillTemplate()
 
 RptTemplate BalanceTemplate()
 {
-    return RptOnePageTemplate(Caption + BalanceSlot, {});
+    RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
+    RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, PrintDataset);
+    RptAddTableColumns(header, rows,
+                       {RptFieldColumn(QStringLiteral("Code"), 36), RptFieldColumn(QStringLiteral("Name"), 46),
+                        RptFieldColumn(QStringLiteral("model"), 24), RptNumberColumn(QStringLiteral("DistributeQty"), 28, 0),
+                        RptNumberColumn(QStringLiteral("DeliverQty"), 28, 0), RptNumberColumn(QStringLiteral("BalQty"), 28, 0)},
+                       QStringLiteral("Caption"), QStringLiteral("Cell"));
+    const QStringList titles{QStringLiteral("货号"),     QStringLiteral("品名"),     QStringLiteral("颜色"),
+                             QStringLiteral("配货数量"), QStringLiteral("发货数量"), QStringLiteral("未发数量")};
+    for (int i = 0; i < titles.size(); ++i)
+        header.objects[i].text = titles[i];
+    RptBand summary = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 8);
+    summary.objects << RptTextObject(QStringLiteral("Totals"),
+                                     QStringLiteral("合计  配货数量：[SUM(DistributeQty)|0]    发货数量：[SUM(DeliverQty)|0]"
+                                                    "    未发数量：[SUM(BalQty)|0]"),
+                                     {0, 1, 190, 6});
+    return RptOnePageTemplate(Caption + BalanceSlot, {RptTitleBand(QStringLiteral("装 箱 差 异"), 190), header, rows,
+                                                     summary, RptPageNumberFooter()});
 }
 
 namespace {

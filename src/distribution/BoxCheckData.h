@@ -89,7 +89,8 @@ RptDatasetPtr BillPrintRows(BoxOwner owner, const QString& billNo);
 // The difference print: the balance read again. Null after a reported failure.
 RptDatasetPtr BalancePrintRows(BoxOwner owner, const QString& billNo);
 // The built-in layouts: a sales-bill form for the stock-out bill (the supply
-// bill prints its own form), an empty page for the difference list.
+// bill prints its own form), and the difference list: goods, colour and the
+// planned, packed and unpacked quantities.
 RptTemplate StockOutBillTemplate();
 RptTemplate BalanceTemplate();
 

@@ -29,7 +29,7 @@ RptTemplate BuiltInTemplate()
                                     {0, 19, full, 6});
 
     // 月, 日, 凭证编号, 摘要, 借方, 贷方, 借或贷, 余额.
-    const QList<double> widths{9, 9, 30, 62, 22, 22, 10, 26};
+    const QList<double> widths{10, 10, 30, 60, 22, 22, 10, 26};
     const QStringList titles{QStringLiteral("月"),         QStringLiteral("日"),   QStringLiteral("凭 证 编 号"),
                              QStringLiteral("摘             要"), QStringLiteral("借  方"),
                              QStringLiteral("贷  方"),     QStringLiteral("借\n或\n贷"), QStringLiteral("余  额")};

@@ -372,7 +372,7 @@ RptTemplate ProfitTemplate()
                           {"款号", "[KCode]", 20, false, nullptr},
                           {"品名", "[Name]", 24, false, nullptr},
                           {"颜色", "[Model]", 12, false, nullptr},
-                          {"单位", "[Unit]", 9, false, nullptr},
+                          {"单位", "[Unit]", 10, false, nullptr},
                           {"1", "[Size1|0]", 8, true, "[SUM(Size1)|0]"},
                           {"2", "[Size2|0]", 8, true, "[SUM(Size2)|0]"},
                           {"3", "[Size3|0]", 8, true, "[SUM(Size3)|0]"},

@@ -1,7 +1,9 @@
 // Every built-in print layout of the program, laid out over a few sample rows
 // and written to PDF: each item stays inside the printable area of its page,
-// and every amount is printed whole. The PDF is read back with pdftotext.
+// no cell's text runs into a neighbouring cell, and every amount is printed
+// whole. The PDF is read back with pdftotext.
 
+#include "Globals.h"
 #include "LayoutSamples.h"
 #include "PdfWords.h"
 #include "RptLayoutRegistry.h"
@@ -36,9 +38,76 @@ QString where(const QString& layout, int page, const RptItem& item)
         .arg(item.rect.height(), 0, 'f', 1);
 }
 
-} // namespace
+// Where a text that prints on one line puts its ink across: placed in its box
+// (less the inset a framed text keeps from its rules) as its alignment says.
+std::pair<double, double> inkAcross(const RptItem& item)
+{
+    const RptObject& o = item.object;
+    const double inset = o.frames ? RptFramedTextInsetMm : 0;
+    const double left = item.rect.left() + inset, right = item.rect.right() - inset;
+    QString text = o.text;
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const double whole = RptTextWidthMm(o.font, text);
+    const QString trimmed = text.trimmed();
+    const double lead = RptTextWidthMm(o.font, text.left(text.indexOf(trimmed)));
+    const double ink = RptTextWidthMm(o.font, trimmed);
+    double start = left;
+    if (o.alignment & Qt::AlignRight)
+        start = right - whole;
+    else if (o.alignment & Qt::AlignHCenter)
+        start = (left + right - whole) / 2;
+    return {start + lead, start + lead + ink};
+}
 
-TEST(PrintLayoutsFit, EveryBuiltInLayoutKeepsToItsPaper)
+bool printsText(const RptItem& item)
+{
+    return item.object.kind == RptObjectKind::Text && !item.object.wordWrap && item.rect.width() >= 0.5 &&
+           !item.object.text.trimmed().isEmpty();
+}
+
+// A text running past its own box into another item of the page: past the
+// rule of a framed cell always, else where the neighbour prints.
+// Each found as the cell's name and what it runs into.
+QList<std::pair<QString, QString>> runsInto(const QString& layout, int page, const QList<RptItem>& items)
+{
+    constexpr double slack = 0.05;
+    QList<std::pair<QString, QString>> found;
+    for (const RptItem& item : items) {
+        if (!printsText(item))
+            continue;
+        const auto [from, to] = inkAcross(item);
+        const QRectF box = item.rect.normalized();
+        const double inset = item.object.frames ? RptFramedTextInsetMm : 0;
+        if (from >= box.left() + inset - slack && to <= box.right() - inset + slack)
+            continue;
+        QStringList into;
+        if (item.object.frames)
+            into << QStringLiteral("its own rule");
+        const QList<std::pair<double, double>> past{{from, box.left()}, {box.right(), to}};
+        for (const RptItem& other : items) {
+            if (&other == &item || (other.object.kind == RptObjectKind::Text && other.rect.width() < 0.5))
+                continue;
+            const QRectF r = other.rect.normalized();
+            if (r.top() >= box.bottom() - slack || r.bottom() <= box.top() + slack)
+                continue;
+            if (other.object.kind == RptObjectKind::Text && other.object.text.trimmed().isEmpty() &&
+                !other.object.frames)
+                continue;
+            for (const auto& [a, b] : past)
+                if (b - a > slack && r.left() < b - slack && r.right() > a + slack) {
+                    into << QStringLiteral("%1 \"%2\"").arg(other.object.name, other.object.text);
+                    break;
+                }
+        }
+        if (!into.isEmpty())
+            found.append({item.object.name, where(layout, page, item) +
+                                                 QStringLiteral(" (%1 mm of text) runs into ").arg(to - from, 0, 'f', 1) +
+                                                 into.join(QStringLiteral(", "))});
+    }
+    return found;
+}
+
+void checkEveryLayout()
 {
     const QList<RptBuiltInLayout>& layouts = RptLayoutRegistry::instance().layouts();
     ASSERT_GE(layouts.size(), 40);
@@ -58,8 +127,24 @@ TEST(PrintLayoutsFit, EveryBuiltInLayoutKeepsToItsPaper)
         const RptReport report = sampleReport(t, 40);
         const RptDocument doc = report.prepare();
         ASSERT_FALSE(doc.pages.isEmpty());
+        // Each band of rows prints its rows, so the check sees them.
+        int rowBands = 0;
+        for (const RptBand& b : paper.bands) {
+            if ((b.type != RptBandType::MasterData && b.type != RptBandType::DetailData) || b.objects.isEmpty())
+                continue;
+            ++rowBands;
+            const QString name = b.objects.first().name;
+            int placed = 0;
+            for (const RptPreparedPage& pg : doc.pages)
+                placed += int(std::count_if(pg.items.cbegin(), pg.items.cend(),
+                                            [&name](const RptItem& i) { return i.object.name == name; }));
+            EXPECT_GE(placed, 2) << "band " << b.name.toStdString() << " prints no rows";
+        }
+        EXPECT_GT(rowBands, 0) << "no band of rows";
         QStringList amounts;
-        for (int p = 0; p < doc.pages.size(); ++p)
+        QList<std::pair<QString, QString>> clashes;
+        for (int p = 0; p < doc.pages.size(); ++p) {
+            clashes << runsInto(layout.name, p, doc.pages[p].items);
             for (const RptItem& item : doc.pages[p].items) {
                 if (item.rect.width() < 0.5 && item.object.kind == RptObjectKind::Text)
                     continue;  // a hidden memo
@@ -71,6 +156,14 @@ TEST(PrintLayoutsFit, EveryBuiltInLayoutKeepsToItsPaper)
                 EXPECT_LE(RptTextWidthMm(item.object.font, text), item.rect.width() + 0.01)
                     << "amount wider than its cell: " << where(layout.name, p, item).toStdString();
                 amounts << text;
+            }
+        }
+        // Each cell once: a cell of the rows band clashes on every row.
+        QStringList seen;
+        for (const auto& [cell, clash] : std::as_const(clashes))
+            if (!seen.contains(cell)) {
+                seen << cell;
+                ADD_FAILURE() << clash.toStdString();
             }
         // A bill names its number and customer on every page of its lines.
         const QStringList texts = doc.texts();
@@ -98,7 +191,34 @@ TEST(PrintLayoutsFit, EveryBuiltInLayoutKeepsToItsPaper)
                     << "read outside the printable area on page " << p + 1 << ": " << w.text.toStdString() << " at "
                     << w.rect.x() << "," << w.rect.y() << " to " << w.rect.right() << "," << w.rect.bottom();
             }
+        // Words of neighbouring cells that overlap on paper.
+        QStringList overlaps;
+        for (int p = 0; p < words.size(); ++p)
+            for (int i = 0; i < words[p].size(); ++i)
+                for (int k = i + 1; k < words[p].size(); ++k) {
+                    const QRectF both = words[p][i].rect.intersected(words[p][k].rect);
+                    if (both.width() > 0.1 && both.height() > 0.5)
+                        overlaps << QStringLiteral("page %1: %2 and %3").arg(p + 1).arg(words[p][i].text, words[p][k].text);
+                }
+        EXPECT_TRUE(overlaps.isEmpty()) << overlaps.size() << " words overlap, first "
+                                        << overlaps.value(0).toStdString();
         for (const QString& a : std::as_const(amounts))
             EXPECT_TRUE(read.contains(a)) << "amount not read whole: " << a.toStdString();
+    }
+}
+
+} // namespace
+
+TEST(PrintLayoutsFit, EveryBuiltInLayoutKeepsToItsPaper)
+{
+    // The sizes a bill shows by default, and the most it can show.
+    struct Restore {
+        int sizes = gSettings.OptSizeWidth;
+        ~Restore() { gSettings.OptSizeWidth = sizes; }
+    } restore;
+    for (const int sizes : {15, 20}) {
+        SCOPED_TRACE(sizes);
+        gSettings.OptSizeWidth = sizes;
+        checkEveryLayout();
     }
 }

@@ -219,20 +219,15 @@ TEST_F(BoxCheckDataDbTest, ThePrintsHoldTheLinesAndTheBalance)
     for (const char* expected : {"出货单", "单号：OUT-1", "客户：", "A01", "B02", "50.00", "合计数量：6"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(text);
 
-    // The difference list's built-in page is empty; a template prints its rows.
+    // The difference list's built-in layout prints a row per line: planned, packed, unpacked.
     RptDatasetPtr balance = BoxCheckData::BalancePrintRows(BoxOwner::StockOut, "OUT-1");
     ASSERT_TRUE(balance);
     ASSERT_EQ(balance->rowCount(), 2);
-    EXPECT_EQ(BoxCheckData::BalanceTemplate().pages.size(), 1);
-    RptBand head = RptMakeBand(RptBandType::MasterHeader, "Head", 7);
-    RptBand lines = RptMakeBand(RptBandType::MasterData, "Rows", 6, BoxCheckData::PrintDataset);
-    RptAddTableColumns(head, lines,
-                       {{"货号", "[Code]", 30}, {"配货", "[DistributeQty]", 20, true}, {"发货", "[DeliverQty]", 20, true},
-                        {"差异", "[BalQty]", 20, true}},
-                       "H", "C");
-    RptReport differences(RptOnePageTemplate("装箱差异", {head, lines}));
+    RptReport differences(BoxCheckData::BalanceTemplate());
     differences.setDataset(BoxCheckData::PrintDataset, balance);
     const QString listed = ReportPdfText(differences);
-    EXPECT_TRUE(listed.contains(QRegularExpression("A01\\s+5\\s+4\\s+1"))) << qPrintable(listed);
-    EXPECT_TRUE(listed.contains(QRegularExpression("B02\\s+1\\s+1"))) << qPrintable(listed);
+    EXPECT_TRUE(listed.contains(QStringLiteral("配货数量"))) << qPrintable(listed);
+    EXPECT_TRUE(listed.contains(QRegularExpression("A01.*\\s5\\s+4\\s+1\\n"))) << qPrintable(listed);
+    EXPECT_TRUE(listed.contains(QRegularExpression("B02.*\\s1\\s+1\\n"))) << qPrintable(listed);
+    EXPECT_TRUE(listed.contains(QRegularExpression("合计.*6.*4.*2"))) << qPrintable(listed);
 }

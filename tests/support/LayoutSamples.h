@@ -53,10 +53,16 @@ struct SampleData {
     QStringList datasets;
     QMap<QString, QMap<QString, int>> fields;  // dataset -> field -> decimals (-1 none)
 
-    void add(const QString& dataset, const QString& field, int decimals)
+    // A dataset a band prints once per row, even with no field of it named.
+    void addDataset(const QString& dataset)
     {
         if (!datasets.contains(dataset))
             datasets << dataset;
+    }
+
+    void add(const QString& dataset, const QString& field, int decimals)
+    {
+        addDataset(dataset);
         QMap<QString, int>& m = fields[dataset];
         m[field] = std::max(m.value(field, -1), decimals);
     }
@@ -93,12 +99,22 @@ inline SampleData sampleFields(const RptTemplate& t)
         return QStringLiteral("Query1");
     }();
     static const QRegularExpression qualified(QStringLiteral(R"re(^\s*([^."]+)\.\s*"?([^"]+)"?\s*$)re"));
+    QString master = first;
     for (const RptBand& b : t.pages.value(0).bands) {
+        if (b.type == RptBandType::MasterData && !b.dataset.isEmpty())
+            master = b.dataset;
+        // Linked rows print under their master row: both sides carry the key.
+        if (b.type == RptBandType::DetailData && !b.masterField.isEmpty() && !b.linkField.isEmpty()) {
+            s.add(master, b.masterField, -1);
+            s.add(b.dataset, b.linkField, -1);
+        }
         const bool rows = b.type == RptBandType::MasterData || b.type == RptBandType::DetailData ||
                           b.type == RptBandType::MasterHeader || b.type == RptBandType::GroupHeader ||
                           b.type == RptBandType::GroupFooter || b.type == RptBandType::Summary ||
                           b.type == RptBandType::PageFooter;
         const QString own = b.dataset.isEmpty() ? first : b.dataset;
+        if (!b.dataset.isEmpty() && (b.type == RptBandType::MasterData || b.type == RptBandType::DetailData))
+            s.addDataset(b.dataset);
         for (const RptObject& o : b.objects)
             for (QString e : expressions(o.text)) {
                 int decimals = -1;

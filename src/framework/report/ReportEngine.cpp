@@ -73,7 +73,7 @@ private:
     void endPage();
     void place(const RptBand& band, const Scope& scope);
     void fitBarcode(RptItem& item);
-    static void fitNumber(RptItem& item);
+    static void fitText(RptItem& item);
     void runSection(int bandIndex);
 
     const RptEngine& m_engine;
@@ -266,7 +266,7 @@ void RptLayout::endPage()
             RptItem item{o, o.rect.translated(m_page.leftMargin, keep)};
             item.object.text = evaluate(o.text, s);
             fitBarcode(item);
-            fitNumber(item);
+            fitText(item);
             m_doc.pages.last().items.append(item);
         }
     }
@@ -287,7 +287,7 @@ void RptLayout::place(const RptBand& band, const Scope& scope)
         RptItem item{o, o.rect.translated(m_page.leftMargin, m_y)};
         item.object.text = evaluate(o.text, scope);
         fitBarcode(item);
-        fitNumber(item);
+        fitText(item);
         m_doc.pages.last().items.append(item);
     }
     m_y += band.height;
@@ -322,15 +322,16 @@ void RptLayout::fitBarcode(RptItem& item)
     o.wordWrap = true;
 }
 
-// A number wider than its box prints smaller rather than lose a digit
-// under its neighbour or past the paper's edge.
-void RptLayout::fitNumber(RptItem& item)
+// A number wider than its box, or any text wider than its framed cell,
+// prints smaller rather than lose a digit under its neighbour, run over the
+// cell's rule into the next one or past the paper's edge.
+void RptLayout::fitText(RptItem& item)
 {
     RptObject& o = item.object;
     if (o.kind != RptObjectKind::Text || o.wordWrap || o.text.isEmpty())
         return;
     static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?[\d,]*\.?\d+%?\s*$)"));
-    if (!number.match(o.text).hasMatch())
+    if (!o.frames && !number.match(o.text).hasMatch())
         return;
     constexpr double leastPoint = 5, step = 0.5;
     const QString text = o.text.trimmed();
@@ -556,6 +557,12 @@ void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm
                 painter.save();
                 painter.setClipRect(textRect);
                 painter.drawText(textRect, flags, lines.join(QLatin1Char('\n')));
+                painter.restore();
+            } else if (o.frames) {
+                // Even at the least size a long text stops at its cell's rule.
+                painter.save();
+                painter.setClipRect(frame);
+                painter.drawText(textRect, flags, o.text);
                 painter.restore();
             } else {
                 painter.drawText(textRect, flags, o.text);

@@ -34,7 +34,7 @@ void RptAddTableColumns(RptBand& header, RptBand& rows, const QList<RptTableColu
                         const QString& headPrefix, const QString& cellPrefix, double titleTop, double titleHeight)
 {
     constexpr int left = 0x0001, right = 0x0002, hcenter = 0x0004, vcenter = 0x0080;
-    constexpr double fontSize = 9, leastFont = 5, padding = 0.6;
+    constexpr double fontSize = 9, leastFont = 5, padding = 2 * RptFramedTextInsetMm;
     double x = 0;
     int n = 1;
     for (const RptTableColumn& c : columns) {
@@ -64,12 +64,25 @@ QList<RptTableColumn> RptFitColumns(QList<RptTableColumn> columns, double width)
     const double over = texts + numbers - width;
     if (over <= 1e-9)
         return columns;
-    // Texts keep at least a third of their width.
+    // Texts keep at least a third of their width. The widest give way first,
+    // down to one width for all that give, so a narrow column (a colour, a
+    // unit) is not squeezed below what its words need while wide ones have room.
     const double fromTexts = std::min(over, texts * 2 / 3);
-    const double textScale = texts > 0 ? (texts - fromTexts) / texts : 1;
+    QList<double> widths;
+    for (const RptTableColumn& c : columns)
+        if (!c.number)
+            widths << c.width;
+    std::sort(widths.begin(), widths.end(), std::greater<double>());
+    double level = 0, wider = 0;
+    for (int k = 0; k < widths.size(); ++k) {
+        wider += widths[k];
+        level = (wider - fromTexts) / (k + 1);
+        if (k + 1 == widths.size() || level >= widths[k + 1])
+            break;
+    }
     const double numberScale = numbers > 0 ? std::max(0.0, numbers - (over - fromTexts)) / numbers : 1;
     for (RptTableColumn& c : columns)
-        c.width *= c.number ? numberScale : textScale;
+        c.width = c.number ? c.width * numberScale : std::min(c.width, level);
     return columns;
 }
 

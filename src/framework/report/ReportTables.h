@@ -34,8 +34,8 @@ void RptAddTableColumns(RptBand& header, RptBand& rows, const QList<RptTableColu
 // below fields the header prints above them.
 void RptAddTableColumns(RptBand& header, RptBand& rows, const QList<RptTableColumn>& columns,
                         const QString& headPrefix, const QString& cellPrefix, double titleTop, double titleHeight);
-// The columns narrowed to width in all: the text columns give way first, in
-// proportion; numbers only when the texts alone cannot make room.
+// The columns narrowed to width in all: the text columns give way first, the
+// widest first; numbers only when the texts alone cannot make room.
 QList<RptTableColumn> RptFitColumns(QList<RptTableColumn> columns, double width);
 // The title band of the built-in layouts: the title centred over width, large and bold.
 RptBand RptTitleBand(const QString& title, double width, double height = 12);

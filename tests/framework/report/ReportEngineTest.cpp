@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "Report.h"
 #include "ReportBarcode.h"
+#include "ReportTables.h"
 
 #include <QImage>
 #include <QPainter>
@@ -368,4 +369,44 @@ TEST(ReportEngine, FieldsAreWithheldByTheKindTheirDatasetDeclares)
         EXPECT_EQ(RptPrepareForUser(report).texts().join(QLatin1Char('|')), QString::fromUtf8(c.printed));
     }
     gLogin.IsSuperUser = superUser;
+}
+
+// A text wider than its framed cell prints smaller, down to a least size,
+// rather than run over the rule into the next cell; an unframed text keeps
+// its size unless it is a number.
+TEST(ReportEngine, ATextWiderThanItsFramedCellPrintsSmaller)
+{
+    struct Case {
+        const char* text;
+        double width;
+        bool framed;
+        bool wrap;
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"样品AB12", 12, true, false, true},   // a word in a narrow cell
+        {"黑色", 12, true, false, false},          // fits: unchanged
+        {"样品AB12", 12, false, false, false}, // no rule to keep off
+        {"123456.78", 10, false, false, true},     // a number, framed or not
+        {"样品AB12", 12, true, true, false},   // wrapped: its lines hold it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RptObject o = text("Cell", QString::fromUtf8(c.text), {0, 0, c.width, 6});
+        o.frames = c.framed ? FrameAll : 0;
+        o.wordWrap = c.wrap;
+        RptTemplate t;
+        RptPage p;
+        p.bands << band(RptBandType::ReportTitle, "Title", 6, {o});
+        t.pages << p;
+        const RptDocument doc = RptReport(t).prepare();
+        ASSERT_EQ(doc.pages.size(), 1);
+        ASSERT_EQ(doc.pages[0].items.size(), 1);
+        const RptObject& printed = doc.pages[0].items[0].object;
+        EXPECT_EQ(printed.font.pointSize < o.font.pointSize, c.smaller);
+        if (c.smaller && !c.wrap) {
+            const double room = c.width - (c.framed ? 2 * RptFramedTextInsetMm : 0);
+            EXPECT_LE(RptTextWidthMm(printed.font, printed.text), room + 1e-6);
+        }
+    }
 }
