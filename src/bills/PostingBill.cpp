@@ -273,14 +273,14 @@ std::optional<PostingConsent> TPostingBill::PreCheck(const QString& billNo, Post
             !ReadCheckedGroups(billNo, action) || GroupsRefused(billNo, action))
             return false;
 
-        consent = ConsentOverGroups(billNo, action);
+        consent = ConsentOverGroups(billNo, action, true);
         return consent.has_value();
     });
     m_group = -1;
     return consent;
 }
 
-std::optional<PostingConsent> TPostingBill::ConsentOverGroups(const QString& billNo, PostingAction action)
+std::optional<PostingConsent> TPostingBill::ConsentOverGroups(const QString& billNo, PostingAction action, bool stored)
 {
     // The shortage test over all groups, one statement for their stock.
     QList<int> tested;
@@ -297,10 +297,20 @@ std::optional<PostingConsent> TPostingBill::ConsentOverGroups(const QString& bil
     const QList<Money> stock = keys.isEmpty() ? QList<Money>() : GetStockQtys(keys);
     QSet<QString> accepted;
     bool asked = false;
+    bool stateToRead = stored;
     for (qsizetype k = 0; k < tested.size(); ++k) {
         m_group = tested.at(k);
         if (!(losses.at(k).Qty > stock.at(k)))
             continue;
+        // Short because another workstation has just posted (unposted) this
+        // very bill: the state, read after the stock, tells it, as the
+        // posting's unit would. That one changed both at once.
+        if (stateToRead) {
+            stateToRead = false;
+            const std::optional<QString> state = ReadState(billNo, false);
+            if (!state || !StateAllows(*state, action))
+                return std::nullopt;
+        }
         const ShortageTexts texts = ShortageMessages(m_group, action, stock.at(k), false);
         if (!gSettings.OptAllowNegativeStock || !texts.mayAccept) {
             prompt().inform(texts.refusal);
@@ -344,14 +354,14 @@ bool TPostingBill::PostWithConsent(const QString& billNo, const PostingConsent& 
             // without holding a table-wide lock (BillNumbering). Two postings
             // then never wait on each other in a circle; what contention
             // remains is retried whole.
-            if (const QString lock = stockLockSql(m_headerTable, m_lineTable, m_keyField); !lock.isEmpty())
+            if (const QString lock = StockLockSql(); !lock.isEmpty())
                 Run(lock, {billNo}).finish();
             // The state is taken under the header row's lock: a second
             // workstation waits here for the first one's commit and then
             // finds the bill posted. The groups are read under it.
             const std::optional<QString> state = ReadState(billNo, true);
             if (!state || !StateAllows(*state, action) || !ReadCheckedGroups(billNo, action) ||
-                MonthRefuses(action) || !ChangeState(billNo, action, *state))
+                MonthRefuses(action) || LockedGroupsRefused(billNo, action) || !ChangeState(billNo, action, *state))
                 return false;
             for (int i = 0; i < GroupCount(); ++i) {
                 m_group = i;
@@ -383,6 +393,11 @@ bool TPostingBill::RefusingOverflow(const std::function<bool()>& step)
                                          QStringLiteral("单据不能入帐!")));
         return false;
     }
+}
+
+QString TPostingBill::StockLockSql() const
+{
+    return stockLockSql(m_headerTable, m_lineTable, m_keyField);
 }
 
 std::optional<QString> TPostingBill::ReadState(const QString& billNo, bool lock) const

@@ -9,8 +9,9 @@
 // posting opens: event log, state test, the kind's refusals, line checks and
 // group query, shortage test (refusal, or one question per call), month-close
 // test; it ends in a PostingConsent. The posting itself, inside the
-// transaction: the header row is locked and its state tested again, the
-// groups are read again, the header's state changes by an UPDATE that names
+// transaction: the stock rows are locked, the header row is locked and its
+// state tested again, the groups are read again and the kind's tests on the
+// locked stock run, the header's state changes by an UPDATE that names
 // the state it expects (one row or a refusal, so a bill posted at once from
 // two workstations is posted once), then each group changes under the lock of
 // its stock rows and is tested again (a group short only now is refused,
@@ -171,8 +172,10 @@ protected:
     virtual bool HasUnposting() const { return true; }
     // The shortage test over the groups read (a refusal, or one question for
     // every short group) and the month-close test: the consent, or nothing
-    // after a refusal that has been shown.
-    std::optional<PostingConsent> ConsentOverGroups(const QString& billNo, PostingAction action);
+    // after a refusal that has been shown. With stored, billNo names a header
+    // of the kind, whose state is read again before a shortage is told.
+    std::optional<PostingConsent> ConsentOverGroups(const QString& billNo, PostingAction action,
+                                                    bool stored = false);
     // Runs a step; an amount beyond Money's range is refused with its message.
     bool RefusingOverflow(const std::function<bool()>& step);
     PostingConsent MakeConsent(const QString& billNo, PostingAction action, QSet<QString> acceptedGroups) const
@@ -271,6 +274,22 @@ protected:
         Q_UNUSED(action);
         return false;
     }
+    // The kind's own tests of the groups inside the transaction, once the
+    // state has been taken under the header's lock and before it changes,
+    // on stock locked first; true when refused (shown). A test here never
+    // mistakes another workstation's posting of the same bill for its own
+    // refusal: that one is found posted first.
+    virtual bool LockedGroupsRefused(const QString& billNo, PostingAction action)
+    {
+        Q_UNUSED(billNo);
+        Q_UNUSED(action);
+        return false;
+    }
+    // The statement that locks, ahead of the header, the stock rows the
+    // posting may change, in ID order; the bill number is its one parameter.
+    // Empty where the engine has no row locks. By default the rows of the
+    // lines' goods at the lines' (or the header's two) warehouses.
+    virtual QString StockLockSql() const;
     // The month-close test; true when refused (shown). By default the bill
     // date's month (BillDate()).
     virtual bool MonthRefuses(PostingAction action);

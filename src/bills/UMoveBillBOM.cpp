@@ -337,7 +337,20 @@ bool TUMoveBillBOM::ReadPostingGroups(const QString& MatIOID, PostingAction)
     return true;
 }
 
-bool TUMoveBillBOM::GroupsRefused(const QString&, PostingAction)
+QString TUMoveBillBOM::StockLockSql() const
+{
+    const QString lock = RequireSession().dialect().rowLockClause();
+    if (lock.isEmpty())
+        return QString();
+    return QStringLiteral("SELECT ID FROM Stock WHERE EXISTS (SELECT 1 FROM POS_MatMoveList l "
+                          "JOIN POS_MatMove h ON h.MatIOID = l.MatIOID WHERE l.MatIOID = ? "
+                          "AND Stock.LocateID IN (h.LocateIDOut, h.LocateIDIN) AND (l.MatID = Stock.MatID "
+                          "OR EXISTS (SELECT 1 FROM Bom p JOIN Bom c ON c.Parent = p.KeyID "
+                          "WHERE p.MatID = l.MatID AND c.MatID = Stock.MatID))) ORDER BY ID") +
+           lock;
+}
+
+bool TUMoveBillBOM::LockedGroupsRefused(const QString&, PostingAction)
 {
     for (const Line& l : m_lines) {
         if (l.Qty.isZero())

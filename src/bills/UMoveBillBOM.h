@@ -70,8 +70,11 @@ protected:
     bool ReadPostingGroups(const QString& MatIOID, PostingAction action) override;
     int GroupCount() const override { return int(m_lines.size()); }
     QString GroupCode(int group) const override { return m_lines.at(group).Code; }
-    // Its stock test: the goods a split takes out, the components an assembly uses.
-    bool GroupsRefused(const QString& MatIOID, PostingAction action) override;
+    // Its stock test, inside the unit on the rows locked first: the goods a
+    // split takes out, the components an assembly uses.
+    bool LockedGroupsRefused(const QString& MatIOID, PostingAction action) override;
+    // The rows of the lines' goods and of their components at both warehouses.
+    QString StockLockSql() const override;
     // These bills know no closed month.
     bool MonthRefuses(PostingAction) override { return false; }
     bool ChangeGroup(int group, PostingAction action) override;

@@ -181,6 +181,16 @@ std::optional<Money> ReadMoneyText(const QString& text, QString* refusal)
     return told(parsed, units, text, refusal);
 }
 
+std::optional<Money> CheckedProduct(Money a, Money b)
+{
+    const __int128 product = (__int128)a.units() * b.units();
+    // Rounded as operator* rounds; the bound is checked before the division.
+    const __int128 limit = (__int128)INT64_MAX * Money::Scale;
+    if (product > limit || product < -limit)
+        return std::nullopt;
+    return a * b;
+}
+
 std::optional<Money> ReadMoneyValue(const QVariant& v, QString* refusal)
 {
     if (v.isNull() || !v.isValid())

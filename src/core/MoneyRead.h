@@ -16,3 +16,7 @@
 
 std::optional<Money> ReadMoneyText(const QString& text, QString* refusal = nullptr);
 std::optional<Money> ReadMoneyValue(const QVariant& value, QString* refusal = nullptr);
+
+// a * b, or nullopt when no amount holds the product (an amount times a
+// quantity both read from outside).
+std::optional<Money> CheckedProduct(Money a, Money b);

@@ -503,13 +503,9 @@ bool Unissue(const QString& number, PostingPrompt* prompt)
         if (exists && before.issued) {
             const ContentionWatch met;
             consent = posting.CheckBeforeUnpost(no);
-            if (!consent) {
-                // Other workstations in the way to the last: their one sentence is told.
-                if (met.told())
-                    return StepEnd::Failed;
-                ShowMsgBox(QStringLiteral("出货单撤消入帐失败!"));
-                return StepEnd::Refused;
-            }
+            // Other workstations in the way to the last: their one sentence is told.
+            if (!consent && met.told())
+                return StepEnd::Failed;
         }
         return runStepUnit([&](const Refuse& refuse) {
             const LockedBill locked = lockedBill(poid);
@@ -519,7 +515,10 @@ bool Unissue(const QString& number, PostingPrompt* prompt)
             // shop's stock-in stands on it.
             if (!issueStateAllows(locked))
                 return refuse(kIssueStateRefusal);
-            // The stock-out is the one the bill names now, as read under the lock.
+            // The stock-out is the one the bill names now, as read under the
+            // lock, and its unposting was allowed. Refused without a
+            // consent only here: another workstation that has undone the
+            // issue meanwhile has been found above.
             if (ReadBill(poid).matOutId != no || (exists && !consent))
                 return refuse(QStringLiteral("出货单撤消入帐失败!"));
             if (exists && !posting.UnpostBill(no, *consent))
@@ -670,18 +669,18 @@ bool Unsign(const QString& number, PostingPrompt* prompt)
         if (exists) {
             const ContentionWatch met;
             consent = posting.CheckBeforeUnpost(no);
-            if (!consent) {
-                if (met.told())
-                    return StepEnd::Failed;
-                ShowMsgBox(unpostFailed);
-                return StepEnd::Refused;
-            }
+            // Other workstations in the way to the last: their one sentence is told.
+            if (!consent && met.told())
+                return StepEnd::Failed;
         }
         return runStepUnit([&](const Refuse& refuse) {
             if (!lockedBill(poid).signedIn)
                 return refuse(notSigned);
-            // The stock-in is the one the bill names now, as read under the lock.
-            if (ReadBill(poid).matInId != no || (exists && !posting.UnpostBill(no, *consent)))
+            // The stock-in is the one the bill names now, as read under the
+            // lock, and its unposting was allowed. Refused without a consent
+            // only here: another workstation that has undone the signing
+            // meanwhile has been found above.
+            if (ReadBill(poid).matInId != no || (exists && (!consent || !posting.UnpostBill(no, *consent))))
                 return refuse(unpostFailed);
             deleteGenerated(QStringLiteral("MatIN"), QStringLiteral("MatINList"), no);
             // The signer, the transport tags and the re-check's differences stay.

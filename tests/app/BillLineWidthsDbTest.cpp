@@ -10,6 +10,7 @@
 #include "MainWindowTest.h"
 #include "SystemParams.h"
 #include "ZEdit.h"
+#include "fBoxBill.h"
 #include "fINBill.h"
 #include "fInList.h"
 #include "fMoveBill.h"
@@ -82,6 +83,19 @@ const BillWindow kWindows[] = {
          }
          return bill;
      }},
+    {"装箱单", "actSupplyBill",
+     [](TMainForm* f) -> TfrmNewBaseBill* {
+         auto* supply = child<TfrmSupplyBill>(f);
+         if (!supply)
+             return nullptr;
+         supply->btnBox->click();
+         auto* box = child<TfrmBoxBill>(f);
+         if (box) {
+             box->edtLocateID->setText(QStringLiteral("101"));
+             box->edtLocateIDIN->setText(QStringLiteral("102"));
+         }
+         return box;
+     }},
 };
 
 class BillLineWidths : public MainWindowTest {
@@ -91,11 +105,7 @@ protected:
         MainWindowTest::SetUp();
         if (IsSkipped())
             return;
-        LoadSystemParams();
-        gLogin.HomeLocateId = QStringLiteral("101");
-        gLogin.IsSuperUser = true;
-        InsertRow("LocateSet", {{"UserID", "007"}, {"Locateid", "101"}});
-        InsertRow("Locate", {{"LocateID", "102"}, {"TreeID", "102"}, {"Name", "二仓"}});
+        superUserWithTwoWarehouses();
         InsertRow("Customer", {{"CustomerID", "C01"}, {"Name", "甲客户"}});
         InsertRow("Provider", {{"ProviderID", "P01"}, {"Name", "甲厂"}});
         InsertRow("MMF", {{"MatID", "M1"}, {"Code", kCode}, {"KeyMatID", "M1"}, {"Name", "女式圆领短袖T恤衫"},
@@ -167,14 +177,18 @@ TEST_F(BillLineWidths, AFirstLineFitsItsValuesAndTakesSizesWhereTheUserClicks)
         QTableView* view = bill->dbgrdData->view();
         ASSERT_EQ(bill->qryList->rowCount(), 0);
 
-        // A click into the empty grid starts the first line at its code; the
-        // code goes in as the cell's editor hands it over.
+        // A click into the empty grid starts the first line; the code is
+        // typed into its cell.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         ASSERT_EQ(bill->qryList->rowCount(), 1);
         pause();
-        bill->SetCurrent(0, QStringLiteral("Code"));
-        bill->qryList->setValue(0, QStringLiteral("Code"), kCode);
+        ASSERT_EQ(click(bill, 0, "Code").toLower(), "code");
+        typeAtFocus(view, kCode);
+        pause();
         ASSERT_EQ(bill->qryList->value(0, "Name").toString(), "女式圆领短袖T恤衫") << qPrintable(msgs.last());
+        // A line's number counts the lines, itself among them, as soon as it is typed.
+        if (bill->qryList->hasField("RCount"))
+            EXPECT_EQ(bill->qryList->value(0, "RCount").toString(), "1");
         // Every column shows the line's values whole once the code is in,
         // before the user types on.
         pause();
@@ -198,6 +212,8 @@ TEST_F(BillLineWidths, AFirstLineFitsItsValuesAndTakesSizesWhereTheUserClicks)
         if (bill->qryList->hasField("RCount"))
             EXPECT_EQ(bill->qryList->value(0, "RCount").toString(), "1");
         bill->Modified = false;
+        if (bill->isWindow())
+            bill->close();
         f->CloseChildForms(TFormBase::staticMetaObject);
         QCoreApplication::processEvents();
         flushDeletes();

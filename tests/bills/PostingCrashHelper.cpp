@@ -12,17 +12,15 @@
 // split S1 and the assembly S2 (which puts it back) in turn and then set both
 // unposted without their card rows, or a bill number to post that transfer
 // once, as a second workstation (exit 0 when posted, 5 when refused);
-// "race": read calls "<kind> <post|unpost> <bill>" from stdin (kinds move,
-// in, out, supin, supout, check, bom); for each print "ready", wait for a
-// line on stdin (the barrier that releases two workstations together), make
-// the call, print each message as "msg <text>" and then "result 0" when done
-// or "result 5" when refused; "quit" or the end of stdin ends it.
+// "race": serve race calls "<kind> <post|unpost> <bill>" (kinds move, in,
+// out, supin, supout, check, bom) as RaceWorkstations.h describes.
 
 #include "CrashHarness.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "Globals.h"
 #include "MsgBox.h"
+#include "RaceWorkstations.h"
 #include "SqlServices.h"
 #include "UCheckBill.h"
 #include "UInBill.h"
@@ -33,7 +31,6 @@
 #include "UOutBillSupply.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <cstdio>
 #include <functional>
 
@@ -81,13 +78,6 @@ int main(int argc, char** argv)
         return 2;
 
     if (args.size() > 6 && args.at(6) == QLatin1String("race")) {
-        // Messages go to stdout, one line each, before the call's result.
-        SetMsgBoxPresenter([](const MsgBoxRequest& r) {
-            QString text = r.text;
-            text.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-            std::printf("msg %s\n", text.toUtf8().constData());
-            return int(IDYES);
-        });
         TUMoveBill move;
         TUInBill in;
         TUOutBill out;
@@ -95,36 +85,28 @@ int main(int argc, char** argv)
         TUOutBillSupply supout;
         TUCheckBill check;
         TUMoveBillBOM bom;
-        char line[256];
-        while (std::fgets(line, sizeof line, stdin)) {
-            const QStringList call = QString::fromUtf8(line).trimmed().split(QLatin1Char(' '));
+        return ServeRaceCalls([&](const QStringList& call) -> std::optional<bool> {
             if (call.size() != 3)
-                return call.value(0) == QLatin1String("quit") ? 0 : 2;
+                return std::nullopt;
             const QString& kind = call.at(0);
             const bool post = call.at(1) == QLatin1String("post");
             const QString& bill = call.at(2);
-            const QHash<QString, std::function<bool()>> calls{
-                {QStringLiteral("move"), [&] { return move.PostBill(bill); }},
-                {QStringLiteral("bom"), [&] { return bom.PostBill(bill); }},
-                {QStringLiteral("in"), [&] { return post ? in.PostBill(bill, true) : in.UnpostBill(bill, true); }},
-                {QStringLiteral("out"), [&] { return post ? out.PostBill(bill, true) : out.UnpostBill(bill, true); }},
-                {QStringLiteral("supin"),
-                 [&] { return post ? supin.PostBill(bill, true) : supin.UnpostBill(bill, true); }},
-                {QStringLiteral("supout"),
-                 [&] { return post ? supout.PostBill(bill, true) : supout.UnpostBill(bill, true); }},
-                {QStringLiteral("check"), [&] { return post ? check.PostBill(bill) : check.UnpostBill(bill); }},
-            };
-            if (!calls.contains(kind))
-                return 2;
-            std::printf("ready\n");
-            std::fflush(stdout);
-            if (!std::fgets(line, sizeof line, stdin)) // the barrier
-                return 2;
-            const bool done = calls.value(kind)();
-            std::printf("result %d\n", done ? 0 : 5);
-            std::fflush(stdout);
-        }
-        return 0;
+            if (kind == QLatin1String("move"))
+                return move.PostBill(bill);
+            if (kind == QLatin1String("bom"))
+                return bom.PostBill(bill);
+            if (kind == QLatin1String("in"))
+                return post ? in.PostBill(bill, true) : in.UnpostBill(bill, true);
+            if (kind == QLatin1String("out"))
+                return post ? out.PostBill(bill, true) : out.UnpostBill(bill, true);
+            if (kind == QLatin1String("supin"))
+                return post ? supin.PostBill(bill, true) : supin.UnpostBill(bill, true);
+            if (kind == QLatin1String("supout"))
+                return post ? supout.PostBill(bill, true) : supout.UnpostBill(bill, true);
+            if (kind == QLatin1String("check"))
+                return post ? check.PostBill(bill) : check.UnpostBill(bill);
+            return std::nullopt;
+        });
     }
     if (args.size() > 6 && args.at(6) == QLatin1String("in")) {
         TUInBill in;

@@ -6,6 +6,7 @@
 #include "CrashHarness.h"
 #include "DbTrans.h"
 #include "MsgRecorder.h"
+#include "RaceWorkstations.h"
 #include "StockBookFixture.h"
 #include "TableChecksum.h"
 #include "UCheckBill.h"
@@ -17,7 +18,6 @@
 #include "UOutBillSupply.h"
 
 #include <QDate>
-#include <QProcess>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -41,46 +41,8 @@ struct Step {
 };
 
 // A second workstation: the helper in its race mode, kept running for many calls.
-class PostingStation {
-public:
-    PostingStation()
-    {
-        m_process.start(CrashProgramPath(QStringLiteral("PostingCrashHelper")),
-                        CrashHelperArgs() << QStringLiteral("race"));
-        started = m_process.waitForStarted();
-    }
-    ~PostingStation()
-    {
-        m_process.write("quit\n");
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
-    void send(const QByteArray& line) { m_process.write(line + '\n'); }
-    // Written at once: a line left in the buffer reaches the helper only when
-    // the test next waits on it, after the other one has run alone.
-    void sendNow(const QByteArray& line)
-    {
-        send(line);
-        m_process.waitForBytesWritten();
-    }
-    // The next line it prints; empty when it stops or takes too long.
-    QString readLine()
-    {
-        while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(30000))
-                return QString();
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    bool started = false;
-
-private:
-    QProcess m_process;
-};
-
-struct Outcome {
-    int result = -1;
-    QStringList messages;
+struct PostingStation : RaceWorkstation {
+    PostingStation() : RaceWorkstation(QStringLiteral("PostingCrashHelper"), {QStringLiteral("race")}) {}
 };
 
 QByteArray callOf(const Step& step)
@@ -88,34 +50,17 @@ QByteArray callOf(const Step& step)
     return QByteArray(step.kind) + (step.post ? " post " : " unpost ") + step.bill;
 }
 
-// Hands each workstation its step, waits until both are ready, releases them
-// (at the same instant when atOnce) and collects what each was told and returned.
-void together(PostingStation (&ws)[2], const Step* (&steps)[2], Outcome (&outcomes)[2], bool atOnce = false)
+// Hands each workstation its step, releases them together and collects what
+// each was told and returned.
+void together(PostingStation (&ws)[2], const Step* (&steps)[2], RaceOutcome (&outcomes)[2])
 {
-    for (int i = 0; i < 2; ++i)
-        ws[i].send(callOf(*steps[i]));
-    for (PostingStation& w : ws)
-        ASSERT_EQ(w.readLine(), QStringLiteral("ready"));
-    for (PostingStation& w : ws) { // the barrier
-        if (atOnce)
-            w.sendNow("go");
-        else
-            w.send("go");
-    }
-    for (int i = 0; i < 2; ++i) {
-        while (outcomes[i].result < 0) {
-            const QString line = ws[i].readLine();
-            ASSERT_FALSE(line.isEmpty()) << "the workstation stopped";
-            if (line.startsWith(QLatin1String("msg ")))
-                outcomes[i].messages << line.mid(4);
-            else if (line.startsWith(QLatin1String("result ")))
-                outcomes[i].result = line.mid(7).toInt();
-        }
-    }
+    RaceOnce(ws[0], callOf(*steps[0]), ws[1], callOf(*steps[1]), outcomes[0], outcomes[1]);
+    for (const RaceOutcome& o : outcomes)
+        ASSERT_GE(o.result, 0) << "the workstation stopped";
 }
 
 // Both did their step and were told nothing.
-void expectBothDone(const Step* (&steps)[2], const Outcome (&outcomes)[2], int round)
+void expectBothDone(const Step* (&steps)[2], const RaceOutcome (&outcomes)[2], int round)
 {
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(outcomes[i].result, 0) << steps[i]->bill << ", round " << round;
@@ -128,14 +73,14 @@ void race(PostingStation (&ws)[2], const Step& step, int round)
 {
     const QByteArray call = callOf(step);
     const Step* steps[2] = {&step, &step};
-    Outcome outcomes[2];
+    RaceOutcome outcomes[2];
     together(ws, steps, outcomes);
     const QString why = QStringLiteral("%1, round %2").arg(QString::fromLatin1(call)).arg(round);
     EXPECT_EQ((outcomes[0].result == 0) + (outcomes[1].result == 0), 1) << qPrintable(why);
-    const Outcome& loser = outcomes[0].result == 0 ? outcomes[1] : outcomes[0];
+    const RaceOutcome& loser = outcomes[0].result == 0 ? outcomes[1] : outcomes[0];
     EXPECT_EQ(loser.result, 5) << qPrintable(why);
     EXPECT_EQ(loser.messages, QStringList{step.refusal}) << qPrintable(why);
-    const Outcome& winner = outcomes[0].result == 0 ? outcomes[0] : outcomes[1];
+    const RaceOutcome& winner = outcomes[0].result == 0 ? outcomes[0] : outcomes[1];
     EXPECT_EQ(winner.messages, QStringList()) << qPrintable(why);
 }
 
@@ -261,7 +206,7 @@ TEST_F(PostingRace, EveryKindPostsTheSameBillOnce)
     };
     MsgRecorder msgs;
     PostingStation ws[2];
-    ASSERT_TRUE(ws[0].started && ws[1].started);
+    ASSERT_TRUE(ws[0].started() && ws[1].started());
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.steps.first().kind);
         const auto reset = [&] {
@@ -290,6 +235,82 @@ TEST_F(PostingRace, EveryKindPostsTheSameBillOnce)
             }
             reset();
             ASSERT_EQ(TableChecksums(k.tables), pictures.first()) << "round " << round;
+        }
+    }
+}
+
+// Two workstations post at once two assembly (split) bills whose components
+// (goods) the warehouse holds for one of them only: one is posted, and the
+// other is told the stock is short, in the words of its kind, and changes
+// nothing; never that the stock rows ran out midway.
+TEST_F(PostingRace, TwoPostingsMeetingScarceStockOnePostsTheOtherIsToldItIsShort)
+{
+    const QDate day(2026, 3, 15);
+    for (const auto& [bill, kind] : {std::pair{"S3", "组装"}, {"S4", ""}}) {
+        InsertRow(QStringLiteral("POS_MatMove"), {{"MatIOID", bill}, {"LocateIDOut", "01"}, {"LocateIDIN", "02"},
+                                                  {"FillDate", day}, {"AcceptNM", kind}});
+        for (int i = 1; i <= kLines; ++i)
+            InsertRow(QStringLiteral("POS_MatMoveList"),
+                      {{"MatIOID", bill}, {"MatID", goodsId(i)}, {"Qty", mv("5")}, {"Price", mv("10")}});
+    }
+    const struct {
+        Step first, second;
+        const char* goodsHeld; // of each goods at 01, where a split takes it from
+        const char* partsHeld; // of each component at 02, where an assembly takes it from
+    } cases[] = {
+        {{"bom", "S2", true, QStringLiteral("货品 G001 库存不足,组装单不能入帐!")}, {"bom", "S3", true, {}}, "1000", "10"},
+        {{"bom", "S1", true, QStringLiteral("货品 G001 库存不足,拆分单不能入帐!")}, {"bom", "S4", true, {}}, "5", ""},
+    };
+    PostingStation ws[2];
+    ASSERT_TRUE(ws[0].started() && ws[1].started());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first.bill);
+        MsgRecorder msgs;
+        const auto reset = [&] {
+            DbTransaction unit;
+            ExecuteSQL(QStringLiteral("DELETE FROM MatCard"));
+            ExecuteSQL(QStringLiteral("DELETE FROM Stock"));
+            ExecuteSQL(QStringLiteral("UPDATE POS_MatMove SET State = ''"));
+            for (int i = 1; i <= kLines; ++i) {
+                stock(goodsId(i).toLatin1().constData(), "01", c.goodsHeld, {{"CostPrice", mv("10")}});
+                if (*c.partsHeld)
+                    stock(partId(i).toLatin1().constData(), "02", c.partsHeld, {{"CostPrice", mv("5")}});
+            }
+            ASSERT_TRUE(unit.commit());
+        };
+        // Rows and pieces at each warehouse.
+        const auto held = [] {
+            QStringList texts;
+            for (const char* locate : {"01", "02"}) {
+                const SqlParams at{QString::fromLatin1(locate)};
+                texts << SQLFirstValue(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE LocateID = ?"), at)
+                      << Money::fromString(SQLFirstValue(
+                                               QStringLiteral("SELECT COALESCE(SUM(Qty), 0) FROM Stock WHERE LocateID = ?"), at))
+                             .toPlainString();
+            }
+            return texts;
+        };
+        // One of them alone posts, the other is then short.
+        reset();
+        ASSERT_TRUE(call(c.first));
+        const QStringList after = held();
+        const int cards = count(QStringLiteral("SELECT COUNT(*) FROM MatCard"));
+        ASSERT_FALSE(call(c.second));
+        ASSERT_EQ(msgs.count(), 1);
+        ASSERT_EQ(msgs.last(), c.first.refusal);
+
+        for (int round = 1; round <= kRounds; ++round) {
+            reset();
+            const Step* steps[2] = {&c.first, &c.second};
+            RaceOutcome outcomes[2];
+            together(ws, steps, outcomes);
+            EXPECT_EQ((outcomes[0].result == 0) + (outcomes[1].result == 0), 1) << "round " << round;
+            const RaceOutcome& loser = outcomes[0].result == 0 ? outcomes[1] : outcomes[0];
+            EXPECT_EQ(loser.messages, QStringList{c.first.refusal}) << "round " << round;
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM POS_MatMove WHERE State = '已入帐'")), 1)
+                << "round " << round;
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MatCard")), cards) << "round " << round;
+            EXPECT_EQ(held(), after) << "round " << round;
         }
     }
 }
@@ -327,7 +348,7 @@ TEST_F(PostingRace, PostingsTakingTheSameStockInOppositeOrdersBothPost)
     };
     MsgRecorder msgs;
     PostingStation ws[2];
-    ASSERT_TRUE(ws[0].started && ws[1].started);
+    ASSERT_TRUE(ws[0].started() && ws[1].started());
     for (const Pair& p : pairs) {
         SCOPED_TRACE(p.first.bill);
         // Once through to reach the rows every later round leaves.
@@ -344,7 +365,7 @@ TEST_F(PostingRace, PostingsTakingTheSameStockInOppositeOrdersBothPost)
 
         for (int round = 1; round <= kRounds; ++round) {
             const Step* steps[2] = {&p.first, &p.second};
-            Outcome outcomes[2];
+            RaceOutcome outcomes[2];
             together(ws, steps, outcomes);
             expectBothDone(steps, outcomes, round);
             EXPECT_EQ(TableChecksums({QStringLiteral("Stock")}), both) << "round " << round;
@@ -398,14 +419,14 @@ TEST_F(PostingRace, PostingsCreatingOneStockKeyAtOnceEndOnOneRow)
                                            {{"move", "M3", true, {}}, {"move", "M4", true, {}}}};
     MsgRecorder msgs;
     PostingStation ws[2];
-    ASSERT_TRUE(ws[0].started && ws[1].started);
+    ASSERT_TRUE(ws[0].started() && ws[1].started());
     for (const auto& [first, second] : pairs) {
         SCOPED_TRACE(first.kind);
         int held = 0;
         for (int round = 1; round <= kKeyRounds; ++round) {
             const Step* steps[2] = {&first, &second};
-            Outcome outcomes[2];
-            together(ws, steps, outcomes, true);
+            RaceOutcome outcomes[2];
+            together(ws, steps, outcomes);
             expectBothDone(steps, outcomes, round);
             const int rows = count(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE LocateID = '03'"));
             const int whole = count(QStringLiteral("SELECT COUNT(DISTINCT MatID) FROM Stock WHERE LocateID = '03' "

@@ -8,6 +8,8 @@
 #include "SupplySignFixture.h"
 #include "TableChecksum.h"
 
+#include <functional>
+
 namespace {
 
 constexpr int kRounds = 20;
@@ -92,6 +94,10 @@ TEST_F(SupplyRaceDbTest, TwoStepsOfOneBillAtOnceLeaveOneOfThem)
     ASSERT_TRUE(SupplySignData::Unissue(QStringLiteral("P1")));
     const QStringList unissued = picture();
     backToIssued();
+    ASSERT_TRUE(sign());
+    ASSERT_TRUE(SupplySignData::Unsign(QStringLiteral("P1")));
+    const QStringList unsignedIn = picture();
+    backToIssued();
     ASSERT_EQ(picture(), issued);
     ASSERT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
 
@@ -111,13 +117,22 @@ TEST_F(SupplyRaceDbTest, TwoStepsOfOneBillAtOnceLeaveOneOfThem)
         QString secondRefused;
         QStringList secondStands;
         QString firstRefused;
+        std::function<void()> start = {}; // from the bill just issued to where both steps begin
     };
+    const QString issuedRefusal = QStringLiteral("配货单已经签发,不能重复签发!");
+    const QString notSigned = QStringLiteral("配货单尚未签收,不能撤消签收!");
     const Pair pairs[] = {
         {"sign P1", "unissue P1", signedIn, signedRefusal, unissued, notIssued},
         {"unissue P1", "unissue P1", unissued, QStringLiteral("配货单尚未签发,不能撤消签发!"), unissued,
          QStringLiteral("配货单尚未签发,不能撤消签发!")},
         {"sign P1", "sign P1", signedIn, QStringLiteral("配货单已经签收,不能重复签收!"), signedIn,
          QStringLiteral("配货单已经签收,不能重复签收!")},
+        {"issue P1", "issue P1", issued, issuedRefusal, issued, issuedRefusal,
+         [] {
+             ASSERT_TRUE(SupplySignData::Unissue(QStringLiteral("P1")));
+             ExecuteSQL(QStringLiteral("UPDATE Supply SET State = ? WHERE POID = 'P1'"), {SupplyState::Audited});
+         }},
+        {"unsign P1", "unsign P1", unsignedIn, notSigned, unsignedIn, notSigned, [] { ASSERT_TRUE(sign()); }},
     };
     RaceWorkstation a(QStringLiteral("SupplyRaceHelper")), b(QStringLiteral("SupplyRaceHelper"));
     ASSERT_TRUE(a.started() && b.started());
@@ -125,6 +140,8 @@ TEST_F(SupplyRaceDbTest, TwoStepsOfOneBillAtOnceLeaveOneOfThem)
     for (const Pair& p : pairs) {
         SCOPED_TRACE((p.first + " / " + p.second).constData());
         for (int round = 1; round <= kRounds; ++round) {
+            if (p.start)
+                p.start();
             RaceOutcome first, second;
             RaceOnce(a, p.first, b, p.second, first, second);
             ASSERT_GE(first.result, 0);

@@ -65,7 +65,10 @@ RaceWorkstation::~RaceWorkstation()
 
 void RaceWorkstation::send(const QByteArray& line)
 {
+    // Written at once: a line left in the buffer reaches the program only when
+    // the test next waits on it, after the other workstation has run alone.
     m_process.write(line + '\n');
+    m_process.waitForBytesWritten();
 }
 
 QString RaceWorkstation::readLine()

@@ -38,6 +38,7 @@ public:
     RaceWorkstation& operator=(const RaceWorkstation&) = delete;
 
     bool started() const { return m_started; }
+    // Sends a line and waits until the program has it.
     void send(const QByteArray& line);
     // The next line it prints; empty when it stops or takes too long.
     QString readLine();

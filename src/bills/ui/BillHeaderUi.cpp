@@ -4,6 +4,7 @@
 #include "BillNumbering.h"
 #include "CachedTableModel.h"
 #include "Globals.h"
+#include "MoneyRead.h"
 #include "MsgBox.h"
 #include "SqlServices.h"
 #include "Registry.h"
@@ -62,6 +63,14 @@ QString ControlText(const QWidget* w)
     if (auto* d = qobject_cast<const QDateEdit*>(w))
         return d->date().toString(QStringLiteral("yyyy-MM-dd"));
     return QString();
+}
+
+void ShowPlainAmount(QLineEdit* box, const QString& whenEmpty)
+{
+    if (box->text().trimmed().isEmpty())
+        box->setText(whenEmpty);
+    else if (const std::optional<Money> amount = ReadMoneyText(box->text()))
+        box->setText(amount->toPlainString());
 }
 
 void SetControlText(QWidget* w, const QString& text)
@@ -218,7 +227,9 @@ void PlaceHeaderField(QWidget* panel, int row, int block, const QString& caption
 {
     auto* grid = qobject_cast<QGridLayout*>(panel->layout());
     const int col = block * 3;
-    grid->addWidget(new QLabel(caption, panel), row, col);
+    auto* label = new QLabel(caption, panel);
+    label->setBuddy(code); // names the field in refusals
+    grid->addWidget(label, row, col);
     grid->addWidget(code, row, col + 1, 1, name ? 1 : 2);
     if (name)
         grid->addWidget(name, row, col + 2);

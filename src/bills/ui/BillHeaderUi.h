@@ -30,6 +30,9 @@ QString ControlText(const QWidget* w);
 // (today when none), a fixed combo box selects the matching item (none when
 // no item matches).
 void SetControlText(QWidget* w, const QString& text);
+// A stored amount shown in box without trailing zeros (whenEmpty for none);
+// text no amount reads is left as it is.
+void ShowPlainAmount(QLineEdit* box, const QString& whenEmpty = QString());
 
 // The subject a new bill of the window starts with: the value named after the
 // caption under RegBasePath\对应科目 when not blank, else the first subject leaf.

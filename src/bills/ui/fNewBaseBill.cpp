@@ -856,6 +856,13 @@ bool TfrmNewBaseBill::SaveMayStart()
 {
     if (!CheckButtonRight(btnSave))
         return false;
+    // A number box holds a number any amount holds before anything is saved.
+    for (const Bound& b : m_bound) {
+        auto* box = qobject_cast<TZEditBase*>(b.control);
+        if (box && box->ZARNEditMask() != emChar && box->ZARNEditMask() != emNone &&
+            !TypedAmount(box, BoxCaption(box)))
+            return false;
+    }
     if (chkUniteGoods->isChecked())
         UniteLines();
     return true;

@@ -8,6 +8,7 @@
 #include "GeneralRoutines.h"
 #include "Globals.h"
 #include "ListReports.h"
+#include "MoneyRead.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
 #include "PlaceEdit.h"
@@ -442,7 +443,7 @@ bool TfrmBaseBill::validateGoodsCode(int row)
         return false;
     }
     const QString qty = grdData->Cells(5, row).trimmed();
-    if (qty.isEmpty() || Money::fromString(qty).isZero())
+    if (ReadMoneyText(qty).value_or(Money()).isZero())
         grdData->SetCells(5, row, QStringLiteral("1"));
     if (grdData->Cells(2, row) != oldName)
         grdData->SetCells(6, row, QString());
@@ -471,7 +472,10 @@ bool TfrmBaseBill::ValidateCell()
             ShowMsgBox(QStringLiteral("录入的数量不是数字，请重输!"));
             return false;
         }
-        if (Money::fromString(qty).isZero()) {
+        const std::optional<Money> typed = TypedAmount(qty, QStringLiteral("数量"));
+        if (!typed)
+            return false;
+        if (typed->isZero()) {
             ShowMsgBox(QStringLiteral("数量不能为零!"));
             return false;
         }
@@ -485,6 +489,8 @@ bool TfrmBaseBill::ValidateCell()
             ShowMsgBox(QStringLiteral("录入的单价不是数字，请重输!"));
             return false;
         }
+        if (!TypedAmount(price, QStringLiteral("单价")))
+            return false;
         break;
     }
     case 2: case 3: case 4: case 8: case 9:
@@ -492,12 +498,17 @@ bool TfrmBaseBill::ValidateCell()
     default:
         return false;
     }
-    const Money qty = Money::fromString(grdData->Cells(5, row));
-    const Money price = Money::fromString(grdData->Cells(6, row));
+    // The other cell of the pair was read when it was typed, or is empty.
+    const Money qty = ReadMoneyText(grdData->Cells(5, row)).value_or(Money());
+    const Money price = ReadMoneyText(grdData->Cells(6, row)).value_or(Money());
+    const std::optional<Money> amount = CheckedProduct(qty, price);
+    if (!amount) {
+        ShowMsgBox(QStringLiteral("金额超出数值范围，请重输!"), MB_OK | MB_ICONWARNING);
+        return false;
+    }
     if (price.isZero())
         grdData->SetCells(6, row, QString());
-    const Money amount = qty * price;
-    grdData->SetCells(7, row, amount.isZero() ? QString() : amount.toString(2));
+    grdData->SetCells(7, row, amount->isZero() ? QString() : amount->toString(2));
     RecalcTotals();
     return true;
 }

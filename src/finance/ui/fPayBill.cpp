@@ -5,6 +5,7 @@
 #include "FormSupport.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
+#include "MoneyRead.h"
 #include "MsgBox.h"
 #include "PayBillData.h"
 #include "PayPickers.h"
@@ -96,8 +97,10 @@ TfrmPayBill::TfrmPayBill(QWidget* parent) : TfrmBaseBill(parent), SlipPrinter(th
     edtPrePayTotal->setEnabled(false);
     lblPrePayOK = payLabel(p, "lblPrePayOK", QStringLiteral("预付款核销"), 206, 76);
     edtPrePayOK = PlaceEdit(p, "edtPrePayOK", 278, 74, 110);
+    lblPrePayOK->setBuddy(edtPrePayOK);
     lblTaxRate = payLabel(p, "lblTaxRate", QStringLiteral("金    额"), 404, 76);
     edtTaxRate = PlaceEdit(p, "edtTaxRate", 476, 74, 90);
+    lblTaxRate->setBuddy(edtTaxRate);
     edtTaxRate->setToolTip(QStringLiteral("双击取本次冲帐合计"));
     payLabel(p, "lblDate", QStringLiteral("付款日期"), 584, 76, 60);
     edtDate->setGeometry(650, 74, 110, 22);
@@ -438,10 +441,13 @@ void TfrmPayBill::edtCodeExit()
 void TfrmPayBill::edtPrePayOKExit()
 {
     const QString code = edtCode->text().trimmed();
+    if (!TypedAmount(edtPrePayOK, BoxCaption(edtPrePayOK)))
+        return;
     // A saved bill's own companion row is part of the balance shown: it may
     // use again what it used.
-    const Money limit = f_sCurrentNo.trimmed().isEmpty() ? Money::fromString(edtPrePayTotal->text().trimmed())
-                                                         : PayBillData::PrepayLimit(code, f_sCurrentNo);
+    const Money limit = f_sCurrentNo.trimmed().isEmpty()
+                            ? ReadMoneyText(edtPrePayTotal->text()).value_or(Money())
+                            : PayBillData::PrepayLimit(code, f_sCurrentNo);
     QString usable = edtPrePayOK->text();
     if (!PayWriteOff::PrepayWithinLimit(usable, limit))
         edtPrePayOK->setText(usable);
@@ -449,8 +455,22 @@ void TfrmPayBill::edtPrePayOKExit()
 
 // ---- write-off
 
+bool TfrmPayBill::typedAmountsRead() const
+{
+    for (QLineEdit* box : {edtTaxRate, edtPrePayOK})
+        if (!TypedAmount(box, BoxCaption(box)))
+            return false;
+    for (int r = grdData->FixedRows(); r < grdData->RowCount(); ++r)
+        if (!TypedAmount(grdData->Cells(ColAmount, r),
+                         QStringLiteral("第%1行本次冲帐额").arg(r - grdData->FixedRows() + 1)))
+            return false;
+    return true;
+}
+
 std::unique_ptr<PayWriteOff> TfrmPayBill::writeOff() const
 {
+    if (!typedAmountsRead())
+        return nullptr;
     auto w = std::make_unique<PayWriteOff>();
     for (int r = grdData->FixedRows(); r < grdData->RowCount(); ++r)
         w->lines << PayWriteOffLine{grdData->Cells(ColBill, r), grdData->Cells(ColRest, r),
@@ -477,6 +497,8 @@ void TfrmPayBill::applyWriteOff(const PayWriteOff& w)
 void TfrmPayBill::rbnFitAutoClick()
 {
     auto w = writeOff();
+    if (!w)
+        return;
     if (rbnFitAuto->isChecked()) {
         chkTotal->setChecked(false);
         if (!w->AutoWriteOff())
@@ -506,6 +528,8 @@ void TfrmPayBill::RecomputeRow(int row, bool toggle)
     if (grdData->Cells(ColBill, row).trimmed().isEmpty())
         return;
     auto w = writeOff();
+    if (!w)
+        return;
     const int i = row - grdData->FixedRows();
     if (toggle)
         w->ToggleTick(i);
@@ -518,6 +542,8 @@ void TfrmPayBill::RecomputeRow(int row, bool toggle)
 void TfrmPayBill::takeTypedAmount(int row)
 {
     auto w = writeOff();
+    if (!w)
+        return;
     const bool taken = w->TakeTypedAmount(row - grdData->FixedRows());
     applyWriteOff(*w);
     // A refused amount leaves the total as it was.
@@ -824,6 +850,8 @@ void TfrmPayBill::btnSaveClick()
         ShowMsgBox(QStringLiteral("已经确认入帐的单据不能再作修改!\r\r如确有必要，可撤消入帐后继续修改!"));
         return;
     }
+    if (!typedAmountsRead())
+        return;
     PayBillData::PayBill bill = Bill();
     Check check = PayBillData::CheckNumber(bill, g_bIsNew, f_sCurrentNo);
     if (check == Check::Ok) {

@@ -132,7 +132,10 @@ protected:
     virtual void OpenRowBill(const QString& number);
 
 private:
+    // The write-off of the amounts shown; none after refusing a typed amount
+    // that no amount holds.
     std::unique_ptr<PayWriteOff> writeOff() const;
+    bool typedAmountsRead() const;
     void applyWriteOff(const PayWriteOff& w);
     void loadProviderBills(const QString& code);
     void takeTypedAmount(int row);

@@ -1,6 +1,7 @@
 #include "FormSupport.h"
 
 #include "Globals.h"
+#include "MoneyRead.h"
 #include "MsgBox.h"
 #include "Rights.h"
 #include "fBase.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 bool CheckAnyButtonRight(const TFormBase& form, const QStringList& words)
@@ -22,6 +24,31 @@ bool CheckAnyButtonRight(const TFormBase& form, const QStringList& words)
             return true;
     ShowMsgBox(QStringLiteral("你无此按钮的权限!"));
     return false;
+}
+
+std::optional<Money> TypedAmount(const QString& text, const QString& label)
+{
+    QString refusal;
+    const std::optional<Money> amount = ReadMoneyText(text, &refusal);
+    if (!amount)
+        ShowMsgBox(label + refusal + QStringLiteral("，请重输!"), MB_OK | MB_ICONWARNING);
+    return amount;
+}
+
+std::optional<Money> TypedAmount(QLineEdit* box, const QString& label)
+{
+    const std::optional<Money> amount = TypedAmount(box->text(), label);
+    if (!amount)
+        box->setFocus();
+    return amount;
+}
+
+QString BoxCaption(const QWidget* box)
+{
+    for (const QLabel* label : box->window()->findChildren<QLabel*>())
+        if (label->buddy() == box)
+            return label->text().remove(QLatin1Char(' ')).remove(QStringLiteral("..."));
+    return box->objectName();
 }
 
 bool IsEnterPress(const QEvent* event)

@@ -1,15 +1,18 @@
 #pragma once
 // Steps that the window bases take alike, on any window.
 
+#include "Money.h"
 #include "SqlCondition.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QDateEdit;
 class QEvent;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 class TFormBase;
@@ -19,6 +22,16 @@ class TFormBase;
 bool CheckAnyButtonRight(const TFormBase& form, const QStringList& words);
 // 页面设置 of form's print titled reportName, with the right "打印".
 void RunPageSetup(TFormBase& form, const QString& reportName);
+
+// The amount typed into a box or cell the user knows as label, read as written
+// (empty is zero). Text that is no number, or a number no amount holds, is
+// refused before anything is changed: nullopt after the message
+// (label"text"超出数值范围，请重输!), the box given the focus back.
+std::optional<Money> TypedAmount(const QString& text, const QString& label);
+std::optional<Money> TypedAmount(QLineEdit* box, const QString& label);
+// The caption of the label that names box (its buddy), the blanks that space
+// it out taken out; the box's object name when no label names it.
+QString BoxCaption(const QWidget* box);
 
 // Enter or Return pressed.
 bool IsEnterPress(const QEvent* event);

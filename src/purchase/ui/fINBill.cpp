@@ -241,8 +241,10 @@ void TfrmInBill::showHeader()
 {
     const QScopedValueRollback showing(m_showingHeader, true);
     ShowBoundHeader();
-    if (PayTotalShownUnsigned())
-        edtPayTotal->setText(Money::fromString(edtPayTotal->text()).toPlainString().remove(QLatin1Char('-')));
+    if (PayTotalShownUnsigned()) {
+        BillHeaderUi::ShowPlainAmount(edtPayTotal, QStringLiteral("0"));
+        edtPayTotal->setText(edtPayTotal->text().remove(QLatin1Char('-')));
+    }
     if (edtPayTotal->text() == QLatin1String("0") && qryBill->value(0, QStringLiteral("PayTotal")).toString().isEmpty())
         edtPayTotal->clear();
     edtLocateNM->setText(qryBill->value(0, QStringLiteral("LocateNM")).toString());

@@ -190,7 +190,7 @@ void TfrmPOS_GiftTakeEdit::LookupMember()
     eVIPType->setText(m.VipType);
     if (m.found && !m.Name.trimmed().isEmpty()) {
         edtTEl->setText(balance.toString(2));
-        fillGifts(Money::fromString(edtTEl->text()));
+        fillGifts(balance);
     } else {
         // No member: no balance and nothing within reach.
         edtTEl->clear();

@@ -11,6 +11,7 @@
 #include "DataGrid.h"
 #include "DbRetry.h"
 #include "EventLog.h"
+#include "FormSupport.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
@@ -31,6 +32,7 @@
 #include "Report.h"
 
 #include <QAction>
+#include <tuple>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -341,8 +343,7 @@ void TfrmOutBill::showHeader()
     const bool red = qryBill->value(0, QStringLiteral("RedBill")).toString().trimmed() == kRed;
     edtPayTotal->setText(
         OutBillData::ShownReceiveTotal(qryBill->value(0, QStringLiteral("ReceiveTotal")).toString(), red));
-    if (!edtExchRate->text().isEmpty())
-        edtExchRate->setText(Money::fromString(edtExchRate->text()).toPlainString());
+    BillHeaderUi::ShowPlainAmount(edtExchRate);
     chkValueAdd->setChecked(CachedTableModel::IsTicked(qryBill->value(0, QStringLiteral("ValueAdd"))));
     edtLocateNM->setText(qryBill->value(0, QStringLiteral("LocateNM")).toString());
     edtCustomerNM->setText(qryBill->value(0, QStringLiteral("CustomerNM")).toString());
@@ -660,6 +661,12 @@ bool TfrmOutBill::EnterGoodsCode(int row)
 
 void TfrmOutBill::fillSale(int row)
 {
+    // The return terms typed for the bill go into its lines.
+    const std::optional<Money> returnRate = TypedAmount(edtReturnRate->text(), BoxCaption(edtReturnRate));
+    const std::optional<Money> exchRate =
+        returnRate ? TypedAmount(edtExchMatRate->text(), BoxCaption(edtExchMatRate)) : std::nullopt;
+    if (!exchRate)
+        return;
     CachedTableModel::Suspend quiet(*qryList);
     const QString matId = LineText(row, "MatID");
     const QString customer = edtCustomerID->text().trimmed();
@@ -697,12 +704,10 @@ void TfrmOutBill::fillSale(int row)
     SetLineField(row, "Locate1",
                  GetBinLocation(matId, LineText(row, "Model"), LineText(row, "Model3"), LineText(row, "LocateID")));
     SetLineField(row, "ReturnRate",
-                 OutBillData::ReturnRateFor(customer, matId, QStringLiteral("ReturnRate"),
-                                            Money::fromString(edtReturnRate->text()))
+                 OutBillData::ReturnRateFor(customer, matId, QStringLiteral("ReturnRate"), *returnRate)
                      .toPlainString());
     SetLineField(row, "ExchRate",
-                 OutBillData::ReturnRateFor(customer, matId, QStringLiteral("ExchRate"),
-                                            Money::fromString(edtExchMatRate->text()))
+                 OutBillData::ReturnRateFor(customer, matId, QStringLiteral("ExchRate"), *exchRate)
                      .toPlainString());
 }
 
@@ -762,10 +767,10 @@ void TfrmOutBill::applyImportHeader(OutBillData::ImportSource source, const std:
         BillHeaderUi::SetControlText(bound->control, text);
     }
     if (header) {
-        if (header->contains(QStringLiteral("ExchRate")) && !edtExchRate->text().isEmpty())
-            edtExchRate->setText(Money::fromString(edtExchRate->text()).toPlainString());
+        if (header->contains(QStringLiteral("ExchRate")))
+            BillHeaderUi::ShowPlainAmount(edtExchRate);
         if (header->contains(QStringLiteral("ReceiveTotal")))
-            edtPayTotal->setText(Money::fromString(edtPayTotal->text()).toPlainString());
+            BillHeaderUi::ShowPlainAmount(edtPayTotal, QStringLiteral("0"));
         return;
     }
     edtPayTotal->setText(QStringLiteral("0"));
@@ -976,10 +981,13 @@ void TfrmOutBill::buildReturnPanels()
     set->addWidget(edtReturnSetDay, 1, 1);
     set->addWidget(new QLabel(QStringLiteral("退换时间"), PanelReturnSet), 1, 2);
     set->addWidget(dtReturnDate, 1, 3);
-    set->addWidget(new QLabel(QStringLiteral("退货率"), PanelReturnSet), 2, 0);
-    set->addWidget(edtReturnRate, 2, 1);
-    set->addWidget(new QLabel(QStringLiteral("换货率"), PanelReturnSet), 2, 2);
-    set->addWidget(edtExchMatRate, 2, 3);
+    for (const auto& [caption, box, col] : {std::tuple{QStringLiteral("退货率"), edtReturnRate, 0},
+                                            std::tuple{QStringLiteral("换货率"), edtExchMatRate, 2}}) {
+        auto* label = new QLabel(caption, PanelReturnSet);
+        label->setBuddy(box);
+        set->addWidget(label, 2, col);
+        set->addWidget(box, 2, col + 1);
+    }
     btnReturnSetOK = button(PanelReturnSet, "btnReturnSetOK", QStringLiteral("确认"));
     btnReturnSetCancel = button(PanelReturnSet, "btnReturnSetCancel", QStringLiteral("取消"));
     auto* setButtons = new QHBoxLayout;
@@ -1051,6 +1059,9 @@ void TfrmOutBill::edtReturnSetDayChange()
 
 void TfrmOutBill::btnReturnSetOKClick()
 {
+    for (TZEdit* rate : {edtReturnRate, edtExchMatRate})
+        if (!TypedAmount(rate, BoxCaption(rate)))
+            return;
     PanelReturnSet->hide();
     const int current = CurrentRow();
     {
@@ -1432,6 +1443,8 @@ void TfrmOutBill::PrintBill(OutBillPrintData::Print print)
 {
     using namespace OutBillPrintData;
     const PrintKind& kind = KindOf(print);
+    if (!TypedAmount(edtPayTotal, BoxCaption(edtPayTotal)))
+        return;
     RptReport report(BuiltInTemplate(print));
     PrintSavedBill(LinePrinter(kReportTitle, kind.suffixedValue), report, kind.suffix, [&](PrintMemos& memos) {
         const BalanceFigures b = printBalance();
@@ -1444,6 +1457,8 @@ void TfrmOutBill::DesignTemplate(OutBillPrintData::Print print)
 {
     using namespace OutBillPrintData;
     const PrintKind& kind = KindOf(print);
+    if (!TypedAmount(edtPayTotal, BoxCaption(edtPayTotal)))
+        return;
     RptReport report(BuiltInTemplate(print));
     DesignBillTemplate(LinePrinter(kReportTitle, kind.suffixedValue), report, kind.suffix, [&](PrintMemos& memos) {
         const BalanceFigures b = printBalance();

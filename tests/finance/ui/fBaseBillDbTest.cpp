@@ -174,6 +174,11 @@ TEST_F(fBaseBillDbTest, DefaultCellChecksKeepTheCursorAndFillTheAmount)
         {"3", "2.5", 6, true, "", "7.50"},
         {"-2", "1.25", 5, true, "", "-2.50"},
         {"3", "0", 6, true, "", ""},
+        // Numbers no amount holds, and an amount no amount holds.
+        {"99999999999999999999", "", 5, false, "数量\"99999999999999999999\"超出数值范围，请重输!", ""},
+        {"3", "99999999999999999999", 6, false, "单价\"99999999999999999999\"超出数值范围，请重输!", ""},
+        {"900000000", "900000000", 6, false, "金额超出数值范围，请重输!", ""},
+        {"900000000", "900000000", 5, false, "金额超出数值范围，请重输!", ""},
     };
     for (const auto& c : cases) {
         MsgRecorder msgs;

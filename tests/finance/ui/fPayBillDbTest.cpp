@@ -360,6 +360,46 @@ TEST_F(TfrmPayBillDbTest, TypedAmountsAreTestedWhenTheCursorMoves)
     EXPECT_EQ(w->lblQtySum->text(), "35.00");
 }
 
+TEST_F(TfrmPayBillDbTest, TypedNumbersNoAmountHoldsAreRefusedByTheirField)
+{
+    const QString huge = QStringLiteral("99999999999999999999");
+    struct Case {
+        const char* where; // a line's amount cell, or the box of that name
+        QString typed;
+        QString message;
+    };
+    const Case cases[] = {
+        {"cell", huge, "第1行本次冲帐额\"" + huge + "\"超出数值范围，请重输!"},
+        {"edtTaxRate", huge, "金额\"" + huge + "\"超出数值范围，请重输!"},
+        {"edtPrePayOK", huge, "预付款核销\"" + huge + "\"超出数值范围，请重输!"},
+        {"edtPrePayOK", "1.2.3", "预付款核销\"1.2.3\"不是数字，请重输!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        MsgRecorder msgs;
+        PayWindow w;
+        payRests(w.w, {"80.00", "50.00"});
+        w->lblQtySum->setText("0.00");
+        ZGrid* g = w->grdData;
+        if (QString::fromLatin1(c.where) == "cell") {
+            ASSERT_TRUE(g->SetCurrentCell(7, 1));
+            g->SetCells(7, 1, c.typed);
+            g->SetCurrentCell(8, 1);
+        } else {
+            auto* box = w->findChild<QLineEdit*>(QString::fromLatin1(c.where));
+            box->setEnabled(true);
+            QTest::keyClicks(box, c.typed);
+            ASSERT_EQ(box->text(), c.typed);
+            payLeave(box);
+            EXPECT_EQ(box->text(), c.typed);
+        }
+        EXPECT_EQ(msgs.last(), c.message);
+        EXPECT_EQ(w->lblQtySum->text(), "0.00");
+        // Nothing written off.
+        EXPECT_EQ(g->Cells(6, 1) + g->Cells(6, 2) + g->Cells(7, 2), "");
+    }
+}
+
 TEST_F(TfrmPayBillDbTest, UsablePrepaymentStaysWithinTheBalance)
 {
     provider("P1", "甲供应商");

@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -88,6 +90,7 @@ protected:
             w->qryList->setValue(row, QString::fromLatin1(field), QString::fromLatin1(text));
         }
     }
+    QString at(int row, const char* field) const { return w->qryList->value(row, QString::fromLatin1(field)).toString(); }
     QString number() const { return w->qryBill->value(0, "MatIOID").toString().trimmed(); }
     static QString stockOf(const char* locate)
     {
@@ -174,6 +177,56 @@ TEST_F(TfrmOutBillSaveDbTest, SavesRefusedBeforeAnythingIsWritten)
     ExecuteSQL("UPDATE MatOut SET State = '已入帐' WHERE MatIOID = 'B1'");
     w->btnSave->click();
     EXPECT_EQ(msgs.last(), "已入帐的单据不能再保存");
+}
+
+TEST_F(TfrmOutBillSaveDbTest, TypedNumbersNoAmountHoldsAreRefusedByTheirFieldAndNothingChanges)
+{
+    openWindow();
+    const QString huge = QStringLiteral("99999999999999999999");
+    struct Case {
+        TZEdit* box;
+        QString typed;
+        const char* step; // 保存, the return panel's 确认, or a line's code typed
+        QString message;
+    };
+    const QList<Case> cases{
+        {w->edtPayTotal, huge, "save", "收款金额\"" + huge + "\"超出数值范围，请重输!"},
+        {w->edtExchRate, "1.2.3", "save", "汇率\"1.2.3\"不是数字，请重输!"},
+        {w->edtReturnRate, huge, "save", "退货率\"" + huge + "\"超出数值范围，请重输!"},
+        {w->edtReturnRate, huge, "panel", "退货率\"" + huge + "\"超出数值范围，请重输!"},
+        {w->edtExchMatRate, "-.-", "panel", "换货率\"-.-\"不是数字，请重输!"},
+        {w->edtExchMatRate, huge, "line", "换货率\"" + huge + "\"超出数值范围，请重输!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.step);
+        w->btnNew->click();
+        enterBill();
+        const QString rate = at(0, "ReturnRate");
+        if (QString::fromLatin1(c.step) == "panel")
+            w->btnReturnSet->click();
+        c.box->clear();
+        QTest::keyClicks(c.box, c.typed);
+        ASSERT_EQ(c.box->text(), c.typed);
+        if (QString::fromLatin1(c.step) == "save") {
+            w->btnSave->click();
+        } else if (QString::fromLatin1(c.step) == "panel") {
+            w->btnReturnSetOK->click();
+            EXPECT_FALSE(w->PanelReturnSet->isHidden());
+            w->btnReturnSetCancel->click();
+        } else {
+            w->AppendEmptyRow();
+            const int row = w->qryList->rowCount() - 1;
+            w->SetCurrent(row, QStringLiteral("Code"));
+            w->qryList->setValue(row, QStringLiteral("Code"), QStringLiteral("A1"));
+            EXPECT_EQ(at(row, "ExchRate"), QString());
+        }
+        EXPECT_EQ(msgs.last(), c.message);
+        EXPECT_EQ(at(0, "ReturnRate"), rate);
+        EXPECT_TRUE(w->IsNewBill);
+        EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MatOut").toInt(), 0);
+        c.box->setText(QStringLiteral("0"));
+        w->Modified = false;
+    }
 }
 
 TEST_F(TfrmOutBillSaveDbTest, AuditThenPostingAsTheRightsAndOptionsSay)
