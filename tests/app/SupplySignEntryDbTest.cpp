@@ -24,7 +24,7 @@ namespace {
 class SupplySignEntry : public MainWindowTest {};
 
 // Runs the events as a live window does between a user's actions.
-void pause()
+void letEventsSettle()
 {
     QTest::qWait(20);
 }
@@ -41,7 +41,7 @@ TEST_F(SupplySignEntry, TheFirstPressOnShopSigningOpensItAfterTheIssue)
     f->show();
     QApplication::setActiveWindow(f);
     f->findChild<QAction*>(QStringLiteral("actSupplyBill"))->trigger();
-    pause();
+    letEventsSettle();
     auto* bill = f->findChild<TfrmSupplyBill*>();
     ASSERT_NE(bill, nullptr);
     bill->edtLocateID->setText(QStringLiteral("101"));
@@ -58,13 +58,13 @@ TEST_F(SupplySignEntry, TheFirstPressOnShopSigningOpensItAfterTheIssue)
 
     // 仓库签发 → 签发, the issue window left open.
     QTest::mouseClick(bill->btnSign, Qt::LeftButton);
-    pause();
+    letEventsSettle();
     auto* issue = f->findChild<TfrmSupplySignStock*>();
     ASSERT_NE(issue, nullptr);
     QApplication::setActiveWindow(issue);
-    pause();
+    letEventsSettle();
     QTest::mouseClick(issue->btnSign, Qt::LeftButton);
-    pause();
+    letEventsSettle();
     ASSERT_TRUE(msgs.last().startsWith(QStringLiteral("当前配送单已生成出货单："))) << qPrintable(msgs.last());
 
     // Back in the supply bill window: one press on 门店签收. The press
@@ -73,7 +73,7 @@ TEST_F(SupplySignEntry, TheFirstPressOnShopSigningOpensItAfterTheIssue)
     ASSERT_EQ(QApplication::activeWindow(), issue);
     QTest::mouseClick(bill->SpeedButton1, Qt::LeftButton);
     QApplication::setActiveWindow(f);
-    pause();
+    letEventsSettle();
     auto* sign = f->findChild<TfrmSupplySign*>();
     ASSERT_NE(sign, nullptr) << qPrintable(msgs.last());
     EXPECT_TRUE(sign->isVisible());
