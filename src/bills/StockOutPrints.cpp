@@ -125,9 +125,21 @@ QString SelectList(const QList<PrintColumn>& columns, bool grouped, const QStrin
     return c.join(QStringLiteral(", "));
 }
 
+PriceKinds LineKinds()
+{
+    // This bill's unpaid amount is its amount less the receipt; the
+    // customer's discount with the tag price gives the price.
+    return BillLinePriceKinds().add(PriceKind::Price, {QStringLiteral("本单欠款"), QStringLiteral("客户折扣")});
+}
+
+PriceKinds TotalsKinds()
+{
+    return BillLinePriceKinds().add(PriceKind::Price, {QStringLiteral("本单欠款ThisNotPayTotal")});
+}
+
 RptDatasetPtr Rows(const SqlCondition& statement)
 {
-    return RptStatementRows(statement);
+    return RptStatementRows(statement, LineKinds());
 }
 
 ColourPivot BuildColourPivot(QSqlQuery& lines, QStringList& colourSlots, const PivotLayout& layout)
@@ -185,6 +197,7 @@ ColourPivot BuildColourPivot(QSqlQuery& lines, QStringList& colourSlots, const P
     }
     ColourPivot out;
     auto rows = std::make_shared<RptTableDataset>(fields);
+    rows->setPriceKinds(LineKinds());
     for (const QVariantList& r : std::as_const(built))
         rows->appendRow(r);
     out.rows = rows;

@@ -38,7 +38,11 @@ inline const QString BillFrom =
 // The columns as a select list; the line sizes (sizeName with 1 .. the sizes
 // in use, from l.Size1 ..) follow the column aliased 金额.
 QString SelectList(const QList<PrintColumn>& columns, bool grouped, const QString& sizeName = QStringLiteral("size%1"));
-// The rows of a statement read into memory; null when it fails (told by the services).
+// What the columns of the lines and of the totals row tell about prices.
+PriceKinds LineKinds();
+PriceKinds TotalsKinds();
+// The rows of a statement read into memory, under LineKinds; null when it
+// fails (told by the services).
 RptDatasetPtr Rows(const SqlCondition& statement);
 
 // The colour pivot: one row per run of lines of one style (款号), up to six

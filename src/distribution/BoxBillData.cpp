@@ -420,7 +420,7 @@ SqlCondition OpenSummaryPrintQuery(const QString& boxId)
 
 RptDatasetPtr PrintRows(const SqlCondition& statement)
 {
-    return RptStatementRows(statement);
+    return RptStatementRows(statement, BillLinePriceKinds());
 }
 
 // ---- the delivered layout

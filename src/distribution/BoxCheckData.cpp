@@ -409,7 +409,7 @@ RptDatasetPtr BillPrintRows(BoxOwner owner, const QString& billNo)
 {
     if (owner == BoxOwner::Supply)
         return SupplyBillPrints::PrintRows(billNo);
-    return RptStatementRows(StockOutPrintStatement(billNo));
+    return RptStatementRows(StockOutPrintStatement(billNo), StockOutPrints::LineKinds());
 }
 
 RptDatasetPtr BalancePrintRows(BoxOwner owner, const QString& billNo)

@@ -45,7 +45,7 @@ SqlCondition PrintStatement(const QString& poid)
 
 RptDatasetPtr PrintRows(const QString& poid)
 {
-    return RptStatementRows(PrintStatement(poid));
+    return RptStatementRows(PrintStatement(poid), BillLinePriceKinds());
 }
 
 namespace {

@@ -9,10 +9,16 @@
 namespace {
 
 const bool registered = [] {
-    RptRegisterLayout(QStringLiteral("付款单"), [] { return PayBillData::BuiltInTemplate(QStringLiteral("付 款 单")); });
-    RptRegisterLayout(QStringLiteral("应付款调整单"), [] { return PayBillData::BuiltInTemplate(QStringLiteral("应付款调整单")); });
+    const auto pay = [] { return RptPrintDatasets{{PayBillData::PrintDataset, PayBillData::OpenPrintQuery(QString())}}; };
+    RptRegisterLayout(QStringLiteral("付款单"), [] { return PayBillData::BuiltInTemplate(QStringLiteral("付 款 单")); }, pay);
+    RptRegisterLayout(QStringLiteral("应付款调整单"), [] { return PayBillData::BuiltInTemplate(QStringLiteral("应付款调整单")); },
+                      pay);
     RptRegisterLayout(QStringLiteral("预付款单"), [] { return PrePayBillData::BuiltInTemplate(); });
-    RptRegisterLayout(QStringLiteral("付款核销"), [] { return InPayExData::BuiltInTemplate(); });
+    RptRegisterLayout(QStringLiteral("付款核销"), [] { return InPayExData::BuiltInTemplate(); }, [] {
+        return RptPrintDatasets{{InPayExData::HeadDataset,
+                                 InPayExData::HeadRows(QString(), QDate::currentDate(), QDate::currentDate())},
+                                {InPayExData::LinesDataset, InPayExData::LinesRows({})}};
+    });
     RptRegisterLayout(QStringLiteral("往来帐"), [] { return LedgerRpt::BuiltInTemplate(); });
     return true;
 }();

@@ -283,9 +283,15 @@ SqlCondition HeadStatement(const QString& providerId, const QDate& begin, const 
                         {begin.toString(Formats::Date), end.toString(Formats::Date), providerId.trimmed()});
 }
 
+RptDatasetPtr HeadRows(const QString& providerId, const QDate& begin, const QDate& end)
+{
+    return RptStatementRows(HeadStatement(providerId, begin, end), {{PriceKind::Price, {QStringLiteral("DisCount")}}});
+}
+
 RptDatasetPtr LinesRows(const QList<Line>& lines, const QStringList& withheld)
 {
     auto rows = std::make_shared<RptTableDataset>(Fields());
+    rows->setPriceKinds({{PriceKind::Price, {QStringLiteral("Price"), QStringLiteral("Total")}}});
     for (const Line& l : lines) {
         QVariantList row;
         for (int f = 0; f < Fields().size(); ++f)

@@ -83,6 +83,8 @@ QString KeyedWindowOf(const Line& line);
 
 // The header query of the print: 开始日期, 结束日期 and the provider's columns.
 SqlCondition HeadStatement(const QString& providerId, const QDate& begin, const QDate& end);
+// Its rows; the provider's discount on the tag price gives the purchase price.
+RptDatasetPtr HeadRows(const QString& providerId, const QDate& begin, const QDate& end);
 // The lines as the print reads them, with the named fields withheld.
 RptDatasetPtr LinesRows(const QList<Line>& lines, const QStringList& withheld = {});
 // The built-in layout: the title, the provider and the date range from the

@@ -35,6 +35,14 @@ PriceKind PriceKinds::of(const QString& field) const
     return at < 0 ? PriceKind::None : m_kinds[at];
 }
 
+PriceKinds BillLinePriceKinds()
+{
+    return {{PriceKind::Price, {"Price", "Discount", "Total", "单价", "折率", "金额", "总金额", "金额合计"}},
+            {PriceKind::Cost, {"CostPrice", "CostTotal", "成本单价", "成本价", "成本金额"}},
+            {PriceKind::Quote, {"QuotePrice", "QuoteTotal", "吊牌价", "吊牌金额", "总吊牌金额"}},
+            {PriceKind::Retail, {"RetailPrice", "RetailTotal", "现价", "现价金额"}}};
+}
+
 bool PriceKindWithheld(PriceKind kind, const QStringList& withheld)
 {
     // Each kind's own price field is what every list of rights names for it.

@@ -28,6 +28,11 @@ private:
     QList<PriceKind> m_kinds;
 };
 
+// The kinds of the line columns every bill print gives, under their English
+// and their printed names (单价, 金额, 吊牌价, ...): what a bill's dataset
+// declares before the fields of its own.
+PriceKinds BillLinePriceKinds();
+
 // Whether a field of kind is among the withheld fields (WithheldPriceFields):
 // the kind's own price field is ("CostPrice" for Cost, "QuotePrice" for
 // Quote, "RetailPrice", "Price", "Profit", "ProfitRate").

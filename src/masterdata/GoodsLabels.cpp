@@ -381,12 +381,27 @@ SqlCondition ColourListStatement(const SqlCondition& listed)
     return SqlCondition(sql, stock.params + listed.params);
 }
 
+PriceKinds GoodsPriceKinds()
+{
+    // A queue row's Price is the price its window gave the label (the tag
+    // price of a stock-in, the retail price of the goods list) and goes by
+    // that window's rights. The allowance and the discount on the tag price
+    // give the retail price away.
+    return {{PriceKind::Cost, {QStringLiteral("CostPrice")}},
+            {PriceKind::Price, {QStringLiteral("BatchPrice")}},
+            {PriceKind::Quote, {QStringLiteral("QuotePrice")}},
+            {PriceKind::Retail,
+             {QStringLiteral("RetailPrice"), QStringLiteral("RetailPrice1"), QStringLiteral("RetailPrice2"),
+              QStringLiteral("Discount"), QStringLiteral("DiscountTotal")}}};
+}
+
 RptDatasetPtr ListRows(const CachedTableModel& list, int onlyRow)
 {
     QStringList fields;
     for (int c = 0; c < list.columnCount(); ++c)
         fields << list.headerData(c, Qt::Horizontal, Qt::UserRole).toString();
     auto rows = std::make_shared<RptTableDataset>(fields);
+    rows->setPriceKinds(GoodsPriceKinds());
     for (int r = 0; r < list.rowCount(); ++r) {
         if (onlyRow >= 0 && r != onlyRow)
             continue;
@@ -400,7 +415,7 @@ RptDatasetPtr ListRows(const CachedTableModel& list, int onlyRow)
 
 RptDatasetPtr StatementRows(const SqlCondition& statement)
 {
-    return RptStatementRows(statement);
+    return RptStatementRows(statement, GoodsPriceKinds());
 }
 
 } // namespace GoodsLabels

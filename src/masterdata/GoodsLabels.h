@@ -93,6 +93,8 @@ SqlCondition ListLabelStatement(const ScopeOwner& owner = ScopeOwner::Current())
 // Every colour row of the styles a list statement lists (goods list by colour).
 SqlCondition ColourListStatement(const SqlCondition& listed);
 // A list's rows (all, or only onlyRow) as a report dataset named by field.
+// What the goods and label queue columns tell about prices.
+PriceKinds GoodsPriceKinds();
 RptDatasetPtr ListRows(const CachedTableModel& list, int onlyRow = -1);
 // The rows of a label statement for a report; nullptr when it does not open
 // (its failure has been shown).

@@ -282,7 +282,7 @@ SqlCondition PrintStatement(const QString& matIoId)
 
 RptDatasetPtr PrintRows(const QString& matIoId)
 {
-    return RptStatementRows(PrintStatement(matIoId));
+    return RptStatementRows(PrintStatement(matIoId), BillLinePriceKinds());
 }
 
 // ---- built-in layouts

@@ -114,6 +114,7 @@ RptDatasetPtr TotalsRow(const Footers& f, const Money& received)
     auto row = std::make_shared<RptTableDataset>(
         QStringList{"件数合计", "数量合计", "金额合计", "收款金额", "余款PreTotal", "欠款NotPayTotal", "上单余额LastTotal",
                     "上单欠款LastNotPayTotal", "本单欠款ThisNotPayTotal"});
+    row->setPriceKinds(StockOutPrints::TotalsKinds());
     row->appendRow({f.packQty.toPlainString(), f.qty.toPlainString(), f.total.toString(2), received.toString(2),
                     QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("0"), QStringLiteral("0"),
                     QStringLiteral("0")});

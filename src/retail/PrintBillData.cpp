@@ -42,6 +42,10 @@ RptDatasetPtr ReceiptRows(const QString& matIoId, bool withDate)
 {
     const SqlCondition s = ReceiptStatement(matIoId, withDate);
     auto rows = std::make_shared<RptQueryDataset>();
+    // The allowance and the sums are amounts of the sale prices.
+    rows->setPriceKinds(BillLinePriceKinds().add(
+        PriceKind::Price, {QStringLiteral("折让金额"), QStringLiteral("销售额"), QStringLiteral("促销金额"),
+                           QStringLiteral("总折让金额"), QStringLiteral("OutTotal")}));
     rows->open(s.sql, s.params);
     return rows;
 }
@@ -64,6 +68,8 @@ RptDatasetPtr PayRowsDataset(const QList<PayRow>& rows)
 {
     auto data = std::make_shared<RptTableDataset>(
         QStringList{QStringLiteral("ID"), QStringLiteral("PayTypeID"), QStringLiteral("Total")});
+    // The payments add up to the sale's amount.
+    data->setPriceKinds({{PriceKind::Price, {QStringLiteral("Total")}}});
     for (const PayRow& r : rows)
         data->appendRow({r.ID, r.PayTypeID, r.Total.toVariant()});
     return data;

@@ -8,11 +8,29 @@
 namespace {
 
 const bool registered = [] {
-    for (const OutBillPosPrints::PrintKind& k : OutBillPosPrints::PrintKinds())
-        RptRegisterLayout(QStringLiteral("POS销售单 ") + k.caption,
-                           [p = k.print] { return OutBillPosPrints::BuiltInTemplate(p); });
-    RptRegisterLayout(QStringLiteral("销售小票"), [] { return PrintBillData::BuiltInReceipt(40, 1); });
-    RptRegisterLayout(QStringLiteral("促销查询"), [] { return SalePromotionQueryData::BuiltInTemplate(QStringLiteral("促销查询")); });
+    using namespace OutBillPosPrints;
+    for (const PrintKind& k : PrintKinds())
+        RptRegisterLayout(
+            QStringLiteral("POS销售单 ") + k.caption, [p = k.print] { return BuiltInTemplate(p); },
+            [p = k.print] {
+                RptPrintDatasets sets{{TotalsDataset, TotalsRow(Footers{}, Money())}};
+                if (p == Print::Colours) {
+                    const ColourPivot pivot = PrepareColourPivot(QString());
+                    return sets << qMakePair(LineDataset, pivot.rows) << qMakePair(ColourTitleDataset, pivot.titles);
+                }
+                return sets << qMakePair(LineDataset,
+                                         Rows(p == Print::ByStyle ? StyleStatement(QString()) : LineStatement(QString())));
+            });
+    RptRegisterLayout(QStringLiteral("销售小票"), [] { return PrintBillData::BuiltInReceipt(40, 1); }, [] {
+        return RptPrintDatasets{{PrintBillData::LinesDataset, PrintBillData::ReceiptRows(QString(), true)},
+                                {PrintBillData::PayDataset, PrintBillData::PayRowsDataset({})}};
+    });
+    RptRegisterLayout(
+        QStringLiteral("促销查询"), [] { return SalePromotionQueryData::BuiltInTemplate(QStringLiteral("促销查询")); },
+        [] {
+            return RptPrintDatasets{
+                {SalePromotionQueryData::kPrintDataset, SalePromotionQueryData::OpenPrintQuery(QString())}};
+        });
     return true;
 }();
 

@@ -111,6 +111,10 @@ RptDatasetPtr OpenPrintQuery(const QString& poid)
 {
     const Statement s = PrintRows(poid);
     auto rows = std::make_shared<RptQueryDataset>();
+    // The promotion price and its discount on the tag price are retail prices.
+    rows->setPriceKinds({{PriceKind::Quote, {QStringLiteral("吊牌价")}},
+                         {PriceKind::Retail,
+                          {QStringLiteral("现价"), QStringLiteral("促销价"), QStringLiteral("折扣")}}});
     return rows->open(s.sql, s.params) ? rows : nullptr;
 }
 

@@ -189,6 +189,7 @@ RptDatasetPtr BalanceRow(const BalanceFigures& b, const Footers& f)
     auto row = std::make_shared<RptTableDataset>(
         QStringList{"件数合计", "数量合计", "金额合计", "收款金额", "余款PreTotal", "欠款NotPayTotal",
                     "上单余额LastTotal", "上单欠款LastNotPayTotal", "本单欠款ThisNotPayTotal"});
+    row->setPriceKinds(StockOutPrints::TotalsKinds());
     const QString current = (b.current < zero ? -b.current : b.current).toString(2);
     row->appendRow({f.packQty.toPlainString(), f.qty.toPlainString(), f.total.toPlainString(), b.received.toString(2),
                     b.current < zero ? current : none, b.current < zero ? none : current,

@@ -34,9 +34,26 @@ RptTemplate detailReport()
     return OutListReportData::PrintTemplate(OutListReportData::DetailCaption, body);
 }
 
+RptPrintDatasets billDatasets(OutBillPrintData::Print print)
+{
+    using namespace OutBillPrintData;
+    RptPrintDatasets sets{{TotalsDataset, BalanceRow(BalanceFigures{}, Footers{})}};
+    if (print == Print::Colours) {
+        QStringList colourSlots(ColourSlotCount, QString());
+        const ColourPivot pivot = FillColourPivot(QString(), colourSlots);
+        return sets << qMakePair(LineDataset, pivot.rows) << qMakePair(ColourTitleDataset, pivot.titles);
+    }
+    const SqlCondition statement = print == Print::ByModel         ? ByModelStatement(QString())
+                                   : print == Print::ByModelColour ? ByModelColourStatement(QString())
+                                                                   : LineStatement(QString());
+    return sets << qMakePair(LineDataset, Rows(statement));
+}
+
 const bool registered = [] {
     for (const OutBillPrintData::PrintKind& k : OutBillPrintData::PrintKinds())
-        RptRegisterLayout(QStringLiteral("出货单 ") + k.caption, [p = k.print] { return OutBillPrintData::BuiltInTemplate(p); });
+        RptRegisterLayout(
+            QStringLiteral("出货单 ") + k.caption, [p = k.print] { return OutBillPrintData::BuiltInTemplate(p); },
+            [p = k.print] { return billDatasets(p); });
     RptRegisterLayout(QStringLiteral("会员消费报表"), [] { return ShopSalesReportData::VipTemplate(); });
     RptRegisterLayout(QStringLiteral("毛利报表"), [] { return ShopSalesReportData::ProfitTemplate(); });
     RptRegisterLayout(QStringLiteral("门店收款报表"), [] { return ShopSalesReportData::TakingsTemplate(); });

@@ -1093,6 +1093,11 @@ SqlCondition MissingGoodsStatement(const QString& checkId, const QString& locate
         where.params);
 }
 
+RptDatasetPtr MissingSheetRows(const QString& checkId, const QString& locateId, bool notShowZero)
+{
+    return RptStatementRows(MissingGoodsStatement(checkId, locateId, notShowZero));
+}
+
 namespace {
 
 struct SheetColumn {

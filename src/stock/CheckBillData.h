@@ -9,6 +9,7 @@
 #include "BillLookups.h"
 #include "BillStep.h"
 #include "PriceKinds.h"
+#include "ReportDataset.h"
 #include "ReportTemplate.h"
 #include "RowStatement.h"
 #include "RowTable.h"
@@ -219,6 +220,8 @@ PriceKinds CheckSheetKinds();
 // stands for (goods and warehouse, with colour, pack code and order by
 // option); notShowZero leaves out rows of quantity 0.
 SqlCondition MissingGoodsStatement(const QString& checkId, const QString& locateId, bool notShowZero);
+// Its rows (quantities only); null when they could not be read (told).
+RptDatasetPtr MissingSheetRows(const QString& checkId, const QString& locateId, bool notShowZero);
 // The built-in layouts: "盘点表", "空白盘点表" and "漏盘表".
 RptTemplate CheckSheetTemplate();
 RptTemplate BlankSheetTemplate();

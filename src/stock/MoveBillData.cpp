@@ -364,6 +364,11 @@ SqlCondition PrintStatement(const QString& matIoId)
     return SqlCondition(sql, {matIoId.trimmed()});
 }
 
+RptDatasetPtr PrintRows(const QString& matIoId)
+{
+    return RptStatementRows(PrintStatement(matIoId), BillLinePriceKinds());
+}
+
 RptTemplate PrintTemplate()
 {
     // The title reads the bill's fields from the first line of the print query.

@@ -9,6 +9,7 @@
 #include "BillStates.h"
 #include "BillStep.h"
 #include "Money.h"
+#include "ReportDataset.h"
 #include "ReportTemplate.h"
 #include "RowStatement.h"
 #include "Schema.h"
@@ -113,6 +114,8 @@ QString Neighbour(Step step, const QString& current);
 
 // The print query: one row per line with the bill's sums.
 SqlCondition PrintStatement(const QString& matIoId);
+// Its rows, each field under the price kind it tells; null when they could not be read (told).
+RptDatasetPtr PrintRows(const QString& matIoId);
 // The built-in layout of the print, with the memos the window fills.
 RptTemplate PrintTemplate();
 

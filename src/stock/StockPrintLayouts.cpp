@@ -13,13 +13,18 @@ const bool registered = [] {
     RptRegisterLayout(
         QStringLiteral("盘点表"), [] { return CheckBillData::CheckSheetTemplate(); },
         [] { return RptPrintDatasets{{CheckBillData::SheetDataset, CheckBillData::CheckSheetRows(QString(), 0)}}; });
-    RptRegisterLayout(QStringLiteral("盘点空表"), [] { return CheckBillData::BlankSheetTemplate(); });
-    RptRegisterLayout(QStringLiteral("盘点漏盘表"), [] { return CheckBillData::MissingSheetTemplate(); });
+    RptRegisterLayout(QStringLiteral("盘点空表"), [] { return CheckBillData::BlankSheetTemplate(); },
+                      [] { return RptPrintDatasets{{CheckBillData::SheetDataset, CheckBillData::CheckSheetRows(QString(), 0)}}; });
+    RptRegisterLayout(QStringLiteral("盘点漏盘表"), [] { return CheckBillData::MissingSheetTemplate(); }, [] {
+        return RptPrintDatasets{
+            {CheckBillData::MissingDataset, CheckBillData::MissingSheetRows(QString(), QString(), false)}};
+    });
     RptRegisterLayout(
         QStringLiteral("盘点单 批量打印"), [] { return CheckListData::BatchTemplate(); },
         [] { return RptPrintDatasets{{QStringLiteral("Query1"), CheckListData::BatchPrintRows({QString()})}}; });
     RptRegisterLayout(QStringLiteral("库存卡"), [] { return JxcAccountCardData::PrintTemplate(); });
-    RptRegisterLayout(QStringLiteral("调拨单"), [] { return MoveBillData::PrintTemplate(); });
+    RptRegisterLayout(QStringLiteral("调拨单"), [] { return MoveBillData::PrintTemplate(); },
+                      [] { return RptPrintDatasets{{MoveBillData::PrintDataset, MoveBillData::PrintRows(QString())}}; });
     RptRegisterLayout(
         QStringLiteral("库存查询"), [] { return StockListData::PrintTemplate(); },
         [] { return RptPrintDatasets{{StockListData::PrintDataset, StockListData::PrintRows({})}}; });

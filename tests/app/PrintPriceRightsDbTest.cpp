@@ -15,11 +15,14 @@
 namespace {
 
 // The columns that tell a price by their name, as a reader of the print
-// would judge them: prices, costs and margins, the amounts made from them.
+// would judge them: prices, costs and margins, the amounts made from them,
+// the discounts and allowances that give a price away, in English and as
+// the prints name them.
 bool pricedColumn(const QString& field)
 {
     return LayoutSamples::matches(
-        field, R"(Price|^Total$|RetailTotal|CostTotal|QuoteTotal|DiscountTotal|Discount$|LossTotal|^Cost$|^Rate$|Profit)");
+        field, R"(Price|^Total$|RetailTotal|CostTotal|QuoteTotal|DiscountTotal|Discount$|LossTotal|^Cost$|^Rate$|)"
+               R"(Profit|OutTotal|价|^金额|总金额|金额合计|成本|毛利|折率|折扣|折让|销售额|本单欠款)");
 }
 
 QString printedText(const RptReport& report, const QString& pdf)
@@ -60,31 +63,41 @@ TEST_F(PrintPriceRightsDb, NoColumnOfAPrintDatasetShowsAPriceToAUserWithoutTheRi
             rows->appendRow(row);
             RptReport report(FieldProbeTemplate(name, fields));
             report.setDataset(name, rows);
-            QString asSuper, asClerk;
+            // A window that names only each kind's own price field withholds
+            // the rest by the kinds the dataset declares, not by their names.
+            RptReport byKind = report;
+            byKind.setWithheldFields({"Price", "CostPrice", "QuotePrice", "RetailPrice", "Profit", "ProfitRate"});
+            QString asSuper;
+            QList<QPair<const char*, QString>> clerks;
             {
                 SuperUserScope super(true);
                 asSuper = printedText(report, dir.filePath(QStringLiteral("s%1.pdf").arg(++file)));
             }
             {
                 SuperUserScope clerk(false);
-                asClerk = printedText(report, dir.filePath(QStringLiteral("c%1.pdf").arg(file)));
+                clerks << qMakePair("untold", printedText(report, dir.filePath(QStringLiteral("c%1.pdf").arg(file))))
+                       << qMakePair("by kind", printedText(byKind, dir.filePath(QStringLiteral("k%1.pdf").arg(file))));
             }
             for (int i = 0; i < fields.size(); ++i) {
                 const QString value = QStringLiteral("%1.00").arg(80000 + i);
                 const std::optional<FieldProbeLine> super = FieldProbeOf(asSuper, fields[i]);
-                const std::optional<FieldProbeLine> clerk = FieldProbeOf(asClerk, fields[i]);
-                ASSERT_TRUE(super && clerk) << fields[i].toStdString();
+                ASSERT_TRUE(super) << fields[i].toStdString();
                 ++probed;
                 EXPECT_EQ(super->value, value) << "a super user misses " << fields[i].toStdString();
                 if (!pricedColumn(fields[i]))
                     continue;
                 ++priced;
-                EXPECT_EQ(clerk->value, QString()) << "printed without the price rights: " << fields[i].toStdString();
-                EXPECT_EQ(clerk->total, QString()) << "total printed without the price rights: "
-                                                   << fields[i].toStdString();
+                for (const auto& [how, text] : clerks) {
+                    const std::optional<FieldProbeLine> clerk = FieldProbeOf(text, fields[i]);
+                    ASSERT_TRUE(clerk) << how << " " << fields[i].toStdString();
+                    EXPECT_EQ(clerk->value, QString()) << how << ", printed without the price rights: "
+                                                       << fields[i].toStdString();
+                    EXPECT_EQ(clerk->total, QString()) << how << ", total printed without the price rights: "
+                                                       << fields[i].toStdString();
+                }
             }
         }
     }
-    EXPECT_GE(probed, 100);
-    EXPECT_GE(priced, 20);
+    EXPECT_GE(probed, 1000);
+    EXPECT_GE(priced, 200);
 }

@@ -38,9 +38,13 @@ inline std::optional<FieldProbeLine> FieldProbeOf(const QString& text, const QSt
     const QString name = QRegularExpression::escape(field);
     const QRegularExpression line(QStringLiteral(R"(^\s*%1=(\S*)\s+%1\+(\S*)\s*$)").arg(name),
                                   QRegularExpression::MultilineOption);
-    // pdftotext gives a ligature where the font draws one ("ﬁlldate").
+    // pdftotext gives a ligature where the font draws one ("ﬁlldate", "Diﬀ").
     QString plain = text;
-    plain.replace(QChar(0xFB01), QLatin1String("fi")).replace(QChar(0xFB02), QLatin1String("fl"));
+    plain.replace(QChar(0xFB00), QLatin1String("ff"))
+        .replace(QChar(0xFB01), QLatin1String("fi"))
+        .replace(QChar(0xFB02), QLatin1String("fl"))
+        .replace(QChar(0xFB03), QLatin1String("ffi"))
+        .replace(QChar(0xFB04), QLatin1String("ffl"));
     const QRegularExpressionMatch m = line.match(plain);
     if (!m.hasMatch())
         return std::nullopt;

@@ -171,11 +171,8 @@ RptReport TfrmInPayEx::Report()
 {
     RptReport report(InPayExData::BuiltInTemplate());
     LoadSlotTemplate(report, windowTitle());
-    auto head = std::make_shared<RptQueryDataset>();
-    const SqlCondition statement =
-        InPayExData::HeadStatement(edtCustomerid->text(), dtBeginDate->date(), dtEndDate->date());
-    head->open(statement.sql, statement.params);
-    report.setDataset(InPayExData::HeadDataset, head);
+    report.setDataset(InPayExData::HeadDataset,
+                      InPayExData::HeadRows(edtCustomerid->text(), dtBeginDate->date(), dtEndDate->date()));
     report.setDataset(InPayExData::LinesDataset, InPayExData::LinesRows(Lines->lines()));
     report.setWithheldFields(WithheldPriceFields());
     report.title = QStringLiteral("报表 - ") + (report.fileName().isEmpty() ? windowTitle() : report.fileName());

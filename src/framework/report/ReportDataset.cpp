@@ -107,3 +107,10 @@ RptDatasetPtr RptStatementRows(const SqlCondition& statement)
     auto rows = std::make_shared<RptQueryDataset>();
     return rows->open(statement.sql, statement.params) ? rows : nullptr;
 }
+
+RptDatasetPtr RptStatementRows(const SqlCondition& statement, const PriceKinds& kinds)
+{
+    auto rows = std::make_shared<RptQueryDataset>();
+    rows->setPriceKinds(kinds);
+    return rows->open(statement.sql, statement.params) ? rows : nullptr;
+}

@@ -91,6 +91,8 @@ using RptDatasetPtr = std::shared_ptr<const RptDataset>;
 // The rows of the statement read into memory on the report connection; null
 // when it fails (told by the SQL services).
 RptDatasetPtr RptStatementRows(const SqlCondition& statement);
+// The same, each field under the kind kinds declares for it.
+RptDatasetPtr RptStatementRows(const SqlCondition& statement, const PriceKinds& kinds);
 
 // rows with the values of fields (names without regard to case) withheld,
 // and of every field whose declared kind they withhold (PriceKindWithheld):

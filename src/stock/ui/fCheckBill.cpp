@@ -1504,10 +1504,9 @@ void TfrmCheckBill::PrintSheet(Sheet sheet)
         if (sheet == Sheet::Missing) {
             if (!LoadMissingGoods())
                 return;
-            auto rows = std::make_shared<RptQueryDataset>();
-            const SqlCondition stmt =
-                CheckBillData::MissingGoodsStatement(number, edtLocateID->text(), chkNotShowZero->isChecked());
-            if (!rows->open(stmt.sql, stmt.params))
+            const RptDatasetPtr rows =
+                CheckBillData::MissingSheetRows(number, edtLocateID->text(), chkNotShowZero->isChecked());
+            if (!rows)
                 return;
             report.setDataset(CheckBillData::MissingDataset, rows);
         } else {
@@ -1530,10 +1529,8 @@ void TfrmCheckBill::DesignSheet(Sheet sheet)
     const QString number = storedNumber();
     try {
         if (sheet == Sheet::Missing && !number.isEmpty()) {
-            auto rows = std::make_shared<RptQueryDataset>();
-            const SqlCondition stmt =
-                CheckBillData::MissingGoodsStatement(number, edtLocateID->text(), chkNotShowZero->isChecked());
-            if (rows->open(stmt.sql, stmt.params))
+            if (const RptDatasetPtr rows =
+                    CheckBillData::MissingSheetRows(number, edtLocateID->text(), chkNotShowZero->isChecked()))
                 report.setDataset(CheckBillData::MissingDataset, rows);
         } else if (!number.isEmpty()) {
             report.setDataset(CheckBillData::SheetDataset, CheckBillData::CheckSheetRows(number, FilterIndex()));

@@ -434,9 +434,8 @@ void TfrmMoveBill::btnPrintClick()
 {
     RptReport report(MoveBillData::PrintTemplate());
     PrintSavedBill(GoodsPrinter(this, dbgrdData, QStringLiteral("报表 - ")), report, QString(), [&](PrintMemos& memos) {
-        auto rows = std::make_shared<RptQueryDataset>();
-        const SqlCondition stmt = MoveBillData::PrintStatement(StoredNumber());
-        if (!rows->open(stmt.sql, stmt.params))
+        const RptDatasetPtr rows = MoveBillData::PrintRows(StoredNumber());
+        if (!rows)
             return false;
         report.setDataset(MoveBillData::PrintDataset, rows);
         // The bill's sums in Money, whatever columns the grid shows.
@@ -464,10 +463,8 @@ void TfrmMoveBill::btnTemplateClick()
     if (!printer.MayDesign())
         return;
     RptReport report(MoveBillData::PrintTemplate());
-    auto rows = std::make_shared<RptQueryDataset>();
     try {
-        const SqlCondition stmt = MoveBillData::PrintStatement(StoredNumber());
-        if (rows->open(stmt.sql, stmt.params))
+        if (const RptDatasetPtr rows = MoveBillData::PrintRows(StoredNumber()))
             report.setDataset(MoveBillData::PrintDataset, rows);
     } catch (const SqlError&) {
     }
