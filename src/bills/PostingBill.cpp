@@ -302,13 +302,10 @@ std::optional<PostingConsent> TPostingBill::ConsentOverGroups(const QString& bil
         m_group = tested.at(k);
         if (!(losses.at(k).Qty > stock.at(k)))
             continue;
-        // Short because another workstation has just posted (unposted) this
-        // very bill: the state, read after the stock, tells it, as the
-        // posting's unit would. That one changed both at once.
+        // Short, maybe, because another workstation has just posted this bill.
         if (stateToRead) {
             stateToRead = false;
-            const std::optional<QString> state = ReadState(billNo, false);
-            if (!state || !StateAllows(*state, action))
+            if (!StateStillAllows(billNo, action))
                 return std::nullopt;
         }
         const ShortageTexts texts = ShortageMessages(m_group, action, stock.at(k), false);
@@ -417,6 +414,12 @@ std::optional<QString> TPostingBill::ReadState(const QString& billNo, bool lock)
         });
     }
     return state;
+}
+
+bool TPostingBill::StateStillAllows(const QString& billNo, PostingAction action) const
+{
+    const std::optional<QString> state = ReadState(billNo, false);
+    return state && StateAllows(*state, action);
 }
 
 bool TPostingBill::StateAllows(const QString& state, PostingAction action) const

@@ -484,6 +484,13 @@ protected:
     static QString Today();
     static QString NowMinute();
 
+    // For a refusal found before the transaction on stock read then: whether
+    // the bill's state, read again, still allows the action; false after the
+    // state's message. Another workstation that has just posted (unposted)
+    // this very bill changed the stock and the state at once, and the user
+    // is told the state, as the posting's unit would tell it.
+    bool StateStillAllows(const QString& billNo, PostingAction action) const;
+
 private:
     static bool CountsPacks();
     // The header's state, as stored (null: no such bill); locked inside the transaction.

@@ -411,7 +411,7 @@ bool TUOutBill::ReadCheckedGroups(const QString& MatIOID, PostingAction action)
     return TakeGroups(m_groups, ReadLines(MatIOID, action == PostingAction::Post, &check));
 }
 
-bool TUOutBill::GroupsRefused(const QString&, PostingAction action)
+bool TUOutBill::GroupsRefused(const QString& MatIOID, PostingAction action)
 {
     if (action != PostingAction::Post)
         return false;
@@ -425,6 +425,8 @@ bool TUOutBill::GroupsRefused(const QString&, PostingAction action)
     for (int row = 0; row < m_groups.size(); ++row) {
         const Group& g = m_groups.at(row);
         if (GroupLoss(row, action) && !SizesCovered(g)) {
+            if (!StateStillAllows(MatIOID, action))
+                return true;
             prompt().inform(
                 QStringLiteral("第%1行货号：%2、规格：%3货品库存不足,不允许保存!").arg(row + 1).arg(g.Code, g.Model));
             return true;

@@ -315,6 +315,41 @@ TEST_F(PostingRace, TwoPostingsMeetingScarceStockOnePostsTheOtherIsToldItIsShort
     }
 }
 
+// With sizes kept in detail, two workstations post at once a stock-out that
+// takes the last pieces of each size: one posts, and the other is told the
+// bill is posted, never that a size ran short because the first one took it.
+TEST_F(PostingRace, WithSizesInDetailTheSecondPostingOfAStockOutIsToldItIsPosted)
+{
+    constexpr int kSizeRounds = 20;
+    ExecuteSQL(QStringLiteral("UPDATE SoftUserMsg SET IsDetailSize = '1' WHERE SoftUserID = '000'"));
+    InsertRow(QStringLiteral("MatOut"), {{"MatIOID", "O5"}, {"LocateID", "04"}, {"FillDate", QDate(2026, 3, 15)},
+                                         {"State", "未审核"}});
+    for (int i = 1; i <= kLines; ++i) {
+        const QByteArray g = goodsId(i).toLatin1();
+        stock(g.constData(), "04", "5", {{"Size1", mv("5")}, {"CostPrice", mv("10")}});
+        InsertRow(QStringLiteral("MatOutList"), {{"MatIOID", "O5"}, {"MatID", goodsId(i)}, {"LocateID", "04"},
+                                                 {"Model", "红"}, {"Qty", mv("5")}, {"Size1", mv("5")},
+                                                 {"Total", mv("50")}, {"CostPrice", mv("10")}});
+    }
+    const Step post{"out", "O5", true, QStringLiteral("此单已入帐,不能重复入帐")};
+    MsgRecorder msgs;
+    // Once through to reach the rows every later round leaves.
+    ASSERT_TRUE(call(post));
+    ASSERT_TRUE(call({"out", "O5", false, {}}));
+    const QStringList start = TableChecksums({QStringLiteral("Stock")});
+    PostingStation ws[2];
+    ASSERT_TRUE(ws[0].started() && ws[1].started());
+    for (int round = 1; round <= kSizeRounds; ++round) {
+        race(ws, post, round);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE LocateID = '04' AND Qty = 0 AND Size1 = 0")),
+                  kLines)
+            << "round " << round;
+        ASSERT_TRUE(call({"out", "O5", false, {}}));
+        ASSERT_EQ(TableChecksums({QStringLiteral("Stock")}), start) << "round " << round;
+    }
+    EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+}
+
 // Two workstations post two different bills at once whose lines take the same
 // stock rows in opposite orders: stock-outs of the same goods typed in
 // opposite orders, and transfers between the same warehouses in opposite
