@@ -183,6 +183,14 @@ ListSqlParts DetailParts(const DetailFilter& f)
     return parts(select, where, QStringLiteral("ORDER BY MatOut.CustomerID, MatOut.MatIOID, MatOutList.ID"));
 }
 
+PriceKinds DetailFieldKinds()
+{
+    return BillLinePriceKinds()
+        .add(PriceKind::Price, {"InPrice", "BackPrice"})
+        .add(PriceKind::Profit, {"Profit"})
+        .add(PriceKind::ProfitRate, {"ProfitRate"});
+}
+
 // ---- the history
 
 ListSqlParts HistoryParts(const HistoryFilter& f)

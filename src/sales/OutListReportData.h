@@ -12,6 +12,7 @@
 #include "FormStyle.h"
 #include "ListQuery.h"
 #include "Money.h"
+#include "PriceKinds.h"
 #include "ReportTemplate.h"
 #include "Schema.h"
 #include "SqlCondition.h"
@@ -63,6 +64,9 @@ struct DetailFilter {
 // Wholesale stock-out lines (no POS, supply or not-sale bills) of the
 // warehouses the user may see, ordered by customer, bill and line.
 ListSqlParts DetailParts(const DetailFilter& filter);
+// What its columns tell about prices: the line's own, the returned and the
+// sold amounts (InPrice, BackPrice) made from its price, and the margin.
+PriceKinds DetailFieldKinds();
 
 // ---- a customer's goods sales history
 

@@ -34,6 +34,12 @@ RptTemplate detailReport()
     return OutListReportData::PrintTemplate(OutListReportData::DetailCaption, body);
 }
 
+// A report window prints its list's rows under the kinds the list declares.
+RptPrintDatasets listRows(const QString& dataset, const ListSqlParts& parts, const PriceKinds& kinds)
+{
+    return {{dataset, RptStatementRows(parts.Assemble(), kinds)}};
+}
+
 RptPrintDatasets billDatasets(OutBillPrintData::Print print)
 {
     using namespace OutBillPrintData;
@@ -54,10 +60,17 @@ const bool registered = [] {
         RptRegisterLayout(
             QStringLiteral("出货单 ") + k.caption, [p = k.print] { return OutBillPrintData::BuiltInTemplate(p); },
             [p = k.print] { return billDatasets(p); });
-    RptRegisterLayout(QStringLiteral("会员消费报表"), [] { return ShopSalesReportData::VipTemplate(); });
-    RptRegisterLayout(QStringLiteral("毛利报表"), [] { return ShopSalesReportData::ProfitTemplate(); });
-    RptRegisterLayout(QStringLiteral("门店收款报表"), [] { return ShopSalesReportData::TakingsTemplate(); });
-    RptRegisterLayout(OutListReportData::DetailCaption, detailReport);
+    using namespace ShopSalesReportData;
+    RptRegisterLayout(QStringLiteral("会员消费报表"), [] { return VipTemplate(); },
+                      [] { return listRows(PrintDataset, VipParts({}), VipFieldKinds()); });
+    RptRegisterLayout(QStringLiteral("毛利报表"), [] { return ProfitTemplate(); },
+                      [] { return listRows(PrintDataset, ProfitParts({}), ProfitFieldKinds()); });
+    RptRegisterLayout(QStringLiteral("门店收款报表"), [] { return TakingsTemplate(); },
+                      [] { return listRows(PrintDataset, TakingsParts({}, PayTypes()), TakingsFieldKinds()); });
+    RptRegisterLayout(OutListReportData::DetailCaption, detailReport, [] {
+        return listRows(OutListReportData::PrintDataset, OutListReportData::DetailParts({}),
+                        OutListReportData::DetailFieldKinds());
+    });
     return true;
 }();
 

@@ -135,7 +135,20 @@ bool EnsureVipGradeFields()
     return unit.commit() && added;
 }
 
+PriceKinds VipFieldKinds()
+{
+    return {{PriceKind::Price, {"Total"}}};
+}
+
 // ---- goods sales profit
+
+PriceKinds ProfitFieldKinds()
+{
+    return BillLinePriceKinds()
+        .add(PriceKind::Price, {"QuoteTotal1"})
+        .add(PriceKind::Profit, {"Profit"})
+        .add(PriceKind::ProfitRate, {"ProfitRate"});
+}
 
 ListSqlParts ProfitParts(const ReportFilter& f)
 {
@@ -163,6 +176,11 @@ ListSqlParts ProfitParts(const ReportFilter& f)
 }
 
 // ---- shop takings
+
+PriceKinds TakingsFieldKinds()
+{
+    return {{PriceKind::Price, {"Total", "DiscountTotal", "PayTotal"}}};
+}
 
 QList<PayTypeColumn> PayTypes()
 {

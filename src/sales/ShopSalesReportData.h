@@ -11,6 +11,7 @@
 
 #include "ListQuery.h"
 #include "Money.h"
+#include "PriceKinds.h"
 #include "ReportTemplate.h"
 #include "Schema.h"
 
@@ -50,12 +51,18 @@ Money PointsUnit();
 // Makes sure the member layout holds State ("当前状态") and VipGrade
 // ("等级"), in one transaction; true when a row was added.
 bool EnsureVipGradeFields();
+// What its columns tell about prices: the amount bought is made from the
+// prices paid; the points are the member's own and no price.
+PriceKinds VipFieldKinds();
 
 // ---- goods sales profit
 
 // POS sales (no supply or not-sale bills; every customer) of the warehouses
 // the user may see, one row per goods with a category, ordered by code.
 ListSqlParts ProfitParts(const ReportFilter& filter);
+// What its columns tell about prices; the allowance against the tag value
+// (QuoteTotal1) tells the amount as the takings' DiscountTotal does.
+PriceKinds ProfitFieldKinds();
 
 // ---- shop takings
 
@@ -69,6 +76,10 @@ QList<PayTypeColumn> PayTypes();
 // POS bills (supply bills not; not-sale bills too) of the warehouses the
 // user may see, summed per bill and then per date.
 ListSqlParts TakingsParts(const ReportFilter& filter, const QList<PayTypeColumn>& payTypes);
+// What its columns tell about prices: the amount sold, its allowance against
+// the tag prices and the sum taken for it. The money taken per pay type, the
+// change and the net takings are the till's count, no price.
+PriceKinds TakingsFieldKinds();
 
 // ---- print
 

@@ -30,6 +30,7 @@ public:
     // The bar's filter.
     OutListReportData::DetailFilter Filter() const;
     void btnLocateClick() override;
+    PriceKinds ListFieldKinds() const override { return OutListReportData::DetailFieldKinds(); }
 
 protected:
     void MemoRange(QDate& begin, QDate& end) const override;

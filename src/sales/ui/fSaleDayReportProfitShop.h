@@ -23,6 +23,7 @@ public:
     void btnLocateClick() override;
     void HotLink1Click();
     void popOutListReportClick();
+    PriceKinds ListFieldKinds() const override { return ShopSalesReportData::ProfitFieldKinds(); }
 
 protected:
     QString LayoutId() const override { return ShopSalesReportData::ProfitLayoutId; }

@@ -22,6 +22,7 @@ public:
 
     void RefreshList(const QString& keyValue = {}, const QString& keyField = QStringLiteral("MatIOID")) override;
     ShopSalesReportData::ReportFilter Filter() const override;
+    PriceKinds ListFieldKinds() const override { return ShopSalesReportData::TakingsFieldKinds(); }
 
 protected:
     QString LayoutId() const override { return ShopSalesReportData::TakingsLayoutId; }

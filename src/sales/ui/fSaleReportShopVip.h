@@ -13,6 +13,7 @@ public:
 
     void RefreshList(const QString& keyValue = {}, const QString& keyField = QStringLiteral("MatIOID")) override;
     void btnLocateClick() override;
+    PriceKinds ListFieldKinds() const override { return ShopSalesReportData::VipFieldKinds(); }
 
 protected:
     QString LayoutId() const override { return ShopSalesReportData::VipLayoutId; }

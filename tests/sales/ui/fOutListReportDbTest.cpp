@@ -219,6 +219,34 @@ TEST_F(TfrmOutListReportTest, PrintFillsTheMemosAndNeedsItsRights)
     WriteTemplatePath(detail->windowTitle(), QString());
 }
 
+// The columns made from a line's price under names of their own (the
+// discount rate, the returned and the sold amounts) are withheld with the
+// price: hidden in the grid and empty on paper for a user without
+// 显示单价, even once 格式 shows them; with the right they show.
+TEST_F(TfrmOutListReportTest, ColumnsMadeFromThePriceFollowItsRight)
+{
+    sale("D4", "M2", {}, {{"Qty", 3}, {"InfactBackNum", 1}, {"Price", 123.45}, {"Discount", 77.7}, {"Total", 370.35}});
+    ExecuteSQL("UPDATE FormStyle SET Visible = 1 WHERE FrmID = ? AND FieldNM IN ('InPrice', 'BackPrice')",
+               {OutListReportData::LayoutId});
+    gLogin.IsSuperUser = false;
+    struct Column {
+        const char* field;
+        const char* value;
+    };
+    const Column columns[] = {{"Discount", "77.7"}, {"InPrice", "123.45"}, {"BackPrice", "246.9"}};
+    for (const bool priced : {false, true}) {
+        openDetail(QStringLiteral("打印,显示成本价,显示吊牌价,毛利,毛利率") + (priced ? ",显示单价" : ""));
+        printed.clear();
+        detail->btnPrint->click();
+        ASSERT_EQ(printed.size(), 1);
+        for (const Column& c : columns) {
+            EXPECT_EQ(columnShown(*detail, c.field), priced) << c.field;
+            EXPECT_EQ(printed[0].contains(c.value), priced) << c.field << "\n" << qPrintable(printed[0]);
+        }
+        EXPECT_TRUE(columnShown(*detail, "CostTotal"));
+    }
+}
+
 TEST_F(TfrmOutListReportTest, TheHistoryResolvesTheCustomerBoxAndTakesMoreConditions)
 {
     openHistory("A1", "会员乙");

@@ -255,6 +255,27 @@ TEST_F(ShopSalesReportsTest, ProfitReportFindsGoodsShowsPicturesAndOpensTheDetai
     EXPECT_EQ(opener.opened, QStringList{"TfrmOutListReport OutReportList"});
 }
 
+// The profit table's allowance against the tag value (折让金额) tells the
+// amount sold: without 显示单价 its column hides like the amount's and its
+// value stays off paper, whatever other rights the user holds.
+TEST_F(ShopSalesReportsTest, ProfitAllowanceFollowsThePriceRight)
+{
+    ExecuteSQL("UPDATE MatOutList SET QuoteTotal = 345.67 WHERE MatIOID = 'P2'");
+    gLogin.IsSuperUser = false;
+    for (const bool priced : {false, true}) {
+        auto w = open<SsrProfit>("PosOutProfit",
+                                 QStringLiteral("打印,显示成本价,显示吊牌价,毛利,毛利率") + (priced ? ",显示单价" : ""));
+        printed.clear();
+        w->btnPrint->click();
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_EQ(shown(*w, "QuoteTotal1"), priced);
+        EXPECT_EQ(shown(*w, "Total"), priced);
+        EXPECT_TRUE(shown(*w, "CostTotal"));
+        // 345.67 − 80
+        EXPECT_EQ(printed[0].contains("265.67"), priced) << qPrintable(printed[0]);
+    }
+}
+
 TEST_F(ShopSalesReportsTest, TakingsTakeACustomerAShopTypeAndNewPayTypesOnReopening)
 {
     auto w = open<SsrTakings>("SaleReportDate");
