@@ -2,6 +2,7 @@
 
 #include "GeneralRoutines.h"
 #include "Globals.h"
+#include "ProviderLedgerData.h"
 #include "ReportDataset.h"
 #include "ReportTables.h"
 
@@ -73,27 +74,43 @@ RptTemplate BuiltInTemplate()
     return t;
 }
 
+PriceKinds RowKinds()
+{
+    return {{PriceKind::Price, {QStringLiteral("Field%1").arg(ProviderLedgerData::CreditCol)}}};
+}
+
+RptDatasetPtr Rows(const QList<QStringList>& rows)
+{
+    QStringList fields;
+    for (int f = 0; f < ProviderLedgerData::ColumnCount; ++f)
+        fields << QStringLiteral("Field%1").arg(f);
+    auto table = std::make_shared<RptTableDataset>(fields);
+    table->setPriceKinds(RowKinds());
+    for (const QStringList& r : rows) {
+        QVariantList values;
+        for (int f = 0; f < ProviderLedgerData::ColumnCount; ++f)
+            values << r.value(f);
+        table->appendRow(values);
+    }
+    return table;
+}
+
+RptDatasetPtr Head(const QString& title, const QString& year, const QString& accountName)
+{
+    auto head = std::make_shared<RptTableDataset>(QStringList{
+        QStringLiteral("Title"), QStringLiteral("Year"), QStringLiteral("AccountName"), QStringLiteral("Operator"),
+        QStringLiteral("PrintDate"), QStringLiteral("Product")});
+    head->appendRow({title, year, accountName, gLogin.CurrentUserName, QDate::currentDate().toString(Formats::Date),
+                     gSettings.ProductTitle});
+    return head;
+}
+
 RptReport Report(const QString& title, const QString& year, const QString& accountName,
                  const QList<QStringList>& rows)
 {
     RptReport report(BuiltInTemplate());
-    auto headRow = std::make_shared<RptTableDataset>(QStringList{
-        QStringLiteral("Title"), QStringLiteral("Year"), QStringLiteral("AccountName"), QStringLiteral("Operator"),
-        QStringLiteral("PrintDate"), QStringLiteral("Product")});
-    headRow->appendRow({title, year, accountName, gLogin.CurrentUserName,
-                        QDate::currentDate().toString(Formats::Date), gSettings.ProductTitle});
-    report.setDataset(HeadDataset, headRow);
-    QStringList fields;
-    for (int f = 0; f < 8; ++f)
-        fields << QStringLiteral("Field%1").arg(f);
-    auto table = std::make_shared<RptTableDataset>(fields);
-    for (const QStringList& r : rows) {
-        QVariantList values;
-        for (int f = 0; f < 8; ++f)
-            values << r.value(f);
-        table->appendRow(values);
-    }
-    report.setDataset(RowsDataset, table);
+    report.setDataset(HeadDataset, Head(title, year, accountName));
+    report.setDataset(RowsDataset, Rows(rows));
     report.title = title.trimmed();
     return report;
 }

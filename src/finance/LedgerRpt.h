@@ -4,7 +4,9 @@
 // ledger row and a page footer with operator, print date and page number.
 // The rows are copied into memory, never into a shared work table.
 
+#include "PriceKinds.h"
 #include "Report.h"
+#include "ReportDataset.h"
 
 #include <QList>
 #include <QStringList>
@@ -15,6 +17,14 @@ inline const QString RowsDataset = QStringLiteral("RptTmp");
 inline const QString HeadDataset = QStringLiteral("LedgerHead");
 
 RptTemplate BuiltInTemplate();
+// What the ledger rows tell about prices: 贷方 holds the stock-in bills'
+// amounts (their lines' 金额), so it goes with the price. 借方 holds the
+// payments and 余额 the balance owed, neither of them a price.
+PriceKinds RowKinds();
+// The ledger rows (eight texts each: Field0 .. Field7) of RowKinds.
+RptDatasetPtr Rows(const QList<QStringList>& rows);
+// The page's head: title, year, account name, operator, print date, product.
+RptDatasetPtr Head(const QString& title, const QString& year, const QString& accountName);
 // The report over the ledger rows (eight texts each: Field0 .. Field7).
 // Names and titles are values of the head dataset, so their text is printed
 // as it is.

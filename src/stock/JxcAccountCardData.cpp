@@ -403,6 +403,16 @@ ListSqlParts ListParts(const QString& kind, const ScopeOwner& owner)
     return parts;
 }
 
+PriceKinds FieldKinds()
+{
+    return {};
+}
+
+RptDatasetPtr PrintRows(const ScopeOwner& owner)
+{
+    return RptStatementRows(ListParts(QString(), owner).Assemble(), FieldKinds());
+}
+
 BillWindow WindowOf(const QString& billType)
 {
     static const QList<QPair<QStringList, BillWindow>> windows{

@@ -10,6 +10,8 @@
 
 #include "ListQuery.h"
 #include "LocateScope.h"
+#include "PriceKinds.h"
+#include "ReportDataset.h"
 #include "ReportTemplate.h"
 #include "Schema.h"
 #include "SqlCondition.h"
@@ -64,6 +66,13 @@ bool Run(const CardInput& input, const ScopeOwner& owner = ScopeOwner::Current()
 // The rows of the workstation's last run, the opening first, then by date and
 // order of writing; kind narrows them to one row kind when not blank.
 ListSqlParts ListParts(const QString& kind = {}, const ScopeOwner& owner = ScopeOwner::Current());
+// What the card's fields tell about prices: nothing, it counts quantities
+// only. A priced column added to the card is declared here, so its grid and
+// its prints withhold it by its kind.
+PriceKinds FieldKinds();
+// The rows of the workstation's last run as the print reads them, of
+// FieldKinds; null when the statement fails (told by the SQL services).
+RptDatasetPtr PrintRows(const ScopeOwner& owner = ScopeOwner::Current());
 
 // The window a row kind opens.
 enum class BillWindow { None, Check, Move, In, Out, Supply };

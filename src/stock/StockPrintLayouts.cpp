@@ -22,7 +22,8 @@ const bool registered = [] {
     RptRegisterLayout(
         QStringLiteral("盘点单 批量打印"), [] { return CheckListData::BatchTemplate(); },
         [] { return RptPrintDatasets{{QStringLiteral("Query1"), CheckListData::BatchPrintRows({QString()})}}; });
-    RptRegisterLayout(QStringLiteral("库存卡"), [] { return JxcAccountCardData::PrintTemplate(); });
+    RptRegisterLayout(QStringLiteral("库存卡"), [] { return JxcAccountCardData::PrintTemplate(); },
+                      [] { return RptPrintDatasets{{JxcAccountCardData::PrintDataset, JxcAccountCardData::PrintRows()}}; });
     RptRegisterLayout(QStringLiteral("调拨单"), [] { return MoveBillData::PrintTemplate(); },
                       [] { return RptPrintDatasets{{MoveBillData::PrintDataset, MoveBillData::PrintRows(QString())}}; });
     RptRegisterLayout(

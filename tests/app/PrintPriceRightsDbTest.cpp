@@ -84,7 +84,8 @@ TEST_F(PrintPriceRightsDb, NoColumnOfAPrintDatasetShowsAPriceToAUserWithoutTheRi
                 ASSERT_TRUE(super) << fields[i].toStdString();
                 ++probed;
                 EXPECT_EQ(super->value, value) << "a super user misses " << fields[i].toStdString();
-                if (!pricedColumn(fields[i]))
+                // A prepayment's Total is money paid to the provider, no price.
+                if (!pricedColumn(fields[i]) || (layout.name == QStringLiteral("预付款单") && fields[i].toLower() == "total"))
                     continue;
                 ++priced;
                 for (const auto& [how, text] : clerks) {

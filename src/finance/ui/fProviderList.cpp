@@ -190,6 +190,11 @@ void TfrmProviderList::btnPrintClick()
     ShowReport(report);
 }
 
+QStringList TfrmProviderList::WithheldPriceFields() const
+{
+    return ::WithheldPriceFields(RightsText, gLogin.IsSuperUser || !CheckRights);
+}
+
 void TfrmProviderList::ShowReport(const RptReport& report)
 {
     RptShowPreview(report, this);

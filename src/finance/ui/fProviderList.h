@@ -38,6 +38,9 @@ public:
     void btnLocateClick() override { btnRefreshClick(); }
     void btnPrintClick() override;
     void grdDataClick() override;
+    // The list price rights: without "显示单价" the ledger page prints no
+    // 贷方, which holds the stock-in bills' amounts.
+    QStringList WithheldPriceFields() const override;
 
 protected:
     void FormCreate() override;

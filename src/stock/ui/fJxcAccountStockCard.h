@@ -41,6 +41,8 @@ public:
     // a kind whose window is not there.
     TFormBase* OpenBill(const QString& billType, const QString& billNo);
 
+    PriceKinds ListFieldKinds() const override { return JxcAccountCardData::FieldKinds(); }
+
     void btnPrintClick() override;
     void btnPageSetupClick() override;
     void btnFormSetClick();

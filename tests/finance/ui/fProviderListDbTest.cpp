@@ -2,8 +2,10 @@
 // the provider box, the print right and the printed ledger page.
 
 #include "../../bills/StockBookFixture.h"
+#include "FieldProbe.h"
 #include "HeldWindow.h"
 #include "MsgRecorder.h"
+#include "PreviewPdf.h"
 #include "ReportPdf.h"
 #include "ZEdit.h"
 #include "ZStringGrid.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -46,6 +49,13 @@ QStringList gridRows(const TfrmProviderList* w)
         out << cells.join('|');
     }
     return out;
+}
+
+bool showsAmount(const QString& text, const QString& amount)
+{
+    return QRegularExpression(QStringLiteral(R"((^|[^\d.])%1($|[^\d]))").arg(QRegularExpression::escape(amount)))
+        .match(text)
+        .hasMatch();
 }
 
 } // namespace
@@ -158,4 +168,35 @@ TEST_F(TfrmProviderListDbTest, ProviderBoxFindsPicksAndRefusesUnknownCodes)
     w->edtSubjectID->clear();
     leave();
     EXPECT_EQ(msgs.count(), 0);
+}
+
+TEST_F(TfrmProviderListDbTest, LedgerPagePrintsTheStockInAmountsOnlyToAUserWithThePriceRight)
+{
+    // 贷方 holds the stock-in bill's amount (300.00 in the row and both
+    // totals); the payment (500.00) and the balances owed print for everyone.
+    const struct {
+        const char* who;
+        bool super;
+        const char* rights;
+        bool credit;
+    } cases[] = {
+        {"super user", true, "打印", true},
+        {"clerk without the price right", false, "打印", false},
+        {"clerk with the price right", false, "打印,显示单价", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        SuperUserScope user(c.super);
+        HeldWindow<TfrmProviderList> w;
+        w->show();
+        choose(w.w);
+        w->SetProvider("A");
+        w->CheckRights = true;
+        w->RightsText = c.rights;
+        const QString text = PreviewPdfText([&] { w->btnPrint->click(); });
+        ASSERT_TRUE(text.contains("本年累计")) << qPrintable(text);
+        EXPECT_EQ(showsAmount(text, "300.00"), c.credit) << qPrintable(text);
+        for (const char* kept : {"500.00", "1200.00", "1500.00", "1000.00"})
+            EXPECT_TRUE(showsAmount(text, kept)) << kept << qPrintable(text);
+    }
 }
