@@ -100,9 +100,12 @@ public:
     void FormActivate() override;
 
     void LoadLayout();
-    // The price fields the user's rights withhold: hidden in the grid (so
-    // left out of the export) and empty in every print.
+    // The price fields the user's rights withhold, empty in every print:
+    // those the rights name and every field of a kind they withhold.
     QStringList WithheldPriceFields() const override;
+    // The columns the rights name, hidden in the grid (so left out of the
+    // export), each by its own right.
+    QStringList namedPriceFields() const;
     void ApplyPriceRights();
     void btnFormSetClick();
     void TitleClick(int modelColumn);
