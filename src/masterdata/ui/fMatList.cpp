@@ -4,6 +4,7 @@
 #include "DataGrid.h"
 #include "DbSession.h"
 #include "Globals.h"
+#include "GoodsLabels.h"
 #include "GoodsListGrid.h"
 #include "GridLayout.h"
 #include "MatListData.h"
@@ -578,14 +579,19 @@ void TfrmMatList::markColumns()
     ShadeColumns(MatListData::ReadOnlyFields(), DBGrdData);
 }
 
-QStringList TfrmMatList::WithheldPriceFields() const
+QStringList TfrmMatList::namedPriceFields() const
 {
     return ::WithheldPriceFields(RightsText, gLogin.IsSuperUser, MatListData::PriceRights());
 }
 
+QStringList TfrmMatList::WithheldPriceFields() const
+{
+    return WithheldWithKinds(namedPriceFields(), GoodsLabels::GoodsPriceKinds());
+}
+
 void TfrmMatList::ApplyPriceRights()
 {
-    const QStringList withheld = WithheldPriceFields();
+    const QStringList withheld = namedPriceFields();
     for (const PriceEditor& p : kPriceEditors) {
         const int c = DBGrdData->columnOfField(QString::fromLatin1(p.field));
         if (c >= 0 && withheld.contains(QString::fromLatin1(p.field), Qt::CaseInsensitive))
@@ -596,7 +602,7 @@ void TfrmMatList::ApplyPriceRights()
 
 void TfrmMatList::maskPriceBoxes()
 {
-    const QStringList withheld = WithheldPriceFields();
+    const QStringList withheld = namedPriceFields();
     for (const PriceEditor& p : kPriceEditors)
         if (QLineEdit* box = this->*p.edit)
             ShowPriceBox(box, !withheld.contains(QString::fromLatin1(p.field), Qt::CaseInsensitive));

@@ -100,8 +100,8 @@ public:
     void FormActivate() override;
 
     void LoadLayout();
-    // The price fields the user's rights withhold: hidden in the grid (so
-    // left out of the export) and empty in every print.
+    // The price fields the user's rights withhold, empty in every print:
+    // those the rights name and every field of a kind they withhold.
     QStringList WithheldPriceFields() const override;
     void ApplyPriceRights();
     void btnFormSetClick();
@@ -158,6 +158,9 @@ private:
     void bind(QLineEdit* edit, const char* field);
     // Maps the bound editors from index from on to the list's row and watches them.
     void mapBound(int from);
+    // The columns the rights name, hidden in the grid (so left out of the
+    // export) and masked in their boxes, each by its own right.
+    QStringList namedPriceFields() const;
     // Masks the price boxes whose price the rights withhold.
     void maskPriceBoxes();
     void markColumns();

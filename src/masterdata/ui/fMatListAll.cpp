@@ -7,6 +7,7 @@
 #include "GridWidthFit.h"
 #include "DbSession.h"
 #include "Globals.h"
+#include "GoodsLabels.h"
 #include "GoodsListGrid.h"
 #include "GridLayout.h"
 #include "MatListAllData.h"
@@ -812,7 +813,8 @@ QStringList TfrmMatListAll::WithheldPriceFields() const
 {
     if (!CheckRights)
         return {};
-    return ::WithheldPriceFields(RightsText, gLogin.IsSuperUser, MatListAllData::PriceRights());
+    return WithheldWithKinds(::WithheldPriceFields(RightsText, gLogin.IsSuperUser, MatListAllData::PriceRights()),
+                             GoodsLabels::GoodsPriceKinds());
 }
 
 void TfrmMatListAll::ApplyPriceRights()

@@ -88,8 +88,9 @@ public:
 
     void RowWork();
     void ShowPicture();
-    // The price fields the user's rights withhold: hidden in the grid (so
-    // left out of the export) and empty in every print.
+    // The price fields the user's rights withhold, with every field of a kind
+    // they withhold: hidden in the grid (so left out of the export) and empty
+    // in every print.
     QStringList WithheldPriceFields() const override;
     void ApplyPriceRights();
     void LoadLayouts();

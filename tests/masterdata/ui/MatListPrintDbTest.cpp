@@ -150,13 +150,17 @@ TEST_F(GoodsListPrint, DirectPrintWithoutPrinterIsTold)
 
 // A stored template that names the cost prints no cost for a user without the
 // cost right, in the goods list and in a label; the export leaves it out too.
+// The discount on the tag price goes with the retail price; the presale
+// prices print empty without their own rights.
 TEST_F(GoodsListPrint, WithheldPricesReachNoPrintAndNoExport)
 {
-    ExecuteSQL("UPDATE MMF SET CostPrice = 777.25");
+    ExecuteSQL("UPDATE MMF SET CostPrice = 777.25, Discount = 83.5, RetailPrice1 = 66.75, RetailPrice2 = 64.25");
     QTemporaryDir dir;
     RptBand band;
     band.dataset = GoodsReports::kList;
-    band.objects << RptTextObject("Memo1", "[Code] 成本[CostPrice] 零售[RetailPrice]", QRectF(0, 0, 180, 6));
+    band.objects << RptTextObject(
+        "Memo1", "[Code] 成本[CostPrice] 零售[RetailPrice] 折[Discount] 预[RetailPrice1] 预[RetailPrice2]",
+        QRectF(0, 0, 180, 6));
     RptPage page;
     page.bands << band;
     RptTemplate layout;
@@ -172,8 +176,10 @@ TEST_F(GoodsListPrint, WithheldPricesReachNoPrintAndNoExport)
 
     const struct {
         const char* rights;
-        bool cost;
-    } cases[] = {{"打印,设置,导出,显示零售价,", false}, {"打印,设置,导出,显示零售价,显示成本价,", true}};
+        bool cost, retail;
+    } cases[] = {{"打印,设置,导出,显示零售价,", false, true},
+                 {"打印,设置,导出,显示零售价,显示成本价,", true, true},
+                 {"打印,设置,导出,显示成本价,", true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rights);
         printed.clear();
@@ -187,8 +193,11 @@ TEST_F(GoodsListPrint, WithheldPricesReachNoPrintAndNoExport)
         for (const Printed& p : printed) {
             const QString text = p.pages.join("");
             EXPECT_TRUE(text.contains("A10001")) << text.toStdString();
-            EXPECT_TRUE(text.contains(QString::fromUtf8("零售59"))) << text.toStdString();
             EXPECT_EQ(text.contains("777.2"), c.cost) << text.toStdString();
+            for (const char* retail : {"零售59", "83.5"})
+                EXPECT_EQ(text.contains(QString::fromUtf8(retail)), c.retail) << retail << " " << text.toStdString();
+            for (const char* presale : {"66.75", "64.25"})
+                EXPECT_FALSE(text.contains(presale)) << presale << " " << text.toStdString();
         }
         ASSERT_EQ(w.ExportToExcel(), SheetResult::Ok);
         SheetTable sheet;
