@@ -3,6 +3,7 @@
 #include "BillStates.h"
 #include "InBillPrints.h"
 
+#include "BillBatchTemplate.h"
 #include "BillListSteps.h"
 #include "BillPickMarks.h"
 #include "BillSql.h"
@@ -117,6 +118,11 @@ ListSqlParts ReturnListParts(const ListFilter& f, bool redOnly)
     parts.WhereSql = parts.BaseWhere;
     parts.TailSql = QStringLiteral("GROUP BY MatIN.MatIOID ORDER BY MatIN.MatIOID");
     return parts;
+}
+
+PriceKinds FieldKinds()
+{
+    return BillLinePriceKinds();
 }
 
 std::optional<QString> ReturnListPostRefusal(const QString& matIoId, bool posting)
@@ -324,6 +330,7 @@ RptDatasetPtr BatchPrintRows(const QStringList& matIoIds, bool withOrderNumber)
         " JOIN Provider ON Provider.ProviderID = MatIN.ProviderID"
         " WHERE MatIN.MatIOID = ? ORDER BY MatINList.ID");
     auto rows = std::make_shared<RptTableDataset>();
+    rows->setPriceKinds(BillLinePriceKinds());
     // One statement, run bill by bill in the list's order.
     SqlStatement bill(sql);
     bool named = false;
@@ -348,6 +355,18 @@ RptDatasetPtr BatchPrintRows(const QStringList& matIoIds, bool withOrderNumber)
         q.finish();
     }
     return rows;
+}
+
+RptTemplate BatchTemplate()
+{
+    return BillBatchTemplate(QStringLiteral("入库单明细"), QStringLiteral("[单号]"),
+                             QStringLiteral("单号:[单号]  供应商:[供应商名称]  日期:[填发日期]  制单人:[制单人]"),
+                             {{30, QStringLiteral("[款号]")},
+                              {50, QStringLiteral("[款名]")},
+                              {30, QStringLiteral("[颜色]")},
+                              {25, QStringLiteral("[数量]")},
+                              {25, QStringLiteral("[单价]")},
+                              {30, QStringLiteral("[金额]")}});
 }
 
 // ---- delivered rows

@@ -9,7 +9,9 @@
 
 #include "ListQuery.h"
 #include "LocateScope.h"
+#include "PriceKinds.h"
 #include "ReportDataset.h"
+#include "ReportTemplate.h"
 #include "Schema.h"
 #include "SqlCondition.h"
 #include "VoucherRuns.h"
@@ -54,6 +56,10 @@ ListSqlParts ListParts(const ListFilter& filter, const ScopeOwner& owner = Scope
 // voucher and source columns, Total not rounded, IsNotSale shown; fee and
 // accessory bills are kept; with redOnly only red bills.
 ListSqlParts ReturnListParts(const ListFilter& filter, bool redOnly);
+// What the columns of both list statements tell about prices: the lines'
+// amounts and tag amounts. PayTotal is money paid with the bill, no price
+// (the lists' rights govern it by its name).
+PriceKinds FieldKinds();
 // Why the return list may not post (or unpost) a bill: a fee bill is posted
 // by its own window; a bill a shop's signing made is not unposted here.
 // nullopt when nothing stands in the way.
@@ -121,8 +127,11 @@ QStringList PostUnposted(const QList<ListedBill>& bills, PostingPrompt* prompt =
 // The lines of the bills, bill by bill in the given order and line by line
 // in line order, with their header, provider and goods columns (named as the
 // batch template names them). A bill whose provider row is missing gives no
-// lines. Without withOrderNumber the lines have no "订单号".
+// lines. Without withOrderNumber the lines have no "订单号". The line prices
+// and amounts carry the kinds of the stock-in bill print.
 RptDatasetPtr BatchPrintRows(const QStringList& matIoIds, bool withOrderNumber = true);
+// The batch print's built-in layout over BatchPrintRows (dataset "Query1").
+RptTemplate BatchTemplate();
 
 // The layout "frmIN", the list's rights under "InBill" and the return list's
 // under ReturnFunction, delivered by the purchasing module.

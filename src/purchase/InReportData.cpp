@@ -94,6 +94,11 @@ ListSqlParts SumParts(const ReportFilter& f)
     return parts;
 }
 
+PriceKinds FieldKinds()
+{
+    return BillLinePriceKinds();
+}
+
 QList<DeliveredRow> DeliveredRows()
 {
     using Column = FormStyle::DeliveredColumn;

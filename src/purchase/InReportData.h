@@ -7,6 +7,7 @@
 // TfrmInListReport, TfrmInSumReport and the tests call these.
 
 #include "ListQuery.h"
+#include "PriceKinds.h"
 #include "Schema.h"
 
 #include <QDate>
@@ -31,6 +32,9 @@ ListSqlParts DetailParts(const ReportFilter& filter);
 // Price is the summed amount over the summed quantity (2 decimals), 0 when
 // the quantity sums to 0.
 ListSqlParts SumParts(const ReportFilter& filter);
+// What the columns of both statements tell about prices: the line prices,
+// discounts and amounts, the tag prices and tag amounts.
+PriceKinds FieldKinds();
 
 // The layouts of both reports and their "设置" rights, delivered by the
 // purchasing module.

@@ -2,6 +2,7 @@
 
 #include "GoodsLabels.h"
 #include "InBillPrints.h"
+#include "InListData.h"
 #include "RptLayoutRegistry.h"
 
 namespace {
@@ -14,6 +15,9 @@ const bool registered = [] {
         return RptPrintDatasets{
             {InBillPrints::LabelDataset, GoodsLabels::StatementRows(GoodsLabels::ListLabelStatement())}};
     });
+    RptRegisterLayout(
+        QStringLiteral("入库单 批量打印"), [] { return InListData::BatchTemplate(); },
+        [] { return RptPrintDatasets{{QStringLiteral("Query1"), InListData::BatchPrintRows({QString()})}}; });
     return true;
 }();
 

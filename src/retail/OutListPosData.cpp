@@ -92,6 +92,11 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
     return parts;
 }
 
+PriceKinds FieldKinds()
+{
+    return BillLinePriceKinds().add(PriceKind::Price, {"DiscountTotal", "DPrice"});
+}
+
 QStringList ListedBills(const SqlCondition& listStatement)
 {
     return BillSql::ListedBillNumbers(listStatement);

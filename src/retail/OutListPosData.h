@@ -12,6 +12,7 @@
 #include "LocateScope.h"
 #include "OutReportFindData.h"
 #include "PostingBill.h"
+#include "PriceKinds.h"
 #include "Schema.h"
 #include "SqlCondition.h"
 #include "VoucherRuns.h"
@@ -46,6 +47,11 @@ SqlCondition BarCondition(const ListFilter& filter);
 // user may see, one row per bill ordered by number; VoucherState reads "√"
 // for a bill owner marked.
 ListSqlParts ListParts(const ListFilter& filter, const ScopeOwner& owner = ScopeOwner::Current());
+// What the POS lists' columns tell about prices: the lines' amounts, the
+// allowance against the tag value (DiscountTotal) and against the retail
+// price (DPrice). ReceiveTotal and CashPaperTotal are money taken, no price
+// (the lists' rights govern ReceiveTotal by its name).
+PriceKinds FieldKinds();
 // The bill numbers a list statement selects, in its order.
 QStringList ListedBills(const SqlCondition& listStatement);
 

@@ -232,6 +232,15 @@ ListSqlParts HistoryParts(const HistoryFilter& f)
     return parts(select, where, QStringLiteral("ORDER BY MatOut.MatIOID, MMF.Code, MatOutList.Model"));
 }
 
+PriceKinds HistoryFieldKinds()
+{
+    // Total and CostTotal show by rights of their own ("金额", "成本金额").
+    return {{PriceKind::Price, {"Price", "Discount"}},
+            {PriceKind::Cost, {"CostPrice"}},
+            {PriceKind::Profit, {"Profit"}},
+            {PriceKind::ProfitRate, {"ProfitRate"}}};
+}
+
 QString ResolveCustomer(const QString& typed)
 {
     const QString x = typed.trimmed();
@@ -264,7 +273,15 @@ QString HistorySortTail(const QString& field, SortMark mark)
 
 const QList<PriceRight>& HistoryPriceRights()
 {
-    return SaleLinePriceRights();
+    // Its unit price column is the line's Price: the price kind follows "单价" through it.
+    static const QList<PriceRight> rights = [] {
+        QList<PriceRight> r = SaleLinePriceRights();
+        for (PriceRight& right : r)
+            if (right.right == QStringLiteral("单价"))
+                right.fields << QStringLiteral("Price");
+        return r;
+    }();
+    return rights;
 }
 
 // ---- print

@@ -78,6 +78,9 @@ struct HistoryFilter {
 // Stock-out lines but supply bills (POS and not-sale bills included) of the
 // warehouses the user may see, ordered by bill, goods code and colour.
 ListSqlParts HistoryParts(const HistoryFilter& filter);
+// What its columns tell about prices: the line's price and discount, its
+// cost price and the margin; its amounts follow rights of their own.
+PriceKinds HistoryFieldKinds();
 
 // The name of the customer whose code, name or member card number is typed;
 // empty when none is.
@@ -90,7 +93,8 @@ enum class SortMark { None, Down, Up };
 SortMark NextSortMark(SortMark mark);
 QString HistorySortTail(const QString& field, SortMark mark);
 
-// The price rights of the history: the columns each right shows.
+// The price rights of the history: the columns each right shows; "单价"
+// shows the line's price (Price) as well as RetailPrice.
 const QList<PriceRight>& HistoryPriceRights();
 
 // ---- print

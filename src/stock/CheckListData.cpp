@@ -88,6 +88,11 @@ ListSqlParts ListParts(const ListFilter& f)
     return parts;
 }
 
+PriceKinds FieldKinds()
+{
+    return {{PriceKind::Cost, {"Total"}}};
+}
+
 // ---- bill actions
 
 bool DeleteBill(const QString& checkId, const QString& caption)

@@ -7,6 +7,7 @@
 // and the tests call these; refusals are told through ShowMsgBox.
 
 #include "ListQuery.h"
+#include "PriceKinds.h"
 #include "ReportDataset.h"
 #include "ReportTemplate.h"
 #include "Schema.h"
@@ -39,6 +40,8 @@ struct ListFilter {
 // cost, 2 decimals), one row per bill in the warehouses the user may see,
 // ordered by number.
 ListSqlParts ListParts(const ListFilter& filter);
+// What the list's columns tell about prices: Total is the count at cost.
+PriceKinds FieldKinds();
 
 // Deletes a bill that is neither posted nor void with its lines and recorded
 // differences in one transaction, with its event-log row. False after a

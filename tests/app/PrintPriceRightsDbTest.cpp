@@ -4,38 +4,11 @@
 // reaches the paper, nor its total, whatever the column is called; a super
 // user's print shows each column. The PDF is read back with pdftotext.
 
-#include "FieldProbe.h"
-#include "LayoutSamples.h"
+#include "PricedColumnProbe.h"
 #include "RptLayoutRegistry.h"
 #include "TestDb.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
-
-namespace {
-
-// The columns that tell a price by their name, as a reader of the print
-// would judge them: prices, costs and margins, the amounts made from them,
-// the discounts and allowances that give a price away, in English and as
-// the prints name them.
-bool pricedColumn(const QString& field)
-{
-    return LayoutSamples::matches(
-        field, R"(Price|^Total$|RetailTotal|CostTotal|QuoteTotal|DiscountTotal|Discount$|LossTotal|^Cost$|^Rate$|)"
-               R"(Profit|OutTotal|价|^金额|总金额|金额合计|成本|毛利|折率|折扣|折让|销售额|本单欠款)");
-}
-
-QString printedText(const RptReport& report, const QString& pdf)
-{
-    if (!RptExportPdf(RptPrepareForUser(report), pdf))
-        return {};
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
 
 class PrintPriceRightsDb : public DbTest {};
 
@@ -51,18 +24,7 @@ TEST_F(PrintPriceRightsDb, NoColumnOfAPrintDatasetShowsAPriceToAUserWithoutTheRi
             ASSERT_TRUE(made) << name.toStdString();
             // One row of values each column's own, under the kinds its maker declared.
             const QStringList fields = made->fieldNames();
-            auto rows = std::make_shared<RptTableDataset>(fields);
-            PriceKinds kinds;
-            QVariantList row;
-            for (int i = 0; i < fields.size(); ++i) {
-                if (made->priceKind(i) != PriceKind::None)
-                    kinds.add(made->priceKind(i), {fields[i]});
-                row << 80000 + i;
-            }
-            rows->setPriceKinds(kinds);
-            rows->appendRow(row);
-            RptReport report(FieldProbeTemplate(name, fields));
-            report.setDataset(name, rows);
+            const RptReport report = FieldProbeReport(name, *made);
             // A window that names only each kind's own price field withholds
             // the rest by the kinds the dataset declares, not by their names.
             RptReport byKind = report;
@@ -71,15 +33,15 @@ TEST_F(PrintPriceRightsDb, NoColumnOfAPrintDatasetShowsAPriceToAUserWithoutTheRi
             QList<QPair<const char*, QString>> clerks;
             {
                 SuperUserScope super(true);
-                asSuper = printedText(report, dir.filePath(QStringLiteral("s%1.pdf").arg(++file)));
+                asSuper = FieldProbePrinted(report, dir.filePath(QStringLiteral("s%1.pdf").arg(++file)));
             }
             {
                 SuperUserScope clerk(false);
-                clerks << qMakePair("untold", printedText(report, dir.filePath(QStringLiteral("c%1.pdf").arg(file))))
-                       << qMakePair("by kind", printedText(byKind, dir.filePath(QStringLiteral("k%1.pdf").arg(file))));
+                clerks << qMakePair("untold", FieldProbePrinted(report, dir.filePath(QStringLiteral("c%1.pdf").arg(file))))
+                       << qMakePair("by kind", FieldProbePrinted(byKind, dir.filePath(QStringLiteral("k%1.pdf").arg(file))));
             }
             for (int i = 0; i < fields.size(); ++i) {
-                const QString value = QStringLiteral("%1.00").arg(80000 + i);
+                const QString value = FieldProbeValue(i);
                 const std::optional<FieldProbeLine> super = FieldProbeOf(asSuper, fields[i]);
                 ASSERT_TRUE(super) << fields[i].toStdString();
                 ++probed;

@@ -733,6 +733,7 @@ RptReport TfrmBaseListEx::GridListReport() const
         report.setTemplate(layout);
     }
     auto rows = std::make_shared<RptQueryDataset>();
+    rows->setPriceKinds(ListFieldKinds());
     rows->open(FullSql.sql, FullSql.params);
     report.setDataset(QStringLiteral("qrydata"), rows);
     return report;

@@ -160,7 +160,7 @@ public:
     // A template for the designer from the visible columns; false when the list is closed.
     bool BuildGridReport(RptTemplate& out) const;
     // The list as a report: the grid's template titled as the window, over
-    // the whole statement (dataset "qrydata").
+    // the whole statement (dataset "qrydata") under the list's field kinds.
     RptReport GridListReport() const;
     SheetExport GridSheet() const;
     SheetResult ExportGrid();

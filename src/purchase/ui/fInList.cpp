@@ -1,6 +1,5 @@
 #include "fInList.h"
 
-#include "BillBatchTemplate.h"
 #include "DataGrid.h"
 #include "MsgBox.h"
 #include "ReportDataset.h"
@@ -144,12 +143,5 @@ RptDatasetPtr TfrmInList::BatchPrintRows(const QStringList& ids) const
 
 RptTemplate TfrmInList::BatchTemplate() const
 {
-    return BillBatchTemplate(QStringLiteral("入库单明细"), QStringLiteral("[单号]"),
-                             QStringLiteral("单号:[单号]  供应商:[供应商名称]  日期:[填发日期]  制单人:[制单人]"),
-                             {{30, QStringLiteral("[款号]")},
-                              {50, QStringLiteral("[款名]")},
-                              {30, QStringLiteral("[颜色]")},
-                              {25, QStringLiteral("[数量]")},
-                              {25, QStringLiteral("[单价]")},
-                              {30, QStringLiteral("[金额]")}});
+    return InListData::BatchTemplate();
 }

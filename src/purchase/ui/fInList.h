@@ -30,6 +30,7 @@ protected:
     // The filter of the list from the bar.
     InListData::ListFilter Filter() const;
     ListSqlParts ListStatement() const override { return InListData::ListParts(Filter()); }
+    PriceKinds ListFieldKinds() const override { return InListData::FieldKinds(); }
     // Whether a reload starts without voucher marks.
     virtual bool ClearsVoucherMarks() const { return true; }
     // Whether the batch print's lines carry the order number.

@@ -44,6 +44,7 @@ protected:
     // The statement and the layout of the report.
     virtual ListSqlParts ReportParts(const InReportData::ReportFilter& filter) const;
     virtual QString LayoutId() const { return InReportData::DetailLayoutId; }
+    PriceKinds ListFieldKinds() const override { return InReportData::FieldKinds(); }
     // Shows the picture of the goods (tests record the code).
     virtual void ShowPicture(const QString& code);
 };

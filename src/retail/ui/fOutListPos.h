@@ -34,6 +34,7 @@ public:
 protected:
     OutListPosData::ListFilter Filter() const { return BarFilter<OutListPosData::ListFilter>(); }
     ListSqlParts ListStatement() const override { return OutListPosData::ListParts(Filter()); }
+    PriceKinds ListFieldKinds() const override { return OutListPosData::FieldKinds(); }
     void BeforeFormatSetting() override { OutListPosData::AddCashPaperRow(); }
     void PostListedBills() override;
 };

@@ -28,4 +28,5 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     OutListPosFrontData::ListFilter Filter() const { return BarFilter<OutListPosFrontData::ListFilter>(); }
     ListSqlParts ListStatement() const override;
+    PriceKinds ListFieldKinds() const override { return OutListPosData::FieldKinds(); }
 };

@@ -36,6 +36,7 @@ public:
     // The sort marker of a column's field.
     OutListReportData::SortMark SortMarkOf(const QString& field) const;
     const QList<PriceRight>& ListPriceRights() const override { return OutListReportData::HistoryPriceRights(); }
+    PriceKinds ListFieldKinds() const override { return OutListReportData::HistoryFieldKinds(); }
 
 protected:
     void MemoRange(QDate& begin, QDate& end) const override;

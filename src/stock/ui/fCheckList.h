@@ -38,6 +38,7 @@ protected:
     TfrmCheckListBase(bool ini, QWidget* parent);
     CheckListData::ListFilter Filter() const;
     ListSqlParts ListStatement() const override { return CheckListData::ListParts(Filter()); }
+    PriceKinds ListFieldKinds() const override { return CheckListData::FieldKinds(); }
     QDate FirstListedDay() const override;
     void LoadListLayout() override;
     QString PrintTitlePrefix() const override;
