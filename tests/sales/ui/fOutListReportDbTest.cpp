@@ -324,14 +324,17 @@ TEST_F(TfrmOutListReportTest, HistoryMoneyColumnsFollowTheRightsFromTheFirstQuer
     gLogin.IsSuperUser = false;
     struct Case {
         const char* rights;
-        bool cost, total, profit;
+        bool cost, total, profit, price;
     };
-    for (const Case& c : {Case{"打印", false, false, false}, Case{"成本价,金额", true, true, false},
-                          Case{"毛利,毛利率", false, false, true}}) {
+    // "单价" shows the line's own price and its discount rate.
+    for (const Case& c : {Case{"打印", false, false, false, false}, Case{"成本价,金额", true, true, false, false},
+                          Case{"毛利,毛利率", false, false, true, false}, Case{"单价", false, false, false, true}}) {
         openHistory("A1", "会员乙", QString::fromUtf8(c.rights));
         EXPECT_EQ(columnShown(*history, "CostPrice"), c.cost) << c.rights;
         EXPECT_EQ(columnShown(*history, "Total"), c.total) << c.rights;
         EXPECT_EQ(columnShown(*history, "Profit"), c.profit) << c.rights;
+        EXPECT_EQ(columnShown(*history, "Price"), c.price) << c.rights;
+        EXPECT_EQ(columnShown(*history, "Discount"), c.price) << c.rights;
         EXPECT_TRUE(columnShown(*history, "Qty")) << c.rights;
     }
     // The format window's rebuild keeps them hidden.

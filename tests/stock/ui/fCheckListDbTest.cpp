@@ -4,7 +4,9 @@
 #include "../CheckBillFixture.h"
 
 #include "DataGrid.h"
+#include "FieldProbe.h"
 #include "GoodsPrinter.h"
+#include "ReportPdf.h"
 #include "SqlListModel.h"
 #include "fCheckList.h"
 
@@ -30,7 +32,10 @@ protected:
             return;
         gSettings.RegBasePath = QStringLiteral("KVSoft\\CheckListTest");
         gSettings.OptAllowBillAuto = true;
-        GoodsPrinter::Output = [this](const RptReport&, bool) { ++printed; };
+        GoodsPrinter::Output = [this](const RptReport& r, bool) {
+            ++printed;
+            last = r;
+        };
         bill("C1");
         billLine("C1", "M1", {1}, {2}, 7.5);
         bill("C2", "已入帐");
@@ -46,10 +51,10 @@ protected:
         CheckBillFixture::TearDown();
     }
     template <class T>
-    void open()
+    void open(const QString& rights = kCheckListRights)
     {
         w = std::make_unique<T>();
-        w->RightsText = kCheckListRights;
+        w->RightsText = rights;
         w->FunctionId = w->IniList() ? CheckListData::IniFunction : CheckListData::Function;
         w->CheckRights = true;
         w->Create();
@@ -76,6 +81,7 @@ protected:
 
     std::unique_ptr<TfrmCheckListBase> w;
     int printed = 0;
+    RptReport last;
 };
 
 TEST_F(TfrmCheckListTest, EachListShowsItsBillsAndTellsItsRefusals)
@@ -156,4 +162,28 @@ TEST_F(TfrmCheckListTest, DeleteMergeAndBatchPrintWorkOnTheRows)
     EXPECT_EQ(printed, 1);
     ASSERT_TRUE(w->BatchRows);
     EXPECT_EQ(w->BatchRows->rowCount(), 2) << "the lines of C4 and of the merged bill; the others have none";
+}
+
+// A bill's total is its count at cost: without 显示成本价 it neither shows in
+// the grid nor prints, whatever template the user designed, though the
+// user may see prices.
+TEST_F(TfrmCheckListTest, TheCountAtCostFollowsTheCostRight)
+{
+    gLogin.IsSuperUser = false;
+    for (const bool cost : {false, true}) {
+        SCOPED_TRACE(cost ? "with the cost right" : "without the cost right");
+        open<TfrmCheckList>(kCheckListRights + (cost ? ",显示单价,显示成本价" : ",显示单价"));
+        const int total = w->DBGrdData->columnOfField("Total");
+        ASSERT_GE(total, 0);
+        EXPECT_EQ(!w->DBGrdData->view()->isColumnHidden(total), cost);
+        select("C1");
+        w->N13->trigger();
+        RptReport probe = last;
+        probe.setTemplate(FieldProbeTemplate("qrydata", {"CheckID", "Total"}));
+        const QString text = ReportPdfText(probe);
+        const std::optional<FieldProbeLine> line = FieldProbeOf(text, "Total");
+        ASSERT_TRUE(line) << qPrintable(text);
+        EXPECT_EQ(line->value, cost ? "15.00" : "") << qPrintable(text);
+        EXPECT_TRUE(text.contains("CheckID=C1")) << qPrintable(text);
+    }
 }
