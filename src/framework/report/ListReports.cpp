@@ -45,6 +45,20 @@ QString fieldName(int i) { return QStringLiteral("Field") + QString::number(i); 
 
 int RptGridSource::columnCount() const { return model ? model->columnCount() : 0; }
 
+QList<int> RptGridSource::columnsInOrder() const
+{
+    const int n = columnCount();
+    QList<int> columns;
+    for (int c : order)
+        if (c >= 0 && c < n && !columns.contains(c))
+            columns << c;
+    // Columns the order leaves out follow in the model's order.
+    for (int c = 0; c < n; ++c)
+        if (!columns.contains(c))
+            columns << c;
+    return columns;
+}
+
 int RptGridSource::width(int column) const { return column < columnWidths.size() ? columnWidths[column] : 64; }
 
 QString RptGridSource::caption(int column) const
@@ -204,7 +218,7 @@ void TBandReport::addLabel(const QString& bandName, const QString& caption, int 
 QList<int> TBandReport::printedColumns(const RptGridSource& grid) const
 {
     QList<int> printed;
-    for (int c = 0; c < grid.columnCount(); ++c)
+    for (int c : grid.columnsInOrder())
         if (grid.width(c) > WidthThreshold && !grid.isHidden(c))
             printed << c;
     return printed;
@@ -389,7 +403,7 @@ bool BuildGridTemplate(const RptGridSource& grid, const QStringList& fieldNames,
     };
     QList<Column> columns;
     double total = 0;
-    for (int c = 0; c < grid.columnCount(); ++c) {
+    for (int c : grid.columnsInOrder()) {
         if (grid.isHidden(c))
             continue;
         double w = grid.width(c);

@@ -18,10 +18,15 @@ struct RptGridSource {
     QList<int> columnWidths;   // pixels per model column; a missing one counts as 64
     QStringList captions;      // per column; a missing one is the model's header text
     QList<bool> hidden;        // hidden columns are not printed
+    // Model columns in the order the grid shows them (a layout moves them);
+    // empty: the model's order.
+    QList<int> order;
     QList<int> selectedRows;   // model rows
     int currentRow = -1;       // the selection when selectedRows is empty
 
     int columnCount() const;
+    // Every model column, in the order the grid shows them.
+    QList<int> columnsInOrder() const;
     int width(int column) const;
     QString caption(int column) const;
     bool isHidden(int column) const;

@@ -35,6 +35,7 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -720,6 +721,8 @@ RptGridSource TfrmBaseListEx::GridSource() const
         src.hidden << (v->isColumnHidden(c) ||
                        (m_priceRightsApplied && !PriceFieldShown(DBGrdData->fieldName(c), gLogin.IsSuperUser)));
     }
+    for (int visual = 0; visual < v->horizontalHeader()->count(); ++visual)
+        src.order << v->horizontalHeader()->logicalIndex(visual);
     src.currentRow = v->currentIndex().row();
     return src;
 }

@@ -6,6 +6,7 @@
 #include "Registry.h"
 
 #include <QProcess>
+#include <algorithm>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -82,6 +83,33 @@ TEST_F(ListReports, NarrowColumnsAreNeitherPrintedNorCopied)
     ASSERT_TRUE(cell1);
     EXPECT_NEAR(cell1->rect.x(), (7 + 9 + 5) * 25.4 / 96, 1e-6);
     EXPECT_EQ(rpt.rightEdge(), 7 + 9 + 5 + 60);
+}
+
+// A layout moves a grid's columns: both the printed list and the template
+// built from the grid follow the grid's order, not the model's.
+TEST_F(ListReports, ColumnsPrintInTheGridsOrder)
+{
+    auto m = model({{"A1", "B1", "C1"}}, {"甲", "乙", "丙"});
+    RptGridSource src;
+    src.model = m.get();
+    src.columnWidths = {60, 60, 60};
+    src.order = {2, 0, 1};
+    TfrmListRpt rpt;
+    rpt.ReportName = uniqueName();
+    ASSERT_TRUE(rpt.PrepareFromGrid(src, rmAllRows));
+    EXPECT_EQ(headerCaptions(rpt), (QStringList{"丙", "甲", "乙"}));
+    EXPECT_EQ(tableRows(rpt.table()), (QList<QStringList>{{"C1 ", "A1 ", "B1 "}}));
+
+    RptTemplate t;
+    ASSERT_TRUE(BuildGridTemplate(src, {"a", "b", "c"}, "qrydata", t));
+    QList<const RptObject*> cells;
+    for (const RptObject& o : t.pages[0].bands[1].objects)
+        cells << &o;
+    std::sort(cells.begin(), cells.end(), [](auto* x, auto* y) { return x->rect.x() < y->rect.x(); });
+    QStringList texts;
+    for (const RptObject* o : cells)
+        texts << o->text;
+    EXPECT_EQ(texts, (QStringList{"[qrydata.\"c\"]", "[qrydata.\"a\"]", "[qrydata.\"b\"]"}));
 }
 
 TEST_F(ListReports, RowModesPickRows)

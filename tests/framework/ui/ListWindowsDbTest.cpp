@@ -15,6 +15,7 @@
 #include "fBaseListEx.h"
 #include "fBaseTreeList.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -248,6 +250,26 @@ TEST_F(ListWindows, PriceRightsHoldInGridTemplateAndExport)
     msgs.clear();
     w.btnExportClick();
     EXPECT_EQ(msgs.last(), QStringLiteral("数据集为空,不能导出!"));
+}
+
+// Columns a layout has moved print where the grid shows them.
+TEST_F(ListWindows, GridPrintFollowsTheGridsColumnOrder)
+{
+    addBill("IN1", "P01", "000123", "12.5", "9");
+    TfrmInList w;
+    w.Create();
+    w.RefreshList({}, {});
+    QHeaderView* header = w.DBGrdData->view()->horizontalHeader();
+    header->moveSection(header->visualIndex(w.DBGrdData->columnOfField("Price")), 0);
+    RptTemplate t;
+    ASSERT_TRUE(w.BuildGridReport(t));
+    QList<RptObject> cells = t.pages[0].bands[1].objects;
+    std::sort(cells.begin(), cells.end(), [](const RptObject& a, const RptObject& b) { return a.rect.x() < b.rect.x(); });
+    QStringList fields;
+    for (const RptObject& o : cells)
+        fields << o.text.toLower(); // PostgreSQL names fields in lower case
+    EXPECT_EQ(fields, (QStringList{"[qrydata.\"price\"]", "[qrydata.\"matioid\"]", "[qrydata.\"code\"]",
+                                   "[qrydata.\"costprice\"]"}));
 }
 
 TEST(GridTemplate, CellsFollowTheColumnWidths)
