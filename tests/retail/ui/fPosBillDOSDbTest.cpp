@@ -50,10 +50,7 @@ protected:
         gSettings.OptRound = false;
         gSettings.OptConsumeUnit = Money::fromInt(10);
         gSettings.OptConsumePoint = true;
-        // A workstation without stored cashier settings.
-        const QString key = gSettings.FormFormatRegPath + TfrmPosBillDOS::Caption() + "AutoSetUp";
-        for (const QString& name : RegValueNames(RegRoot::CurrentUser, key))
-            RegDeleteValue(RegRoot::CurrentUser, key, name);
+        forgetCashierSettings();
         goods("000101", "A100", "6901", "200", "180");
         goods("000102", "B200", "7702", "0", "50");
         InsertRow("Stock", {{"MatID", "000101"}, {"LocateID", "101"}, {"Qty", 6}, {"Size1", 6}});
@@ -62,8 +59,17 @@ protected:
     void TearDown() override
     {
         delete window;
+        // Later tests of the process sell at a till of their own.
+        forgetCashierSettings();
         GoodsPicker() = m_picker;
         RetailWindowTest::TearDown();
+    }
+    // A workstation without stored cashier settings.
+    static void forgetCashierSettings()
+    {
+        const QString key = gSettings.FormFormatRegPath + TfrmPosBillDOS::Caption() + "AutoSetUp";
+        for (const QString& name : RegValueNames(RegRoot::CurrentUser, key))
+            RegDeleteValue(RegRoot::CurrentUser, key, name);
     }
     static void goods(const char* matId, const char* code, const char* barcode, const char* quote, const char* retail)
     {
