@@ -40,6 +40,7 @@ const QList<PrintColumn>& BillColumns()
         {"付款方式", "h.PayTypeID", Agg::Text},
         {"仓库编号", "l.LocateID", Agg::Text},
         {"门店仓库", "(SELECT x.Name FROM Locate x WHERE x.LocateID = l.LocateID)", Agg::Text},
+        {"单据仓库", "(SELECT x.Name FROM Locate x WHERE x.LocateID = h.LocateID)", Agg::Text},
         {"客户仓库编号", "h.NextLocateID", Agg::Text},
         {"颜色编号", "(SELECT MIN(x.ColorID) FROM MMFColor x WHERE x.ColorNM = l.Model)", Agg::Text},
         {"客户仓库", "(SELECT x.Name FROM Locate x WHERE x.LocateID = h.NextLocateID)", Agg::Text},
@@ -245,7 +246,7 @@ RptTemplate BillLayout(const QString& caption, const QList<RptTableColumn>& colu
     const double width = RptPrintWidth(RptPage());
     RptBand title = RptTitleBand(caption, width, 18);
     title.objects << RptBillFieldRows(
-        LineDataset, {{"FillDate", "日期", "填发日期"}, {"Shop", "门店", "门店仓库"}, {"Maker", "制单人", "制单人"}}, 12);
+        LineDataset, {{"FillDate", "日期", "填发日期"}, {"Shop", "门店", "单据仓库"}, {"Maker", "制单人", "制单人"}}, 12);
     // The bill's number and customer head every page, above the column titles.
     constexpr double keys = 6;
     RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);

@@ -87,6 +87,7 @@ RptTemplate SummaryTemplate()
 RptTemplate MarkTemplate()
 {
     RptBand mark = RptMakeBand(RptBandType::MasterData, QStringLiteral("Mark"), 120, BoxBillData::PrintDataset);
+    mark.fixedHeight = true;  // one box mark a page, inside its border
     mark.objects << RptTextObject(QStringLiteral("Title"), QStringLiteral("箱  唛"), {0, 0, kFull, 14}, 22, true,
                                   kHCenter | kVCenter);
     const QStringList lines{QStringLiteral("箱号：[单号]"),         QStringLiteral("出货单号：[配货单号]"),

@@ -50,6 +50,77 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
+// The writer prints a number's binary value to 16 digits, so 0.07 reaches the
+// file as 0.07000000000000001. Each value of the sheet is put back as the
+// shortest decimal that reads as the same number: an amount as it was written.
+bool writeNumbersAsDecimals(const QString& path, QString* error)
+{
+    int zerr = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), 0, &zerr);
+    if (!z) {
+        setError(error, QStringLiteral("cannot open %1").arg(path));
+        return false;
+    }
+    const char* name = "xl/worksheets/sheet1.xml";
+    zip_stat_t st;
+    zip_stat_init(&st);
+    QByteArray xml;
+    if (zip_stat(z, name, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+        xml.resize(qsizetype(st.size));
+        zip_file_t* f = zip_fopen(z, name, 0);
+        const zip_int64_t n = f ? zip_fread(f, xml.data(), st.size) : -1;
+        if (f)
+            zip_fclose(f);
+        if (n < 0 || zip_uint64_t(n) != st.size) {
+            zip_discard(z);
+            setError(error, QStringLiteral("cannot read %1").arg(path));
+            return false;
+        }
+    }
+    QByteArray out;
+    out.reserve(xml.size());
+    bool changed = false;
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype open = xml.indexOf("<v>", at);
+        const qsizetype close = open < 0 ? -1 : xml.indexOf("</v>", open);
+        if (close < 0)
+            break;
+        out += QByteArrayView(xml).sliced(at, open + 3 - at);
+        const QByteArray value = xml.mid(open + 3, close - open - 3);
+        bool ok = false;
+        const double v = value.contains('.') ? value.toDouble(&ok) : 0;
+        const QByteArray shortest = ok ? QByteArray::number(v, 'g', QLocale::FloatingPointShortest) : QByteArray();
+        if (ok && shortest.size() < value.size() && !shortest.contains('e')) {
+            out += shortest;
+            changed = true;
+        } else {
+            out += value;
+        }
+        at = close;
+    }
+    if (!changed) {
+        zip_discard(z);
+        return true;
+    }
+    out += QByteArrayView(xml).sliced(at);
+    zip_source_t* src = zip_source_buffer(z, out.constData(), zip_uint64_t(out.size()), 0);
+    if (!src || zip_file_replace(z, zip_uint64_t(zip_name_locate(z, name, 0)), src, 0) < 0) {
+        if (src)
+            zip_source_free(src);
+        zip_discard(z);
+        setError(error, QStringLiteral("cannot write %1").arg(path));
+        return false;
+    }
+    // The buffer is read when the archive is closed.
+    if (zip_close(z) != 0) {
+        zip_discard(z);
+        setError(error, QStringLiteral("cannot write %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- export
@@ -151,6 +222,10 @@ SheetResult ExportSheetXlsx(const QString& path, const SheetExport& sheet, const
         QFile::remove(path);
         return SheetResult::Failed;
     }
+    if (!writeNumbersAsDecimals(path, error)) {
+        QFile::remove(path);
+        return SheetResult::Failed;
+    }
     if (progress)
         progress(sheet.rowCount, sheet.rowCount);
     return SheetResult::Ok;
@@ -206,6 +281,10 @@ SheetResult WriteSheetXlsx(const QString& path, const SheetTable& table, QString
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
         setError(error, QString::fromUtf8(lxw_strerror(rc)));
+        QFile::remove(path);
+        return SheetResult::Failed;
+    }
+    if (!writeNumbersAsDecimals(path, error)) {
         QFile::remove(path);
         return SheetResult::Failed;
     }

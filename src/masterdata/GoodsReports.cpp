@@ -68,6 +68,7 @@ RptTemplate onePerPage(const QString& title, const QString& dataset, double widt
     page.height = height;
     page.leftMargin = page.rightMargin = page.topMargin = page.bottomMargin = 2;
     RptBand b = RptMakeBand(RptBandType::MasterData, QStringLiteral("Label"), height - 4, dataset);
+    b.fixedHeight = true;  // the record's paper
     b.objects = objects;
     return RptOnePageTemplate(title, {b}, page);
 }

@@ -238,6 +238,7 @@ QString PrintHeadColumns()
     return QStringLiteral(
         "MatIN.MatIOID AS \"单号\", MatIN.PayTypeID AS \"付款方式\", MatINList.LocateID AS \"仓库编号\","
         " (SELECT Locate.Name FROM Locate WHERE Locate.LocateID = MatINList.LocateID) AS \"门店仓库\","
+        " (SELECT Locate.Name FROM Locate WHERE Locate.LocateID = MatIN.LocateID) AS \"单据仓库\","
         " MatIN.ProviderID AS \"供应商编号\", Provider.Name AS \"供应商名称\","
         " (SELECT ProvType.ProvType FROM ProvType WHERE ProvType.ProvTypeID = Provider.ProvTypeID) AS \"供应商类型\","
         " MatIN.AcceptNM AS \"联系人\", Provider.Tel AS \"电话\", Provider.Address AS \"地址\","
@@ -302,7 +303,7 @@ RptTemplate billTemplate(const QString& title, const QList<RptTableColumn>& colu
                    << RptTextObject(QStringLiteral("Head2"), QStringLiteral("日期：[填发日期]"), {92, 0, 80, 6})
                    << RptTextObject(QStringLiteral("Head3"), QStringLiteral("入库类型：[进货类型]"), {174, 0, 103, 6})
                    << RptTextObject(QStringLiteral("Head4"), QStringLiteral("供应商：[供应商名称]"), {0, 7, 90, 6})
-                   << RptTextObject(QStringLiteral("Head5"), QStringLiteral("仓库：[门店仓库]"), {92, 7, 80, 6})
+                   << RptTextObject(QStringLiteral("Head5"), QStringLiteral("仓库：[单据仓库]"), {92, 7, 80, 6})
                    << RptTextObject(QStringLiteral("Head6"), QStringLiteral("备注：[备注]"), {174, 7, 103, 6});
     RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, BillDataset);
     RptAddTableColumns(header, rows, columns, QStringLiteral("Title"), QStringLiteral("Memo"), 14, 7);
@@ -367,6 +368,7 @@ RptTemplate LabelTemplate()
     b.name = QStringLiteral("Label");
     b.height = 36;
     b.dataset = LabelDataset;
+    b.fixedHeight = true;  // the label is the page
     RptObject bar;
     bar.kind = RptObjectKind::Barcode;
     bar.name = QStringLiteral("BarCode");

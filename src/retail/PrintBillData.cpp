@@ -156,7 +156,6 @@ RptTemplate BuiltInReceipt(int lineCount, int payRowCount)
                     << text(QStringLiteral("MEMO18"), QString(), 10, 5, half - 10)
                     << text(QStringLiteral("LabelChange"), QStringLiteral("找零："), half, 5, 10)
                     << text(QStringLiteral("MEMO24"), QString(), half + 10, 5, half - 10)
-                    << text(QStringLiteral("MEMO23"), QString(), 0, 10, 0.1)
                     << text(QStringLiteral("MEMO26"), QString(), 0, 10, width)
                     << text(QStringLiteral("MEMOConsume"), QString(), 0, 15, width)
                     << RptTextObject(QStringLiteral("Thanks"), QStringLiteral("谢谢惠顾"), {0, 21, width, 6}, 9,
@@ -168,6 +167,9 @@ RptTemplate BuiltInReceipt(int lineCount, int payRowCount)
     // The roll is cut after the last line: the page is as high as its bands.
     page.height = page.topMargin + page.bottomMargin + title.height + header.height +
                   lines.height * qMax(1, lineCount) + pays.height * qMax(0, payRowCount) + summary.height;
+    // The roll is cut to the height of the bands as laid out here.
+    for (RptBand* b : {&title, &header, &lines, &pays, &summary})
+        b->fixedHeight = true;
     page.bands << title << header << lines << pays << summary;
     RptTemplate t;
     t.title = QStringLiteral("销售小票");

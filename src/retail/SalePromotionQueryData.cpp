@@ -120,12 +120,7 @@ RptDatasetPtr OpenPrintQuery(const QString& poid)
 
 RptTemplate BuiltInTemplate(const QString& caption)
 {
-    RptBand title = RptTitleBand(caption, 190, 24);
-    title.objects << RptBillFieldRows(kPrintDataset,
-                                      {{"PlanNo", "单号", "单号"}, {"PlanDate", "计划日期", "计划日期"},
-                                       {"PlanType", "促销类型", "促销类型"}, {"Begin", "开始日期", "开始日期"},
-                                       {"End", "结束日期", "结束日期"}, {"Maker", "制单人", "制单人"}},
-                                      12);
+    RptBand title = RptTitleBand(caption, 190, 12);
     RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
     RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, kPrintDataset);
     auto col = [](const char* title, double width, bool number = false) {
@@ -138,6 +133,17 @@ RptTemplate BuiltInTemplate(const QString& caption)
                                       col("促销价", 18, true), col("折扣", 12, true), col("明细摘要", 22)},
                                      190),
                        QStringLiteral("Head"), QStringLiteral("Memo"));
+    // The plan's fields head every page above the column titles: long lines
+    // run the plan onto more pages.
+    constexpr double fields = 12;
+    for (RptObject& o : header.objects)
+        o.rect.translate(0, fields);
+    header.height += fields;
+    header.objects << RptBillFieldRows(kPrintDataset,
+                                       {{"PlanNo", "单号", "单号"}, {"PlanDate", "计划日期", "计划日期"},
+                                        {"PlanType", "促销类型", "促销类型"}, {"Begin", "开始日期", "开始日期"},
+                                        {"End", "结束日期", "结束日期"}, {"Maker", "制单人", "制单人"}},
+                                       0);
     RptBand summary = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 8);
     summary.objects << RptTextObject(QStringLiteral("MEMOQtyTotalCaption"), QStringLiteral("数量合计"), {0, 1, 22, 6})
                     << RptTextObject(QStringLiteral("MEMOQtyTotal"), QString(), {22, 1, 30, 6})

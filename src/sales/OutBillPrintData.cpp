@@ -48,7 +48,7 @@ const QList<QPair<QString, QString>>& pivotCopied()
 {
     static const QList<QPair<QString, QString>> c = [] {
         QList<QPair<QString, QString>> out;
-        for (const char* f : {"款号",     "单号",   "付款方式", "仓库编号", "门店仓库", "客户编号", "客户名称",
+        for (const char* f : {"款号",     "单号",   "付款方式", "仓库编号", "门店仓库", "单据仓库", "客户编号", "客户名称",
                               "客户类型", "联系人", "电话",     "地址",     "送货地址", "传真",     "出货类型",
                               "币种",     "汇率",   "填发日期", "付款日期", "预收款",   "制单人",   "业务员",
                               "经理",     "备注",   "状态",     "货号",     "款名",     "单位",     "货品分类",

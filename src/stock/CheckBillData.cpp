@@ -1072,6 +1072,24 @@ std::shared_ptr<RptTableDataset> CheckSheetRows(const QString& checkId, int filt
     return data;
 }
 
+std::shared_ptr<RptTableDataset> CheckSheetBill(const QString& checkId)
+{
+    const SqlCondition s = HeaderStatement(checkId.trimmed());
+    QSqlQuery q = OpenPassedOn(s.sql, s.params);
+    const QSqlRecord record = q.record();
+    QStringList fields;
+    for (int i = 0; i < record.count(); ++i)
+        fields << lineFieldName(record.fieldName(i));
+    auto data = std::make_shared<RptTableDataset>(fields);
+    if (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < record.count(); ++i)
+            row << QVariant(FieldText(q, i));
+        data->appendRow(row);
+    }
+    return data;
+}
+
 SqlCondition MissingGoodsStatement(const QString& checkId, const QString& locateId, bool notShowZero)
 {
     const SqlCondition inLocate = TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"),
@@ -1155,10 +1173,11 @@ RptTemplate sheetLayout(const QString& title, const QString& dataset, const QLis
 
 const QList<SheetColumn>& sheetHeading()
 {
-    static const QList<SheetColumn> heading{{"单号", "[Query1.CheckID]", 48, false},
-                                            {"日期", "[Query1.FillDate]", 48, false},
-                                            {"仓库", "[Query1.LocateNM]", 48, false},
-                                            {"制单人", "[Query1.TabNM]", 46, false}};
+    // The bill's own values, not those of the first line printed.
+    static const QList<SheetColumn> heading{{"单号", "[Bill.CheckID]", 48, false},
+                                            {"日期", "[Bill.FillDate]", 48, false},
+                                            {"仓库", "[Bill.LocateNM]", 48, false},
+                                            {"制单人", "[Bill.TabNM]", 46, false}};
     return heading;
 }
 

@@ -216,6 +216,10 @@ inline const QString MissingFolder = QStringLiteral("PrintFile2");
 std::shared_ptr<RptTableDataset> CheckSheetRows(const QString& checkId, int filter);
 // What the count sheet's price fields tell: costs, retail and tag amounts.
 PriceKinds CheckSheetKinds();
+// The bill the count sheets head with, whatever lines they print: one row of
+// the header's columns with the warehouse's name (LocateNM).
+inline const QString SheetBillDataset = QStringLiteral("Bill");
+std::shared_ptr<RptTableDataset> CheckSheetBill(const QString& checkId);
 // The stock rows of the warehouse's subtree that no saved line of the bill
 // stands for (goods and warehouse, with colour, pack code and order by
 // option); notShowZero leaves out rows of quantity 0.

@@ -339,7 +339,8 @@ RptDatasetPtr BatchPrintRows(const QStringList& checkIds)
                          {PriceKind::Quote, {"QuoteTotal"}}});
     SqlStatement bill(QStringLiteral("SELECT MMF.Code, MMF.Name, MMF.Unit, MMF.PYDM, CheckBill.MonthID, CheckBill.FillDate,"
                                      " CheckBill.Des, CheckBill.TabNM, CheckBillList.*,"
-                                     " COALESCE(Locate.Name, '') AS LocateNM"
+                                     " COALESCE(Locate.Name, '') AS LocateNM,"
+                                     " (SELECT B.Name FROM Locate B WHERE B.LocateID = CheckBill.LocateID) AS BillLocateNM"
                                      " FROM CheckBillList JOIN CheckBill ON CheckBill.CheckID = CheckBillList.CheckID"
                                      " JOIN MMF ON MMF.MatID = CheckBillList.MatID"
                                      " LEFT JOIN Locate ON Locate.LocateID = CheckBillList.LocateID"
@@ -395,7 +396,7 @@ RptDatasetPtr BatchPrintRows(const QStringList& checkIds)
 RptTemplate BatchTemplate()
 {
     return BillBatchTemplate(QStringLiteral("盘点单明细"), QStringLiteral("[CheckID]"),
-                             QStringLiteral("单号:[CheckID]  仓库:[LocateNM]  日期:[FillDate]  制单人:[TabNM]  "
+                             QStringLiteral("单号:[CheckID]  仓库:[BillLocateNM]  日期:[FillDate]  制单人:[TabNM]  "
                                             "合计数量:[SumQty]  合计成本:[SumCostTotal]"),
                              {{30, QStringLiteral("[Code]")},
                               {50, QStringLiteral("[Name]")},

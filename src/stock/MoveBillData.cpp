@@ -347,7 +347,9 @@ SqlCondition PrintStatement(const QString& matIoId)
         QStringLiteral(
             "SELECT h.MatIOID AS \"单号\", l.SOIDOut AS \"调出订单\", l.SOIDIn AS \"调入订单\", "
             "l.LocateIDOut AS \"调出仓编号\", l.LocateIDIN AS \"调入仓编号\", lo.Name AS \"调出仓库\", "
-            "li.Name AS \"调入仓库\", h.FillDate AS \"填发日期\", h.TabNM AS \"制单人\", h.GMCheck AS \"总经理\", "
+            "li.Name AS \"调入仓库\", "
+            "(SELECT b.Name FROM Locate b WHERE b.LocateID = h.LocateIDOut) AS \"单据调出仓库\", "
+            "(SELECT b.Name FROM Locate b WHERE b.LocateID = h.LocateIDIN) AS \"单据调入仓库\", h.FillDate AS \"填发日期\", h.TabNM AS \"制单人\", h.GMCheck AS \"总经理\", "
             "h.Des AS \"备注\", m.Property1 AS \"季节\", m.SeriesID AS \"类别编号\", ser.Name AS \"类别名称\", "
             "(SELECT c.ModelID FROM Model1 c WHERE c.Name = l.Model ORDER BY c.ModelID%1) AS \"颜色编号\", "
             "m.KCode AS \"款号\", m.Code AS \"货号\", m.Name AS \"款名\", m.Model AS \"颜色\", m.Unit AS \"单位\", "
@@ -371,13 +373,10 @@ RptDatasetPtr PrintRows(const QString& matIoId)
 
 RptTemplate PrintTemplate()
 {
-    // The title reads the bill's fields from the first line of the print query.
-    RptBand title = RptTitleBand(Caption, 190, 24);
-    title.objects << RptBillFieldRows(PrintDataset,
-                                      {{"BillNo", "单号", "单号"}, {"OutLocate", "调出仓库", "调出仓库"},
-                                       {"InLocate", "调入仓库", "调入仓库"}, {"FillDate", "日期", "填发日期"},
-                                       {"Maker", "制单人", "制单人"}, {"Remark", "备注", "备注"}},
-                                      12);
+    // The bill's fields, read from the first line of the print query (the
+    // header's warehouses, not those of that line), head every page above
+    // the column titles: a bill of long lines runs onto more pages.
+    RptBand title = RptTitleBand(Caption, 190, 12);
     RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
     RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, PrintDataset);
     RptAddTableColumns(header, rows,
@@ -389,6 +388,15 @@ RptTemplate PrintTemplate()
                         {QStringLiteral("单价"), QStringLiteral("[单价|2]"), 26, true},
                         {QStringLiteral("金额"), QStringLiteral("[金额|2]"), 34, true}},
                        QStringLiteral("Head"), QStringLiteral("Memo"));
+    constexpr double fields = 12;
+    for (RptObject& o : header.objects)
+        o.rect.translate(0, fields);
+    header.height += fields;
+    header.objects << RptBillFieldRows(PrintDataset,
+                                       {{"BillNo", "单号", "单号"}, {"OutLocate", "调出仓库", "单据调出仓库"},
+                                        {"InLocate", "调入仓库", "单据调入仓库"}, {"FillDate", "日期", "填发日期"},
+                                        {"Maker", "制单人", "制单人"}, {"Remark", "备注", "备注"}},
+                                       0);
     // The four memos the window fills when it prints.
     RptBand summary = RptMakeBand(RptBandType::Summary, QStringLiteral("Summary"), 14);
     summary.objects << RptTextObject(QStringLiteral("QtyCaption"), QStringLiteral("合计数量："), {0, 1, 24, 6})

@@ -9,12 +9,17 @@
 
 namespace {
 
+RptPrintDatasets sheetRows()
+{
+    return {{CheckBillData::SheetDataset, CheckBillData::CheckSheetRows(QString(), 0)},
+            {CheckBillData::SheetBillDataset, CheckBillData::CheckSheetBill(QString())}};
+}
+
 const bool registered = [] {
     RptRegisterLayout(
         QStringLiteral("盘点表"), [] { return CheckBillData::CheckSheetTemplate(); },
-        [] { return RptPrintDatasets{{CheckBillData::SheetDataset, CheckBillData::CheckSheetRows(QString(), 0)}}; });
-    RptRegisterLayout(QStringLiteral("盘点空表"), [] { return CheckBillData::BlankSheetTemplate(); },
-                      [] { return RptPrintDatasets{{CheckBillData::SheetDataset, CheckBillData::CheckSheetRows(QString(), 0)}}; });
+        sheetRows);
+    RptRegisterLayout(QStringLiteral("盘点空表"), [] { return CheckBillData::BlankSheetTemplate(); }, sheetRows);
     RptRegisterLayout(QStringLiteral("盘点漏盘表"), [] { return CheckBillData::MissingSheetTemplate(); }, [] {
         return RptPrintDatasets{
             {CheckBillData::MissingDataset, CheckBillData::MissingSheetRows(QString(), QString(), false)}};

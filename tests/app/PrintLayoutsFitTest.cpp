@@ -1,7 +1,9 @@
-// Every built-in print layout of the program, laid out over a few sample rows
-// and written to PDF: each item stays inside the printable area of its page,
-// no cell's text runs into a neighbouring cell, and every amount is printed
-// whole. The PDF is read back with pdftotext.
+// Every built-in print layout of the program, laid out over 40 rows of long
+// real texts and written to PDF: each item stays inside the printable area of
+// its page, every text stays inside its cell (wrapped where its band grows,
+// smaller and ending with "…" only where the band's height is fixed), no text
+// lies under another, and every amount is printed whole. Checked on the
+// laid-out page and again in the PDF, read back with pdftotext.
 
 #include "Globals.h"
 #include "LayoutSamples.h"
@@ -45,8 +47,11 @@ std::pair<double, double> inkAcross(const RptItem& item)
     const RptObject& o = item.object;
     const double inset = o.frames ? RptFramedTextInsetMm : 0;
     const double left = item.rect.left() + inset, right = item.rect.right() - inset;
-    QString text = o.text;
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // The widest of its lines.
+    QString text;
+    for (const QString& line : o.text.split(QLatin1Char('\n')))
+        if (RptTextWidthMm(o.font, line) > RptTextWidthMm(o.font, text))
+            text = line;
     const double whole = RptTextWidthMm(o.font, text);
     const QString trimmed = text.trimmed();
     const double lead = RptTextWidthMm(o.font, text.left(text.indexOf(trimmed)));
@@ -107,6 +112,62 @@ QList<std::pair<QString, QString>> runsInto(const QString& layout, int page, con
     return found;
 }
 
+// A text's lines, each within its cell's width, all within its height; a
+// text cut with "…" only where its band cannot grow.
+QStringList outsideCell(const QString& layout, int page, const RptItem& item, bool fixedHeight)
+{
+    const RptObject& o = item.object;
+    if (o.kind != RptObjectKind::Text || o.text.trimmed().isEmpty())
+        return {};
+    QStringList found;
+    constexpr double slack = 0.05;
+    const double room = item.rect.width() - (o.frames ? 2 * RptFramedTextInsetMm : 0);
+    const QStringList lines = o.wordWrap ? RptTextLines(o.font, o.text, room) : o.text.split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        if (RptTextWidthMm(o.font, line.trimmed()) > room + slack)
+            found << QStringLiteral("line wider than its cell: ") + where(layout, page, item) + QStringLiteral(" \"%1\"").arg(line);
+    if (lines.size() > 1 && RptTextLinesHeightMm(o.font, lines) > item.rect.height() + slack)
+        found << QStringLiteral("%1 lines taller than their cell: ").arg(lines.size()) + where(layout, page, item);
+    if (!fixedHeight && o.text.contains(QStringLiteral("…")))
+        found << QStringLiteral("cut where its row could grow: ") + where(layout, page, item);
+    return found;
+}
+
+// Two texts laid one over the other: the lower is read through the upper.
+QStringList textUnderText(const QString& layout, int page, const QList<RptItem>& items)
+{
+    QStringList found;
+    for (int i = 0; i < items.size(); ++i)
+        for (int k = i + 1; k < items.size(); ++k) {
+            const RptItem& a = items[i];
+            const RptItem& b = items[k];
+            if (a.object.kind != RptObjectKind::Text || b.object.kind != RptObjectKind::Text ||
+                a.object.text.trimmed().isEmpty() || b.object.text.trimmed().isEmpty())
+                continue;
+            const QRectF both = a.rect.normalized().intersected(b.rect.normalized());
+            if (both.width() > 0.05 && both.height() > 0.05)
+                found << where(layout, page, a) + QStringLiteral(" under ") + where(layout, page, b);
+        }
+    return found;
+}
+
+// A word read from the PDF inside the cell it prints in: a text item of the
+// page holds its centre and its whole box.
+bool wordInCell(const PdfWord& word, const QList<RptItem>& items)
+{
+    constexpr double across = 0.15, down = 0.4;  // the reader's box is the font's, a little over the ink
+    for (const RptItem& item : items) {
+        if (item.object.kind != RptObjectKind::Text && item.object.kind != RptObjectKind::Barcode)
+            continue;
+        const QRectF cell = item.rect.normalized();
+        if (!cell.contains(word.rect.center()))
+            continue;
+        if (cell.adjusted(-across, -down, across, down).contains(word.rect))
+            return true;
+    }
+    return false;
+}
+
 void checkEveryLayout()
 {
     const QList<RptBuiltInLayout>& layouts = RptLayoutRegistry::instance().layouts();
@@ -123,8 +184,14 @@ void checkEveryLayout()
                                paper.height - paper.topMargin - paper.bottomMargin);
         constexpr double slack = 0.05;
         const QRectF allowed = printable.adjusted(-slack, -slack, slack, slack);
+        // The cells whose band keeps its height: there a text may end with "…".
+        QStringList fixedCells;
+        for (const RptBand& b : paper.bands)
+            if (b.fixedHeight || b.type == RptBandType::PageFooter)
+                for (const RptObject& o : b.objects)
+                    fixedCells << o.name;
         // Enough rows to run a list onto a second page.
-        const RptReport report = sampleReport(t, 40);
+        const RptReport report = sampleReport(t, 40, longValue, longMemo);
         const RptDocument doc = report.prepare();
         ASSERT_FALSE(doc.pages.isEmpty());
         // Each band of rows prints its rows, so the check sees them.
@@ -141,10 +208,13 @@ void checkEveryLayout()
             EXPECT_GE(placed, 2) << "band " << b.name.toStdString() << " prints no rows";
         }
         EXPECT_GT(rowBands, 0) << "no band of rows";
-        QStringList amounts;
+        QStringList amounts, misfits;
         QList<std::pair<QString, QString>> clashes;
         for (int p = 0; p < doc.pages.size(); ++p) {
             clashes << runsInto(layout.name, p, doc.pages[p].items);
+            misfits << textUnderText(layout.name, p, doc.pages[p].items);
+            for (const RptItem& item : doc.pages[p].items)
+                misfits << outsideCell(layout.name, p, item, fixedCells.contains(item.object.name));
             for (const RptItem& item : doc.pages[p].items) {
                 if (item.rect.width() < 0.5 && item.object.kind == RptObjectKind::Text)
                     continue;  // a hidden memo
@@ -158,6 +228,8 @@ void checkEveryLayout()
                 amounts << text;
             }
         }
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.size() << " texts not whole in their cells, first "
+                                       << misfits.value(0).toStdString();
         // Each cell once: a cell of the rows band clashes on every row.
         QStringList seen;
         for (const auto& [cell, clash] : std::as_const(clashes))
@@ -183,10 +255,18 @@ void checkEveryLayout()
         ASSERT_TRUE(RptExportPdf(doc, pdf));
         const QList<QList<PdfWord>> words = PdfWordsOf(pdf);
         ASSERT_EQ(words.size(), doc.pages.size());
-        QStringList read;
+        QStringList read, strays;
         for (int p = 0; p < words.size(); ++p)
             for (const PdfWord& w : words[p]) {
                 read << w.text;
+                if (!wordInCell(w, doc.pages[p].items))
+                    strays << QStringLiteral("page %1: %2 at %3,%4 to %5,%6")
+                                  .arg(p + 1)
+                                  .arg(w.text)
+                                  .arg(w.rect.x(), 0, 'f', 1)
+                                  .arg(w.rect.y(), 0, 'f', 1)
+                                  .arg(w.rect.right(), 0, 'f', 1)
+                                  .arg(w.rect.bottom(), 0, 'f', 1);
                 EXPECT_TRUE(inside(allowed, w.rect))
                     << "read outside the printable area on page " << p + 1 << ": " << w.text.toStdString() << " at "
                     << w.rect.x() << "," << w.rect.y() << " to " << w.rect.right() << "," << w.rect.bottom();
@@ -200,6 +280,8 @@ void checkEveryLayout()
                     if (both.width() > 0.1 && both.height() > 0.5)
                         overlaps << QStringLiteral("page %1: %2 and %3").arg(p + 1).arg(words[p][i].text, words[p][k].text);
                 }
+        EXPECT_TRUE(strays.isEmpty()) << strays.size() << " words read outside their cells, first "
+                                      << strays.value(0).toStdString();
         EXPECT_TRUE(overlaps.isEmpty()) << overlaps.size() << " words overlap, first "
                                         << overlaps.value(0).toStdString();
         for (const QString& a : std::as_const(amounts))

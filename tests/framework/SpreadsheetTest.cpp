@@ -244,6 +244,40 @@ TEST(Spreadsheet, CraftedXlsxIsRefusedWithAReason)
     EXPECT_EQ(t.text(2, 16383), "x");
 }
 
+// Amounts reach the file as the decimals they are, not as the binary
+// fraction a double holds (0.07 is no 0.07000000000000001), on both writers.
+TEST(Spreadsheet, AmountsAreStoredAsTheirDecimals)
+{
+    const QStringList amounts{"0.07", "0.1", "0.3", "-0.07", "1234.5678", "19.99", "123456.78", "12"};
+    QTemporaryDir dir;
+    SheetExport list;
+    list.columns = {{QStringLiteral("金额"), true}};
+    list.rowCount = int(amounts.size());
+    list.text = [&amounts](int r, int) { return amounts[r]; };
+    SheetTable table;
+    for (int r = 0; r < amounts.size(); ++r)
+        table.setCell(r, 0, QLocale::c().toDouble(amounts[r]));
+    const QString exported = dir.filePath("export.xlsx"), written = dir.filePath("written.xlsx");
+    ASSERT_EQ(ExportSheetXlsx(exported, list), SheetResult::Ok);
+    ASSERT_EQ(WriteSheetXlsx(written, table), SheetResult::Ok);
+    for (const QString& path : {exported, written}) {
+        SCOPED_TRACE(path.toStdString());
+        QByteArray xml;
+        for (const auto& [name, data] : readZip(path))
+            if (name == "xl/worksheets/sheet1.xml")
+                xml = data;
+        ASSERT_FALSE(xml.isEmpty());
+        for (const QString& a : amounts)
+            EXPECT_TRUE(xml.contains("<v>" + a.toLatin1() + "</v>")) << a.toStdString() << "\n" << xml.toStdString();
+        EXPECT_FALSE(xml.contains("00000000")) << xml.toStdString();
+        SheetTable back;
+        ASSERT_TRUE(ReadSheetFile(path, back));
+        const int first = path == exported ? SheetFirstDataRow : 0;
+        for (int r = 0; r < amounts.size(); ++r)
+            EXPECT_EQ(back.cell(first + r, 0).toDouble(), QLocale::c().toDouble(amounts[r])) << r;
+    }
+}
+
 TEST(Spreadsheet, CsvThatIsNoTextOrHasAnOpenQuoteIsRefused)
 {
     QTemporaryDir dir;

@@ -1,7 +1,8 @@
 // The built-in receipt on an 80 mm roll, read back from its PDF and its
 // render: every word inside the 72 mm band the printer prints, a long name
-// wrapped whole onto a second line, a name too long for the cell cut to whole
-// lines, and a seven-digit amount in its cell.
+// wrapped whole onto a second line, a name too long for the cell printed
+// smaller and, past the least size, cut to whole lines marked "…", and a
+// seven-digit amount in its cell.
 
 #include "PdfWords.h"
 #include "PrintBillData.h"
@@ -56,13 +57,15 @@ TEST(PrintBillReceipt, StaysInsideThePrintedBandWithNamesWrappedWhole)
     EXPECT_GE(amounts, 3) << all.toStdString();  // price, amount, paid
 }
 
-// A name that needs more lines than its cell holds prints the lines that fit
-// whole, the last ending in "…": rendered at 200 dpi, no ink of the name runs
-// into the rules of its cell (a line cut through would).
+// A name that needs more lines than its cell holds prints smaller, whole;
+// one too long even at the least size prints the lines that fit whole, the
+// last ending in "…": rendered at 200 dpi, no ink of the name runs into the
+// rules of its cell (a line cut through would).
 TEST(PrintBillReceipt, NamesLongerThanTheirCellPrintWholeLines)
 {
+    const QString longest = QStringLiteral("男士纯棉休闲长袖衬衫加厚款秋冬季新款上衣外套男士纯棉休闲长袖衬衫加厚款秋冬季新款上衣外套");
     const QStringList names{QStringLiteral("男士纯棉休闲长袖衬衫加厚款秋冬季新款上衣外"),
-                            QStringLiteral("Kids sneakers lightweight breathable"), QStringLiteral("袜子")};
+                            QStringLiteral("Kids sneakers lightweight breathable"), QStringLiteral("袜子"), longest};
     RptReport report(PrintBillData::BuiltInReceipt(int(names.size()), 0));
     auto lines = std::make_shared<RptTableDataset>(QStringList{"MatIOID", "Name", "Qty", "Price", "Total"});
     for (const QString& name : names)
@@ -92,7 +95,7 @@ TEST(PrintBillReceipt, NamesLongerThanTheirCellPrintWholeLines)
     };
     int cells = 0;
     for (const RptItem& item : doc.pages[0].items) {
-        if (item.object.name != QLatin1String("Cell1") || !names.contains(item.object.text))
+        if (item.object.name != QLatin1String("Cell1"))
             continue;
         SCOPED_TRACE(item.object.text.toStdString());
         ++cells;
@@ -115,6 +118,14 @@ TEST(PrintBillReceipt, NamesLongerThanTheirCellPrintWholeLines)
     for (const PdfWord& w : PdfWordsOf(pdf).value(0))
         all += w.text + QLatin1Char(' ');
     EXPECT_TRUE(all.contains(QStringLiteral("Kids sneakers"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("…"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("袜子"))) << all.toStdString();
+    // The names that fit at the least size print whole; the longest is marked.
+    const QStringList printed = doc.texts();
+    for (const QString& name : names.mid(0, 3))
+        EXPECT_TRUE(std::any_of(printed.cbegin(), printed.cend(),
+                                [&name](QString t) { return t.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')) == QString(name).remove(QLatin1Char(' ')); }))
+            << name.toStdString();
+    EXPECT_TRUE(std::any_of(printed.cbegin(), printed.cend(), [&longest](const QString& t) {
+        return t.endsWith(QStringLiteral("…")) && longest.startsWith(QString(t).remove(QLatin1Char('\n')).chopped(1));
+    }));
 }

@@ -2,6 +2,7 @@
 // book maintenance, on both engines.
 #include "CheckBillFixture.h"
 
+#include "Report.h"
 #include "ReportDataset.h"
 #include "SqlServices.h"
 
@@ -63,6 +64,28 @@ TEST_F(CheckBillBookDbTest, CountSheetFiltersItsLinesAndCarriesTheirTotals)
     EXPECT_EQ(checkBookColumn(*all, "SumChkRetailTotal"), (QStringList{"272", "272", "272"})); // 220 + 12 + 40
     EXPECT_EQ(checkBookColumn(*all, "LocateNM"), (QStringList{"一区", CheckBillData::LocateName("101"), "二区"}));
     EXPECT_EQ(checkBookColumn(*all, "TabNM").first(), QStringLiteral("李四"));
+}
+
+// The count sheets head with the bill's own warehouse whatever lines the
+// filter prints, though the first of them lies in a sub-warehouse.
+TEST_F(CheckBillBookDbTest, CountSheetsHeadWithTheBillsOwnValues)
+{
+    bill("K1");
+    billLine("K1", "M1", {4, 6}, {5, 6}, 7.5, "A1"); // gain, in 一区
+    billLine("K1", "M2", {3}, {1}, 5);               // loss, in the bill's warehouse
+    const QString own = QStringLiteral("仓库：") + CheckBillData::LocateName("101");
+    for (const RptTemplate& layout : {CheckBillData::CheckSheetTemplate(), CheckBillData::BlankSheetTemplate()})
+        for (int filter = 0; filter < 4; ++filter) {
+            SCOPED_TRACE(layout.title.toStdString() + " " + std::to_string(filter));
+            RptReport report(layout);
+            report.setDataset(CheckBillData::SheetDataset, CheckBillData::CheckSheetRows(QStringLiteral("K1"), filter));
+            report.setDataset(CheckBillData::SheetBillDataset, CheckBillData::CheckSheetBill(QStringLiteral("K1")));
+            const QStringList texts = report.prepare().texts();
+            EXPECT_TRUE(texts.contains(own)) << texts.join('|').toStdString();
+            EXPECT_TRUE(texts.contains(QStringLiteral("单号：K1")));
+            EXPECT_TRUE(texts.contains(QStringLiteral("制单人：李四")));
+            EXPECT_FALSE(texts.contains(QStringLiteral("仓库：一区")));
+        }
 }
 
 TEST_F(CheckBillBookDbTest, MissingGoodsAreTheSubtreesRowsWithoutALine)

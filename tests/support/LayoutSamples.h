@@ -159,6 +159,34 @@ inline QString sampleMemo(const QString& name)
     return QStringLiteral("样品AB12");
 }
 
+// Long real texts: a goods name of 30 characters, a 21-character code, a
+// customer of 17 characters; other texts as long as the name. Numbers, dates
+// and barcodes as sampleValue has them.
+inline const QString LongName = QStringLiteral("女士羊绒混纺双面呢大衣中长款加厚保暖修身翻领系带外套秋冬新款");
+inline const QString LongCode = QStringLiteral("KKV2026AW-COAT-BLK-XL");
+inline const QString LongCustomer = QStringLiteral("华东服饰贸易有限公司上海第一分公司");
+
+inline QString longText(const QString& name)
+{
+    if (matches(name, "Customer|客户|Client|Provider|供应商|Supplier|Shop|门店|单位"))
+        return LongCustomer;
+    if (matches(name, "Code|ID$|号|Size"))
+        return LongCode;
+    return LongName;
+}
+
+inline QString longValue(const QString&, const QString& field, int decimals)
+{
+    const QString v = sampleValue(field, decimals);
+    return v == QStringLiteral("样品AB12") ? longText(field) : v;
+}
+
+inline QString longMemo(const QString& name)
+{
+    const QString v = sampleMemo(name);
+    return v == QStringLiteral("样品AB12") ? longText(name) : v;
+}
+
 using MemoOf = std::function<QString(const QString& memo)>;
 // dataset, field, decimals of the print (-1 none) -> the sample value.
 using ValueOf = std::function<QString(const QString& dataset, const QString& field, int decimals)>;

@@ -72,8 +72,9 @@ private:
     void startPage();
     void endPage();
     void place(const RptBand& band, const Scope& scope);
+    QList<RptItem> layBand(const RptBand& band, const Scope& scope, double& height);
     void fitBarcode(RptItem& item);
-    static void fitText(RptItem& item);
+    static double fitText(RptItem& item, bool fixedHeight);
     void runSection(int bandIndex);
 
     const RptEngine& m_engine;
@@ -260,13 +261,10 @@ void RptLayout::endPage()
         s.sumFrom = m_pageRowFrom;
         s.sumTo = m_lastRow;
         m_y = usableBottom();
-        const double keep = m_y;
         // The footer always fits: it sits in the space kept free for it.
-        for (const RptObject& o : footer->objects) {
-            RptItem item{o, o.rect.translated(m_page.leftMargin, keep)};
-            item.object.text = evaluate(o.text, s);
-            fitBarcode(item);
-            fitText(item);
+        double height = 0;
+        for (RptItem& item : layBand(*footer, s, height)) {
+            item.rect.translate(0, m_y);
             m_doc.pages.last().items.append(item);
         }
     }
@@ -277,20 +275,56 @@ void RptLayout::place(const RptBand& band, const Scope& scope)
 {
     if (!m_pageOpen)
         startPage();
+    double height = 0;
+    QList<RptItem> items = layBand(band, scope, height);
     // A band taller than a whole page is placed anyway rather than looping.
     const bool emptyPage = m_doc.pages.last().items.isEmpty();
-    if (m_y + band.height > usableBottom() + 1e-6 && !emptyPage && !m_starting) {
+    if (m_y + height > usableBottom() + 1e-6 && !emptyPage && !m_starting) {
         endPage();
         startPage();
+        items = layBand(band, scope, height);  // its page number may have changed
     }
-    for (const RptObject& o : band.objects) {
-        RptItem item{o, o.rect.translated(m_page.leftMargin, m_y)};
-        item.object.text = evaluate(o.text, scope);
-        fitBarcode(item);
-        fitText(item);
+    for (RptItem& item : items) {
+        item.rect.translate(0, m_y);
         m_doc.pages.last().items.append(item);
     }
-    m_y += band.height;
+    m_y += height;
+}
+
+// The band's items at its top (the page's left margin added) and its height:
+// a text that wraps to more lines than its cell holds makes the cell, the
+// cells beside it and the band taller, and moves what lies below it down.
+QList<RptItem> RptLayout::layBand(const RptBand& band, const Scope& scope, double& height)
+{
+    const bool fixed = band.fixedHeight || band.type == RptBandType::PageFooter;
+    QList<RptItem> items;
+    QMap<double, double> growth;  // a cell's bottom -> how much taller
+    for (const RptObject& o : band.objects) {
+        RptItem item{o, o.rect.translated(m_page.leftMargin, 0)};
+        item.object.text = evaluate(o.text, scope);
+        fitBarcode(item);
+        const double need = fitText(item, fixed);
+        if (need > item.rect.height() + 1e-6) {
+            const double bottom = std::round(item.rect.bottom() * 100) / 100;
+            growth[bottom] = std::max(growth.value(bottom), need - item.rect.height());
+        }
+        items << item;
+    }
+    constexpr double eps = 0.01;
+    double moved = 0;
+    for (auto it = growth.cbegin(); it != growth.cend(); ++it) {
+        const double at = it.key() + moved, by = it.value();
+        for (RptItem& item : items) {
+            const QRectF r = item.rect.normalized();
+            if (r.top() >= at - eps)
+                item.rect.translate(0, by);
+            else if (r.bottom() >= at - eps)
+                item.rect.setHeight(item.rect.height() + (item.rect.height() < 0 ? -by : by));
+        }
+        moved += by;
+    }
+    height = band.height + moved;
+    return items;
 }
 
 // A barcode gets its type for its data; one that needs more width than its box
@@ -322,22 +356,53 @@ void RptLayout::fitBarcode(RptItem& item)
     o.wordWrap = true;
 }
 
-// A number wider than its box, or any text wider than its framed cell,
-// prints smaller rather than lose a digit under its neighbour, run over the
-// cell's rule into the next one or past the paper's edge.
-void RptLayout::fitText(RptItem& item)
+// A text wider than its cell is never cut at the cell's rule. A number
+// prints smaller first, rather than be broken over lines. Then, where the
+// band can grow, the text wraps inside its cell and the height it needs is
+// returned; where it cannot, the text shrinks to the least legible size, wraps
+// into the lines its cell holds and the last line kept ends with "…".
+double RptLayout::fitText(RptItem& item, bool fixedHeight)
 {
     RptObject& o = item.object;
-    if (o.kind != RptObjectKind::Text || o.wordWrap || o.text.isEmpty())
-        return;
+    const double height = item.rect.height();
+    if (o.kind != RptObjectKind::Text || o.text.isEmpty() || item.rect.width() < 0.5)
+        return height;
     static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?[\d,]*\.?\d+%?\s*$)"));
-    if (!o.frames && !number.match(o.text).hasMatch())
-        return;
     constexpr double leastPoint = 5, step = 0.5;
-    const QString text = o.text.trimmed();
     const double room = item.rect.width() - (o.frames ? 2 * RptFramedTextInsetMm : 0);
-    while (o.font.pointSize > leastPoint && RptTextWidthMm(o.font, text) > room)
+    const QString text = o.text.trimmed();
+    const bool oneLine = !o.text.contains(QLatin1Char('\n'));
+    if (oneLine && RptTextWidthMm(o.font, text) <= room)
+        return height;
+    if (oneLine && number.match(o.text).hasMatch()) {
+        while (o.font.pointSize > leastPoint && RptTextWidthMm(o.font, text) > room)
+            o.font.pointSize = std::max(leastPoint, o.font.pointSize - step);
+        if (RptTextWidthMm(o.font, text) <= room)
+            return height;
+    }
+    QStringList lines = RptTextLines(o.font, o.text, room);
+    o.wordWrap = false;  // the lines are laid out here, the same on every device
+    if (!fixedHeight) {
+        o.text = lines.join(QLatin1Char('\n'));
+        return std::max(height, RptTextLinesHeightMm(o.font, lines));
+    }
+    while (o.font.pointSize > leastPoint && RptTextLinesHeightMm(o.font, lines) > height + 1e-6) {
         o.font.pointSize = std::max(leastPoint, o.font.pointSize - step);
+        lines = RptTextLines(o.font, o.text, room);
+    }
+    int fit = int(lines.size());
+    while (fit > 1 && RptTextLinesHeightMm(o.font, lines.mid(0, fit)) > height + 1e-6)
+        --fit;
+    if (fit < lines.size()) {
+        const QString mark = QStringLiteral("…");
+        QString last = lines[fit - 1];
+        while (!last.isEmpty() && RptTextWidthMm(o.font, last + mark) > room)
+            last.chop(1);
+        lines = lines.mid(0, fit);
+        lines.last() = last + mark;
+    }
+    o.text = lines.join(QLatin1Char('\n'));
+    return height;
 }
 
 void RptLayout::runSection(int bandIndex)
@@ -493,6 +558,67 @@ double RptTextWidthMm(const RptFont& f, const QString& text)
     return QFontMetricsF(painterFont(f, pxPerMm)).horizontalAdvance(text) / pxPerMm;
 }
 
+namespace {
+
+constexpr double PdfPxPerMm = 600 / 25.4;
+
+} // namespace
+
+QStringList RptTextLines(const RptFont& f, const QString& text, double widthMm)
+{
+    const QFont font = painterFont(f, PdfPxPerMm);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(widthMm * PdfPxPerMm);
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty())
+            lines << QString();
+    }
+    // A glyph wider than the cell still gets a line of its own.
+    for (int i = 0; i < lines.size(); ++i) {
+        QString& line = lines[i];
+        int keep = int(line.size());
+        while (keep > 1 && RptTextWidthMm(f, line.left(keep)) > widthMm)
+            --keep;
+        if (keep < line.size()) {
+            lines.insert(i + 1, line.mid(keep));
+            line.truncate(keep);
+        }
+    }
+    return lines;
+}
+
+double RptTextLinesHeightMm(const RptFont& f, const QStringList& lines)
+{
+    // As the painter stacks them: each line after the leading, on a whole
+    // pixel, as high as the fonts its characters take (a fallback for Chinese
+    // may stand taller than the family asked for).
+    const QFont font = painterFont(f, PdfPxPerMm);
+    const double leading = QFontMetricsF(font).leading();
+    double used = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        QTextLayout layout(lines[i].isEmpty() ? QStringLiteral(" ") : lines[i], font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        double height = 0;
+        if (line.isValid()) {
+            line.setLineWidth(1e7);  // a line is laid out, and gets its height, once given a width
+            height = line.height();
+        }
+        layout.endLayout();
+        used = std::ceil(used + (i > 0 ? leading : 0)) + height;
+    }
+    return used / PdfPxPerMm + 0.05;
+}
+
 QStringList RptWrappedLines(const QFont& font, const QString& text, double width, double height)
 {
     QStringList lines;
@@ -545,7 +671,9 @@ void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm
         case RptObjectKind::Text: {
             const QRectF frame = r;
             painter.setFont(painterFont(o.font, pxPerMm));
-            int flags = o.alignment | (o.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+            // Lines the layout broke a text into print as they were laid out.
+            const bool broken = o.text.contains(QLatin1Char('\n'));
+            int flags = o.alignment | (o.wordWrap ? Qt::TextWordWrap : broken ? 0 : Qt::TextSingleLine);
             // Text in a frame keeps off its rules, so neighbouring cells never run together.
             const double inset = o.frames ? RptFramedTextInsetMm * pxPerMm : 0;
             const QRectF textRect = frame.adjusted(inset, 0, -inset, 0);
@@ -559,7 +687,7 @@ void RptPaintPage(QPainter& painter, const RptPreparedPage& page, double pxPerMm
                 painter.drawText(textRect, flags, lines.join(QLatin1Char('\n')));
                 painter.restore();
             } else if (o.frames) {
-                // Even at the least size a long text stops at its cell's rule.
+                // A glyph's overhang stays inside the cell's rules.
                 painter.save();
                 painter.setClipRect(frame);
                 painter.drawText(textRect, flags, o.text);

@@ -56,6 +56,11 @@ private:
     friend class RptLayout;
 };
 
+// The lines a text breaks into to print within widthMm: at its line breaks,
+// between words, and within a word longer than the width. As the PDF lays it out.
+QStringList RptTextLines(const RptFont& font, const QString& text, double widthMm);
+// The height in mm the lines take in the font, stacked as pages paint them.
+double RptTextLinesHeightMm(const RptFont& font, const QStringList& lines);
 // The lines text wraps to in font at width, as many whole ones as height
 // holds (at least one); where some are left out the last kept ends in "…".
 // Units are the font's pixels.

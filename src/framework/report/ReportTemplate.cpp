@@ -208,6 +208,8 @@ QByteArray RptTemplateToJson(const RptTemplate& t)
                 bj["masterField"] = b.masterField;
                 bj["linkField"] = b.linkField;
             }
+            if (b.fixedHeight)
+                bj["fixedHeight"] = true;
             QJsonArray objs;
             for (const RptObject& o : b.objects)
                 objs.append(objectToJson(o));
@@ -264,6 +266,7 @@ bool RptTemplateFromJson(const QByteArray& json, RptTemplate& t, QString* error)
             b.groupExpr = bj["group"].toString();
             b.masterField = bj["masterField"].toString();
             b.linkField = bj["linkField"].toString();
+            b.fixedHeight = bj["fixedHeight"].toBool();
             for (const QJsonValue& ov : bj["objects"].toArray())
                 b.objects.append(objectFromJson(ov.toObject()));
             p.bands.append(b);

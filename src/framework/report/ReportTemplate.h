@@ -61,6 +61,10 @@ struct RptBand {
     QString groupExpr;      // GroupHeader: expression whose change starts a group
     QString masterField;    // DetailData: rows whose linkField equals the master row's masterField
     QString linkField;
+    // A band whose height is fixed (a label, a box mark, a receipt's lines) keeps
+    // it: a text too long shrinks and then ends with "…". Any other band grows
+    // with a text that wraps in its cell.
+    bool fixedHeight = false;
     QList<RptObject> objects;
     bool operator==(const RptBand&) const = default;
 };

@@ -1511,6 +1511,7 @@ void TfrmCheckBill::PrintSheet(Sheet sheet)
             report.setDataset(CheckBillData::MissingDataset, rows);
         } else {
             report.setDataset(CheckBillData::SheetDataset, CheckBillData::CheckSheetRows(number, FilterIndex()));
+            report.setDataset(CheckBillData::SheetBillDataset, CheckBillData::CheckSheetBill(number));
         }
     } catch (const SqlError&) {
         return;
@@ -1534,6 +1535,7 @@ void TfrmCheckBill::DesignSheet(Sheet sheet)
                 report.setDataset(CheckBillData::MissingDataset, rows);
         } else if (!number.isEmpty()) {
             report.setDataset(CheckBillData::SheetDataset, CheckBillData::CheckSheetRows(number, FilterIndex()));
+            report.setDataset(CheckBillData::SheetBillDataset, CheckBillData::CheckSheetBill(number));
         }
     } catch (const SqlError&) {
     }

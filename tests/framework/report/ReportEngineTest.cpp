@@ -374,39 +374,120 @@ TEST(ReportEngine, FieldsAreWithheldByTheKindTheirDatasetDeclares)
 // A text wider than its framed cell prints smaller, down to a least size,
 // rather than run over the rule into the next cell; an unframed text keeps
 // its size unless it is a number.
-TEST(ReportEngine, ATextWiderThanItsFramedCellPrintsSmaller)
+// A text that does not fit its cell is never cut at the rule: where the band
+// can grow it wraps whole inside its cell; a number prints smaller; where the
+// band's height is fixed it prints smaller and, at the least size, ends with
+// "…". Each line printed stays inside its cell.
+TEST(ReportEngine, ATextWiderThanItsCellWrapsOrShrinksNeverCut)
 {
+    const QString longName = QStringLiteral("女士羊绒混纺双面呢大衣中长款加厚保暖修身翻领系带外套秋冬新款");
     struct Case {
-        const char* text;
-        double width;
-        bool framed;
-        bool wrap;
-        bool smaller;
+        QString text;
+        double width, height;
+        bool framed, fixed;
+        bool wraps, smaller, marked;  // more than one line, a smaller font, ends with "…"
     };
     const Case cases[] = {
-        {"样品AB12", 12, true, false, true},   // a word in a narrow cell
-        {"黑色", 12, true, false, false},          // fits: unchanged
-        {"样品AB12", 12, false, false, false}, // no rule to keep off
-        {"123456.78", 10, false, false, true},     // a number, framed or not
-        {"样品AB12", 12, true, true, false},   // wrapped: its lines hold it
+        {QStringLiteral("样品AB12"), 12, 6, true, false, true, false, false},   // wraps in its framed cell
+        {QStringLiteral("黑色"), 12, 6, true, false, false, false, false},      // fits: unchanged
+        {QStringLiteral("样品AB12"), 12, 6, false, false, true, false, false},  // no rule, still its box
+        {QStringLiteral("KKV2026AW-COAT-BLK-XL"), 20, 6, true, false, true, false, false},
+        {QStringLiteral("123456.78"), 10, 6, false, false, false, true, false}, // a number shrinks
+        {longName, 56, 3.6, false, true, false, true, false},  // a label's line: smaller, whole
+        {longName, 30, 4, false, true, false, true, true},   // too long even at the least size
+        {longName, 30, 12, true, true, true, true, false},   // a fixed cell of three lines holds it
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        RptObject o = text("Cell", QString::fromUtf8(c.text), {0, 0, c.width, 6});
+        SCOPED_TRACE(c.text.toStdString() + " " + std::to_string(c.width));
+        RptObject o = text("Cell", c.text, {0, 0, c.width, c.height});
         o.frames = c.framed ? FrameAll : 0;
-        o.wordWrap = c.wrap;
+        RptObject beside = text("Beside", QStringLiteral("1"), {c.width, 0, 10, c.height});
+        beside.frames = FrameAll;
+        RptObject below = text("Below", QStringLiteral("下"), {0, c.height, 10, 5});
         RptTemplate t;
         RptPage p;
-        p.bands << band(RptBandType::ReportTitle, "Title", 6, {o});
+        RptBand b = band(RptBandType::ReportTitle, "Title", c.height + 5, {o, beside, below});
+        b.fixedHeight = c.fixed;
+        p.bands << b;
         t.pages << p;
         const RptDocument doc = RptReport(t).prepare();
         ASSERT_EQ(doc.pages.size(), 1);
-        ASSERT_EQ(doc.pages[0].items.size(), 1);
-        const RptObject& printed = doc.pages[0].items[0].object;
+        ASSERT_EQ(doc.pages[0].items.size(), 3);
+        const RptItem& cell = doc.pages[0].items[0];
+        const RptObject& printed = cell.object;
+        const QStringList lines = printed.text.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.size() > 1, c.wraps) << printed.text.toStdString();
         EXPECT_EQ(printed.font.pointSize < o.font.pointSize, c.smaller);
-        if (c.smaller && !c.wrap) {
-            const double room = c.width - (c.framed ? 2 * RptFramedTextInsetMm : 0);
-            EXPECT_LE(RptTextWidthMm(printed.font, printed.text), room + 1e-6);
-        }
+        EXPECT_EQ(printed.text.endsWith(QStringLiteral("…")), c.marked) << printed.text.toStdString();
+        if (!c.marked)
+            EXPECT_EQ(QString(printed.text).remove(QLatin1Char('\n')), c.text);
+        const double room = c.width - (c.framed ? 2 * RptFramedTextInsetMm : 0);
+        for (const QString& line : lines)
+            EXPECT_LE(RptTextWidthMm(printed.font, line), room + 1e-6) << line.toStdString();
+        if (lines.size() > 1)
+            EXPECT_LE(RptTextLinesHeightMm(printed.font, lines), cell.rect.height() + 1e-6);
+        // The row grows as one: the cell beside it as high, what lies below moved down.
+        const RptItem& besideItem = doc.pages[0].items[1];
+        const RptItem& belowItem = doc.pages[0].items[2];
+        EXPECT_DOUBLE_EQ(besideItem.rect.height(), cell.rect.height());
+        EXPECT_NEAR(belowItem.rect.top(), cell.rect.bottom(), 1e-9);
+        if (c.fixed)
+            EXPECT_DOUBLE_EQ(cell.rect.height(), c.height);
     }
+
+    // Two names that differ only at their end never print alike on a label.
+    QStringList printed;
+    for (const QString& name : {longName, QString(longName).replace(QStringLiteral("新款"), QStringLiteral("旧款"))}) {
+        RptTemplate t;
+        RptPage p;
+        RptBand b = band(RptBandType::ReportTitle, "Label", 5, {text("Name", name, {0, 0, 56, 5})});
+        b.fixedHeight = true;
+        p.bands << b;
+        t.pages << p;
+        printed << RptReport(t).prepare().texts().join(QString());
+    }
+    EXPECT_NE(printed[0], printed[1]);
+}
+
+// Rows that grow with their texts still break pages where they should: no
+// row runs into the footer or past the page, every row prints once and
+// whole, and the totals follow the last row.
+TEST(ReportEngine, GrownRowsBreakPagesAndKeepTheirTotals)
+{
+    auto data = std::make_shared<RptTableDataset>(QStringList{"Code", "Name", "Total"});
+    for (int i = 1; i <= 40; ++i)
+        data->appendRow({QStringLiteral("KKV2026AW-COAT-BLK-%1").arg(i), QStringLiteral("女士羊绒混纺双面呢大衣中长款加厚保暖修身翻领系带外套%1").arg(i),
+                         QStringLiteral("%1.50").arg(i)});
+    RptTemplate t;
+    RptPage p;
+    p.height = 120;
+    RptObject code = text("Code", "[Code]", {0, 0, 20, 6});
+    RptObject name = text("Name", "[Name]", {20, 0, 30, 6});
+    RptObject total = text("Total", "[Total|2]", {50, 0, 20, 6});
+    for (RptObject* o : {&code, &name, &total})
+        o->frames = FrameAll;
+    p.bands << band(RptBandType::MasterData, "Rows", 6, {code, name, total}, "Query1");
+    p.bands << band(RptBandType::Summary, "Sum", 6, {text("SumText", "合计 [SUM(Total)|2]")});
+    p.bands << band(RptBandType::PageFooter, "Foot", 6, {text("PageText", "第[PAGE#]页")});
+    t.pages << p;
+    RptReport report(t);
+    report.setDataset("Query1", data);
+    const RptDocument doc = report.prepare();
+    ASSERT_GT(doc.pages.size(), 3);
+    const double bottom = p.height - p.bottomMargin - 6;
+    QStringList names;
+    for (const RptPreparedPage& page : doc.pages)
+        for (const RptItem& item : page.items) {
+            if (item.object.name == "PageText")
+                continue;
+            EXPECT_LE(item.rect.bottom(), bottom + 1e-6) << item.object.text.toStdString();
+            if (item.object.name == "Name")
+                names << QString(item.object.text).remove(QLatin1Char('\n'));
+        }
+    ASSERT_EQ(names.size(), 40);
+    for (int i = 1; i <= 40; ++i)
+        EXPECT_EQ(names[i - 1], QStringLiteral("女士羊绒混纺双面呢大衣中长款加厚保暖修身翻领系带外套%1").arg(i));
+    const QList<RptItem>& last = doc.pages.last().items;
+    EXPECT_TRUE(std::any_of(last.cbegin(), last.cend(),
+                            [](const RptItem& i) { return i.object.text == QStringLiteral("合计 840.00"); }));
 }
