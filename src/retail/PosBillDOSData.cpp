@@ -288,13 +288,30 @@ std::optional<Member> ReadMember(const QString& customerId)
     return m;
 }
 
+LeastGift CheapestGift(const QString& dateText)
+{
+    LeastGift g;
+    ReadPrepared(QStringLiteral("SELECT Name, ConsumeTotal FROM POS_Gift WHERE (EndDate IS NULL OR EndDate = '' "
+                                "OR EndDate > ?) AND ConsumeTotal IS NOT NULL ORDER BY ConsumeTotal%1")
+                     .arg(limit(1)),
+                 {dateText}, [&](QSqlQuery& q) {
+                     if (!q.next())
+                         return;
+                     g.any = true;
+                     g.name = FieldText(q, 0).trimmed();
+                     g.points = Money::fromVariant(q.value(1));
+                 });
+    return g;
+}
+
+QString ReachableGift(const LeastGift& gift, Money points)
+{
+    return gift.any && gift.points <= points ? gift.name : QString();
+}
+
 QString ReachableGift(Money points, const QString& dateText)
 {
-    return SQLFirstValue(QStringLiteral("SELECT Name FROM POS_Gift WHERE (EndDate IS NULL OR EndDate = '' OR EndDate > ?) "
-                                        "AND ConsumeTotal <= ? ORDER BY ConsumeTotal%1")
-                             .arg(limit(1)),
-                         {dateText, points.toVariant()})
-        .trimmed();
+    return ReachableGift(CheapestGift(dateText), points);
 }
 
 QString SalerName(const QString& text)

@@ -43,6 +43,16 @@ std::optional<Member> ReadMember(const QString& customerId);
 // The name of the valid gift (no end date or one after dateText) that needs
 // the fewest points among those points reach; "" when none.
 QString ReachableGift(Money points, const QString& dateText);
+// The valid gift on dateText that needs the fewest points: every count of
+// points that reaches any gift reaches this one first, so a sale read it once
+// and tells with ReachableGift(gift, points) what its points reach.
+struct LeastGift {
+    bool any = false;
+    Money points;
+    QString name;
+};
+LeastGift CheapestGift(const QString& dateText);
+QString ReachableGift(const LeastGift& gift, Money points);
 
 // The salesman's name by number or name; "" when none.
 QString SalerName(const QString& text);

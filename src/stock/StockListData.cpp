@@ -10,6 +10,7 @@
 #include "MsgBox.h"
 #include "ReportTables.h"
 #include "RowStream.h"
+#include "SqlPrefix.h"
 #include "SqlServices.h"
 #include "TreeTable.h"
 
@@ -27,40 +28,74 @@ int sizeCount()
 
 // A subtree of at most this many warehouses is bound by its codes.
 constexpr int kBoundWarehouses = 50;
+// Warehouses asked for that are at most this share of all (1 / n) hold few
+// of the book's rows: the list reads them from the warehouses.
+constexpr int kFewWarehousesShare = 20;
 
-// The warehouses of id's subtree as bound codes when they are few: PostgreSQL
-// then estimates each warehouse's rows as it does for one warehouse, where a
-// subquery over the tree, without fresh statistics, has it take a large
-// warehouse for a handful of rows and read the goods row by row (the footer's
-// sums ran three times their raw statement). known: every row of the
-// condition is in a warehouse that exists. A longer subtree, or a code whose
-// row has gone, keeps the subtree's own condition.
-SqlCondition warehouseSubtree(const QString& id, bool* known)
+// The warehouse condition of the list and what it tells of the rows.
+struct WarehouseCondition {
+    SqlCondition where;
+    // Every row of the condition is in a warehouse that exists.
+    bool known = false;
+    // The warehouses are a small share of all: their rows are read from
+    // the warehouses, not by walking every goods.
+    bool few = false;
+};
+
+// The warehouses of id's subtree as bound codes when they are few:
+// PostgreSQL then estimates each warehouse's rows as it does for one
+// warehouse, where a subquery over the tree, without fresh statistics, has it
+// take a large warehouse for a handful of rows and read the goods row by row
+// (the footer's sums ran three times their raw statement). A longer subtree
+// is asked of the joined warehouse row by its tree range alone where the
+// range holds exactly the subtree (tree codes are serials): PostgreSQL
+// multiplies a range's and a LIKE's shares and took 500 warehouses for 3,
+// and SQLite probes each goods once per warehouse of a list. A code whose row
+// has gone keeps the rows stored under it.
+WarehouseCondition warehouseSubtree(const QString& id)
 {
-    const SqlCondition subtree =
-        TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), id, QStringLiteral("LocateID"));
-    if (subtree.isEmpty())
-        return {};
+    const QString treeId =
+        LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), id, QStringLiteral("TreeID")).trimmed();
+    if (treeId.isEmpty())
+        return {SqlCondition(QStringLiteral("Stock.LocateID = ?"), {id})};
+    const SqlParams range = PrefixRangeParams(treeId);
+    const SqlParams bounds = range.mid(0, 2);
+    // All warehouses, those in the range and those of the subtree.
+    QStringList counts{QString(), QString(), QString()};
+    SQLFirstValues(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN TreeID >= ? AND TreeID < ? THEN 1 ELSE 0 END), "
+                                  "SUM(CASE WHEN %1 THEN 1 ELSE 0 END) FROM Locate")
+                       .arg(PrefixRangeCondition(QStringLiteral("TreeID"))),
+                   bounds + range, counts);
+    const qint64 all = counts[0].toLongLong(), inRange = counts[1].toLongLong(), subtree = counts[2].toLongLong();
+    WarehouseCondition c;
+    c.known = true;
+    c.few = subtree * kFewWarehousesShare <= all;
+    if (subtree > kBoundWarehouses) {
+        c.where = inRange == subtree
+                      ? SqlCondition(QStringLiteral("Locate.TreeID >= ? AND Locate.TreeID < ?"), bounds)
+                      : SqlCondition(PrefixRangeCondition(QStringLiteral("Locate.TreeID")), range);
+        return c;
+    }
     SqlParams codes;
-    ReadPrepared(QStringLiteral("SELECT LocateID FROM Locate WHERE %1 ORDER BY LocateID%2")
-                     .arg(subtree.sql, RequireSession().dialect().limit(kBoundWarehouses + 1)),
-                 subtree.params, [&](QSqlQuery& q) {
+    ReadPrepared(QStringLiteral("SELECT LocateID FROM Locate WHERE %1 ORDER BY LocateID")
+                     .arg(PrefixRangeCondition(QStringLiteral("TreeID"))),
+                 range, [&](QSqlQuery& q) {
                      while (q.next())
                          codes << FieldText(q, 0);
                  });
     if (codes.isEmpty() || codes.size() > kBoundWarehouses)
-        return TreeTable::SubtreeCondition(QStringLiteral("Locate"), QStringLiteral("LocateID"), id,
-                                           QStringLiteral("Stock.LocateID"));
-    *known = true;
+        return {TreeTable::SubtreeConditionOfTree(QStringLiteral("Locate"), QStringLiteral("LocateID"), id, treeId,
+                                                  QStringLiteral("Stock.LocateID"))};
     QStringList marks;
     for (qsizetype i = 0; i < codes.size(); ++i)
         marks << QStringLiteral("?");
-    return SqlCondition(QStringLiteral("Stock.LocateID IN (%1)").arg(marks.join(QStringLiteral(", "))), codes);
+    c.where = SqlCondition(QStringLiteral("Stock.LocateID IN (%1)").arg(marks.join(QStringLiteral(", "))), codes);
+    return c;
 }
 
 // A warehouse typed into the bar: a name or a code takes the warehouse and
 // everything below it in the tree; other text is a code prefix.
-SqlCondition locateCondition(const QString& typed, bool* known)
+WarehouseCondition locateCondition(const QString& typed)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
@@ -69,9 +104,11 @@ SqlCondition locateCondition(const QString& typed, bool* known)
                      .trimmed();
     if (id.isEmpty() && KeyValueExists(QStringLiteral("Locate"), QStringLiteral("LocateID"), text))
         id = text;
+    if (!id.isEmpty() && id != QLatin1String("1"))
+        return warehouseSubtree(id);
     if (!id.isEmpty())
-        return warehouseSubtree(id, known);
-    return LikeCondition(QStringLiteral("Stock.LocateID"), LikePrefixPattern(text));
+        return {};
+    return {LikeCondition(QStringLiteral("Stock.LocateID"), LikePrefixPattern(text))};
 }
 
 } // namespace
@@ -107,12 +144,8 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
         " MMF.SaleQtyRate AS SaleQtyRate, '' AS UsedQty, '' AS UsedPackQty");
     for (int i = 1; i <= n; ++i)
         select += QStringLiteral(", '' AS UsedSize%1").arg(i);
-    select += QStringLiteral(
-        ", Stock.Locate1 AS Locate1"
-        // Goods first: SQLite then walks the goods in code order and sorts
-        // only each goods' rows, so the first screen comes without sorting
-        // the whole book (PostgreSQL plans the join freely).
-        " FROM MMF CROSS JOIN Stock"
+    select += QStringLiteral(", Stock.Locate1 AS Locate1");
+    const QString joined = QStringLiteral(
         " LEFT JOIN Locate ON Locate.LocateID = Stock.LocateID"
         " LEFT JOIN Series ON Series.SeriesID = MMF.SeriesID"
         " LEFT JOIN mmfsize ON mmfsize.MatID = MMF.MatID");
@@ -125,8 +158,9 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
     // The warehouse asked for comes before the ones the user may see: SQLite
     // probes each goods' rows by the first list of warehouses it meets, and
     // a super user may see every warehouse.
-    bool warehousesKnown = false;
-    where = where && locateCondition(f.Locate, &warehousesKnown);
+    const WarehouseCondition locate = locateCondition(f.Locate);
+    const bool warehousesKnown = locate.known;
+    where = where && locate.where;
     // Ticked with nothing chosen lists nothing.
     if (f.ChosenLocates)
         where = where && LocateScope::ScopeCondition(QStringLiteral("Stock.LocateID"), ScopeKey, owner);
@@ -145,7 +179,14 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
                           LikeCondition(QStringLiteral("MMF.PYDM"), LikeContainsPattern(code)));
 
     ListSqlParts parts;
-    parts.SelectSql = select;
+    // Goods first: SQLite then walks the goods in code order and sorts only
+    // each goods' rows, so the first screen comes without sorting the whole
+    // book (PostgreSQL plans the join freely). A few warehouses' rows are
+    // read from the warehouses and sorted: a walk through every goods would
+    // find a screen of them late and cost their totals the whole book.
+    parts.SelectSql =
+        select + (locate.few ? QStringLiteral(" FROM Stock CROSS JOIN MMF") : QStringLiteral(" FROM MMF CROSS JOIN Stock")) +
+        joined;
     parts.BaseWhere = SqlCondition(QStringLiteral("WHERE ") + where.sql, where.params);
     parts.WhereSql = parts.BaseWhere;
     parts.TailSql = QStringLiteral("ORDER BY MMF.Code, Stock.Model, Stock.LocateID, Stock.InDate, Stock.Editdate");

@@ -2,6 +2,7 @@
 // the computed columns, zero cells, the pack counts and the clearing of the
 // size-pack codes of negative stock.
 
+#include "ListQuery.h"
 #include "LocateScope.h"
 #include "Money.h"
 #include "MsgRecorder.h"
@@ -9,6 +10,7 @@
 #include "StockListData.h"
 #include "StockListFixture.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
 
@@ -60,7 +62,10 @@ protected:
     // "code@warehouse" of each listed row, in the list's order.
     static QStringList listed(const ListFilter& f, const SqlCondition& extra = {})
     {
-        const SqlCondition stmt = StockListData::ListParts(f).Assemble(extra);
+        return rowsOf(StockListData::ListParts(f).Assemble(extra));
+    }
+    static QStringList rowsOf(const SqlCondition& stmt)
+    {
         QStringList out;
         QSqlQuery q = OpenPassedOn(stmt.sql, stmt.params);
         while (q.next())
@@ -126,6 +131,72 @@ TEST_F(StockListDataDbTest, BarFiltersAsOneTable)
     gLogin.IsSuperUser = false;
     gLogin.VisibleLocatesSql = SqlCondition("(SELECT LocateID FROM Locate WHERE LocateID IN (?, ?))", {"101", "109"});
     EXPECT_EQ(listed(ListFilter()), (QStringList{"A1%@101", "A100@101", "A100@109"}));
+}
+
+// A chain past the bound codes is asked of the joined warehouse's tree range,
+// and a few warehouses' rows are read from the warehouses: the rows and the
+// totals over the list stay those of the warehouse's subtree, also where the
+// subtree's range holds a stranger ("9@"'s range, as the text columns fold
+// letters, also holds "9[", which is no child of it).
+TEST_F(StockListDataDbTest, ChainsAndAFewWarehousesListTheSubtreeRowsAndTotals)
+{
+    BillLineFixture::Locate("H", "9@", "连锁");
+    for (int i = 1; i <= 60; ++i)
+        BillLineFixture::Locate(QStringLiteral("H%1").arg(i, 2, 10, QLatin1Char('0')),
+                                QStringLiteral("9@%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("门店%1").arg(i));
+    BillLineFixture::Locate("X", "9[", "他店");
+    BillLineFixture::Locate("Y", "9A0", "另店");
+    stock("M1", "H", 2);
+    stock("M1", "H05", 3);
+    stock("M1", "H20", 0);
+    stock("M1", "H60", 4);
+    stock("M3", "H33", 6);
+    stock("M4", "X", 9);
+    stock("M1", "Y", 1);
+    // The count, quantity and retail amount over the list, as its footer sums them.
+    const auto totalsOf = [](const ListFilter& f) {
+        const SqlCondition stmt = StockListData::ListParts(f).Assemble();
+        QStringList t{QString(), QString(), QString()};
+        SQLFirstValues("SELECT COUNT(*), SUM(q.Qty), SUM(q.RetailTotal) FROM (" + stmt.sql + ") q", stmt.params, t);
+        return QStringList{t[0], Money::fromString(t[1]).toPlainString(), Money::fromString(t[2]).toPlainString()};
+    };
+    // Stock rows: H 2, H05 3, H20 0, H60 4 of A100 (retail 15), H33 6 of C300 (retail 9), X 9 of A1%.
+    struct Case {
+        const char* name;
+        std::function<void(ListFilter&)> fill;
+        QStringList rows;
+        QStringList totals, totalsWithoutH05;
+    };
+    const QList<Case> cases{
+        {"a chain past the bound codes", [](ListFilter& f) { f.Locate = "连锁"; },
+         {"A100@H", "A100@H05", "A100@H60", "C300@H33"}, {"4", "15", "189"}, {"3", "12", "144"}},
+        {"the chain by its code, zero rows shown", [](ListFilter& f) { f.Locate = "H"; f.HideZero = false; },
+         {"A100@H", "A100@H05", "A100@H20", "A100@H60", "C300@H33"}, {"5", "15", "189"}, {"4", "12", "144"}},
+        {"the chain and a goods code", [](ListFilter& f) { f.Locate = "连锁"; f.Code = "C3"; }, {"C300@H33"},
+         {"1", "6", "54"}, {"1", "6", "54"}},
+        {"a few warehouses", [](ListFilter& f) { f.Locate = "华东仓"; }, {"A100@109", "A100@200", "A100@201"},
+         {"3", "12", "180"}, {"3", "12", "180"}},
+        {"one shop", [](ListFilter& f) { f.Locate = "门店5"; }, {"A100@H05"}, {"1", "3", "45"}, {"0", "0", "0"}},
+        {"one shop, zero rows shown", [](ListFilter& f) { f.Locate = "H20"; f.HideZero = false; }, {"A100@H20"},
+         {"1", "0", "0"}, {"1", "0", "0"}},
+        {"the stranger in the range", [](ListFilter& f) { f.Locate = "他店"; }, {"A1%@X"}, {"1", "9", "0"},
+         {"1", "9", "0"}},
+    };
+    for (const bool super : {true, false}) {
+        gLogin.IsSuperUser = super;
+        gLogin.VisibleLocatesSql = super ? SqlCondition("(SELECT LocateID FROM Locate)")
+                                         : SqlCondition("(SELECT LocateID FROM Locate WHERE LocateID <> ?)", {"H05"});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (super ? ", super user" : ", a user without H05"));
+            ListFilter f;
+            c.fill(f);
+            QStringList rows = c.rows;
+            if (!super)
+                rows.removeAll("A100@H05");
+            EXPECT_EQ(listed(f), rows);
+            EXPECT_EQ(totalsOf(f), super ? c.totals : c.totalsWithoutH05);
+        }
+    }
 }
 
 TEST_F(StockListDataDbTest, ComputedColumnsAndZeroCells)

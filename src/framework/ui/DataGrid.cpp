@@ -2,6 +2,7 @@
 
 #include "CachedTableModel.h"
 #include "GridWidthFit.h"
+#include "ModelColumnSums.h"
 
 #include "Money.h"
 #include "Spreadsheet.h"
@@ -396,7 +397,7 @@ public:
     {
         if (count() == 0)
             return QHeaderView::sizeHint(); // nothing to measure
-        const int digits = int(QString::number(std::max(count(), 1)).size());
+        const int digits = std::max(m_leastDigits, int(QString::number(std::max(count(), 1)).size()));
         if (digits != m_digits || !m_hint.isValid()) {
             QStyleOptionHeader opt;
             initStyleOption(&opt);
@@ -409,7 +410,15 @@ public:
         return m_hint;
     }
 
+    void setLeastDigits(int digits)
+    {
+        m_leastDigits = digits;
+        m_hint = QSize();
+        updateGeometry();
+    }
+
 private:
+    int m_leastDigits = 1;
     mutable int m_digits = 0;
     mutable QSize m_hint;
     std::optional<HeldUpdates> m_held;
@@ -745,6 +754,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_frozenView->setItemDelegate(new GridMarksDelegate(this, &m_marks, this));
 
     m_footer = new DataGridFooter(this);
+    m_sums = new ModelColumnSums(this);
     // Totals are worked out after the rows are painted, so a first screen
     // never waits for an aggregate over the whole list.
     m_footerTimer = new QTimer(this);
@@ -789,6 +799,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
 
 void DataGrid::setModel(QAbstractItemModel* model)
 {
+    // Before the grid's own watch of the model, so the sums have taken a
+    // change in when the footer reads them.
+    m_sums->setModel(qobject_cast<SqlListModel*>(model) ? nullptr : model);
     m_view->setModel(model);
     // The frozen part follows the model only while it shows columns: most
     // grids freeze none, and a second view over a wide model costs its header.
@@ -809,16 +822,23 @@ void DataGrid::setModel(QAbstractItemModel* model)
         connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::recalcFooter);
         if (GridWidthFit* fit = GridWidthFit::of(this))
             fit->watch(model);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::recalcFooter);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::recalcFooter);
-        connect(model, &QAbstractItemModel::dataChanged, this, &DataGrid::recalcFooter);
+        // The kept sums follow these by themselves; the texts are made again.
+        connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::footerChanged);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::footerChanged);
+        connect(model, &QAbstractItemModel::dataChanged, this, &DataGrid::footerChanged);
         if (auto* cached = qobject_cast<CachedTableModel*>(model))
-            connect(cached, &CachedTableModel::totalsArrived, this, &DataGrid::recalcFooter);
+            connect(cached, &CachedTableModel::totalsArrived, this, &DataGrid::footerChanged);
     }
     if (!m_columns.isEmpty())
         setColumns(m_columns);
     syncFrozen();
     recalcFooter();
+}
+
+void DataGrid::reserveRowNumberDigits(int digits)
+{
+    if (auto* rows = dynamic_cast<RowNumberHeader*>(m_view->verticalHeader()))
+        rows->setLeastDigits(std::max(1, digits));
 }
 
 QAbstractItemModel* DataGrid::model() const
@@ -990,6 +1010,12 @@ void DataGrid::syncFrozen()
 
 void DataGrid::recalcFooter()
 {
+    m_sums->invalidate();
+    footerChanged();
+}
+
+void DataGrid::footerChanged()
+{
     m_footerDirty = true;
     m_footerTimer->start();
 }
@@ -1058,8 +1084,8 @@ void DataGrid::computeFooter(bool wait) const
             if (totals) {
                 sum = totals->sums.value(mc);
             } else {
-                for (int r = 0; r < rows; ++r)
-                    sum += Money::fromVariant(m->data(m->index(r, mc), Qt::EditRole));
+                m_sums->setColumns(sumColumns);
+                sum = m_sums->sum(mc);
             }
             m_footerTexts[mc] = sum.toString(c.decimals);
         }
@@ -1139,7 +1165,7 @@ void DataGrid::setFooterText(int columnIndex, const QString& text)
     c.footerText = text;
     c.footerSum = false;
     c.footerCount = false;
-    recalcFooter();
+    footerChanged();
 }
 
 SheetExport DataGrid::sheet(const QList<int>& modelColumns, const QString& title) const

@@ -19,6 +19,7 @@
 class QAbstractItemModel;
 class CachedTableModel;
 class DataGridFooter;
+class ModelColumnSums;
 class QTimer;
 struct SheetExport;
 
@@ -78,6 +79,10 @@ public:
 
     void setModel(QAbstractItemModel* model);
     QAbstractItemModel* model() const;
+    // The row numbers as wide as digits from the first row on: the row that
+    // adds a digit up to there then paints itself only, where a wider row
+    // header moves every cell and the whole grid is painted again.
+    void reserveRowNumberDigits(int digits);
     QTableView* view() const { return m_view; }
     GroupHeaderView* header() const { return m_header; }
 
@@ -101,10 +106,12 @@ public:
     // column: the grid's own drawing there is never seen.
     bool coveredByFrozen(const QWidget* view, int modelColumn) const;
 
-    // Footer texts are recomputed from the model when next shown or read (after
-    // a reload call this). Over a SqlListModel the totals and the row count are
-    // the model's aggregate over its whole statement; other models are summed
-    // row by row (they hold every row).
+    // Footer texts are recomputed from the model when next shown or read. Over
+    // a SqlListModel the totals and the row count are the model's aggregate
+    // over its whole statement; other models (they hold every row) are summed
+    // once and then kept by the rows the model tells as added, changed or
+    // removed. After a reload, or a change the model did not tell, call this:
+    // every row is summed again.
     void recalcFooter();
     QString footerText(int modelColumn) const;
     bool footerVisible() const;
@@ -159,6 +166,8 @@ private:
     // Wait false (the footer's own refresh): an editable list's totals still
     // to be read in the background leave the footer empty until they come.
     void computeFooter(bool wait = true) const;
+    // The footer texts made again at the next read, the kept sums as they are.
+    void footerChanged();
     void fieldsChanged() { m_fieldsValid = false; }
     void loadFields() const;
     friend class DataGridFooter;
@@ -173,6 +182,7 @@ private:
     mutable QHash<int, QString> m_footerTexts;
     mutable bool m_footerDirty = false;
     QTimer* m_footerTimer;
+    ModelColumnSums* m_sums;
     int m_frozen = 0;
     // Field names of the model columns, read once per header change: the
     // delegates look columns up for every cell they paint.

@@ -339,6 +339,8 @@ void TfrmPosBillDOS::buildUi()
     grdList = new DataGrid(this);
     grdList->setObjectName(QStringLiteral("grdList"));
     grdList->setModel(m_model);
+    // A sale rarely reaches a thousand lines.
+    grdList->reserveRowNumberDigits(3);
     grdList->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdList->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdList->view()->setFocusPolicy(Qt::NoFocus);
@@ -729,7 +731,7 @@ void TfrmPosBillDOS::GoodsEntry()
         m_model->linesAppended();
         edtMatCode->clear();
         edtMatCode->setFocus();
-        RecalcTotals();
+        showTotals(false);
         return;
     case R::Added:
         afterLineAdded(r.row, qty);
@@ -790,7 +792,7 @@ void TfrmPosBillDOS::afterLineAdded(int row, Money qty)
     edtMatCode->clear();
     edtQty->setText(QStringLiteral("1"));
     SizeFieldName.clear();
-    RecalcTotals();
+    showTotals(false);
     edtMatCode->setFocus();
 }
 
@@ -858,7 +860,7 @@ void TfrmPosBillDOS::CustomerIDChanged()
         if (m_sale.CustomerNM.isEmpty() || m_sale.CustomerID.isEmpty())
             return;
         m_sale.MemberPoints = GetMemberPoints(m_sale.CustomerID);
-        refreshPointsAndGift(true);
+        refreshPointsAndGift(true, true);
     } catch (const SqlError&) {
         return;
     }
@@ -868,7 +870,7 @@ void TfrmPosBillDOS::CustomerIDChanged()
         DiscountOnDiscount(m_sale.MemberDiscountText());
 }
 
-void TfrmPosBillDOS::refreshPointsAndGift(bool twoDecimals)
+void TfrmPosBillDOS::refreshPointsAndGift(bool twoDecimals, bool readGifts)
 {
     // Points and gift belong to a member on the bill.
     if (m_sale.CustomerID.isEmpty() || m_sale.CustomerNM.isEmpty()) {
@@ -880,21 +882,31 @@ void TfrmPosBillDOS::refreshPointsAndGift(bool twoDecimals)
     const Money points = m_sale.MemberPoints + bill;
     const QString shown = points.toString(twoDecimals ? 2 : 0);
     lblConsumeTotal->setText(shown);
-    lblGift->setText(PosBillDOSData::ReachableGift(Money::fromString(shown), lblFillDate->text()));
+    // A scan only adds points: the gifts read before still tell which one they reach.
+    if (readGifts || !m_leastGift || m_leastGiftDate != lblFillDate->text()) {
+        m_leastGiftDate = lblFillDate->text();
+        m_leastGift = PosBillDOSData::CheapestGift(m_leastGiftDate);
+    }
+    lblGift->setText(PosBillDOSData::ReachableGift(*m_leastGift, Money::fromString(shown)));
 }
 
 void TfrmPosBillDOS::RecalcTotals()
+{
+    showTotals(true);
+}
+
+void TfrmPosBillDOS::showTotals(bool readGifts)
 {
     const PosTotals t = m_sale.Totals();
     lblPackQtySum->setText(Money::fromInt(t.count).toString(2));
     lblQtySum->setText(t.qty.toString(2));
     lblTotalSum->setText(PosSale::AmountText(t.total, gSettings.OptRound));
-    grdList->recalcFooter();
+    // The grid keeps its sums by the lines it is told of.
     grdList->setFooterText(0, QStringLiteral("合计:%1 行").arg(t.count));
     // The lines were fitted as they came or changed; the footers here.
     fitColumns(0, -1);
     try {
-        refreshPointsAndGift(false);
+        refreshPointsAndGift(false, readGifts);
     } catch (const SqlError&) {
     }
 }

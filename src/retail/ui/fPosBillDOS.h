@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class DataGrid;
 class QCheckBox;
@@ -292,7 +293,10 @@ private:
     void pickSaler();
     void pickOutType();
     void outTypeChanged();
-    void refreshPointsAndGift(bool twoDecimals);
+    // readGifts false (a scan): the gifts read before serve.
+    void refreshPointsAndGift(bool twoDecimals, bool readGifts);
+    // The totals' labels and footers, the member's points and gift.
+    void showTotals(bool readGifts);
     // Widens the shown columns to their titles, footers and the values of
     // rows first..last.
     void fitColumns(int first, int last);
@@ -311,6 +315,9 @@ private:
 
     PosSale m_sale;
     PosSaleModel* m_model;
+    // The gift the fewest points reach, as last read.
+    std::optional<PosBillDOSData::LeastGift> m_leastGift;
+    QString m_leastGiftDate;
     bool m_prepared = false;
     bool m_filterOn = false;
     bool m_checkingQty = false;

@@ -11,6 +11,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <functional>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSignalSpy>
@@ -80,6 +82,82 @@ TEST_F(DataGridTest, LayoutColumnsTitlesAndFooter)
     // Totals follow edits.
     grid.model()->setData(grid.model()->index(0, grid.columnOfField("Qty")), "12");
     EXPECT_EQ(grid.footerText(grid.columnOfField("Qty")), "14");
+}
+
+// Counts the reads of the values the footer adds up.
+class EditReadsCounter : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::EditRole)
+            ++reads;
+        return QIdentityProxyModel::data(index, role);
+    }
+    mutable int reads = 0;
+};
+
+// The footer of a model that holds its rows is summed once, then kept by the
+// rows added, changed and removed: after each step it equals the full sum,
+// and a step reads the rows it touched, not the whole model again.
+TEST_F(DataGridTest, FooterSumsAreKeptByTheRowsThatComeChangeAndGo)
+{
+    DataGrid grid;
+    auto* source = new QStandardItemModel(0, 3, &grid);
+    for (int c = 0; c < 3; ++c)
+        source->setHeaderData(c, Qt::Horizontal, QStringLiteral("F%1").arg(c), Qt::EditRole);
+    const auto row = [](int n, const QString& qty, const QString& amount) {
+        return QList<QStandardItem*>{new QStandardItem(QStringLiteral("A%1").arg(n)), new QStandardItem(qty),
+                                     new QStandardItem(amount)};
+    };
+    for (int n = 0; n < 500; ++n)
+        source->appendRow(row(n, QString::number(n % 7 - 3), QStringLiteral("%1.%2").arg(n).arg(n % 100, 2, 10, QChar('0'))));
+    auto* counted = new EditReadsCounter(&grid);
+    counted->setSourceModel(source);
+    grid.setModel(counted);
+    grid.setColumns({{"F0", "货号"}, {"F1", "数量", true, 50, true, true, {}, false, 0},
+                     {"F2", "金额", true, 80, true, true, {}, false, 4}});
+    const auto fullSum = [&](int column, int decimals) {
+        Money sum;
+        for (int r = 0; r < source->rowCount(); ++r)
+            sum += Money::fromString(source->index(r, column).data().toString());
+        return sum.toString(decimals);
+    };
+    const auto footersAreFullSums = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(grid.footerText(1), fullSum(1, 0));
+        EXPECT_EQ(grid.footerText(2), fullSum(2, 4));
+    };
+    footersAreFullSums("opened");
+    const auto readsOf = [&](const std::function<void()>& step) {
+        counted->reads = 0;
+        step();
+        grid.footerText(1);
+        grid.footerText(2);
+        return counted->reads;
+    };
+    // A line added at the end and one in the middle.
+    EXPECT_LE(readsOf([&] { source->appendRow(row(500, "4", "0.0001")); }), 2);
+    footersAreFullSums("appended");
+    EXPECT_LE(readsOf([&] { source->insertRow(17, row(501, "-9", "123456789.9999")); }), 2);
+    footersAreFullSums("inserted");
+    // Edits of a summed value, of a value not summed, and to nothing.
+    EXPECT_LE(readsOf([&] { source->setData(source->index(3, 2), "-77.5"); }), 2);
+    footersAreFullSums("amount edited");
+    EXPECT_LE(readsOf([&] { source->setData(source->index(4, 0), "B"); }), 2);
+    footersAreFullSums("code edited");
+    source->setData(source->index(5, 1), QString());
+    footersAreFullSums("quantity emptied");
+    // Rows taken away: one, and several at once.
+    EXPECT_LE(readsOf([&] { source->removeRow(0); }), 0);
+    footersAreFullSums("one removed");
+    source->removeRows(100, 50);
+    footersAreFullSums("fifty removed");
+    // Sorted, and emptied: summed again in full.
+    source->sort(2);
+    footersAreFullSums("sorted");
+    source->removeRows(0, source->rowCount());
+    EXPECT_EQ(grid.footerText(2), Money().toString(4));
 }
 
 TEST_F(DataGridTest, TheFirstWidthFitsAFixedFooterText)

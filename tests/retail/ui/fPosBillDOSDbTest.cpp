@@ -18,6 +18,7 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -417,6 +418,49 @@ TEST_F(TfrmPosBillDOSTest, AScanAddsItsRowAloneAndWidensColumnsToItsValuesOnly)
     window->NewBill();
     EXPECT_EQ(window->LineModel()->rowCount(), 0);
     EXPECT_EQ(grid->columnWidth(code), codeWidth);
+}
+
+// The footers follow the sale line by line: after scans past the tenth
+// line, an edit and a deletion they equal the sale's own sums, and the row
+// numbers keep their width (a wider header would lay out the whole grid).
+TEST_F(TfrmPosBillDOSTest, FootersFollowEachLineAndTheRowNumbersKeepTheirWidth)
+{
+    open();
+    QApplication::processEvents();
+    const QHeaderView* rowNumbers = window->grdList->view()->verticalHeader();
+    const auto footersAreTheSale = [&](const QString& step) {
+        SCOPED_TRACE(step.toStdString());
+        const PosTotals t = window->Sale().Totals();
+        EXPECT_EQ(footer("Total"), t.total.toString(2));
+        EXPECT_EQ(footer("Qty"), t.qty.toString(2));
+        EXPECT_EQ(window->grdList->footerText(0), QStringLiteral("合计:%1 行").arg(t.count));
+    };
+    int width = -1;
+    for (int n = 1; n <= 12; ++n) {
+        window->edtQty->setText(QString::number(n % 4 - 1 == 0 ? 2 : n % 4 - 1));
+        scan(n % 3 == 0 ? QStringLiteral("DJ/%1.5").arg(n) : QStringLiteral("A100"));
+        QApplication::processEvents();
+        ASSERT_EQ(window->Sale().Lines.size(), n);
+        footersAreTheSale(QStringLiteral("scan %1").arg(n));
+        if (width < 0)
+            width = rowNumbers->width();
+        EXPECT_EQ(rowNumbers->width(), width) << n;
+    }
+    window->SetEditMode("Qty");
+    ASSERT_TRUE(window->LineModel()->setData(window->LineModel()->index(4, window->grdList->columnOfField("Qty")), "7"));
+    window->SetEditMode("Price");
+    ASSERT_TRUE(window->LineModel()->setData(window->LineModel()->index(10, window->grdList->columnOfField("Price")), "99.99"));
+    window->SetEditMode(QString());
+    footersAreTheSale("edited");
+    window->chkMinusDeletes->setChecked(true);
+    for (int row : {0, 5, 9}) {
+        window->grdList->view()->setCurrentIndex(window->LineModel()->index(row, 0));
+        QTest::keyClick(window->edtMatCode, Qt::Key_Minus);
+        footersAreTheSale(QStringLiteral("row %1 deleted").arg(row));
+    }
+    ASSERT_EQ(window->Sale().Lines.size(), 9);
+    window->NewBill();
+    footersAreTheSale("new bill");
 }
 
 TEST_F(TfrmPosBillDOSTest, SettingsAndThePortDialog)
