@@ -78,6 +78,20 @@ Money BillLineModel::money(int row, const QString& field) const
     return Money::fromString(text(row, field));
 }
 
+bool BillLineModel::IsCountField(const QString& field)
+{
+    if (field.endsWith(QLatin1String("qty"), Qt::CaseInsensitive))
+        return true;
+    // Size3, ChkSize3, OldSize3: a size column of its family.
+    const qsizetype at = field.lastIndexOf(kSize, -1, Qt::CaseInsensitive);
+    if (at < 0)
+        return false;
+    bool number = false;
+    const QString digits = field.mid(at + kSize.size());
+    const int size = digits.toInt(&number);
+    return number && digits.size() <= 2 && size >= 1 && size <= 20;
+}
+
 BillLineModel::BarcodeSplit BillLineModel::SplitLineBarcode(const QString& text)
 {
     BarcodeSplit r;

@@ -51,6 +51,11 @@ public:
     };
     static BarcodeSplit SplitLineBarcode(const QString& text);
 
+    // A field of a line that holds a count: a size (Size1 .. Size20, and the
+    // size families ChkSize1, OldSize1, ...) or a quantity (a name ending in
+    // "Qty", any case).
+    static bool IsCountField(const QString& field);
+
     // The goods matching code: -1 for none, 1 for one, 2 for several. A goods
     // whose barcode (or barcode alias) is code matches alone; otherwise every
     // goods whose Code, BarCode, Name or PYDM begins with code matches. Unless

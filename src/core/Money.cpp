@@ -181,6 +181,29 @@ std::optional<Money> ReadMoneyText(const QString& text, QString* refusal)
     return told(parsed, units, text, refusal);
 }
 
+QString OutOfRangeRefusal(const QString& text)
+{
+    QString refusal;
+    told(Parsed::OutOfRange, 0, text, &refusal);
+    return refusal;
+}
+
+std::optional<Money> ReadCountText(const QString& text, QString* refusal)
+{
+    const std::optional<Money> count = ReadMoneyText(text, refusal);
+    if (!count)
+        return count;
+    static constexpr int64_t kBound = 1000000 * Money::Scale;
+    if (count->units() % Money::Scale != 0) {
+        if (refusal)
+            *refusal = QStringLiteral("\"%1\"不是整数").arg(text.trimmed());
+        return std::nullopt;
+    }
+    if (count->units() >= kBound || count->units() <= -kBound)
+        return told(Parsed::OutOfRange, 0, text, refusal);
+    return count;
+}
+
 std::optional<Money> CheckedProduct(Money a, Money b)
 {
     const __int128 product = (__int128)a.units() * b.units();

@@ -17,6 +17,15 @@
 std::optional<Money> ReadMoneyText(const QString& text, QString* refusal = nullptr);
 std::optional<Money> ReadMoneyValue(const QVariant& value, QString* refusal = nullptr);
 
+// A count typed or imported (a size or a quantity of a bill line): a whole
+// number of at most six digits, the bound no shop's count reaches and every
+// barcode exceeds. Empty text is zero; nullopt (with the refusal as
+// ReadMoneyText gives it, or "\"2.5\"不是整数") otherwise.
+std::optional<Money> ReadCountText(const QString& text, QString* refusal = nullptr);
+
+// The refusal of a value read that no amount holds: "\"text\"超出数值范围".
+QString OutOfRangeRefusal(const QString& text);
+
 // a * b, or nullopt when no amount holds the product (an amount times a
 // quantity both read from outside).
 std::optional<Money> CheckedProduct(Money a, Money b);

@@ -356,6 +356,17 @@ int CachedTableModel::fieldType(const QString& field) const
     return c >= 0 && c < m_types.size() ? m_types[c] : int(QMetaType::QString);
 }
 
+bool CachedTableModel::isNumberField(const QString& field) const
+{
+    switch (fieldType(field)) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CachedTableModel::hasPendingChanges() const
 {
     if (!m_deleted.isEmpty())

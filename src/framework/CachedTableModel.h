@@ -138,6 +138,8 @@ public:
     bool hasField(const QString& field) const { return fieldColumn(field) >= 0; }
     // The type the statement gave a column (QMetaType id; String when unknown).
     int fieldType(const QString& field) const;
+    // The statement gave the column a number type (integer or decimal).
+    bool isNumberField(const QString& field) const;
 
     class Suspend {
     public:

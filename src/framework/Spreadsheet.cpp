@@ -452,7 +452,8 @@ void checkDepth(const pugi::xml_document& doc, const char* part)
 
 bool loadXml(pugi::xml_document& doc, const QByteArray& xml, const char* part)
 {
-    if (xml.isEmpty() || !doc.load_buffer(xml.constData(), size_t(xml.size())))
+    // A text of blanks alone is a value, as .xls and .csv keep it.
+    if (xml.isEmpty() || !doc.load_buffer(xml.constData(), size_t(xml.size()), pugi::parse_default | pugi::parse_ws_pcdata_single))
         return false;
     checkDepth(doc, part);
     return true;

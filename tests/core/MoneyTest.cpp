@@ -181,3 +181,38 @@ TEST(Money, OutsideValuesAreReadOrRefusedWithoutRaising)
             EXPECT_EQ(ReadMoneyText(c.in.toString()), m);
     }
 }
+
+// A size or quantity: a whole number of at most six digits, so a barcode
+// scanned into its cell is refused rather than counted.
+TEST(MoneyRead, CountsAreWholeNumbersOfSixDigitsAtMost)
+{
+    const struct {
+        const char* text;
+        const char* value;   // "" when refused
+        const char* refusal;
+    } cases[] = {
+        {"3", "3", ""},
+        {" -12 ", "-12", ""},
+        {"", "0", ""},
+        {"999999", "999999", ""},
+        {"-999999", "-999999", ""},
+        {"3.0", "3", ""},
+        {"1000000", "", "\"1000000\"超出数值范围"},
+        {"6901234567892", "", "\"6901234567892\"超出数值范围"},
+        {"99999999999999999999", "", "\"99999999999999999999\"超出数值范围"},
+        {"2.5", "", "\"2.5\"不是整数"},
+        {"1,5", "", "\"1,5\"不是数字"},
+        {"abc", "", "\"abc\"不是数字"},
+    };
+    for (const auto& c : cases) {
+        QString refusal;
+        const std::optional<Money> m = ReadCountText(QString::fromUtf8(c.text), &refusal);
+        if (*c.value) {
+            ASSERT_TRUE(m.has_value()) << c.text;
+            EXPECT_EQ(m->toPlainString(), QString::fromLatin1(c.value));
+        } else {
+            EXPECT_FALSE(m.has_value()) << c.text;
+            EXPECT_EQ(refusal, QString::fromUtf8(c.refusal)) << c.text;
+        }
+    }
+}

@@ -595,6 +595,42 @@ TEST(Spreadsheet, PercentagesComeInAsTheirNumberInEveryFileType)
     }
 }
 
+// A text of blanks alone is one value whatever the file type: shared, inline
+// and as written by the program's own export, beside the same row as .csv.
+TEST(Spreadsheet, ABlankTextCellKeepsItsBlanksInEveryFileType)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath("b.csv"), "x, ,  \r\n");
+    const QByteArray shared = "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                              "<si><t>x</t></si><si><t xml:space=\"preserve\"> </t></si></sst>";
+    ASSERT_TRUE(writeZip(dir.filePath("b.xlsx"),
+                         {{"xl/worksheets/sheet1.xml",
+                           sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                                    "<c r=\"C1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">  </t></is></c></row>")},
+                          {"xl/sharedStrings.xml", shared}}));
+    SheetExport out;
+    out.columns = {SheetColumn{}, SheetColumn{}, SheetColumn{}};
+    out.rowCount = 1;
+    out.text = [](int, int column) { return QStringList{"x", " ", "  "}.value(column); };
+    ASSERT_EQ(ExportSheetXlsx(dir.filePath("own.xlsx"), out), SheetResult::Ok);
+    for (const char* file : {"b.csv", "b.xlsx"}) {
+        SCOPED_TRACE(file);
+        SheetTable t;
+        QString error;
+        ASSERT_TRUE(ReadSheetFile(dir.filePath(file), t, &error)) << error.toStdString();
+        ASSERT_EQ(t.rows.size(), 1);
+        EXPECT_EQ(t.text(0, 0), "x");
+        EXPECT_EQ(t.text(0, 1), " ");
+        EXPECT_EQ(t.text(0, 2), "  ");
+    }
+    SheetTable own;
+    ASSERT_TRUE(ReadSheetFile(dir.filePath("own.xlsx"), own));
+    ASSERT_GT(own.rows.size(), SheetFirstDataRow);
+    EXPECT_EQ(own.text(SheetFirstDataRow, 1), " ");
+    EXPECT_EQ(own.text(SheetFirstDataRow, 2), "  ");
+}
+
 TEST(Spreadsheet, UnreadableXlsIsToldClearly)
 {
     QTemporaryDir dir;

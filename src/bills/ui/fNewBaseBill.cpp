@@ -27,6 +27,7 @@
 #include "IniLog.h"
 #include "GeneralRoutines.h"
 #include "Money.h"
+#include "MoneyRead.h"
 #include "Registry.h"
 #include "Rights.h"
 #include "SpreadsheetUi.h"
@@ -178,6 +179,7 @@ TfrmNewBaseBill::TfrmNewBaseBill(QWidget* parent)
     dbgrdData->setToolTip(QStringLiteral("F2 选择货品 Ctrl+h 库存查询"));
     dbgrdData->setModel(qryList);
     dbgrdData->setFooterVisible(true);
+    dbgrdData->setCountFields(&BillLineModel::IsCountField);
     pgeData->addTab(dbgrdData, QStringLiteral("款式明细"));
 
     auto* right = qobject_cast<QVBoxLayout*>(PanelRight->layout());
@@ -1785,6 +1787,56 @@ DataGrid* TfrmNewBaseBill::focusedGrid()
     return dbgrdData;
 }
 
+QString TfrmNewBaseBill::ImportSheetLine(DataGrid* grid, const QStringList& fields, const QStringList& values)
+{
+    auto* data = qobject_cast<CachedTableModel*>(grid->model());
+    // What the window tells while it takes the row is shown as ever, and is
+    // the row's mark when it refuses it.
+    QStringList told;
+    struct Listening {
+        MsgBoxPresenter shown;
+        ~Listening() { SetMsgBoxPresenter(shown); }
+    } listening{SetMsgBoxPresenter({})};
+    SetMsgBoxPresenter([&told, shown = listening.shown](const MsgBoxRequest& r) {
+        told << r.text;
+        return shown(r);
+    });
+    const int before = data->rowCount();
+    const int line = data->appendRow({});
+    if (grid == dbgrdData)
+        SetCurrent(line);
+    QString refused;
+    try {
+        for (int j = 0; j < fields.size(); ++j) {
+            QString value = values[j];
+            const bool number = data->isNumberField(fields[j]);
+            // An empty cell is a cell nobody typed: what the goods gave the
+            // line stays (a price), else an empty text or a zero.
+            if (number ? value.trimmed().isEmpty() : value.isEmpty()) {
+                if (!data->value(line, fields[j]).toString().trimmed().isEmpty())
+                    continue;
+                value = number ? QStringLiteral("0") : QStringLiteral("");
+            }
+            data->setValue(line, fields[j], value);
+            if (line >= data->rowCount())
+                break;
+        }
+    } catch (const std::overflow_error&) {
+        refused = QStringLiteral("数量或金额超出范围");
+    } catch (const SqlError&) {
+        refused = told.isEmpty() ? QStringLiteral("数据库出错") : told.last();
+    }
+    const bool kept = data->rowCount() > before && line < data->rowCount();
+    const QString matId = QStringLiteral("MatID");
+    if (refused.isEmpty() && (!kept || (data->hasField(matId) && data->value(line, matId).toString().trimmed().isEmpty())))
+        refused = told.isEmpty() ? QStringLiteral("货品不存在") : told.join(QLatin1Char(' '));
+    if (!refused.isEmpty() && kept) {
+        CachedTableModel::Suspend quiet(*data);
+        data->removeRowAt(line);
+    }
+    return refused;
+}
+
 void TfrmNewBaseBill::edtExcelOKClick()
 {
     DataGrid* grid = focusedGrid();
@@ -1868,17 +1920,9 @@ void TfrmNewBaseBill::edtExcelOKClick()
                 ++tally.failed;
                 continue;
             }
-            int line = -1;
-            for (int j = 0; j < numbers.size(); ++j) {
-                if (j == 0) {
-                    line = data->appendRow({});
-                    if (grid == dbgrdData)
-                        SetCurrent(line);
-                }
-                data->setValue(line, fields[j], values[j]);
-            }
-            setSheetCell(marked, r, markColumn, QStringLiteral("成功"));
-            ++tally.imported;
+            const QString failed = ImportSheetLine(grid, fields, values);
+            setSheetCell(marked, r, markColumn, failed.isEmpty() ? QStringLiteral("成功") : failed);
+            ++(failed.isEmpty() ? tally.imported : tally.failed);
         }
     }
     // The source stays as it was; the marks go into a copy beside it.
@@ -1992,8 +2036,34 @@ void TfrmNewBaseBill::OpenStockList()
 
 // ---- header look-ups
 
+bool TfrmNewBaseBill::LinesNameGoods(const CachedTableModel& lines)
+{
+    const QString matId = QStringLiteral("MatID");
+    if (!lines.hasField(matId))
+        return true;
+    QStringList counts;
+    for (const QString& f : lines.fieldNames())
+        if (lines.isNumberField(f) && BillLineModel::IsCountField(f))
+            counts << f;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (!lines.value(row, matId).toString().trimmed().isEmpty())
+            continue;
+        // A line left blank is no line; one with a code or a count is.
+        bool filled = lines.hasField(kCode) && !lines.value(row, kCode).toString().trimmed().isEmpty();
+        for (int i = 0; i < counts.size() && !filled; ++i)
+            filled = !ReadMoneyText(lines.value(row, counts[i]).toString()).value_or(Money()).isZero();
+        if (filled) {
+            ShowMsgBox(QStringLiteral("第%1行货品不存在,不允许保存!").arg(row + 1));
+            return false;
+        }
+    }
+    return true;
+}
+
 QString TfrmNewBaseBill::SavedNumber(const std::function<QString()>& save)
 {
+    if (!LinesNameGoods(*qryList))
+        return {};
     try {
         return save();
     } catch (const SqlError&) {

@@ -413,6 +413,10 @@ public:
     void popImportFromExcelClick();
     void edtExcelCancelClick();
     void edtExcelOKClick();
+    // One sheet row put into a new line of grid's lines, field by field: the
+    // reason the window refused it (what it told, or that the line names no
+    // goods), the line then removed; empty when the line came in.
+    QString ImportSheetLine(DataGrid* grid, const QStringList& fields, const QStringList& values);
     void N116Click();
     void menuDataSetLocateClick();
 
@@ -482,8 +486,12 @@ protected:
     // first when chkUniteGoods asks it.
     bool SaveMayStart();
     // The number save gives; empty after a failed statement (shown and
-    // logged: nothing was kept) or a quantity or amount out of range (told).
+    // logged: nothing was kept) or a quantity or amount out of range (told),
+    // and, save not run, while a line names no goods (LinesNameGoods).
     QString SavedNumber(const std::function<QString()>& save);
+    // Every line of lines with a code or a count names its goods (MatID);
+    // otherwise the first that does not is told by its line number, and false.
+    static bool LinesNameGoods(const CachedTableModel& lines);
     // The box of the field a check of the bill refused (failed), focused.
     template <class Field>
     static void FocusField(Field failed, std::initializer_list<std::pair<std::type_identity_t<Field>, QWidget*>> boxes)

@@ -452,6 +452,12 @@ bool TfrmBaseBill::validateGoodsCode(int row)
     return true;
 }
 
+QString TfrmBaseBill::cellLabel(int col, int row, const QString& title) const
+{
+    const QString shown = grdData->FixedRows() > 0 ? grdData->Cells(col, 0).trimmed() : QString();
+    return QStringLiteral("第%1行").arg(row - grdData->FixedRows() + 1) + (shown.isEmpty() ? title : shown);
+}
+
 bool TfrmBaseBill::ValidateCell()
 {
     if (!PanelRight->isEnabled())
@@ -468,11 +474,7 @@ bool TfrmBaseBill::ValidateCell()
         const QString qty = grdData->Cells(5, row).trimmed();
         if (qty.isEmpty())
             return true;
-        if (!IsNumberStr(qty, true, true)) {
-            ShowMsgBox(QStringLiteral("录入的数量不是数字，请重输!"));
-            return false;
-        }
-        const std::optional<Money> typed = TypedAmount(qty, QStringLiteral("数量"));
+        const std::optional<Money> typed = TypedAmount(qty, cellLabel(5, row, QStringLiteral("数量")));
         if (!typed)
             return false;
         if (typed->isZero()) {
@@ -485,11 +487,7 @@ bool TfrmBaseBill::ValidateCell()
         const QString price = grdData->Cells(6, row).trimmed();
         if (price.isEmpty())
             return true;
-        if (!IsNumberStr(price, true, true)) {
-            ShowMsgBox(QStringLiteral("录入的单价不是数字，请重输!"));
-            return false;
-        }
-        if (!TypedAmount(price, QStringLiteral("单价")))
+        if (!TypedAmount(price, cellLabel(6, row, QStringLiteral("单价"))))
             return false;
         break;
     }

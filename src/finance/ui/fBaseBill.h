@@ -107,6 +107,9 @@ public:
     // May the cursor leave the grid's current cell? The default treats the
     // lines as goods lines.
     virtual bool ValidateCell();
+    // A cell as a refusal names it: "第1行" and its column's title (title
+    // when the grid shows none).
+    QString cellLabel(int col, int row, const QString& title) const;
     virtual void LookupHeaderField();
     virtual void GotoBill(const QString& where);
     // The number browsing starts from, and the rows it visits (all by default).

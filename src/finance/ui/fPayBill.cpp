@@ -646,10 +646,6 @@ bool TfrmPayBill::eventFilter(QObject* watched, QEvent* event)
         } else if (type == QEvent::MouseButtonDblClick && watched == edtTaxRate) {
             edtTaxRateDblClick();
             return true;
-        } else if (type == QEvent::KeyPress && !IsEnterPress(event)) {
-            const QChar ch = TypedChar(static_cast<QKeyEvent*>(event));
-            if (!ch.isNull() && !Zarn::KeyAccepted(Zarn::emReal, ch))
-                return true;
         }
     } else if (watched == edtSubjectID || watched == edtType) {
         if (type == QEvent::MouseButtonDblClick) {

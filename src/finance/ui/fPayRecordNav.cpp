@@ -3,6 +3,7 @@
 #include "BillStates.h"
 #include "DbRetry.h"
 #include "EventLog.h"
+#include "FormSupport.h"
 #include "fBaseList.h"
 #include "GeneralRoutines.h"
 #include "Globals.h"
@@ -23,7 +24,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 
 namespace {
@@ -70,8 +70,9 @@ TfrmPayRecordNav::TfrmPayRecordNav(QWidget* parent) : TfrmBaseDataNav(parent)
     edtSubject->setReadOnly(true);
     lblTotal = recLabel(p, "lblTotal", QString(), 16, y(3));
     edtTotal = PlaceEdit(p, "edtTotal", 104, y(3), 140);
-    // Digits, a sign and a decimal point.
-    edtTotal->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*\\.?\\d*")), edtTotal));
+    // The amount is kept as typed and read at 存盘 (no key filter makes
+    // "1e400" into 1400).
+    lblTotal->setBuddy(edtTotal);
     lblDate = recLabel(p, "lblDate", QString(), 16, y(4));
     edtDate = new QDateEdit(p);
     edtDate->setObjectName(QStringLiteral("edtDate"));
@@ -338,6 +339,8 @@ bool TfrmPayRecordNav::btnSaveClick()
     f_bKeepOpen = true;
     bool written = false;
     m_saveContention = ContentionWatch();
+    if (!TypedAmount(edtTotal, BoxCaption(edtTotal)))
+        return false;
     try {
         written = WriteRecord();
     } catch (const SqlError&) {

@@ -1,10 +1,12 @@
 #include "DataGrid.h"
 
 #include "CachedTableModel.h"
+#include "FormSupport.h"
 #include "GridWidthFit.h"
 #include "ModelColumnSums.h"
 
 #include "Money.h"
+#include "MoneyRead.h"
 #include "Spreadsheet.h"
 #include "SqlListModel.h"
 
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 // ---------------------------------------------------------------- header
@@ -1184,26 +1187,62 @@ SheetExport DataGrid::sheet(const QList<int>& modelColumns, const QString& title
     return s;
 }
 
-bool DataGrid::editorCommitting() const
+const GridMarksDelegate* DataGrid::committingDelegate() const
 {
     for (const QTableView* v : {m_view, m_frozenView})
         if (const auto* d = dynamic_cast<const GridMarksDelegate*>(v->itemDelegate()); d && d->committing())
-            return true;
-    return false;
+            return d;
+    return nullptr;
+}
+
+bool DataGrid::editorCommitting() const
+{
+    return committingDelegate() != nullptr;
+}
+
+QString DataGrid::columnTitle(int modelColumn) const
+{
+    const QString field = fieldName(modelColumn);
+    for (const DataGridColumn& c : m_columns)
+        if (c.fieldName.compare(field, Qt::CaseInsensitive) == 0 && !c.title.isEmpty())
+            return QString(c.title).remove(QLatin1Char('|'));
+    if (model()) {
+        const QString shown = model()->headerData(modelColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (!shown.isEmpty())
+            return shown;
+    }
+    return field;
 }
 
 void DataGrid::onFieldChanged(CachedTableModel* model, QObject* context,
                               std::function<void(int row, const QString& field)> handler)
 {
     connect(model, &CachedTableModel::fieldChanged, context, [this, model, context, handler](int row, const QString& field) {
-        if (!editorCommitting()) {
+        const GridMarksDelegate* editor = committingDelegate();
+        if (!editor) {
             handler(row, field);
             return;
         }
         const QPersistentModelIndex at = model->index(row, 0);
-        QTimer::singleShot(0, context, [at, field, handler] {
-            if (at.isValid())
+        const GridMarksDelegate::Typed typed = editor->lastTyped();
+        QTimer::singleShot(0, context, [this, model, at, field, handler, typed] {
+            if (!at.isValid())
+                return;
+            try {
                 handler(at.row(), field);
+            } catch (const std::overflow_error&) {
+                // What was typed takes the line beyond what an amount holds:
+                // the cell as it was, its line worked out again, the user told.
+                if (typed.cell.row() != at.row() || fieldName(typed.cell.column()).compare(field, Qt::CaseInsensitive))
+                    throw;
+                {
+                    CachedTableModel::Suspend quiet(*model);
+                    model->setValue(at.row(), field, typed.before);
+                }
+                handler(at.row(), field);
+                TellRefusedInput(QStringLiteral("第%1行").arg(at.row() + 1) + columnTitle(typed.cell.column()),
+                                 OutOfRangeRefusal(typed.text));
+            }
         });
     });
 }

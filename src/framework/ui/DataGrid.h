@@ -95,6 +95,11 @@ public:
     int columnOfField(const QString& fieldName) const;
     // Field name of a model column: the header's Qt::UserRole, else its edit text.
     QString fieldName(int modelColumn) const;
+    // The title the user knows a model column by, its levels run together
+    // ("尺码3"); the header's text, else the field name, when none is set.
+    QString columnTitle(int modelColumn) const;
+    // The number fields of the grid that hold counts (GridColumnMarks::SetCountFields).
+    void setCountFields(std::function<bool(const QString& field)> isCount) { m_marks.SetCountFields(std::move(isCount)); }
 
     int columnWidth(int modelColumn) const { return m_view->columnWidth(modelColumn); }
     void setColumnWidth(int modelColumn, int width);
@@ -154,7 +159,9 @@ public:
     // A change handed over by the grid's own editor reaches it once the editor
     // has gone: a handler that asks the user or removes lines would otherwise
     // run a dialog's event loop under the view's commit, which can close and
-    // delete that editor before the commit ends.
+    // delete that editor before the commit ends. A typed number that takes
+    // the handler's arithmetic beyond what an amount holds (std::overflow_error)
+    // is refused naming its line and column, the cell as it was.
     void onFieldChanged(CachedTableModel* model, QObject* context,
                         std::function<void(int row, const QString& field)> handler);
 
@@ -163,6 +170,7 @@ signals:
 
 private:
     void syncFrozen();
+    const GridMarksDelegate* committingDelegate() const;
     // Wait false (the footer's own refresh): an editable list's totals still
     // to be read in the background leave the footer empty until they come.
     void computeFooter(bool wait = true) const;

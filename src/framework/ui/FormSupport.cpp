@@ -31,8 +31,13 @@ std::optional<Money> TypedAmount(const QString& text, const QString& label)
     QString refusal;
     const std::optional<Money> amount = ReadMoneyText(text, &refusal);
     if (!amount)
-        ShowMsgBox(label + refusal + QStringLiteral("，请重输!"), MB_OK | MB_ICONWARNING);
+        TellRefusedInput(label, refusal);
     return amount;
+}
+
+void TellRefusedInput(const QString& label, const QString& refusal)
+{
+    ShowMsgBox(label + refusal + QStringLiteral("，请重输!"), MB_OK | MB_ICONWARNING);
 }
 
 std::optional<Money> TypedAmount(QLineEdit* box, const QString& label)
@@ -48,7 +53,8 @@ QString BoxCaption(const QWidget* box)
     for (const QLabel* label : box->window()->findChildren<QLabel*>())
         if (label->buddy() == box)
             return label->text().remove(QLatin1Char(' ')).remove(QStringLiteral("..."));
-    return box->objectName();
+    // A box no label names (one saved with the bill but not shown) is known by its accessible name.
+    return box->accessibleName().isEmpty() ? box->objectName() : box->accessibleName();
 }
 
 bool IsEnterPress(const QEvent* event)

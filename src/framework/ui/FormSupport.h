@@ -29,8 +29,12 @@ void RunPageSetup(TFormBase& form, const QString& reportName);
 // (label"text"超出数值范围，请重输!), the box given the focus back.
 std::optional<Money> TypedAmount(const QString& text, const QString& label);
 std::optional<Money> TypedAmount(QLineEdit* box, const QString& label);
+// The refusal of a reader (ReadMoneyText, ReadCountText) told of what the user
+// knows as label: label"text"不是数字，请重输!
+void TellRefusedInput(const QString& label, const QString& refusal);
 // The caption of the label that names box (its buddy), the blanks that space
-// it out taken out; the box's object name when no label names it.
+// it out taken out; its accessible name, else its object name, when no label
+// names it.
 QString BoxCaption(const QWidget* box);
 
 // Enter or Return pressed.

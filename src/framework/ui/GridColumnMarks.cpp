@@ -1,9 +1,14 @@
 #include "GridColumnMarks.h"
 
+#include "CachedTableModel.h"
 #include "DataGrid.h"
+#include "FormSupport.h"
+#include "MoneyRead.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyleOption>
@@ -152,12 +157,56 @@ QWidget* GridMarksDelegate::createEditor(QWidget* parent, const QStyleOptionView
 {
     if (m_marks->IsReadOnly(m_grid->fieldName(index.column())))
         return nullptr;
+    // A number is typed as text and read as written: no spin box or key
+    // filter turns what is typed into another number.
+    if (numberKind(index) != CellNumber::None) {
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        return line;
+    }
     return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void GridMarksDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line && numberKind(index) != CellNumber::None)
+        line->setText(index.data(Qt::EditRole).toString());
+    else
+        QStyledItemDelegate::setEditorData(editor, index);
+}
+
+GridMarksDelegate::CellNumber GridMarksDelegate::numberKind(const QModelIndex& index) const
+{
+    const auto* table = qobject_cast<const CachedTableModel*>(index.model());
+    const QString field = m_grid->fieldName(index.column());
+    if (!table || !table->isNumberField(field))
+        return CellNumber::None;
+    return m_marks->IsCount(field) ? CellNumber::Count : CellNumber::Amount;
 }
 
 void GridMarksDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     const QScopedValueRollback committing(m_committing, true);
+    const CellNumber kind = numberKind(index);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (kind != CellNumber::None && line) {
+        const QString text = line->text();
+        const QVariant before = index.data(Qt::EditRole);
+        if (text == before.toString())
+            return; // left as it was
+        QString refusal;
+        const bool read = kind == CellNumber::Count ? ReadCountText(text, &refusal).has_value()
+                                                    : ReadMoneyText(text, &refusal).has_value();
+        if (!read) {
+            // The cell keeps what it held; told once the editor has gone, as
+            // a change is handled (DataGrid::onFieldChanged).
+            const QString label = QStringLiteral("第%1行").arg(index.row() + 1) + m_grid->columnTitle(index.column());
+            QTimer::singleShot(0, this, [label, refusal] { TellRefusedInput(label, refusal); });
+            return;
+        }
+        m_typed = {QPersistentModelIndex(index), before, text};
+    }
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 

@@ -1,5 +1,7 @@
 #include "ZEdit.h"
 
+#include "FormSupport.h"
+#include "MoneyRead.h"
 #include "MsgBox.h"
 
 #include <QKeyEvent>
@@ -33,8 +35,10 @@ TZEditBase::TZEditBase(bool skipEmptyOnExit, QWidget* parent)
 
 void TZEditBase::keyPressEvent(QKeyEvent* e)
 {
+    // A number box keeps every key as typed: a filter that dropped the "e"
+    // of "1e400" would make it another number. The exit check reads it.
     const QChar ch = TypedChar(e);
-    if (!ch.isNull() && !Zarn::KeyAccepted(m_mask, ch)) {
+    if (!ch.isNull() && m_mask == emNone && !Zarn::KeyAccepted(m_mask, ch)) {
         keyRefused(ch);
         e->accept();
         return;
@@ -44,7 +48,22 @@ void TZEditBase::keyPressEvent(QKeyEvent* e)
 
 bool TZEditBase::CheckOnExit()
 {
-    if (Zarn::NumberTextValidOnExit(m_mask, text(), m_skipEmpty))
+    if (m_mask == emChar || m_mask == emNone)
+        return true;
+    const QString t = text();
+    const bool maskTakes = Zarn::NumberTextValidOnExit(m_mask, t, m_skipEmpty);
+    // A lone "-" or "." is a number being typed; any other text is read as
+    // written, and what is no number or lies beyond the range is told by the
+    // box's caption.
+    bool digits = false;
+    for (const QChar c : t)
+        digits = digits || c.isDigit();
+    QString refusal;
+    if ((!maskTakes || digits) && !ReadMoneyText(t, &refusal)) {
+        TellRefusedInput(BoxCaption(this), refusal);
+        return false;
+    }
+    if (maskTakes)
         return true;
     ShowMsgBox(QStringLiteral("错误的数字，请重输!"), MB_OK | MB_ICONWARNING);
     return false;

@@ -1,6 +1,6 @@
 #pragma once
-// The own edit boxes. Each filters typed characters by ZARNEditMask and checks
-// a number when the focus leaves; "text" is the USER property, so models and
+// The own edit boxes. A box of ZARNEditMask emNone takes no typing; a number
+// box keeps what is typed as written and checks it when the focus leaves; "text" is the USER property, so models and
 // QDataWidgetMapper read and write them as plain line edits.
 
 #include "ZEditRules.h"
@@ -18,7 +18,8 @@ public:
     int Tag = 0;
 
     // The check run when the focus leaves: false (after the message) when the
-    // text is not a number the mask allows.
+    // text is not a number the mask allows; text that is no number, or one
+    // beyond the range, is told naming the box (BoxCaption).
     bool CheckOnExit();
 
 protected:

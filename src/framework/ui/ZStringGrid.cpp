@@ -1,5 +1,7 @@
 #include "ZStringGrid.h"
 
+#include "FormSupport.h"
+#include "MoneyRead.h"
 #include "Registry.h"
 #include "ZEdit.h"
 
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace {
 
@@ -43,7 +46,8 @@ private:
     ZGrid* m_grid;
 };
 
-// Draws cells by the grid's rules and filters typing in numeric columns.
+// Draws cells by the grid's rules; a number typed into a numeric column is
+// read as written when it is handed over, never filtered key by key.
 class ZGridDelegate : public QStyledItemDelegate {
 public:
     explicit ZGridDelegate(ZGrid* grid)
@@ -90,8 +94,6 @@ protected:
     {
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
-            const ZGridModel* d = m_grid->m_data;
-            const int col = m_grid->Col();
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 auto* w = qobject_cast<QWidget*>(editor);
                 emit commitData(w);
@@ -103,11 +105,28 @@ protected:
             if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Escape && k->key() != Qt::Key_Up
                 && k->key() != Qt::Key_Down)
                 m_grid->Modified = true;
-            const QChar ch = TypedChar(k);
-            if (d->IsNumericCol(col) && !ch.isNull() && !Zarn::KeyAccepted(emReal, ch))
-                return true;
         }
         return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+public:
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const ZGridModel* d = m_grid->m_data;
+        const int col = index.column() + d->FixedCols();
+        const int row = index.row() + d->FixedRows();
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line && d->IsNumericCol(col) && line->text() != d->Cell(col, row)) {
+            QString refusal;
+            if (!ReadMoneyText(line->text(), &refusal)) {
+                // The cell keeps what it held; told once the editor has gone.
+                const QString label = QStringLiteral("第%1行").arg(row - d->FixedRows() + 1) +
+                                      (d->FixedRows() > 0 ? d->Cell(col, 0).trimmed() : QString());
+                QTimer::singleShot(0, m_grid, [label, refusal] { TellRefusedInput(label, refusal); });
+                return;
+            }
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 private:
@@ -285,11 +304,6 @@ void ZGrid::keyPressEvent(QKeyEvent* e)
     }
     if (key == Qt::Key_Tab && !m_lastSelectOk) {
         MoveToNextCell();
-        e->accept();
-        return;
-    }
-    const QChar ch = TypedChar(e);
-    if (IsNumericCol(m_col) && !ch.isNull() && !Zarn::KeyAccepted(emReal, ch)) {
         e->accept();
         return;
     }

@@ -130,6 +130,7 @@ void TfrmInBill::buildHeader()
     // Saved with the bill, not shown.
     edtPayTotal = edit("edtPayTotal");
     edtPayTotal->setZARNEditMask(emReal);
+    edtPayTotal->setAccessibleName(QStringLiteral("付款金额"));
     PayTypeBox();
     dtPayDate = new QDateEdit(QDate::currentDate(), PanelContent);
     dtPayDate->setObjectName(QStringLiteral("dtPayDate"));

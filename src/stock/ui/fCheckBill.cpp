@@ -273,6 +273,7 @@ void TfrmCheckBill::buildPages()
     dbgrdBarCode->setToolTip(QStringLiteral("F2 选择货品"));
     dbgrdBarCode->setModel(qryBarCode);
     dbgrdBarCode->setFooterVisible(true);
+    dbgrdBarCode->setCountFields(&BillLineModel::IsCountField);
     scanLayout->addWidget(dbgrdBarCode);
     // The scan grid's keys, in the grid and in each cell editor as it appears.
     dbgrdBarCode->view()->installEventFilter(this);
@@ -1103,6 +1104,8 @@ void TfrmCheckBill::btnSaveClick()
         askAndSaveScan();
         return;
     }
+    if (!LinesNameGoods(*qryList))
+        return;
     const QString locate = edtLocateID->text().trimmed();
     QString number;
     try {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -39,18 +40,48 @@ struct Form {
     }
 };
 
-TEST(ZEdit, TypingIsFilteredByTheMaskAndCheckedOnExit)
+TEST(ZEdit, TypingIsKeptAsWrittenAndCheckedOnExit)
 {
     MsgRecorder msgs;
     Form<TZEdit> f;
-    f.box->setZARNEditMask(emInt);
-    QTest::keyClicks(f.box, QStringLiteral("1a-.2"));
-    EXPECT_EQ(f.box->text(), QStringLiteral("1-2")) << "the filter ignores where the minus goes";
-    EXPECT_EQ(msgs.count(), 0);
+    auto* caption = new QLabel(QStringLiteral("收款 金额"), &f.window);
+    caption->setBuddy(f.box);
+    f.box->setZARNEditMask(emReal);
+    // Typed as a user types: no key is dropped, so no text becomes another number.
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"1e400", "收款金额\"1e400\"不是数字，请重输!"},
+        {"1e15", "收款金额\"1e15\"不是数字，请重输!"},
+        {"abc", "收款金额\"abc\"不是数字，请重输!"},
+        {"1.2.3", "收款金额\"1.2.3\"不是数字，请重输!"},
+        {"1,5", "收款金额\"1,5\"不是数字，请重输!"},
+        {"99999999999999999999", "收款金额\"99999999999999999999\"超出数值范围，请重输!"},
+        {"12.5", ""},
+    };
+    for (const auto& c : cases) {
+        msgs.clear();
+        f.box->setFocus(Qt::OtherFocusReason);
+        f.box->clear();
+        QTest::keyClicks(f.box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(f.box->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(msgs.count(), 0);
+        EXPECT_EQ(f.leave(), *c.message != 0) << c.typed;
+        EXPECT_EQ(msgs.last(), QString::fromUtf8(c.message)) << c.typed;
+    }
+
+    // A number the mask does not take.
+    msgs.clear();
+    f.box->setZARNEditMask(emUInt);
+    f.box->setFocus(Qt::OtherFocusReason);
+    f.box->setText(QStringLiteral("-2"));
     EXPECT_TRUE(f.leave());
     EXPECT_EQ(msgs.last(), QStringLiteral("错误的数字，请重输!"));
 
     msgs.clear();
+    f.box->setZARNEditMask(emInt);
+    f.box->setFocus(Qt::OtherFocusReason);
     f.box->setText(QStringLiteral("-"));
     EXPECT_FALSE(f.leave()) << "a lone minus passes";
     EXPECT_EQ(msgs.count(), 0);

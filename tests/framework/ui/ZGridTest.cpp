@@ -1,3 +1,4 @@
+#include "MsgRecorder.h"
 #include "Registry.h"
 #include "ZStringGrid.h"
 
@@ -79,8 +80,9 @@ TEST(ZGrid, EnterAtTheEndOfTheSecondToLastRowAppendsARow)
     EXPECT_EQ(f.grid.Cells(0, 9), QStringLiteral("9"));
 }
 
-TEST(ZGrid, TypingEditsTheCellSetsModifiedAndNumericColumnsTakeDigitsOnly)
+TEST(ZGrid, TypingEditsTheCellSetsModifiedAndNumericColumnsReadItAsWritten)
 {
+    MsgRecorder msgs;
     GridForm f;
     f.grid.SetNumericCols({3});
     EXPECT_FALSE(f.grid.Modified);
@@ -90,10 +92,35 @@ TEST(ZGrid, TypingEditsTheCellSetsModifiedAndNumericColumnsTakeDigitsOnly)
     EXPECT_TRUE(f.grid.Modified);
     EXPECT_EQ(f.grid.Col(), 2);
 
+    // No key is dropped: what is no number as written, or no amount holds,
+    // is refused by line and title, the cell as it was.
+    f.grid.SetCells(3, 1, QStringLiteral("4"));
+    const struct {
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {"x-1a.5", "\"x-1a.5\"不是数字"},
+        {"1e400", "\"1e400\"不是数字"},
+        {"1,5", "\"1,5\"不是数字"},
+        {"1.2.3", "\"1.2.3\"不是数字"},
+        {"99999999999999999999", "\"99999999999999999999\"超出数值范围"},
+    };
+    for (const auto& c : cases) {
+        msgs.clear();
+        ASSERT_TRUE(f.grid.SetCurrentCell(3, 1));
+        f.type(QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(f.grid.Cells(3, 1), QStringLiteral("4")) << c.typed;
+        EXPECT_EQ(msgs.last(), QStringLiteral("第1行数量") + QString::fromUtf8(c.refusal) + QStringLiteral("，请重输!"));
+    }
+    msgs.clear();
     ASSERT_TRUE(f.grid.SetCurrentCell(3, 1));
-    f.type(QStringLiteral("x-1a.5"));
+    f.type(QStringLiteral("-1.5"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(f.grid.Cells(3, 1), QStringLiteral("-1.5"));
+    EXPECT_EQ(msgs.count(), 0);
 }
 
 TEST(ZGrid, CheckBoxColumnsToggleBySpaceAndBySecondClick)
