@@ -1,5 +1,6 @@
 #include "DbRetry.h"
 
+#include "DbSession.h"
 #include "DbTrans.h"
 #include "IniLog.h"
 #include "MsgBox.h"
@@ -68,6 +69,14 @@ bool ContentionWatch::told() const
 void NoteContentionTold()
 {
     ++retryState.givenUp;
+}
+
+void TellConnectionLost(DbSession& s, bool atCommit)
+{
+    const bool reopened = s.reopenIfLost();
+    ++retryState.givenUp;
+    ShowMsgBox(atCommit ? kCommitLostMessage : reopened ? kConnectionLostMessage : kConnectionDownMessage,
+               MB_OK | MB_ICONINFORMATION);
 }
 
 bool MetContention()

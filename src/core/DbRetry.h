@@ -28,6 +28,26 @@ inline const QString kDbContentionMessage = QStringLiteral("其他工作站正�
 inline const QString kPostingContentionMessage = QStringLiteral("单据入帐失败，其他工作站正在使用相同的库存，请稍后重试");
 inline const QString kSaveContentionMessage = QStringLiteral("单据保存失败，其他工作站正在使用相同的数据，请稍后重试");
 
+// A connection the server dropped (it restarted, or ended the backend) is
+// opened again at the next action, once. A read outside any unit then runs
+// again on it, quietly: nothing was lost. A unit cut short was rolled back
+// whole by the server; it ends as a failure and the user is told one
+// sentence that the step was not done and may be run again.
+inline const QString kConnectionLostMessage =
+    QStringLiteral("与数据库服务器的连接中断过,本次操作没有完成,请重新操作!");
+// The same when the server cannot be reached yet.
+inline const QString kConnectionDownMessage =
+    QStringLiteral("与数据库服务器的连接已中断,本次操作没有完成,请检查网络和服务器后重新操作!");
+// The connection dropped at the commit itself: the server may have committed.
+inline const QString kCommitLostMessage =
+    QStringLiteral("与数据库服务器的连接在提交时中断,无法确认本次操作是否完成,请查看后再操作!");
+
+class DbSession;
+// For the transactions and the SQL services: a step on s (a unit, or a
+// write outside any unit) ended on a dropped connection. Opens it again and
+// tells its sentence, which ContentionWatch counts as told.
+void TellConnectionLost(DbSession& s, bool atCommit = false);
+
 struct DbRetryPolicy {
     int attempts = 8;        // runs in all
     int firstBackoffMs = 15; // the longest pause after the first failure; it doubles each time
@@ -61,7 +81,7 @@ bool InRetriedUnit();
 
 // Whether a retried unit of this thread gave up after contention, and so told
 // the user its sentence, since the watch was made (or a statement outside
-// any unit was told so). A step that tells a failure
+// any unit was told so, or a dropped connection was told). A step that tells a failure
 // of its own after a unit asks it first, so that the user reads one sentence.
 class ContentionWatch {
 public:

@@ -1,11 +1,14 @@
 #include "DbSession.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include "SqlError.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -98,6 +101,16 @@ bool configure(const ConnectionProfile& profile, const Dialect& dialect, const Q
 }
 } // namespace
 
+PGconn* PgConnectionOf(const QSqlDatabase& db)
+{
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
 std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QString* error, const QString& purpose)
 {
     if (!profile.refusal.isEmpty()) {
@@ -116,6 +129,7 @@ std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QSt
     std::unique_ptr<DbSession> s(new DbSession);
     s->m_profile = profile;
     s->m_dialect = MakeDialect(profile.type);
+    s->m_purpose = purpose;
     s->m_name = QStringLiteral("kovi_%1_%2").arg(purpose).arg(++g_counter);
 
     if (profile.type == DbType::SQLite) {
@@ -128,7 +142,70 @@ std::unique_ptr<DbSession> DbSession::open(const ConnectionProfile& profile, QSt
     }
     if (!configure(profile, *s->m_dialect, s->m_name, error))
         return nullptr;
+    s->m_pgconn = PgConnectionOf(s->db());
     return s;
+}
+
+bool DbSession::connectionLost() const
+{
+    auto* c = static_cast<PGconn*>(m_pgconn);
+    if (!c)
+        return false;
+    // A server that ends the backend sends its reason, then closes; the
+    // client library may report the reason and find the close only at the
+    // next exchange: an empty statement makes it.
+    if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_ACTIVE)
+        PQclear(PQexec(c, ""));
+    return PQstatus(c) == CONNECTION_BAD;
+}
+
+bool DbSession::reopen(QString* error)
+{
+    const QString name = QStringLiteral("kovi_%1_%2").arg(m_purpose).arg(++g_counter);
+    if (!configure(m_profile, *m_dialect, name, error))
+        return false;
+    for (const QString& setting : m_settings)
+        QSqlQuery(QSqlDatabase::database(name, false)).exec(setting);
+    // What was opened for the old connection closes with it; queries still
+    // held on it fail from now on instead of reaching the new one.
+    for (const auto& listener : closeListeners())
+        listener(*this);
+    m_statements.clear();
+    {
+        QSqlDatabase old = QSqlDatabase::database(m_name, false);
+        if (old.isOpen())
+            old.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_name = name;
+    m_pgconn = PgConnectionOf(db());
+    txDepth = 0;
+    txPoisoned = false;
+    return true;
+}
+
+bool DbSession::reopenIfLost()
+{
+    // At every statement: only what the client library knows already.
+    if (!m_pgconn || PQstatus(static_cast<PGconn*>(m_pgconn)) != CONNECTION_BAD)
+        return true;
+    if (txDepth > 0)
+        return false;
+    // Once for an action: a server still down is not asked again at each of
+    // its statements (each try may wait for the connect timeout).
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now < m_nextReopen)
+        return false;
+    if (reopen())
+        return true;
+    m_nextReopen = QDateTime::currentMSecsSinceEpoch() + 3000;
+    return false;
+}
+
+bool DbSession::keepSetting(const QString& statement)
+{
+    m_settings << statement;
+    return QSqlQuery(db()).exec(statement);
 }
 
 QString DbSession::OpenThreadConnection(const ConnectionProfile& profile, QString* error)
@@ -167,8 +244,17 @@ void DbSession::loadCatalog()
     m_catalog.clear();
     QSqlQuery q(db());
     q.setForwardOnly(true);
-    if (!q.exec(m_dialect->catalogueQuery()))
-        return;
+    if (!q.exec(m_dialect->catalogueQuery())) {
+        // Dropped by the server since the last action: read on the connection opened again.
+        // (The failed read is let go first: it may hold the connection busy.)
+        q = QSqlQuery();
+        if (!connectionLost() || !reopenIfLost())
+            return;
+        q = QSqlQuery(db());
+        q.setForwardOnly(true);
+        if (!q.exec(m_dialect->catalogueQuery()))
+            return;
+    }
     if (m_dialect->catalogueNeedsPerTableColumns()) {
         QStringList tables;
         while (q.next())
@@ -240,6 +326,8 @@ DbSession& RequireSession()
 {
     if (!g_current)
         throw SqlError(QStringLiteral("没有数据库连接"), QString());
+    // A connection the server dropped under an earlier action opens again at this one.
+    g_current->reopenIfLost();
     return *g_current;
 }
 

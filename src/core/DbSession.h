@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -27,6 +28,11 @@ struct ConnectionProfile {
     QString sqliteFilePath() const;
     QString describe() const; // for the status bar and messages; never shows the password
 };
+
+// The client library's connection under a PostgreSQL connection; null for
+// another driver.
+struct pg_conn;
+pg_conn* PgConnectionOf(const QSqlDatabase& db);
 
 class DbSession {
 public:
@@ -66,8 +72,25 @@ public:
     void forgetStatement(const QString& sql) { m_statements.remove(sql); }
 
     // Called with each session just before it closes: what was opened for a
-    // session (a list's own connection) closes with it.
+    // session (a list's own connection) closes with it. A connection opened
+    // again (reopen) closes the old one first, under the old name.
     static void AddCloseListener(std::function<void(const DbSession&)> listener);
+
+    // Whether the server has dropped the connection (it restarted, or ended
+    // the backend): PostgreSQL's client library finds it broken at the first
+    // statement after. A file does not drop: always false on SQLite.
+    bool connectionLost() const;
+    // Opens the connection again with the session's profile, under a new Qt
+    // connection name, with its settings (keepSetting); the statements kept
+    // for the old one go with it. No unit survives: the transaction state is
+    // reset. False (error filled, the old connection kept) when the server
+    // cannot be reached.
+    bool reopen(QString* error = nullptr);
+    // Opens a dropped connection again where no unit is open on it, quietly;
+    // true when the connection can be used.
+    bool reopenIfLost();
+    // Runs a session setting now and again after every reopen.
+    bool keepSetting(const QString& statement);
 
     // Transaction state (see DbTrans.h).
     int txDepth = 0;
@@ -78,6 +101,10 @@ private:
     void loadCatalog();
 
     QString m_name;
+    QString m_purpose;
+    QStringList m_settings;
+    void* m_pgconn = nullptr; // the client library's connection, to ask its state
+    qint64 m_nextReopen = 0;  // after a reopen that failed, no other try before
     ConnectionProfile m_profile;
     std::unique_ptr<Dialect> m_dialect;
     bool m_catalogLoaded = false;

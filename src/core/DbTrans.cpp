@@ -57,8 +57,14 @@ bool beginOn(DbSession* s)
     }
     if (s->txDepth == 0) {
         bool contended = false;
-        if (!execTxNoting(*s, s->dialect().beginStatement(), &contended)) {
-            if (!contended)
+        bool begun = execTxNoting(*s, s->dialect().beginStatement(), &contended);
+        // Dropped by the server since the last action: nothing was lost, it opens again.
+        if (!begun && s->connectionLost() && s->reopenIfLost())
+            begun = execTxNoting(*s, s->dialect().beginStatement(), &contended);
+        if (!begun) {
+            if (s->connectionLost())
+                TellConnectionLost(*s);
+            else if (!contended)
                 reportTransFailure(QStringLiteral("StartTransactio"));
             return false;
         }
@@ -86,10 +92,16 @@ bool commitOn(DbSession* s)
         // A failure inside the unit: nothing of it may stay.
         execTx(*s, QStringLiteral("ROLLBACK"));
         s->txPoisoned = false;
+        if (s->connectionLost())
+            TellConnectionLost(*s);
         return false;
     }
     bool contended = false;
     if (!execTxNoting(*s, QStringLiteral("COMMIT"), &contended)) {
+        if (s->connectionLost()) {
+            TellConnectionLost(*s, true);
+            return false;
+        }
         execTx(*s, QStringLiteral("ROLLBACK"));
         if (!contended)
             reportTransFailure(QStringLiteral("Commit"));
@@ -108,13 +120,18 @@ bool rollbackOn(DbSession* s)
         bool ok = execTx(*s, QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
         execTx(*s, QStringLiteral("RELEASE SAVEPOINT ") + sp);
         s->txPoisoned = true;
-        if (!ok)
+        if (!ok && !s->connectionLost())
             reportTransFailure(QStringLiteral("Rollback"));
         return ok;
     }
     s->txDepth = 0;
     s->txPoisoned = false;
     if (!execTx(*s, QStringLiteral("ROLLBACK"))) {
+        // A unit cut short by a dropped connection: the server has rolled it back.
+        if (s->connectionLost()) {
+            TellConnectionLost(*s);
+            return true;
+        }
         reportTransFailure(QStringLiteral("Rollback"));
         return false;
     }

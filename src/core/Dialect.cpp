@@ -91,6 +91,7 @@ public:
     // The whole database is locked by BEGIN IMMEDIATE: no row locks.
     QString rowLockClause() const override { return QString(); }
     QString keyLock(int, const QString&) const override { return QString(); }
+    QString holdTables(const QStringList&) const override { return QString(); }
     bool forwardOnlyReads() const override { return true; }
     // AUTOINCREMENT follows the highest key inserted.
     QStringList identityResync(const QString&, const QString&) const override { return {}; }
@@ -154,6 +155,12 @@ public:
     QString keyLock(int keyClass, const QString& keyExpression) const override
     {
         return QStringLiteral("pg_advisory_xact_lock(%1, hashtext(lower(%2)))").arg(keyClass).arg(keyExpression);
+    }
+    QString holdTables(const QStringList& tables) const override
+    {
+        if (tables.isEmpty())
+            return QString();
+        return QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(tables.join(QStringLiteral(", ")));
     }
     // Forward-only would hold the connection busy while rows stream; the
     // whole result is fetched instead.

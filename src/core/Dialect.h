@@ -79,6 +79,11 @@ public:
     // that do not exist yet and so cannot be locked; empty for an engine
     // whose writer holds the whole database.
     virtual QString keyLock(int keyClass, const QString& keyExpression) const = 0;
+    // The statement that holds whole tables against other workstations'
+    // writes and locking reads (plain reads go on) until the transaction
+    // ends, taken in the order given; empty for an engine whose writer holds
+    // the whole database from its begin.
+    virtual QString holdTables(const QStringList& tables) const = 0;
     // Whether a forward-only query is faster for reading a result once.
     virtual bool forwardOnlyReads() const = 0;
     // Statements that let an identity column go on after rows were copied in

@@ -1,5 +1,6 @@
 #include "EmptyData.h"
 
+#include "DbRetry.h"
 #include "DbSession.h"
 #include "DbTrans.h"
 #include "EventLog.h"
@@ -7,6 +8,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -170,14 +172,43 @@ void run(const BaseTables& tables, const Step& step)
                params);
 }
 
+// Holds every table the ticked groups change before anything is deleted, so
+// that another workstation's posting comes wholly before the clearing (and is
+// cleared with the rest) or wholly after it: one that has written a table is
+// waited for, one that has not yet waits until the clearing ends. Taken in
+// the groups' order, the same at every clearing, with the logs last, as every
+// posting writes them last; a deadlock with a posting that holds a table
+// further on is run again whole by the retried unit.
+void holdTables(const BaseTables& tables, const EmptyDataGroups& ticked)
+{
+    QList<Group> inOrder = groups();
+    std::stable_partition(inOrder.begin(), inOrder.end(), [](const Group& g) { return g.eventName != nullptr; });
+    QStringList held;
+    for (const Group& group : inOrder) {
+        if (!(ticked.*group.ticked))
+            continue;
+        for (const Step& step : group.steps) {
+            const QString table = tables.table(step.table);
+            if (!table.isEmpty() && IsPlainIdentifier(table) && !held.contains(table))
+                held << table;
+        }
+    }
+    const QString hold = RequireSession().dialect().holdTables(held);
+    if (!hold.isEmpty())
+        ExecuteSQL(hold);
+}
+
 } // namespace
 
 bool EmptyData(const EmptyDataGroups& ticked)
 {
+    if (StartsRetriedUnit())
+        return RetriedStep([&] { return EmptyData(ticked); });
     // All groups or none: a failure half-way must not leave the data half gone.
     DbTransaction trans;
     try {
         const BaseTables tables;
+        holdTables(tables, ticked);
         for (const Group& group : groups()) {
             if (!(ticked.*group.ticked))
                 continue;

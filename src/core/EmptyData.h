@@ -14,7 +14,9 @@ struct EmptyDataGroups {
 };
 
 // Runs the ticked groups in their fixed order, one event-log row before each
-// group but the logs, all in one transaction. Tables and columns come from the
+// group but the logs, all in one transaction that first holds every table it
+// changes against other workstations' postings (run again whole after a
+// deadlock with one). Tables and columns come from the
 // fixed lists and are used only where the database holds them as base tables;
 // the others are skipped. False (nothing changed) when a statement failed,
 // which the SQL services have shown and logged.

@@ -29,11 +29,12 @@ QHash<const DbSession*, std::shared_ptr<DbSession>>& twins()
 DbSession* twinOf(DbSession& session)
 {
     auto& all = twins();
+    // A twin the server dropped opens again with its mode (a scan then reads on it as before).
     if (const auto it = all.constFind(&session); it != all.cend())
-        return it->get() && it->get()->db().isOpen() ? it->get() : nullptr;
+        return it->get() && it->get()->db().isOpen() && it->get()->reopenIfLost() ? it->get() : nullptr;
     QString error;
     std::shared_ptr<DbSession> twin(DbSession::open(session.profile(), &error, QStringLiteral("generic plans")));
-    if (twin && !QSqlQuery(twin->db()).exec(kGeneric))
+    if (twin && !twin->keepSetting(kGeneric))
         twin.reset();
     all.insert(&session, twin);
     return twin.get();

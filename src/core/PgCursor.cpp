@@ -1,5 +1,6 @@
 #include "PgCursor.h"
 
+#include "DbSession.h"
 #include "SqlText.h"
 
 #include <QSqlDriver>
@@ -12,15 +13,6 @@
 namespace {
 
 const char* const kCursor = "kovi_list";
-
-PGconn* connectionOf(const QSqlDatabase& db)
-{
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    // The driver hands its libpq connection over under the struct's own name.
-    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(h.constData());
-}
 
 // Each value as PostgreSQL reads it in text form; a null stays a null pointer.
 struct ParamTexts {
@@ -87,7 +79,7 @@ QString PgCursor::numberedPlaceholders(const QString& sql)
 bool PgCursor::declare(const QString& sql, const SqlParams& params, QString* error, bool wholeResult)
 {
     close();
-    PGconn* conn = connectionOf(m_db);
+    PGconn* conn = PgConnectionOf(m_db);
     if (!conn) {
         if (error)
             *error = QStringLiteral("not a PostgreSQL connection");
@@ -134,6 +126,6 @@ void PgCursor::close()
         return;
     m_open = false;
     // The rollback drops the cursor with its transaction; a read-only unit has nothing to keep.
-    if (PGconn* conn = connectionOf(m_db); conn && m_db.isOpen())
+    if (PGconn* conn = PgConnectionOf(m_db); conn && m_db.isOpen())
         runPlain(conn, "ROLLBACK", nullptr);
 }

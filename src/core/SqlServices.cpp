@@ -101,6 +101,43 @@ bool run(QSqlQuery& q, const QString& sql, const SqlParams& params)
     return q.exec();
 }
 
+// Whether the current session's connection, dropped by the server since the
+// last action, has been opened again outside any unit, so that a read that
+// failed on it runs once more: nothing was lost.
+bool reopenedForRead(DbSession* session = nullptr)
+{
+    DbSession* s = session ? session : CurrentSession();
+    return s && s->txDepth == 0 && s->connectionLost() && s->reopenIfLost();
+}
+
+// run for a read: once more on the connection opened again after a drop.
+bool runRead(QSqlQuery& q, const QString& sql, const SqlParams& params, DbSession* session = nullptr)
+{
+    if (run(q, sql, params))
+        return true;
+    if (!reopenedForRead(session))
+        return false;
+    const bool forwardOnly = q.isForwardOnly();
+    q = QSqlQuery((session ? session : CurrentSession())->db());
+    q.setForwardOnly(forwardOnly);
+    return run(q, sql, params);
+}
+
+// A statement failed on a connection the server dropped: logged, never
+// shown; a step outside any unit is told at once (the connection opens
+// again), a unit when it ends. True when it was so.
+bool toldConnectionLost(DbSession* s, const QString& sql, const SqlParams& params, const QString& error)
+{
+    if (!s || !s->connectionLost())
+        return false;
+    if (s->txDepth > 0)
+        s->txPoisoned = true;
+    LogSqlFailure(sql, params, error);
+    if (s->txDepth == 0)
+        TellConnectionLost(*s);
+    return true;
+}
+
 // Runs sql on the session's prepared statement for it; null with the error on failure.
 std::shared_ptr<QSqlQuery> runPrepared(const QString& sql, const SqlParams& params, QSqlError* error)
 {
@@ -176,7 +213,9 @@ bool isContention(const QSqlError& dbError)
     const bool unique = dbError.isValid() && session && session->dialect().isUniqueViolation(dbError);
     const bool contention = isContention(dbError);
     const QString text = dbError.text();
-    if (contention && InRetriedUnit()) {
+    if (report && toldConnectionLost(CurrentSession(), sql, params, text)) {
+        // Told as a dropped connection, never as a failed statement.
+    } else if (contention && InRetriedUnit()) {
         // The unit runs again; told and logged only when every attempt fails.
         NoteContention(sql, params, text);
     } else if (report && !(unique && uniqueKeyExpected > 0)) {
@@ -216,6 +255,8 @@ auto readPrepared(const QString& sql, const SqlParams& params, const QString& me
 {
     QSqlError error;
     std::shared_ptr<QSqlQuery> q = runPrepared(sql, params, &error);
+    if (!q && reopenedForRead())
+        q = runPrepared(sql, params, &error);
     if (!q)
         passOn(message, sql, params, error, report);
     struct Reset {
@@ -313,9 +354,10 @@ bool openOn(QSqlQuery& query, const QString& sql, const SqlParams& params, DbSes
         query = QSqlQuery(s.db());
     query.finish();
     ProbeGuard probe;
-    if (!run(query, sql, params)) {
+    if (!runRead(query, sql, params, &s)) {
         probe.finish(false);
-        if (!notedContention(sql, params, query.lastError()))
+        if (!notedContention(sql, params, query.lastError()) &&
+            !toldConnectionLost(&s, sql, params, query.lastError().text()))
             tell(sql, params, query.lastError().text());
         return false;
     }
@@ -541,7 +583,7 @@ std::shared_ptr<QSqlQuery> RunUnitStatement(const QString& sql, const SqlParams&
 QSqlQuery OpenPassedOn(const QString& sql, const SqlParams& params, const QString& message)
 {
     QSqlQuery q = NewQuery();
-    if (!run(q, sql, params))
+    if (!runRead(q, sql, params))
         passOn(message.isEmpty() ? kFindError : message, sql, params, q.lastError());
     return q;
 }
@@ -601,9 +643,10 @@ bool SQLHasRows(const QString& sql, const SqlParams& params)
 {
     QSqlQuery q = NewQuery();
     ProbeGuard probe;
-    if (!run(q, sql, params)) {
+    if (!runRead(q, sql, params)) {
         probe.finish(false);
-        if (notedContention(sql, params, q.lastError()))
+        if (notedContention(sql, params, q.lastError()) ||
+            toldConnectionLost(CurrentSession(), sql, params, q.lastError().text()))
             return false;
         QString err = q.lastError().text();
         ShowMsgBox(messageForUser(kFindError), MB_OK | MB_ICONINFORMATION);
@@ -739,7 +782,7 @@ bool FillComboFromTable(const QString& table, const QString& field, QStringList&
     QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(field, table);
     requireColumns(table, {field}, kRunError, sql);
     QSqlQuery q = NewQuery();
-    if (!run(q, sql, {}))
+    if (!runRead(q, sql, {}))
         passOn(kRunError, sql, {}, q.lastError());
     items.clear();
     while (q.next())

@@ -51,7 +51,7 @@ std::unique_ptr<DbSession> takeIdleConnection(const DbSession& session)
     auto& idle = idleConnections();
     for (auto it = idle.begin(); it != idle.end(); ++it) {
         if (it->first == session.connectionName() && sameProfile(it->second->profile(), session.profile()) &&
-            it->second->db().isOpen()) {
+            it->second->db().isOpen() && !it->second->connectionLost()) {
             std::unique_ptr<DbSession> own = std::move(it->second);
             idle.erase(it);
             return own;
@@ -64,7 +64,7 @@ void keepIdleConnection(const QString& servedSession, std::unique_ptr<DbSession>
 {
     auto& idle = idleConnections();
     const auto kept = std::count_if(idle.begin(), idle.end(), [&](const auto& e) { return e.first == servedSession; });
-    if (kept >= kIdlePerSession || !own->db().isOpen())
+    if (kept >= kIdlePerSession || !own->db().isOpen() || own->connectionLost())
         return;
     idle.emplace_back(servedSession, std::move(own));
 }
@@ -110,7 +110,7 @@ void RowStream::dropOwnConnection()
 DbSession* RowStream::ownSession(DbSession& session)
 {
     if (m_own && m_servedSession == session.connectionName() && sameProfile(m_own->profile(), session.profile()) &&
-        m_own->db().isOpen())
+        m_own->db().isOpen() && !m_own->connectionLost())
         return m_own.get();
     m_cursor.reset();
     m_own.reset();
@@ -136,7 +136,13 @@ bool RowStream::start(const QString& sql, const SqlParams& params, int firstFetc
         if (!m_cursor)
             m_cursor = std::make_unique<PgCursor>(own->db());
         QString error;
-        if (!m_cursor->declare(m_sql, m_params, &error, m_wholeResult))
+        bool declared = m_cursor->declare(m_sql, m_params, &error, m_wholeResult);
+        // A connection the server dropped since the last read opens again, once.
+        if (!declared && own->connectionLost() && own->reopenIfLost()) {
+            m_cursor = std::make_unique<PgCursor>(own->db());
+            declared = m_cursor->declare(m_sql, m_params, &error, m_wholeResult);
+        }
+        if (!declared)
             ReportOpenFailure(m_sql, m_params, error);
         else
             ok = fetchFromCursor(std::max(firstFetch, 1));

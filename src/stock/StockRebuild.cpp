@@ -400,8 +400,8 @@ bool takeRunLock()
 // commits while the run reads would be missing from the rows it writes.
 void holdStockAgainstPostings()
 {
-    if (dialect().type() == DbType::PostgreSQL)
-        ExecuteSQL(QStringLiteral("LOCK TABLE Stock IN EXCLUSIVE MODE"));
+    if (const QString hold = dialect().holdTables({QStringLiteral("Stock")}); !hold.isEmpty())
+        ExecuteSQL(hold);
 }
 
 } // namespace

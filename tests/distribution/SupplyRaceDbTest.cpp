@@ -1,7 +1,9 @@
 // Two workstations take steps of one supply bill's road at the same instant,
 // released together: the step decided first stands, the other is refused
 // with its message, and every table the steps write equals the picture of
-// the step that stood, compared table by table by checksum.
+// the step that stood, compared table by table by checksum. An issue and the
+// data clearing released together leave no business row: the issue is
+// cleared with the rest, or finds its bill gone.
 
 #include "RaceWorkstations.h"
 #include "SupplySignData.h"
@@ -161,4 +163,17 @@ TEST_F(SupplyRaceDbTest, TwoStepsOfOneBillAtOnceLeaveOneOfThem)
         }
     }
     EXPECT_EQ(broken, 0);
+}
+
+TEST_F(SupplyRaceDbTest, AClearingAndAnIssueAtOnceLeaveNoBusinessRow)
+{
+    MsgRecorder quiet;
+    const QStringList cleared{"Stock", "Supply", "SupplyList", "MatOut", "MatOutList", "MatIN", "MatINList", "MatCard"};
+    RaceWorkstation a(QStringLiteral("SupplyRaceHelper")), b(QStringLiteral("SupplyRaceHelper"));
+    ASSERT_TRUE(a.started() && b.started());
+    EXPECT_EQ(RaceClearing(a, b, "issue P1", cleared, kRounds, [] {
+        stock("M1", "101", "10", {{"Model", QStringLiteral("红")}});
+        stock("M2", "101", "10", {{"Model", QStringLiteral("蓝")}});
+        audited("P1");
+    }), 0);
 }

@@ -1,6 +1,8 @@
 // Two tills settle one advance receipt at the same instant, released
 // together: one sale is saved and posted, the other till is told the
 // receipt is used and keeps nothing (no bill, no card debit), every round.
+// A till's sale and the data clearing released together leave nothing: the
+// sale is cleared with the rest, or finds its receipt gone.
 
 #include "AdvanceSale.h"
 #include "OutBillPosFixture.h"
@@ -21,6 +23,10 @@ protected:
         OutBillPosFixture::SetUp();
         if (IsSkipped())
             return;
+        seed();
+    }
+    static void seed()
+    {
         InsertRow("Stock", {{"MatID", "M1"}, {"LocateID", "101"}, {"Qty", 50}, {"Size1", 50}});
         ExecuteSQL("UPDATE Customer SET VipTotal = 100, VipNumber = 'K100' WHERE CustomerID = 'V01'");
         InsertRow("Receive", {{"ReceiveID", "R1"}, {"CustomerID", "V01"}, {"IsPreReceive", 1}, {"Total", 30},
@@ -85,4 +91,13 @@ TEST_F(PosSaleRaceDbTest, OneAdvanceReceiptSettlesOneSale)
         undoSale();
     }
     EXPECT_EQ(broken, 0);
+}
+
+TEST_F(PosSaleRaceDbTest, AClearingAndASaleAtOnceLeaveNoBusinessRow)
+{
+    MsgRecorder quiet;
+    const QStringList cleared{"MatOut", "MatOutList", "MatOutPayType", "MatoutListSize", "VipFull", "Stock", "Receive", "MatCard"};
+    RaceWorkstation a(QStringLiteral("PosSaleRaceHelper")), b(QStringLiteral("PosSaleRaceHelper"));
+    ASSERT_TRUE(a.started() && b.started());
+    EXPECT_EQ(RaceClearing(a, b, "sale R1", cleared, kRounds, [] { seed(); }), 0);
 }

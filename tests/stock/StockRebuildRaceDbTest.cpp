@@ -1,6 +1,8 @@
 // The stock rebuild (更新库存) and a stock-in posting released together by two
 // workstations: whichever goes first, the stock after both equals what the
-// posted bills give, and the bill is posted once.
+// posted bills give, and the bill is posted once. A stock-in posting and the
+// data clearing released together leave no business row: the posting is
+// cleared with the rest, or finds its bill gone.
 
 #include "StockListFixture.h"
 
@@ -43,7 +45,11 @@ protected:
         if (IsSkipped())
             return;
         BillLineFixture::Goods(QStringLiteral("G1"), QStringLiteral("G1"), {{"CostPrice", 10}});
-        // IN1 (10 of G1 at 200) posted, IN2 (5 more) waiting; the book holds IN1.
+        seed();
+    }
+    // IN1 (10 of G1 at 200) posted, IN2 (5 more) waiting; the book holds IN1.
+    void seed()
+    {
         for (const auto& [no, state, qty] : {std::tuple{"IN1", "已入帐", 10}, {"IN2", "未入帐", 5}}) {
             InsertRow(QStringLiteral("MatIN"), {{"MatIOID", no}, {"State", state}, {"FillDate", QDate(2026, 3, 10)}});
             InsertRow(QStringLiteral("MatINList"), {{"MatIOID", no}, {"MatID", "G1"}, {"LocateID", "200"},
@@ -83,4 +89,13 @@ TEST_F(StockRebuildRaceDbTest, ARebuildAndAPostingAtOnceLeaveTheBookOfThePostedB
         ASSERT_EQ(stockQuantities(), start) << "round " << round;
     }
     EXPECT_EQ(broken, 0);
+}
+
+TEST_F(StockRebuildRaceDbTest, AClearingAndAPostingAtOnceLeaveNoBusinessRow)
+{
+    MsgRecorder quiet;
+    const QStringList cleared{"MatIN", "MatINList", "Stock", "StockSize", "MatCard"};
+    RaceWorkstation a(QStringLiteral("StockRebuildRaceHelper")), b(QStringLiteral("StockRebuildRaceHelper"));
+    ASSERT_TRUE(a.started() && b.started());
+    EXPECT_EQ(RaceClearing(a, b, "inpost IN2", cleared, kRounds, [this] { seed(); }), 0);
 }

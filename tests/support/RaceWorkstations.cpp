@@ -2,8 +2,12 @@
 
 #include "CrashHarness.h"
 #include "DbSession.h"
+#include "EmptyData.h"
 #include "Globals.h"
 #include "MsgBox.h"
+#include "TableChecksum.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
@@ -27,7 +31,8 @@ int ServeRaceCalls(const std::function<std::optional<bool>(const QStringList& ca
         std::fflush(stdout);
         if (!std::fgets(line, sizeof line, stdin)) // the barrier
             return 2;
-        const std::optional<bool> done = run(call);
+        const std::optional<bool> done =
+            call.first() == QLatin1String("clear") ? std::optional<bool>(EmptyData(EmptyDataGroups())) : run(call);
         if (!done)
             return 2;
         std::printf("result %d\n", *done ? 0 : 5);
@@ -112,4 +117,24 @@ void RaceOnce(RaceWorkstation& first, const QByteArray& firstCall, RaceWorkstati
     second.send("go");
     collect(first, firstOutcome);
     collect(second, secondOutcome);
+}
+
+int RaceClearing(RaceWorkstation& first, RaceWorkstation& second, const QByteArray& call, const QStringList& tables,
+                 int rounds, const std::function<void()>& reseed)
+{
+    int broken = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        RaceOutcome clearing, other;
+        RaceOnce(first, "clear", second, call, clearing, other);
+        const QStringList left = TablesWithRows(tables);
+        if (!clearing.done() || !clearing.messages.isEmpty() || other.result < 0 || !left.isEmpty()) {
+            ++broken;
+            ADD_FAILURE() << "round " << round << ": " << qPrintable(left.join(' ')) << " | " << clearing.result << " "
+                          << qPrintable(clearing.messages.join('/')) << " | " << other.result << " "
+                          << qPrintable(other.messages.join('/'));
+        }
+        EXPECT_TRUE(EmptyData(EmptyDataGroups()));
+        reseed();
+    }
+    return broken;
 }

@@ -17,7 +17,8 @@
 // Reads calls from stdin, one a line (words split at blanks): for each it
 // prints "ready", waits for a line on stdin (the barrier), runs the call and
 // prints every message box as "msg <text>" and then "result 0" when done or
-// "result 5" when refused. A call run does not know answers nullopt and ends
+// "result 5" when refused. Every program also serves "clear", the data
+// clearing of its default groups (系统初始化). A call run does not know answers nullopt and ends
 // the program with 2; "quit" or the end of stdin ends it with 0. Message
 // boxes are answered Yes.
 int ServeRaceCalls(const std::function<std::optional<bool>(const QStringList& call)>& run);
@@ -58,3 +59,12 @@ struct RaceOutcome {
 // together and waits for both results.
 void RaceOnce(RaceWorkstation& first, const QByteArray& firstCall, RaceWorkstation& second,
               const QByteArray& secondCall, RaceOutcome& firstOutcome, RaceOutcome& secondOutcome);
+
+// Races the data clearing ("clear") on first against call on second, rounds
+// times. After each round no table of tables may hold a row (the posting was
+// cleared with the rest, or found its rows gone), the clearing is done without
+// a word and the other workstation has answered; a broken round is reported
+// as a test failure. Then the test's own clearing runs and reseed lays the
+// rows of the next round. The rounds broken.
+int RaceClearing(RaceWorkstation& first, RaceWorkstation& second, const QByteArray& call, const QStringList& tables,
+                 int rounds, const std::function<void()>& reseed);

@@ -58,3 +58,14 @@ QStringList TableChecksums(const QStringList& tables)
         sums << TableChecksum(t);
     return sums;
 }
+
+QStringList TablesWithRows(const QStringList& tables)
+{
+    QStringList out;
+    for (const QString& t : tables) {
+        const int rows = SQLFirstValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toInt();
+        if (rows > 0)
+            out << QStringLiteral("%1=%2").arg(t).arg(rows);
+    }
+    return out;
+}

@@ -12,3 +12,5 @@
 QString TableChecksum(const QString& table);
 // "table=count:hash" of each table, in order.
 QStringList TableChecksums(const QStringList& tables);
+// "table=count" of each table of the list that holds rows; empty when none does.
+QStringList TablesWithRows(const QStringList& tables);
