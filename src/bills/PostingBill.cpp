@@ -315,6 +315,8 @@ std::optional<PostingConsent> TPostingBill::ConsentOverGroups(const QString& bil
         }
         // Asked once per call; the yes holds for every short group of it.
         if (!asked) {
+            // Whatever prompt answers, the question is a dialog.
+            CheckNoUnitOpen(texts.question);
             if (prompt().ask(texts.question) != IDYES)
                 return std::nullopt;
             asked = true;

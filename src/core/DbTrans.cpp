@@ -4,6 +4,7 @@
 #include "DbSession.h"
 #include "MsgBox.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -34,6 +35,35 @@ bool execTxNoting(DbSession& s, const QString& sql, bool* contended)
     return false;
 }
 
+// The sessions whose outermost unit is open. When the last one ends, the
+// messages asked for meanwhile are shown.
+QSet<const DbSession*>& openUnits()
+{
+    // Never destroyed: sessions still close at exit.
+    static auto* sessions = new QSet<const DbSession*>;
+    return *sessions;
+}
+
+void unitOpened(const DbSession* s)
+{
+    static const bool listening = [] {
+        // A session closed with its unit open ends the unit with it.
+        DbSession::AddCloseListener([](const DbSession& closing) {
+            if (openUnits().remove(&closing) && openUnits().isEmpty())
+                ShowDeferredMessages();
+        });
+        return true;
+    }();
+    Q_UNUSED(listening);
+    openUnits().insert(s);
+}
+
+void unitEnded(const DbSession* s)
+{
+    if (openUnits().remove(s) && openUnits().isEmpty())
+        ShowDeferredMessages();
+}
+
 QString savepointName(int level)
 {
     return QStringLiteral("kovi_sp_%1").arg(level);
@@ -45,6 +75,11 @@ bool InDbTrans()
 {
     DbSession* s = CurrentSession();
     return s && s->txDepth > 0;
+}
+
+bool AnyUnitOpen()
+{
+    return !openUnits().isEmpty();
 }
 
 namespace {
@@ -69,6 +104,7 @@ bool beginOn(DbSession* s)
             return false;
         }
         s->txPoisoned = false;
+        unitOpened(s);
     } else if (!execTx(*s, QStringLiteral("SAVEPOINT ") + savepointName(s->txDepth))) {
         s->txPoisoned = true;
         reportTransFailure(QStringLiteral("StartTransactio"));
@@ -92,6 +128,7 @@ bool commitOn(DbSession* s)
         // A failure inside the unit: nothing of it may stay.
         execTx(*s, QStringLiteral("ROLLBACK"));
         s->txPoisoned = false;
+        unitEnded(s);
         if (s->connectionLost())
             TellConnectionLost(*s);
         return false;
@@ -99,14 +136,17 @@ bool commitOn(DbSession* s)
     bool contended = false;
     if (!execTxNoting(*s, QStringLiteral("COMMIT"), &contended)) {
         if (s->connectionLost()) {
+            unitEnded(s);
             TellConnectionLost(*s, true);
             return false;
         }
         execTx(*s, QStringLiteral("ROLLBACK"));
+        unitEnded(s);
         if (!contended)
             reportTransFailure(QStringLiteral("Commit"));
         return false;
     }
+    unitEnded(s);
     return true;
 }
 
@@ -126,7 +166,9 @@ bool rollbackOn(DbSession* s)
     }
     s->txDepth = 0;
     s->txPoisoned = false;
-    if (!execTx(*s, QStringLiteral("ROLLBACK"))) {
+    const bool ok = execTx(*s, QStringLiteral("ROLLBACK"));
+    unitEnded(s);
+    if (!ok) {
         // A unit cut short by a dropped connection: the server has rolled it back.
         if (s->connectionLost()) {
             TellConnectionLost(*s);

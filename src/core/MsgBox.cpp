@@ -1,8 +1,10 @@
 #include "MsgBox.h"
 
+#include "DbTrans.h"
 #include "Globals.h"
 
 #include <QDebug>
+#include <QList>
 
 namespace {
 
@@ -20,8 +22,26 @@ int defaultAnswer(const MsgBoxRequest& r)
 
 MsgBoxPresenter& presenter()
 {
-    static MsgBoxPresenter p = defaultAnswer;
-    return p;
+    // Never destroyed: held messages may still be shown as sessions close at exit.
+    static auto* p = new MsgBoxPresenter(defaultAnswer);
+    return *p;
+}
+
+QList<MsgBoxRequest>& deferred()
+{
+    static auto* messages = new QList<MsgBoxRequest>;
+    return *messages;
+}
+
+void logFault(const QString& dialog)
+{
+    qCritical().noquote() << "[dialog inside an open unit]" << dialog;
+}
+
+DialogInUnitHandler& faultHandler()
+{
+    static auto* h = new DialogInUnitHandler(logFault);
+    return *h;
 }
 
 } // namespace
@@ -34,7 +54,34 @@ int ShowMsgBox(const QString& text, int flags)
 int ShowMsgBox(const QString& text, int flags, const QString& caption)
 {
     MsgBoxRequest r{text, flags, caption};
+    if (AnyUnitOpen()) {
+        if ((flags & 0xF) == MB_OK) {
+            deferred().append(r);
+            return IDOK;
+        }
+        CheckNoUnitOpen(text);
+    }
     return presenter()(r);
+}
+
+void ShowDeferredMessages()
+{
+    // Taken one at a time: a presenter may open a unit of its own.
+    while (!deferred().isEmpty() && !AnyUnitOpen())
+        presenter()(deferred().takeFirst());
+}
+
+void CheckNoUnitOpen(const QString& dialog)
+{
+    if (AnyUnitOpen())
+        faultHandler()(dialog);
+}
+
+DialogInUnitHandler SetDialogInUnitHandler(DialogInUnitHandler handler)
+{
+    DialogInUnitHandler old = faultHandler();
+    faultHandler() = handler ? std::move(handler) : DialogInUnitHandler(logFault);
+    return old;
 }
 
 MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter p)

@@ -475,3 +475,20 @@ TEST_F(PostingRace, PostingsCreatingOneStockKeyAtOnceEndOnOneRow)
         EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
     }
 }
+
+TEST_F(PostingRace, ARefusedStockOutWhoseBoxStandsHoldsNoOtherWorkstation)
+{
+    // G001 holds 3 at 01, O2 takes 5: refused. While its box stands, a stock-in
+    // of the same goods into the same warehouse posts.
+    ExecuteSQL("UPDATE Stock SET Qty = 3, Size1 = 3 WHERE MatID = 'G001' AND LocateID = '01'");
+    PostingStation ws[2];
+    ASSERT_TRUE(ws[0].started() && ws[1].started());
+    for (int round = 1; round <= 5; ++round) {
+        const StandingBoxOutcome o = RaceWhileBoxStands(ws[0], "out post O2", ws[1], "in post I1");
+        EXPECT_TRUE(o.box.contains("库存不足")) << "round " << round << ": " << qPrintable(o.box);
+        EXPECT_TRUE(o.secondInTime) << "round " << round << ": the other workstation waited on the box";
+        EXPECT_TRUE(o.second.done()) << "round " << round << ": " << qPrintable(o.second.messages.join('/'));
+        EXPECT_EQ(o.first.result, 5) << "round " << round;
+        ASSERT_TRUE(TUInBill().UnpostBill("I1", true));
+    }
+}

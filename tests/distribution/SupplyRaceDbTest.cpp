@@ -177,3 +177,22 @@ TEST_F(SupplyRaceDbTest, AClearingAndAnIssueAtOnceLeaveNoBusinessRow)
         audited("P1");
     }), 0);
 }
+
+TEST_F(SupplyRaceDbTest, ARefusedIssueWhoseBoxStandsHoldsNoOtherWorkstation)
+{
+    // P2 sends 50 M1 of the 10 held: refused. While its box stands, P1 is
+    // issued from the same stock rows.
+    MsgRecorder msgs;
+    supply("P2", SupplyState::Audited, {{"M1", "50"}});
+    RaceWorkstation a(QStringLiteral("SupplyRaceHelper")), b(QStringLiteral("SupplyRaceHelper"));
+    ASSERT_TRUE(a.started() && b.started());
+    for (int round = 1; round <= 5; ++round) {
+        const StandingBoxOutcome o = RaceWhileBoxStands(a, "issue P2", b, "issue P1");
+        EXPECT_TRUE(o.box.contains("库存不足")) << "round " << round << ": " << qPrintable(o.box);
+        EXPECT_TRUE(o.secondInTime) << "round " << round << ": the other workstation waited on the box";
+        EXPECT_TRUE(o.second.done()) << "round " << round << ": " << qPrintable(o.second.messages.join('/'));
+        EXPECT_EQ(o.first.result, 5) << "round " << round;
+        ASSERT_TRUE(SupplySignData::Unissue(QStringLiteral("P1")));
+        ExecuteSQL(QStringLiteral("UPDATE Supply SET State = ? WHERE POID = 'P1'"), {SupplyState::Audited});
+    }
+}

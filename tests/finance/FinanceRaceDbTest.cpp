@@ -197,3 +197,20 @@ TEST_F(FinanceRaceDbTest, AMonthCloseAndAPostingIntoItEndAsOneAfterTheOther)
         EXPECT_EQ(broken, 0);
     }
 }
+
+TEST_F(FinanceRaceDbTest, ARefusedPaymentWhoseBoxStandsHoldsNoOtherWorkstation)
+{
+    // A writes off more than the bill owes; while its refusal stands, B writes
+    // off the same bill.
+    RaceWorkstation a(QStringLiteral("FinanceRaceHelper")), b(QStringLiteral("FinanceRaceHelper"));
+    ASSERT_TRUE(a.started() && b.started());
+    for (int round = 1; round <= 5; ++round) {
+        const StandingBoxOutcome o = RaceWhileBoxStands(a, "save PAYA IN1 170", b, "save PAYB IN1 70");
+        EXPECT_EQ(o.box, beyond("IN1", "100.00")) << "round " << round;
+        EXPECT_TRUE(o.secondInTime) << "round " << round << ": the other workstation waited on the box";
+        EXPECT_TRUE(o.second.done()) << "round " << round << ": " << qPrintable(o.second.messages.join('/'));
+        EXPECT_EQ(o.first.result, 5) << "round " << round;
+        EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM Pay WHERE PayID = 'PAYA'").toInt(), 0);
+        deletePayments();
+    }
+}

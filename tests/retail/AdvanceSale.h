@@ -1,6 +1,7 @@
 #pragma once
 // The sale both tills of PosSaleRaceDbTest make: one A1 at 60 for member
-// V01, 30 of it from an advance receipt and 30 from the stored-value card.
+// V01, 30 of it from an advance receipt and 30 from the stored-value card;
+// and a cash sale of many A1 at 60.
 
 #include "PosBillDOSData.h"
 
@@ -42,5 +43,30 @@ inline PosBillDOSData::Payment AdvanceSalePayment()
     pay.PayReceived = Money::fromInt(30);
     pay.PayRows = QList<PosReceiveDOSData::PayRow>{
         {QStringLiteral("MEMORYCARD"), QStringLiteral("储值卡"), Money::fromInt(30)}};
+    return pay;
+}
+
+inline PosSale ShortSale(int qty)
+{
+    PosSale sale = AdvanceSale();
+    sale.CustomerID.clear();
+    PosLine& l = sale.Lines.first();
+    l.Qty = Money::fromInt(qty);
+    l.Total = Money::fromInt(60 * qty);
+    return sale;
+}
+
+inline PosBillDOSData::SaleHeader ShortSaleHeader()
+{
+    PosBillDOSData::SaleHeader header = AdvanceSaleHeader(QString());
+    header.PreReceiveTotal = Money();
+    return header;
+}
+
+inline PosBillDOSData::Payment ShortSalePayment()
+{
+    PosBillDOSData::Payment pay;
+    pay.PayTypeName = QStringLiteral("现金");
+    pay.PayRows = QList<PosReceiveDOSData::PayRow>{{QStringLiteral("000"), QStringLiteral("现金"), Money()}};
     return pay;
 }

@@ -101,3 +101,20 @@ TEST_F(PosSaleRaceDbTest, AClearingAndASaleAtOnceLeaveNoBusinessRow)
     ASSERT_TRUE(a.started() && b.started());
     EXPECT_EQ(RaceClearing(a, b, "sale R1", cleared, kRounds, [] { seed(); }), 0);
 }
+
+TEST_F(PosSaleRaceDbTest, ARefusedSaleWhoseBoxStandsHoldsNoOtherTill)
+{
+    // Till A sells 60 A1 against a stock of 50; while its refusal stands, till
+    // B sells one A1 from the same stock row.
+    RaceWorkstation a(QStringLiteral("PosSaleRaceHelper")), b(QStringLiteral("PosSaleRaceHelper"));
+    ASSERT_TRUE(a.started() && b.started());
+    for (int round = 1; round <= 5; ++round) {
+        const StandingBoxOutcome o = RaceWhileBoxStands(a, "short 60", b, "sale R1");
+        EXPECT_TRUE(o.box.contains("库存不足出货单不能入帐!")) << "round " << round << ": " << qPrintable(o.box);
+        EXPECT_TRUE(o.secondInTime) << "round " << round << ": the other till waited on the box";
+        EXPECT_TRUE(o.second.done()) << "round " << round << ": " << qPrintable(o.second.messages.join('/'));
+        EXPECT_EQ(o.first.result, 5) << "round " << round;
+        EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MatOut").toInt(), o.second.done() ? 1 : 0);
+        undoSale();
+    }
+}

@@ -1,5 +1,6 @@
 // A till of PosSaleRaceDbTest: serves "sale <advance receipt>", the sale of
-// AdvanceSale.h saved and posted at once, as a race call. Arguments: those of
+// AdvanceSale.h saved and posted at once, and "short <qty>", a cash sale of
+// qty A1 refused when the stock is short, as race calls. Arguments: those of
 // CrashHarness's CrashHelperArgs().
 
 #include "AdvanceSale.h"
@@ -9,10 +10,15 @@
 int main(int argc, char** argv)
 {
     return RunRaceProgram(argc, argv, &OutBillPosFixture::Workstation, [](const QStringList& call) -> std::optional<bool> {
+        QString number;
+        if (call.first() == QLatin1String("short")) {
+            gSettings.OptAllowNegativeStock = false;
+            PosSale sale = ShortSale(call.value(1).toInt());
+            return PosBillDOSData::SaveBill(sale, ShortSaleHeader(), ShortSalePayment(), number, nullptr, true);
+        }
         if (call.first() != QLatin1String("sale"))
             return std::nullopt;
         PosSale sale = AdvanceSale();
-        QString number;
         return PosBillDOSData::SaveBill(sale, AdvanceSaleHeader(call.value(1)), AdvanceSalePayment(), number, nullptr,
                                         true);
     });

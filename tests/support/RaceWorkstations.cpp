@@ -10,21 +10,33 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <cstdio>
 
 int ServeRaceCalls(const std::function<std::optional<bool>(const QStringList& call)>& run)
 {
+    static bool holding = false;
     // Messages go to stdout, one line each, before the call's result.
     SetMsgBoxPresenter([](const MsgBoxRequest& r) {
         QString text = r.text;
         text.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
         std::printf("msg %s\n", text.toUtf8().constData());
+        if (holding) {
+            std::printf("box %s\n", text.toUtf8().constData());
+            std::fflush(stdout);
+            char answer[64];
+            if (!std::fgets(answer, sizeof answer, stdin))
+                std::exit(2);
+        }
         return int(IDYES);
     });
     char line[512];
     while (std::fgets(line, sizeof line, stdin)) {
-        const QStringList call = QString::fromUtf8(line).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList call = QString::fromUtf8(line).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        holding = !call.isEmpty() && call.first() == QLatin1String("hold");
+        if (holding)
+            call.removeFirst();
         if (call.isEmpty() || call.first() == QLatin1String("quit"))
             return 0;
         std::printf("ready\n");
@@ -76,21 +88,28 @@ void RaceWorkstation::send(const QByteArray& line)
     m_process.waitForBytesWritten();
 }
 
-QString RaceWorkstation::readLine()
+QString RaceWorkstation::readLine(int waitMs)
 {
+    QElapsedTimer waited;
+    waited.start();
     while (!m_process.canReadLine())
-        if (!m_process.waitForReadyRead(60000))
+        if (waited.elapsed() >= waitMs || !m_process.waitForReadyRead(int(qMax<qint64>(1, waitMs - waited.elapsed()))))
             return QString();
     return QString::fromUtf8(m_process.readLine()).trimmed();
 }
 
 namespace {
 
-void collect(RaceWorkstation& ws, RaceOutcome& outcome)
+// Reads ws's lines into outcome until its result, a standing box (its text
+// into box, when asked for) or waitMs without a line.
+void collect(RaceWorkstation& ws, RaceOutcome& outcome, QString* box = nullptr, int waitMs = 60000)
 {
-    outcome = RaceOutcome{};
     for (;;) {
-        const QString line = ws.readLine();
+        const QString line = ws.readLine(waitMs);
+        if (box && line.startsWith(QLatin1String("box "))) {
+            *box = line.mid(4);
+            return;
+        }
         if (line.isEmpty())
             return; // stopped: result stays -1
         if (line.startsWith(QLatin1String("msg ")))
@@ -137,4 +156,40 @@ int RaceClearing(RaceWorkstation& first, RaceWorkstation& second, const QByteArr
         reseed();
     }
     return broken;
+}
+
+StandingBoxOutcome RaceWhileBoxStands(RaceWorkstation& first, const QByteArray& firstCall, RaceWorkstation& second,
+                                      const QByteArray& secondCall, int patienceMs)
+{
+    StandingBoxOutcome out;
+    first.send("hold " + firstCall);
+    if (first.readLine() != QLatin1String("ready"))
+        return out;
+    first.send("go");
+    collect(first, out.first, &out.box);
+    if (out.box.isEmpty())
+        return out; // no box stood: the call ended (or the workstation stopped)
+    second.send(secondCall);
+    if (second.readLine() == QLatin1String("ready")) {
+        QElapsedTimer timer;
+        timer.start();
+        second.send("go");
+        collect(second, out.second, nullptr, patienceMs);
+        if (out.second.result != -1) {
+            out.secondInTime = true;
+            out.secondMs = timer.elapsed();
+        }
+    }
+    first.send("ok");
+    // Every further box of the held call is answered as it comes.
+    for (;;) {
+        QString more;
+        collect(first, out.first, &more);
+        if (more.isEmpty())
+            break;
+        first.send("ok");
+    }
+    if (!out.secondInTime)
+        collect(second, out.second);
+    return out;
 }

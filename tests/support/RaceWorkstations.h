@@ -41,8 +41,8 @@ public:
     bool started() const { return m_started; }
     // Sends a line and waits until the program has it.
     void send(const QByteArray& line);
-    // The next line it prints; empty when it stops or takes too long.
-    QString readLine();
+    // The next line it prints; empty when it stops or takes longer than waitMs.
+    QString readLine(int waitMs = 60000);
 
 private:
     QProcess m_process;
@@ -68,3 +68,17 @@ void RaceOnce(RaceWorkstation& first, const QByteArray& firstCall, RaceWorkstati
 // rows of the next round. The rounds broken.
 int RaceClearing(RaceWorkstation& first, RaceWorkstation& second, const QByteArray& call, const QStringList& tables,
                  int rounds, const std::function<void()>& reseed);
+
+// One workstation's box left standing while the other works: first makes its
+// call with its boxes held; once its first box stands, second makes its call
+// alone, given patienceMs to finish; then the box is answered and both
+// results are collected.
+struct StandingBoxOutcome {
+    QString box;             // the text of the box that stood; empty when none did
+    RaceOutcome first, second;
+    bool secondInTime = false; // second's result came within the patience
+    qint64 secondMs = -1;    // how long it took, when it came in time
+};
+StandingBoxOutcome RaceWhileBoxStands(RaceWorkstation& first, const QByteArray& firstCall,
+                                      RaceWorkstation& second, const QByteArray& secondCall,
+                                      int patienceMs = 1000);

@@ -3,15 +3,33 @@
 
 #include "GeneralRoutines.h"
 #include "Globals.h"
+#include "MsgBox.h"
 #include "TestDb.h"
 
 #include <cstdio>
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Every dialog a window opens, whether or not through a channel of its own.
+class DialogWatch : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && qobject_cast<QDialog*>(watched))
+            CheckNoUnitOpen(watched->metaObject()->className());
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,6 +56,13 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("KVSoft"));
     QApplication::setApplicationName(QStringLiteral("KoviPOS"));
     SetDefaultGlobals();
+    // A dialog standing while a unit is open holds every other workstation:
+    // the test that shows one fails.
+    SetDialogInUnitHandler([](const QString& dialog) {
+        ADD_FAILURE() << "a dialog inside an open unit: " << qPrintable(dialog);
+    });
+    DialogWatch dialogWatch;
+    app.installEventFilter(&dialogWatch);
 
     ::testing::InitGoogleTest(&argc, argv);
     // A backend that is not there skips the whole run, loudly, with its reason;

@@ -9,32 +9,32 @@ CodePicker nothingPicked()
 
 } // namespace
 
-CodePicker& LocatePicker()
+DialogHook<CodePicker>& LocatePicker()
 {
-    static CodePicker picker = nothingPicked();
+    static DialogHook<CodePicker> picker = nothingPicked();
     return picker;
 }
 
-CodePicker& DeptPicker()
+DialogHook<CodePicker>& DeptPicker()
 {
-    static CodePicker picker = nothingPicked();
+    static DialogHook<CodePicker> picker = nothingPicked();
     return picker;
 }
 
-CodePicker& SubjectPicker()
+DialogHook<CodePicker>& SubjectPicker()
 {
-    static CodePicker picker = nothingPicked();
+    static DialogHook<CodePicker> picker = nothingPicked();
     return picker;
 }
 
-CodePicker& SeriesPicker()
+DialogHook<CodePicker>& SeriesPicker()
 {
-    static CodePicker picker = nothingPicked();
+    static DialogHook<CodePicker> picker = nothingPicked();
     return picker;
 }
 
-GoodsPickerFn& GoodsPicker()
+DialogHook<GoodsPickerFn>& GoodsPicker()
 {
-    static GoodsPickerFn picker = [](QWidget*, const QString&, const QString&) { return QStringList(); };
+    static DialogHook<GoodsPickerFn> picker = GoodsPickerFn([](QWidget*, const QString&, const QString&) { return QStringList(); });
     return picker;
 }

@@ -3,6 +3,8 @@
 // goods. The program binds the hooks to the code trees in picker mode; each
 // returns the picked code, empty when nothing was picked (so, until bound).
 // Tests set their own.
+#include "DialogHook.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -11,10 +13,10 @@ class QWidget;
 
 using CodePicker = std::function<QString(QWidget* parent)>;
 
-CodePicker& LocatePicker();
-CodePicker& DeptPicker();
-CodePicker& SubjectPicker();
-CodePicker& SeriesPicker();
+DialogHook<CodePicker>& LocatePicker();
+DialogHook<CodePicker>& DeptPicker();
+DialogHook<CodePicker>& SubjectPicker();
+DialogHook<CodePicker>& SeriesPicker();
 
 // The multi-select goods picker over the goods list, searching searchText at
 // once and showing the stock of stockLocateId. The picked codes: the ticked
@@ -22,4 +24,4 @@ CodePicker& SeriesPicker();
 // empty when nothing was picked.
 using GoodsPickerFn =
     std::function<QStringList(QWidget* parent, const QString& searchText, const QString& stockLocateId)>;
-GoodsPickerFn& GoodsPicker();
+DialogHook<GoodsPickerFn>& GoodsPicker();

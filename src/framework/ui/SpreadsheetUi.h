@@ -3,6 +3,7 @@
 // progress dialog that can cancel, and the messages of a failed export, of a
 // sheet that cannot be read and of an import's result that cannot be written.
 
+#include "DialogHook.h"
 #include "Spreadsheet.h"
 
 #include <functional>
@@ -11,7 +12,7 @@ class QWidget;
 
 namespace SheetUi {
 // Replaces the save-file question (tests answer with a path; empty cancels).
-inline std::function<QString(QWidget* parent, const QString& title)> PathAsker;
+inline DialogHook<std::function<QString(QWidget* parent, const QString& title)>> PathAsker;
 // Whether a finished export is opened in the desktop's spreadsheet program.
 inline bool OpenAfterExport = true;
 } // namespace SheetUi
