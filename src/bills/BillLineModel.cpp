@@ -552,7 +552,7 @@ void BillLineModel::RefreshLineStock() const
 {
     CachedTableModel::Suspend quiet(m_lines);
     for (int row = 0; row < m_lines.rowCount(); ++row)
-        m_lines.setValue(row, QStringLiteral("LocateQty"),
+        m_lines.setShownValue(row, QStringLiteral("LocateQty"),
                          plain(SumStockColumn(text(row, QStringLiteral("MatID")), text(row, QStringLiteral("Model")),
                                               text(row, QStringLiteral("Model3")), text(row, QStringLiteral("LocateID")),
                                               QStringLiteral("Qty"))));

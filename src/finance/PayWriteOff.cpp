@@ -60,6 +60,12 @@ bool PayWriteOff::AutoWriteOff()
             const Money rest = amountOf(line.rest);
             if (negatives ? !(rest < Money()) : !(rest > Money()))
                 continue;
+            // A bill the pool no longer reaches is not written off: no tick on it.
+            if (!negatives && !(left > Money())) {
+                line.tick.clear();
+                line.amount.clear();
+                continue;
+            }
             line.tick = Tick;
             if (rest > left) {
                 line.amount = shown(left);

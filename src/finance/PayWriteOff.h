@@ -38,8 +38,8 @@ public:
 
     // 自动冲帐: the pool (amount paid + usable prepayment) goes first to
     // the negative rests, then to the positive ones, in line order, each
-    // ticked; once the pool is used up a positive rest gets "0.00". Rests of
-    // 0 stay as they are. A negative amount paid is told, nothing is ticked
+    // ticked; once the pool is used up a positive rest is left unticked and
+    // empty. Rests of 0 stay as they are. A negative amount paid is told, nothing is ticked
     // and the result is false (the window selects 手工匹配).
     bool AutoWriteOff();
     // 全部取消 and 手工匹配: every tick and amount emptied, total "0.00".

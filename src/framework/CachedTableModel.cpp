@@ -452,6 +452,14 @@ bool CachedTableModel::changesWritten(AfterApply after)
     return true;
 }
 
+void CachedTableModel::markStored()
+{
+    for (Row& r : m_rows) {
+        r.stored = r.values;
+        r.dirty = false;
+    }
+}
+
 bool CachedTableModel::isRowPending(int row) const
 {
     return row >= 0 && row < m_rows.size() && (m_rows[row].dirty || !m_rows[row].key.isValid());
@@ -622,6 +630,22 @@ bool CachedTableModel::setValue(int row, const QString& field, const QVariant& v
     // A window may keep a computed column in step with its inputs; it is still never written.
     const QModelIndex i = index(row, fieldColumn(field));
     return i.isValid() && assign(i, v);
+}
+
+bool CachedTableModel::setShownValue(int row, const QString& field, const QVariant& v)
+{
+    const QModelIndex i = index(row, fieldColumn(field));
+    if (!i.isValid())
+        return false;
+    Row& r = m_rows[row];
+    const bool edited = r.dirty;
+    if (!assign(i, v))
+        return false;
+    if (!edited && r.key.isValid()) {
+        r.dirty = false;
+        r.stored[i.column()] = v;
+    }
+    return true;
 }
 
 void CachedTableModel::setReadOnly(const QString& field, bool readOnly)

@@ -115,6 +115,9 @@ public:
     bool changesWritten(AfterApply after = AfterApply::Keep);
     // True for a row changed or appended and not yet written.
     bool isRowPending(int row) const;
+    // The rows as they stand are what is stored: for a statement's rows that
+    // a window wrote itself and keeps shown after the commit.
+    void markStored();
     // Puts back the row's values as last read or written (a new row goes).
     void revertRow(int row);
     // Takes the row out of the list without deleting it from the table (its
@@ -163,6 +166,9 @@ public:
     // The value as last read or written; invalid for a new row.
     QVariant storedValue(int row, const QString& field) const;
     bool setValue(int row, const QString& field, const QVariant& v);
+    // A value shown beside the row's own (a stock figure looked up for it),
+    // not an edit: a row not edited before stays unedited.
+    bool setShownValue(int row, const QString& field, const QVariant& v);
     void setReadOnly(const QString& field, bool readOnly);
     // A tick field shows and edits as a check box; the stored value stays 1 or 0.
     // It holds across reopens.

@@ -276,8 +276,9 @@ QString DepositMatID()
 
 std::optional<Member> ReadMember(const QString& customerId)
 {
-    QStringList values{QString(), QString(), QString()};
-    SQLFirstValues(QStringLiteral("SELECT CustomerID, Name, DisCount FROM Customer WHERE CustomerID = ?%1").arg(limit(1)),
+    QStringList values{QString(), QString(), QString(), QString()};
+    SQLFirstValues(QStringLiteral("SELECT CustomerID, Name, DisCount, VipNumber FROM Customer WHERE CustomerID = ?%1")
+                       .arg(limit(1)),
                    {customerId.trimmed()}, values);
     if (values[0].trimmed().isEmpty())
         return std::nullopt;
@@ -285,6 +286,7 @@ std::optional<Member> ReadMember(const QString& customerId)
     m.Name = values[1].trimmed();
     const QString discount = values[2].trimmed();
     m.Discount = discount.isEmpty() ? QString() : Money::fromString(discount).toPlainString();
+    m.VipNumber = values[3].trimmed();
     return m;
 }
 

@@ -38,6 +38,7 @@ QString DepositMatID();
 struct Member {
     QString Name;
     QString Discount; // percentage as stored, "" when empty
+    QString VipNumber; // the card number, "" when he has none
 };
 std::optional<Member> ReadMember(const QString& customerId);
 // The name of the valid gift (no end date or one after dateText) that needs

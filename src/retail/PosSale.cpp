@@ -204,18 +204,6 @@ QString PosSale::MemberDiscountText() const
     return m && !m->isZero() ? VipDiscount.trimmed() : QString();
 }
 
-// A rate on top of the price already on the line: the rate itself, and the
-// price it leaves, since discounts stacked one on another must not take a
-// line below the cashier's share of its tag price either.
-bool PosSale::passesLimit(const PosLine& line, Money rate, Money userMax)
-{
-    if (rate < userMax)
-        return false;
-    if (rate >= kHundred || line.QuotePrice.isZero())
-        return true;
-    return !(line.Price * rate / line.QuotePrice < userMax);
-}
-
 void PosSale::applyOnPrice(PosLine& line, Money rate, bool round)
 {
     line.DisCount = rate;
@@ -271,9 +259,9 @@ PosSale::Outcome PosSale::DiscountOnDiscount(const QString& rateText, Money user
     const std::optional<Money> rate = enteredRate(rateText, refused);
     if (!rate)
         return refused;
-    for (const PosLine& line : Lines)
-        if (changes(line, skipSpecial) && !passesLimit(line, *rate, userMax))
-            return Outcome::Limit;
+    // The rate alone meets the limit: the price it stacks on was allowed when it was given.
+    if (*rate < userMax)
+        return Outcome::Limit;
     for (PosLine& line : Lines)
         if (changes(line, skipSpecial))
             applyOnPrice(line, *rate, round);
@@ -367,10 +355,8 @@ PosSale::Outcome PosSale::PlanDiscount(const QString& kind, int row, const QStri
     } else if (kind == kLineDiscount && row >= 0 && row < Lines.size()) {
         rows << row;
     }
-    if (*rate != planRate)
-        for (int i : rows)
-            if (!passesLimit(Lines[i], *rate, userMax))
-                return Outcome::Limit;
+    if (*rate != planRate && *rate < userMax)
+        return Outcome::Limit;
     for (int i : rows)
         applyOnPrice(Lines[i], *rate, round);
     return Outcome::Applied;

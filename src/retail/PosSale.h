@@ -127,8 +127,8 @@ public:
     // member's discount (100 when empty or 0) and userMax.
     Outcome WholeDiscount(const QString& rateText, Money userMax, bool skipSpecial, bool round);
     // "折上折": the rate on top of each line's price. Refused when the rate is
-    // below userMax or would take a changed line below userMax % of its tag
-    // price; the member's discount widens nothing here.
+    // below userMax, whatever price it stacks on; the member's discount
+    // widens nothing here.
     Outcome DiscountOnDiscount(const QString& rateText, Money userMax, bool skipSpecial, bool round);
     // The current line at the rate of its tag price; bounded by userMax alone,
     // as are the fixed totals.
@@ -151,8 +151,6 @@ public:
 private:
     static void priceLine(PosLine& line);
     Money memberDiscount() const;
-    // True when the rate on top of the line's price passes the cashier's limit.
-    static bool passesLimit(const PosLine& line, Money rate, Money userMax);
     static void applyOnPrice(PosLine& line, Money rate, bool round);
     static void priceFromTotal(PosLine& line);
     static void applyOnTag(PosLine& line, Money rate, bool round);

@@ -332,10 +332,14 @@ SqlCondition StockStatement(const StockImport& request)
     where = where && TreeTable::SubtreeCondition(QStringLiteral("Series"), QStringLiteral("SeriesID"),
                                                  request.seriesId, QStringLiteral("m.SeriesID"));
 
-    const QString counted = request.clearCounted
-                                ? QStringLiteral("0 AS ChkPackQty, 0 AS ChkQty") + sizeList(QStringLiteral(", 0 AS ChkSize%1"))
-                                : QStringLiteral("COALESCE(s.PackQty, 1) AS ChkPackQty, s.Qty AS ChkQty") +
-                                      sizeList(QStringLiteral(", s.Size%1 AS ChkSize%1"));
+    // Packs are counted by their pack code: a stock row without one (whose
+    // book packs only follow the sales' line counts) counts none.
+    const QString counted =
+        request.clearCounted
+            ? QStringLiteral("0 AS ChkPackQty, 0 AS ChkQty") + sizeList(QStringLiteral(", 0 AS ChkSize%1"))
+            : QStringLiteral("CASE WHEN COALESCE(s.Model3, '') = '' THEN 0 ELSE COALESCE(s.PackQty, 1) END AS ChkPackQty, "
+                             "s.Qty AS ChkQty") +
+                  sizeList(QStringLiteral(", s.Size%1 AS ChkSize%1"));
     const QString sql =
         QStringLiteral(
             "SELECT %1, %8 AS Model, s.Model1, s.Model2, %9 AS Model3, s.SOID, "

@@ -266,19 +266,21 @@ QList<Kind> kinds()
     Piece retail = stockOut();
     retail.counted += QStringLiteral(" AND h.IsPos = ?");
     retail.countedParams << kTick;
-    const QString locateIn = QStringLiteral("Locate p ON p.LocateID = h.LocateIDIN");
-    const QString locateOut = QStringLiteral("Locate p ON p.LocateID = h.LocateIDOut");
+    // Between two warehouses the partner is the other one: the sender of what
+    // came in, the receiver of what went out.
+    const QString sender = QStringLiteral("Locate p ON p.LocateID = h.LocateIDOut");
+    const QString receiver = QStringLiteral("Locate p ON p.LocateID = h.LocateIDIN");
     const QString locate = QStringLiteral("Locate p ON p.LocateID = h.LocateID");
     return {
         {QStringLiteral("采购入库"), bought, true, QStringLiteral("Provider p ON p.ProviderID = h.ProviderID")},
         {QStringLiteral("采购入库"), supplied, true, QStringLiteral("Locate p ON p.LocateID = h.ProviderID")},
-        {QStringLiteral("调拨入库"), transfer(true), true, locateIn},
-        {QStringLiteral("配货入库"), supply(true), true, locateIn},
+        {QStringLiteral("调拨入库"), transfer(true), true, sender},
+        {QStringLiteral("配货入库"), supply(true), true, sender},
         {QStringLiteral("盘盈"), counted(true), true, locate},
         {QStringLiteral("出货"), sold, false, QStringLiteral("Customer p ON p.CustomerID = h.CustomerID")},
         {QStringLiteral("零售"), retail, false, QStringLiteral("Customer p ON p.CustomerID = h.CustomerID")},
-        {QStringLiteral("调拨出库"), transfer(false), false, locateOut},
-        {QStringLiteral("配货出库"), supply(false), false, locateOut},
+        {QStringLiteral("调拨出库"), transfer(false), false, receiver},
+        {QStringLiteral("配货出库"), supply(false), false, receiver},
         {QStringLiteral("盘亏"), counted(false), false, locate},
     };
 }

@@ -41,8 +41,8 @@ TEST(PayWriteOffTest, AutomaticWriteOffTakesReturnsFirstThenRestsInOrder)
         {"100", "", {"60.00", "70.00"}, {"√ 60.00", "√ 40.00"}, "100.00"},
         {"0", "50", {"-20.00", "80.00"}, {"√ -20.00", "√ 70.00"}, "50.00"},
         {"100", "0.00", {"80.00"}, {"√ 80.00"}, "80.00"},
-        // A rest equal to the pool is taken whole; later rests get 0.00.
-        {"60", "", {"60.00", "70.00", "5.00"}, {"√ 60.00", "√ 0.00", "√ 0.00"}, "60.00"},
+        // A rest equal to the pool is taken whole; later rests are not written off.
+        {"60", "", {"60.00", "70.00", "5.00"}, {"√ 60.00", "- ", "- "}, "60.00"},
         // Rests of 0 are left alone; a blank amount counts as 0.
         {"", "30", {"0.00", "50.00"}, {"- ", "√ 30.00"}, "30.00"},
         // A return after the bills still goes first.

@@ -208,9 +208,10 @@ TEST(PosSaleTest, DiscountLimits)
         {"打折", "70", "", "75", O::Applied, "150"},
         {"打折", "", "", "abc", O::NotNumber, "200"},
         {"打折", "", "", " ", O::Empty, "200"},
-        {"折上折", "70", "", "75", O::Limit, "140"}, // member price 70 %: 52.5 %
-        {"折上折", "100", "90", "88", O::Limit, "180"},  // 79.2 % of the tag price
-        {"折上折", "100", "", "85", O::Applied, "200"},  // price stays, total at 85 %
+        {"折上折", "70", "", "75", O::Limit, "140"},     // the rate itself below the limit
+        {"折上折", "100", "90", "88", O::Applied, "180"}, // 79.2 % of the tag price: the rate counts
+        {"折上折", "70", "70", "95", O::Applied, "140"},  // a member at 70, then 95: 66.5 %
+        {"折上折", "100", "", "85", O::Applied, "200"},   // price stays, total at 85 %
         {"单项", "", "", "79", O::Limit, "200"},
         {"单项", "", "", "85", O::Applied, "170"},
     };
@@ -244,7 +245,9 @@ TEST(PosSaleTest, DiscountLimits)
         if (command == QStringLiteral("打折"))
             EXPECT_EQ(totals(sale), (QList<Money>{posM("300"), posM("75")}));
         else if (command == QStringLiteral("折上折"))
-            EXPECT_EQ(totals(sale), (QList<Money>{posM("340"), posM("85")}));
+            // On top of the price the line had: 2 pieces, then the 100 line.
+            EXPECT_EQ(totals(sale), (QList<Money>{posM(c.price) * Money::fromInt(2) * r / Money::fromInt(100),
+                                                  before[1].Price * r / Money::fromInt(100)}));
         else
             EXPECT_EQ(totals(sale), (QList<Money>{posM("340"), posM("100")})); // the current line only
     }

@@ -147,10 +147,10 @@ void ShowPrefixBox(QComboBox* box, const QString& caption,
         box->setCurrentIndex(box->findText(remembered));
 }
 
-QString NewBillLocate(bool atCreation)
+QString NewBillLocate()
 {
     const QString locate = gLogin.HomeLocateId;
-    if (atCreation && locate.trimmed() == QLatin1String("1"))
+    if (locate.trimmed() == QLatin1String("1"))
         return GetFirstTreeLeaf(QStringLiteral("Locate"), QStringLiteral("LocateID"));
     return locate;
 }

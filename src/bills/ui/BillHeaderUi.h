@@ -57,9 +57,9 @@ void ShowPrefixBox(QComboBox* box, const QString& caption,
 // The code of the prefix chosen in the box; empty when none.
 QString ChosenPrefix(const QComboBox* box);
 
-// The warehouse of a new bill: the user's; a window created for a user of
-// every warehouse ("1") starts at the first warehouse leaf instead.
-QString NewBillLocate(bool atCreation);
+// The warehouse of a new bill, at the window's creation and at 新单 alike:
+// the user's; for a user of every warehouse ("1") the first warehouse leaf.
+QString NewBillLocate();
 
 // The header warehouse goes onto every line with its name, the stock of the
 // line's goods there and its bin (a line's own bin kept when keepBins).

@@ -211,9 +211,9 @@ void TfrmInBill::FormClose()
     BillHeaderUi::RememberOnClose(windowTitle(), edtSubjectID->text(), chkBarCode->isChecked());
 }
 
-QString TfrmInBill::NewBillLocate(bool atCreation) const
+QString TfrmInBill::NewBillLocate(bool) const
 {
-    return BillHeaderUi::NewBillLocate(atCreation);
+    return BillHeaderUi::NewBillLocate();
 }
 
 void TfrmInBill::setDefaults(bool atCreation)
@@ -248,6 +248,10 @@ void TfrmInBill::showHeader()
     }
     if (edtPayTotal->text() == QLatin1String("0") && qryBill->value(0, QStringLiteral("PayTotal")).toString().isEmpty())
         edtPayTotal->clear();
+    // Posted without an approval stamp, the bill was approved by whoever posted it.
+    if (edtAcceptNM->text().trimmed().isEmpty() &&
+        qryBill->value(0, QStringLiteral("State")).toString().trimmed() == InBillData::Posted)
+        edtAcceptNM->setText(qryBill->value(0, QStringLiteral("ConfirmNM")).toString().trimmed());
     edtLocateNM->setText(qryBill->value(0, QStringLiteral("LocateNM")).toString());
     edtInTypeNM->setText(qryBill->value(0, QStringLiteral("InTypeNM")).toString());
     edtProviderNM->setText(qryBill->value(0, QStringLiteral("ProviderNM")).toString());

@@ -170,9 +170,9 @@ void TfrmOutBillPos::FormShow()
     StockColumnsSync = true;
 }
 
-QString TfrmOutBillPos::NewBillLocate(bool atCreation) const
+QString TfrmOutBillPos::NewBillLocate(bool) const
 {
-    return BillHeaderUi::NewBillLocate(atCreation);
+    return BillHeaderUi::NewBillLocate();
 }
 
 void TfrmOutBillPos::setDefaults(bool atCreation)

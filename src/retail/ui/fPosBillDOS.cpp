@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QDate>
 #include <QFrame>
 #include <QGridLayout>
@@ -823,10 +824,10 @@ void TfrmPosBillDOS::MemberEntry()
             return;
         }
         if (n == 1) {
-            edtCustomerID->setText(text);
+            chooseMember(text);
         } else if (MemberPicker) {
             if (const QString picked = MemberPicker(edtCustomerID->text().trimmed()); !picked.isEmpty())
-                edtCustomerID->setText(picked);
+                chooseMember(picked);
         }
     }
     focusNextChild();
@@ -837,14 +838,38 @@ void TfrmPosBillDOS::pickMember()
     if (!MemberPicker)
         return;
     if (const QString picked = MemberPicker(edtCustomerID->text().trimmed()); !picked.isEmpty())
-        edtCustomerID->setText(picked);
+        chooseMember(picked);
+}
+
+void TfrmPosBillDOS::chooseMember(const QString& customerId)
+{
+    QString shown = customerId;
+    try {
+        if (const auto m = PosBillDOSData::ReadMember(customerId); m && !m->VipNumber.isEmpty())
+            shown = m->VipNumber;
+    } catch (const SqlError&) {
+        return;
+    }
+    {
+        const QScopedValueRollback showing(m_showingMember, true);
+        edtCustomerID->setText(shown);
+    }
+    // Typed as his code, he is the sale's member already.
+    if (m_sale.CustomerID != customerId || m_sale.CustomerNM.isEmpty())
+        takeMember(customerId);
 }
 
 void TfrmPosBillDOS::CustomerIDChanged()
 {
+    if (!m_showingMember)
+        takeMember(edtCustomerID->text().trimmed());
+}
+
+void TfrmPosBillDOS::takeMember(const QString& customerId)
+{
     lblConsumeTotal->clear();
     lblGift->clear();
-    m_sale.CustomerID = edtCustomerID->text().trimmed();
+    m_sale.CustomerID = customerId;
     m_sale.CustomerNM.clear();
     m_sale.VipDiscount.clear();
     m_sale.MemberPoints = Money();

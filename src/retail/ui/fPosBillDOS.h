@@ -290,6 +290,10 @@ private:
     void pickGoods(const PosBillDOSData::ScanResult& r);
     void afterLineAdded(int row, Money qty);
     void pickMember();
+    // The member found or picked, by his code: the box shows his card number
+    // where he has one.
+    void chooseMember(const QString& customerId);
+    void takeMember(const QString& customerId);
     void pickSaler();
     void pickOutType();
     void outTypeChanged();
@@ -321,6 +325,7 @@ private:
     bool m_prepared = false;
     bool m_filterOn = false;
     bool m_checkingQty = false;
+    bool m_showingMember = false;
     // The widget the key being handled was sent to.
     QWidget* m_keyTarget = nullptr;
 };

@@ -311,9 +311,7 @@ void TfrmOutBill::FormClose()
 
 void TfrmOutBill::setDefaults(bool atCreation)
 {
-    // A new window of a user of every warehouse starts at a real one; 新单
-    // takes the user's warehouse as it is (a save refuses "1").
-    edtLocateID->setText(BillHeaderUi::NewBillLocate(atCreation));
+    edtLocateID->setText(BillHeaderUi::NewBillLocate());
     edtLocateIDChange();
     edtOutTypeID->setText(GetFirstTreeLeaf(QStringLiteral("OutType"), QStringLiteral("OutTypeID")));
     edtCoin->setText(kCurrency);

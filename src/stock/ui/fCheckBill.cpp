@@ -1159,6 +1159,9 @@ void TfrmCheckBill::btnSaveClick()
     edtMatIoID->setText(number);
     IsNewBill = false;
     Modified = true;
+    // The lines shown are the lines stored: closing asks nothing.
+    qryList->markStored();
+    qryBarCode->markStored();
     edtMatIoID->setEnabled(false);
     gDialog.DialogConfirmed = 1;
     ShowMsgBox(QStringLiteral("保存成功!"));

@@ -258,13 +258,20 @@ TEST_F(TfrmPayBillDbTest, WriteOffFollowsTheModeAndTheTicks)
     EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00", "IN2 70.00", "IN3 30.00"}));
     EXPECT_EQ(w->lblQtySum->text(), "0.00");
 
+    // A bill the amount no longer reaches is not ticked.
     w->rbnFitAuto->click();
-    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 40.00", "IN3 30.00 √ 0.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 40.00", "IN3 30.00"}));
     EXPECT_EQ(w->lblQtySum->text(), "100.00");
     // Leaving the amount in 自动冲帐 distributes it again.
     w->edtTaxRate->setText("65");
     payLeave(w->edtTaxRate);
-    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 5.00", "IN3 30.00 √ 0.00"}));
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 5.00", "IN3 30.00"}));
+    w->edtTaxRate->setText("200");
+    payLeave(w->edtTaxRate);
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 70.00", "IN3 30.00 √ 30.00"}));
+    w->edtTaxRate->setText("65");
+    payLeave(w->edtTaxRate);
+    EXPECT_EQ(PayGridRows(w.w), QStringList({"IN1 60.00 √ 60.00", "IN2 70.00 √ 5.00", "IN3 30.00"}));
     // The double-click on the amount takes the write-off total.
     w->edtTaxRate->clear();
     QTest::mouseDClick(w->edtTaxRate, Qt::LeftButton);

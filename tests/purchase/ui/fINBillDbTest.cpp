@@ -123,12 +123,12 @@ TEST_F(InBillWindow, OpensAsANewBillWithDefaultsAndTheLayoutColumns)
     for (const char* f : {"Code", "Name", "Model", "Size1", "Qty", "Price", "Total", "LocateID"})
         EXPECT_TRUE(shown.contains(QString::fromLatin1(f), Qt::CaseInsensitive)) << f;
 
-    // Created while the home warehouse is "all": the first leaf; "新单" keeps "1".
+    // A user of every warehouse: the first leaf, at creation and at "新单" alike.
     gLogin.HomeLocateId = QStringLiteral("1");
     auto fresh = open();
     EXPECT_EQ(fresh->edtLocateID->text(), "101");
     fresh->btnNew->click();
-    EXPECT_EQ(fresh->edtLocateID->text(), "1");
+    EXPECT_EQ(fresh->edtLocateID->text(), "101");
 }
 
 TEST_F(InBillWindow, LineEntryScansMergesAndPrices)
@@ -336,8 +336,29 @@ TEST_F(InBillWindow, PostingAsksPostsAndLocks)
     auto shown = open();
     shown->LoadBill(no);
     EXPECT_EQ(shown->lblState->text(), "已入帐");
+    EXPECT_EQ(shown->edtAcceptNM->text(), "王五");
     shown->qryList->setValue(0, "Code", "B2");
     EXPECT_EQ(shown->qryList->value(0, "MatID").toString(), "M1");
+}
+
+// Posted with no approval stamp: 审核人 is who posted it, at once and when
+// the bill is shown again; unposted, the box is empty again.
+TEST_F(InBillWindow, PostedWithoutApprovalShowsWhoPostedAsApprover)
+{
+    const QString no = saveTwoLines();
+    ASSERT_FALSE(no.isEmpty());
+    EXPECT_EQ(w->edtAcceptNM->text(), "");
+    msgs.answers = {IDOK};
+    w->btnConfirm->click();
+    ASSERT_EQ(InBillData::StoredState(no), "已入帐") << qPrintable(msgs.last());
+    EXPECT_EQ(w->edtManager->text(), "李四");
+    EXPECT_EQ(w->edtAcceptNM->text(), "李四");
+    auto shown = open();
+    shown->LoadBill(no);
+    EXPECT_EQ(shown->edtAcceptNM->text(), "李四");
+    ASSERT_TRUE(TUInBill().UnpostBill(no, true));
+    shown->LoadBill(no);
+    EXPECT_EQ(shown->edtAcceptNM->text(), "");
 }
 
 TEST_F(InBillWindow, NavigationAndReSaveKeepOtherMarks)

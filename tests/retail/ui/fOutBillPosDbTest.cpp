@@ -63,7 +63,7 @@ protected:
 
 TEST_F(TfrmOutBillPosDbTest, CreationAndNewBillDefaults)
 {
-    // A user of every warehouse starts on the first warehouse leaf; "新单" then keeps "1".
+    // A user of every warehouse starts on the first warehouse leaf, and "新单" too.
     gLogin.HomeLocateId = QStringLiteral("1");
     open();
     EXPECT_EQ(w->windowTitle(), "POS销售单");
@@ -77,7 +77,7 @@ TEST_F(TfrmOutBillPosDbTest, CreationAndNewBillDefaults)
     EXPECT_FALSE(w->btnPageSetup->isEnabled());
     EXPECT_GT(w->dbgrdData->columns().size(), 0);
     w->btnNew->click();
-    EXPECT_EQ(w->edtLocateID->text(), "1");
+    EXPECT_EQ(w->edtLocateID->text(), GetFirstTreeLeaf("Locate", "LocateID"));
     EXPECT_EQ(w->edtOutTypeID->text(), "9");
     EXPECT_EQ(msgs.count(), 0);
     // Without the right "新单" nothing changes.

@@ -344,6 +344,61 @@ TEST_F(TfrmPosBillDOSTest, AMemberWithoutADiscountWidensNoLimit)
     EXPECT_EQ(window->lblTotalSum->text(), "180.00");
 }
 
+// A card number typed at the till stays in the card box as typed; the sale
+// is the member's, by his code.
+TEST_F(TfrmPosBillDOSTest, ACardNumberStaysInTheCardBox)
+{
+    InsertRow("Customer", {{"CustomerID", "00002"}, {"Name", "李梅"}, {"VipNumber", "8001"},
+                           {"DisCount", posUiMoney("90").toVariant()}});
+    InsertRow("Customer", {{"CustomerID", "00003"}, {"Name", "王五"}});
+    open();
+    for (const char* typed : {"8001", "00002"}) {
+        window->edtCustomerID->setText(QString::fromLatin1(typed));
+        QTest::keyClick(window->edtCustomerID, Qt::Key_Return);
+        EXPECT_EQ(window->edtCustomerID->text(), "8001") << typed;
+        EXPECT_EQ(window->edtCustomerNM->text(), "李梅") << typed;
+        EXPECT_EQ(window->lblVipDiscount->text(), "90") << typed;
+        EXPECT_EQ(window->Sale().CustomerID, "00002") << typed;
+    }
+    // A member without a card shows his code.
+    window->edtCustomerID->setText("王五");
+    QTest::keyClick(window->edtCustomerID, Qt::Key_Return);
+    EXPECT_EQ(window->edtCustomerID->text(), "00003");
+    EXPECT_EQ(window->Sale().CustomerID, "00003");
+    EXPECT_EQ(window->edtCustomerNM->text(), "王五");
+}
+
+// The discount on discount meets the cashier's limit by its rate alone,
+// whatever share of the tag the line's price already is.
+TEST_F(TfrmPosBillDOSTest, DiscountOnDiscountMeetsTheLimitByItsRate)
+{
+    ExecuteSQL("UPDATE Usr SET Discount = 90 WHERE UsrID = ?", {gLogin.CurrentUserId});
+    goods("000103", "C300", "6903", "200", "120"); // sold at 60 % of its tag
+    open("-1;折上折;打折");
+    ASSERT_EQ(window->UserMaxDiscount, Money::fromInt(90));
+    scan("C300");
+    ASSERT_EQ(window->lblTotalSum->text(), "120.00");
+    struct Case {
+        const char* rate;
+        bool applied;
+        const char* total;
+    };
+    for (const Case& c : {Case{"85", false, "120.00"}, Case{"95", true, "114.00"}}) {
+        msgs.clear();
+        QTest::keyClick(window->edtMatCode, Qt::Key_F2, Qt::ControlModifier);
+        ASSERT_TRUE(window->pnlDiscountEx->isVisible()) << c.rate;
+        window->edtDiscountEx->setText(QString::fromLatin1(c.rate));
+        QTest::keyClick(window->edtDiscountEx, Qt::Key_Return);
+        EXPECT_EQ(window->pnlDiscountEx->isVisible(), !c.applied) << c.rate;
+        EXPECT_EQ(msgs.count() == 0, c.applied) << c.rate;
+        if (!c.applied)
+            EXPECT_EQ(msgs.last(), "折扣不能小于操作员可用折扣90") << c.rate;
+        EXPECT_EQ(window->lblTotalSum->text(), c.total) << c.rate;
+        if (!c.applied)
+            QTest::keyClick(window->edtDiscountEx, Qt::Key_Escape);
+    }
+}
+
 TEST_F(TfrmPosBillDOSTest, SalesmanOutTypeAndTheMinusKey)
 {
     InsertRow("Personnel", {{"PersonnelID", "P01"}, {"Name", "王五"}});

@@ -177,12 +177,12 @@ TEST_F(TfrmOutBillDbTest, NewBillDefaultsOfWarehouseAndSubject)
     EXPECT_TRUE(w->edtMatIoID->isEnabled());
     EXPECT_TRUE(w->edtPayType->findText("现金") >= 0);
 
-    // A user of every warehouse: the first leaf at creation, "1" after 新单.
+    // A user of every warehouse: the first leaf at creation and after 新单.
     gLogin.HomeLocateId = QStringLiteral("1");
     auto fresh = open();
     EXPECT_EQ(fresh->edtLocateID->text(), GetFirstTreeLeaf("Locate", "LocateID"));
     fresh->btnNew->click();
-    EXPECT_EQ(fresh->edtLocateID->text(), "1");
+    EXPECT_EQ(fresh->edtLocateID->text(), GetFirstTreeLeaf("Locate", "LocateID"));
     EXPECT_EQ(fresh->edtOutKind->currentText(), "出货");
 
     // A remembered subject wins, at creation and on 新单; a blank one falls back.

@@ -793,6 +793,31 @@ TEST_F(TfrmCheckBillTest, StockImportsFillTheLinesAndSaveThem)
     EXPECT_EQ(codes(), (QStringList{"A100", "A100", "B200"}));
 }
 
+// After a stock import the counted packs are those of the rows' pack codes:
+// a row without one (its book packs driven below zero by the till's sales)
+// counts none. A saved bill then closes without a question.
+TEST_F(TfrmCheckBillTest, ImportedLinesCountPacksByTheirCodeAndASavedBillClosesUnasked)
+{
+    gSettings.OptAllowBillAuto = true;
+    InsertRow(QStringLiteral("LocateSet"), {{"UserID", "007"}, {"Locateid", "101"}});
+    ExecuteSQL("UPDATE Stock SET PackQty = -1");
+    ExecuteSQL("UPDATE Stock SET Model3 = '11', PackQty = 2 WHERE MatID = 'M1' AND LocateID = 'A2'");
+    w->RightsText += QStringLiteral(",导入");
+    w->chknotZero->setChecked(true);
+    w->popimportstockexClick();
+    ASSERT_EQ(codes(), (QStringList{"A100", "A100"}));
+    EXPECT_EQ(m(at(0, "ChkPackQty")), m("0"));
+    EXPECT_EQ(m(at(1, "ChkPackQty")), m("2"));
+    EXPECT_EQ(m(w->dbgrdData->footerValue("ChkPackQty")), m("2"));
+
+    msgs.clear();
+    w->btnSave->click();
+    ASSERT_EQ(msgs.last(), "保存成功!");
+    msgs.clear();
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+}
+
 TEST_F(TfrmCheckBillTest, SpreadsheetsSavedByCalcFillTheLines)
 {
     QTemporaryDir dir;

@@ -171,10 +171,20 @@ TEST_F(TfrmJxcAccountStockCardTest, RunsOnlyWhenAskedAndFiltersTheShownKinds)
     card->cbxFilter->setCurrentText("");
     EXPECT_EQ(card->qrydata->rowCount(), 4);
 
+    // Each side of the transfer names the other warehouse as its partner.
+    const auto partnerOf = [card](const QString& kind) {
+        for (int r = 0; r < card->qrydata->rowCount(); ++r)
+            if (cell(card, r, "BillType") == kind)
+                return cell(card, r, "Company");
+        return QStringLiteral("(none)");
+    };
+    EXPECT_EQ(partnerOf("调拨入库"), "门店");
+
     // 门店 only sent the transfer; every warehouse shows both of its sides.
     card->edtLocate->setText("门店");
     card->btnCode->click();
     EXPECT_EQ(card->qrydata->rowCount(), 2);
+    EXPECT_EQ(partnerOf("调拨出库"), LookupFieldValue("Locate", "LocateID", "101", "Name"));
     card->edtLocate->clear();
     card->btnCode->click();
     EXPECT_EQ(card->qrydata->rowCount(), 5);
