@@ -606,7 +606,7 @@ bool TfrmPosBillDOS::eventFilter(QObject* watched, QEvent* event)
         if (w && w->window() == this && handleKey(w, static_cast<QKeyEvent*>(event)))
             return true;
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == lblTitle) {
-        PrintReceiptOf(edtID->text().trimmed(), PaidRows, false);
+        PreviewReceipt();
         return true;
     } else if (event->type() == QEvent::FocusOut && watched == edtQty) {
         CheckQty();
@@ -1137,6 +1137,7 @@ void TfrmPosBillDOS::btnOKClick()
         return;
     }
     edtID->setText(number);
+    LastSale = ReceiptOf(number, PaidRows);
     if (chkPrintReceipt->isChecked() && PrintReceipt)
         PrintReceipt(number, PaidRows);
     if (chkNewAfterPay->isChecked()) {
@@ -1205,14 +1206,34 @@ void TfrmPosBillDOS::CloseAdvancePanel()
 
 // ---------------------------------------------------------------- receipt and the counter's lists
 
-void TfrmPosBillDOS::PrintReceiptOf(const QString& number, const QList<PosReceiveDOSData::PayRow>& paid, bool direct)
+TfrmPosBillDOS::SaleReceipt TfrmPosBillDOS::ReceiptOf(const QString& number,
+                                                     const QList<PosReceiveDOSData::PayRow>& paid) const
 {
     const PrintBillData::Figures f = PrintBillData::SaleFigures(gDialog.PayReceived, gDialog.PayChange, paid,
                                                                 PrintBillData::BillTotal(number));
-    const auto memos =
-        PrintBillData::Memos(f, QDate::currentDate(), gLogin.CurrentUserName, lblConsumeTotal->text());
-    RptReport report = PrintBillData::ReceiptReport(number, paid);
-    ReceiptPrinter::Print(report, this, Caption(), direct, [&](RptReport& r) { PrintBillData::SetMemos(r, memos); });
+    return {number, paid,
+            PrintBillData::Memos(f, QDate::currentDate(), gLogin.CurrentUserName, lblConsumeTotal->text())};
+}
+
+void TfrmPosBillDOS::ShowReceipt(const SaleReceipt& receipt, bool direct)
+{
+    RptReport report = PrintBillData::ReceiptReport(receipt.Number, receipt.Paid);
+    ReceiptPrinter::Print(report, this, Caption(), direct,
+                          [&](RptReport& r) { PrintBillData::SetMemos(r, receipt.Memos); });
+}
+
+void TfrmPosBillDOS::PrintReceiptOf(const QString& number, const QList<PosReceiveDOSData::PayRow>& paid, bool direct)
+{
+    ShowReceipt(number == LastSale.Number && !number.isEmpty() ? LastSale : ReceiptOf(number, paid), direct);
+}
+
+void TfrmPosBillDOS::PreviewReceipt()
+{
+    const QString number = edtID->text().trimmed();
+    if (number.isEmpty() && !LastSale.Number.isEmpty())
+        ShowReceipt(LastSale, false);
+    else
+        PrintReceiptOf(number, PaidRows, false);
 }
 
 void TfrmPosBillDOS::DesignReceipt()

@@ -184,12 +184,24 @@ public:
     // The receipt of a saved sale from the window's template slot, printed
     // at once or previewed; the designer on the grid's double-click.
     void PrintReceiptOf(const QString& number, const QList<PosReceiveDOSData::PayRow>& paid, bool direct);
+    // The title's double-click: the receipt of the sale on screen, or, once
+    // the till has cleared after a payment, that of the sale just paid.
+    void PreviewReceipt();
     void DesignReceipt();
     // F5: the reprint of this till's bills; Ctrl+F7: the counter list.
     void OpenReprint();
     void OpenCounterList();
     // The pay rows of the last save (the receipt prints from them).
     QList<PosReceiveDOSData::PayRow> PaidRows;
+    // The receipt of the last sale paid here, as printed at its payment.
+    struct SaleReceipt {
+        QString Number;
+        QList<PosReceiveDOSData::PayRow> Paid;
+        QList<QPair<QString, QString>> Memos;
+    };
+    SaleReceipt LastSale;
+    SaleReceipt ReceiptOf(const QString& number, const QList<PosReceiveDOSData::PayRow>& paid) const;
+    void ShowReceipt(const SaleReceipt& receipt, bool direct);
     // The advance-receipt panel (Ctrl+F9).
     void ShowAdvancePanel();
     void AdvanceChoiceChanged();

@@ -10,6 +10,7 @@
 #include "GoodsPrinter.h"
 #include "ReportPdf.h"
 #include "SqlListModel.h"
+#include "Spreadsheet.h"
 #include "UInBill.h"
 #include "ZComboBox.h"
 #include "ZEdit.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -108,6 +110,33 @@ TEST_F(TfrmInListTest, ListsTodaysBillsInTheDeliveredLayout)
     EXPECT_EQ(rows()->index(0, number).data().toString(), b);
     w->btnCode->click();
     EXPECT_EQ(rows()->index(0, number).data().toString(), a);
+}
+
+// The row count under its column in the export, wherever the user has
+// dragged that column, and nothing left under the column now first.
+TEST_F(TfrmInListTest, ExportFooterFollowsItsColumnAfterADrag)
+{
+    for (const char* qty : {"1", "2", "3"})
+        save(header(""), {line("M1", qty, "10")});
+    open();
+    ASSERT_EQ(rows()->rowCount(), 3);
+    QHeaderView* head = w->DBGrdData->view()->horizontalHeader();
+    const int number = w->DBGrdData->columnOfField("MatIOID");
+    const int provider = w->DBGrdData->columnOfField("ProviderNM");
+    for (const auto& [column, to] : {std::pair{number, 3}, std::pair{provider, 0}}) {
+        head->moveSection(head->visualIndex(column), to);
+        QApplication::processEvents();
+        const SheetExport sheet = w->GridSheet();
+        const QList<int> shown = w->DBGrdData->visibleColumns();
+        ASSERT_EQ(sheet.footer.size(), shown.size());
+        QStringList byField;
+        for (int i = 0; i < shown.size(); ++i)
+            if (sheet.footer[i].contains(QStringLiteral("行")))
+                byField << w->DBGrdData->fieldName(shown[i]);
+        EXPECT_EQ(byField, QStringList{"MatIOID"}) << sheet.footer.join('|').toStdString();
+        // The screen's footer reads the same.
+        EXPECT_EQ(w->DBGrdData->footerText(number), QStringLiteral("合计: 3行"));
+    }
 }
 
 TEST_F(TfrmInListTest, PostDeleteAndVoidFromTheButtons)

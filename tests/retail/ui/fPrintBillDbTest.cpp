@@ -132,6 +132,25 @@ TEST_F(TfrmPrintBillTest, SaleReceiptDrawerAndReprint)
     EXPECT_EQ(printed.size(), 2);
 }
 
+TEST_F(TfrmPrintBillTest, PreviewRightAfterASaleShowsThatSale)
+{
+    // The till clears after the payment, as delivered.
+    const QString number = sell();
+    ASSERT_FALSE(number.isEmpty()) << qPrintable(msgs.last());
+    ASSERT_TRUE(window->chkNewAfterPay->isChecked());
+    EXPECT_TRUE(window->edtID->text().trimmed().isEmpty());
+    ASSERT_EQ(printed.size(), 1);
+
+    // The title's double-click previews the receipt printed at the payment, whole.
+    QTest::mouseDClick(window->lblTitle, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_TRUE(previews.last());
+    EXPECT_EQ(printed.last(), printed.first());
+    for (const QString& shown : {QStringLiteral("单号：") + number, QStringLiteral("衬衫"), QStringLiteral("合计：86.00"),
+                                 QStringLiteral("100.00"), QStringLiteral("14.00")})
+        EXPECT_TRUE(printed.last().contains(shown)) << shown.toStdString() << "\n" << printed.last().toStdString();
+}
+
 TEST_F(TfrmPrintBillTest, CounterListFromTheCashier)
 {
     const QString number = sell();

@@ -1049,6 +1049,18 @@ TEST_F(TfrmCheckBillTest, SheetsPrintTheSavedBill)
     w->N39->trigger();
     EXPECT_TRUE(printed.last().contains("空白盘点表"));
 
+    // The header names the bill's own warehouse under every filter, though
+    // the first line printed lies in a sub-warehouse.
+    const QString own = QStringLiteral("仓库：") + CheckBillData::LocateName("101");
+    for (int filter = 0; filter < 4; ++filter) {
+        w->rgpFilterButtons->button(filter)->click();
+        w->N11->trigger();
+        EXPECT_TRUE(printed.last().contains(own)) << filter << printed.last().toStdString();
+        EXPECT_FALSE(printed.last().contains(QStringLiteral("仓库：一区"))) << filter;
+        w->N39->trigger();
+        EXPECT_TRUE(printed.last().contains(own)) << filter;
+    }
+
     // The missing goods: A100 in A2, in the page and on its sheet.
     w->chkNotShowZero->setChecked(true);
     w->pgeData->setCurrentWidget(w->tabBal);
