@@ -493,8 +493,8 @@ void TMainForm::ShowReLoginWindow()
 void TMainForm::ReLogin()
 {
     ShowReLoginWindow();
-    // The working warehouse and the function-tree entry stay as they were.
-    m_statusPanels[2]->setText(OperatorStatusText());
+    // The operator and his working warehouse are the one logged in now.
+    ShowStatusTexts();
 }
 
 void TMainForm::ShowHelp()

@@ -2,13 +2,15 @@
 // rows of a fresh database: a click into the empty grid, the code typed into
 // its cell, the line's size cells clicked and typed. Every column fits the
 // line's values before the user types on, a click lands in the column drawn
-// under it, and the typed sizes land in the sizes clicked.
+// under it, the typed sizes land in the sizes clicked, and no Enter leaves
+// its view a commit for an editor it has let go.
 
 #include "CachedTableModel.h"
 #include "DataGrid.h"
 #include "GridWidthFit.h"
 #include "MainWindowTest.h"
 #include "SystemParams.h"
+#include "WindowOpener.h"
 #include "ZEdit.h"
 #include "fBoxBill.h"
 #include "fINBill.h"
@@ -19,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
@@ -98,6 +101,35 @@ const BillWindow kWindows[] = {
      }},
 };
 
+// Qt's warnings while alive, for the test to read.
+class QtWarnings {
+public:
+    QtWarnings()
+    {
+        s_seen.clear();
+        m_previous = qInstallMessageHandler(&record);
+    }
+    ~QtWarnings() { qInstallMessageHandler(m_previous); }
+    // The warnings naming an editor its view no longer has.
+    static QStringList strayEditors()
+    {
+        QStringList found;
+        for (const QString& m : s_seen)
+            if (m.contains(QLatin1String("does not belong to this view")))
+                found << m;
+        return found;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg)
+            s_seen << text;
+    }
+    inline static QStringList s_seen;
+    QtMessageHandler m_previous = nullptr;
+};
+
 class BillLineWidths : public MainWindowTest {
 protected:
     void SetUp() override
@@ -163,6 +195,7 @@ protected:
 
 TEST_F(BillLineWidths, AFirstLineFitsItsValuesAndTakesSizesWhereTheUserClicks)
 {
+    QtWarnings warnings;
     MsgRecorder msgs;
     TMainForm* f = makeForm();
     f->show();
@@ -208,6 +241,8 @@ TEST_F(BillLineWidths, AFirstLineFitsItsValuesAndTakesSizesWhereTheUserClicks)
         pause();
         EXPECT_EQ(cutShort(bill, 0), QStringList());
         EXPECT_EQ(Money::fromString(bill->qryList->value(0, "Qty").toString()), Money::fromInt(9));
+        // Every editor the Enters closed was the view's own.
+        EXPECT_EQ(QtWarnings::strayEditors(), QStringList());
         // A line's number counts the lines, itself among them.
         if (bill->qryList->hasField("RCount"))
             EXPECT_EQ(bill->qryList->value(0, "RCount").toString(), "1");
@@ -218,4 +253,29 @@ TEST_F(BillLineWidths, AFirstLineFitsItsValuesAndTakesSizesWhereTheUserClicks)
         QCoreApplication::processEvents();
         flushDeletes();
     }
+}
+
+// A stored stock-out bill opened from its list shows its goods codes whole,
+// as its lines showed them when they were typed.
+TEST_F(BillLineWidths, AStoredOutBillShownAgainFitsItsLines)
+{
+    MsgRecorder msgs;
+    InsertRow("MatOut", {{"MatIOID", "OUT9"}, {"CustomerID", "C01"}, {"LocateID", "101"}, {"State", "未审核"},
+                         {"FillDate", QDate::currentDate()}, {"OutKind", "出货"}, {"TabNM", "李四"}});
+    InsertRow("MatOutList", {{"MatIOID", "OUT9"}, {"MatID", "M1"}, {"Model", "红"}, {"LocateID", "101"}, {"Qty", 3},
+                             {"Size1", 3}, {"Price", 99}, {"Total", 297}, {"QuotePrice", 99}, {"QuoteTotal", 297}});
+    TMainForm* f = makeForm();
+    f->show();
+    auto* bill = qobject_cast<TfrmOutBill*>(OpenKeyedWindow("OutBill", "OUT9"));
+    ASSERT_NE(bill, nullptr) << qPrintable(msgs.last());
+    bill->activateWindow();
+    pause();
+    ASSERT_EQ(bill->qryList->rowCount(), 1);
+    ASSERT_EQ(bill->qryList->value(0, "Code").toString(), kCode);
+    pause();
+    EXPECT_EQ(cutShort(bill, 0), QStringList());
+    bill->Modified = false;
+    f->CloseChildForms(TFormBase::staticMetaObject);
+    QCoreApplication::processEvents();
+    flushDeletes();
 }

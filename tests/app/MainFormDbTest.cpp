@@ -1,6 +1,7 @@
 #include "fMain.h"
 
 #include "fAbout.h"
+#include "fLogin.h"
 #include "fBase.h"
 
 #include "Globals.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QToolBox>
 #include <QToolButton>
+#include <QTimer>
 
 // Business windows as they will be opened from the menus.
 class TfrmTestInList : public TFormBase {
@@ -191,6 +194,29 @@ TEST_F(MainForm, StatusBarAndReLoginPanel)
         QApplication::processEvents();
         EXPECT_TRUE(f->grab().save(QDir(dir).filePath("mainform.png")));
     }
+}
+
+// 重新登陆 as a user of another warehouse: the status bar names him and his
+// warehouse, not those of the user before.
+TEST_F(MainForm, ReLoginShowsTheNewUsersWorkArea)
+{
+    InsertRow("Locate", {{"LocateID", "102"}, {"TreeID", "102"}, {"Name", "二仓"}});
+    ExecuteSQL("INSERT INTO Usr (UsrID, UsrNM, DeptID, UsrGroupIDs, LocateIDEdit) VALUES ('071', '小李', '1', '', '102')");
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    ASSERT_EQ(f->StatusPanel(4)->text(), "工作区：101 总仓");
+    QTimer::singleShot(0, [] {
+        auto* login = qobject_cast<TfrmLogin*>(QApplication::activeModalWidget());
+        ASSERT_NE(login, nullptr);
+        login->findChild<QComboBox*>(QStringLiteral("cbxID"))->setEditText(QStringLiteral("小李"));
+        login->btnOKClick();
+        if (login->isVisible())
+            login->btnCancelClick();
+    });
+    f->RunEntry(*FindMainMenuEntry("actReLogin"));
+    ASSERT_EQ(gLogin.CurrentUserName, "小李") << qPrintable(msgs.last());
+    EXPECT_EQ(f->StatusPanel(3)->text(), "操作员: 小李");
+    EXPECT_EQ(f->StatusPanel(4)->text(), "工作区：102 二仓");
 }
 
 TEST_F(MainForm, ClosingAsksAndCancelKeepsTheWindow)

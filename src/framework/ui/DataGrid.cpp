@@ -518,6 +518,25 @@ class GridTableView final : public QTableView {
 public:
     explicit GridTableView(QWidget* parent) : QTableView(parent) { setGridStyle(Qt::NoPen); }
 
+    // A delegate commits an Enter from the event loop, after the key has
+    // gone on: a bill's Enter moves to the next cell (or starts the next
+    // line) and so closes the editor first. An editor this view has let go
+    // commits and closes nothing again.
+    void commitData(QWidget* editor) override
+    {
+        if (!letGo(editor))
+            QTableView::commitData(editor);
+    }
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        if (letGo(editor))
+            return;
+        QTableView::closeEditor(editor, hint);
+        m_letGo.removeIf([](const QPointer<QWidget>& e) { return e.isNull(); });
+        if (editor)
+            m_letGo << editor;
+    }
+
     // Bars set in place of the view's own lose the view's connections to
     // them: the rows fetched once the end is reached, the steps of a scroll.
     // They are made again, once each.
@@ -686,6 +705,8 @@ protected:
     }
 
 private:
+    bool letGo(QWidget* editor) const { return editor && m_letGo.contains(editor); }
+
     void changedFrom(const QModelIndex& parent, int row)
     {
         if (parent.isValid())
@@ -722,6 +743,8 @@ private:
     // How far the view itself has moved the rows in this layout.
     int m_rowsScrolled = 0;
     QList<QMetaObject::Connection> m_modelWatch;
+    // Editors closed and not yet deleted.
+    QList<QPointer<QWidget>> m_letGo;
 };
 
 } // namespace
