@@ -6,9 +6,12 @@
 // is reported. Floor: the same indexed look-ups (alias, barcode, goods, stock)
 // and one line insert, run raw.
 // PosWindowScan: the same aliases typed into the cashier window's code field
-// and Enter pressed, the events run (its repaint), 50 lines a sale: the
-// median scan, the first line's and the 50th's. Floor: the till's own
-// look-up and line (PosBillDOSData::Scan) of the same aliases.
+// and Enter pressed, the events run (its repaint), 200 lines a sale: the
+// median scan, the first line's, the 10th's, the 100th's and the 200th's,
+// and the slowest. Floor: the till's own look-up and line
+// (PosBillDOSData::Scan) of the same aliases. PosWindowScan/MemberAndPlan:
+// the same with a member on the sale (points and the gift they reach) and a
+// value-gift promotion taken off the first lines.
 // PromotionPlans: the cashier's plan dialog opened over 10,000 plans in 1,000
 // shops (three shops a plan, half of the plans running): both plan lists and
 // the pane of the first reached plan. Floor: the two plan statements run raw.
@@ -81,6 +84,11 @@ void fill(DbSession& s)
     for (const char* locate : {"101", "101001", "102", "103", "104"})
         run(with + QStringLiteral("INSERT INTO Stock (MatID, LocateID, Qty, Size3) SELECT %1, '%2', g % 7, g % 5 FROM %3")
                        .arg(pad("g", 7), QString::fromLatin1(locate), series));
+    // A member with points and a discount, and gifts for points.
+    ExecuteSQL(QStringLiteral("INSERT INTO Customer (CustomerID, Name, Tel, DisCount, ConsumeTotal) "
+                              "VALUES ('V0001', '张三', '139', 95, 350)"));
+    ExecuteSQL(QStringLiteral("INSERT INTO POS_Gift (GiftID, Name, ConsumeTotal) VALUES ('001', '雨伞', 100), "
+                              "('002', '水杯', 300), ('003', '背包', 5000)"));
     ExecuteSQL(QStringLiteral("ANALYZE"));
 }
 
@@ -143,9 +151,9 @@ void scan(benchmark::State& state, DbSession* s)
     state.counters["lines"] = lines;
 }
 
-constexpr int kSaleLines = 50;
+constexpr int kSaleLines = 200;
 
-void windowScan(benchmark::State& state, DbSession* s)
+void windowScan(benchmark::State& state, DbSession* s, bool memberAndPlan)
 {
     DbScope scope(s);
     scanSettings();
@@ -154,11 +162,20 @@ void windowScan(benchmark::State& state, DbSession* s)
     TfrmPosBillDOS window;
     window.show();
     QApplication::processEvents();
+    gSettings.OptCustDiscount = memberAndPlan;
+    gSettings.OptConsumePoint = true;
+    gSettings.OptConsumeUnit = Money::fromInt(10);
     double sumCase = 0, sumFloor = 0;
-    std::vector<double> firsts, fiftieths, firstFloors;
+    std::vector<double> firsts, tenths, hundredths, lasts, slowest, firstFloors;
     int lines = 0, sale = 0;
     for (auto _ : state) {
         window.NewBill();
+        if (memberAndPlan) {
+            window.edtCustomerID->setText(QStringLiteral("V0001"));
+            window.Sale().PromoKind = PosSale::kValueGift;
+            window.Sale().PromoAmount = QStringLiteral("500");
+            window.Sale().PromoAddMoney = QStringLiteral("0");
+        }
         QApplication::processEvents();
         std::vector<double> program, raw;
         PosSale bare;
@@ -178,13 +195,20 @@ void windowScan(benchmark::State& state, DbSession* s)
         lines = int(window.Sale().Lines.size());
         firsts.push_back(program.front());
         firstFloors.push_back(raw.front());
-        fiftieths.push_back(program.back());
+        tenths.push_back(program[9]);
+        hundredths.push_back(program[99]);
+        lasts.push_back(program.back());
+        slowest.push_back(*std::max_element(program.begin(), program.end()));
         report(state, median(program), median(raw), sumCase, sumFloor);
     }
     state.counters["lines"] = lines;
     state.counters["first_ms"] = median(firsts) * 1000;
-    state.counters["line50_ms"] = median(fiftieths) * 1000;
+    state.counters["line10_ms"] = median(tenths) * 1000;
+    state.counters["line100_ms"] = median(hundredths) * 1000;
+    state.counters["line200_ms"] = median(lasts) * 1000;
+    state.counters["slowest_ms"] = median(slowest) * 1000;
     state.counters["first_floor_ms"] = median(firstFloors) * 1000;
+    state.SetLabel(("gift " + window.lblGift->text() + ", points " + window.lblConsumeTotal->text()).toStdString());
 }
 
 constexpr int kPlans = 10000;
@@ -371,14 +395,16 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
-        benchmark::RegisterBenchmark((name + "/PosWindowScan").c_str(), [s, goodsFilled](benchmark::State& st) {
-            if (!std::exchange(*goodsFilled, true))
-                fill(*s);
-            windowScan(st, s);
-        })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
+        for (const bool memberAndPlan : {false, true})
+            benchmark::RegisterBenchmark((name + (memberAndPlan ? "/PosWindowScan/MemberAndPlan" : "/PosWindowScan")).c_str(),
+                                         [s, goodsFilled, memberAndPlan](benchmark::State& st) {
+                                             if (!std::exchange(*goodsFilled, true))
+                                                 fill(*s);
+                                             windowScan(st, s, memberAndPlan);
+                                         })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(5);
         benchmark::RegisterBenchmark((name + "/PromotionPlans").c_str(), [s, plansFilled](benchmark::State& st) {
             if (!std::exchange(*plansFilled, true))
                 fillPlans(*s);

@@ -68,29 +68,6 @@ void fill(DbSession& s)
 
 enum class Filter { None, Locate, Code };
 
-// Seconds to open statement as the list opens it and paint its first screen
-// in plain: the cursor of the run before is closed first, as a new run of the
-// list closes it.
-double rawCursorFirstScreen(const SqlCondition& statement, const QTableView* grid, QTableView& plain,
-                            std::unique_ptr<PgCursor>& cursor)
-{
-    DbSession& s = RequireSession();
-    const int screen = plainScreenRows(grid, plain);
-    return timed([&] {
-        QSqlQuery q;
-        if (s.isPostgres()) {
-            cursor.reset();
-            cursor = std::make_unique<PgCursor>(s.db());
-            QString error;
-            if (!cursor->declare(statement.sql, statement.params, &error) || !cursor->fetch(screen, q, &error))
-                qFatal("raw cursor: %s", qPrintable(error));
-        } else {
-            q = OpenPassedOn(statement.sql, statement.params);
-        }
-        paintPlainScreen(q, screen, plain);
-    });
-}
-
 void firstScreen(benchmark::State& state, DbSession* s, Filter filter)
 {
     DbScope scope(s);

@@ -69,31 +69,11 @@ void footerTotals(benchmark::State& state, DbSession* s, int goods)
     auto w = openStockList();
     w->edtLocate->setText(QStringLiteral("L003"));
     w->RefreshList();
-    const QList<int> sums{w->qrydata->fieldColumn(QStringLiteral("Qty")),
-                          w->qrydata->fieldColumn(QStringLiteral("RetailTotal")),
-                          w->qrydata->fieldColumn(QStringLiteral("QuoteTotal"))};
-    const QString raw = QStringLiteral(
-        "SELECT COUNT(*), SUM(Stock.Qty), SUM(MMF.RetailPrice * Stock.Qty), SUM(MMF.QuotePrice * Stock.Qty) "
-        "FROM Stock JOIN MMF ON MMF.MatID = Stock.MatID WHERE Stock.LocateID = ? AND Stock.Qty <> 0");
-    double sumCase = 0, sumFloor = 0;
-    qint64 rows = 0;
-    QString total, rawTotal;
-    for (auto _ : state) {
-        w->qrydata->reopen();
-        const double list = timed([&] {
-            const ListTotals& t = w->qrydata->totals(sums);
-            rows = t.rows;
-            total = t.sums.value(sums.at(1)).toPlainString();
-        });
-        const double floor = timed([&] {
-            QSqlQuery q = OpenPassedOn(raw, {QStringLiteral("L003")});
-            q.next();
-            rawTotal = q.value(2).toString();
-        });
-        report(state, list, floor, sumCase, sumFloor);
-    }
-    state.counters["rows"] = double(rows);
-    state.SetLabel(("RetailTotal " + total + ", raw " + rawTotal).toStdString());
+    footerTotalsBesideRaw(
+        state, *w,
+        QStringLiteral("SELECT COUNT(*), SUM(Stock.Qty), SUM(MMF.RetailPrice * Stock.Qty), SUM(MMF.QuotePrice * Stock.Qty) "
+                       "FROM Stock JOIN MMF ON MMF.MatID = Stock.MatID WHERE Stock.LocateID = ? AND Stock.Qty <> 0"),
+        {QStringLiteral("L003")});
 }
 
 } // namespace
