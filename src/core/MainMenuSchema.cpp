@@ -58,6 +58,14 @@ void moveTreeOneLevelDown()
     EnsureFunctionNode(mainMenu.functionId, QStringLiteral("101"), mainMenu.name);
 }
 
+// Closing a bill list registered its void button under its caption, a node
+// whose grant the button never tests (it tests "作废"): such nodes go.
+void dropVoidCaptionNodes()
+{
+    ExecuteSQL(QStringLiteral("DELETE FROM FunctionEx WHERE Name = ? AND FunctionID = TreeID"),
+               {QStringLiteral("作废单据")});
+}
+
 // The seed only adds what is missing, so a node or button added to the menu
 // table reaches existing account sets through this digest alone.
 QString mainMenuFingerprint()
@@ -72,6 +80,8 @@ QString mainMenuFingerprint()
 }
 
 SchemaModuleRegistrar reg(SchemaModule{QStringLiteral("mainmenu"), SchemaOrder::Core + 30, 3, [] { return QList<TableDef>{}; },
-                                       seedMainMenu, {SchemaStep{1, moveTreeOneLevelDown}}, mainMenuFingerprint});
+                                       seedMainMenu,
+                                       {SchemaStep{1, moveTreeOneLevelDown}, SchemaStep{2, dropVoidCaptionNodes}},
+                                       mainMenuFingerprint});
 
 } // namespace

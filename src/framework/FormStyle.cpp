@@ -10,6 +10,8 @@
 
 namespace {
 
+void spreadStoredSizeCaptions();
+
 SchemaModuleRegistrar frameworkSchema(SchemaModule{
     QStringLiteral("framework_layouts"), SchemaOrder::Framework, 1,
     [] {
@@ -35,7 +37,9 @@ SchemaModuleRegistrar frameworkSchema(SchemaModule{
                 .key({QStringLiteral("Name")}),
         };
     },
-    {}});
+    {},
+    // Account sets made before layouts were delivered with the size captions.
+    {SchemaStep{1, [] { spreadStoredSizeCaptions(); }}}});
 
 bool ticked(const QString& s)
 {
@@ -78,6 +82,88 @@ QList<LayoutField> query(const QString& where, const QString& order, const SqlPa
     return out;
 }
 
+const QString kSizeLayout = QStringLiteral("frmMatSize");
+
+bool isSizeLayout(const QString& frmId)
+{
+    return frmId.compare(kSizeLayout, Qt::CaseInsensitive) == 0;
+}
+
+bool isSizeRow(const QString& fieldNM)
+{
+    return fieldNM.trimmed().left(4).compare(QLatin1String("SIZE"), Qt::CaseInsensitive) == 0;
+}
+
+// The title a size column of another layout was delivered with: "尺码" and
+// its number at the end ("尺码3", "实盘数|尺码3").
+QString deliveredTitleEnd(const QString& sizeField)
+{
+    return QStringLiteral("尺码") + sizeField.trimmed().mid(4);
+}
+
+// Saving the size layout's line of field F titled D gives every layout's
+// column F that title and the columns of its derived families the title
+// behind their prefix, all shown (and Size) as the line is ticked; with
+// onlyDelivered, only columns still titled as delivered.
+void spreadSizeCaption(const QString& field, const QString& captions, bool visible, bool onlyDelivered = false)
+{
+    const int v = visible ? 1 : 0;
+    QString upd = QStringLiteral("UPDATE FormStyle SET FieldDes = ?, Visible = ?, Size = ? WHERE FieldNM = ?");
+    SqlParams tail;
+    if (onlyDelivered) {
+        upd += QStringLiteral(" AND %1").arg(LikeSql(QStringLiteral("FieldDes")));
+        tail << gSettings.LikeWildcard + LikeLiteral(deliveredTitleEnd(field));
+    }
+    ExecuteSQL(upd, SqlParams{captions, v, v, field} + tail);
+    for (const auto& fam : FormStyle::SizeFamilies())
+        ExecuteSQL(upd, SqlParams{fam.first + captions, v, v, fam.second + field} + tail);
+}
+
+// Spreads the stored size layout to the size columns of every layout that
+// still carry their delivered title ("尺码3", "实盘数|尺码3"), as a save of
+// it would; titles a user gave stay.
+void spreadStoredSizeCaptions()
+{
+    for (const LayoutField& f : query(QStringLiteral("FrmID = ?"), QStringLiteral("ShowOrder, ID"), {kSizeLayout}))
+        if (isSizeRow(f.FieldNM))
+            spreadSizeCaption(f.FieldNM.trimmed(), f.FieldDes, f.Visible, true);
+}
+
+// What saving the size layout as stored would leave in columns of other
+// layouts, by field name (lower case): title and visibility.
+QHash<QString, QPair<QString, bool>> storedSizeSpread()
+{
+    QHash<QString, QPair<QString, bool>> spread;
+    for (const LayoutField& f : query(QStringLiteral("FrmID = ?"), QStringLiteral("ShowOrder, ID"), {kSizeLayout})) {
+        if (!isSizeRow(f.FieldNM))
+            continue;
+        spread.insert(f.FieldNM.trimmed().toLower(), {f.FieldDes, f.Visible});
+        for (const auto& fam : FormStyle::SizeFamilies())
+            spread.insert((fam.second + f.FieldNM.trimmed()).toLower(), {fam.first + f.FieldDes, f.Visible});
+    }
+    return spread;
+}
+
+// A layout delivered after the size layout looks as if the size layout had
+// been saved since: its size columns carry the size captions.
+QList<LayoutField> withSizeCaptions(const QString& frmId, QList<LayoutField> fields)
+{
+    if (isSizeLayout(frmId))
+        return fields;
+    const QHash<QString, QPair<QString, bool>> spread = storedSizeSpread();
+    if (spread.isEmpty())
+        return fields;
+    for (LayoutField& f : fields) {
+        const auto it = spread.constFind(f.FieldNM.trimmed().toLower());
+        if (it == spread.constEnd())
+            continue;
+        f.FieldDes = it->first;
+        f.Visible = it->second;
+        f.Size = it->second ? 1 : 0;
+    }
+    return fields;
+}
+
 } // namespace
 
 namespace FormStyle {
@@ -116,7 +202,7 @@ void Save(const QString& frmId, const QList<FormatLine>& lines)
 {
     DbTransaction tx;
     ExecuteSQL(QStringLiteral("DELETE FROM FormStyle WHERE FrmID = ?"), {frmId});
-    const bool sizeLayout = frmId == QLatin1String("frmMatSize");
+    const bool sizeLayout = frmId == kSizeLayout;
     for (int i = 0; i < lines.size(); ++i) {
         const FormatLine& l = lines[i];
         if (l.FieldNM.trimmed().isEmpty())
@@ -127,13 +213,8 @@ void Save(const QString& frmId, const QList<FormatLine>& lines)
                                   "ShowOrder, KeyID, Size) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {frmId, l.FieldNM, l.FieldDes, ticked(l.Visible) ? 1 : 0, ticked(l.taRight) ? 1 : 0,
                     ticked(l.RequereCount) ? 1 : 0, order, l.KeyID, size.toInt()});
-        if (sizeLayout && l.FieldNM.trimmed().left(4).compare(QLatin1String("SIZE"), Qt::CaseInsensitive) == 0) {
-            const int v = ticked(l.Visible) ? 1 : 0;
-            const QString upd = QStringLiteral("UPDATE FormStyle SET FieldDes = ?, Visible = ?, Size = ? WHERE FieldNM = ?");
-            ExecuteSQL(upd, {l.FieldDes, v, v, l.FieldNM});
-            for (const auto& fam : SizeFamilies())
-                ExecuteSQL(upd, {fam.first + l.FieldDes, v, v, fam.second + l.FieldNM});
-        }
+        if (sizeLayout && isSizeRow(l.FieldNM))
+            spreadSizeCaption(l.FieldNM, l.FieldDes, ticked(l.Visible));
     }
     if (!tx.commit())
         throw SqlError(QStringLiteral("格式保存失败"), QString());
@@ -141,34 +222,41 @@ void Save(const QString& frmId, const QList<FormatLine>& lines)
         WriteSysEventLog(QStringLiteral("尺码设置"), QStringLiteral("尺码设置"), QString(), QString());
 }
 
+// Both seeds deliver a layout as a save of the size layout "frmMatSize"
+// would leave it: its size columns carry the size captions.
 bool Seed(const QString& frmId, const QList<QPair<QString, QString>>& fields)
+{
+    QList<LayoutField> whole;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].first.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+            continue;
+        LayoutField f = Field(fields[i].first, fields[i].second);
+        f.ShowOrder = i + 1;
+        whole << f;
+    }
+    return SeedFields(frmId, whole);
+}
+
+bool SeedFields(const QString& frmId, const QList<LayoutField>& given)
 {
     if (Exists(frmId))
         return false;
     DbTransaction tx;
+    // A seed gives no widths (SeedWidths does), but the spread sets Size.
+    QList<LayoutField> unsized = given;
+    for (LayoutField& f : unsized)
+        f.Size = 0;
+    const QList<LayoutField> fields = withSizeCaptions(frmId, unsized);
     for (int i = 0; i < fields.size(); ++i) {
-        if (fields[i].first.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
-            continue;
-        ExecuteSQL(QStringLiteral("INSERT INTO FormStyle (FrmID, FieldNM, FieldDes, Visible, ShowOrder) VALUES (?, ?, ?, 1, ?)"),
-                   {frmId, fields[i].first, fields[i].second, i + 1});
+        const LayoutField& f = fields[i];
+        ExecuteSQL(QStringLiteral("INSERT INTO FormStyle (FrmID, FieldNM, FieldDes, Visible, taRight, RequereCount, "
+                                  "ShowOrder, Size) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {frmId, f.FieldNM, f.FieldDes, int(f.Visible), int(f.taRight), int(f.RequereCount),
+                    f.ShowOrder > 0 ? f.ShowOrder : i + 1, std::max(f.Size, 0)});
     }
     return tx.commit();
 }
 
-bool SeedFields(const QString& frmId, const QList<LayoutField>& fields)
-{
-    if (Exists(frmId))
-        return false;
-    DbTransaction tx;
-    for (int i = 0; i < fields.size(); ++i) {
-        const LayoutField& f = fields[i];
-        ExecuteSQL(QStringLiteral("INSERT INTO FormStyle (FrmID, FieldNM, FieldDes, Visible, taRight, RequereCount, ShowOrder)"
-                                  " VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                   {frmId, f.FieldNM, f.FieldDes, int(f.Visible), int(f.taRight), int(f.RequereCount),
-                    f.ShowOrder > 0 ? f.ShowOrder : i + 1});
-    }
-    return tx.commit();
-}
 
 void SeedWidths(const QString& frmId, const QList<QPair<QString, int>>& widths)
 {

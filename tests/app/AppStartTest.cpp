@@ -1,6 +1,7 @@
 #include "AccountSets.h"
 #include "AppStart.h"
 #include "Globals.h"
+#include "MainWindowTest.h"
 #include "MsgRecorder.h"
 #include "Registry.h"
 #include "SingleInstance.h"
@@ -95,7 +96,15 @@ protected:
         for (int i = 0; i < 3; ++i)
             forgetDataSource(DataSourceForPosition(i));
     }
-    void TearDown() override { dtmSys().Disconnect(); }
+    void TearDown() override
+    {
+        // The main window closed by the run goes now, not under a later case.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dtmSys().Disconnect();
+    }
+    // The pickers the main window binds, its opener and the settings a run
+    // stores go with the case.
+    KeptProgramState kept;
 };
 
 } // namespace

@@ -47,7 +47,9 @@
 #include "fSupplyBill.h"
 #include "fSupplySign.h"
 #include "fSupplySignStock.h"
+#include "fSelLocate.h"
 #include "fUserEdit.h"
+#include "flocateGrant.h"
 #include "fUserManager.h"
 #include "fVipEditNav.h"
 #include "fVipList.h"
@@ -72,31 +74,6 @@
 
 namespace {
 
-// Runs act on the modal window of class W once the call that opens it shows
-// it; a window that never shows fails the test.
-template <class W>
-void WhenModal(std::function<void(W*)> act)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(0);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, act, tries] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!w) {
-            if (++*tries > 5000) {
-                poll->stop();
-                poll->deleteLater();
-                ADD_FAILURE() << "no " << W::staticMetaObject.className() << " was shown";
-            }
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        act(w);
-    });
-    poll->start();
-}
-
 // Typing into a box and leaving it, as the user's Tab does.
 void TypeInto(QLineEdit* box, const QString& text)
 {
@@ -107,20 +84,22 @@ void TypeInto(QLineEdit* box, const QString& text)
     QApplication::sendEvent(box, &out);
 }
 
-// A picture of the window when KOVI_SCREENSHOT_DIR names a folder.
-void Shot(QWidget* w, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("KOVI_SCREENSHOT_DIR"); !dir.isEmpty()) {
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(w->window()->grab().save(QDir(dir).filePath(name)));
-    }
-}
-
 // A tick clicked in a grid's tick column.
 void Tick(CachedTableModel* m, int row, const QString& field)
 {
     ASSERT_GE(row, 0);
     ASSERT_TRUE(m->setData(m->index(row, m->fieldColumn(field)), Qt::Checked, Qt::CheckStateRole)) << qPrintable(field);
+}
+
+// A warehouse ticked in a warehouse list of the user administration.
+void TickLocate(TfrmLocateChecks* w, const QString& code)
+{
+    for (int r = 0; r < w->grdLocate->rowCount(); ++r)
+        if (w->grdLocate->item(r, 1)->text().trimmed() == code) {
+            w->grdLocate->item(r, 0)->setCheckState(Qt::Checked);
+            return;
+        }
+    ADD_FAILURE() << "no warehouse " << qPrintable(code) << " to tick";
 }
 
 class FirstDay : public MainWindowTest {
@@ -806,6 +785,12 @@ void FirstDay::aTillUserSells()
             e->edtLocateEdit->setFocus();
             QTest::keyClick(e->edtLocateEdit, Qt::Key_F2);
             EXPECT_EQ(e->edtLocateEdit->text(), "一号店");
+            // 设置多操作仓库: the shop ticked, 保存.
+            WhenModal<TfrmSelLocate>([this](TfrmSelLocate* w) {
+                TickLocate(w, shop);
+                w->btnSave->click();
+            });
+            e->btnSetLocate->click();
             Shot(e, QStringLiteral("user_edit.png"));
             msgs.answers = {IDCANCEL};
             e->btnOKClick();
@@ -843,11 +828,19 @@ void FirstDay::aTillUserSells()
             g->close();
         });
         manager->btnGrant->click();
+        // 查看仓库: the shop ticked, 确定.
+        WhenModal<TfrmlocateGrant>([this](TfrmlocateGrant* w) {
+            TickLocate(w, shop);
+            w->btnSave->click();
+        });
+        manager->btnViewLocate->click();
         manager->btnExit->click();
     });
     run("actUser");
     ASSERT_FALSE(user.isEmpty());
     EXPECT_EQ(LookupFieldValue("Usr", "UsrID", user, "UsrNM"), "小李");
+    EXPECT_EQ(LookupFieldValue("LocateSet", "UserID", user, "Locateid"), shop);
+    EXPECT_EQ(LookupFieldValue("LocateGrant", "UsrID", user, "LocateIDView"), shop);
 
     // The till user logs in and sells one blue L at the shop in cash.
     logIn(QStringLiteral("小李"), QStringLiteral("8642"));

@@ -22,7 +22,16 @@
 #include <QLabel>
 #include <QMdiArea>
 #include "fBaseListEx.h"
+#include "fGrant.h"
+#include "fLogin.h"
+#include "fSelLocate.h"
 #include "fSupplyBill.h"
+#include "fUserEdit.h"
+#include "fUserManager.h"
+#include "flocateGrant.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -349,4 +358,118 @@ TEST_F(MainForm, OptionsOpenAsAMaximisedChild)
     EXPECT_EQ(sub->widget()->objectName(), "frmBaseSys2");
     EXPECT_TRUE(sub->isMaximized());
     EXPECT_FALSE(sub->widget()->isWindow());
+}
+
+// A window chosen from the menu comes up in front, maximised and named in the
+// caption, also when the last thing done was a modal dialog of the user
+// administration or 重新登陆, and when a list was closed before.
+TEST_F(MainForm, AWindowFromTheMenuIsShownInFrontAfterEveryDialog)
+{
+    using Manager = std::function<void(TfrmUserManager*)>;
+    // In 用户资料 on user 007: one of its dialogs used, then 返回.
+    auto inUsers = [](Manager use) {
+        return [use] {
+            WhenModal<TfrmUserManager>([use](TfrmUserManager* m) {
+                EXPECT_TRUE(m->SelectUser("007"));
+                use(m);
+                m->btnExit->click();
+            });
+        };
+    };
+    auto editUser = [](std::function<void(TfrmUserEdit*)> use) {
+        return [use](TfrmUserManager* m) {
+            WhenModal<TfrmUserEdit>([use](TfrmUserEdit* e) {
+                use(e);
+                e->btnCancel->click();
+            });
+            m->btnEdit->click();
+        };
+    };
+    struct Case {
+        const char* dialog;
+        const char* entry;
+        std::function<void()> answer;
+    };
+    const QList<Case> cases{
+        {"查看仓库", "actUser", inUsers([](TfrmUserManager* m) {
+             WhenModal<TfrmlocateGrant>([](TfrmlocateGrant* g) {
+                 g->SetChecked("101", true);
+                 g->btnSave->click();
+             });
+             m->btnViewLocate->click();
+         })},
+        {"设置多操作仓库", "actUser", inUsers(editUser([](TfrmUserEdit* e) {
+             WhenModal<TfrmSelLocate>([](TfrmSelLocate* l) {
+                 l->SetChecked("101", true);
+                 l->btnSave->click();
+             });
+             e->btnSetLocate->click();
+         }))},
+        {"操作仓库", "actUser", inUsers([](TfrmUserManager* m) {
+             WhenModal<TfrmUserEdit>([](TfrmUserEdit* e) { e->btnCancel->click(); });
+             m->btnOperateLocate->click();
+         })},
+        {"授权", "actUser", inUsers([](TfrmUserManager* m) {
+             WhenModal<TfrmGrant>([](TfrmGrant* g) { g->close(); });
+             m->btnGrant->click();
+         })},
+        {"新增组", "actUser", inUsers([](TfrmUserManager* m) {
+             WhenModal<QDialog>([](QDialog* d) { d->reject(); });
+             m->btnNewGroup->click();
+         })},
+        {"重新登陆", "actReLogin", [] {
+             WhenModal<TfrmLogin>([](TfrmLogin* l) {
+                 auto* user = l->findChild<QComboBox*>("cbxID");
+                 auto* secret = l->findChild<QLineEdit*>("edtPwd");
+                 ASSERT_TRUE(user && secret);
+                 user->setEditText("系统管理员");
+                 secret->clear();
+                 l->btnOKClick();
+                 if (l->isVisible())
+                     l->btnCancelClick();
+             });
+         }},
+    };
+    gLogin.IsSuperUser = true;
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    f->show();
+    QApplication::setActiveWindow(f);
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            flushDeletes();
+        }
+    };
+    auto shown = [f](const QString& title) {
+        QMdiSubWindow* active = f->MdiArea->activeSubWindow();
+        EXPECT_TRUE(active && active->isVisible() && active->isMaximized() && active->widget() &&
+                    active->widget()->isVisible() && active->widget()->windowTitle() == title)
+            << qPrintable(active && active->widget() ? active->widget()->windowTitle() : QString("none"));
+        EXPECT_TRUE(f->windowTitle().endsWith("[" + title + "]")) << qPrintable(f->windowTitle());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        // A list used and closed before.
+        f->action("actPayBill")->trigger();
+        settle();
+        ASSERT_FALSE(f->ChildForms().isEmpty());
+        const QString before = f->ChildForms().last()->windowTitle();
+        f->ChildForms().last()->btnExit->click();
+        settle();
+
+        c.answer();
+        f->action(c.entry)->trigger();
+        settle();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        gLogin.IsSuperUser = true;
+
+        f->action("actInBill")->trigger();
+        settle();
+        ASSERT_FALSE(f->ChildForms().isEmpty());
+        shown(f->ChildForms().last()->windowTitle());
+        EXPECT_FALSE(f->windowTitle().contains("[" + before + "]")) << qPrintable(f->windowTitle());
+        f->ChildForms().last()->btnExit->click();
+        settle();
+    }
 }

@@ -142,3 +142,28 @@ TEST_F(DeliveredFunctionTree, NodesAddedToTheMenuTableReachAnOlderAccountSetOnce
     ASSERT_TRUE(EnsureSchema(&error)) << qPrintable(error);
     EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM FunctionEx"), rows);
 }
+
+TEST_F(DeliveredFunctionTree, AnOlderAccountSetLosesTheVoidNodesThatGrantNothing)
+{
+    // Closing a bill list registered its void button by its caption, under
+    // lists that test "作废" for it, with a grant given on one.
+    ExecuteSQL("INSERT INTO Usr (UsrID, UsrNM, DeptID, UsrGroupIDs) VALUES ('001', '张三', '1', '')");
+    for (const char* list : {"InBill", "InBillReturn", "CheckBill"})
+        RegisterFunctionButton(list, "作废单据");
+    ExecuteSQL("INSERT INTO GrantFunc (UsrID, FunctionID, GrantFunc, GrantCtrl) VALUES ('001', ?, 1, '作废,')",
+               {treeOf("CheckBill")});
+    ASSERT_EQ(SQLFirstValue("SELECT COUNT(*) FROM FunctionEx WHERE Name = '作废单据'").toInt(), 3);
+    ExecuteSQL("UPDATE SchemaVersion SET StepVersion = 1 WHERE Module = 'mainmenu'");
+
+    QString error;
+    ASSERT_TRUE(EnsureSchema(&error)) << qPrintable(error);
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM FunctionEx WHERE Name = '作废单据'").toInt(), 0);
+    EXPECT_TRUE(childNames(treeOf("CheckBill")).contains("作废"));
+    EXPECT_FALSE(treeOf("InBill").isEmpty());
+    EXPECT_EQ(GetUserRights("001", "CheckBill"), "-1;作废,");
+
+    // Set up again, nothing else goes.
+    const QString rows = SQLFirstValue("SELECT COUNT(*) FROM FunctionEx");
+    ASSERT_TRUE(EnsureSchema(&error)) << qPrintable(error);
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM FunctionEx"), rows);
+}

@@ -922,46 +922,6 @@ private:
     std::function<void(Qt::MouseButton)> m_onPress;
 };
 
-// Line columns of warehouses get an ellipsis button in their editor; a
-// read-only one gets an editor that takes no typing, for its button.
-class BillGridDelegate : public GridMarksDelegate {
-public:
-    BillGridDelegate(TfrmNewBaseBill* owner, const QSet<QString>* buttonFields)
-        : GridMarksDelegate(owner->dbgrdData, &owner->dbgrdData->marks(), owner), m_owner(owner),
-          m_buttonFields(buttonFields)
-    {
-    }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QString field = m_grid->fieldName(index.column());
-        if (!m_buttonFields->contains(field.toLower()))
-            return GridMarksDelegate::createEditor(parent, option, index);
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        if (!line)
-            return editor;
-        line->setReadOnly(m_marks->IsReadOnly(field));
-        QAction* button = line->addAction(line->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                          QLineEdit::TrailingPosition);
-        button->setToolTip(QStringLiteral("..."));
-        QObject::connect(button, &QAction::triggered, line, [this, line] {
-            // The picked warehouse is written by the handler, not by this editor.
-            emit const_cast<BillGridDelegate*>(this)->closeEditor(line, QAbstractItemDelegate::NoHint);
-            m_owner->dbgrdDataEditButtonClick();
-        });
-        return editor;
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        if (!m_marks->IsReadOnly(m_grid->fieldName(index.column())))
-            GridMarksDelegate::setModelData(editor, model, index);
-    }
-
-private:
-    TfrmNewBaseBill* m_owner;
-    const QSet<QString>* m_buttonFields;
-};
-
 bool isNumberType(int typeId)
 {
     switch (typeId) {
@@ -1087,7 +1047,7 @@ void TfrmNewBaseBill::buildLayoutParts()
         UpdateFooterTotals(A_qryStockList, A_grdStockList, 0);
     });
 
-    dbgrdData->view()->setItemDelegate(new BillGridDelegate(this, &m_buttonFields));
+    connect(dbgrdData, &DataGrid::ellipsisClicked, this, [this] { dbgrdDataEditButtonClick(); });
     connect(dbgrdData->header(), &QHeaderView::sectionResized, this, [this] { dbgrdDataColWidthsChanged(); });
     connect(dbgrdData->view()->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this] { dbgrdDataColEnter(); });
@@ -1185,7 +1145,7 @@ void TfrmNewBaseBill::LoadGridColumns(const QString& FrmID, CachedTableModel* Da
     QList<int>& totals = FooterTotalColumns[Slot];
     totals.clear();
     QList<DataGridColumn> cols;
-    QSet<QString> buttons;
+    QStringList buttons;
     for (int i = 0; i < rows.size(); ++i) {
         const LayoutField& f = rows[i];
         DataGridColumn c;
@@ -1201,13 +1161,13 @@ void TfrmNewBaseBill::LoadGridColumns(const QString& FrmID, CachedTableModel* Da
             totals << i;
         const QString upper = c.fieldName.toUpper();
         if (Grid == dbgrdData && (upper.contains(QLatin1String("LOCATEID")) || upper.contains(QLatin1String("LOCATENM"))))
-            buttons.insert(c.fieldName.toLower());
+            buttons << c.fieldName;
         cols << c;
     }
     if (Grid == A_grdStockList)
         m_stockTotals = totals;
     if (Grid == dbgrdData)
-        m_buttonFields = buttons;
+        dbgrdData->setEllipsisColumns(buttons);
     Grid->setColumns(cols);
     LoadColumnWidths(gSettings.FormFormatRegPath + windowTitle() + (Grid == dbgrdData ? QString() : QStringLiteral("交货记录")),
                      Grid);

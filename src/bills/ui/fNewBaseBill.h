@@ -358,8 +358,6 @@ private:
     mutable TextKeyMap<bool> m_listed;
     // The stock grid's total columns: its slot 0 is the line grid's too.
     QList<int> m_stockTotals;
-    // Line fields whose editor has the warehouse ellipsis (lower case).
-    QSet<QString> m_buttonFields;
     bool m_priceRightsApplied = false;
     int m_stockHeight = 100;
     // Line column widths by lower-case field, kept across a reset of the lines.

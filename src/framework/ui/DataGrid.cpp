@@ -21,6 +21,7 @@
 #include <QStyleOptionSlider>
 #include <QStyleOptionHeader>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
 #include <stdexcept>
@@ -297,6 +298,24 @@ protected:
 
 private:
     std::function<void()> m_onChange;
+};
+
+// Calls back when a widget gets a child (a view's viewport an editor).
+class ChildWatcher : public QObject {
+public:
+    ChildWatcher(QObject* parent, std::function<void()> onAdded) : QObject(parent), m_onAdded(std::move(onAdded)) {}
+    void watch(QWidget* w) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::ChildAdded)
+            m_onAdded();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onAdded;
 };
 
 } // namespace
@@ -821,6 +840,89 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     });
     watcher->watch(m_view);
     watcher->watch(m_view->verticalHeader());
+
+    m_ellipsis = new QToolButton(m_view->viewport());
+    m_ellipsis->setObjectName(QStringLiteral("EllipsisButton"));
+    m_ellipsis->setText(QStringLiteral("…"));
+    m_ellipsis->setToolTip(QStringLiteral("..."));
+    // The cell keeps the focus: typing still goes to the grid.
+    m_ellipsis->setFocusPolicy(Qt::NoFocus);
+    m_ellipsis->hide();
+    connect(m_ellipsis, &QToolButton::clicked, this, &DataGrid::ellipsisClick);
+    // Placed again once the view has laid out what moved it, and above an
+    // editor that opens in its cell.
+    m_ellipsisTimer = new QTimer(this);
+    m_ellipsisTimer->setSingleShot(true);
+    m_ellipsisTimer->setInterval(0);
+    connect(m_ellipsisTimer, &QTimer::timeout, this, &DataGrid::placeEllipsis);
+    auto later = [this] { placeEllipsisLater(); };
+    for (QTableView* v : {m_view, m_frozenView}) {
+        connect(v->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::placeEllipsis);
+        connect(v->verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::placeEllipsis);
+        connect(v->horizontalHeader(), &QHeaderView::sectionResized, this, later);
+        connect(v->horizontalHeader(), &QHeaderView::sectionMoved, this, later);
+        connect(v->verticalHeader(), &QHeaderView::sectionResized, this, later);
+    }
+    auto* opened = new ChildWatcher(this, later);
+    opened->watch(m_view->viewport());
+    opened->watch(m_frozenView->viewport());
+    auto* moved = new GeometryWatcher(this, later);
+    moved->watch(m_view->viewport());
+    moved->watch(m_frozenView);
+}
+
+void DataGrid::setEllipsisColumns(const QStringList& fields)
+{
+    m_ellipsisFields.clear();
+    for (const QString& f : fields)
+        m_ellipsisFields.insert(f.trimmed().toLower());
+    placeEllipsis();
+}
+
+void DataGrid::placeEllipsisLater()
+{
+    if (!m_ellipsisFields.isEmpty())
+        m_ellipsisTimer->start();
+}
+
+void DataGrid::placeEllipsis()
+{
+    const QModelIndex cell = m_view->currentIndex();
+    const int column = cell.isValid() ? cell.column() : -1;
+    if (column < 0 || m_ellipsisFields.isEmpty() || m_view->isColumnHidden(column) || m_view->isRowHidden(cell.row()) ||
+        !hasEllipsis(fieldName(column))) {
+        m_ellipsis->hide();
+        return;
+    }
+    QTableView* shown = coveredByFrozen(m_view, column) ? m_frozenView : m_view;
+    if (m_ellipsis->parentWidget() != shown->viewport())
+        m_ellipsis->setParent(shown->viewport());
+    const QRect rect = shown->visualRect(cell);
+    if (!rect.isValid() || !shown->viewport()->rect().intersects(rect)) {
+        m_ellipsis->hide();
+        return;
+    }
+    const int side = std::min(rect.height(), rect.width());
+    m_ellipsis->setGeometry(rect.right() + 1 - side, rect.top(), side, rect.height());
+    m_ellipsis->show();
+    m_ellipsis->raise();
+}
+
+void DataGrid::ellipsisClick()
+{
+    const QModelIndex cell = m_view->currentIndex();
+    if (!cell.isValid())
+        return;
+    const QString field = fieldName(cell.column());
+    // An editor open in the cell hands its text over and goes first: the
+    // picked value must not be overwritten by it afterwards.
+    for (QTableView* v : {m_view, m_frozenView})
+        if (QWidget* editor = v->indexWidget(cell)) {
+            QMetaObject::invokeMethod(v, "commitData", Q_ARG(QWidget*, editor));
+            QMetaObject::invokeMethod(v, "closeEditor", Q_ARG(QWidget*, editor),
+                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+        }
+    emit ellipsisClicked(cell.row(), field);
 }
 
 void DataGrid::setModel(QAbstractItemModel* model)
@@ -834,8 +936,13 @@ void DataGrid::setModel(QAbstractItemModel* model)
     m_frozenView->setModel(nullptr);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) { emit currentRowChanged(cur.row()); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::placeEllipsis);
     fieldsChanged();
     if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::placeEllipsisLater);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &DataGrid::placeEllipsisLater);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::placeEllipsisLater);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::placeEllipsisLater);
         connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::fieldsChanged);
         connect(model, &QAbstractItemModel::layoutChanged, this, &DataGrid::fieldsChanged);
         connect(model, &QAbstractItemModel::columnsInserted, this, &DataGrid::fieldsChanged);
@@ -969,6 +1076,7 @@ void DataGrid::setColumns(const QList<DataGridColumn>& columns)
     m_header->updateGeometry();
     syncFrozen();
     recalcFooter();
+    placeEllipsisLater();
     if (GridWidthFit* fit = GridWidthFit::of(this))
         fit->schedule();
 }

@@ -10,6 +10,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QHeaderView>
 #include <QList>
 #include <functional>
@@ -21,6 +22,7 @@ class CachedTableModel;
 class DataGridFooter;
 class ModelColumnSums;
 class QTimer;
+class QToolButton;
 struct SheetExport;
 
 struct DataGridColumn {
@@ -153,6 +155,15 @@ public:
     // (none when every footer is empty), title, and the grid's font size + 1.
     SheetExport sheet(const QList<int>& modelColumns, const QString& title) const;
 
+    // Columns whose current cell shows a "…" button (field names, without
+    // case), from the moment the cell is current, by click or key, whether
+    // or not an editor is open; a click on it closes the cell's editor (its
+    // text handed over first) and emits ellipsisClicked.
+    void setEllipsisColumns(const QStringList& fields);
+    bool hasEllipsis(const QString& field) const { return m_ellipsisFields.contains(field.toLower()); }
+    // The button, shown over the current cell while that cell has one.
+    QToolButton* ellipsisButton() const { return m_ellipsis; }
+
     // True while one of the grid's editors hands its text to the model.
     bool editorCommitting() const;
     // Calls handler with every changed field of model (shown by this grid).
@@ -167,10 +178,16 @@ public:
 
 signals:
     void currentRowChanged(int row);
+    // The "…" button of the current cell was clicked.
+    void ellipsisClicked(int row, const QString& field);
 
 private:
     void syncFrozen();
     const GridMarksDelegate* committingDelegate() const;
+    // Puts the "…" button over the current cell, or hides it.
+    void placeEllipsis();
+    void placeEllipsisLater();
+    void ellipsisClick();
     // Wait false (the footer's own refresh): an editable list's totals still
     // to be read in the background leave the footer empty until they come.
     void computeFooter(bool wait = true) const;
@@ -192,6 +209,9 @@ private:
     QTimer* m_footerTimer;
     ModelColumnSums* m_sums;
     int m_frozen = 0;
+    QSet<QString> m_ellipsisFields; // lower case
+    QToolButton* m_ellipsis = nullptr;
+    QTimer* m_ellipsisTimer = nullptr;
     // Field names of the model columns, read once per header change: the
     // delegates look columns up for every cell they paint.
     mutable bool m_fieldsValid = false;

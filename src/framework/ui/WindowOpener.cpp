@@ -1,13 +1,34 @@
 #include "WindowOpener.h"
 
 #include <QEventLoop>
+#include <QSet>
 #include <QWidget>
 
 namespace {
 
 WindowOpener* g_opener = nullptr;
 
+// The openers that exist: a frame hands back the opener it replaced when it
+// goes, and that one may have gone before it.
+QSet<const WindowOpener*>& liveOpeners()
+{
+    static QSet<const WindowOpener*> live;
+    return live;
+}
+
 } // namespace
+
+WindowOpener::WindowOpener()
+{
+    liveOpeners().insert(this);
+}
+
+WindowOpener::~WindowOpener()
+{
+    liveOpeners().remove(this);
+    if (g_opener == this)
+        g_opener = nullptr;
+}
 
 WindowOpener* CurrentWindowOpener()
 {
@@ -17,7 +38,7 @@ WindowOpener* CurrentWindowOpener()
 WindowOpener* SetWindowOpener(WindowOpener* opener)
 {
     WindowOpener* previous = g_opener;
-    g_opener = opener;
+    g_opener = opener && liveOpeners().contains(opener) ? opener : nullptr;
     return previous;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Opens a business window as a child of the program's frame, from any window.
 // The main window sets itself as the opener; tests set their own. Without an
-// opener nothing opens.
+// opener nothing opens. An opener that goes is never left current: its end
+// clears it, and one that has gone is never set again.
 
 #include "WindowRegistry.h"
 
@@ -13,7 +14,10 @@ class QWidget;
 
 class WindowOpener {
 public:
-    virtual ~WindowOpener() = default;
+    WindowOpener();
+    WindowOpener(const WindowOpener&) = delete;
+    WindowOpener& operator=(const WindowOpener&) = delete;
+    virtual ~WindowOpener();
     // Opens the window with the rights string of functionId handed over (the
     // refusal text, or the standard one when empty, is shown to a user
     // without the right); an open copy of the class is closed first. Null
@@ -47,7 +51,8 @@ public:
 
 // The current opener; null while there is none.
 WindowOpener* CurrentWindowOpener();
-// Sets the opener (null clears it) and returns the previous one.
+// Sets the opener (null, or one that has gone, clears it) and returns the
+// previous one.
 WindowOpener* SetWindowOpener(WindowOpener* opener);
 
 // Opens a window of class T through the current opener; null when refused or

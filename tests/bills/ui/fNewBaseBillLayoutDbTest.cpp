@@ -500,32 +500,29 @@ TEST_F(NewBaseBillLayout, WarehouseColumnsGetAnEllipsis)
     w->LoadGridColumns("TestBillLayoutLoc", w->qryList, w->dbgrdData, 0);
     lines({{{"Code", "A1"}, {"LocateID", "101"}}});
     QTableView* v = w->dbgrdData->view();
-    QStyleOptionViewItem option;
-    struct Case {
-        const char* field;
-        bool button;
-    };
-    for (const Case& c : {Case{"LocateID", true}, Case{"Code", false}}) {
-        std::unique_ptr<QWidget> editor(v->itemDelegate()->createEditor(
-            v->viewport(), option, w->qryList->index(0, w->dbgrdData->columnOfField(c.field))));
-        auto* line = qobject_cast<QLineEdit*>(editor.get());
-        ASSERT_TRUE(line) << c.field;
-        EXPECT_EQ(!line->actions().isEmpty(), c.button) << c.field;
-    }
-    // The button runs the warehouse picker of the line.
+    QToolButton* ellipsis = w->dbgrdData->ellipsisButton();
+    EXPECT_TRUE(w->dbgrdData->hasEllipsis("LocateID"));
+    EXPECT_FALSE(w->dbgrdData->hasEllipsis("Code"));
+    // The warehouse cell shows the button once current, the code cell none.
+    w->SetCurrent(0, "Code");
+    QApplication::processEvents();
+    EXPECT_FALSE(ellipsis->isVisible());
+    w->SetCurrent(0, "LocateID");
+    QApplication::processEvents();
+    EXPECT_TRUE(ellipsis->isVisible());
+    // The button runs the warehouse picker of the line; an editor open in
+    // the cell goes first.
     int picked = 0;
     LocatePicker() = [&](QWidget*) {
         ++picked;
         return QString();
     };
-    w->SetCurrent(0, "LocateID");
     v->edit(v->currentIndex());
-    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (!line)
-        line = v->viewport()->findChild<QLineEdit*>();
-    ASSERT_TRUE(line);
-    ASSERT_FALSE(line->actions().isEmpty());
-    line->actions().first()->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(v->indexWidget(v->currentIndex()));
+    EXPECT_TRUE(ellipsis->isVisible());
+    QTest::mouseClick(ellipsis, Qt::LeftButton);
     EXPECT_EQ(picked, 1);
+    EXPECT_FALSE(v->indexWidget(v->currentIndex()));
     LocatePicker() = [](QWidget*) { return QString(); };
 }

@@ -113,32 +113,23 @@ protected:
         return out;
     }
     bool shown(int row) const { return !w->dbgrdData->view()->isRowHidden(row); }
-    // Clicks the line's warehouse cell, presses a key to open its editor and
-    // clicks the editor's ellipsis; false when the cell shows none. Typing
-    // into the editor changes nothing.
+    // Clicks the line's warehouse cell once and the "…" button it shows;
+    // false when the cell shows none. Typing into the cell changes nothing.
     bool clickWarehouseEllipsis(int row)
     {
         QTableView* view = w->dbgrdData->view();
         const QModelIndex cell = w->qryList->index(row, w->dbgrdData->columnOfField("LocateID"));
         view->scrollTo(cell);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
-        QTest::keyClick(view, Qt::Key_Space);
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                editor = e;
-        if (!editor)
+        QApplication::processEvents();
+        QToolButton* ellipsis = w->dbgrdData->ellipsisButton();
+        if (!ellipsis->isVisible())
             return false;
-        EXPECT_TRUE(editor->isReadOnly());
         const QString before = at(row, "LocateID");
-        QTest::keyClicks(editor, "Z9");
-        EXPECT_EQ(editor->text(), before);
+        QTest::keyClicks(view, "Z9");
         EXPECT_EQ(at(row, "LocateID"), before);
-        QToolButton* ellipsis = nullptr;
-        for (QToolButton* b : editor->findChildren<QToolButton*>())
-            if (b->isVisible())
-                ellipsis = b;
-        if (!ellipsis)
+        QApplication::processEvents();
+        if (!ellipsis->isVisible())
             return false;
         QTest::mouseClick(ellipsis, Qt::LeftButton);
         return true;
@@ -371,8 +362,8 @@ TEST_F(TfrmCheckBillTest, AWarehousePickedForALineBringsItsStockRowsAgain)
     stock("M2", "A1", {0, 3}, "蓝", 5);
 
     LocatePicker() = [](QWidget*) { return QStringLiteral("A1"); };
-    // The warehouse columns are read-only: their editor takes no typing but
-    // carries the ellipsis.
+    // The warehouse columns are read-only: they take no typing but carry the
+    // ellipsis.
     ASSERT_TRUE(w->dbgrdData->isColumnReadOnly("LocateID"));
     ASSERT_TRUE(clickWarehouseEllipsis(0));
     EXPECT_EQ(codes(), QStringList{"B200"});
