@@ -35,6 +35,7 @@
 #include "fPosStock.h"
 #include "fSalePromotionQuery.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QSqlQuery>

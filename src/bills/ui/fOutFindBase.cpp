@@ -155,7 +155,7 @@ void TfrmOutFindBase::PickField()
     if (!box)
         return;
     QString picked;
-    const auto hook = [this](CodePicker& p) { return p ? p(this) : QString(); };
+    const auto hook = [this](const DialogHook<CodePicker>& p) { return p ? p(this) : QString(); };
     if (box == edtLocateID || box == edtproviderLocateID) {
         picked = hook(LocatePicker());
     } else if (box == edtDeptID) {
