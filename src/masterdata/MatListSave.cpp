@@ -173,16 +173,17 @@ SaveResult Save(CachedTableModel& model, const SaveRequest& request)
     SaveResult result;
     QList<int> drawn; // rows given a MatID by this save
     bool written = false;
+    // The checks come before the unit: one of them asks the user.
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (!model.isRowPending(r) || r == request.skipChecksRow)
+            continue;
+        if (!CheckRow(model, r, &result.failedField)) {
+            result.failedRow = r;
+            return result;
+        }
+    }
     try {
         DbTransaction tx;
-        for (int r = 0; r < model.rowCount(); ++r) {
-            if (!model.isRowPending(r) || r == request.skipChecksRow)
-                continue;
-            if (!CheckRow(model, r, &result.failedField)) {
-                result.failedRow = r;
-                return result;
-            }
-        }
         const QString today = QDate::currentDate().toString(Formats::Date);
         QString lastId;
         QStringList newIds;

@@ -252,7 +252,8 @@ TEST_F(Transactions, AUnitJoinedToAnOpenOneRunsOnceAndItsContentionPassesOn)
     }
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(passedOn);
-    EXPECT_EQ(msgs.last(), kDbContentionMessage);
+    EXPECT_TRUE(msgs.messages.isEmpty()); // told once the outer unit has ended, not inside it
     EXPECT_FALSE(outer.commit()); // the whole outer unit is spoilt
+    EXPECT_EQ(msgs.last(), kDbContentionMessage);
     EXPECT_EQ(rows(), 0);
 }

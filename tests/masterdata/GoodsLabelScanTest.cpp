@@ -9,6 +9,7 @@
 #include "Report.h"
 #include "ReportBarcode.h"
 
+#include <algorithm>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -228,7 +229,11 @@ TEST(GoodsLabelScan, ACodeTooLongForTheLabelPrintsAsTextOncePerRun)
     EXPECT_EQ(msgs.last(), kTooLong);
     ASSERT_EQ(doc.pages.size(), 3);
     EXPECT_EQ(barcodeItems(doc).size(), 1);
-    EXPECT_EQ(doc.texts().count(kLongCode), 2);
+    // Whole, though it may wrap inside its box.
+    const auto whole = [](const QStringList& texts, const QString& text) {
+        return std::count_if(texts.begin(), texts.end(), [&](QString t) { return t.remove('\n') == text; });
+    };
+    EXPECT_EQ(whole(doc.texts(), kLongCode), 2) << qPrintable(doc.texts().join("|"));
     msgs.clear();
     ASSERT_TRUE(report.exportPdf(dir.filePath("long.pdf")));
     EXPECT_EQ(msgs.count(), 1) << "once per run";

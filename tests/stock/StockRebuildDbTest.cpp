@@ -371,11 +371,12 @@ TEST_F(StockRebuildTest, ASecondWorkstationWaitsForTheRunningRebuild)
     const QString before = TableChecksum(QStringLiteral("Stock"));
     MsgRecorder msgs;
     EXPECT_FALSE(rebuild(QStringLiteral("1")));
-    EXPECT_EQ(msgs.last(), StockRebuild::Busy);
     EXPECT_EQ(TableChecksum(QStringLiteral("Stock")), before);
     {
         DbScope scope(other.get());
         RollbackDbTrans();
     }
+    // Told once no unit of this process is open (the other workstation's stands in for one here).
+    EXPECT_EQ(msgs.last(), StockRebuild::Busy);
     EXPECT_TRUE(rebuild(QStringLiteral("1")));
 }

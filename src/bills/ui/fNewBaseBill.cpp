@@ -2022,7 +2022,7 @@ bool TfrmNewBaseBill::LinesNameGoods(const CachedTableModel& lines)
 
 QString TfrmNewBaseBill::SavedNumber(const std::function<QString()>& save)
 {
-    if (!LinesNameGoods(*qryList))
+    if (LinesNeedGoods() && !LinesNameGoods(*qryList))
         return {};
     try {
         return save();

@@ -490,6 +490,9 @@ protected:
     // Every line of lines with a code or a count names its goods (MatID);
     // otherwise the first that does not is told by its line number, and false.
     static bool LinesNameGoods(const CachedTableModel& lines);
+    // False for a bill whose lines may be free texts (fees): SavedNumber then
+    // keeps lines that name no goods.
+    virtual bool LinesNeedGoods() const { return true; }
     // The box of the field a check of the bill refused (failed), focused.
     template <class Field>
     static void FocusField(Field failed, std::initializer_list<std::pair<std::type_identity_t<Field>, QWidget*>> boxes)

@@ -32,6 +32,8 @@ public:
     void dbgrdDataDblClick() override;
     bool dbgrdDataKeyDown(QKeyEvent* key) override;
     bool CheckBeforeSave() override;
+    // A fee line is a code and a text; it names no goods.
+    bool LinesNeedGoods() const override { return false; }
     void btnGMCheckClick();
 
 protected:

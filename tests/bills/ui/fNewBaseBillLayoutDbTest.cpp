@@ -320,15 +320,18 @@ TEST_F(NewBaseBillLayout, ExportWritesTitleLevelsFooterAndTexts)
     SheetTable t;
     ASSERT_TRUE(ReadSheetFile(asked[0], t));
     EXPECT_EQ(t.text(SheetTitleRow, 3), "入库单E");
-    // Code, Name, 尺码|1, 尺码|2, Qty, Price, Discount, Total (the cost and tag columns are hidden).
-    const QStringList top{"货号", "名称", "尺码", "尺码", "数量", "单价"};
-    const QStringList below{"", "", "1", "2", "", ""};
+    // Code, Name, the sizes under the size layout's three title levels, Qty, Price, Discount,
+    // Total (the cost and tag columns are hidden).
+    const QStringList top{"货号", "名称", "XXS", "XS", "数量", "单价"};
+    const QStringList below{"", "", "34", "35", "", ""};
+    const QStringList third{"", "", "80", "90", "", ""};
     for (int c = 0; c < top.size(); ++c) {
         EXPECT_EQ(t.text(SheetHeaderRow, c), top[c]) << c;
         EXPECT_EQ(t.text(SheetHeaderRow + 1, c), below[c]) << c;
+        EXPECT_EQ(t.text(SheetHeaderRow + 2, c), third[c]) << c;
     }
     EXPECT_EQ(t.text(SheetHeaderRow, 8), "");
-    const int first = SheetHeaderRow + 2;
+    const int first = SheetHeaderRow + 3;
     EXPECT_EQ(t.cell(first, 0).typeId(), QMetaType::QString);
     EXPECT_EQ(t.text(first, 0), "000123");
     EXPECT_EQ(t.cell(first, 4).typeId(), QMetaType::Double);
@@ -349,7 +352,7 @@ TEST_F(NewBaseBillLayout, ExportWritesTitleLevelsFooterAndTexts)
     EXPECT_EQ(msgs.messages[1].text, "数据导出失败！");
     EXPECT_EQ(msgs.messages[2].text, "是否采用另外一种导出方式?\r\r注意.此种导出方式速度较慢!");
     ASSERT_TRUE(ReadSheetFile(dir.filePath("plain.xlsx"), t));
-    EXPECT_EQ(t.text(SheetHeaderRow, 2), "尺码|1");
+    EXPECT_EQ(t.text(SheetHeaderRow, 2), "XXS|34|80");
     EXPECT_EQ(t.text(SheetHeaderRow + 1, 0), "000123");
     EXPECT_EQ(t.rows.size(), SheetHeaderRow + 3); // no footer row
 }

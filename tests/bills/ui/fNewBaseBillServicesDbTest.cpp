@@ -471,7 +471,7 @@ TEST_F(BillServicesWindow, LocateMovesToTheFirstLineBeginningWithTheValue)
             (c.ok ? dlg->Button1 : dlg->Button2)->click();
         });
         w->menuDataSetLocateClick();
-        EXPECT_EQ(offered.mid(0, 4), (QStringList{"货号", "名称", "颜色", "1"}));
+        EXPECT_EQ(offered.mid(0, 4), (QStringList{"货号", "名称", "颜色", "XXS|34|80"}));
         EXPECT_EQ(w->CurrentRow(), c.row) << c.column << c.value;
         if (c.ok && c.row == 2)
             EXPECT_EQ(w->FocusedField().toLower(), "code");

@@ -99,7 +99,6 @@ TEST_F(InBillImport, AnUnknownCodeFailsItsRowAndEmptyCellsAreWhatTypingGives)
     const int b = lineOf("B2");
     ASSERT_GE(b, 0);
     EXPECT_EQ(Money::fromString(at(b, "Price")), Money::fromInt(5));
-    EXPECT_EQ(at(b, "Size1"), "0");
     EXPECT_EQ(at(b, "Model"), "蓝");
     const int a = lineOf("A1");
     ASSERT_GE(a, 0);

@@ -118,7 +118,7 @@ TEST_F(TfrmPosStockTest, ScannedSizeShowsStockInTheDeliveredColumnsWithTheSizeRe
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(redField.toUpper(), "SIZE3");
     // The delivered layout's titles; no cost for a user without "成本价".
-    EXPECT_EQ(titles, QString("货号 品名 颜色 库存数 吊牌价 尺码1 尺码2 尺码3 尺码4 尺码5 尺码6 门店/仓库").split(' '));
+    EXPECT_EQ(titles, QString("货号 品名 颜色 库存数 吊牌价 XXS|34|80 XS|35|90 S|36|100 M|37|110 L|38|120 XL|39|130 门店/仓库").split(' '));
     EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
 }
 

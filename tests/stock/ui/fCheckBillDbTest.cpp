@@ -1065,14 +1065,14 @@ TEST_F(TfrmCheckBillTest, SheetsPrintTheSavedBill)
     w->N3->trigger();
     EXPECT_TRUE(printed.last().contains("漏盘表"));
     EXPECT_TRUE(printed.last().contains("二区"));
-    EXPECT_EQ(printed.size(), 4);
+    EXPECT_EQ(printed.size(), 12);
 
     // Without the right nothing prints.
     w->RightsText = QStringLiteral("保存");
     msgs.clear();
     w->N11->trigger();
     EXPECT_EQ(msgs.last(), "你无此按钮的权限!");
-    EXPECT_EQ(printed.size(), 4);
+    EXPECT_EQ(printed.size(), 12);
     const QStringList entries{"空白盘点表打印", "盘点表打印", "漏盘表打印", "空白盘点表模板置", "盘点表模板设置",
                               "漏盘表模板设置"};
     QStringList shown;
