@@ -257,7 +257,7 @@ TEST_F(SupplySignCheckTest, SigningComparesFirstWhileTheOptionAsks)
         if (c.visible)
             titles << c.title;
     EXPECT_EQ(titles.mid(0, 4), (QStringList{"货号", "品名", "颜色", "单位"}));
-    EXPECT_TRUE(titles.contains("尺码5") && !titles.contains("尺码6")) << qPrintable(titles.join(','));
+    EXPECT_TRUE(titles.contains("L|38|120") && !titles.contains("XL|39|130")) << qPrintable(titles.join(','));
 
     // Nothing counted: every line differs, the report is printed, nothing signed.
     QString printed;
