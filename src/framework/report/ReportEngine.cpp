@@ -379,15 +379,6 @@ double RptLayout::fitText(RptItem& item, bool fixedHeight)
             o.font.pointSize = std::max(leastPoint, o.font.pointSize - step);
         if (RptTextWidthMm(o.font, text) <= room)
             return height;
-    } else if (oneLine && !text.contains(QRegularExpression(QStringLiteral(R"(\s)")))) {
-        // A code a little too wide prints somewhat smaller rather than broken
-        // after a few characters; a long one wraps at its own size.
-        const double own = o.font.pointSize, least = std::max(leastPoint, own * 0.7);
-        while (o.font.pointSize > least && RptTextWidthMm(o.font, text) > room)
-            o.font.pointSize = std::max(least, o.font.pointSize - step);
-        if (RptTextWidthMm(o.font, text) <= room)
-            return height;
-        o.font.pointSize = own;
     }
     QStringList lines = RptTextLines(o.font, o.text, room);
     o.wordWrap = false;  // the lines are laid out here, the same on every device
