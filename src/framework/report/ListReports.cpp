@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QDate>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,18 @@ RptObject shape(RptObjectKind kind, const QString& name, const QRectF& rect)
 }
 
 QString fieldName(int i) { return QStringLiteral("Field") + QString::number(i); }
+
+// The runs of a text a line never breaks inside: codes, numbers, Latin words
+// (between blanks and Chinese characters, where a line may break).
+QStringList unbrokenRuns(const QString& text)
+{
+    static const QRegularExpression run(
+        QStringLiteral(R"([^\s\p{Han}\x{3000}-\x{303F}\x{FF00}-\x{FFEF}]+)"));
+    QStringList runs;
+    for (auto it = run.globalMatch(text); it.hasNext();)
+        runs << it.next().captured();
+    return runs;
+}
 
 } // namespace
 
@@ -226,8 +239,55 @@ QList<int> TBandReport::printedColumns(const RptGridSource& grid) const
 
 void TBandReport::addPrintedColumns(const RptGridSource& grid, const QList<int>& printed)
 {
-    for (int i = 0; i < printed.size(); ++i)
-        AddColumn(grid.caption(printed[i]).trimmed(), grid.width(printed[i]), i, printed[i]);
+    QStringList captions;
+    QList<int> widths;
+    for (int c : printed) {
+        captions << grid.caption(c).trimmed();
+        widths << grid.width(c);
+    }
+    addFittedColumns(captions, widths, printed);
+}
+
+void TBandReport::addFittedColumns(const QStringList& captions, const QList<int>& widths, const QList<int>& sources)
+{
+    const int n = int(sources.size());
+    const RptPage& page = m_report.templ().pages.first();
+    // The columns start 7 pixels in and stand 5 apart; the frame takes one more.
+    const double usable = (page.width - 2 * page.leftMargin) / Mm - 7 - 5 * std::max(0, n - 1) - 1;
+    auto px = [](double mm) { return std::ceil(mm / Mm) + 1; };
+    QList<double> base, word, whole, fitted;
+    for (int i = 0; i < n; ++i) {
+        QStringList texts{captions.value(i)}, runs = unbrokenRuns(captions.value(i));
+        for (int r = 0; r < m_table->rowCount(); ++r) {
+            const QString text = m_table->value(r, i).toString().trimmed();
+            texts << text;
+            runs << unbrokenRuns(text);
+        }
+        base << widths.value(i);
+        word << px(RptWidestTextMm(m_setup.bodyFont, runs));
+        whole << std::max(word[i], px(RptWidestTextMm(m_setup.bodyFont, texts)));
+        // A column wider than all it prints gives the rest up first.
+        fitted << std::min(base[i], whole[i]);
+    }
+    double free = usable;
+    for (double w : std::as_const(fitted))
+        free -= w;
+    // What the page leaves goes to the codes first, so none breaks inside,
+    // then to whole texts on one line, then back to the grid's widths.
+    auto give = [&free, &fitted, n](const QList<double>& wanted) {
+        double need = 0;
+        for (int i = 0; i < n; ++i)
+            need += std::max(0.0, wanted[i] - fitted[i]);
+        const double share = need <= 0 ? 0 : std::clamp(free / need, 0.0, 1.0);
+        for (int i = 0; i < n; ++i)
+            fitted[i] += std::max(0.0, wanted[i] - fitted[i]) * share;
+        free -= need * share;
+    };
+    give(word);
+    give(whole);
+    give(base);
+    for (int i = 0; i < n; ++i)
+        AddColumn(captions.value(i), int(std::floor(fitted[i])), i, sources[i]);
 }
 
 bool TBandReport::prepareListView(const RptGridSource& list, int headerExtra, int dataExtra)
@@ -251,8 +311,14 @@ bool TBandReport::prepareListView(const RptGridSource& list, int headerExtra, in
             row << list.text(r, c) + QLatin1Char(' ');
         m_table->appendRow(row);
     }
-    for (int c = 0; c < cols; ++c)
-        AddColumn(list.caption(c), list.width(c), c, c);
+    QStringList captions;
+    QList<int> widths, sources;
+    for (int c = 0; c < cols; ++c) {
+        captions << list.caption(c);
+        widths << list.width(c);
+        sources << c;
+    }
+    addFittedColumns(captions, widths, sources);
     LayoutBands(headerExtra, dataExtra, true);
     return true;
 }
@@ -302,7 +368,7 @@ bool TfrmListRpt::PrepareFromTreeView(const QAbstractItemModel* tree)
     };
     if (tree)
         walk(QModelIndex(), 0);
-    AddColumn(m_setup.title, 300, 0, 0);
+    addFittedColumns({m_setup.title}, {300}, {0});
     LayoutBands(1, 2, true);
     return true;
 }
@@ -395,8 +461,7 @@ bool BuildGridTemplate(const RptGridSource& grid, const QStringList& fieldNames,
     // A column is as wide as the grid shows it, but never narrower than its
     // title or the texts it holds, so dates and amounts print whole; one the
     // user closed to nothing stays so.
-    constexpr int measuredRows = 500;
-    const int rows = std::min(grid.model->rowCount(), measuredRows);
+    const int rows = grid.model->rowCount();
     struct Column {
         int source;
         double width;  // px
@@ -408,10 +473,10 @@ bool BuildGridTemplate(const RptGridSource& grid, const QStringList& fieldNames,
             continue;
         double w = grid.width(c);
         if (w > 0) {
-            double mm = RptTextWidthMm(font, grid.caption(c));
+            QStringList texts{grid.caption(c)};
             for (int r = 0; r < rows; ++r)
-                mm = std::max(mm, RptTextWidthMm(font, grid.text(r, c)));
-            w = std::max(w, std::ceil(mm / Mm) + 6);
+                texts << grid.text(r, c);
+            w = std::max(w, std::ceil(RptWidestTextMm(font, texts) / Mm) + 6);
         }
         columns.append({c, w});
         total += w + 1;

@@ -71,6 +71,13 @@ protected:
     // The grid columns wider than the threshold, and their printed columns.
     QList<int> printedColumns(const RptGridSource& grid) const;
     void addPrintedColumns(const RptGridSource& grid, const QList<int>& printed);
+    // Adds the printed columns (field i of the copied rows under captions[i]),
+    // each as wide as its grid shows it and widened for its printed texts as
+    // far as the page allows: first so no code or number breaks inside, then
+    // so each text stands on one line; where the page is short, a column wider
+    // than all it prints gives up the rest. What still does not fit wraps in
+    // its cell.
+    void addFittedColumns(const QStringList& captions, const QList<int>& widths, const QList<int>& sources);
     // The list-view print shared by the list and base-data list reports.
     bool prepareListView(const RptGridSource& list, int headerExtra, int dataExtra);
 

@@ -558,6 +558,16 @@ double RptTextWidthMm(const RptFont& f, const QString& text)
     return QFontMetricsF(painterFont(f, pxPerMm)).horizontalAdvance(text) / pxPerMm;
 }
 
+double RptWidestTextMm(const RptFont& f, const QStringList& texts)
+{
+    constexpr double pxPerMm = 600 / 25.4;
+    const QFontMetricsF metrics(painterFont(f, pxPerMm));
+    double widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    return widest / pxPerMm;
+}
+
 namespace {
 
 constexpr double PdfPxPerMm = 600 / 25.4;

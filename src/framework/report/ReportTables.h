@@ -7,11 +7,14 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The space a framed text keeps from each side rule, in mm.
 inline constexpr double RptFramedTextInsetMm = 0.5;
 // The width in mm a text takes on one line in the font, as pages paint it.
 double RptTextWidthMm(const RptFont& font, const QString& text);
+// The widest of the texts on one line in the font, in mm (one measure for many).
+double RptWidestTextMm(const RptFont& font, const QStringList& texts);
 
 RptBand RptMakeBand(RptBandType type, const QString& name, double height, const QString& dataset = {});
 

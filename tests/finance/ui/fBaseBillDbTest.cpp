@@ -424,8 +424,9 @@ TEST_F(fBaseBillDbTest, ExportAndPrintAreLaidOutFromTheWindow)
     const QString text = PreviewPdfText([&w] { w->btnPrint->click(); });
     for (const char* expected : {"供 应 商:", "P01", "№:", "X9", "衬衫", "7.50", "草稿", "制 单:", "交货人:"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(text);
-    // Whole on paper: the code may wrap inside the narrow 编号 column.
-    EXPECT_TRUE(text.contains("A100") || text.contains("A10")) << qPrintable(text);
+    // The code prints whole on one line, however narrow its grid column.
+    const QStringList words = PreviewPdfWords([&w] { w->btnPrint->click(); });
+    EXPECT_TRUE(words.contains("A100")) << qPrintable(words.join(' '));
     // The people's names are not printed: only their captions.
     EXPECT_FALSE(text.contains("王五"));
     SetPrinterCatalogue(previous);
@@ -477,9 +478,9 @@ TEST_F(fBaseBillDbTest, DeliveredRightsOfThePaymentBillDriveTheWindow)
     EXPECT_EQ(source->edtDes->toPlainText(), "三");
     EXPECT_TRUE(source->g_bIsNew);
 
-    const QString text = PreviewPdfText([&source] { source->btnPrint->click(); });
-    // Whole on paper: the code may wrap inside the narrow 编号 column.
-    EXPECT_TRUE(text.contains("P003-A") || (text.contains("P00") && text.contains("3-A"))) << qPrintable(text);
+    // The code prints whole on one line, however narrow its grid column.
+    const QStringList words = PreviewPdfWords([&source] { source->btnPrint->click(); });
+    EXPECT_TRUE(words.contains("P003-A")) << qPrintable(words.join(' '));
     source->btnExport->click();
     SheetTable sheet;
     ASSERT_TRUE(ReadSheetFile(source->LastExportPath(), sheet));

@@ -2,7 +2,10 @@
 
 #include "Globals.h"
 #include "ListReports.h"
+#include "ReportEngine.h"
+#include "ReportTables.h"
 #include "MsgRecorder.h"
+#include "PdfWords.h"
 #include "Registry.h"
 
 #include <QProcess>
@@ -78,11 +81,17 @@ TEST_F(ListReports, NarrowColumnsAreNeitherPrintedNorCopied)
     ASSERT_TRUE(rpt.PrepareFromGrid(src, rmAllRows));
     EXPECT_EQ(headerCaptions(rpt), (QStringList{"乙", "丙"}));
     EXPECT_EQ(tableRows(rpt.table()), (QList<QStringList>{{"B1 ", "C1 "}}));
-    // Column 0 at 7, the next 5 further than the previous right edge.
+    // Column 0 at 7, the next 5 further than the previous right edge; the
+    // 9 pixels of the grid's column widened for what it prints.
+    const double mm = 25.4 / 96;
+    const RptObject* cell0 = rpt.report().templ().findObject("QRDBText0");
     const RptObject* cell1 = rpt.report().templ().findObject("QRDBText1");
-    ASSERT_TRUE(cell1);
-    EXPECT_NEAR(cell1->rect.x(), (7 + 9 + 5) * 25.4 / 96, 1e-6);
-    EXPECT_EQ(rpt.rightEdge(), 7 + 9 + 5 + 60);
+    ASSERT_TRUE(cell0 && cell1);
+    EXPECT_NEAR(cell0->rect.x(), 7 * mm, 1e-6);
+    EXPECT_GE(cell0->rect.width(), RptTextWidthMm(cell0->font, "B1"));
+    EXPECT_NEAR(cell1->rect.x(), cell0->rect.right() + 5 * mm, 1e-6);
+    EXPECT_NEAR(cell1->rect.width(), 60 * mm, 1e-6);
+    EXPECT_NEAR(rpt.rightEdge() * mm, cell1->rect.right(), 1e-6);
 }
 
 // A layout moves a grid's columns: both the printed list and the template
@@ -332,4 +341,59 @@ TEST_F(ListReports, GridTemplatePlacesCellsOnePixelApart)
     ds->appendRow({"A1", "上衣", "", "5"});
     r.setDataset("Query1", ds);
     EXPECT_EQ(r.prepare().texts(), (QStringList{"编码", "名称", "隐藏", "数量", "A1", "上衣", "5"}));
+}
+
+// A print laid out from a grid gives each column room for what it prints: a
+// code stays whole on one line however narrow its grid column, and a text the
+// page has no room for wraps inside its own column, every character kept.
+TEST_F(ListReports, ColumnsFromAGridHoldTheirCodesWhole)
+{
+    const QString name = QStringLiteral("女士羊绒混纺双面呢大衣中长款加厚保暖修身显瘦秋冬季新款外套");
+    const QStringList codes = {"A100", "P003-A", "KKV2026AW-COAT-BLK-XL"};
+    auto m = model({{"1", codes[0], "衬衫", "7.50"}, {"2", codes[1], name, "12.00"}, {"3", codes[2], "裤", "1.00"}},
+                   {"序", "编号", "名称", "金额"});
+    RptGridSource src;
+    src.model = m.get();
+    src.columnWidths = {20, 30, 60, 40};
+    for (const char* kind : {"bill", "list", "list view"}) {
+        // Paper wide enough for every text, and paper wide enough only for the
+        // codes, where the long name must wrap.
+        for (const double paper : {297.0, 160.0}) {
+            printers = {PrinterDesc{QStringLiteral("Office"), 600, {paper, 297}}};
+            TfrmBillRpt bill;
+            TfrmListRpt list;
+            TBandReport* rpt = kind == std::string("bill") ? static_cast<TBandReport*>(&bill) : &list;
+            bill.ReportName = list.ReportName = uniqueName();
+            const bool prepared = rpt == &bill                     ? bill.PrepareFromGrid(src)
+                                  : kind == std::string("list") ? list.PrepareFromGrid(src, rmAllRows)
+                                                                 : list.PrepareFromListView(src);
+            ASSERT_TRUE(prepared) << kind;
+            const double pageWidth = rpt->report().templ().pages.first().width;
+            const RptDocument doc = rpt->report().prepare();
+            ASSERT_FALSE(doc.pages.isEmpty());
+            bool nameSeen = false;
+            for (const RptItem& item : doc.pages.first().items) {
+                const QString text = item.object.text.trimmed();
+                if (codes.contains(QString(text).remove('\n')))
+                    EXPECT_FALSE(text.contains('\n')) << kind << " " << pageWidth << " " << qPrintable(text);
+                if (QString(text).remove('\n') == name) {
+                    nameSeen = true;
+                    EXPECT_EQ(text.contains('\n'), paper < 200) << kind << " " << pageWidth;
+                }
+                EXPECT_LE(item.rect.right(), pageWidth + 1e-6) << kind << " " << qPrintable(text);
+            }
+            EXPECT_TRUE(nameSeen) << kind << " " << pageWidth;
+
+            QTemporaryDir dir;
+            ASSERT_TRUE(rpt->report().exportPdf(dir.filePath("g.pdf")));
+            const QList<QList<PdfWord>> pages = PdfWordsOf(dir.filePath("g.pdf"));
+            ASSERT_FALSE(pages.isEmpty());
+            QStringList words;
+            for (const PdfWord& w : pages.first())
+                words << w.text;
+            for (const QString& code : codes)
+                EXPECT_TRUE(words.contains(code)) << kind << " " << pageWidth << " " << qPrintable(code) << "\n"
+                                                  << qPrintable(words.join(' '));
+        }
+    }
 }

@@ -11,6 +11,7 @@
 #include "ReportPdf.h"
 #include "SqlListModel.h"
 #include "Spreadsheet.h"
+#include "SpreadsheetUi.h"
 #include "UInBill.h"
 #include "ZComboBox.h"
 #include "ZEdit.h"
@@ -22,6 +23,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -46,6 +48,7 @@ protected:
     void TearDown() override
     {
         GoodsPrinter::Output = nullptr;
+        SheetUi::PathAsker = nullptr;
         w.reset();
         InBillFixture::TearDown();
     }
@@ -136,6 +139,61 @@ TEST_F(TfrmInListTest, ExportFooterFollowsItsColumnAfterADrag)
         EXPECT_EQ(byField, QStringList{"MatIOID"}) << sheet.footer.join('|').toStdString();
         // The screen's footer reads the same.
         EXPECT_EQ(w->DBGrdData->footerText(number), QStringLiteral("合计: 3行"));
+    }
+}
+
+// As a user does it: a title dragged in the list, then 导出 and 打印. The
+// file the export writes holds the row count under the dragged column's
+// title, and the print lays the columns out in the grid's order.
+TEST_F(TfrmInListTest, ExportFileAndPrintFollowADraggedTitle)
+{
+    for (const char* qty : {"1", "2", "3"})
+        save(header(""), {line("M1", qty, "10")});
+    open();
+    w->RightsText += QStringLiteral(",导出");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.xlsx");
+    SheetUi::OpenAfterExport = false;
+    SheetUi::PathAsker = [&path](QWidget*, const QString&) { return path; };
+    QHeaderView* head = w->DBGrdData->view()->horizontalHeader();
+    const int number = w->DBGrdData->columnOfField("MatIOID");
+    const int provider = w->DBGrdData->columnOfField("ProviderNM");
+    const QString numberTitle = w->DBGrdData->columnTitle(number);
+    const QString providerTitle = w->DBGrdData->columnTitle(provider);
+    for (const auto& [column, to] : {std::pair{number, 3}, std::pair{provider, 0}}) {
+        head->moveSection(head->visualIndex(column), to);
+        QApplication::processEvents();
+        QFile::remove(path);
+        msgs.answers = {IDOK};
+        w->btnExport->click();
+        SheetTable sheet;
+        ASSERT_TRUE(ReadSheetFile(path, sheet)) << qPrintable(msgs.last());
+        int titleRow = -1, titleColumn = -1, countRow = -1, countColumn = -1;
+        for (int r = 0; r < sheet.rows.size(); ++r)
+            for (int c = 0; c < sheet.rows[r].size(); ++c) {
+                if (sheet.text(r, c) == numberTitle && titleRow < 0) {
+                    titleRow = r;
+                    titleColumn = c;
+                }
+                if (sheet.text(r, c).startsWith(QStringLiteral("合计:"))) {
+                    countRow = r;
+                    countColumn = c;
+                }
+            }
+        ASSERT_GE(titleRow, 0) << qPrintable(numberTitle);
+        EXPECT_EQ(countRow, titleRow + 4);
+        EXPECT_EQ(sheet.text(countRow, countColumn), QStringLiteral("合计: 3行"));
+        EXPECT_EQ(countColumn, titleColumn) << "dragged to " << to;
+        EXPECT_EQ(titleColumn, w->DBGrdData->visibleColumns().indexOf(number));
+
+        printed.clear();
+        w->N13Click();
+        ASSERT_EQ(printed.size(), 1);
+        const int at = printed.first().indexOf(numberTitle), providerAt = printed.first().indexOf(providerTitle);
+        ASSERT_GE(at, 0);
+        ASSERT_GE(providerAt, 0);
+        // The titles in the grid's order.
+        EXPECT_EQ(providerAt < at, head->visualIndex(provider) < head->visualIndex(number)) << qPrintable(printed.first());
     }
 }
 
