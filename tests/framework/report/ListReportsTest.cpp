@@ -397,3 +397,20 @@ TEST_F(ListReports, ColumnsFromAGridHoldTheirCodesWhole)
         }
     }
 }
+
+// The list's own layout print measures every row it prints, not the first
+// ones only: a long code far down the list still prints on one line.
+TEST_F(ListReports, GridTemplateMeasuresEveryRow)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < 600; ++r)
+        rows << QStringList{r == 550 ? "KKV2026AW-COAT-BLK-XL" : "A1"};
+    auto m = model(rows, {"货号"});
+    RptGridSource src;
+    src.model = m.get();
+    src.columnWidths = {30};
+    RptTemplate t;
+    ASSERT_TRUE(BuildGridTemplate(src, {"Code"}, "Query1", t));
+    const RptObject& cell = t.pages[0].bands[1].objects.first();
+    EXPECT_GE(cell.rect.width(), RptTextWidthMm(cell.font, "KKV2026AW-COAT-BLK-XL"));
+}
