@@ -1771,9 +1771,11 @@ QString TfrmNewBaseBill::ImportSheetLine(DataGrid* grid, const QStringList& fiel
             QString value = values[j];
             const bool number = data->isNumberField(fields[j]);
             // An empty cell is a cell nobody typed: what the goods gave the
-            // line stays (a price), else an empty text or a zero.
+            // line stays (a price, a colour), else an empty text or a zero. A
+            // count the code put in is no count the sheet has: it is zero.
             if (number ? value.trimmed().isEmpty() : value.isEmpty()) {
-                if (!data->value(line, fields[j]).toString().trimmed().isEmpty())
+                const bool count = number && BillLineModel::IsCountField(fields[j]);
+                if (!count && !data->value(line, fields[j]).toString().trimmed().isEmpty())
                     continue;
                 value = number ? QStringLiteral("0") : QStringLiteral("");
             }
