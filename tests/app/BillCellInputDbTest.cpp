@@ -30,7 +30,7 @@ protected:
     {
         for (const DataGridColumn& c : grid->columns())
             if (c.fieldName.compare(field, Qt::CaseInsensitive) == 0)
-                return QString(c.title).remove(QLatin1Char('|'));
+                return QString(c.title).replace(QLatin1Char('|'), QLatin1Char('/'));
         return field;
     }
     // A size the goods has not: typing into it is refused for that.
