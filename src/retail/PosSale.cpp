@@ -1,5 +1,7 @@
 #include "PosSale.h"
 
+#include "MoneyRead.h"
+
 namespace {
 
 const Money kHundred = Money::fromInt(100);
@@ -153,7 +155,8 @@ std::optional<Money> PosSale::ParseQty(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty() || t.size() > 4)
         return std::nullopt;
-    return Money::parse(t);
+    // As typed: "1,5" is no quantity, never 15.
+    return ReadMoneyText(t);
 }
 
 void PosSale::NewBill()

@@ -508,7 +508,7 @@ DataRow GoodsLine(const QString& code, const QString& locateId)
 namespace {
 
 // A value as its column stores it: amounts as Money (empty: NULL), whole
-// numbers as numbers, text trimmed.
+// numbers as numbers, text trimmed (empty: '').
 QVariant storedValue(const QVariant& v, const ColumnDef& c)
 {
     if (v.userType() == qMetaTypeId<Money>())
@@ -523,7 +523,9 @@ QVariant storedValue(const QVariant& v, const ColumnDef& c)
     case ColType::DateTime:
         return text.isEmpty() ? QVariant() : v;
     default:
-        return v.isNull() ? QVariant() : QVariant(text);
+        // An empty text is kept as one: a trimmed blank is a null string,
+        // which would be bound as NULL.
+        return v.isNull() ? QVariant() : QVariant(text.isNull() ? QStringLiteral("") : text);
     }
 }
 

@@ -596,7 +596,8 @@ TEST(Spreadsheet, PercentagesComeInAsTheirNumberInEveryFileType)
 }
 
 // A text of blanks alone is one value whatever the file type: shared, inline
-// and as written by the program's own export, beside the same row as .csv.
+// and as written by the program's own export, as Calc saves it in .xls,
+// beside the same row as .csv.
 TEST(Spreadsheet, ABlankTextCellKeepsItsBlanksInEveryFileType)
 {
     QTemporaryDir dir;
@@ -614,7 +615,8 @@ TEST(Spreadsheet, ABlankTextCellKeepsItsBlanksInEveryFileType)
     out.rowCount = 1;
     out.text = [](int, int column) { return QStringList{"x", " ", "  "}.value(column); };
     ASSERT_EQ(ExportSheetXlsx(dir.filePath("own.xlsx"), out), SheetResult::Ok);
-    for (const char* file : {"b.csv", "b.xlsx"}) {
+    writeFile(dir.filePath("b.xls"), dataFile("blank-text-cell.xls"));
+    for (const char* file : {"b.csv", "b.xlsx", "b.xls"}) {
         SCOPED_TRACE(file);
         SheetTable t;
         QString error;

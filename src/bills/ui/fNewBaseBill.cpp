@@ -1769,11 +1769,14 @@ QString TfrmNewBaseBill::ImportSheetLine(DataGrid* grid, const QStringList& fiel
     try {
         for (int j = 0; j < fields.size(); ++j) {
             QString value = values[j];
-            const bool number = data->isNumberField(fields[j]);
+            // A count is a number by its name, whatever type its query gives.
+            const bool count = BillLineModel::IsCountField(fields[j]);
+            const bool number = count || data->isNumberField(fields[j]);
             // An empty cell is a cell nobody typed: what the goods gave the
-            // line stays (a price), else an empty text or a zero.
+            // line stays (a price, a colour), else an empty text or a zero. A
+            // count the code put in is no count the sheet has: it is zero.
             if (number ? value.trimmed().isEmpty() : value.isEmpty()) {
-                if (!data->value(line, fields[j]).toString().trimmed().isEmpty())
+                if (!count && !data->value(line, fields[j]).toString().trimmed().isEmpty())
                     continue;
                 value = number ? QStringLiteral("0") : QStringLiteral("");
             }

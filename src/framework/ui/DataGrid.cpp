@@ -1336,7 +1336,7 @@ QString DataGrid::columnTitle(int modelColumn) const
     const QString field = fieldName(modelColumn);
     for (const DataGridColumn& c : m_columns)
         if (c.fieldName.compare(field, Qt::CaseInsensitive) == 0 && !c.title.isEmpty())
-            return QString(c.title).remove(QLatin1Char('|'));
+            return QString(c.title).replace(QLatin1Char('|'), QLatin1Char('/'));
     if (model()) {
         const QString shown = model()->headerData(modelColumn, Qt::Horizontal, Qt::DisplayRole).toString();
         if (!shown.isEmpty())

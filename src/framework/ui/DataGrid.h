@@ -97,8 +97,8 @@ public:
     int columnOfField(const QString& fieldName) const;
     // Field name of a model column: the header's Qt::UserRole, else its edit text.
     QString fieldName(int modelColumn) const;
-    // The title the user knows a model column by, its levels run together
-    // ("尺码3"); the header's text, else the field name, when none is set.
+    // The title the user knows a model column by, its levels one after the
+    // other ("S/36/100"); the header's text, else the field name, when none is set.
     QString columnTitle(int modelColumn) const;
     // The number fields of the grid that hold counts (GridColumnMarks::SetCountFields).
     void setCountFields(std::function<bool(const QString& field)> isCount) { m_marks.SetCountFields(std::move(isCount)); }

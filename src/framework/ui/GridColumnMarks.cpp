@@ -180,9 +180,13 @@ GridMarksDelegate::CellNumber GridMarksDelegate::numberKind(const QModelIndex& i
 {
     const auto* table = qobject_cast<const CachedTableModel*>(index.model());
     const QString field = m_grid->fieldName(index.column());
-    if (!table || !table->isNumberField(field))
+    if (!table)
         return CellNumber::None;
-    return m_marks->IsCount(field) ? CellNumber::Count : CellNumber::Amount;
+    // A count is one by its name: a column the query computes (ABS(Size1))
+    // carries no type on every engine.
+    if (m_marks->IsCount(field))
+        return CellNumber::Count;
+    return table->isNumberField(field) ? CellNumber::Amount : CellNumber::None;
 }
 
 void GridMarksDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const

@@ -12,6 +12,7 @@
 #include "Registry.h"
 #include "Rights.h"
 #include "TestUser.h"
+#include "TypedNumberTexts.h"
 #include "UInBill.h"
 #include "UPayBill.h"
 #include "WindowChecks.h"
@@ -405,6 +406,72 @@ TEST_F(TfrmPayBillDbTest, TypedNumbersNoAmountHoldsAreRefusedByTheirField)
         // Nothing written off.
         EXPECT_EQ(g->Cells(6, 1) + g->Cells(6, 2) + g->Cells(7, 2), "");
     }
+}
+
+// The line's amount typed with keys as a clerk types it, or scanned into it:
+// what is no number as written, or beyond any amount, is refused naming the
+// line and the column and the cell keeps what it held; a barcode read as an
+// amount is more than the bill's rest; nothing is written off by any of them.
+TEST_F(TfrmPayBillDbTest, AnAmountTypedWithKeysIsReadAsWritten)
+{
+    using namespace TypedNumberTexts;
+    MsgRecorder msgs;
+    PayWindow w;
+    payRests(w.w, {"80.00", "50.00"});
+    w->lblQtySum->setText("0.00");
+    w->show();
+    QApplication::setActiveWindow(w.w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.w));
+    ZGrid* g = w->grdData;
+    auto type = [&](const QString& text) {
+        g->setFocus();
+        EXPECT_TRUE(g->SetCurrentCell(7, 1));
+        // The first key opens the cell's editor; an empty text is a key typed and taken back.
+        typeKey(g, text.isEmpty() ? QChar('9') : text.front());
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && g->isAncestorOf(editor));
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        else
+            typeKeys(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+    };
+    for (const Text& t : kTexts) {
+        const QString text = QString::fromUtf8(t.text);
+        SCOPED_TRACE(t.text);
+        g->SetCells(7, 1, QString());
+        msgs.clear();
+        type(text);
+        const QString head = "第1行本次冲帐额\"" + text + "\"";
+        switch (t.read) {
+        case Read::Taken:
+            EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+            break;
+        case Read::CountOutOfRange:
+            EXPECT_EQ(g->Cells(7, 1), text);
+            EXPECT_EQ(msgs.last(), "冲帐金额不能大于本进货单的未付款金额，请重输!");
+            break;
+        case Read::NoNumber:
+            EXPECT_EQ(g->Cells(7, 1), "");
+            EXPECT_EQ(msgs.last(), head + "不是数字，请重输!");
+            break;
+        case Read::OutOfRange:
+            EXPECT_EQ(g->Cells(7, 1), "");
+            EXPECT_EQ(msgs.last(), head + "超出数值范围，请重输!");
+            break;
+        }
+        EXPECT_EQ(w->lblQtySum->text(), "0.00");
+        EXPECT_EQ(g->Cells(6, 1), "");
+    }
+    // A good amount typed the same way is written off.
+    g->SetCells(7, 1, QString());
+    msgs.clear();
+    type(QStringLiteral("30"));
+    EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+    EXPECT_EQ(g->Cells(7, 1), "30");
+    EXPECT_EQ(g->Cells(6, 1), "√");
+    EXPECT_EQ(w->lblQtySum->text(), "30.00");
 }
 
 TEST_F(TfrmPayBillDbTest, UsablePrepaymentStaysWithinTheBalance)

@@ -100,6 +100,7 @@ TEST_F(InBillImport, AnUnknownCodeFailsItsRowAndEmptyCellsAreWhatTypingGives)
     ASSERT_GE(b, 0);
     EXPECT_EQ(Money::fromString(at(b, "Price")), Money::fromInt(5));
     EXPECT_EQ(at(b, "Model"), "蓝");
+    EXPECT_EQ(at(b, "Size1"), "0");
     const int a = lineOf("A1");
     ASSERT_GE(a, 0);
     EXPECT_EQ(Money::fromString(at(a, "Price")), Money::fromString("7.5"));

@@ -12,6 +12,7 @@
 #include "RetailWindowOpener.h"
 #include "Schema.h"
 #include "SqlServices.h"
+#include "TypedNumberTexts.h"
 #include "fPosBillDOS.h"
 #include "fsetcom.h"
 
@@ -257,6 +258,40 @@ TEST_F(TfrmPosBillDOSTest, QuantityFieldRefusesWhatIsNoShortNumber)
     EXPECT_EQ(window->edtQty->text(), "1");
     window->edtQty->setText("-2");
     EXPECT_TRUE(window->CheckQty());
+}
+
+// The quantity typed with keys as a cashier types it, or scanned into it:
+// none of the texts of the table is a short number, each is refused before a
+// line is added and the quantity is 1 again; a short number typed the same
+// way is the next line's quantity as written.
+TEST_F(TfrmPosBillDOSTest, QuantityTypedWithKeysIsReadAsWritten)
+{
+    open();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto typeQty = [this](const QString& text) {
+        window->edtQty->setFocus();
+        window->edtQty->selectAll();
+        QTest::keyClick(window->edtQty, Qt::Key_Backspace);
+        TypedNumberTexts::typeKeys(window->edtQty, text);
+    };
+    for (const TypedNumberTexts::Text& t : TypedNumberTexts::kTexts) {
+        const QString text = QString::fromUtf8(t.text);
+        SCOPED_TRACE(t.text);
+        typeQty(text);
+        // No key filter rewrote what was typed.
+        EXPECT_EQ(window->edtQty->text(), text);
+        msgs.clear();
+        scan("A100");
+        EXPECT_EQ(msgs.last(), "数量输错，请重输!");
+        EXPECT_TRUE(window->Sale().Lines.isEmpty());
+        EXPECT_EQ(window->edtQty->text(), "1");
+    }
+    typeQty(QStringLiteral("2"));
+    msgs.clear();
+    scan("A100");
+    ASSERT_EQ(window->Sale().Lines.size(), 1) << qPrintable(msgs.last());
+    EXPECT_EQ(window->Sale().Lines.last().Qty, Money::fromInt(2));
 }
 
 TEST_F(TfrmPosBillDOSTest, MemberDiscountPointsAndGift)

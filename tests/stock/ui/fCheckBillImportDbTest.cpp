@@ -157,6 +157,7 @@ TEST_F(CheckBillImport, AnEmptyCellIsAnEmptyTextOrAZeroWhateverTheFileType)
         ASSERT_EQ(msgs.last(), "保存成功!");
         const QString number = w->edtMatIoID->text();
         EXPECT_TRUE(SQLHasRows("SELECT 1 FROM CheckBillList WHERE CheckID = ? AND MatID = 'M2' AND ChkPackQty = 0", {number}));
+        EXPECT_TRUE(SQLHasRows("SELECT 1 FROM CheckBillList WHERE CheckID = ? AND MatID = 'M2' AND Model3 = ''", {number}));
         EXPECT_TRUE(SQLHasRows("SELECT 1 FROM CheckBillList WHERE CheckID = ? AND MatID = 'M2' AND Model = ?", {number, "蓝"}));
     }
 }
