@@ -9,6 +9,7 @@
 #include "DataGrid.h"
 #include "GridWidthFit.h"
 #include "MainWindowTest.h"
+#include "SqlServices.h"
 #include "SystemParams.h"
 #include "WindowOpener.h"
 #include "ZEdit.h"
@@ -91,6 +92,8 @@ const BillWindow kWindows[] = {
          auto* supply = child<TfrmSupplyBill>(f);
          if (!supply)
              return nullptr;
+         // Packed for the supply bill stored in the step before.
+         supply->LoadBill(SQLFirstValue(QStringLiteral("SELECT MAX(POID) FROM Supply")));
          supply->btnBox->click();
          auto* box = child<TfrmBoxBill>(f);
          if (box) {
