@@ -641,9 +641,11 @@ bool CachedTableModel::setShownValue(int row, const QString& field, const QVaria
     const bool edited = r.dirty;
     if (!assign(i, v))
         return false;
-    if (!edited && r.key.isValid()) {
+    // A statement's rows keep no stored copy; they stay unedited all the same.
+    if (!edited) {
         r.dirty = false;
-        r.stored[i.column()] = v;
+        if (i.column() < r.stored.size())
+            r.stored[i.column()] = v;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "CachedTableModel.h"
 #include "DataGrid.h"
 #include "MainWindowTest.h"
+#include "SqlServices.h"
 #include "TypedNumberTexts.h"
 #include "WindowOpener.h"
 #include "ZEdit.h"
@@ -93,6 +94,10 @@ inline TfrmNewBaseBill* openBoxBill(TMainForm* f)
     auto* supply = child<TfrmSupplyBill>(f);
     if (!supply)
         return nullptr;
+    // Packed for the supply bill stored in the step before, where there is one.
+    const QString stored = SQLFirstValue(QStringLiteral("SELECT MAX(POID) FROM Supply"));
+    if (!stored.isEmpty())
+        supply->LoadBill(stored);
     supply->btnBox->click();
     auto* box = child<TfrmBoxBill>(f);
     if (box) {

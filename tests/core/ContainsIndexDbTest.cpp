@@ -24,11 +24,9 @@ void registerModule(bool withIndex)
     SchemaRegistry::instance().add(SchemaModule{kModule, 9710, 1, [withIndex] { return QList<TableDef>{goods(withIndex)}; }});
 }
 
-// The registry outlives the test: other tests of the process must not find the table described.
-void unregisterTables()
-{
-    SchemaRegistry::instance().add(SchemaModule{kModule, 9710, 1, [] { return QList<TableDef>{}; }});
-}
+// Described from the start, as a subsystem's tables are: the databases every
+// test of the process opens are made alike, with the table and its index.
+const SchemaModuleRegistrar reg(SchemaModule{kModule, 9710, 1, [] { return QList<TableDef>{goods(true)}; }});
 
 // IDs whose mnemonic contains text, through the condition under test.
 QString found(const QString& text)
@@ -54,15 +52,10 @@ void addRows(const QList<QPair<const char*, const char*>>& rows)
 
 class ContainsIndex : public DbTest {
 protected:
-    void SetUp() override
-    {
-        registerModule(true);
-        DbTest::SetUp();
-    }
     void TearDown() override
     {
         DbTest::TearDown();
-        unregisterTables();
+        registerModule(true);
     }
 };
 

@@ -3,7 +3,56 @@
 #include "SqlServices.h"
 #include "TestDb.h"
 
-class Schema : public DbTest {};
+namespace {
+
+SchemaModule growModule(bool grown)
+{
+    TableDef t{QStringLiteral("TestGrow")};
+    t.add(Col::text("K", 10).required()).key({"K"});
+    if (grown)
+        t.add(Col::money("Amount")).add(Col::sizes());
+    return SchemaModule{QStringLiteral("test_grow"), 9500, 1, [t] { return QList<TableDef>{t}; },
+                        [](int) { InsertIfMissing("TestGrow", {"K"}, {{"K", "1"}}); }};
+}
+
+// The seed's list of rows and how often it ran.
+QList<DeliveredRow> firstSeedRows()
+{
+    return {DeliveredInsert("TestSeedRows", {"K"}, {{"K", "1"}, {"Name", "一"}})};
+}
+QList<DeliveredRow>& seedRows()
+{
+    static QList<DeliveredRow> rows = firstSeedRows();
+    return rows;
+}
+int seedRuns = 0;
+
+// Described from the start, as a subsystem's tables are: the databases every
+// test of the process opens are made alike, whatever ran before.
+const SchemaModuleRegistrar grow(growModule(false));
+const SchemaModuleRegistrar cut(SchemaModule{
+    QStringLiteral("test_cut"), 9501, 1,
+    [] { return QList<TableDef>{TableDef{"TestCut"}.add(Col::text("Txt", 4))}; }, {}});
+const SchemaModuleRegistrar seed(SchemaModule{
+    QStringLiteral("test_seed_rows"), 9502, 1,
+    [] { return QList<TableDef>{TableDef{"TestSeedRows"}.add(Col::text("K", 10).required()).add(Col::text("Name", 20)).key({"K"})}; },
+    [](int) {
+        ++seedRuns;
+        DeliverRows(seedRows());
+    },
+    {}, [] { return DeliveredRowsFingerprint(seedRows()); }});
+
+} // namespace
+
+class Schema : public DbTest {
+protected:
+    void TearDown() override
+    {
+        DbTest::TearDown();
+        SchemaRegistry::instance().add(growModule(false));
+        seedRows() = firstSeedRows();
+    }
+};
 
 TEST_F(Schema, EnsureIsIdempotentAndAddsMissingColumns)
 {
@@ -15,16 +64,9 @@ TEST_F(Schema, EnsureIsIdempotentAndAddsMissingColumns)
     EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM SchemaVersion").toInt(), modules);
 
     // A module that gains a column gets it on the next run, rows kept.
-    TableDef t{QStringLiteral("TestGrow")};
-    t.add(Col::text("K", 10).required()).key({"K"});
-    auto module = [](const TableDef& def) {
-        return SchemaModule{QStringLiteral("test_grow"), 9500, 1, [def] { return QList<TableDef>{def}; },
-                            [](int) { InsertIfMissing("TestGrow", {"K"}, {{"K", "1"}}); }};
-    };
-    SchemaRegistry::instance().add(module(t));
+    SchemaRegistry::instance().add(growModule(false));
     ASSERT_TRUE(EnsureSchema(&err)) << err.toStdString();
-    t.add(Col::money("Amount")).add(Col::sizes());
-    SchemaRegistry::instance().add(module(t));
+    SchemaRegistry::instance().add(growModule(true));
     ASSERT_TRUE(EnsureSchema(&err)) << err.toStdString();
     EXPECT_TRUE(ColumnExists("TestGrow", "Amount"));
     EXPECT_TRUE(ColumnExists("TestGrow", "Size20"));
@@ -34,9 +76,6 @@ TEST_F(Schema, EnsureIsIdempotentAndAddsMissingColumns)
 
 TEST_F(Schema, CutToColumnKeepsWholeCharacters)
 {
-    SchemaRegistry::instance().add(SchemaModule{
-        QStringLiteral("test_cut"), 9501, 1,
-        [] { return QList<TableDef>{TableDef{"TestCut"}.add(Col::text("Txt", 4))}; }, {}});
     EXPECT_EQ(CutToColumn("TestCut", "Txt", QStringLiteral("abc𝄞")), QStringLiteral("abc")); // no half pair
     EXPECT_EQ(CutToColumn("TestCut", "Txt", QStringLiteral("货品资料表")), QStringLiteral("货品资料"));
     EXPECT_EQ(CutToColumn("Unknown", "Txt", QStringLiteral("long text")), QStringLiteral("long text"));
@@ -44,19 +83,12 @@ TEST_F(Schema, CutToColumnKeepsWholeCharacters)
 
 TEST_F(Schema, ADeliveredRowAddedToTheListReachesAnExistingAccountSetWithoutAVersion)
 {
-    // A module whose seed delivers a list of rows, at one seed version throughout.
-    static QList<DeliveredRow> rows;
-    static int seedRuns = 0;
-    rows = {DeliveredInsert("TestSeedRows", {"K"}, {{"K", "1"}, {"Name", "一"}})};
+    // A module whose seed delivers a list of rows, at one seed version
+    // throughout, new to the account set.
+    ExecuteSQL("DROP TABLE TestSeedRows");
+    ExecuteSQL("DELETE FROM SchemaVersion WHERE Module = 'test_seed_rows'");
+    QList<DeliveredRow>& rows = seedRows();
     seedRuns = 0;
-    SchemaRegistry::instance().add(SchemaModule{
-        QStringLiteral("test_seed_rows"), 9502, 1,
-        [] { return QList<TableDef>{TableDef{"TestSeedRows"}.add(Col::text("K", 10).required()).add(Col::text("Name", 20)).key({"K"})}; },
-        [](int) {
-            ++seedRuns;
-            DeliverRows(rows);
-        },
-        {}, [] { return DeliveredRowsFingerprint(rows); }});
     QString err;
     ASSERT_TRUE(EnsureSchema(&err)) << err.toStdString();
     EXPECT_EQ(seedRuns, 1);

@@ -33,15 +33,15 @@ void registerModule(ColType qtyType, const QList<SchemaStep>& steps)
         SchemaModule{kModule, 9700, 1, [qtyType] { return QList<TableDef>{quantities(qtyType)}; }, {}, steps});
 }
 
+// Described from the start, as a subsystem's tables are: the databases every
+// test of the process opens are made alike, with the text quantities.
+const SchemaModuleRegistrar reg(
+    SchemaModule{kModule, 9700, 1, [] { return QList<TableDef>{quantities(ColType::Text)}; }});
+
 } // namespace
 
 class SchemaUpgrade : public DbTest {
 protected:
-    void SetUp() override
-    {
-        registerModule(ColType::Text, {});
-        DbTest::SetUp();
-    }
     void TearDown() override
     {
         DbTest::TearDown();

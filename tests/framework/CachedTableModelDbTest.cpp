@@ -5,6 +5,7 @@
 #include "TestDb.h"
 
 #include <QAbstractItemModelTester>
+#include <functional>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSignalSpy>
@@ -162,6 +163,34 @@ TEST_F(CachedTableModelTest, TickFieldsShowAsCheckBoxesAndStoreOneOrZero)
 
     ASSERT_TRUE(m.openStatement(SqlCondition("SELECT MatID, ColorID, IsCheck FROM MMFColor ORDER BY ColorID")));
     EXPECT_EQ(m.index(1, m.fieldColumn("IsCheck")).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+}
+
+// A value shown beside a row (a stock figure looked up for it) is no edit,
+// whether the rows came keyed from the table or from a statement; a row
+// edited before stays edited.
+TEST_F(CachedTableModelTest, AShownValueLeavesARowAsItWas)
+{
+    ExecuteSQL("INSERT INTO MMFColor (MatID, ColorID, ColorNM, IsCheck) VALUES ('000001', '01', '红', 0)");
+    const struct {
+        const char* how;
+        std::function<bool(CachedTableModel&)> open;
+    } loads[] = {
+        {"keyed", [](CachedTableModel& m) { return m.open(SqlCondition("MatID = ?", {"000001"})); }},
+        {"statement",
+         [](CachedTableModel& m) { return m.openStatement(SqlCondition("SELECT MatID, ColorID, ColorNM FROM MMFColor")); }},
+    };
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.how);
+        CachedTableModel m("MMFColor", "ColorID", {"MatID", "ColorNM"});
+        ASSERT_TRUE(load.open(m));
+        ASSERT_EQ(m.rowCount(), 1);
+        EXPECT_TRUE(m.setShownValue(0, "ColorNM", "红色"));
+        EXPECT_EQ(m.value(0, "ColorNM").toString(), "红色");
+        EXPECT_FALSE(m.hasEditedRows());
+        EXPECT_TRUE(m.setValue(0, "MatID", "000002"));
+        EXPECT_TRUE(m.setShownValue(0, "ColorNM", "红"));
+        EXPECT_TRUE(m.hasEditedRows());
+    }
 }
 
 TEST(CachedTableModelTicks, WhatCountsAsTicked)

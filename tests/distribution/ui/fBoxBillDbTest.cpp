@@ -232,6 +232,28 @@ TEST_F(TfrmBoxBillTest, OpensOnTheBillSavesNumbersAndDeletesBoxes)
     EXPECT_EQ(w->BoxNo(), QStringLiteral("<新装箱单>"));
 }
 
+// A box saved, or shown again, is what is stored: closing asks nothing.
+TEST_F(TfrmBoxBillTest, ASavedOrShownBoxClosesUnasked)
+{
+    MsgRecorder msgs;
+    TfrmBoxBill* w = open("新单,保存,删除整单");
+    ASSERT_TRUE(w);
+    addLine(w, "A01", 2, 1);
+    w->btnSave->click();
+    ASSERT_EQ(msgs.last(), QStringLiteral("保存成功!"));
+    msgs.clear();
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+
+    TfrmBoxBill* shown = open("新单,保存,删除整单");
+    ASSERT_TRUE(shown);
+    shown->LoadBill(QStringLiteral("OUT1001"));
+    ASSERT_EQ(shown->qryList->rowCount(), 1);
+    msgs.clear();
+    EXPECT_TRUE(shown->close());
+    EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+}
+
 TEST_F(TfrmBoxBillTest, ARefusedSaveWritesNothingAndKeepsTheLines)
 {
     TfrmBoxBill* w = open("保存");
