@@ -66,11 +66,18 @@ QString BillLineModel::text(int row, const QString& field) const
 std::optional<QString> BillLineModel::SheetCellValue(const CachedTableModel& data, const QString& field,
                                                      const QVariant& cell, const QString& text, QString* refusal)
 {
-    if (text.trimmed().isEmpty() || !isNumericType(data.fieldType(field)))
+    // A count is one by its name: a column the query computes carries no type
+    // on every engine.
+    const bool count = IsCountField(field);
+    if (text.trimmed().isEmpty() || !(count || isNumericType(data.fieldType(field))))
         return text;
-    if (const std::optional<Money> m = ReadMoneyValue(cell, refusal))
-        return m->toPlainString();
-    return std::nullopt;
+    const std::optional<Money> m = ReadMoneyValue(cell, refusal);
+    if (!m)
+        return std::nullopt;
+    // A count is whole and within what a shop counts, as a typed one is.
+    if (count && !ReadCountText(m->toPlainString(), refusal))
+        return std::nullopt;
+    return m->toPlainString();
 }
 
 Money BillLineModel::money(int row, const QString& field) const

@@ -107,8 +107,8 @@ public:
 
     // A sheet cell as the value of field in data: text for a text field; for a
     // number field, the cell read by its type, text as written (an empty cell
-    // stays empty). nullopt with the reason in refusal for a cell that is no
-    // number or that no quantity holds.
+    // stays empty); a size or quantity a whole count as typed. nullopt with the
+    // reason in refusal for a cell that is no number or that no quantity holds.
     static std::optional<QString> SheetCellValue(const CachedTableModel& data, const QString& field,
                                                  const QVariant& cell, const QString& text, QString* refusal);
 

@@ -312,18 +312,20 @@ TEST_F(BillExcelImport, NumberCellsComeInAsTheyAreOrFailTheirRow)
     SheetTable sheet;
     sheet.rows = {{"货号", "名称", "颜色", "1"},
                   {"A123", "x", "红", "3,9"},
-                  {"A1", "x", "黑", 2.5},
+                  {"A1", "x", "黑", 2.0},
                   {"A10", "x", "白", "1000000000000000"},
                   {"A123", "x", "蓝", 1e15},
                   {"A1", "x", "绿", " 2 "},
-                  {"A10", "x", "灰", "1,5"}};
+                  {"A10", "x", "灰", "1,5"},
+                  {"A10", "x", "紫", 2.5},
+                  {"A123", "x", "青", "6901234567892"}};
     ASSERT_EQ(WriteSheetXlsx(source, sheet), SheetResult::Ok);
-    fill("3", "1,3,4", "2", "7");
+    fill("3", "1,3,4", "2", "9");
     w->edtExcelOK->click();
-    EXPECT_EQ(msgs.last(), "导入数据完成: 成功2行, 失败4行,请查看Excel文件中最后一列的标记!");
+    EXPECT_EQ(msgs.last(), "导入数据完成: 成功2行, 失败6行,请查看Excel文件中最后一列的标记!");
     ASSERT_EQ(w->qryList->rowCount(), 2);
     EXPECT_EQ(at(*w, 0, "Model"), "黑");
-    EXPECT_EQ(at(*w, 0, "Size1"), "2.5");
+    EXPECT_EQ(at(*w, 0, "Size1"), "2");
     EXPECT_EQ(at(*w, 1, "Model"), "绿");
     EXPECT_EQ(at(*w, 1, "Size1"), "2");
     SheetTable marked;
@@ -334,7 +336,10 @@ TEST_F(BillExcelImport, NumberCellsComeInAsTheyAreOrFailTheirRow)
                             "第4列\"1000000000000000\"超出数值范围",
                             "第4列\"1e+15\"超出数值范围",
                             "成功",
-                            "第4列\"1,5\"不是数字"};
+                            "第4列\"1,5\"不是数字",
+                            // a size is a whole count: no half, no barcode
+                            "第4列\"2.5\"不是整数",
+                            "第4列\"6901234567892\"超出数值范围"};
     for (int row = 0; row < marks.size(); ++row)
         EXPECT_EQ(marked.text(row, 4), marks[row]) << row;
 }

@@ -1,7 +1,8 @@
 // Stock-in lines imported from a sheet, as the sheet's columns line up with
 // the grid's: an unknown code is a failed row with the window's reason and
 // leaves no line; an empty price takes the goods' price as typing the code
-// does, an empty size is zero, an empty colour leaves the goods' colour.
+// does, an empty size is zero, an empty colour leaves the goods' colour; a
+// number the cell cannot hold refuses its row.
 
 #include "../InBillFixture.h"
 
@@ -75,7 +76,8 @@ TEST_F(InBillImport, AnUnknownCodeFailsItsRowAndEmptyCellsAreWhatTypingGives)
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write((row({"货号", "颜色", "尺码1", "单价"}) + row({"A1", "红", "2", "7.5"}) + row({"ZZ9", "", "1", "3"}) +
-                 row({"B2", "", "", ""}))
+                 row({"B2", "", "", ""}) + row({"A1", "", "abc", ""}) + row({"A1", "", "6901234567892", ""}) +
+                 row({"B2", "", "1", "1.2.3"}))
                     .toUtf8());
     }
     BillImportUi::ExcelPathAsker = [&path](QWidget*) { return path; };
@@ -83,17 +85,22 @@ TEST_F(InBillImport, AnUnknownCodeFailsItsRowAndEmptyCellsAreWhatTypingGives)
     w->edtExcelQty->setText(QString::number(fields.size()));
     w->edtExcelCol->setText(numbers.join(QLatin1Char(',')));
     w->edtExcelBegin->setText("2");
-    w->edtExcelEnd->setText("4");
+    w->edtExcelEnd->setText("7");
     msgs.clear();
     w->edtExcelOK->click();
     EXPECT_TRUE(msgs.anyStartsWith("无此货品，请重新输入!"));
-    EXPECT_EQ(msgs.last(), "导入数据完成: 成功2行, 失败1行,请查看Excel文件中最后一列的标记!");
+    EXPECT_EQ(msgs.last(), "导入数据完成: 成功2行, 失败4行,请查看Excel文件中最后一列的标记!");
     SheetTable marked;
     ASSERT_TRUE(ReadSheetFile(ImportMMFExcelData::ResultPath(path), marked));
     const int markColumn = numbers.last().toInt();
     EXPECT_EQ(marked.text(1, markColumn), "成功");
     EXPECT_EQ(marked.text(2, markColumn), "无此货品，请重新输入!");
     EXPECT_EQ(marked.text(3, markColumn), "成功");
+    // A number the cell cannot hold refuses its row, naming the column and the text.
+    EXPECT_TRUE(marked.text(4, markColumn).endsWith("\"abc\"不是数字")) << qPrintable(marked.text(4, markColumn));
+    EXPECT_TRUE(marked.text(5, markColumn).endsWith("\"6901234567892\"超出数值范围"))
+        << qPrintable(marked.text(5, markColumn));
+    EXPECT_TRUE(marked.text(6, markColumn).endsWith("\"1.2.3\"不是数字")) << qPrintable(marked.text(6, markColumn));
 
     EXPECT_EQ(lineOf("ZZ9"), -1);
     const int b = lineOf("B2");
