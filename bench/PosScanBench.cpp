@@ -90,7 +90,9 @@ void fill(DbSession& s)
                               "VALUES ('V0001', '张三', '139', 95, 350)"));
     ExecuteSQL(QStringLiteral("INSERT INTO POS_Gift (GiftID, Name, ConsumeTotal) VALUES ('001', '雨伞', 100), "
                               "('002', '水杯', 300), ('003', '背包', 5000)"));
-    ExecuteSQL(QStringLiteral("ANALYZE"));
+    // As autovacuum leaves the tables a while after a bulk load: the first
+    // scans would otherwise pay for marking the fresh rows visible.
+    ExecuteSQL(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 
 QString scanned(int i)
