@@ -90,7 +90,12 @@ void fill(DbSession& s)
                               "VALUES ('V0001', '张三', '139', 95, 350)"));
     ExecuteSQL(QStringLiteral("INSERT INTO POS_Gift (GiftID, Name, ConsumeTotal) VALUES ('001', '雨伞', 100), "
                               "('002', '水杯', 300), ('003', '背包', 5000)"));
-    ExecuteSQL(QStringLiteral("ANALYZE"));
+    // As autovacuum and the checkpointer leave the tables a while after a
+    // bulk load: the first scans would otherwise pay for marking the fresh
+    // rows visible and share the machine with the writing of the load.
+    ExecuteSQL(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+    if (pg)
+        ExecuteSQL(QStringLiteral("CHECKPOINT"));
 }
 
 QString scanned(int i)

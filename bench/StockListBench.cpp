@@ -84,7 +84,7 @@ void firstScreen(benchmark::State& state, DbSession* s, Filter filter)
             w->RefreshList();
             w->DBGrdData->view()->viewport()->repaint();
         });
-        const double floor = rawCursorFirstScreen(w->FullSql, w->DBGrdData->view(), plain, cursor);
+        const double floor = rawCursorFirstScreen(w->FullSql, w->DBGrdData->view(), plain, cursor, w->Sql.FirstPagePlan);
         sumLimit += rawFirstScreen(w->FullSql, w->DBGrdData->view(), plain);
         report(state, list, floor, sumCase, sumFloor);
         state.counters["limit_floor_ms"] = benchmark::Counter(sumLimit * 1000, benchmark::Counter::kAvgIterations);

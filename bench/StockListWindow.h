@@ -29,11 +29,11 @@ inline std::unique_ptr<TfrmStockList> openStockList()
     return w;
 }
 
-// Seconds to open statement as the list opens it and paint its first screen
-// in plain: the cursor of the run before is closed first, as a new run of the
-// list closes it.
+// Seconds to open statement as the list opens it (planned for its first page
+// where the list's is) and paint its first screen in plain: the cursor of the
+// run before is closed first, as a new run of the list closes it.
 inline double rawCursorFirstScreen(const SqlCondition& statement, const QTableView* grid, QTableView& plain,
-                                   std::unique_ptr<PgCursor>& cursor)
+                                   std::unique_ptr<PgCursor>& cursor, bool firstPagePlan = false)
 {
     DbSession& s = RequireSession();
     const int screen = plainScreenRows(grid, plain);
@@ -43,7 +43,8 @@ inline double rawCursorFirstScreen(const SqlCondition& statement, const QTableVi
             cursor.reset();
             cursor = std::make_unique<PgCursor>(s.db());
             QString error;
-            if (!cursor->declare(statement.sql, statement.params, &error) || !cursor->fetch(screen, q, &error))
+            if (!cursor->declare(statement.sql, statement.params, &error, false, firstPagePlan) ||
+                !cursor->fetch(screen, q, &error))
                 qFatal("raw cursor: %s", qPrintable(error));
         } else {
             q = OpenPassedOn(statement.sql, statement.params);

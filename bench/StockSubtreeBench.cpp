@@ -103,7 +103,7 @@ void firstScreen(benchmark::State& state, DbSession* s, int size)
             w->RefreshList();
             w->DBGrdData->view()->viewport()->repaint();
         });
-        const double floor = rawCursorFirstScreen(w->FullSql, w->DBGrdData->view(), plain, cursor);
+        const double floor = rawCursorFirstScreen(w->FullSql, w->DBGrdData->view(), plain, cursor, w->Sql.FirstPagePlan);
         report(state, list, floor, sumCase, sumFloor);
     }
     cursor.reset();

@@ -76,7 +76,7 @@ QString PgCursor::numberedPlaceholders(const QString& sql)
     return out;
 }
 
-bool PgCursor::declare(const QString& sql, const SqlParams& params, QString* error, bool wholeResult)
+bool PgCursor::declare(const QString& sql, const SqlParams& params, QString* error, bool wholeResult, bool firstPage)
 {
     close();
     PGconn* conn = PgConnectionOf(m_db);
@@ -88,6 +88,10 @@ bool PgCursor::declare(const QString& sql, const SqlParams& params, QString* err
     if (!runPlain(conn, "BEGIN READ ONLY", error))
         return false;
     if (wholeResult && !runPlain(conn, "SET LOCAL cursor_tuple_fraction = 1", error)) {
+        runPlain(conn, "ROLLBACK", nullptr);
+        return false;
+    }
+    if (!wholeResult && firstPage && !runPlain(conn, "SET LOCAL cursor_tuple_fraction = 0.001", error)) {
         runPlain(conn, "ROLLBACK", nullptr);
         return false;
     }

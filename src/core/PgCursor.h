@@ -22,8 +22,11 @@ public:
     // Begins the transaction and declares the statement (? placeholders, values
     // in order). On failure nothing stays open and error holds the server's text.
     // wholeResult plans the statement to yield every row, as a plain run does
-    // (for a statement whose every row is read anyway, such as a grouped summary).
-    bool declare(const QString& sql, const SqlParams& params, QString* error, bool wholeResult = false);
+    // (for a statement whose every row is read anyway, such as a grouped summary);
+    // firstPage plans it for a page of its rows, where the server's default
+    // plans for a tenth of them (a sort of thousands before the first).
+    bool declare(const QString& sql, const SqlParams& params, QString* error, bool wholeResult = false,
+                 bool firstPage = false);
     // Runs FETCH for the next n rows into query; false on failure.
     bool fetch(int n, QSqlQuery& query, QString* error);
     // Closes the cursor and ends its transaction; harmless when not open.

@@ -50,6 +50,13 @@ SqlCondition ListSqlParts::Assemble(const SqlCondition& extra) const
     return r;
 }
 
+SqlCondition ListSqlParts::WholeStatement(const SqlCondition& statement) const
+{
+    if (WholeSelectSql.isEmpty() || !statement.sql.startsWith(SelectSql))
+        return {};
+    return SqlCondition(WholeSelectSql + statement.sql.mid(SelectSql.size()), statement.params);
+}
+
 bool ListReloadGate::NeedsOpen(const SqlCondition& full) const
 {
     return ForceReload || full.sql.trimmed() != m_last.sql.trimmed() || full.params != m_last.params;

@@ -25,9 +25,18 @@ struct ListSqlParts {
     SqlCondition WhereSql;    // the base joined with the find condition
     SqlCondition FixedWhere;  // the window's own filters, without keyword
     QString TailSql;          // GROUP BY / ORDER BY
+    // The select part that reads the same rows in the order quickest for
+    // reading all of them (the totals, a print), where SelectSql's order is
+    // chosen for the first screen; empty when SelectSql serves both.
+    QString WholeSelectSql;
+    // The statement is planned for its first screen (see SqlListModel).
+    bool FirstPagePlan = false;
 
     // select + where + fixed (+ extra, joined with "and") + tail.
     SqlCondition Assemble(const SqlCondition& extra = {}) const;
+    // statement, assembled from these parts, read through WholeSelectSql;
+    // empty without one.
+    SqlCondition WholeStatement(const SqlCondition& statement) const;
 };
 
 // Remembers the statement last opened, so an unchanged reload costs nothing.

@@ -136,11 +136,11 @@ bool RowStream::start(const QString& sql, const SqlParams& params, int firstFetc
         if (!m_cursor)
             m_cursor = std::make_unique<PgCursor>(own->db());
         QString error;
-        bool declared = m_cursor->declare(m_sql, m_params, &error, m_wholeResult);
+        bool declared = m_cursor->declare(m_sql, m_params, &error, m_wholeResult, m_firstPage);
         // A connection the server dropped since the last read opens again, once.
         if (!declared && own->connectionLost() && own->reopenIfLost()) {
             m_cursor = std::make_unique<PgCursor>(own->db());
-            declared = m_cursor->declare(m_sql, m_params, &error, m_wholeResult);
+            declared = m_cursor->declare(m_sql, m_params, &error, m_wholeResult, m_firstPage);
         }
         if (!declared)
             ReportOpenFailure(m_sql, m_params, error);

@@ -36,6 +36,8 @@ public:
     // summary computes all its groups before its first row anyway), still
     // read a page at a time.
     void setWholeResultPlan(bool whole) { m_wholeResult = whole; }
+    // Statements started later are planned for their first page of rows.
+    void setFirstPagePlan(bool firstPage) { m_firstPage = firstPage; }
     bool atEnd() const { return m_atEnd; }
     // The columns of the statement started last.
     QSqlRecord record() const { return m_record; }
@@ -57,6 +59,7 @@ private:
     int m_came = 0;                         // rows read from it so far
     bool m_atEnd = true;
     bool m_wholeResult = false;
+    bool m_firstPage = false;
     std::unique_ptr<DbSession> m_own;       // PostgreSQL: the stream's own connection
     QString m_servedSession;                // connection name of the session m_own serves
 };

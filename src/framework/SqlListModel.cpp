@@ -44,6 +44,8 @@ bool SqlListModel::open(const QString& sql, const SqlParams& params)
     const QSqlRecord previous = m_record;
     m_sql = sql;
     m_params = params;
+    m_wholeSql.clear();
+    m_wholeParams.clear();
     m_cells.clear();
     m_rows = 0;
     m_totals = ListTotals();
@@ -67,7 +69,17 @@ bool SqlListModel::open(const QString& sql, const SqlParams& params)
 
 bool SqlListModel::reopen()
 {
-    return open(m_sql, m_params);
+    const QString wholeSql = m_wholeSql;
+    const SqlParams wholeParams = m_wholeParams;
+    const bool ok = open(m_sql, m_params);
+    setWholeStatement(wholeSql, wholeParams);
+    return ok;
+}
+
+void SqlListModel::setWholeStatement(const QString& sql, const SqlParams& params)
+{
+    m_wholeSql = sql;
+    m_wholeParams = params;
 }
 
 void SqlListModel::clear()
@@ -77,6 +89,8 @@ void SqlListModel::clear()
     m_stream.stop();
     m_sql.clear();
     m_params.clear();
+    m_wholeSql.clear();
+    m_wholeParams.clear();
     m_record = QSqlRecord();
     m_columns.clear();
     m_cells.clear();
@@ -172,10 +186,12 @@ const ListTotals& SqlListModel::totals(const QList<int>& sumColumns)
             select << QStringLiteral("SUM(CAST(ROUND(CAST(q.%1 AS NUMERIC) * %2) AS BIGINT))").arg(field).arg(Money::Scale);
     }
     // The list's order costs a sort or an index walk and changes no sum.
-    const QString sql = QStringLiteral("SELECT %1 FROM (%2) q").arg(select.join(QStringLiteral(", ")), WithoutTrailingOrderBy(m_sql));
+    const bool whole = !m_wholeSql.isEmpty();
+    const QString sql = QStringLiteral("SELECT %1 FROM (%2) q")
+                            .arg(select.join(QStringLiteral(", ")), WithoutTrailingOrderBy(whole ? m_wholeSql : m_sql));
     QSqlQuery q(session.db());
     q.setForwardOnly(true);
-    if (!OpenQuerySQL(q, sql, m_params) || !q.next())
+    if (!OpenQuerySQL(q, sql, whole ? m_wholeParams : m_params) || !q.next())
         return m_totals;
     m_totals.ok = true;
     m_totals.rows = q.value(0).toLongLong();

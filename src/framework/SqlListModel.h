@@ -39,6 +39,9 @@ public:
     bool open(const QString& sql, const SqlParams& params = {});
     // Runs the last statement again.
     bool reopen();
+    // The same rows as the statement, read in the order quickest for reading
+    // them all: the totals run it instead. Set after open(), which forgets it.
+    void setWholeStatement(const QString& sql, const SqlParams& params);
     // Closes the statement and empties the model.
     void clear();
     const QString& statement() const { return m_sql; }
@@ -49,6 +52,8 @@ public:
     void fetchAll();
     // Statements opened later are planned for reading every row (see RowStream).
     void setWholeResultPlan(bool whole) { m_stream.setWholeResultPlan(whole); }
+    // Statements opened later are planned for their first page (see RowStream).
+    void setFirstPagePlan(bool firstPage) { m_stream.setFirstPagePlan(firstPage); }
     // True when every row of the statement is in the model.
     bool fetchedAll() const { return m_stream.atEnd(); }
 
@@ -87,6 +92,8 @@ private:
 
     QString m_sql;
     SqlParams m_params;
+    QString m_wholeSql;
+    SqlParams m_wholeParams;
     RowStream m_stream;
     bool m_changing = false;                // a reset or insert is being announced
     QSqlRecord m_record;

@@ -29,29 +29,45 @@ int sizeCount()
 // A subtree of at most this many warehouses is bound by its codes.
 constexpr int kBoundWarehouses = 50;
 // Warehouses asked for that are at most this share of all (1 / n) hold few
-// of the book's rows: the list reads them from the warehouses.
+// of the book's rows: their totals read them from the warehouses.
 constexpr int kFewWarehousesShare = 20;
+// Up to this many stock rows the list reads them from the warehouses and
+// sorts them; past it the first screen comes sooner by walking the goods in
+// code order (a screen lies within the first goods), whatever the share.
+constexpr int kSortedRows = 3000;
 
 // The warehouse condition of the list and what it tells of the rows.
 struct WarehouseCondition {
     SqlCondition where;
     // Every row of the condition is in a warehouse that exists.
     bool known = false;
-    // The warehouses are a small share of all: their rows are read from
+    // The warehouses are a small share of all: their totals are read from
     // the warehouses, not by walking every goods.
     bool few = false;
+    // The warehouses hold more rows than a sort of them costs against the
+    // walk through the goods.
+    bool manyRows = false;
 };
 
-// The warehouses of id's subtree as bound codes when they are few:
-// PostgreSQL then estimates each warehouse's rows as it does for one
-// warehouse, where a subquery over the tree, without fresh statistics, has it
-// take a large warehouse for a handful of rows and read the goods row by row
-// (the footer's sums ran three times their raw statement). A longer subtree
-// is asked of the joined warehouse row by its tree range alone where the
-// range holds exactly the subtree (tree codes are serials): PostgreSQL
-// multiplies a range's and a LIKE's shares and took 500 warehouses for 3,
-// and SQLite probes each goods once per warehouse of a list. A code whose row
-// has gone keeps the rows stored under it.
+// True when the stock rows the condition on Stock and the joined warehouse
+// takes are more than kSortedRows; counted no further.
+bool holdsManyRows(const SqlCondition& where)
+{
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Stock JOIN Locate ON Locate.LocateID = "
+                                       "Stock.LocateID WHERE %1%2) AS r")
+                            .arg(where.sql, RequireSession().dialect().limit(kSortedRows + 1));
+    return SQLFirstValue(sql, where.params).toLongLong() > kSortedRows;
+}
+
+// The warehouses of id's subtree. Many rows are asked of the joined
+// warehouse row by its tree range alone where the range holds exactly the
+// subtree (tree codes are serials): PostgreSQL multiplies a range's and a
+// LIKE's shares and took 500 warehouses for 3, and SQLite, walking the
+// goods, would probe each goods once per bound code. Few rows of few
+// warehouses are bound by their codes: PostgreSQL then estimates each
+// warehouse's rows as it does for one warehouse, where a subquery over the
+// tree, without fresh statistics, has it take a large warehouse for a
+// handful of rows. A code whose row has gone keeps the rows stored under it.
 WarehouseCondition warehouseSubtree(const QString& id)
 {
     const QString treeId =
@@ -70,10 +86,12 @@ WarehouseCondition warehouseSubtree(const QString& id)
     WarehouseCondition c;
     c.known = true;
     c.few = subtree * kFewWarehousesShare <= all;
-    if (subtree > kBoundWarehouses) {
-        c.where = inRange == subtree
-                      ? SqlCondition(QStringLiteral("Locate.TreeID >= ? AND Locate.TreeID < ?"), bounds)
-                      : SqlCondition(PrefixRangeCondition(QStringLiteral("Locate.TreeID")), range);
+    const SqlCondition byTree = inRange == subtree
+                                    ? SqlCondition(QStringLiteral("Locate.TreeID >= ? AND Locate.TreeID < ?"), bounds)
+                                    : SqlCondition(PrefixRangeCondition(QStringLiteral("Locate.TreeID")), range);
+    c.manyRows = holdsManyRows(byTree);
+    if (c.manyRows || subtree > kBoundWarehouses) {
+        c.where = byTree;
         return c;
     }
     SqlParams codes;
@@ -181,12 +199,23 @@ ListSqlParts ListParts(const ListFilter& f, const ScopeOwner& owner)
     ListSqlParts parts;
     // Goods first: SQLite then walks the goods in code order and sorts only
     // each goods' rows, so the first screen comes without sorting the whole
-    // book (PostgreSQL plans the join freely). A few warehouses' rows are
-    // read from the warehouses and sorted: a walk through every goods would
-    // find a screen of them late and cost their totals the whole book.
-    parts.SelectSql =
-        select + (locate.few ? QStringLiteral(" FROM Stock CROSS JOIN MMF") : QStringLiteral(" FROM MMF CROSS JOIN Stock")) +
-        joined;
+    // book. The rows of warehouses that hold few are read from the
+    // warehouses and sorted: a walk through every goods would find a screen
+    // of them late. Past that the list walks the goods, on PostgreSQL too,
+    // whose cursor would otherwise be planned for a tenth of the rows and
+    // sort thousands before the first; the totals and prints read the rows
+    // of few warehouses from the warehouses.
+    const QString goodsFirst = QStringLiteral(" FROM MMF CROSS JOIN Stock");
+    const QString stockFirst = QStringLiteral(" FROM Stock CROSS JOIN MMF");
+    QString from = goodsFirst;
+    if (locate.known && !locate.manyRows) {
+        from = stockFirst;
+    } else if (locate.known) {
+        parts.FirstPagePlan = true;
+        if (locate.few)
+            parts.WholeSelectSql = select + stockFirst + joined;
+    }
+    parts.SelectSql = select + from + joined;
     parts.BaseWhere = SqlCondition(QStringLiteral("WHERE ") + where.sql, where.params);
     parts.WhereSql = parts.BaseWhere;
     parts.TailSql = QStringLiteral("ORDER BY MMF.Code, Stock.Model, Stock.LocateID, Stock.InDate, Stock.Editdate");
@@ -446,7 +475,11 @@ RptDatasetPtr PrintRows(const ListFilter& filter)
 {
     auto rows = std::make_shared<RptQueryDataset>();
     rows->setPriceKinds(FieldKinds());
-    const SqlCondition statement = ListParts(filter).Assemble();
+    // Every row is read: in the order that reads them all quickest.
+    ListSqlParts parts = ListParts(filter);
+    if (!parts.WholeSelectSql.isEmpty())
+        parts.SelectSql = parts.WholeSelectSql;
+    const SqlCondition statement = parts.Assemble();
     return rows->open(statement.sql, statement.params) ? rows : nullptr;
 }
 

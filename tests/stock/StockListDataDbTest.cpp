@@ -6,6 +6,7 @@
 #include "LocateScope.h"
 #include "Money.h"
 #include "MsgRecorder.h"
+#include "SqlListModel.h"
 #include "SqlServices.h"
 #include "StockListData.h"
 #include "StockListFixture.h"
@@ -197,6 +198,66 @@ TEST_F(StockListDataDbTest, ChainsAndAFewWarehousesListTheSubtreeRowsAndTotals)
             EXPECT_EQ(totalsOf(f), super ? c.totals : c.totalsWithoutH05);
         }
     }
+}
+
+// A chain whose few warehouses hold more rows than a sort of them costs
+// against a walk through the goods: the list walks the goods in code order
+// (SQLite sorts no more than a goods' rows; PostgreSQL plans its cursor for
+// the first page), while its totals and its print read the rows from the
+// warehouses. Rows, order and totals stay those of the warehouses.
+TEST_F(StockListDataDbTest, AChainOfManyRowsWalksTheGoodsAndTotalsFromTheWarehouses)
+{
+    BillLineFixture::Locate("K", "8@", "大连锁");
+    BillLineFixture::Locate("K1", "8@01", "大门店");
+    // Two warehouses of many: a small share of the chain.
+    for (int i = 1; i <= 40; ++i)
+        BillLineFixture::Locate(QStringLiteral("Z%1").arg(i), QStringLiteral("7%1").arg(i, 2, 10, QLatin1Char('0')),
+                                QStringLiteral("他店%1").arg(i));
+    const int goods = 3100;
+    const QString series = QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) ")
+                               .arg(goods);
+    ExecuteSQL(series + "INSERT INTO MMF (MatID, Code, RetailPrice, QuotePrice) "
+                        "SELECT 'W' || g, 'W' || (10000 + g), 3 + g % 5, 10 FROM s");
+    ExecuteSQL(series + "INSERT INTO Stock (MatID, LocateID, Qty, Size1, CostPrice) "
+                        "SELECT 'W' || g, CASE WHEN g % 2 = 0 THEN 'K' ELSE 'K1' END, 1 + g % 3, 1 + g % 3, 2 FROM s");
+    ExecuteSQL("ANALYZE");
+    ListFilter f;
+    f.Locate = "大连锁";
+    const ListSqlParts parts = StockListData::ListParts(f);
+    ASSERT_FALSE(parts.WholeSelectSql.isEmpty());
+    EXPECT_TRUE(parts.FirstPagePlan);
+    const SqlCondition list = parts.Assemble();
+    const SqlCondition whole = parts.WholeStatement(list);
+    // The same rows in the same order, whichever way they are read.
+    const QStringList rows = rowsOf(list);
+    EXPECT_EQ(rows.size(), goods);
+    EXPECT_EQ(rows, rowsOf(whole));
+    EXPECT_EQ(rows.mid(0, 2), (QStringList{"W10001@K1", "W10002@K"}));
+    if (!RequireSession().isPostgres()) {
+        // Only a goods' rows are sorted, never the whole list before its first row.
+        QStringList plan;
+        QSqlQuery q = OpenPassedOn("EXPLAIN QUERY PLAN " + list.sql, list.params);
+        while (q.next())
+            plan << q.value(3).toString();
+        EXPECT_FALSE(plan.contains("USE TEMP B-TREE FOR ORDER BY")) << plan.join(" | ").toStdString();
+        EXPECT_TRUE(plan.value(0).contains("MMF")) << plan.join(" | ").toStdString();
+    }
+    // The footer's totals run over the rows read from the warehouses, also
+    // after the list is read again.
+    SqlListModel model;
+    ASSERT_TRUE(model.open(list.sql, list.params));
+    model.setWholeStatement(whole.sql, whole.params);
+    ASSERT_TRUE(model.reopen());
+    const int qty = model.fieldColumn("Qty"), retail = model.fieldColumn("RetailTotal");
+    const ListTotals& t = model.totals({qty, retail});
+    QStringList raw{QString(), QString(), QString()};
+    SQLFirstValues("SELECT COUNT(*), SUM(Stock.Qty), SUM(MMF.RetailPrice * Stock.Qty) FROM Stock JOIN MMF ON "
+                   "MMF.MatID = Stock.MatID WHERE Stock.LocateID IN ('K', 'K1')",
+                   {}, raw);
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.rows, raw[0].toLongLong());
+    EXPECT_EQ(t.sums.value(qty), Money::fromString(raw[1]));
+    EXPECT_EQ(t.sums.value(retail), Money::fromString(raw[2]));
 }
 
 TEST_F(StockListDataDbTest, ComputedColumnsAndZeroCells)

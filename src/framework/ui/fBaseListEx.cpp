@@ -351,8 +351,10 @@ bool TfrmBaseListEx::openModel(const SqlCondition& statement)
 {
     if (!Reload.NeedsOpen(statement))
         return true;
+    qrydata->setFirstPagePlan(Sql.FirstPagePlan);
     if (!qrydata->open(statement.sql, statement.params))
         return false;
+    setWholeStatement(statement);
     Reload.Opened(statement);
     SortField.clear();
     DBGrdData->header()->setSortIndicatorShown(false);
@@ -385,9 +387,18 @@ void TfrmBaseListEx::RunFormatSetting(const QString& layoutId, const QString& wi
     LoadColumnWidths(widthKey);
 }
 
+void TfrmBaseListEx::setWholeStatement(const SqlCondition& statement)
+{
+    const SqlCondition whole = Sql.WholeStatement(statement);
+    if (!whole.isEmpty())
+        qrydata->setWholeStatement(whole.sql, whole.params);
+}
+
 void TfrmBaseListEx::SetListStatement(const ListSqlParts& parts)
 {
     Sql.SelectSql = parts.SelectSql;
+    Sql.WholeSelectSql = parts.WholeSelectSql;
+    Sql.FirstPagePlan = parts.FirstPagePlan;
     Sql.SelectParams = parts.SelectParams;
     Sql.BaseWhere = parts.BaseWhere;
     Sql.TailSql = parts.TailSql;
@@ -418,8 +429,10 @@ bool TfrmBaseListEx::OpenListAdoQuery()
 
 bool TfrmBaseListEx::ReopenListAdoQuery()
 {
+    qrydata->setFirstPagePlan(Sql.FirstPagePlan);
     if (!qrydata->open(FullSql.sql, FullSql.params))
         return false;
+    setWholeStatement(FullSql);
     Reload.Opened(FullSql);
     afterOpen();
     return true;
@@ -671,6 +684,7 @@ void TfrmBaseListEx::DBGrdDataTitleClick(int modelColumn)
     SqlCondition sorted;
     if (!SortedStatement(FullSql, field, ascending, sorted) || !qrydata->open(sorted.sql, sorted.params))
         return;
+    setWholeStatement(FullSql);
     afterOpen();
     SortField = ascending ? field : QString();
     DBGrdData->header()->setSortIndicatorShown(true);

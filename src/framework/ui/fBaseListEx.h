@@ -184,6 +184,9 @@ protected:
 private:
     void loadLayout(const QString& frmId, DataGrid* grid, int widthLimit);
     bool openModel(const SqlCondition& statement);
+    // Hands the model the statement's rows in the order that reads them all
+    // quickest, when the parts name one.
+    void setWholeStatement(const SqlCondition& statement);
     void showSubjectName(QLineEdit* edit, QLabel* name);
     void afterOpen();
     bool m_priceRightsApplied = false;
