@@ -235,6 +235,7 @@ std::optional<PostingConsent> TPostingBill::CheckBeforeUnpost(const QString& bil
 
 bool TPostingBill::PostJoined(const QString& billNo, const PostingConsent& consent, PostingAction action)
 {
+    m_checkedBefore = true;
     if (!InDbTrans())
         throw SqlError(KindName() + QStringLiteral(": 带入帐许可的入帐须在调用者的事务中进行"), QString());
     if (consent.Kind() != KindName() || consent.BillNo() != billNo || consent.Action() != action) {
@@ -246,8 +247,12 @@ bool TPostingBill::PostJoined(const QString& billNo, const PostingConsent& conse
 
 bool TPostingBill::Perform(const QString& billNo, PostingAction action, bool own)
 {
-    // The lines are read once per attempt, inside the unit that decides on them.
-    const std::optional<PostingConsent> consent = PreCheck(billNo, action, false);
+    // The lines are read once per attempt, inside the unit that decides on
+    // them; nested in a caller's unit, a refusal must come before anything
+    // is written.
+    const bool nested = own && InDbTrans();
+    const std::optional<PostingConsent> consent = PreCheck(billNo, action, nested);
+    m_checkedBefore = nested;
     if (!consent)
         return false;
     if (own)
@@ -355,8 +360,22 @@ std::optional<PostingConsent> TPostingBill::ConsentOverGroups(const QString& bil
             prompt().inform(texts.refusal);
             return std::nullopt;
         }
+        if (!asked && AnyUnitOpen() && !m_accepted.contains(losses.at(k).Group())) {
+            // Nothing is asked inside a unit: a loop around it asks after it, else refused.
+            if (!m_asksBetweenUnits) {
+                prompt().inform(texts.refusal);
+                return std::nullopt;
+            }
+            ShortageQuestion question{texts.question, {}};
+            for (qsizetype j = k; j < tested.size(); ++j)
+                if (losses.at(j).Qty > stock.at(j) &&
+                    ShortageMessages(tested.at(j), action, stock.at(j), false).mayAccept)
+                    question.groups.insert(losses.at(j).Group());
+            m_question = std::move(question);
+            return std::nullopt;
+        }
         // Asked once per call; the yes holds for every short group of it.
-        if (!asked) {
+        if (!asked && !m_accepted.contains(losses.at(k).Group())) {
             // Whatever prompt answers, the question is a dialog.
             CheckNoUnitOpen(texts.question);
             if (prompt().ask(texts.question) != IDYES)
@@ -731,7 +750,7 @@ bool TPostingBill::ShortageHolds(int group, PostingAction action, const Money& l
     const std::optional<StockLoss> loss = GroupLoss(group, action);
     if (!loss || !(loss->Qty > lockedStock))
         return true;
-    const ShortageTexts texts = ShortageMessages(group, action, lockedStock, true);
+    const ShortageTexts texts = ShortageMessages(group, action, lockedStock, m_checkedBefore);
     const bool mayAccept = gSettings.OptAllowNegativeStock && texts.mayAccept;
     if (mayAccept && ((m_consent && m_consent->Accepts(loss->Group())) || m_accepted.contains(loss->Group()))) {
         WriteSysEventLog(m_bill,
@@ -756,7 +775,8 @@ bool TPostingBill::ShortageHolds(int group, PostingAction action, const Money& l
         }
     const QList<Money> stock = keys.isEmpty() ? QList<Money>() : GetStockQtys(keys);
     for (qsizetype k = 0; k < later.size(); ++k)
-        if (later.at(k).Qty > stock.at(k) && ShortageMessages(groups.at(k), action, stock.at(k), true).mayAccept)
+        if (later.at(k).Qty > stock.at(k) &&
+            ShortageMessages(groups.at(k), action, stock.at(k), m_checkedBefore).mayAccept)
             question.groups.insert(later.at(k).Group());
     m_question = std::move(question);
     return false;

@@ -168,9 +168,10 @@ protected:
     // ---- The skeleton ----
 
     // Pre-check, then the posting in a transaction of its own (own true: a
-    // shortage question ends it and it runs again after the answer) or in the
-    // caller's (own false: a shortage is left to the caller's
-    // RunAskingBetweenUnits, refused without one).
+    // shortage question ends it and it runs again after the answer; nested in
+    // a caller's unit the lines are checked before, so that a refusal leaves
+    // the caller's work whole) or in the caller's (own false: a shortage is
+    // left to the caller's RunAskingBetweenUnits, refused without one).
     bool Perform(const QString& billNo, PostingAction action, bool own);
     // The steps before the transaction; the consent, or nothing after a
     // refusal that has been shown (a bill without lines: without a message).
@@ -531,6 +532,9 @@ private:
     std::optional<ShortageQuestion> m_question;
     QSet<QString> m_accepted;        // accepted between units
     bool m_asksBetweenUnits = false; // a question may end the unit
+    // Whether the pre-check tested the shortage: what the unit finds short
+    // is then a change since (the kinds' texts "inside the transaction").
+    bool m_checkedBefore = false;
     int m_group = -1;                          // the group being changed, for messages
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     mutable QString m_editDate; // the stock rows' Editdate, one for the whole body
