@@ -221,7 +221,7 @@ std::optional<PostingConsent> TPostingBill::CheckBeforePost(const QString& billN
 {
     if (InDbTrans())
         throw SqlError(KindName() + QStringLiteral(": 入帐前的检查不能在事务中进行"), QString());
-    return PreCheck(billNo, PostingAction::Post);
+    return PreCheck(billNo, PostingAction::Post, true);
 }
 
 std::optional<PostingConsent> TPostingBill::CheckBeforeUnpost(const QString& billNo)
@@ -230,11 +230,12 @@ std::optional<PostingConsent> TPostingBill::CheckBeforeUnpost(const QString& bil
         throw SqlError(KindName() + QStringLiteral(": 没有撤消入帐"), QString());
     if (InDbTrans())
         throw SqlError(KindName() + QStringLiteral(": 撤消入帐前的检查不能在事务中进行"), QString());
-    return PreCheck(billNo, PostingAction::Unpost);
+    return PreCheck(billNo, PostingAction::Unpost, true);
 }
 
 bool TPostingBill::PostJoined(const QString& billNo, const PostingConsent& consent, PostingAction action)
 {
+    m_checkedBefore = true;
     if (!InDbTrans())
         throw SqlError(KindName() + QStringLiteral(": 带入帐许可的入帐须在调用者的事务中进行"), QString());
     if (consent.Kind() != KindName() || consent.BillNo() != billNo || consent.Action() != action) {
@@ -246,11 +247,52 @@ bool TPostingBill::PostJoined(const QString& billNo, const PostingConsent& conse
 
 bool TPostingBill::Perform(const QString& billNo, PostingAction action, bool own)
 {
-    const std::optional<PostingConsent> consent = PreCheck(billNo, action);
-    return consent && PostWithConsent(billNo, *consent, own);
+    // The lines are read once per attempt, inside the unit that decides on
+    // them; nested in a caller's unit, a refusal must come before anything
+    // is written.
+    const bool nested = own && InDbTrans();
+    const std::optional<PostingConsent> consent = PreCheck(billNo, action, nested);
+    m_checkedBefore = nested;
+    if (!consent)
+        return false;
+    if (own)
+        return RunAskingBetweenUnits([&] { return PostWithConsent(billNo, *consent, true); });
+    return PostWithConsent(billNo, *consent, own);
 }
 
-std::optional<PostingConsent> TPostingBill::PreCheck(const QString& billNo, PostingAction action)
+bool TPostingBill::RunAskingBetweenUnits(const std::function<bool()>& unit)
+{
+    // Inside a loop of this kind whose unit is open: that loop asks.
+    if (m_asksBetweenUnits && AnyUnitOpen())
+        return unit();
+    struct Restore {
+        TPostingBill& bill;
+        bool asks;
+        ~Restore()
+        {
+            bill.m_asksBetweenUnits = asks;
+            bill.m_question.reset();
+            bill.m_accepted.clear();
+        }
+    } restore{*this, m_asksBetweenUnits};
+    m_accepted.clear();
+    // Inside a caller's unit nothing may be asked: a shortage is refused.
+    m_asksBetweenUnits = !AnyUnitOpen();
+    for (;;) {
+        m_question.reset();
+        if (unit())
+            return true;
+        if (!m_question)
+            return false;
+        // The unit has ended: nothing it locked waits on the answer.
+        CheckNoUnitOpen(m_question->text);
+        if (prompt().ask(m_question->text) != IDYES)
+            return false;
+        m_accepted.unite(m_question->groups);
+    }
+}
+
+std::optional<PostingConsent> TPostingBill::PreCheck(const QString& billNo, PostingAction action, bool withLines)
 {
     m_bill = billNo;
     m_group = -1;
@@ -269,8 +311,13 @@ std::optional<PostingConsent> TPostingBill::PreCheck(const QString& billNo, Post
     std::optional<PostingConsent> consent;
     RefusingOverflow([&] {
         const std::optional<QString> state = ReadState(billNo, false);
-        if (!state || !StateAllows(*state, action) || KindRefuses(billNo, action) ||
-            !ReadCheckedGroups(billNo, action) || GroupsRefused(billNo, action))
+        if (!state || !StateAllows(*state, action) || KindRefuses(billNo, action))
+            return false;
+        if (!withLines) {
+            consent = MakeConsent(billNo, action, {});
+            return true;
+        }
+        if (!ReadCheckedGroups(billNo, action) || GroupsRefused(billNo, action))
             return false;
 
         consent = ConsentOverGroups(billNo, action, true);
@@ -313,8 +360,22 @@ std::optional<PostingConsent> TPostingBill::ConsentOverGroups(const QString& bil
             prompt().inform(texts.refusal);
             return std::nullopt;
         }
+        if (!asked && AnyUnitOpen() && !m_accepted.contains(losses.at(k).Group())) {
+            // Nothing is asked inside a unit: a loop around it asks after it, else refused.
+            if (!m_asksBetweenUnits) {
+                prompt().inform(texts.refusal);
+                return std::nullopt;
+            }
+            ShortageQuestion question{texts.question, {}};
+            for (qsizetype j = k; j < tested.size(); ++j)
+                if (losses.at(j).Qty > stock.at(j) &&
+                    ShortageMessages(tested.at(j), action, stock.at(j), false).mayAccept)
+                    question.groups.insert(losses.at(j).Group());
+            m_question = std::move(question);
+            return std::nullopt;
+        }
         // Asked once per call; the yes holds for every short group of it.
-        if (!asked) {
+        if (!asked && !m_accepted.contains(losses.at(k).Group())) {
             // Whatever prompt answers, the question is a dialog.
             CheckNoUnitOpen(texts.question);
             if (prompt().ask(texts.question) != IDYES)
@@ -360,7 +421,8 @@ bool TPostingBill::PostWithConsent(const QString& billNo, const PostingConsent& 
             // finds the bill posted. The groups are read under it.
             const std::optional<QString> state = ReadState(billNo, true);
             if (!state || !StateAllows(*state, action) || !ReadCheckedGroups(billNo, action) ||
-                MonthRefuses(action) || LockedGroupsRefused(billNo, action) || !ChangeState(billNo, action, *state))
+                GroupsRefused(billNo, action) || MonthRefuses(action) || LockedGroupsRefused(billNo, action) ||
+                !ChangeState(billNo, action, *state))
                 return false;
             for (int i = 0; i < GroupCount(); ++i) {
                 m_group = i;
@@ -688,14 +750,35 @@ bool TPostingBill::ShortageHolds(int group, PostingAction action, const Money& l
     const std::optional<StockLoss> loss = GroupLoss(group, action);
     if (!loss || !(loss->Qty > lockedStock))
         return true;
-    const ShortageTexts texts = ShortageMessages(group, action, lockedStock, true);
-    if (gSettings.OptAllowNegativeStock && texts.mayAccept && m_consent && m_consent->Accepts(loss->Group())) {
+    const ShortageTexts texts = ShortageMessages(group, action, lockedStock, m_checkedBefore);
+    const bool mayAccept = gSettings.OptAllowNegativeStock && texts.mayAccept;
+    if (mayAccept && ((m_consent && m_consent->Accepts(loss->Group())) || m_accepted.contains(loss->Group()))) {
         WriteSysEventLog(m_bill,
                          action == PostingAction::Post ? QStringLiteral("负库存入帐") : QStringLiteral("负库存撤消入帐"),
                          QString(), GroupCode(group));
         return true;
     }
-    prompt().inform(texts.refusal);
+    if (!mayAccept || !m_asksBetweenUnits) {
+        prompt().inform(texts.refusal);
+        return false;
+    }
+    // Asked after the unit; one yes holds for every group short now.
+    ShortageQuestion question{texts.question, {loss->Group()}};
+    QList<StockLoss> later;
+    QList<StockKey> keys;
+    QList<int> groups;
+    for (int i = group + 1; i < GroupCount(); ++i)
+        if (const std::optional<StockLoss> l = GroupLoss(i, action)) {
+            groups << i;
+            later << *l;
+            keys << StockKey{l->MatID, l->Model, l->Model3, l->LocateID, l->SOID};
+        }
+    const QList<Money> stock = keys.isEmpty() ? QList<Money>() : GetStockQtys(keys);
+    for (qsizetype k = 0; k < later.size(); ++k)
+        if (later.at(k).Qty > stock.at(k) &&
+            ShortageMessages(groups.at(k), action, stock.at(k), m_checkedBefore).mayAccept)
+            question.groups.insert(later.at(k).Group());
+    m_question = std::move(question);
     return false;
 }
 

@@ -6,16 +6,19 @@
 // posting skeleton that every kind fills with its hooks.
 //
 // The skeleton runs in two parts. The pre-check, outside any transaction the
-// posting opens: event log, state test, the kind's refusals, line checks and
-// group query, shortage test (refusal, or one question per call), month-close
-// test; it ends in a PostingConsent. The posting itself, inside the
-// transaction: the stock rows are locked, the header row is locked and its
-// state tested again, the groups are read again and the kind's tests on the
-// locked stock run, the header's state changes by an UPDATE that names
-// the state it expects (one row or a refusal, so a bill posted at once from
-// two workstations is posted once), then each group changes under the lock of
-// its stock rows and is tested again (a group short only now is refused,
-// never asked about), then the kind's closing steps. Questions are never
+// posting opens: event log, state test, the kind's refusals; a caller that
+// asks for the consent first (CheckBeforePost) also gets the line checks,
+// the groups, the shortage test (refusal, or one question per call) and the
+// month-close test. The posting itself, inside the transaction: the stock
+// rows are locked, the header row is locked and its state tested again, the
+// lines are read and checked and the kind's tests on the locked stock run,
+// the header's state changes by an UPDATE that names the state it expects
+// (one row or a refusal, so a bill posted at once from two workstations is
+// posted once), then each group changes under the lock of its stock rows and
+// is tested there. A group short beyond what was accepted ends the unit:
+// where the caller lets it (a posting in a unit of its own,
+// RunAskingBetweenUnits) the question is asked after the rollback and the
+// unit runs again with the answer, else it is refused. Questions are never
 // asked inside the transaction, so no other workstation waits on a dialog.
 
 #include "BillStates.h"
@@ -151,16 +154,29 @@ public:
     std::optional<PostingConsent> CheckBeforePost(const QString& billNo);
     std::optional<PostingConsent> CheckBeforeUnpost(const QString& billNo);
 
+    // Runs unit, a caller's whole unit (begun and ended inside it) that posts
+    // through this object joined to it (PostBill(no, false)): when the
+    // posting met a shortage the user may accept, the unit has ended without
+    // it (false, nothing told); the question is asked then, with no unit
+    // open, and after a yes the unit runs again accepting those groups, asked
+    // again when a further group has become short meanwhile. False after a
+    // refusal (told), a no or a unit that failed. Inside an open unit nothing
+    // can be asked: a shortage is refused as it is without this call.
+    bool RunAskingBetweenUnits(const std::function<bool()>& unit);
+
 protected:
     // ---- The skeleton ----
 
-    // Pre-check, then the posting in a transaction of its own (own true) or
-    // in the caller's (own false: a shortage question is then asked inside
-    // the caller's unit, as callers of that form expect).
+    // Pre-check, then the posting in a transaction of its own (own true: a
+    // shortage question ends it and it runs again after the answer; nested in
+    // a caller's unit the lines are checked before, so that a refusal leaves
+    // the caller's work whole) or in the caller's (own false: a shortage is
+    // left to the caller's RunAskingBetweenUnits, refused without one).
     bool Perform(const QString& billNo, PostingAction action, bool own);
     // The steps before the transaction; the consent, or nothing after a
     // refusal that has been shown (a bill without lines: without a message).
-    std::optional<PostingConsent> PreCheck(const QString& billNo, PostingAction action);
+    // Without withLines the lines are left to the unit, read there once.
+    std::optional<PostingConsent> PreCheck(const QString& billNo, PostingAction action, bool withLines);
     // The steps inside the transaction, joined to the caller's (own false) or
     // in one of its own; nothing is asked.
     bool PostWithConsent(const QString& billNo, const PostingConsent& consent, bool own);
@@ -423,7 +439,8 @@ protected:
     const QString& CurrentBill() const { return m_bill; }
     // Inside the transaction: whether the group may take its loss from the
     // stock read under the lock (the consent's accepted groups pass, with
-    // their event row); false after the refusal.
+    // their event row); false after the refusal, or with the question left
+    // for after the unit (RunAskingBetweenUnits).
     bool ShortageHolds(int group, PostingAction action, const Money& lockedStock);
     // True (after the message) when the accounting month of the bill date
     // ("yyyy-mm-dd") has been closed.
@@ -506,6 +523,18 @@ private:
     PostingPrompt* m_prompt;
     QString m_bill;
     const PostingConsent* m_consent = nullptr; // inside the transaction
+    // A shortage question met inside a unit, asked once it has ended: its
+    // text and the groups a yes accepts (the one met and those short after it).
+    struct ShortageQuestion {
+        QString text;
+        QSet<QString> groups;
+    };
+    std::optional<ShortageQuestion> m_question;
+    QSet<QString> m_accepted;        // accepted between units
+    bool m_asksBetweenUnits = false; // a question may end the unit
+    // Whether the pre-check tested the shortage: what the unit finds short
+    // is then a change since (the kinds' texts "inside the transaction").
+    bool m_checkedBefore = false;
     int m_group = -1;                          // the group being changed, for messages
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     mutable QString m_editDate; // the stock rows' Editdate, one for the whole body

@@ -31,6 +31,13 @@ public:
         CheckNoUnitOpen(QStringLiteral("dialog"));
         return m_fn(std::forward<Args>(args)...);
     }
+    // The bound dialog, else the real one a window holds itself; checked alike.
+    template <class Real, class... Args>
+    auto OrReal(Real&& real, Args&&... args) const
+    {
+        CheckNoUnitOpen(QStringLiteral("dialog"));
+        return m_fn ? m_fn(std::forward<Args>(args)...) : real(std::forward<Args>(args)...);
+    }
 
 private:
     Fn m_fn;

@@ -801,38 +801,40 @@ bool SaveBill(PosSale& sale, const SaleHeader& header, const Payment& pay, QStri
     bool written = false;
     bool contended = false;
     RefusalNoted prompt;
+    TUOutBill poster(&prompt);
     // The whole sale, with its posting when asked, runs again when another
-    // till's unit met it.
-    const bool saved = RetryDbUnit(
-        [&] {
-            rows.clear();
-            written = false;
-            contended = false;
-            prompt.told = false;
-            try {
-                DbTransaction trans;
-                if (!trans.started())
-                    return false;
-                // Drawn inside the unit: the draw waits for another till's save.
-                if (drawn)
-                    number = GetNextCode(QStringLiteral("MatOut"), QStringLiteral("MatIOID"),
-                                         SaleNumberPrefix(locate, header.FillDate), 4);
-                number = number.trimmed();
-                written = writeSale(sale, header, pay, number, locate, rows);
-                bool posted = true;
-                if (written && post) {
+    // till's unit met it, and after the cashier has accepted a shortage its
+    // posting met (asked once the unit has ended).
+    const bool saved = poster.RunAskingBetweenUnits([&] {
+        return RetryDbUnit(
+            [&] {
+                rows.clear();
+                written = false;
+                contended = false;
+                prompt.told = false;
+                try {
+                    DbTransaction trans;
+                    if (!trans.started())
+                        return false;
+                    // Drawn inside the unit: the draw waits for another till's save.
+                    if (drawn)
+                        number = GetNextCode(QStringLiteral("MatOut"), QStringLiteral("MatIOID"),
+                                             SaleNumberPrefix(locate, header.FillDate), 4);
+                    number = number.trimmed();
+                    written = writeSale(sale, header, pay, number, locate, rows);
+                    bool posted = true;
                     // The posting joins the unit: its refusal (told) keeps nothing.
-                    TUOutBill poster(&prompt);
-                    posted = poster.PostBill(number, false);
+                    if (written && post)
+                        posted = poster.PostBill(number, false);
+                    return written && posted && trans.commit();
+                } catch (const SqlError&) {
+                    // Told by the SQL services (or noted for the next attempt); rolled back.
+                    contended = MetContention();
+                    return false;
                 }
-                return written && posted && trans.commit();
-            } catch (const SqlError&) {
-                // Told by the SQL services (or noted for the next attempt); rolled back.
-                contended = MetContention();
-                return false;
-            }
-        },
-        kSaveContentionMessage);
+            },
+            kSaveContentionMessage);
+    });
     // The sale stood but could not be posted with it: nothing of it is kept.
     if (!saved && written && post && !contended && !prompt.told)
         tellSave(QStringLiteral("单据入帐失败！"));

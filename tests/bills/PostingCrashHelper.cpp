@@ -12,8 +12,9 @@
 // split S1 and the assembly S2 (which puts it back) in turn and then set both
 // unposted without their card rows, or a bill number to post that transfer
 // once, as a second workstation (exit 0 when posted, 5 when refused);
-// "race": serve race calls "<kind> <post|unpost> <bill>" (kinds move, in,
-// out, supin, supout, check, bom) as RaceWorkstations.h describes.
+// "race": serve race calls "<kind> <post|unpost|ask> <bill>" (kinds move, in,
+// out, supin, supout, check, bom; "ask" posts with negative stock allowed, so
+// that a shortage is a question) as RaceWorkstations.h describes.
 
 #include "CrashHarness.h"
 #include "DbSession.h"
@@ -89,8 +90,14 @@ int main(int argc, char** argv)
             if (call.size() != 3)
                 return std::nullopt;
             const QString& kind = call.at(0);
-            const bool post = call.at(1) == QLatin1String("post");
+            const bool ask = call.at(1) == QLatin1String("ask");
+            const bool post = ask || call.at(1) == QLatin1String("post");
             const QString& bill = call.at(2);
+            struct Allow {
+                bool was = gSettings.OptAllowNegativeStock;
+                ~Allow() { gSettings.OptAllowNegativeStock = was; }
+            } allow;
+            gSettings.OptAllowNegativeStock = ask || allow.was;
             if (kind == QLatin1String("move"))
                 return move.PostBill(bill);
             if (kind == QLatin1String("bom"))

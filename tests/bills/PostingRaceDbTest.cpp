@@ -492,3 +492,22 @@ TEST_F(PostingRace, ARefusedStockOutWhoseBoxStandsHoldsNoOtherWorkstation)
         ASSERT_TRUE(TUInBill().UnpostBill("I1", true));
     }
 }
+
+TEST_F(PostingRace, AStockOutShortageQuestionThatStandsHoldsNoOtherWorkstation)
+{
+    // As above with negative stock allowed: the question stands after the
+    // unit that met the shortage has ended; a yes posts O2 after the stock-in.
+    ExecuteSQL("UPDATE Stock SET Qty = 3, Size1 = 3 WHERE MatID = 'G001' AND LocateID = '01'");
+    PostingStation ws[2];
+    ASSERT_TRUE(ws[0].started() && ws[1].started());
+    for (int round = 1; round <= 5; ++round) {
+        const StandingBoxOutcome o = RaceWhileBoxStands(ws[0], "out ask O2", ws[1], "in post I1");
+        EXPECT_TRUE(o.box.contains("是否负库存入帐")) << "round " << round << ": " << qPrintable(o.box);
+        EXPECT_TRUE(o.secondInTime) << "round " << round << ": the other workstation waited on the question";
+        EXPECT_TRUE(o.second.done()) << "round " << round << ": " << qPrintable(o.second.messages.join('/'));
+        EXPECT_TRUE(o.first.done()) << "round " << round << ": " << qPrintable(o.first.messages.join('/'));
+        EXPECT_EQ(LookupFieldValue("MatOut", "MatIOID", "O2", "State"), "已入帐") << "round " << round;
+        ASSERT_TRUE(TUOutBill().UnpostBill("O2", true));
+        ASSERT_TRUE(TUInBill().UnpostBill("I1", true));
+    }
+}

@@ -118,3 +118,24 @@ TEST_F(PosSaleRaceDbTest, ARefusedSaleWhoseBoxStandsHoldsNoOtherTill)
         undoSale();
     }
 }
+
+TEST_F(PosSaleRaceDbTest, AShortageQuestionThatStandsHoldsNoOtherTill)
+{
+    // Negative stock allowed: till A's question about its 60 A1 stands with
+    // no unit open, so till B's sale from the same stock row goes through;
+    // A's yes then saves and posts its sale.
+    RaceWorkstation a(QStringLiteral("PosSaleRaceHelper")), b(QStringLiteral("PosSaleRaceHelper"));
+    ASSERT_TRUE(a.started() && b.started());
+    for (int round = 1; round <= 5; ++round) {
+        const StandingBoxOutcome o = RaceWhileBoxStands(a, "ask 60", b, "sale R1");
+        EXPECT_TRUE(o.box.contains("是否负库存入帐")) << "round " << round << ": " << qPrintable(o.box);
+        EXPECT_TRUE(o.secondInTime) << "round " << round << ": the other till waited on the question";
+        EXPECT_TRUE(o.second.done()) << "round " << round << ": " << qPrintable(o.second.messages.join('/'));
+        EXPECT_TRUE(o.first.done()) << "round " << round << ": " << qPrintable(o.first.messages.join('/'));
+        EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MatOut WHERE State = '已入帐'").toInt(), 2) << "round " << round;
+        EXPECT_EQ(Money::fromString(SQLFirstValue("SELECT SUM(Qty) FROM Stock WHERE MatID = 'M1'")),
+                  Money::fromInt(50 - 60 - 1))
+            << "round " << round;
+        undoSale();
+    }
+}

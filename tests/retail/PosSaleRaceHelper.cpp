@@ -1,6 +1,7 @@
 // A till of PosSaleRaceDbTest: serves "sale <advance receipt>", the sale of
-// AdvanceSale.h saved and posted at once, and "short <qty>", a cash sale of
-// qty A1 refused when the stock is short, as race calls. Arguments: those of
+// AdvanceSale.h saved and posted at once, "short <qty>", a cash sale of
+// qty A1 refused when the stock is short, and "ask <qty>", the same sale
+// asked about when the stock is short, as race calls. Arguments: those of
 // CrashHarness's CrashHelperArgs().
 
 #include "AdvanceSale.h"
@@ -11,8 +12,8 @@ int main(int argc, char** argv)
 {
     return RunRaceProgram(argc, argv, &OutBillPosFixture::Workstation, [](const QStringList& call) -> std::optional<bool> {
         QString number;
-        if (call.first() == QLatin1String("short")) {
-            gSettings.OptAllowNegativeStock = false;
+        if (call.first() == QLatin1String("short") || call.first() == QLatin1String("ask")) {
+            gSettings.OptAllowNegativeStock = call.first() == QLatin1String("ask");
             PosSale sale = ShortSale(call.value(1).toInt());
             return PosBillDOSData::SaveBill(sale, ShortSaleHeader(), ShortSalePayment(), number, nullptr, true);
         }

@@ -315,9 +315,9 @@ BillViewExOpener& BillViewExHook()
     return hook;
 }
 
-PartnerNamePicker& PartnerNameHook()
+DialogHook<PartnerNamePicker>& PartnerNameHook()
 {
-    static PartnerNamePicker hook = [](QWidget* parent, bool provider, const QString& searchText) {
+    static DialogHook<PartnerNamePicker> hook = PartnerNamePicker([](QWidget* parent, bool provider, const QString& searchText) {
         TfrmBaseDataMMF w(parent);
         if (provider) {
             w.SetTable(QStringLiteral("供应商清单"), QStringLiteral("ProviderID"), QStringLiteral("ProviderID"), 1,
@@ -332,6 +332,6 @@ PartnerNamePicker& PartnerNameHook()
         gDialog.PickedValue.clear();
         w.exec();
         return gDialog.PickedValue;
-    };
+    });
     return hook;
 }

@@ -6,6 +6,7 @@
 
 #include "BillFilterPanel.h"
 #include "BillViewExData.h"
+#include "DialogHook.h"
 #include "LocateScope.h"
 #include "fBaseModal.h"
 
@@ -99,4 +100,4 @@ BillViewExOpener& BillViewExHook();
 // The partner list of the partner filter: a provider's name when provider is
 // true, else a customer's; empty when none was picked. Tests answer it.
 using PartnerNamePicker = std::function<QString(QWidget* parent, bool provider, const QString& searchText)>;
-PartnerNamePicker& PartnerNameHook();
+DialogHook<PartnerNamePicker>& PartnerNameHook();

@@ -1840,10 +1840,12 @@ void TfrmNewBaseBill::edtExcelOKClick()
         return;
     }
 
-    const QString path = BillImportUi::ExcelPathAsker
-                             ? BillImportUi::ExcelPathAsker(this)
-                             : QFileDialog::getOpenFileName(this, QStringLiteral("从Excel导入数据"), QString(),
-                                                            QStringLiteral("Excel文件 (*.xlsx *.xls *.csv)"));
+    const QString path = BillImportUi::ExcelPathAsker.OrReal(
+        [](QWidget* parent) {
+            return QFileDialog::getOpenFileName(parent, QStringLiteral("从Excel导入数据"), QString(),
+                                                QStringLiteral("Excel文件 (*.xlsx *.xls *.csv)"));
+        },
+        this);
     if (path.isEmpty()) {
         ShowMsgBox(QStringLiteral("请选择要导入的Excel文件"));
         return;
@@ -2070,6 +2072,7 @@ void TfrmNewBaseBill::ShowSavedBill(const QString& number)
 
 void TfrmNewBaseBill::ExecPicker(QDialog* dialog)
 {
+    CheckNoUnitOpen(dialog->windowTitle());
     dialog->exec();
 }
 

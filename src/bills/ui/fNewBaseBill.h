@@ -14,6 +14,7 @@
 
 #include "BillLineModel.h"
 #include "BillStep.h"
+#include "DialogHook.h"
 #include "Globals.h"
 #include "ListQuery.h"
 #include "RowStatement.h"
@@ -678,8 +679,8 @@ private:
 // The questions of the imports, replaceable by tests.
 namespace BillImportUi {
 // The spreadsheet to import (empty: none chosen).
-inline std::function<QString(QWidget* parent)> ExcelPathAsker;
+inline DialogHook<std::function<QString(QWidget* parent)>> ExcelPathAsker;
 // The terminal window (shown modally; it sets gDialog.DialogConfirmed to 1
 // once its rows are in CKMachine). Unset: the terminal import does nothing.
-inline std::function<void(QWidget* parent)> CKMachineDialog;
+inline DialogHook<std::function<void(QWidget* parent)>> CKMachineDialog;
 } // namespace BillImportUi

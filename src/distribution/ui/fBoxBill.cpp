@@ -740,10 +740,12 @@ void TfrmBoxBill::fillScannedLine(int row, const QString& code, bool byStyleCode
 
 void TfrmBoxBill::btnWavPathClick()
 {
-    const QString chosen =
-        WavPathAsker ? WavPathAsker(this)
-                     : QFileDialog::getOpenFileName(this, QStringLiteral("请选择"), QDir::homePath(),
-                                                    QStringLiteral("音频文件 (*.Wav *.wav *.WAV)"));
+    const QString chosen = WavPathAsker.OrReal(
+        [](QWidget* parent) {
+            return QFileDialog::getOpenFileName(parent, QStringLiteral("请选择"), QDir::homePath(),
+                                                QStringLiteral("音频文件 (*.Wav *.wav *.WAV)"));
+        },
+        this);
     edtWavPath->setText(chosen);
 }
 

@@ -102,7 +102,7 @@ public:
     void N6Click();
 
     // The sound file's chooser (tests answer it): the chosen path, empty when cancelled.
-    static inline std::function<QString(QWidget*)> WavPathAsker;
+    static inline DialogHook<std::function<QString(QWidget*)>> WavPathAsker;
 
 protected:
     TfrmBoxBill(BoxBillData::BoxOwner owner, QWidget* parent);

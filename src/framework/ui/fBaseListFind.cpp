@@ -397,6 +397,7 @@ void TfrmBaseListFind::PickOnDoubleClick(const QList<TZEdit*>& boxes)
 
 void TfrmBaseListFind::ExecPicker(QDialog* dialog)
 {
+    CheckNoUnitOpen(dialog->windowTitle());
     dialog->exec();
 }
 

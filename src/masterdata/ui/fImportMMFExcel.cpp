@@ -96,9 +96,12 @@ void TfrmImportMMFExcel::btnOKClick()
     if (!wholeNumber(edtColCount, input.columnCount) || !wholeNumber(edtRowCount, input.rowCount) ||
         !wholeNumber(edtStartRow, input.startRow))
         return;
-    const QString path = FileAsker ? FileAsker(this)
-                                   : QFileDialog::getOpenFileName(this, windowTitle(), QDir::homePath(),
-                                                                  QStringLiteral("Excel文件 (*.xlsx *.xls *.csv)"));
+    const QString path = FileAsker.OrReal(
+        [](QWidget* parent) {
+            return QFileDialog::getOpenFileName(parent, parent->windowTitle(), QDir::homePath(),
+                                                QStringLiteral("Excel文件 (*.xlsx *.xls *.csv)"));
+        },
+        this);
     if (path.isEmpty()) {
         ShowMsgBox(QStringLiteral("请选择正确的Excel文件"), MB_OK | MB_ICONWARNING);
         return;

@@ -4,6 +4,8 @@
 // writes the sheet with each row's result mark into a copy beside it.
 // DialogConfirmed is 1 after an import ran, 2 after 取消.
 
+#include "DialogHook.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -17,7 +19,7 @@ public:
     explicit TfrmImportMMFExcel(QWidget* parent = nullptr);
 
     // Replaces the open-file question (tests answer with a path; empty: none chosen).
-    static inline std::function<QString(QWidget* parent)> FileAsker;
+    static inline DialogHook<std::function<QString(QWidget* parent)>> FileAsker;
 
     QLineEdit* edtColCount;
     QLineEdit* edtStartRow;

@@ -1047,12 +1047,12 @@ void TfrmMatList::PickModel3(int row)
 
 // --- Pictures ---
 
-std::function<QString(QWidget*)>& TfrmMatList::PictureFileAsker()
+DialogHook<std::function<QString(QWidget*)>>& TfrmMatList::PictureFileAsker()
 {
-    static std::function<QString(QWidget*)> asker = [](QWidget* parent) {
+    static DialogHook<std::function<QString(QWidget*)>> asker = std::function<QString(QWidget*)>([](QWidget* parent) {
         return QFileDialog::getOpenFileName(parent, QStringLiteral("载入图片"), QString(),
                                             QStringLiteral("图片 (*.jpg *.jpeg *.bmp *.png *.gif);;所有文件 (*)"));
-    };
+    });
     return asker;
 }
 

@@ -7,6 +7,7 @@
 // picture) and runs the batch commands; the statements are in MatListSave.
 
 #include "DataGrid.h"
+#include "DialogHook.h"
 #include "fBaseTreeList.h"
 
 #include "MatListSave.h"
@@ -79,7 +80,7 @@ public:
     QPushButton *btnSeriesOK = nullptr, *btnSeriesCancel = nullptr;
 
     // Where 载入图片 asks for the file (a file dialog unless a test sets it).
-    static std::function<QString(QWidget*)>& PictureFileAsker();
+    static DialogHook<std::function<QString(QWidget*)>>& PictureFileAsker();
 
     QAction *popSeries, *popFrozenMore, *popFrozenLess, *popFormat, *popExportExcel, *popCKMachine, *popImport,
         *popLabel, *popLabelBatch, *popBatchSeries, *popBatchEdit, *popCheckAll, *popCheckNone, *popRecalcCost,
@@ -219,5 +220,5 @@ private:
 namespace MatListUi {
 // "导出资料到盘点机": the stocktaking terminal's export window, shown modally
 // and owned by parent (nothing is read back). Unset: the item stays disabled.
-inline std::function<void(QWidget* parent)> CKMachineExportDialog;
+inline DialogHook<std::function<void(QWidget* parent)>> CKMachineExportDialog;
 } // namespace MatListUi

@@ -3,6 +3,7 @@
 // types; then a whole sale paid from the cashier window by voucher, card and
 // cash, and a save that fails because another till spent the voucher.
 
+#include "DbTrans.h"
 #include "MsgRecorder.h"
 #include "RetailWindowOpener.h"
 #include "Schema.h"
@@ -10,6 +11,7 @@
 #include "fPosBillDOS.h"
 #include "fPosReceiveDOS.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,8 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 class TfrmPosReceiveDOSTest : public RetailWindowTest {
 protected:
@@ -197,6 +201,89 @@ TEST_F(TfrmPosReceiveDOSTest, FailedSaveKeepsTheSaleOnScreen)
     window->edtSaler->clear();
     window->btnOKClick();
     EXPECT_EQ(msgs.last(), "业务员不允许为空,不能收款!\r\r(可设置系统参数允许业务员为空)");
+}
+
+TEST_F(TfrmPosReceiveDOSTest, ShortageQuestionOfAPostedSaleStandsOutsideItsUnit)
+{
+    // A sale saved and posted at once while another till sells the same
+    // goods: the till's shortage question is asked with no unit open, asked
+    // again when the stock changed while it stood, and a no keeps nothing.
+    gSettings.OptAllowNegativeStock = true;
+    InsertRow("MMF", {{"MatID", "000102"}, {"Code", "B200"}, {"KeyMatID", "000102"}, {"Name", "裤子"},
+                      {"Model", "黑"}, {"Unit", "条"}, {"QuotePrice", 100}, {"RetailPrice", 100}});
+    InsertRow("Stock", {{"MatID", "000102"}, {"LocateID", "101"}, {"Qty", 6}, {"Size1", 6}});
+    const char* const question = "库存不足,是否负库存入帐!";
+    struct Box {
+        QString text;
+        bool unitOpen;
+    };
+    QList<Box> boxes;
+    QList<int> answers;
+    std::function<void()> whileAsked;
+    const MsgBoxPresenter previous = SetMsgBoxPresenter([&](const MsgBoxRequest& r) {
+        boxes << Box{r.text, AnyUnitOpen()};
+        if (!r.text.contains(QString::fromUtf8(question)))
+            return int(IDOK);
+        if (whileAsked)
+            std::exchange(whileAsked, nullptr)();
+        return answers.isEmpty() ? int(IDYES) : answers.takeFirst();
+    });
+    auto sell = [&] {
+        window = new TfrmPosBillDOS;
+        window->show();
+        window->chkAutoPost->setChecked(true);
+        window->edtSaler->setText("王五");
+        for (const char* code : {"A100", "B200"}) {
+            window->edtMatCode->setText(QString::fromLatin1(code));
+            QTest::keyClick(window->edtMatCode, Qt::Key_Return);
+        }
+        window->ExecPaymentDialog = [](TfrmPosReceiveDOS& d) {
+            d.Edit2->setText("300");
+            d.btnOKClick();
+            return d.result();
+        };
+    };
+    auto stockOf = [](const char* matId) {
+        return Money::fromString(SQLFirstValue("SELECT Qty FROM Stock WHERE MatID = ?", {QString::fromLatin1(matId)}));
+    };
+
+    // Another till sells the last shirts; while the question stands it sells the trousers too.
+    sell();
+    ASSERT_EQ(window->Sale().Lines.size(), 2);
+    ExecuteSQL("UPDATE Stock SET Qty = 0, Size1 = 0 WHERE MatID = '000101'");
+    whileAsked = [] { ExecuteSQL("UPDATE Stock SET Qty = 0, Size1 = 0 WHERE MatID = '000102'"); };
+    window->btnOKClick();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes.at(0).text.contains("货号:A100")) << qPrintable(boxes.at(0).text);
+    EXPECT_TRUE(boxes.at(1).text.contains("货号:B200")) << qPrintable(boxes.at(1).text);
+    for (const Box& b : boxes) {
+        EXPECT_TRUE(b.text.contains(QString::fromUtf8(question))) << qPrintable(b.text);
+        EXPECT_FALSE(b.unitOpen) << qPrintable(b.text);
+    }
+    const QString number = SQLFirstValue("SELECT MatIOID FROM MatOut");
+    EXPECT_EQ(LookupFieldValue("MatOut", "MatIOID", number, "State"), "已入帐");
+    EXPECT_EQ(stockOf("000101"), Money::fromInt(-1));
+    EXPECT_EQ(stockOf("000102"), Money::fromInt(-1));
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MatOut"), "1");
+    delete std::exchange(window, nullptr);
+
+    // No to the question: nothing of the sale is kept and it stays on screen.
+    ExecuteSQL("UPDATE Stock SET Qty = 6, Size1 = 6");
+    boxes.clear();
+    answers = {IDNO};
+    sell();
+    ExecuteSQL("UPDATE Stock SET Qty = 0, Size1 = 0 WHERE MatID = '000101'");
+    window->btnOKClick();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes.at(0).text.contains(QString::fromUtf8(question))) << qPrintable(boxes.at(0).text);
+    EXPECT_EQ(boxes.at(1).text, "单据入帐失败！");
+    for (const Box& b : boxes)
+        EXPECT_FALSE(b.unitOpen) << qPrintable(b.text);
+    EXPECT_EQ(window->Sale().Lines.size(), 2);
+    EXPECT_EQ(SQLFirstValue("SELECT COUNT(*) FROM MatOut"), "1");
+    EXPECT_EQ(stockOf("000101"), Money());
+    EXPECT_EQ(stockOf("000102"), Money::fromInt(6));
+    SetMsgBoxPresenter(previous);
 }
 
 TEST_F(TfrmPosReceiveDOSTest, CardRefusalWaitsUntilTheCellEditorHasGone)
