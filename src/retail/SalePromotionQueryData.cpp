@@ -121,7 +121,10 @@ RptDatasetPtr OpenPrintQuery(const QString& poid)
 RptTemplate BuiltInTemplate(const QString& caption)
 {
     RptBand title = RptTitleBand(caption, 190, 12);
-    RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
+    // The plan's fields head every page above the column titles: long lines
+    // run the plan onto more pages.
+    constexpr double fields = 12, titles = 7;
+    RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), fields + titles);
     RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, kPrintDataset);
     auto col = [](const char* title, double width, bool number = false) {
         return RptTableColumn{QString::fromUtf8(title), QStringLiteral("[%1.%2]").arg(kPrintDataset, QString::fromUtf8(title)),
@@ -132,13 +135,7 @@ RptTemplate BuiltInTemplate(const QString& caption)
                                       col("单位", 10), col("吊牌价", 18, true), col("现价", 18, true),
                                       col("促销价", 18, true), col("折扣", 12, true), col("明细摘要", 22)},
                                      190),
-                       QStringLiteral("Head"), QStringLiteral("Memo"));
-    // The plan's fields head every page above the column titles: long lines
-    // run the plan onto more pages.
-    constexpr double fields = 12;
-    for (RptObject& o : header.objects)
-        o.rect.translate(0, fields);
-    header.height += fields;
+                       QStringLiteral("Head"), QStringLiteral("Memo"), fields, titles);
     header.objects << RptBillFieldRows(kPrintDataset,
                                        {{"PlanNo", "单号", "单号"}, {"PlanDate", "计划日期", "计划日期"},
                                         {"PlanType", "促销类型", "促销类型"}, {"Begin", "开始日期", "开始日期"},

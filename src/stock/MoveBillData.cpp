@@ -377,7 +377,8 @@ RptTemplate PrintTemplate()
     // header's warehouses, not those of that line), head every page above
     // the column titles: a bill of long lines runs onto more pages.
     RptBand title = RptTitleBand(Caption, 190, 12);
-    RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), 7);
+    constexpr double fields = 12, titles = 7;
+    RptBand header = RptMakeBand(RptBandType::MasterHeader, QStringLiteral("Header"), fields + titles);
     RptBand rows = RptMakeBand(RptBandType::MasterData, QStringLiteral("Lines"), 6, PrintDataset);
     RptAddTableColumns(header, rows,
                        {{QStringLiteral("货号"), QStringLiteral("[货号]"), 30, false},
@@ -387,11 +388,7 @@ RptTemplate PrintTemplate()
                         {QStringLiteral("数量"), QStringLiteral("[数量|0]"), 22, true},
                         {QStringLiteral("单价"), QStringLiteral("[单价|2]"), 26, true},
                         {QStringLiteral("金额"), QStringLiteral("[金额|2]"), 34, true}},
-                       QStringLiteral("Head"), QStringLiteral("Memo"));
-    constexpr double fields = 12;
-    for (RptObject& o : header.objects)
-        o.rect.translate(0, fields);
-    header.height += fields;
+                       QStringLiteral("Head"), QStringLiteral("Memo"), fields, titles);
     header.objects << RptBillFieldRows(PrintDataset,
                                        {{"BillNo", "单号", "单号"}, {"OutLocate", "调出仓库", "单据调出仓库"},
                                         {"InLocate", "调入仓库", "单据调入仓库"}, {"FillDate", "日期", "填发日期"},
