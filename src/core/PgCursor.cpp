@@ -85,13 +85,12 @@ bool PgCursor::declare(const QString& sql, const SqlParams& params, QString* err
             *error = QStringLiteral("not a PostgreSQL connection");
         return false;
     }
-    if (!runPlain(conn, "BEGIN READ ONLY", error))
-        return false;
-    if (wholeResult && !runPlain(conn, "SET LOCAL cursor_tuple_fraction = 1", error)) {
-        runPlain(conn, "ROLLBACK", nullptr);
-        return false;
-    }
-    if (!wholeResult && firstPage && !runPlain(conn, "SET LOCAL cursor_tuple_fraction = 0.001", error)) {
+    // A cursor read a page at a time gains nothing from compiling its plan:
+    // the server would compile it for every row before the first page.
+    const char* begin = wholeResult ? "BEGIN READ ONLY; SET LOCAL cursor_tuple_fraction = 1"
+                        : firstPage ? "BEGIN READ ONLY; SET LOCAL cursor_tuple_fraction = 0.001; SET LOCAL jit = off"
+                                    : "BEGIN READ ONLY; SET LOCAL jit = off";
+    if (!runPlain(conn, begin, error)) {
         runPlain(conn, "ROLLBACK", nullptr);
         return false;
     }

@@ -26,8 +26,10 @@ int sizeCount()
     return qBound(1, gSettings.OptSizeWidth, 20);
 }
 
-// A subtree of at most this many warehouses is bound by its codes.
+// A subtree of at most this many warehouses is bound by its codes; on
+// PostgreSQL up to kBoundWarehousesServer, whatever its rows.
 constexpr int kBoundWarehouses = 50;
+constexpr int kBoundWarehousesServer = 500;
 // Warehouses asked for that are at most this share of all (1 / n) hold few
 // of the book's rows: their totals read them from the warehouses.
 constexpr int kFewWarehousesShare = 20;
@@ -59,15 +61,16 @@ bool holdsManyRows(const SqlCondition& where)
     return SQLFirstValue(sql, where.params).toLongLong() > kSortedRows;
 }
 
-// The warehouses of id's subtree. Many rows are asked of the joined
-// warehouse row by its tree range alone where the range holds exactly the
-// subtree (tree codes are serials): PostgreSQL multiplies a range's and a
-// LIKE's shares and took 500 warehouses for 3, and SQLite, walking the
-// goods, would probe each goods once per bound code. Few rows of few
-// warehouses are bound by their codes: PostgreSQL then estimates each
-// warehouse's rows as it does for one warehouse, where a subquery over the
-// tree, without fresh statistics, has it take a large warehouse for a
-// handful of rows. A code whose row has gone keeps the rows stored under it.
+// The warehouses of id's subtree. Few warehouses are bound by their codes:
+// PostgreSQL then estimates each warehouse's rows as it does for one
+// warehouse (it multiplies a range's and a LIKE's shares, and took 500
+// warehouses for 3, a subtree of 50 for one), and walking the goods it
+// checks each stock row against the codes by a hash rather than a probe of
+// its warehouse. SQLite, walking the goods, would probe each goods once per
+// bound code: many rows are asked of it by the joined warehouse row's tree
+// range alone where the range holds exactly the subtree (tree codes are
+// serials), and so are many warehouses on both. A code whose row has gone
+// keeps the rows stored under it.
 WarehouseCondition warehouseSubtree(const QString& id)
 {
     const QString treeId =
@@ -76,10 +79,11 @@ WarehouseCondition warehouseSubtree(const QString& id)
         return {SqlCondition(QStringLiteral("Stock.LocateID = ?"), {id})};
     const SqlParams range = PrefixRangeParams(treeId);
     const SqlParams bounds = range.mid(0, 2);
-    // All warehouses, those in the range and those of the subtree.
+    // All warehouses, those in the range and those of the subtree; the two
+    // last by the tree's index, not a compare of every warehouse's code.
     QStringList counts{QString(), QString(), QString()};
-    SQLFirstValues(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN TreeID >= ? AND TreeID < ? THEN 1 ELSE 0 END), "
-                                  "SUM(CASE WHEN %1 THEN 1 ELSE 0 END) FROM Locate")
+    SQLFirstValues(QStringLiteral("SELECT (SELECT COUNT(*) FROM Locate), (SELECT COUNT(*) FROM Locate WHERE TreeID >= ? "
+                                  "AND TreeID < ?), (SELECT COUNT(*) FROM Locate WHERE %1)")
                        .arg(PrefixRangeCondition(QStringLiteral("TreeID"))),
                    bounds + range, counts);
     const qint64 all = counts[0].toLongLong(), inRange = counts[1].toLongLong(), subtree = counts[2].toLongLong();
@@ -90,7 +94,8 @@ WarehouseCondition warehouseSubtree(const QString& id)
                                     ? SqlCondition(QStringLiteral("Locate.TreeID >= ? AND Locate.TreeID < ?"), bounds)
                                     : SqlCondition(PrefixRangeCondition(QStringLiteral("Locate.TreeID")), range);
     c.manyRows = holdsManyRows(byTree);
-    if (c.manyRows || subtree > kBoundWarehouses) {
+    const bool server = RequireSession().isPostgres();
+    if ((c.manyRows && !server) || subtree > (server ? kBoundWarehousesServer : kBoundWarehouses)) {
         c.where = byTree;
         return c;
     }
@@ -101,7 +106,7 @@ WarehouseCondition warehouseSubtree(const QString& id)
                      while (q.next())
                          codes << FieldText(q, 0);
                  });
-    if (codes.isEmpty() || codes.size() > kBoundWarehouses)
+    if (codes.isEmpty() || codes.size() > (server ? kBoundWarehousesServer : kBoundWarehouses))
         return {TreeTable::SubtreeConditionOfTree(QStringLiteral("Locate"), QStringLiteral("LocateID"), id, treeId,
                                                   QStringLiteral("Stock.LocateID"))};
     QStringList marks;
