@@ -35,12 +35,14 @@ bool execTxNoting(DbSession& s, const QString& sql, bool* contended)
     return false;
 }
 
-// The sessions whose outermost unit is open. When the last one ends, the
-// messages asked for meanwhile are shown.
+// The sessions of this thread whose outermost unit is open. When the last one
+// ends, the messages this thread asked for meanwhile are shown. A thread is a
+// workstation of its own (the races run two in one process): another's unit
+// neither holds its messages back nor shows them.
 QSet<const DbSession*>& openUnits()
 {
     // Never destroyed: sessions still close at exit.
-    static auto* sessions = new QSet<const DbSession*>;
+    thread_local auto* sessions = new QSet<const DbSession*>;
     return *sessions;
 }
 

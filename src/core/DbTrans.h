@@ -10,8 +10,9 @@ bool BeginDbTrans(bool enabled = true);
 bool CommitDbTrans(bool enabled = true);
 bool RollbackDbTrans(bool enabled = true);
 bool InDbTrans();
-// Whether any session of the program holds an open unit: no dialog may stand
-// then (MsgBox.h), since another workstation would wait on its locks.
+// Whether any session of this thread (the program's, or a workstation's in
+// the races) holds an open unit: no dialog may stand then (MsgBox.h), since
+// another workstation would wait on its locks.
 bool AnyUnitOpen();
 
 class DbSession;

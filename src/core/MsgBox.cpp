@@ -27,9 +27,10 @@ MsgBoxPresenter& presenter()
     return *p;
 }
 
+// Held for the thread that asked, as its units are.
 QList<MsgBoxRequest>& deferred()
 {
-    static auto* messages = new QList<MsgBoxRequest>;
+    thread_local auto* messages = new QList<MsgBoxRequest>;
     return *messages;
 }
 
