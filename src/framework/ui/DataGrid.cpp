@@ -255,7 +255,11 @@ protected:
                 if (m_grid->columnOfField(c.fieldName) == logical)
                     right = c.rightAligned || c.footerSum;
             p.setPen(palette().windowText().color());
-            p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft), t);
+            // A column held narrower than its text shows the cut: a total
+            // losing its first digits would read as another figure.
+            const QRect text = r.adjusted(3, 0, -3, 0);
+            t = fontMetrics().elidedText(t, right ? Qt::ElideLeft : Qt::ElideRight, text.width());
+            p.drawText(text, Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft), t);
         }
     }
 
@@ -807,6 +811,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_footerTimer->setInterval(0);
     connect(m_footerTimer, &QTimer::timeout, this, [this] {
         computeFooter(false);
+        fitFooterTexts();
         m_footer->refresh();
     });
 
@@ -1222,6 +1227,23 @@ void DataGrid::computeFooter(bool wait) const
                 sum = m_sums->sum(mc);
             }
             m_footerTexts[mc] = sum.toString(c.decimals);
+        }
+    }
+}
+
+void DataGrid::fitFooterTexts()
+{
+    if (m_footer->isHidden())
+        return;
+    const QFontMetrics fm = m_footer->fontMetrics();
+    for (auto it = m_footerTexts.cbegin(); it != m_footerTexts.cend(); ++it) {
+        const int column = it.key();
+        if (it.value().isEmpty() || m_view->isColumnHidden(column) || ColumnWidthHeld(this, column))
+            continue;
+        const int need = std::min(fm.horizontalAdvance(it.value()) + GridWidthFit::FooterMargin, GridWidthFit::Cap);
+        if (need > m_view->columnWidth(column)) {
+            const GridWidthFit::Own own(this);
+            m_view->setColumnWidth(column, need);
         }
     }
 }

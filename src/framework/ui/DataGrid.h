@@ -193,6 +193,9 @@ private:
     void computeFooter(bool wait = true) const;
     // The footer texts made again at the next read, the kept sums as they are.
     void footerChanged();
+    // Widens each column not held to the footer text it now shows: a total
+    // is wider than the values it adds up.
+    void fitFooterTexts();
     void fieldsChanged() { m_fieldsValid = false; }
     void loadFields() const;
     friend class DataGridFooter;

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <functional>
+#include <utility>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSignalSpy>
@@ -336,6 +337,37 @@ TEST_F(DataGridTest, BigListOpensWithoutLoadingEveryRow)
     for (int r = 0; r < model.rowCount(); r += 997)
         ASSERT_EQ(model.data(model.index(r, 0), Qt::EditRole).toInt(), r + 1);
     EXPECT_EQ(grid.footerText(grid.columnOfField("Amount")), amount.toString(4)) << "unchanged once every row is fetched";
+}
+
+// Totals are wider than the values they add up: once they come, a column
+// not held widens to show its total whole, and a width the user gave stays.
+TEST_F(DataGridTest, TotalsThatComeWidenTheirColumns)
+{
+    ExecuteSQL("CREATE TABLE WideTotals (ID INTEGER, Qty NUMERIC(19,4), Amount NUMERIC(19,4))");
+    insertNumbered("WideTotals", 9000, "g, 3, 1197");
+    SqlListModel model;
+    ASSERT_TRUE(model.open("SELECT ID, Qty, Amount FROM WideTotals WHERE ID > ? ORDER BY ID", {0}));
+    DataGrid grid;
+    grid.setModel(&model);
+    grid.setColumns({{"ID", "货号", true, 40, false, false, "合计: %1行", true},
+                     {"Qty", "数量", true, 40, true, true, {}, false, 2},
+                     {"Amount", "金额", true, 40, true, true, {}, false, 2}});
+    grid.resize(500, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const int amount = grid.columnOfField("Amount");
+    grid.view()->setColumnWidth(grid.columnOfField("Qty"), 30); // the user's
+    grid.recalcFooter();
+    const QFontMetrics fm = grid.fontMetrics();
+    for (const auto& [field, text] : {std::pair{"ID", "合计: 9000行"}, std::pair{"Amount", "10773000.00"}}) {
+        const int column = grid.columnOfField(field);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return grid.columnWidth(column) >= fm.horizontalAdvance(text); }, 2000))
+            << field << " " << grid.columnWidth(column);
+        EXPECT_EQ(grid.footerText(column), text);
+    }
+    EXPECT_GT(grid.columnWidth(amount), 40);
+    EXPECT_EQ(grid.columnWidth(grid.columnOfField("Qty")), 30);
+    EXPECT_EQ(grid.footerText(grid.columnOfField("Qty")), "27000.00");
 }
 
 // The scroll bar taken to its end reads the next page, and each end reached
