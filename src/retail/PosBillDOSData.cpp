@@ -4,6 +4,7 @@
 #include "BillNumbering.h"
 #include "DbRetry.h"
 #include "DbTrans.h"
+#include "FormStyle.h"
 #include "GeneralRoutines.h"
 #include "GenericPlans.h"
 #include "MsgBox.h"
@@ -24,6 +25,7 @@
 #include "StockLookups.h"
 #include "TreeTable.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <functional>
@@ -266,6 +268,31 @@ QString readOnce(PosSale& sale, const QString& key, const std::function<QString(
     return *known;
 }
 
+// The longest mnemonic, read once per sale: a scanned barcode longer than
+// every mnemonic is completed without the mnemonic search.
+int longestMnemonic(PosSale& sale)
+{
+    return readOnce(sale, QStringLiteral("longest mnemonic"), [] {
+               return SQLFirstValue(QStringLiteral("SELECT MAX(LENGTH(PYDM)) FROM MMF"));
+           }).toInt();
+}
+
+QString shopTree(PosSale& sale, const QString& shop)
+{
+    return readOnce(sale, QStringLiteral("tree|") + shop, [&] {
+        return LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), shop, QStringLiteral("TreeID"));
+    });
+}
+
+const QString kSizeLayout = QStringLiteral("FrmMatSize");
+
+// The captions of a size column in the size layout, one per size group.
+QString sizeCaptions(PosSale& sale, const QString& field)
+{
+    return readOnce(sale, QStringLiteral("captions|") + field,
+                    [&] { return FormStyle::GetFieldCaption(kSizeLayout, field); });
+}
+
 } // namespace
 
 QString DepositMatID()
@@ -362,13 +389,10 @@ ScanResult AddGoodsLine(PosSale& sale, const QString& code, Money qty, const QSt
     const QString field = sizeField.isEmpty() ? QStringLiteral("Size1") : sizeField;
     // The shop's stock of the size over its subtree, read with the goods.
     const QString shop = locateId.trimmed();
-    const QString shopTree = readOnce(sale, QStringLiteral("tree|") + shop, [&] {
-        return LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), shop, QStringLiteral("TreeID"));
-    });
     const SqlCondition stockSum = StockColumnSum(
         SqlCondition(QStringLiteral("m.MatID")), QString(),
-        TreeTable::SubtreeConditionOfTree(QStringLiteral("Locate"), QStringLiteral("LocateID"), shop, shopTree,
-                                          QStringLiteral("LocateID")),
+        TreeTable::SubtreeConditionOfTree(QStringLiteral("Locate"), QStringLiteral("LocateID"), shop,
+                                          shopTree(sale, shop), QStringLiteral("LocateID")),
         field);
     Money stock;
     const std::optional<Goods> g = readGoods(code, stockSum, &stock);
@@ -380,8 +404,7 @@ ScanResult AddGoodsLine(PosSale& sale, const QString& code, Money qty, const QSt
     // Under the size-number rule the caption comes from the goods' size group.
     if (caption.isEmpty() && !sizeField.isEmpty() && sizeBySerial()) {
         const QString group = g->SizeIndex.isEmpty() ? QStringLiteral("1") : g->SizeIndex;
-        caption = readOnce(sale, QStringLiteral("caption|%1|%2").arg(field, group),
-                           [&] { return GoodsRules::SizeCaption(field.mid(4).toInt(), group); });
+        caption = GoodsRules::SizeCaptionItem(sizeCaptions(sale, field), group);
     }
     r.kind = ScanResult::Added;
     r.row = sale.AddGoods(g->goods, qty, field, caption, stock, gSettings.OptCustDiscount);
@@ -396,11 +419,7 @@ ScanResult Scan(PosSale& sale, const QString& text, Money qty, const QString& lo
     QString code = text.trimmed();
     if (code.isEmpty())
         return r;
-    // The longest mnemonic, read once per sale: a scanned barcode longer than
-    // every mnemonic is completed without the mnemonic search.
-    const int longest = readOnce(sale, QStringLiteral("longest mnemonic"), [] {
-                            return SQLFirstValue(QStringLiteral("SELECT MAX(LENGTH(PYDM)) FROM MMF"));
-                        }).toInt();
+    const int longest = longestMnemonic(sale);
     // Such a text matches a few goods at most: the alias, the completion and
     // the goods read are index reads whose one plan serves every scan. A
     // short typed text may match many, and is planned for its values.
@@ -462,6 +481,35 @@ ScanResult Scan(PosSale& sale, const QString& text, Money qty, const QString& lo
         return r;
     }
     return AddGoodsLine(sale, goods, qty, sizeField, caption, locateId);
+}
+
+void BeginSale(PosSale& sale, const QString& locateId)
+{
+    const QString shop = locateId.trimmed();
+    const int longest = longestMnemonic(sale);
+    shopTree(sale, shop);
+    if (!sale.ReadOnce.contains(QStringLiteral("captions|Size1")))
+        ReadPrepared(QStringLiteral("SELECT FieldNM, FieldDes FROM FormStyle WHERE FrmID = ?"), {kSizeLayout},
+                     [&](QSqlQuery& q) {
+                         while (q.next())
+                             sale.ReadOnce.insert(QStringLiteral("captions|") + FieldText(q, 0).trimmed(),
+                                                  FieldText(q, 1).trimmed());
+                     });
+    // The scanner's statements, once for the connection they run on: a text
+    // that matches nothing, as long as a barcode, and the goods read of each
+    // size column (whose statements differ by the column).
+    static QSet<QString> ready;
+    GenericPlans plans;
+    if (ready.contains(RequireSession().db().connectionName()))
+        return;
+    PosSale scratch;
+    scratch.ReadOnce = sale.ReadOnce;
+    const int goodsLength = std::max({gSettings.OptBarColor, longest + 1, 1});
+    Scan(scratch, QString(goodsLength, QLatin1Char('~')) + QStringLiteral("01"), Money::fromInt(1), shop);
+    for (int i = 1; i <= std::clamp(gSettings.OptSizeWidth, 1, 20); ++i)
+        AddGoodsLine(scratch, QStringLiteral("~"), Money::fromInt(1), QStringLiteral("Size%1").arg(i),
+                     QStringLiteral("~"), shop);
+    ready.insert(RequireSession().db().connectionName());
 }
 
 QString TillNumber()
