@@ -27,6 +27,7 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -502,6 +503,11 @@ void BeginSale(PosSale& sale, const QString& locateId)
     GenericPlans plans;
     if (ready.contains(RequireSession().db().connectionName()))
         return;
+    // The driver names a column's table the first time a record of it is
+    // read, asking the server: once for each table a scan reads.
+    for (const char* table : {"mmfbarcode", "MMF", "mmfsize", "Stock"})
+        ReadPrepared(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(QLatin1String(table)), {},
+                     [](QSqlQuery& q) { q.record(); });
     PosSale scratch;
     scratch.ReadOnce = sale.ReadOnce;
     const int goodsLength = std::max({gSettings.OptBarColor, longest + 1, 1});
