@@ -252,6 +252,24 @@ TEST_F(PosBillDOSDataDbTest, ABegunSaleHasReadItsLookUps)
     EXPECT_EQ(sale.Lines.size(), 2);
 }
 
+// A split barcode's goods row comes with its completion: a code two goods
+// rows share is still one match, and its line carries the shop's stock.
+TEST_F(PosBillDOSDataDbTest, ASplitBarcodeOfASharedCodeIsOneMatch)
+{
+    using R = PosBillDOSData::ScanResult;
+    goods("000201", "D400", "", "8803", "20", "20");
+    goods("000202", "D400", "", "8803", "20", "20");
+    stock("000201", "101", 3, 2);
+    stock("000202", "101", 3, 2);
+    PosSale sale;
+    const R r = PosBillDOSData::Scan(sale, QStringLiteral("880302"), Money::fromInt(1), QStringLiteral("101"));
+    ASSERT_EQ(r.kind, R::Added);
+    ASSERT_EQ(sale.Lines.size(), 1);
+    EXPECT_EQ(sale.Lines[0].Code, "D400");
+    EXPECT_EQ(sale.Lines[0].SizeField, "Size2");
+    EXPECT_EQ(sale.Lines[0].LocateQty, posMoney("3"));
+}
+
 TEST_F(PosBillDOSDataDbTest, DepositLinesCarryTheDeliveredGoods)
 {
     using R = PosBillDOSData::ScanResult;
