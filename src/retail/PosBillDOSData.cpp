@@ -138,9 +138,9 @@ struct Completion {
 // one statement where that is exact: whatever the whole text matches, its goods
 // part matches too, so while the goods part has fewer than five matches they
 // are all read, and each is marked when it matches the whole text. With five
-// or more the whole text is completed on its own. With goods columns (over
-// the goods row g of a match, params in their order) each match comes with
-// them, handed to readRow once a code from its third column on.
+// or more the whole text is completed on its own. Goods columns (over the
+// goods row g of a match) come with each match: readRow gets the first row of
+// each code, those columns from the third on.
 std::pair<Completion, Completion> completeBoth(const QString& whole, const QString& goodsPart, int longestMnemonic,
                                                const SqlCondition& goods = {},
                                                const std::function<void(QSqlQuery&)>& readRow = {})
@@ -555,8 +555,8 @@ void BeginSale(PosSale& sale, const QString& locateId)
                                                   FieldText(q, 1).trimmed());
                      });
     // The scanner's statements, once for the connection they run on: a text
-    // that matches nothing, as long as a barcode, and the goods read of each
-    // size column (whose statements differ by the column).
+    // as long as a barcode that matches nothing, in each size, and the goods
+    // read of each size column (the statements differ by the column).
     static QSet<QString> ready;
     GenericPlans plans;
     if (ready.contains(RequireSession().db().connectionName()))
