@@ -11,7 +11,9 @@
 // and the slowest. Floor: the till's own look-up and line
 // (PosBillDOSData::Scan) of the same aliases. PosWindowScan/MemberAndPlan:
 // the same with a member on the sale (points and the gift they reach) and a
-// value-gift promotion taken off the first lines.
+// value-gift promotion taken off the first lines. Each sale begins as the
+// till clears for it (BeginSale, the floor's sale too), a moment before its
+// first scan.
 // PromotionPlans: the cashier's plan dialog opened over 10,000 plans in 1,000
 // shops (three shops a plan, half of the plans running): both plan lists and
 // the pane of the first reached plan. Floor: the two plan statements run raw.
@@ -182,9 +184,12 @@ void windowScan(benchmark::State& state, DbSession* s, bool memberAndPlan)
             window.Sale().PromoAmount = QStringLiteral("500");
             window.Sale().PromoAddMoney = QStringLiteral("0");
         }
-        QApplication::processEvents();
+        // The till clears after a payment and waits for the next customer:
+        // the emptied grid is laid out before the first scan comes.
+        QTest::qWait(50);
         std::vector<double> program, raw;
         PosSale bare;
+        PosBillDOSData::BeginSale(bare, QStringLiteral("101"));
         for (int i = 0; i < kSaleLines; ++i) {
             const QString alias = scanned(sale * kSaleLines + i);
             program.push_back(timed([&] {

@@ -4,6 +4,7 @@
 #include "BillNumbering.h"
 #include "DbRetry.h"
 #include "DbTrans.h"
+#include "FormStyle.h"
 #include "GeneralRoutines.h"
 #include "GenericPlans.h"
 #include "MsgBox.h"
@@ -24,7 +25,9 @@
 #include "StockLookups.h"
 #include "TreeTable.h"
 
+#include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -135,8 +138,12 @@ struct Completion {
 // one statement where that is exact: whatever the whole text matches, its goods
 // part matches too, so while the goods part has fewer than five matches they
 // are all read, and each is marked when it matches the whole text. With five
-// or more the whole text is completed on its own.
-std::pair<Completion, Completion> completeBoth(const QString& whole, const QString& goodsPart, int longestMnemonic)
+// or more the whole text is completed on its own. Goods columns (over the
+// goods row g of a match) come with each match: readRow gets the first row of
+// each code, those columns from the third on.
+std::pair<Completion, Completion> completeBoth(const QString& whole, const QString& goodsPart, int longestMnemonic,
+                                               const SqlCondition& goods = {},
+                                               const std::function<void(QSqlQuery&)>& readRow = {})
 {
     const SqlCondition part = completion(goodsPart, longestMnemonic);
     // The goods part's matches are few: their mnemonics are read as they are,
@@ -149,17 +156,29 @@ std::pair<Completion, Completion> completeBoth(const QString& whole, const QStri
                  pydm.sql);
     Completion w, g;
     int partRows = 0, wholeRows = 0;
-    ReadPrepared(QStringLiteral("SELECT u.Code, CASE WHEN %1 THEN 1 ELSE 0 END FROM (%2) AS u").arg(matchesWhole, part.sql),
-                 range + range + pydm.params + part.params, [&](QSqlQuery& q) {
-                     while (q.next()) {
-                         const QString code = FieldText(q, 0).trimmed();
-                         // Order does not matter: the first is used only when it is the one match.
-                         if (partRows++ == 0)
-                             g.first = code;
-                         if (q.value(1).toInt() == 1 && wholeRows++ == 0)
-                             w.first = code;
-                     }
-                 });
+    const QString sql =
+        goods.isEmpty()
+            ? QStringLiteral("SELECT u.Code, CASE WHEN %1 THEN 1 ELSE 0 END FROM (%2) AS u").arg(matchesWhole, part.sql)
+            : QStringLiteral("SELECT u.Code, CASE WHEN %1 THEN 1 ELSE 0 END, %2 FROM (%3) AS u "
+                             "LEFT JOIN MMF g ON g.Code = u.Code")
+                  .arg(matchesWhole, goods.sql, part.sql);
+    // A code two goods rows share comes twice: it counts once.
+    QSet<QString> seen;
+    ReadPrepared(sql, range + range + pydm.params + goods.params + part.params, [&](QSqlQuery& q) {
+        while (q.next()) {
+            const QString code = FieldText(q, 0).trimmed();
+            if (seen.contains(code))
+                continue;
+            seen.insert(code);
+            // Order does not matter: the first is used only when it is the one match.
+            if (partRows++ == 0)
+                g.first = code;
+            if (q.value(1).toInt() == 1 && wholeRows++ == 0)
+                w.first = code;
+            if (readRow)
+                readRow(q);
+        }
+    });
     if (partRows >= 5) {
         w.first = whole;
         w.count = completeCode(w.first, longestMnemonic);
@@ -227,32 +246,46 @@ int FindMember(QString& text)
 
 namespace {
 
+// The columns of a line's goods row a (goodsOf reads them).
+QString goodsColumns(const QString& a)
+{
+    return QStringLiteral("%1.MatID, %1.Code, %1.Name, %1.Model, %1.Unit, %1.QuotePrice, %1.RetailPrice, "
+                          "%1.SaleQtyRate, (SELECT z.SizeIndex FROM mmfsize z WHERE z.MatID = %1.KeyMatID)")
+        .arg(a);
+}
+
+// The goods of goodsColumns from column from on, and the stock value after
+// them when asked; none where the row was missing (an outer join).
+std::optional<Goods> goodsOf(const QSqlQuery& q, int from, Money* stockValue)
+{
+    Goods g;
+    g.goods.MatID = FieldText(q, from).trimmed();
+    if (g.goods.MatID.isEmpty())
+        return std::nullopt;
+    g.goods.Code = FieldText(q, from + 1).trimmed();
+    g.goods.Name = FieldText(q, from + 2).trimmed();
+    g.goods.Model = FieldText(q, from + 3).trimmed();
+    g.goods.Unit = FieldText(q, from + 4).trimmed();
+    g.goods.QuotePrice = Money::fromVariant(q.value(from + 5));
+    g.goods.RetailPrice = Money::fromVariant(q.value(from + 6));
+    g.goods.SaleQtyRate = Money::fromVariant(q.value(from + 7));
+    g.SizeIndex = FieldText(q, from + 8).trimmed();
+    if (stockValue)
+        *stockValue = Money::fromVariant(q.value(from + 9));
+    return g;
+}
+
 // The goods row of code; with stock (a statement over the outer goods m) its
 // value comes in the same read.
 std::optional<Goods> readGoods(const QString& code, const SqlCondition& stock, Money* stockValue)
 {
     std::optional<Goods> found;
     const QString stockColumn = stock.isEmpty() ? QString() : QStringLiteral(", (%1)").arg(stock.sql);
-    ReadPrepared(QStringLiteral("SELECT m.MatID, m.Code, m.Name, m.Model, m.Unit, m.QuotePrice, m.RetailPrice, "
-                                "m.SaleQtyRate, (SELECT z.SizeIndex FROM mmfsize z WHERE z.MatID = m.KeyMatID)%1 "
-                                "FROM MMF m WHERE m.Code = ?%2")
-                     .arg(stockColumn, limit(1)),
+    ReadPrepared(QStringLiteral("SELECT %1%2 FROM MMF m WHERE m.Code = ?%3")
+                     .arg(goodsColumns(QStringLiteral("m")), stockColumn, limit(1)),
                  stock.params + SqlParams{code}, [&](QSqlQuery& q) {
-                     if (!q.next())
-                         return;
-                     Goods g;
-                     g.goods.MatID = FieldText(q, 0).trimmed();
-                     g.goods.Code = FieldText(q, 1).trimmed();
-                     g.goods.Name = FieldText(q, 2).trimmed();
-                     g.goods.Model = FieldText(q, 3).trimmed();
-                     g.goods.Unit = FieldText(q, 4).trimmed();
-                     g.goods.QuotePrice = Money::fromVariant(q.value(5));
-                     g.goods.RetailPrice = Money::fromVariant(q.value(6));
-                     g.goods.SaleQtyRate = Money::fromVariant(q.value(7));
-                     g.SizeIndex = FieldText(q, 8).trimmed();
-                     if (stockValue)
-                         *stockValue = Money::fromVariant(q.value(9));
-                     found = g;
+                     if (q.next())
+                         found = goodsOf(q, 0, stockValue);
                  });
     return found;
 }
@@ -264,6 +297,40 @@ QString readOnce(PosSale& sale, const QString& key, const std::function<QString(
     if (known == sale.ReadOnce.constEnd())
         known = sale.ReadOnce.insert(key, read());
     return *known;
+}
+
+// The longest mnemonic, read once per sale: a scanned barcode longer than
+// every mnemonic is completed without the mnemonic search.
+int longestMnemonic(PosSale& sale)
+{
+    return readOnce(sale, QStringLiteral("longest mnemonic"), [] {
+               return SQLFirstValue(QStringLiteral("SELECT MAX(LENGTH(PYDM)) FROM MMF"));
+           }).toInt();
+}
+
+QString shopTree(PosSale& sale, const QString& shop)
+{
+    return readOnce(sale, QStringLiteral("tree|") + shop, [&] {
+        return LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), shop, QStringLiteral("TreeID"));
+    });
+}
+
+// The shop's stock of a size column over its subtree, for the goods row a.
+SqlCondition shopStock(PosSale& sale, const QString& shop, const QString& field, const QString& a)
+{
+    return StockColumnSum(SqlCondition(a + QStringLiteral(".MatID")), QString(),
+                          TreeTable::SubtreeConditionOfTree(QStringLiteral("Locate"), QStringLiteral("LocateID"), shop,
+                                                            shopTree(sale, shop), QStringLiteral("LocateID")),
+                          field);
+}
+
+const QString kSizeLayout = QStringLiteral("FrmMatSize");
+
+// The captions of a size column in the size layout, one per size group.
+QString sizeCaptions(PosSale& sale, const QString& field)
+{
+    return readOnce(sale, QStringLiteral("captions|") + field,
+                    [&] { return FormStyle::GetFieldCaption(kSizeLayout, field); });
 }
 
 } // namespace
@@ -355,39 +422,43 @@ QString LocateName(const QString& locateId)
         .trimmed();
 }
 
-ScanResult AddGoodsLine(PosSale& sale, const QString& code, Money qty, const QString& sizeField,
-                        const QString& sizeCaption, const QString& locateId)
+namespace {
+
+// The line of goods g with the shop's stock of its size.
+ScanResult addGoods(PosSale& sale, const Goods& g, Money stock, Money qty, const QString& sizeField,
+                    const QString& sizeCaption)
 {
     ScanResult r;
     const QString field = sizeField.isEmpty() ? QStringLiteral("Size1") : sizeField;
-    // The shop's stock of the size over its subtree, read with the goods.
-    const QString shop = locateId.trimmed();
-    const QString shopTree = readOnce(sale, QStringLiteral("tree|") + shop, [&] {
-        return LookupFieldValue(QStringLiteral("Locate"), QStringLiteral("LocateID"), shop, QStringLiteral("TreeID"));
-    });
-    const SqlCondition stockSum = StockColumnSum(
-        SqlCondition(QStringLiteral("m.MatID")), QString(),
-        TreeTable::SubtreeConditionOfTree(QStringLiteral("Locate"), QStringLiteral("LocateID"), shop, shopTree,
-                                          QStringLiteral("LocateID")),
-        field);
-    Money stock;
-    const std::optional<Goods> g = readGoods(code, stockSum, &stock);
-    if (!g) {
-        r.kind = ScanResult::NoGoods;
-        return r;
-    }
     QString caption = sizeCaption;
     // Under the size-number rule the caption comes from the goods' size group.
     if (caption.isEmpty() && !sizeField.isEmpty() && sizeBySerial()) {
-        const QString group = g->SizeIndex.isEmpty() ? QStringLiteral("1") : g->SizeIndex;
-        caption = readOnce(sale, QStringLiteral("caption|%1|%2").arg(field, group),
-                           [&] { return GoodsRules::SizeCaption(field.mid(4).toInt(), group); });
+        const QString group = g.SizeIndex.isEmpty() ? QStringLiteral("1") : g.SizeIndex;
+        caption = GoodsRules::SizeCaptionItem(sizeCaptions(sale, field), group);
     }
     r.kind = ScanResult::Added;
-    r.row = sale.AddGoods(g->goods, qty, field, caption, stock, gSettings.OptCustDiscount);
+    r.row = sale.AddGoods(g.goods, qty, field, caption, stock, gSettings.OptCustDiscount);
     r.sizeField = field;
     r.sizeCaption = caption;
     return r;
+}
+
+} // namespace
+
+ScanResult AddGoodsLine(PosSale& sale, const QString& code, Money qty, const QString& sizeField,
+                        const QString& sizeCaption, const QString& locateId)
+{
+    const QString field = sizeField.isEmpty() ? QStringLiteral("Size1") : sizeField;
+    // The shop's stock of the size over its subtree, read with the goods.
+    Money stock;
+    const std::optional<Goods> g =
+        readGoods(code, shopStock(sale, locateId.trimmed(), field, QStringLiteral("m")), &stock);
+    if (!g) {
+        ScanResult r;
+        r.kind = ScanResult::NoGoods;
+        return r;
+    }
+    return addGoods(sale, *g, stock, qty, sizeField, sizeCaption);
 }
 
 ScanResult Scan(PosSale& sale, const QString& text, Money qty, const QString& locateId)
@@ -396,11 +467,7 @@ ScanResult Scan(PosSale& sale, const QString& text, Money qty, const QString& lo
     QString code = text.trimmed();
     if (code.isEmpty())
         return r;
-    // The longest mnemonic, read once per sale: a scanned barcode longer than
-    // every mnemonic is completed without the mnemonic search.
-    const int longest = readOnce(sale, QStringLiteral("longest mnemonic"), [] {
-                            return SQLFirstValue(QStringLiteral("SELECT MAX(LENGTH(PYDM)) FROM MMF"));
-                        }).toInt();
+    const int longest = longestMnemonic(sale);
     // Such a text matches a few goods at most: the alias, the completion and
     // the goods read are index reads whose one plan serves every scan. A
     // short typed text may match many, and is planned for its values.
@@ -429,9 +496,18 @@ ScanResult Scan(PosSale& sale, const QString& text, Money qty, const QString& lo
     // An alias may stand for a text of another length.
     planFor(w);
     Completion whole{-1, w}, part;
-    if (splitFirst)
-        std::tie(whole, part) = completeBoth(w, goodsPart, longest);
-    else
+    // The goods part's one match comes with its goods row and the shop's
+    // stock of the size: no read of its own.
+    std::optional<Goods> partGoods;
+    Money partStock;
+    if (splitFirst) {
+        const SqlCondition stock = shopStock(sale, locateId.trimmed(), sizeField, QStringLiteral("g"));
+        const SqlCondition goods(goodsColumns(QStringLiteral("g")) + QStringLiteral(", (%1)").arg(stock.sql),
+                                 stock.params);
+        std::tie(whole, part) = completeBoth(w, goodsPart, longest, goods, [&](QSqlQuery& q) {
+            partGoods = goodsOf(q, 2, &partStock);
+        });
+    } else
         whole.count = completeCode(whole.first, longest);
     if (whole.count > 1) {
         r.kind = ScanResult::Pick;
@@ -461,7 +537,45 @@ ScanResult Scan(PosSale& sale, const QString& text, Money qty, const QString& lo
         r.sizeCaption = caption;
         return r;
     }
+    if (splitFirst && partGoods)
+        return addGoods(sale, *partGoods, partStock, qty, sizeField, caption);
     return AddGoodsLine(sale, goods, qty, sizeField, caption, locateId);
+}
+
+void BeginSale(PosSale& sale, const QString& locateId)
+{
+    const QString shop = locateId.trimmed();
+    const int longest = longestMnemonic(sale);
+    shopTree(sale, shop);
+    if (!sale.ReadOnce.contains(QStringLiteral("captions|Size1")))
+        ReadPrepared(QStringLiteral("SELECT FieldNM, FieldDes FROM FormStyle WHERE FrmID = ?"), {kSizeLayout},
+                     [&](QSqlQuery& q) {
+                         while (q.next())
+                             sale.ReadOnce.insert(QStringLiteral("captions|") + FieldText(q, 0).trimmed(),
+                                                  FieldText(q, 1).trimmed());
+                     });
+    // The scanner's statements, once for the connection they run on: a text
+    // as long as a barcode that matches nothing, in each size, and the goods
+    // read of each size column (the statements differ by the column).
+    static QSet<QString> ready;
+    GenericPlans plans;
+    if (ready.contains(RequireSession().db().connectionName()))
+        return;
+    // The driver names a column's table the first time a record of it is
+    // read, asking the server: once for each table a scan reads.
+    for (const char* table : {"mmfbarcode", "MMF", "mmfsize", "Stock"})
+        ReadPrepared(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(QLatin1String(table)), {},
+                     [](QSqlQuery& q) { q.record(); });
+    PosSale scratch;
+    scratch.ReadOnce = sale.ReadOnce;
+    const int goodsLength = std::max({gSettings.OptBarColor, longest + 1, 1});
+    for (int i = 1; i <= std::clamp(gSettings.OptSizeWidth, 1, 20); ++i) {
+        Scan(scratch, QString(goodsLength, QLatin1Char('~')) + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')),
+             Money::fromInt(1), shop);
+        AddGoodsLine(scratch, QStringLiteral("~"), Money::fromInt(1), QStringLiteral("Size%1").arg(i),
+                     QStringLiteral("~"), shop);
+    }
+    ready.insert(RequireSession().db().connectionName());
 }
 
 QString TillNumber()

@@ -86,6 +86,11 @@ struct ScanResult {
 // caption, then the line with the shop's stock of the size at locateId.
 // Opens no picker: a Pick result hands the choice to the caller.
 ScanResult Scan(PosSale& sale, const QString& text, Money qty, const QString& locateId);
+// As a sale begins (the window opens or clears for the next one): what the
+// sale reads once (the longest mnemonic, the shop's place in the warehouse
+// tree, the size captions) is read now, and the scanner's statements are made
+// ready, once, on the connection they run on; no scan of the sale waits on them.
+void BeginSale(PosSale& sale, const QString& locateId);
 // Adds the line of goods code (exact code) in sizeField with sizeCaption;
 // NoGoods when the goods row is missing.
 ScanResult AddGoodsLine(PosSale& sale, const QString& code, Money qty, const QString& sizeField,

@@ -64,10 +64,10 @@ public:
 
     bool IsNewBill = true;
 
-    // Look-ups that stay for the sale, read on their first use (size captions
-    // by column and group, the shop's place in the warehouse tree, the longest
-    // mnemonic). NewBill forgets them: a layout, tree or goods saved meanwhile
-    // counts from the next sale.
+    // Look-ups that stay for the sale, read as it begins (the cashier window's
+    // BeginSale) or on their first use (size captions by column, the shop's
+    // place in the warehouse tree, the longest mnemonic). NewBill forgets
+    // them: a layout, tree or goods saved meanwhile counts from the next sale.
     QHash<QString, QString> ReadOnce;
 
     // True when the text (upper-cased) starts a deposit: "DJ" or "-DJ".

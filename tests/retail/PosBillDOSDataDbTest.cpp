@@ -223,6 +223,53 @@ TEST_F(PosBillDOSDataDbTest, ASaleSearchesMnemonicsAsLongAsItsLongest)
     EXPECT_EQ(code, "C400");
 }
 
+// A sale begun (the window opens or clears) has read its look-ups: a size
+// caption and a longest mnemonic saved after it count from the next sale, as
+// they do once its first scan has read them, and the beginning adds no line.
+TEST_F(PosBillDOSDataDbTest, ABegunSaleHasReadItsLookUps)
+{
+    using R = PosBillDOSData::ScanResult;
+    const auto scan = [](PosSale& sale, const char* text) {
+        return PosBillDOSData::Scan(sale, QString::fromLatin1(text), Money::fromInt(1), QStringLiteral("10101"));
+    };
+    const QString caption = GoodsRules::SizeCaption(3, "1");
+    PosSale sale;
+    PosBillDOSData::BeginSale(sale, QStringLiteral("10101"));
+    EXPECT_TRUE(sale.Lines.isEmpty());
+    ExecuteSQL("UPDATE FormStyle SET FieldDes = 'XXL' WHERE FrmID = 'FrmMatSize' AND FieldNM = 'Size3'");
+    goods("000104", "C300", "XIAOSHIRT", "", "10", "10");
+    ASSERT_EQ(scan(sale, "770203").kind, R::Added);
+    EXPECT_EQ(sale.Lines[0].Size, caption.toUpper());
+    EXPECT_EQ(scan(sale, "shirt").kind, R::BadBarcode);
+    ASSERT_EQ(scan(sale, "A100").kind, R::Added);
+    EXPECT_EQ(sale.Lines.last().LocateQty, posMoney("2")); // the shop's own stock
+
+    sale.NewBill();
+    PosBillDOSData::BeginSale(sale, QStringLiteral("10101"));
+    ASSERT_EQ(scan(sale, "770203").kind, R::Added);
+    EXPECT_EQ(sale.Lines[0].Size, "XXL");
+    EXPECT_EQ(scan(sale, "shirt").kind, R::Added);
+    EXPECT_EQ(sale.Lines.size(), 2);
+}
+
+// A split barcode's goods row comes with its completion: a code two goods
+// rows share is still one match, and its line carries the shop's stock.
+TEST_F(PosBillDOSDataDbTest, ASplitBarcodeOfASharedCodeIsOneMatch)
+{
+    using R = PosBillDOSData::ScanResult;
+    goods("000201", "D400", "", "8803", "20", "20");
+    goods("000202", "D400", "", "8803", "20", "20");
+    stock("000201", "101", 3, 2);
+    stock("000202", "101", 3, 2);
+    PosSale sale;
+    const R r = PosBillDOSData::Scan(sale, QStringLiteral("880302"), Money::fromInt(1), QStringLiteral("101"));
+    ASSERT_EQ(r.kind, R::Added);
+    ASSERT_EQ(sale.Lines.size(), 1);
+    EXPECT_EQ(sale.Lines[0].Code, "D400");
+    EXPECT_EQ(sale.Lines[0].SizeField, "Size2");
+    EXPECT_EQ(sale.Lines[0].LocateQty, posMoney("3"));
+}
+
 TEST_F(PosBillDOSDataDbTest, DepositLinesCarryTheDeliveredGoods)
 {
     using R = PosBillDOSData::ScanResult;

@@ -408,21 +408,29 @@ public:
                                     if (!parent.isValid() && isVisible())
                                         m_held.emplace(viewport());
                                 }),
-                        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first) {
-                            if (!m_held)
-                                return;
-                            m_held.reset();
-                            if (parent.isValid())
-                                return;
-                            const int top = std::max(0, sectionViewportPosition(first));
-                            viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
-                        })};
+                        connect(model, &QAbstractItemModel::rowsInserted, this,
+                                [this](const QModelIndex& parent, int first, int last) {
+                                    if (!m_held)
+                                        return;
+                                    m_held.reset();
+                                    if (parent.isValid())
+                                        return;
+                                    const int top = std::max(0, sectionViewportPosition(first));
+                                    // Rows added at the end leave the space below them empty.
+                                    const int bottom = last == count() - 1
+                                                           ? sectionViewportPosition(last) + sectionSize(last)
+                                                           : viewport()->height();
+                                    viewport()->update(QRect(0, top, viewport()->width(),
+                                                             std::min(bottom, viewport()->height()) - top));
+                                })};
     }
 
     QSize sizeHint() const override
     {
-        if (count() == 0)
-            return QHeaderView::sizeHint(); // nothing to measure
+        // Nothing to measure, unless digits are reserved: the first row then
+        // comes without widening the header (and moving every cell).
+        if (count() == 0 && m_leastDigits <= 1)
+            return QHeaderView::sizeHint();
         const int digits = std::max(m_leastDigits, int(QString::number(std::max(count(), 1)).size()));
         if (digits != m_digits || !m_hint.isValid()) {
             QStyleOptionHeader opt;
@@ -610,6 +618,7 @@ public:
     void doItemsLayout() override
     {
         const int from = std::exchange(m_appendedFrom, -1);
+        const bool appended = std::exchange(m_onlyAppended, true);
         if (from < 0 || !model() || from > model()->rowCount()) {
             QTableView::doItemsLayout();
             return;
@@ -633,10 +642,15 @@ public:
         if (const int dy = above - verticalHeader()->offset() - m_rowsScrolled)
             viewport()->scroll(0, dy);
         // Rows taken from the end leave the space below the last one.
-        const int top = from < model()->rowCount() ? std::max(0, rowViewportPosition(from))
+        const int rows = model()->rowCount();
+        const int top = from < rows ? std::max(0, rowViewportPosition(from))
                         : from > 0 ? std::max(0, rowViewportPosition(from - 1) + rowHeight(from - 1))
                                    : 0;
-        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
+        // Rows only added at the end move nothing below them: the empty
+        // space under a short grid stays as it was.
+        const int bottom = appended && from < rows ? rowViewportPosition(rows - 1) + rowHeight(rows - 1)
+                                                   : viewport()->height();
+        viewport()->update(QRect(0, top, viewport()->width(), std::min(bottom, viewport()->height()) - top));
     }
 
 protected:
@@ -653,11 +667,14 @@ protected:
     {
         QTableView::rowsInserted(parent, start, end);
         changedFrom(parent, start);
+        if (parent.isValid() || end != model()->rowCount() - 1)
+            m_onlyAppended = false;
     }
 
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override
     {
         changedFrom(parent, start);
+        m_onlyAppended = false;
         QTableView::rowsAboutToBeRemoved(parent, start, end);
     }
 
@@ -763,6 +780,8 @@ private:
     // kRelayout: something else changed, the next layout repaints everything.
     static constexpr int kRelayout = -2;
     int m_appendedFrom = -1;
+    // No row came between others or went since the last layout.
+    bool m_onlyAppended = true;
     // How far the view itself has moved the rows in this layout.
     int m_rowsScrolled = 0;
     QList<QMetaObject::Connection> m_modelWatch;
@@ -784,6 +803,10 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_view->setAlternatingRowColors(false);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Cells stand from the top left: a viewport narrowed by the scroll bar
+    // that comes with the rows that fill it shows them as they were, and one
+    // widened paints only the strip it gained, not every cell again.
+    m_view->viewport()->setAttribute(Qt::WA_StaticContents);
     view->takeScrollBars(new GridScrollBar(Qt::Vertical, view), new GridScrollBar(Qt::Horizontal, view));
 
     m_frozenView = new GridTableView(m_view);

@@ -551,6 +551,7 @@ void TfrmPosBillDOS::PrepareScreen()
             HeldBills::HeldBillSlot() = 0;
     }
     LoadSettings();
+    beginSale();
     m_model->reload();
     LoadGridWidths(Caption(), grdList, 64, 150);
     fitColumns(0, m_model->rowCount() - 1);
@@ -563,15 +564,26 @@ void TfrmPosBillDOS::fitColumns(int first, int last)
     // Never narrower than its title, its footer or a value of the rows given
     // (the lines that just came or changed); a width only grows, so a scan
     // measures its own line whatever the sale's length.
-    const QFontMetrics cells(grdList->view()->font());
-    const QFontMetrics titles(grdList->header()->font());
+    // Each text is measured once: a sale repeats its titles, prices and
+    // units at every scan, and shaping a text costs more than the look-up.
+    const QFont cellFont = grdList->view()->font(), titleFont = grdList->header()->font();
+    if (m_widths.cells.font != cellFont || m_widths.titles.font != titleFont || m_widths.cells.known.size() > 4096) {
+        m_widths.cells = {cellFont, {}};
+        m_widths.titles = {titleFont, {}};
+    }
+    const auto width = [](TextWidths::Of& of, const QString& text) {
+        auto it = of.known.constFind(text);
+        if (it == of.known.cend())
+            it = of.known.insert(text, QFontMetrics(of.font).horizontalAdvance(text));
+        return *it;
+    };
     const int padding = 16;
     last = std::min(last, m_model->rowCount() - 1);
     for (int c : grdList->visibleColumns()) {
-        int w = titles.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString());
-        w = std::max(w, cells.horizontalAdvance(grdList->footerText(c)));
+        int w = width(m_widths.titles, m_model->headerData(c, Qt::Horizontal).toString());
+        w = std::max(w, width(m_widths.cells, grdList->footerText(c)));
         for (int r = std::max(first, 0); r <= last; ++r)
-            w = std::max(w, cells.horizontalAdvance(m_model->index(r, c).data().toString()));
+            w = std::max(w, width(m_widths.cells, m_model->index(r, c).data().toString()));
         if (grdList->columnWidth(c) < w + padding)
             grdList->setColumnWidth(c, w + padding);
     }
@@ -897,10 +909,12 @@ void TfrmPosBillDOS::takeMember(const QString& customerId)
 
 void TfrmPosBillDOS::refreshPointsAndGift(bool twoDecimals, bool readGifts)
 {
-    // Points and gift belong to a member on the bill.
+    // Points and gift belong to a member on the bill (a label cleared again
+    // would repaint at every scan of a sale without one).
     if (m_sale.CustomerID.isEmpty() || m_sale.CustomerNM.isEmpty()) {
-        lblConsumeTotal->clear();
-        lblGift->clear();
+        for (QLabel* l : {lblConsumeTotal, lblGift})
+            if (!l->text().isEmpty())
+                l->clear();
         return;
     }
     const Money bill = PosSale::BillPoints(m_sale.Totals().total, gSettings.OptConsumeUnit, gSettings.OptConsumePoint);
@@ -946,9 +960,19 @@ QString TfrmPosBillDOS::UnmarkedLinesQty() const
     return m_sale.UnmarkedLinesQty(gSettings.OptRound);
 }
 
+void TfrmPosBillDOS::beginSale()
+{
+    try {
+        PosBillDOSData::BeginSale(m_sale, gLogin.CurrentLocateId);
+    } catch (const SqlError&) {
+        // Told by the SQL services; the first scan reads what is missing.
+    }
+}
+
 void TfrmPosBillDOS::NewBill()
 {
     m_sale.NewBill();
+    beginSale();
     gDialog.PickedValue.clear();
     gDialog.PromotionKind.clear();
     gDialog.PromotionNote.clear();

@@ -14,6 +14,7 @@
 #include "PosSale.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
@@ -297,6 +298,8 @@ private:
     void leaveHoldSlot();
     void FormCreate();
     void PrepareScreen();
+    // The sale's look-ups read as it begins, not at its first scan.
+    void beginSale();
     void buildUi();
     bool handleKey(QWidget* focus, QKeyEvent* e);
     void pickGoods(const PosBillDOSData::ScanResult& r);
@@ -331,6 +334,14 @@ private:
 
     PosSale m_sale;
     PosSaleModel* m_model;
+    // Text widths fitColumns has measured, per font.
+    struct TextWidths {
+        struct Of {
+            QFont font;
+            QHash<QString, int> known;
+        };
+        Of cells, titles;
+    } m_widths;
     // The gift the fewest points reach, as last read.
     std::optional<PosBillDOSData::LeastGift> m_leastGift;
     QString m_leastGiftDate;

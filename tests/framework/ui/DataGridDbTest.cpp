@@ -723,9 +723,9 @@ TEST_F(DataGridTest, FirstWidthsFitTitlesAndTheFirstScreenUnlessTheUserGaveOne)
     delete m;
 }
 
-// A line added at the end or changed repaints that line (and, for an added
-// one, the empty space below it), not the whole grid; the screen then shows
-// what a full repaint draws. Other changes repaint everything.
+// A line added at the end or changed repaints that line, not the whole grid
+// nor the empty space below it; the screen then shows what a full repaint
+// draws. Other changes repaint everything.
 TEST(DataGridPaint, ALineAddedOrChangedRepaintsThatLine)
 {
     DataGrid grid;
@@ -759,7 +759,7 @@ TEST(DataGridPaint, ALineAddedOrChangedRepaintsThatLine)
     addLine(8);
     settle();
     EXPECT_TRUE(recorder.painted.contains(lineStrip(8)));
-    EXPECT_GE(recorder.painted.boundingRect().top(), lineStrip(8).top());
+    EXPECT_TRUE(lineStrip(8).contains(recorder.painted.boundingRect()));
     EXPECT_TRUE(screenMatchesAFullPaint());
 
     recorder.painted = QRegion();
@@ -785,6 +785,52 @@ TEST(DataGridPaint, ALineAddedOrChangedRepaintsThatLine)
     EXPECT_TRUE(recorder.painted.contains(lineStrip(5)));
     EXPECT_FALSE(recorder.painted.intersects(lineStrip(0).adjusted(0, 0, 0, -1)));
     EXPECT_TRUE(screenMatchesAFullPaint());
+}
+
+// A grid that reserves its row numbers' digits keeps the row header's width
+// from empty to its first line, which then repaints its own row only; the
+// scroll bar that comes with the line that fills the grid narrows the rows
+// without painting them again.
+TEST(DataGridPaint, TheFirstLineAndTheScrollBarRepaintNoWholeGrid)
+{
+    DataGrid grid;
+    grid.reserveRowNumberDigits(3);
+    auto* m = new QStandardItemModel(0, 3, &grid);
+    auto addLine = [m](int n) {
+        QList<QStandardItem*> items;
+        for (const QString& t : {QStringLiteral("A%1").arg(n), QStringLiteral("货品%1").arg(n), QString::number(n)})
+            items << new QStandardItem(t);
+        m->appendRow(items);
+    };
+    grid.setModel(m);
+    grid.resize(420, 240);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    QTableView* v = grid.view();
+    PaintRecorder recorder(v->viewport());
+    const int rowHeader = v->verticalHeader()->width();
+    addLine(0);
+    settle();
+    EXPECT_EQ(v->verticalHeader()->width(), rowHeader);
+    const QRect first(0, v->rowViewportPosition(0), v->viewport()->width(), v->rowHeight(0));
+    EXPECT_TRUE(recorder.painted.contains(first));
+    EXPECT_TRUE(first.contains(recorder.painted.boundingRect()));
+    EXPECT_TRUE(ScreenShowsAFullPaint(grid));
+
+    int n = 1;
+    while (!v->verticalScrollBar()->isVisible() && n < 100) {
+        recorder.painted = QRegion();
+        addLine(n++);
+        settle();
+    }
+    ASSERT_TRUE(v->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(recorder.painted.intersects(QRect(0, 0, v->viewport()->width(), v->rowViewportPosition(0) + 1)));
+    EXPECT_TRUE(ScreenShowsAFullPaint(grid));
 }
 
 // A grid at rest paints nothing, with titles of one level or several: a

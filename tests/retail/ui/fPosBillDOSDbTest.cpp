@@ -525,15 +525,14 @@ TEST_F(TfrmPosBillDOSTest, FootersFollowEachLineAndTheRowNumbersKeepTheirWidth)
         EXPECT_EQ(footer("Qty"), t.qty.toString(2));
         EXPECT_EQ(window->grdList->footerText(0), QStringLiteral("合计:%1 行").arg(t.count));
     };
-    int width = -1;
+    // From the empty grid on: the first line moves no column.
+    const int width = rowNumbers->width();
     for (int n = 1; n <= 12; ++n) {
         window->edtQty->setText(QString::number(n % 4 - 1 == 0 ? 2 : n % 4 - 1));
         scan(n % 3 == 0 ? QStringLiteral("DJ/%1.5").arg(n) : QStringLiteral("A100"));
         QApplication::processEvents();
         ASSERT_EQ(window->Sale().Lines.size(), n);
         footersAreTheSale(QStringLiteral("scan %1").arg(n));
-        if (width < 0)
-            width = rowNumbers->width();
         EXPECT_EQ(rowNumbers->width(), width) << n;
     }
     window->SetEditMode("Qty");
@@ -551,6 +550,27 @@ TEST_F(TfrmPosBillDOSTest, FootersFollowEachLineAndTheRowNumbersKeepTheirWidth)
     ASSERT_EQ(window->Sale().Lines.size(), 9);
     window->NewBill();
     footersAreTheSale("new bill");
+}
+
+// A sale begins as the till opens or clears for it, not at its first scan:
+// a size caption saved after that shows from the next sale.
+TEST_F(TfrmPosBillDOSTest, ASaleBeginsAsTheTillOpensOrClears)
+{
+    const QString before = GoodsRules::SizeCaption(3, "1").toUpper();
+    open();
+    const auto rename = [](const char* caption) {
+        ExecuteSQL("UPDATE FormStyle SET FieldDes = ? WHERE FrmID = 'FrmMatSize' AND FieldNM = 'Size3'",
+                   {QString::fromLatin1(caption)});
+    };
+    rename("XXL");
+    scan("770203");
+    ASSERT_EQ(window->Sale().Lines.size(), 1);
+    EXPECT_EQ(window->Sale().Lines[0].Size, before);
+    window->NewBill();
+    rename("XXXL");
+    scan("770203");
+    ASSERT_EQ(window->Sale().Lines.size(), 1);
+    EXPECT_EQ(window->Sale().Lines[0].Size, "XXL");
 }
 
 TEST_F(TfrmPosBillDOSTest, SettingsAndThePortDialog)
