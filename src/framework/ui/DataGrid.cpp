@@ -1263,10 +1263,12 @@ void DataGrid::fitFooterTexts()
         const int column = it.key();
         if (it.value().isEmpty() || m_view->isColumnHidden(column) || ColumnWidthHeld(this, column))
             continue;
-        const int need = std::min(fm.horizontalAdvance(it.value()) + GridWidthFit::FooterMargin, GridWidthFit::Cap);
+        const int need = fm.horizontalAdvance(it.value()) + GridWidthFit::FooterMargin;
         if (need > m_view->columnWidth(column)) {
+            // With room for two more digits: a total growing line by line
+            // widens its column (and moves the others) once, not at each power of ten.
             const GridWidthFit::Own own(this);
-            m_view->setColumnWidth(column, need);
+            m_view->setColumnWidth(column, std::min(need + fm.horizontalAdvance(QStringLiteral("00")), GridWidthFit::Cap));
         }
     }
 }
