@@ -548,12 +548,8 @@ void BeginSale(PosSale& sale, const QString& locateId)
     const int longest = longestMnemonic(sale);
     shopTree(sale, shop);
     if (!sale.ReadOnce.contains(QStringLiteral("captions|Size1")))
-        ReadPrepared(QStringLiteral("SELECT FieldNM, FieldDes FROM FormStyle WHERE FrmID = ?"), {kSizeLayout},
-                     [&](QSqlQuery& q) {
-                         while (q.next())
-                             sale.ReadOnce.insert(QStringLiteral("captions|") + FieldText(q, 0).trimmed(),
-                                                  FieldText(q, 1).trimmed());
-                     });
+        for (const LayoutField& f : FormStyle::Load(kSizeLayout))
+            sale.ReadOnce.insert(QStringLiteral("captions|") + f.FieldNM.trimmed(), f.FieldDes.trimmed());
     // The scanner's statements, once for the connection they run on: a text
     // as long as a barcode that matches nothing, in each size, and the goods
     // read of each size column (the statements differ by the column).
