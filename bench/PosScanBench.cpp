@@ -13,7 +13,13 @@
 // the same with a member on the sale (points and the gift they reach) and a
 // value-gift promotion taken off the first lines. Each sale begins as the
 // till clears for it (BeginSale, the floor's sale too), a moment before its
-// first scan.
+// first scan. The first line's floor is the till's look-up and line of an
+// alias of its own after the same pause, as the first scan of a sale comes
+// to a connection and a process that stood idle. The line where the grid
+// first scrolls costs scroll_extra_ms more than the sale's median line;
+// beside it plain_scroll_extra_ms, the same for a plain table of the grid's
+// size filled a line at a time after the till's sales: what the toolkit
+// itself spends on that line.
 // PromotionPlans: the cashier's plan dialog opened over 10,000 plans in 1,000
 // shops (three shops a plan, half of the plans running): both plan lists and
 // the pane of the first reached plan. Floor: the two plan statements run raw.
@@ -39,6 +45,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QSqlQuery>
 #include <algorithm>
@@ -161,6 +170,35 @@ void scan(benchmark::State& state, DbSession* s)
 
 constexpr int kSaleLines = 200;
 
+// A plain table with the till grid's size, font and columns, emptied and
+// filled a line at a time as a sale is, after the same pause: its median line
+// and the line where it first scrolls.
+struct PlainGridSale {
+    double line = 0, scrollLine = 0;
+};
+
+PlainGridSale plainGridSale(QTableView& view, QStandardItemModel& model)
+{
+    model.setRowCount(0);
+    QTest::qWait(50);
+    std::vector<double> lines;
+    double scrollLine = 0;
+    for (int i = 0; i < kSaleLines; ++i) {
+        const bool scrolled = view.verticalScrollBar()->maximum() > 0;
+        lines.push_back(timed([&] {
+            QList<QStandardItem*> row;
+            for (int c = 0; c < model.columnCount(); ++c)
+                row << new QStandardItem(QStringLiteral("G%1-%2").arg(i, 7, 10, QLatin1Char('0')).arg(c));
+            model.appendRow(row);
+            view.setCurrentIndex(model.index(i, 0));
+            QApplication::processEvents();
+        }));
+        if (!scrolled && view.verticalScrollBar()->maximum() > 0)
+            scrollLine = lines.back();
+    }
+    return {median(lines), scrollLine};
+}
+
 void windowScan(benchmark::State& state, DbSession* s, bool memberAndPlan)
 {
     DbScope scope(s);
@@ -174,7 +212,7 @@ void windowScan(benchmark::State& state, DbSession* s, bool memberAndPlan)
     gSettings.OptConsumePoint = true;
     gSettings.OptConsumeUnit = Money::fromInt(10);
     double sumCase = 0, sumFloor = 0;
-    std::vector<double> firsts, tenths, hundredths, lasts, slowest, firstFloors;
+    std::vector<double> firsts, tenths, hundredths, lasts, slowest, firstFloors, scrollExtras;
     int lines = 0, sale = 0;
     for (auto _ : state) {
         window.NewBill();
@@ -187,16 +225,29 @@ void windowScan(benchmark::State& state, DbSession* s, bool memberAndPlan)
         // The till clears after a payment and waits for the next customer:
         // the emptied grid is laid out before the first scan comes.
         QTest::qWait(50);
+        {
+            PosSale opening;
+            PosBillDOSData::BeginSale(opening, QStringLiteral("101"));
+            firstFloors.push_back(timed([&] {
+                PosBillDOSData::Scan(opening, scanned(150000 + sale), Money::fromInt(1), QStringLiteral("101"));
+                benchmark::DoNotOptimize(opening.Totals());
+            }));
+        }
+        QTest::qWait(50);
         std::vector<double> program, raw;
         PosSale bare;
         PosBillDOSData::BeginSale(bare, QStringLiteral("101"));
+        double scrollLine = 0;
         for (int i = 0; i < kSaleLines; ++i) {
             const QString alias = scanned(sale * kSaleLines + i);
+            const bool scrolled = window.grdList->view()->verticalScrollBar()->maximum() > 0;
             program.push_back(timed([&] {
                 QTest::keyClicks(window.edtMatCode, alias);
                 QTest::keyClick(window.edtMatCode, Qt::Key_Return);
                 QApplication::processEvents();
             }));
+            if (!scrolled && window.grdList->view()->verticalScrollBar()->maximum() > 0)
+                scrollLine = program.back();
             raw.push_back(timed([&] {
                 PosBillDOSData::Scan(bare, alias, Money::fromInt(1), QStringLiteral("101"));
                 benchmark::DoNotOptimize(bare.Totals());
@@ -205,7 +256,7 @@ void windowScan(benchmark::State& state, DbSession* s, bool memberAndPlan)
         ++sale;
         lines = int(window.Sale().Lines.size());
         firsts.push_back(program.front());
-        firstFloors.push_back(raw.front());
+        scrollExtras.push_back(scrollLine - median(program));
         tenths.push_back(program[9]);
         hundredths.push_back(program[99]);
         lasts.push_back(program.back());
@@ -219,6 +270,25 @@ void windowScan(benchmark::State& state, DbSession* s, bool memberAndPlan)
     state.counters["line200_ms"] = median(lasts) * 1000;
     state.counters["slowest_ms"] = median(slowest) * 1000;
     state.counters["first_floor_ms"] = median(firstFloors) * 1000;
+    state.counters["scroll_extra_ms"] = median(scrollExtras) * 1000;
+    // After the till's sales, the till hidden: shown beside them, a second
+    // window slowed the till's own lines.
+    QTableView plain;
+    QStandardItemModel plainModel(0, window.grdList->model()->columnCount());
+    plain.setModel(&plainModel);
+    plain.setFont(window.grdList->view()->font());
+    plain.resize(window.grdList->view()->size());
+    window.hide();
+    plain.show();
+    QApplication::processEvents();
+    for (int c = 0; c < plainModel.columnCount(); ++c)
+        plain.setColumnWidth(c, window.grdList->view()->columnWidth(c));
+    std::vector<double> plainExtras;
+    for (int i = 0; i < 5; ++i) {
+        const PlainGridSale plainSale = plainGridSale(plain, plainModel);
+        plainExtras.push_back(plainSale.scrollLine - plainSale.line);
+    }
+    state.counters["plain_scroll_extra_ms"] = median(plainExtras) * 1000;
     state.SetLabel(("gift " + window.lblGift->text() + ", points " + window.lblConsumeTotal->text()).toStdString());
 }
 
