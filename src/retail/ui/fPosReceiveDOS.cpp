@@ -147,6 +147,8 @@ TfrmPosReceiveDOS::TfrmPosReceiveDOS(QWidget* parent) : QDialog(parent)
     payTypeChanged();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    // The cash is typed as the dialog opens; 应收 and 找赎 only show.
+    Edit2->setFocus();
 }
 
 void TfrmPosReceiveDOS::SetDue(Money due)

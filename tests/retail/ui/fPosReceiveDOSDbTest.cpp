@@ -11,6 +11,7 @@
 #include "fPosBillDOS.h"
 #include "fPosReceiveDOS.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -99,6 +100,25 @@ TEST_F(TfrmPosReceiveDOSTest, ChangeRefusalsAndVouchers)
             EXPECT_EQ(gDialog.PayVoucherIds, "Q1");
         }
     }
+}
+
+// The cashier types the cash as the dialog opens: the digits go into 实收,
+// not into the read-only 应收 where they were lost.
+TEST_F(TfrmPosReceiveDOSTest, CashTypedAsTheDialogOpensIsReceived)
+{
+    gDialog = DialogChannels();
+    TfrmPosReceiveDOS d;
+    d.SetDue(Money::fromInt(86));
+    d.show();
+    QApplication::processEvents();
+    ASSERT_EQ(d.focusWidget(), d.Edit2);
+    QTest::keyClicks(d.focusWidget(), "100");
+    EXPECT_EQ(d.Edit2->text(), "100");
+    EXPECT_EQ(d.Edit3->text(), "14.00");
+    QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(gDialog.DataSavedFlag, 1);
+    EXPECT_EQ(gDialog.PayReceived, Money::fromInt(100));
+    EXPECT_EQ(gDialog.PayChange, Money::fromInt(14));
 }
 
 TEST_F(TfrmPosReceiveDOSTest, CardRowIsHeldToTheBalance)
