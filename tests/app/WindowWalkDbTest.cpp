@@ -26,6 +26,7 @@ QList<WalkCheck> WindowWalkChecks()
         {QStringLiteral("front"), WindowChecks::ActiveAfterOpening, {}},
         {QStringLiteral("chinese"), WindowChecks::ChineseTexts, {}},
         {QStringLiteral("captions"), WindowChecks::CaptionedButtons, {}},
+        {QStringLiteral("typing"), WindowChecks::TypingStartsInAnEditableField, {}},
     };
 }
 

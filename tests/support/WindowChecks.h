@@ -339,6 +339,32 @@ inline QStringList ChineseTexts(QWidget* window)
     return out;
 }
 
+// Keys typed as a window opens go to a field that takes them: the first
+// focus is not on a read-only text while the window has a field to type in,
+// where the keys would be lost without a word.
+inline QStringList TypingStartsInAnEditableField(QWidget* window)
+{
+    QWidget* focus = window->focusWidget();
+    auto readOnly = [](const QWidget* w) {
+        if (auto* e = qobject_cast<const QLineEdit*>(w))
+            return e->isReadOnly();
+        if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
+            return e->isReadOnly();
+        if (auto* e = qobject_cast<const QTextEdit*>(w))
+            return e->isReadOnly();
+        return false;
+    };
+    if (!focus || !readOnly(focus) || InsideOwnedPart(focus, window))
+        return {};
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const bool text = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w);
+        if (text && w->isVisible() && w->isEnabled() && !readOnly(w) && !InsideOwnedPart(w, window))
+            return {QStringLiteral("%1 has the first focus but is read-only; %2 takes typing")
+                        .arg(WidgetName(focus), WidgetName(w))};
+    }
+    return {};
+}
+
 // A button shows what it does: a caption or a picture.
 inline QStringList CaptionedButtons(QWidget* window)
 {
