@@ -9,6 +9,7 @@
 #include "MsgRecorder.h"
 #include "TypedNumberTexts.h"
 
+#include <QMap>
 #include <QRegularExpression>
 
 namespace {
@@ -56,6 +57,30 @@ protected:
         }
         return fields;
     }
+
+    // The window of b with its first line, the goods typed by code into it;
+    // false (a failure recorded) when the line did not take the goods.
+    static bool openWithFirstLine(TMainForm* f, const BillWindow& b, MsgRecorder& msgs, TfrmNewBaseBill** opened)
+    {
+        TfrmNewBaseBill* bill = *opened = open(f, b);
+        EXPECT_NE(bill, nullptr);
+        if (!bill)
+            return false;
+        QTableView* view = bill->dbgrdData->view();
+        if (bill->qryList->rowCount() == 0)
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_GE(bill->qryList->rowCount(), 1);
+        if (bill->qryList->rowCount() < 1)
+            return false;
+        click(bill, 0, QStringLiteral("Code"));
+        // The box's supply bill holds no such goods: the line is filled all the same.
+        if (qobject_cast<TfrmBoxBill*>(bill))
+            msgs.answers << IDNO;
+        typeAtFocus(view, kCode);
+        pause();
+        EXPECT_EQ(bill->qryList->value(0, "MatID").toString(), "M1") << qPrintable(msgs.last());
+        return bill->qryList->value(0, "MatID").toString() == QLatin1String("M1");
+    }
 };
 
 } // namespace
@@ -67,21 +92,9 @@ TEST_F(BillCellInput, EveryNumberCellOfEveryBillReadsWhatIsTypedAsWritten)
     f->show();
     for (const BillWindow& b : kAllWindows) {
         SCOPED_TRACE(b.caption);
-        TfrmNewBaseBill* bill = open(f, b);
-        ASSERT_NE(bill, nullptr);
+        TfrmNewBaseBill* bill = nullptr;
+        ASSERT_TRUE(openWithFirstLine(f, b, msgs, &bill));
         QTableView* view = bill->dbgrdData->view();
-
-        // The first line, its goods typed by code.
-        if (bill->qryList->rowCount() == 0)
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-        ASSERT_GE(bill->qryList->rowCount(), 1);
-        click(bill, 0, QStringLiteral("Code"));
-        // The box's supply bill holds no such goods: the line is filled all the same.
-        if (qobject_cast<TfrmBoxBill*>(bill))
-            msgs.answers << IDNO;
-        typeAtFocus(view, kCode);
-        pause();
-        ASSERT_EQ(bill->qryList->value(0, "MatID").toString(), "M1") << qPrintable(msgs.last());
 
         const QStringList fields = numberCells(bill);
         // A good text first: a column the window keeps closed to typing
@@ -171,4 +184,62 @@ TEST_F(BillCellInput, EveryNumberCellOfEveryBillReadsWhatIsTypedAsWritten)
         }
         close(f, bill);
     }
+}
+
+// "请重输" asks the user to type the refused cell again: the cursor is back
+// on it, so the text typed next is what it takes, and the cell the Enter had
+// moved on to keeps what it held.
+TEST_F(BillCellInput, TheTextTypedAgainAfterARefusalGoesIntoTheRefusedCell)
+{
+    MsgRecorder msgs;
+    TMainForm* f = makeForm();
+    f->show();
+    int windows = 0;
+    for (const BillWindow& b : kAllWindows) {
+        SCOPED_TRACE(b.caption);
+        TfrmNewBaseBill* bill = nullptr;
+        ASSERT_TRUE(openWithFirstLine(f, b, msgs, &bill));
+        QTableView* view = bill->dbgrdData->view();
+
+        // The first size the goods has, typed into as a user types a count.
+        QString field;
+        for (const QString& cell : numberCells(bill))
+            if (isCount(cell) && !cell.endsWith(QLatin1String("Qty"), Qt::CaseInsensitive)) {
+                field = cell;
+                break;
+            }
+        if (field.isEmpty()) {
+            close(f, bill);
+            continue; // lines of a text and an amount
+        }
+        ++windows;
+        ASSERT_EQ(click(bill, 0, field), field);
+        const QModelIndex refused = view->currentIndex();
+        msgs.clear();
+        typeAtFocus(view, QStringLiteral("x"));
+        pause();
+        const QString title = BillCellInput::title(bill->dbgrdData, field);
+        EXPECT_EQ(msgs.last(), QStringLiteral("第1行") + title + QStringLiteral("\"x\"不是数字，请重输!"));
+        EXPECT_EQ(view->currentIndex(), refused) << "the cursor on " << qPrintable(bill->dbgrdData->fieldName(view->currentIndex().column()));
+
+        // The other counts of the line, the one the Enter had moved on to among them.
+        QMap<QString, QString> others;
+        for (const QString& cell : numberCells(bill))
+            if (cell.compare(field, Qt::CaseInsensitive) && isCount(cell))
+                others.insert(cell, bill->qryList->value(0, cell).toString());
+        msgs.clear();
+        typeAtFocus(focusOr(view), QStringLiteral("4"));
+        pause();
+        EXPECT_EQ(bill->qryList->value(0, field).toString(), "4") << qPrintable(msgs.last());
+        QStringList moved;
+        for (auto it = others.cbegin(); it != others.cend(); ++it) {
+            const QString now = bill->qryList->value(0, it.key()).toString();
+            // A quantity the line sums from its sizes follows them.
+            if (now != it.value() && !it.key().endsWith(QLatin1String("Qty"), Qt::CaseInsensitive))
+                moved << QStringLiteral("%1: \"%2\" -> \"%3\"").arg(it.key(), it.value(), now);
+        }
+        EXPECT_EQ(moved.join(QLatin1Char('\n')).toStdString(), "");
+        close(f, bill);
+    }
+    EXPECT_GE(windows, 6);
 }

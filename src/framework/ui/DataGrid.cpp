@@ -1418,8 +1418,9 @@ void DataGrid::onFieldChanged(CachedTableModel* model, QObject* context,
                     model->setValue(at.row(), field, typed.before);
                 }
                 handler(at.row(), field);
-                TellRefusedInput(QStringLiteral("第%1行").arg(at.row() + 1) + columnTitle(typed.cell.column()),
-                                 OutOfRangeRefusal(typed.text));
+                TellRefusedCell(m_view, typed.cell,
+                                QStringLiteral("第%1行").arg(at.row() + 1) + columnTitle(typed.cell.column()),
+                                OutOfRangeRefusal(typed.text));
             }
         });
     });

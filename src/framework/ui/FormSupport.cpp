@@ -8,6 +8,7 @@
 #include "SqlError.h"
 #include "fPageSetup.h"
 
+#include <QAbstractItemView>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -38,6 +39,14 @@ std::optional<Money> TypedAmount(const QString& text, const QString& label)
 void TellRefusedInput(const QString& label, const QString& refusal)
 {
     ShowMsgBox(label + refusal + QStringLiteral("，请重输!"), MB_OK | MB_ICONWARNING);
+}
+
+void TellRefusedCell(QAbstractItemView* view, const QPersistentModelIndex& cell, const QString& label,
+                     const QString& refusal)
+{
+    if (view && cell.isValid() && cell.model() == view->model())
+        view->setCurrentIndex(cell);
+    TellRefusedInput(label, refusal);
 }
 
 std::optional<Money> TypedAmount(QLineEdit* box, const QString& label)

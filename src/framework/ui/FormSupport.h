@@ -10,9 +10,11 @@
 #include <functional>
 #include <optional>
 
+class QAbstractItemView;
 class QDateEdit;
 class QEvent;
 class QLineEdit;
+class QPersistentModelIndex;
 class QPushButton;
 class QWidget;
 class TFormBase;
@@ -32,6 +34,10 @@ std::optional<Money> TypedAmount(QLineEdit* box, const QString& label);
 // The refusal of a reader (ReadMoneyText, ReadCountText) told of what the user
 // knows as label: label"text"不是数字，请重输!
 void TellRefusedInput(const QString& label, const QString& refusal);
+// The same of a grid's cell, the cell made current again first: what the user
+// types again goes into it, not into the cell the Tab or Enter moved on to.
+void TellRefusedCell(QAbstractItemView* view, const QPersistentModelIndex& cell, const QString& label,
+                     const QString& refusal);
 // The caption of the label that names box (its buddy), the blanks that space
 // it out taken out; its accessible name, else its object name, when no label
 // names it.

@@ -7,7 +7,9 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -206,7 +208,12 @@ void GridMarksDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
             // The cell keeps what it held; told once the editor has gone, as
             // a change is handled (DataGrid::onFieldChanged).
             const QString label = QStringLiteral("第%1行").arg(index.row() + 1) + m_grid->columnTitle(index.column());
-            QTimer::singleShot(0, this, [label, refusal] { TellRefusedInput(label, refusal); });
+            QPointer<QAbstractItemView> view = qobject_cast<QAbstractItemView*>(
+                editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr);
+            if (!view)
+                view = m_grid->view();
+            const QPersistentModelIndex cell(index);
+            QTimer::singleShot(0, this, [view, cell, label, refusal] { TellRefusedCell(view, cell, label, refusal); });
             return;
         }
         m_typed = {QPersistentModelIndex(index), before, text};

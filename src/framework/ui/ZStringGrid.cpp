@@ -122,7 +122,10 @@ public:
                 // The cell keeps what it held; told once the editor has gone.
                 const QString label = QStringLiteral("第%1行").arg(row - d->FixedRows() + 1) +
                                       (d->FixedRows() > 0 ? d->Cell(col, 0).trimmed() : QString());
-                QTimer::singleShot(0, m_grid, [label, refusal] { TellRefusedInput(label, refusal); });
+                const QPersistentModelIndex cell(index);
+                QTimer::singleShot(0, m_grid, [grid = m_grid, cell, label, refusal] {
+                    TellRefusedCell(grid, cell, label, refusal);
+                });
                 return;
             }
         }

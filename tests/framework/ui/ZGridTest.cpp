@@ -113,7 +113,15 @@ TEST(ZGrid, TypingEditsTheCellSetsModifiedAndNumericColumnsReadItAsWritten)
         QApplication::processEvents();
         EXPECT_EQ(f.grid.Cells(3, 1), QStringLiteral("4")) << c.typed;
         EXPECT_EQ(msgs.last(), QStringLiteral("第1行数量") + QString::fromUtf8(c.refusal) + QStringLiteral("，请重输!"));
+        // The cursor back on the refused cell: what is typed again goes there.
+        EXPECT_EQ(f.grid.Col(), 3) << c.typed;
+        EXPECT_EQ(f.grid.Row(), 1) << c.typed;
     }
+    f.type(QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f.grid.Cells(3, 1), QStringLiteral("7"));
+    EXPECT_EQ(f.grid.Cells(4, 1), QString());
     msgs.clear();
     ASSERT_TRUE(f.grid.SetCurrentCell(3, 1));
     f.type(QStringLiteral("-1.5"));
