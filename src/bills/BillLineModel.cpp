@@ -423,8 +423,9 @@ void BillLineModel::FillFromGoods(int row, const QString& code, bool byStyleCode
     }
     set("DisCount", QStringLiteral("100"));
     if (ctx.barcodeMode) {
-        set("Qty", QStringLiteral("1"));
         m_lines.setValue(row, ctx.sizeColumn.isEmpty() ? QStringLiteral("Size1") : ctx.sizeColumn, QStringLiteral("1"));
+        // One piece on a new line; a line that held sizes already keeps them in its count.
+        set("Qty", plain(SizeTotal(row, grid)));
         set("PackQty", QStringLiteral("1"));
     }
     const Money qty = money(row, QStringLiteral("Qty"));
@@ -432,6 +433,18 @@ void BillLineModel::FillFromGoods(int row, const QString& code, bool byStyleCode
     set("QuoteTotal", plain(qty * money(row, QStringLiteral("QuotePrice"))));
     set("Des", g[gDes]);
     SpreadPackSizes(row, kSize, QStringLiteral("PackQty"), grid);
+}
+
+Money BillLineModel::SizeTotal(int row, const QList<LineGridColumn>& grid) const
+{
+    Money q;
+    for (const LineGridColumn& col : grid) {
+        const QString name = col.fieldName.trimmed().toUpper();
+        // Hidden sizes do not count.
+        if (name.contains(QLatin1String("SIZE")) && name.size() <= 6 && col.visible && m_lines.hasField(name))
+            q += money(row, name);
+    }
+    return q;
 }
 
 void BillLineModel::RecalcRow(int row, const QList<LineGridColumn>& grid) const
@@ -447,17 +460,14 @@ void BillLineModel::RecalcRow(int row, const QList<LineGridColumn>& grid) const
     else if (!hasPack)
         m_lines.setValue(row, QStringLiteral("PackQty"), QStringLiteral("0"));
 
-    Money q, c, t, p, d = Money::fromInt(100);
+    const Money q = SizeTotal(row, grid);
+    Money c, t, p, d = Money::fromInt(100);
     for (const LineGridColumn& col : grid) {
         const QString name = col.fieldName.trimmed().toUpper();
         if (!m_lines.hasField(name))
             continue;
         const Money v = money(row, name);
-        if (name.contains(QLatin1String("SIZE"))) {
-            // Hidden sizes do not count; a hidden price still does.
-            if (name.size() <= 6 && col.visible)
-                q += v;
-        } else if (name == QLatin1String("COSTPRICE")) {
+        if (name == QLatin1String("COSTPRICE")) {
             c = v;
         } else if (name == QLatin1String("QUOTEPRICE")) {
             t = v;

@@ -77,6 +77,9 @@ public:
 
     // Qty and the totals of the line from its visible size columns and prices.
     void RecalcRow(int row, const QList<LineGridColumn>& grid) const;
+    // The pieces of the line: the sum of its visible size columns, the Qty
+    // RecalcRow gives it.
+    Money SizeTotal(int row, const QList<LineGridColumn>& grid) const;
     // Refills the size columns from the size pack Model3 and the pack count
     // qtyField (OptPackUnit on); false and nothing changed otherwise.
     bool SpreadPackSizes(int row, const QString& sizePrefix, const QString& qtyField,

@@ -18,7 +18,16 @@
 
 namespace {
 
-class InBillEntry : public InBillEntryFixture {};
+class InBillEntry : public InBillEntryFixture {
+protected:
+    // A new bill through the opener, in the shown main window, for a user granted rights.
+    TfrmInBill* newBill(const char* rights)
+    {
+        grant("InBill", rights);
+        makeForm()->show();
+        return OpenChildWindow<TfrmInBill>("InBill");
+    }
+};
 
 } // namespace
 
@@ -55,11 +64,8 @@ TEST_F(InBillEntry, KeyedOpeningShowsTheBillUnderTheRight)
 
 TEST_F(InBillEntry, AGrantedUserEntersSavesAndPostsANewBill)
 {
-    grant("InBill", "保存,确认入帐,单价");
     MsgRecorder msgs;
-    TMainForm* f = makeForm();
-    f->show();
-    auto* bill = OpenChildWindow<TfrmInBill>("InBill");
+    TfrmInBill* bill = newBill("保存,确认入帐,单价");
     ASSERT_NE(bill, nullptr);
     QStringList shown;
     for (const DataGridColumn& c : bill->dbgrdData->columns())
@@ -80,4 +86,29 @@ TEST_F(InBillEntry, AGrantedUserEntersSavesAndPostsANewBill)
     EXPECT_EQ(msgs.last(), "审核入帐成功！\r\r入帐后的单据不能修改和删除!");
     EXPECT_EQ(bill->lblState->text(), "已入帐");
     EXPECT_EQ(SQLFirstValue("SELECT SUM(Qty) FROM Stock WHERE LocateID = '101'"), "2");
+}
+
+// A goods typed over a line that holds sizes: the line takes its one piece of
+// the first size and counts the sizes it holds, its amount with them, on the
+// screen and as stored.
+TEST_F(InBillEntry, AGoodsTypedOverALineCountsEverySizeTheLineHolds)
+{
+    MsgRecorder msgs;
+    TfrmInBill* bill = newBill("保存,单价");
+    ASSERT_NE(bill, nullptr);
+    bill->edtProviderID->setText("P01");
+    bill->AppendEmptyRow();
+    bill->qryList->setValue(0, "Code", "A1");
+    bill->qryList->setValue(0, "Size2", "2");
+    ASSERT_EQ(bill->qryList->value(0, "Qty").toString(), "3");
+    bill->qryList->setValue(0, "Code", "B2");
+    EXPECT_EQ(bill->qryList->value(0, "MatID").toString(), "M2");
+    EXPECT_EQ((QStringList{bill->qryList->value(0, "Size1").toString(), bill->qryList->value(0, "Size2").toString(),
+                           bill->qryList->value(0, "Qty").toString(), bill->qryList->value(0, "Total").toString()}),
+              (QStringList{"1", "2", "3", "15"}));
+    bill->btnSave->click();
+    ASSERT_EQ(msgs.last(), "保存成功!");
+    const QString no = bill->edtMatIoID->text();
+    EXPECT_EQ(SQLFirstValue("SELECT CAST(Qty AS INTEGER) FROM MatINList WHERE MatIOID = ?", {no}), "3");
+    EXPECT_EQ(SQLFirstValue("SELECT CAST(Total AS INTEGER) FROM MatINList WHERE MatIOID = ?", {no}), "15");
 }

@@ -278,6 +278,13 @@ TEST_F(BillLineModelTest, FillFromGoodsTakesTheGoodsPriceAndStock)
     EXPECT_EQ(at(scanned, "Price"), "99");
     EXPECT_EQ((QStringList{at(scanned, "Size2"), at(scanned, "Qty"), at(scanned, "PackQty")}),
               (QStringList{"1", "1", "1"}));
+
+    // Scanned over a line that holds sizes already: it counts them with the
+    // scanned piece, and so does its amount.
+    const int held = line({{"Code", "B2"}, {"Size1", "2"}, {"Qty", "2"}});
+    lines.FillFromGoods(held, "A1", false, ctx, grid({"Size1", "Size2"}));
+    EXPECT_EQ((QStringList{at(held, "Size1"), at(held, "Size2"), at(held, "Qty"), at(held, "Total")}),
+              (QStringList{"2", "1", "3", "297"}));
 }
 
 // A filled line's warehouse name and stock: the warehouse and everything

@@ -411,7 +411,8 @@ bool TfrmInBill::EnterGoodsCode(int row)
         CachedTableModel::Suspend quiet(*qryList);
         if (!barcode && LinesCountPieces()) {
             qryList->setValue(row, QStringLiteral("Size1"), QStringLiteral("1"));
-            qryList->setValue(row, QStringLiteral("Qty"), QStringLiteral("1"));
+            // One piece on a new line; a line whose goods is typed over keeps its other sizes in its count.
+            qryList->setValue(row, QStringLiteral("Qty"), Lines().SizeTotal(row, GridColumns()).toPlainString());
         }
         GoodsFillContext ctx;
         ctx.locateId = edtLocateID->text();
