@@ -1,11 +1,12 @@
 // Every window the program registers, opened on a fresh account set with a
 // row of realistic data per list, is readable on its first look; and the
-// walk's checks do find a cut column, an overlapping label and a hidden
-// action's shortcut.
+// walk's checks do find a cut column, an overlapping label, a hidden
+// action's shortcut and a number box known only by its control's name.
 
 #include "WindowWalk.h"
 
 #include "WindowRegistry.h"
+#include "ZEdit.h"
 #include "ZStringGrid.h"
 #include "fBase.h"
 
@@ -27,6 +28,7 @@ QList<WalkCheck> WindowWalkChecks()
         {QStringLiteral("chinese"), WindowChecks::ChineseTexts, {}},
         {QStringLiteral("captions"), WindowChecks::CaptionedButtons, {}},
         {QStringLiteral("typing"), WindowChecks::TypingStartsInAnEditableField, {}},
+        {QStringLiteral("refusals"), WindowChecks::NumberBoxesKnownByCaption, {}},
     };
 }
 
@@ -92,6 +94,10 @@ TEST_F(WindowWalkTest, TheChecksNameACutColumnAnOverlappingLabelAHiddenShortcutA
                                        auto* http = new QLabel(QStringLiteral("网址"), d);
                                        http->setObjectName(QStringLiteral("lblHttp"));
                                        http->setGeometry(40, 14, 80, 18);
+                                       auto* rate = new TZEdit(d);
+                                       rate->setObjectName(QStringLiteral("edtRate"));
+                                       rate->setZARNEditMask(emReal);
+                                       rate->setGeometry(10, 60, 80, 21);
                                        auto* hidden = new QAction(QStringLiteral("查询库存"), d);
                                        hidden->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
                                        hidden->setVisible(false);
@@ -116,6 +122,9 @@ TEST_F(WindowWalkTest, TheChecksNameACutColumnAnOverlappingLabelAHiddenShortcutA
         << qPrintable(report);
     EXPECT_TRUE(report.contains(QStringLiteral("shortcuts: dialog overlap [QDialog]: action \"查询库存\" is hidden but "
                                                "carries the shortcut Ctrl+H")))
+        << qPrintable(report);
+    EXPECT_TRUE(report.contains(QStringLiteral("refusals: dialog overlap [QDialog]: edtRate (TZEdit) refuses a typed "
+                                               "number under its control's name")))
         << qPrintable(report);
     EXPECT_EQ(walked, QStringList({QStringLiteral("actProvider"), QStringLiteral("dialog overlap")}));
 }

@@ -5,6 +5,8 @@
 // Header only: the grid check knows the data grid's multi-level header.
 
 #include "DataGrid.h"
+#include "FormSupport.h"
+#include "ZEdit.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -363,6 +365,23 @@ inline QStringList TypingStartsInAnEditableField(QWidget* window)
                         .arg(WidgetName(focus), WidgetName(w))};
     }
     return {};
+}
+
+// A box that refuses a typed number names itself in the refusal by the
+// caption beside it (its label's buddy, or its accessible name), never by
+// the control's name, which tells the user nothing.
+inline QStringList NumberBoxesKnownByCaption(QWidget* window)
+{
+    QStringList out;
+    for (TZEditBase* e : window->findChildren<TZEditBase*>()) {
+        if (!e->isVisible() || e->isReadOnly() || InsideOwnedPart(e, window))
+            continue;
+        if (e->ZARNEditMask() == emChar || e->ZARNEditMask() == emNone)
+            continue;
+        if (BoxCaption(e) == e->objectName())
+            out << QStringLiteral("%1 refuses a typed number under its control's name").arg(WidgetName(e));
+    }
+    return out;
 }
 
 // A button shows what it does: a caption or a picture.

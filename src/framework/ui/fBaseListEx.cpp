@@ -415,14 +415,14 @@ bool TfrmBaseListEx::OpenListForced()
 bool TfrmBaseListEx::OpenListQuery()
 {
     Sql.WhereSql = MergeWhere(Sql.BaseWhere, FindSql);
-    FullSql = Sql.Assemble(gDialog.FindConditionSql);
+    FullSql = Sql.Assemble(m_universalSql);
     return openModel(FullSql);
 }
 
 bool TfrmBaseListEx::OpenListAdoQuery()
 {
-    if (!gDialog.FindConditionSql.isEmpty())
-        Sql.WhereSql = MergeWhere(Sql.BaseWhere, gDialog.FindConditionSql);
+    if (!m_universalSql.isEmpty())
+        Sql.WhereSql = MergeWhere(Sql.BaseWhere, m_universalSql);
     FullSql = Sql.Assemble();
     return openModel(FullSql);
 }
@@ -450,6 +450,9 @@ bool TfrmBaseListEx::RunFindDialog(QDialog* dialog)
 {
     dialog->exec();
     delete dialog;
+    // A find dialog empties the channel as it opens, the universal query's
+    // condition with it.
+    m_universalSql = SqlCondition();
     if (gDialog.DialogConfirmed != 1)
         return false;
     FindSql = gDialog.FindConditionSql;
@@ -491,6 +494,7 @@ void TfrmBaseListEx::mniLocateExClick()
     if (!OpenUniversalQuery(LayoutFrmID, Sql.SelectSql, condition))
         return;
     gDialog.FindConditionSql = condition;
+    m_universalSql = condition;
     RefreshList(QString(), QStringLiteral("MatIOID"));
 }
 

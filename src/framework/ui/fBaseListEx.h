@@ -190,4 +190,8 @@ private:
     void showSubjectName(QLineEdit* edit, QLabel* name);
     void afterOpen();
     bool m_priceRightsApplied = false;
+    // The universal query's condition, held by this window until its next
+    // find dialog: the dialog channel is shared by every window, so a
+    // condition read from it at a reload could be another window's.
+    SqlCondition m_universalSql;
 };

@@ -61,14 +61,16 @@ void TfrmPartnerEditNav::FormShow()
 TZEdit* TfrmPartnerEditNav::addBox(const char* name, const QString& label, int x, int y, int w)
 {
     const QString n = QString::fromLatin1(name);
+    auto* e = new TZEdit(PanelRight);
+    e->setObjectName(n);
+    e->setGeometry(label.isEmpty() ? x : x + 84, y, w, 21);
     if (!label.isEmpty()) {
         auto* l = new QLabel(label, PanelRight);
         l->setObjectName(QStringLiteral("lbl") + n.mid(3));
         l->setGeometry(x, y + 2, 84, 18);
+        // A refusal of what was typed names the box by this caption.
+        l->setBuddy(e);
     }
-    auto* e = new TZEdit(PanelRight);
-    e->setObjectName(n);
-    e->setGeometry(label.isEmpty() ? x : x + 84, y, w, 21);
     return e;
 }
 

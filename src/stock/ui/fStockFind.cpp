@@ -1,5 +1,6 @@
 #include "fStockFind.h"
 
+#include "FormSupport.h"
 #include "Globals.h"
 #include "MsgBox.h"
 #include "PickerHooks.h"
@@ -144,6 +145,11 @@ StockListData::FindInput TfrmStockFind::Input() const
 
 void TfrmStockFind::btnOKClick()
 {
+    // A quantity bound that is no number would limit nothing: the list would
+    // show every row as if it had been limited.
+    for (TZEdit* bound : {edtBegin, edtEnd})
+        if (bound->isVisibleTo(this) && !TypedAmount(bound, QStringLiteral("库存数")))
+            return;
     ConfirmWith([this] { return StockListData::FindCondition(Input()); });
 }
 

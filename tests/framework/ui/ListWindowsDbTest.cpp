@@ -15,12 +15,14 @@
 #include "fBaseListEx.h"
 #include "fBaseTreeList.h"
 
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
@@ -170,13 +172,26 @@ TEST_F(ListWindows, UnchangedReloadsOpenOnceUntilShownAndTitleClicksSort)
         w.DBGrdDataTitleClick(code);
         EXPECT_EQ(firstCode(), QString(e));
     }
-    // A find condition joins the bound ones.
-    gDialog.FindConditionSql = SqlCondition("Code = ?", {"C"});
-    w.RefreshList({}, {});
+    // A condition another window's find dialog left in the shared channel
+    // limits nothing here: it may not even name this list's columns.
+    for (const SqlCondition& foreign : {SqlCondition("Code = ?", {"C"}), SqlCondition("Pay.PayID LIKE ?", {"%P%"})}) {
+        gDialog.FindConditionSql = foreign;
+        w.RefreshList({}, {});
+        EXPECT_EQ(w.qrydata->rowCount(), 3) << qPrintable(foreign.sql);
+        EXPECT_EQ(w.FullSql.params, QVariantList{"P01"}) << qPrintable(foreign.sql);
+    }
+    // The list's own find dialog's condition joins the bound ones.
+    auto* dialog = new QDialog(&w);
+    QTimer::singleShot(0, dialog, [dialog] {
+        gDialog.FindConditionSql = SqlCondition("Code = ?", {"C"});
+        gDialog.DialogConfirmed = 1;
+        dialog->accept();
+    });
+    w.RunFindAndReload(dialog);
     EXPECT_EQ(w.qrydata->rowCount(), 1);
     EXPECT_EQ(footer("MatIOID"), "合计: 1行");
     EXPECT_EQ(footer("Price"), "1.00");
-    EXPECT_EQ(w.FullSql.params, (QVariantList{"P01", "C"}));
+    EXPECT_EQ(w.FullSql.params, (QVariantList{"C", "P01"})); // the find condition sits in the WHERE part
     w.close();
     EXPECT_TRUE(gDialog.FindConditionSql.isEmpty());
 }

@@ -225,6 +225,11 @@ TEST_F(VipEditNavWindow, LeavingABoxChecksIt)
     const Case cases[] = {
         {ed->edtDisCount, "101", "折扣率不能大于或等于100,请重输!"},
         {ed->edtDisCount, "100", ""},
+        // A refusal names the box by its caption, never by the control's name.
+        {ed->edtDisCount, "9O", "折扣率(%)\"9O\"不是数字，请重输!"},
+        {ed->edtDisCount, "90", ""},
+        {ed->edtConsumeTotal, "1,000", "原始积分\"1,000\"不是数字，请重输!"},
+        {ed->edtConsumeTotal, "1000", ""},
         {ed->edtArea, "9999", "无此城市编号，请重输！\r\r缺省值为1"},
         {ed->edtArea, "01", ""},
         {ed->edtArea, "1", ""},

@@ -272,6 +272,41 @@ TEST_F(TfrmStockListTest, ConditionsDialogInputs)
     d.close();
 }
 
+TEST_F(TfrmStockListTest, AQuantityBoundThatIsNoNumberIsRefusedAndTheDialogStays)
+{
+    MsgRecorder msgs;
+    TfrmStockFind d;
+    d.show();
+    QApplication::processEvents();
+    struct Case { const char* op; const char* from; const char* to; const char* message; };
+    const Case cases[] = {
+        {"<=", "abc", "", "库存数\"abc\"不是数字，请重输!"},
+        {">", "1O", "", "库存数\"1O\"不是数字，请重输!"},
+        {"介于", "1", "5件", "库存数\"5件\"不是数字，请重输!"},
+        {"介于", "-", "5", "库存数\"-\"不是数字，请重输!"},
+    };
+    for (const Case& c : cases) {
+        msgs.clear();
+        gDialog.DialogConfirmed = 0;
+        d.cbxBegin->setCurrentText(QString::fromUtf8(c.op));
+        d.edtBegin->setText(QString::fromUtf8(c.from));
+        d.edtEnd->setText(QString::fromUtf8(c.to));
+        d.btnOK->click();
+        EXPECT_EQ(msgs.last(), QString::fromUtf8(c.message)) << c.from << " " << c.to;
+        EXPECT_TRUE(d.isVisible()) << c.from;
+        EXPECT_NE(gDialog.DialogConfirmed, 1) << c.from;
+    }
+    // The second bound counts only for "介于"; numbers as written are taken.
+    msgs.clear();
+    d.cbxBegin->setCurrentText("<");
+    d.edtBegin->setText(" 3 ");
+    d.edtEnd->setText("x");
+    d.btnOK->click();
+    EXPECT_EQ(msgs.count(), 0) << qPrintable(msgs.last());
+    EXPECT_EQ(gDialog.DialogConfirmed, 1);
+    EXPECT_FALSE(d.isVisible());
+}
+
 TEST_F(TfrmStockListTest, RepairsOfTheStockBook)
 {
     open();
