@@ -346,21 +346,15 @@ inline QStringList ChineseTexts(QWidget* window)
 // where the keys would be lost without a word.
 inline QStringList TypingStartsInAnEditableField(QWidget* window)
 {
+    // The fields that take typed text (line, text and spin boxes) all carry
+    // the readOnly property.
+    const auto readOnly = [](const QWidget* w) { return w->property("readOnly").toBool(); };
+    const auto typesText = [](const QWidget* w) { return w->property("readOnly").isValid(); };
     QWidget* focus = window->focusWidget();
-    auto readOnly = [](const QWidget* w) {
-        if (auto* e = qobject_cast<const QLineEdit*>(w))
-            return e->isReadOnly();
-        if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
-            return e->isReadOnly();
-        if (auto* e = qobject_cast<const QTextEdit*>(w))
-            return e->isReadOnly();
-        return false;
-    };
     if (!focus || !readOnly(focus) || InsideOwnedPart(focus, window))
         return {};
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        const bool text = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w);
-        if (text && w->isVisible() && w->isEnabled() && !readOnly(w) && !InsideOwnedPart(w, window))
+        if (typesText(w) && w->isVisible() && w->isEnabled() && !readOnly(w) && !InsideOwnedPart(w, window))
             return {QStringLiteral("%1 has the first focus but is read-only; %2 takes typing")
                         .arg(WidgetName(focus), WidgetName(w))};
     }
